@@ -1,0 +1,3 @@
+#include "backendserver.h"
+
+BackendServer::BackendServer(QObject *parent) : QObject(parent) {}

@@ -1,0 +1,49 @@
+#ifndef BACKENDREPLY_H
+#define BACKENDREPLY_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QWidget;
+
+// The request side of the back-end convention: a POST of a form body with
+// exactly two headers (Content-Type and Content-Length).
+namespace BackendRequest {
+QNetworkRequest make(const QString &actionUrl, int bodySize);
+QNetworkReply *post(QNetworkAccessManager *manager, const QString &actionUrl, const QByteArray &body);
+}
+
+// One reply of the back end, read once: the network outcome, the JSON object
+// and its "code" and "message" read as JSON strings (a numeric code reads as
+// an empty string and so counts as failure).
+struct BackendReply
+{
+    bool networkError = false;
+    QString errorString;     // network layer's text when networkError
+    QString httpStatus;      // HTTP status as text, empty when no HTTP answer came
+    QByteArray body;
+    bool isObject = false;   // the body parsed as a JSON object
+    QJsonObject object;
+    QString code;
+    QString message;
+
+    bool ok() const { return !networkError && isObject && code == QLatin1String("1"); }
+
+    // Reads the whole reply. Does not release it.
+    static BackendReply read(QNetworkReply *reply);
+
+    // The standard network-error box: title "警告", text prefix + HTTP status.
+    // Returns true when there was a network error (and the box was shown).
+    bool showNetworkError(const QString &prefix = QStringLiteral("网络请求错误\n"),
+                          QWidget *parent = nullptr) const;
+};
+
+// The JSON value's string conversion the back-end replies are read with:
+// strings as they are; numbers, null, missing keys and containers as "".
+QString jsonString(const QJsonObject &object, const QString &key);
+
+#endif // BACKENDREPLY_H

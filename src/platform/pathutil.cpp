@@ -1,0 +1,107 @@
+#include "pathutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace PathUtil {
+
+QString normalize(const QString &path)
+{
+    QString p = path;
+#ifndef Q_OS_WIN
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QChar sep = QLatin1Char('/');
+#else
+    const bool back = p.contains(QLatin1Char('\\')) && !p.contains(QLatin1Char('/'));
+    const QChar sep = back ? QLatin1Char('\\') : QLatin1Char('/');
+    if (!back)
+        p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    // A leading pair of separators names a network share and stays.
+    const bool share = p.size() >= 2 && p.at(0) == sep && p.at(1) == sep;
+    QString out;
+    out.reserve(p.size());
+    for (const QChar c : qAsConst(p)) {
+        if (c == sep && out.endsWith(sep) && !(share && out.size() == 1))
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+QString join(const QString &a, const QString &b)
+{
+    if (a.isEmpty())
+        return normalize(b);
+    if (b.isEmpty())
+        return normalize(a);
+    return normalize(a + QLatin1Char('/') + b);
+}
+
+QString findExisting(const QString &path)
+{
+    const QString p = normalize(path);
+    if (p.isEmpty())
+        return QString();
+    if (QFileInfo::exists(p))
+        return p;
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    const bool absolute = p.startsWith(QLatin1Char('/'));
+    const bool trailing = p.endsWith(QLatin1Char('/'));
+    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const QString exact = current.isEmpty() ? part
+                              : (current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part);
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QString match;
+        for (const QString &entry : entries) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return QString();
+        current = current.isEmpty() ? match
+                  : (current.endsWith(QLatin1Char('/')) ? current + match : current + QLatin1Char('/') + match);
+    }
+    if (trailing && !current.endsWith(QLatin1Char('/')))
+        current += QLatin1Char('/');
+    return current;
+#endif
+}
+
+bool isDeletableFolderPath(const QString &path)
+{
+    const QString p = normalize(path).trimmed();
+    if (p.isEmpty())
+        return false;
+    if (QDir::isRelativePath(p))
+        return false;
+    const QString clean = QDir::cleanPath(p);
+    if (QDir(clean).isRoot() || clean == QLatin1String("/"))
+        return false;
+    // A network path needs at least a server, a share and a folder below it.
+    if (clean.startsWith(QLatin1String("//"))) {
+        const QStringList parts = clean.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.size() < 3)
+            return false;
+    }
+    // Windows drive roots such as "D:" or "D:/".
+    if (clean.size() <= 3 && clean.size() >= 2 && clean.at(1) == QLatin1Char(':'))
+        return false;
+    if (clean.contains(QLatin1String("/../")) || clean.endsWith(QLatin1String("/..")))
+        return false;
+    return true;
+}
+
+} // namespace PathUtil

@@ -1,0 +1,32 @@
+#ifndef PATHUTIL_H
+#define PATHUTIL_H
+
+#include <QString>
+
+// Paths as the studio's Windows shares and the back end write them use either
+// separator. These helpers give one form that works on the local file system.
+namespace PathUtil {
+
+// Off Windows every backslash becomes '/', so "a\\b" is a real sub-folder.
+// Runs of separators collapse to one, except a leading "//" (a network path).
+// A trailing separator is kept. On Windows the text is returned as it is,
+// apart from the collapsing.
+QString normalize(const QString &path);
+
+// Joins two pieces with exactly one separator, accepting either separator on
+// both sides; the result is normalized.
+QString join(const QString &a, const QString &b);
+
+// The file servers are case-insensitive; this disk is not. Returns the path of
+// the existing entry whose components match `path` ignoring case (exact
+// matches win), or an empty string when nothing matches. On Windows it is the
+// normalized path when it exists.
+QString findExisting(const QString &path);
+
+// True for paths that are safe to delete recursively: absolute, not empty,
+// and not a file-system root (nor a drive root or a share root).
+bool isDeletableFolderPath(const QString &path);
+
+} // namespace PathUtil
+
+#endif // PATHUTIL_H

@@ -1,0 +1,124 @@
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+QMutex s_mutex;
+std::function<qint64(const QString &)> s_freeHook;
+bool s_recording = false;
+QStringList s_recorded;
+
+bool record(const QString &line)
+{
+    QMutexLocker lock(&s_mutex);
+    if (!s_recording)
+        return false;
+    s_recorded.append(line);
+    return true;
+}
+} // namespace
+
+namespace Platform {
+
+bool setHidden(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    return SetFileAttributesW(native.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN) != 0;
+#else
+    return QFileInfo::exists(path);
+#endif
+}
+
+qint64 freeBytes(const QString &path)
+{
+    std::function<qint64(const QString &)> hook;
+    {
+        QMutexLocker lock(&s_mutex);
+        hook = s_freeHook;
+    }
+    if (hook)
+        return hook(path);
+#ifdef Q_OS_WIN
+    ULARGE_INTEGER available;
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    if (!GetDiskFreeSpaceExW(native.c_str(), &available, nullptr, nullptr))
+        return -1;
+    return qint64(available.QuadPart);
+#else
+    QStorageInfo info(path);
+    if (!info.isValid() || !info.isReady())
+        return -1;
+    return info.bytesAvailable();
+#endif
+}
+
+void setFreeBytesHook(std::function<qint64(const QString &)> hook)
+{
+    QMutexLocker lock(&s_mutex);
+    s_freeHook = std::move(hook);
+}
+
+bool openFolder(const QString &path)
+{
+    if (record(QStringLiteral("openFolder ") + path))
+        return true;
+#ifdef Q_OS_WIN
+    return QProcess::startDetached(QStringLiteral("explorer ") + QDir::toNativeSeparators(path));
+#else
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
+}
+
+bool startUpdater(const QString &program, const QStringList &arguments)
+{
+    if (record(QStringLiteral("startUpdater ") + program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))))
+        return true;
+    return QProcess::startDetached(program, arguments);
+}
+
+void terminateSelf()
+{
+    if (record(QStringLiteral("terminateSelf")))
+        return;
+#ifdef Q_OS_WIN
+    QProcess::startDetached(QStringLiteral("TASKKILL /IM Vantor软件Kelvo-Quorvel.EXE /F"));
+#endif
+    // The updater replaces the program's files: leave now, whatever happened above.
+    ::exit(0);
+}
+
+void setRecording(bool on)
+{
+    QMutexLocker lock(&s_mutex);
+    s_recording = on;
+}
+
+QStringList recorded()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_recorded;
+}
+
+void clearRecorded()
+{
+    QMutexLocker lock(&s_mutex);
+    s_recorded.clear();
+}
+
+} // namespace Platform

@@ -1,0 +1,43 @@
+#ifndef PLATFORM_H
+#define PLATFORM_H
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The few operating-system calls the program makes. On Windows these are the
+// real calls (file attributes, free disk space, the explorer, the external
+// updater, TASKKILL); elsewhere a portable equivalent. Tests can replace the
+// free-space query and record the updater and self-termination instead of
+// performing them.
+namespace Platform {
+
+// Sets the hidden attribute. Off Windows there is no attribute: succeeds when
+// the path exists.
+bool setHidden(const QString &path);
+
+// Bytes available to the user on the volume holding `path`, or -1 when the
+// query fails.
+qint64 freeBytes(const QString &path);
+void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty hook restores the real query
+
+// Opens a folder in the file manager (explorer with a backslash path on Windows).
+bool openFolder(const QString &path);
+
+// Starts the external updater detached, with the given arguments.
+bool startUpdater(const QString &program, const QStringList &arguments);
+
+// Ends the program at once (TASKKILL of the program's own image on Windows).
+void terminateSelf();
+
+// Recording mode for tests: openFolder, startUpdater and terminateSelf only
+// append a line to recorded() ("openFolder <path>", "startUpdater <program>
+// <args...>", "terminateSelf").
+void setRecording(bool on);
+QStringList recorded();
+void clearRecorded();
+
+} // namespace Platform
+
+#endif // PLATFORM_H
