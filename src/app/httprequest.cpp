@@ -26,7 +26,7 @@ HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &
     shown.replace(QLatin1Char('='), QLatin1String(": "));
     shown.replace(QLatin1Char('&'), QLatin1String("\n "));
     qDebug() << "Url:" << url;
-    qDebug() << "Paras:\n" << shown;
+    qDebug().noquote() << QStringLiteral("Paras:\n\"%1\"").arg(shown);
     return request;
 }
 
