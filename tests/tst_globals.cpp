@@ -41,6 +41,7 @@ private slots:
     {
         const QString expectedHost = qEnvironmentVariable("STUDIO_BACKEND_HOST", QStringLiteral(STUDIO_DEFAULT_BACKEND_HOST));
         QCOMPARE(g_host, expectedHost);
+        qInfo("start-up host %s", qPrintable(g_host));
         QVERIFY(!g_host.endsWith(QLatin1Char('/')));
         QCOMPARE(g_indexUrl, g_host + QStringLiteral("/index.php?"));
         QCOMPARE(g_moduleGroup, QStringLiteral("g=VedodezARo"));
@@ -59,6 +60,23 @@ private slots:
         QCOMPARE(FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("uid"), g_uid)
                      .add(QStringLiteral("shopid"), g_shopId).toByteArray(),
                  QByteArray("token=7d2e91c4b08a5f36e1c7a94d02b5f8e3&uid=&shopid="));
+    }
+
+    // The start-up host comes from STUDIO_BACKEND_HOST when it is set: run
+    // the check above in a child process with it set.
+    void environmentReplacesCompiledInHost()
+    {
+        if (qEnvironmentVariableIsSet("STUDIO_BACKEND_HOST"))
+            QSKIP("already the child run");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STUDIO_BACKEND_HOST"), QStringLiteral("http://127.0.0.1:9"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("startupValues")});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY(output.contains("start-up host http://127.0.0.1:9"));
     }
 
     void actionUrlTable_data()
