@@ -255,6 +255,29 @@ private slots:
         delete slow;
     }
 
+    void servesManyClientsAtOnce()
+    {
+        BackendFixture fx;
+        fx->setReply("order_list", BackendServer::Reply::json({{"code", "1"}}));
+        QNetworkAccessManager nam;
+        QList<QNetworkReply *> replies;
+        for (int i = 0; i < 40; ++i) {
+            QNetworkRequest request{QUrl(g_url_order_list)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+            replies << nam.post(request, FormBody().add("n", QString::number(i)).toByteArray());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }),
+                                 20000);
+        for (QNetworkReply *r : qAsConst(replies)) {
+            QCOMPARE(r->error(), QNetworkReply::NoError);
+            delete r;
+        }
+        QSet<QString> seen;
+        for (const BackendServer::Request &r : fx->requests("order_list"))
+            seen.insert(r.form.value("n"));
+        QCOMPARE(seen.size(), 40);
+    }
+
     void requestReceivedSignal()
     {
         BackendFixture fx;
