@@ -60,23 +60,44 @@ QString findExisting(const QString &path)
             current = exact;
             continue;
         }
+        // Unsorted listing, smallest matching name: the same answer every
+        // time, without sorting a folder of thousands of photos per lookup.
         const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
         QString match;
         for (const QString &entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0 && (match.isEmpty() || entry < match))
                 match = entry;
-                break;
-            }
         }
         if (match.isEmpty())
             return QString();
         current = current.isEmpty() ? match
                   : (current.endsWith(QLatin1Char('/')) ? current + match : current + QLatin1Char('/') + match);
     }
-    if (trailing && !current.endsWith(QLatin1Char('/')))
-        current += QLatin1Char('/');
+    if (trailing) {
+        // A trailing separator names a folder only.
+        if (!QFileInfo(current).isDir())
+            return QString();
+        if (!current.endsWith(QLatin1Char('/')))
+            current += QLatin1Char('/');
+    }
     return current;
+#endif
+}
+
+bool isSameEntry(const QString &a, const QString &b)
+{
+    const QString ea = findExisting(a);
+    const QString eb = findExisting(b);
+    if (ea.isEmpty() || eb.isEmpty())
+        return false;
+    const QString ca = QFileInfo(ea).canonicalFilePath();
+    const QString cb = QFileInfo(eb).canonicalFilePath();
+#ifdef Q_OS_WIN
+    return !ca.isEmpty() && ca.compare(cb, Qt::CaseInsensitive) == 0;
+#else
+    return !ca.isEmpty() && ca == cb;
 #endif
 }
 
