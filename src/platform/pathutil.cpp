@@ -112,9 +112,12 @@ bool isDeletableFolderPath(const QString &path)
     if (QDir(clean).isRoot() || clean == QLatin1String("/"))
         return false;
     // A network path needs at least a server, a share and a folder below it.
-    if (clean.startsWith(QLatin1String("//"))) {
-        const QStringList parts = clean.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        if (parts.size() < 3)
+    // (cleanPath folds the leading pair into one off Windows, so test the
+    // normalized text.)
+    if (p.startsWith(QLatin1String("//")) || p.startsWith(QLatin1String("\\\\"))) {
+        const QString below = QDir::cleanPath(QDir::fromNativeSeparators(p.mid(2)));
+        const QStringList parts = below.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.size() < 3 || parts.first() == QLatin1String(".."))
             return false;
     }
     // Windows drive roots such as "D:" or "D:/".
