@@ -1,24 +1,10 @@
 #include "copyfilethread.h"
+#include "filefixture.h"
 #include "testenv.h"
 
 #include <QtTest>
 
 #include <QThreadPool>
-
-namespace {
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 class TstCopyFileThread : public QObject
 {
@@ -45,10 +31,10 @@ private slots:
 
     void moveReplacesTarget()
     {
-        QVERIFY(writeFile(path("a/src.jpg"), "new"));
-        QVERIFY(writeFile(path("b/dst.jpg"), "old"));
+        QVERIFY(FileFixture::write(path("a/src.jpg"), "new"));
+        QVERIFY(FileFixture::write(path("b/dst.jpg"), "old"));
         runOnPool(new CopyFileThread(path("a/src.jpg"), QDir::toNativeSeparators(path("b")) + "\\dst.jpg"));
-        QCOMPARE(readFile(path("b/dst.jpg")), QByteArray("new"));
+        QCOMPARE(FileFixture::read(path("b/dst.jpg")), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(path("a/src.jpg")));
     }
 
@@ -64,15 +50,15 @@ private slots:
     void moveNeverLosesTheSource()
     {
         QFETCH(QString, target);
-        QVERIFY(writeFile(path("a/src.jpg"), "photo"));
+        QVERIFY(FileFixture::write(path("a/src.jpg"), "photo"));
         QVERIFY(QDir().mkpath(path("a/blocked.jpg/inner")));
         runOnPool(new CopyFileThread(path("a/src.jpg"), path(target)));
-        QCOMPARE(readFile(path("a/src.jpg")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("a/src.jpg")), QByteArray("photo"));
     }
 
     void deleteTask()
     {
-        QVERIFY(writeFile(path("gone.jpg"), "x"));
+        QVERIFY(FileFixture::write(path("gone.jpg"), "x"));
         runOnPool(new CopyFileThread(path("gone.jpg")));
         QVERIFY(!QFileInfo::exists(path("gone.jpg")));
         runOnPool(new CopyFileThread(path("never.jpg")));  // missing: no effect

@@ -1,5 +1,5 @@
 #include "fileoperation.h"
-#include "pathutil.h"
+#include "filefixture.h"
 #include "platform.h"
 #include "testenv.h"
 
@@ -16,30 +16,6 @@
 #endif
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList listTree(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 // Makes a file that the listing offers as writable but that cannot be
 // deleted, as a photo held open by another program on Windows: the
@@ -120,26 +96,26 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, expected);
         for (const QString &name : existing)
-            QVERIFY(writeFile(path(name), "old " + name.toUtf8()));
-        QVERIFY(writeFile(path("src/new.bin"), "new"));
-        const QStringList before = listTree(m_tmp->path());
+            QVERIFY(FileFixture::write(path(name), "old " + name.toUtf8()));
+        QVERIFY(FileFixture::write(path("src/new.bin"), "new"));
+        const QStringList before = FileFixture::tree(m_tmp->path());
 
         QVERIFY(FileOperation::copyFile(path("src/new.bin"), path(target), false));
 
-        QCOMPARE(readFile(path(expected)), QByteArray("new"));
+        QCOMPARE(FileFixture::read(path(expected)), QByteArray("new"));
         for (const QString &name : existing)
-            QCOMPARE(readFile(path(name)), "old " + name.toUtf8());
-        QStringList after = listTree(m_tmp->path());
+            QCOMPARE(FileFixture::read(path(name)), "old " + name.toUtf8());
+        QStringList after = FileFixture::tree(m_tmp->path());
         after.removeOne(expected);
         QCOMPARE(after, before);
     }
 
     void copyFileRules()
     {
-        QVERIFY(writeFile(path("a/p.jpg"), "photo"));
+        QVERIFY(FileFixture::write(path("a/p.jpg"), "photo"));
         // Same text: nothing happens, even with overwrite.
         QVERIFY(FileOperation::copyFile(path("a/p.jpg"), path("a/p.jpg"), true));
-        QCOMPARE(readFile(path("a/p.jpg")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("a/p.jpg")), QByteArray("photo"));
         // Missing source.
         QVERIFY(!FileOperation::copyFile(path("a/none.jpg"), path("a/q.jpg"), true));
         QVERIFY(!QFile::exists(path("a/q.jpg")));
@@ -147,11 +123,11 @@ private slots:
         QVERIFY(!FileOperation::copyFile(path("a"), path("b"), true));
         // Plain copy to a free name.
         QVERIFY(FileOperation::copyFile(path("a/p.jpg"), path("a/q.jpg"), false));
-        QCOMPARE(readFile(path("a/q.jpg")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("a/q.jpg")), QByteArray("photo"));
         // Overwrite replaces.
-        QVERIFY(writeFile(path("a/r.jpg"), "other"));
+        QVERIFY(FileFixture::write(path("a/r.jpg"), "other"));
         QVERIFY(FileOperation::copyFile(path("a/r.jpg"), path("a/q.jpg"), true));
-        QCOMPARE(readFile(path("a/q.jpg")), QByteArray("other"));
+        QCOMPARE(FileFixture::read(path("a/q.jpg")), QByteArray("other"));
         QVERIFY(!QFile::exists(path("a/q(1).jpg")));
         // Overwrite onto a folder of that name: the folder stays, the copy fails.
         QVERIFY(QDir().mkpath(path("a/dir.jpg/inner")));
@@ -161,34 +137,34 @@ private slots:
 
     void copyFileBackslashTarget()
     {
-        QVERIFY(writeFile(path("p.jpg"), "photo"));
+        QVERIFY(FileFixture::write(path("p.jpg"), "photo"));
         QVERIFY(QDir().mkpath(path("order/照片")));
         const QString target = QDir::toNativeSeparators(m_tmp->path()) + QStringLiteral("\\order\\照片\\p.jpg");
         QVERIFY(FileOperation::copyFile(path("p.jpg"), target, false));
-        QCOMPARE(readFile(path("order/照片/p.jpg")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("order/照片/p.jpg")), QByteArray("photo"));
     }
 
     void copyFileIgnoresCaseOfExistingNames()
     {
-        QVERIFY(writeFile(path("Order/Photo.JPG"), "photo"));
+        QVERIFY(FileFixture::write(path("Order/Photo.JPG"), "photo"));
         // Source spelled in another case is found.
         QVERIFY(FileOperation::copyFile(path("order/photo.jpg"), path("Order/copy.jpg"), false));
-        QCOMPARE(readFile(path("Order/copy.jpg")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("Order/copy.jpg")), QByteArray("photo"));
         // Target folder spelled in another case: lands in the existing folder.
         QVERIFY(FileOperation::copyFile(path("Order/Photo.JPG"), path("ORDER/second.jpg"), false));
-        QCOMPARE(readFile(path("Order/second.jpg")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("Order/second.jpg")), QByteArray("photo"));
         QVERIFY(!QFileInfo::exists(path("ORDER")));
         // The same file under another spelling with overwrite: it must survive.
         QVERIFY(FileOperation::copyFile(path("Order/Photo.JPG"), path("order/photo.jpg"), true));
-        QCOMPARE(readFile(path("Order/Photo.JPG")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("Order/Photo.JPG")), QByteArray("photo"));
         QVERIFY(FileOperation::copyFile(path("Order/Photo.JPG"), path("Order/./Photo.JPG"), true));
-        QCOMPARE(readFile(path("Order/Photo.JPG")), QByteArray("photo"));
+        QCOMPARE(FileFixture::read(path("Order/Photo.JPG")), QByteArray("photo"));
     }
 
     void copyFileConcurrentWorkersKeepEveryCopy()
     {
-        QVERIFY(writeFile(path("src.jpg"), "photo"));
-        QVERIFY(writeFile(path("dst/p.jpg"), "first"));
+        QVERIFY(FileFixture::write(path("src.jpg"), "photo"));
+        QVERIFY(FileFixture::write(path("dst/p.jpg"), "first"));
         const int workers = 12;
         QAtomicInt succeeded;
         QThreadPool pool;
@@ -202,14 +178,14 @@ private slots:
         pool.waitForDone();
         QCOMPARE(succeeded.loadAcquire(), workers);
         QCOMPARE(QDir(path("dst")).entryList(QDir::Files).size(), workers + 1);
-        QCOMPARE(readFile(path("dst/p.jpg")), QByteArray("first"));
+        QCOMPARE(FileFixture::read(path("dst/p.jpg")), QByteArray("first"));
     }
 
     // --- folders and files ----------------------------------------------
 
     void existence()
     {
-        QVERIFY(writeFile(path("Dir/File.txt"), "x"));
+        QVERIFY(FileFixture::write(path("Dir/File.txt"), "x"));
         QVERIFY(FileOperation::isDirExist(QString()));  // the working folder
         QVERIFY(FileOperation::isDirExist(path("Dir")));
         QVERIFY(FileOperation::isDirExist(path("dir/")));
@@ -235,7 +211,7 @@ private slots:
 
     void removeFileAndHide()
     {
-        QVERIFY(writeFile(path("f.jpg"), "x"));
+        QVERIFY(FileFixture::write(path("f.jpg"), "x"));
         QVERIFY(FileOperation::hideFile(path("F.JPG")));
         QVERIFY(FileOperation::hideDir(m_tmp->path()));
         QVERIFY(!FileOperation::hideFile(path("none")));
@@ -271,9 +247,9 @@ private slots:
     {
         QCOMPARE(FileOperation::getJpgCount(path("none")), 0);
         for (const char *name : {"A.JPG", "b.jpg", "c.Jpg", "d.png", "e.jpeg", "sub/f.jpg"})
-            QVERIFY(writeFile(path(QString::fromLatin1(name)), "x"));
+            QVERIFY(FileFixture::write(path(QString::fromLatin1(name)), "x"));
         QVERIFY(QDir().mkpath(path("folder.jpg")));
-        QVERIFY(writeFile(path(".hidden.jpg"), "x"));
+        QVERIFY(FileFixture::write(path(".hidden.jpg"), "x"));
         QCOMPARE(FileOperation::getJpgCount(m_tmp->path()), 4);  // three files and the folder
     }
 
@@ -299,23 +275,23 @@ private slots:
         const QString order = path("2026-12/12/A01-1");
         for (const char *name : {"照片/1.jpg", ".thumbnail/1.jpg", ".thumbnail/.x", "成品/sub/2.jpg", "empty/"}) {
             const QString p = order + QLatin1Char('/') + QString::fromUtf8(name);
-            QVERIFY(p.endsWith('/') ? QDir().mkpath(p) : writeFile(p, "x"));
+            QVERIFY(p.endsWith('/') ? QDir().mkpath(p) : FileFixture::write(p, "x"));
         }
-        QVERIFY(writeFile(path("outside/keep.jpg"), "keep"));
+        QVERIFY(FileFixture::write(path("outside/keep.jpg"), "keep"));
         QVERIFY(QFile::link(path("outside"), order + "/link"));
         QVERIFY(FileOperation::removeDir(order));
         QVERIFY(!QFileInfo::exists(order));
         QVERIFY(QFileInfo(path("2026-12/12")).isDir());
-        QCOMPARE(readFile(path("outside/keep.jpg")), QByteArray("keep"));  // a link is not followed
+        QCOMPARE(FileFixture::read(path("outside/keep.jpg")), QByteArray("keep"));  // a link is not followed
         QVERIFY(!FileOperation::removeDir(order));  // gone now
     }
 
     void removeDirStopsWhenNothingMoves()
     {
         const QString order = path("order");
-        QVERIFY(writeFile(order + "/stuck/locked.jpg", "x"));
-        QVERIFY(writeFile(order + "/free/a.jpg", "x"));
-        QVERIFY(writeFile(order + "/b.jpg", "x"));
+        QVERIFY(FileFixture::write(order + "/stuck/locked.jpg", "x"));
+        QVERIFY(FileFixture::write(order + "/free/a.jpg", "x"));
+        QVERIFY(FileFixture::write(order + "/b.jpg", "x"));
         if (!setUndeletable(order + "/stuck/locked.jpg", true))
             QSKIP("needs root and a file system with the append-only flag");
         const bool removed = FileOperation::removeDir(order);
@@ -331,18 +307,18 @@ private slots:
 
     void removeDirRecursive()
     {
-        QVERIFY(writeFile(path("t/a/1.jpg"), "x"));
-        QVERIFY(writeFile(path("t/B/c/2.jpg"), "x"));
-        QVERIFY(writeFile(path("outside/keep.jpg"), "keep"));
+        QVERIFY(FileFixture::write(path("t/a/1.jpg"), "x"));
+        QVERIFY(FileFixture::write(path("t/B/c/2.jpg"), "x"));
+        QVERIFY(FileFixture::write(path("outside/keep.jpg"), "keep"));
         QVERIFY(QFile::link(path("outside"), path("t/link")));
         QVERIFY(FileOperation::removeDirRecursive(path("t")));
         QVERIFY(!QFileInfo::exists(path("t")));
-        QCOMPARE(readFile(path("outside/keep.jpg")), QByteArray("keep"));
+        QCOMPARE(FileFixture::read(path("outside/keep.jpg")), QByteArray("keep"));
         QVERIFY(!FileOperation::removeDirRecursive(path("t")));
 
         // Hidden entries are not listed: the folder stays.
-        QVERIFY(writeFile(path("h/.hidden"), "x"));
-        QVERIFY(writeFile(path("h/seen.jpg"), "x"));
+        QVERIFY(FileFixture::write(path("h/.hidden"), "x"));
+        QVERIFY(FileFixture::write(path("h/seen.jpg"), "x"));
         QVERIFY(!FileOperation::removeDirRecursive(path("h")));
         QVERIFY(QFileInfo::exists(path("h/.hidden")));
         QVERIFY(!QFileInfo::exists(path("h/seen.jpg")));
@@ -362,30 +338,30 @@ private slots:
     void removalRefusesUnsafePaths()
     {
         QFETCH(QString, dir);
-        QVERIFY(writeFile(path("work/keep.jpg"), "keep"));
-        QVERIFY(writeFile(path("top.jpg"), "keep"));
+        QVERIFY(FileFixture::write(path("work/keep.jpg"), "keep"));
+        QVERIFY(FileFixture::write(path("top.jpg"), "keep"));
         QVERIFY(!FileOperation::removeDir(dir));
         QVERIFY(!FileOperation::removeDirRecursive(dir));
-        QCOMPARE(readFile(path("work/keep.jpg")), QByteArray("keep"));
-        QCOMPARE(readFile(path("top.jpg")), QByteArray("keep"));
+        QCOMPARE(FileFixture::read(path("work/keep.jpg")), QByteArray("keep"));
+        QCOMPARE(FileFixture::read(path("top.jpg")), QByteArray("keep"));
     }
 
     // --- copyDir --------------------------------------------------------
 
     void copyDir()
     {
-        QVERIFY(writeFile(path("from/a.jpg"), "a"));
-        QVERIFY(writeFile(path("from/sub/b.jpg"), "b"));
-        QVERIFY(writeFile(path("from/.hidden"), "h"));
+        QVERIFY(FileFixture::write(path("from/a.jpg"), "a"));
+        QVERIFY(FileFixture::write(path("from/sub/b.jpg"), "b"));
+        QVERIFY(FileFixture::write(path("from/.hidden"), "h"));
         QVERIFY(FileOperation::copyDir(path("from"), path("to"), false));
-        QCOMPARE(listTree(path("to")), (QStringList{"a.jpg", "sub", "sub/b.jpg"}));
-        QCOMPARE(readFile(path("to/sub/b.jpg")), QByteArray("b"));
+        QCOMPARE(FileFixture::tree(path("to")), (QStringList{"a.jpg", "sub", "sub/b.jpg"}));
+        QCOMPARE(FileFixture::read(path("to/sub/b.jpg")), QByteArray("b"));
 
-        QVERIFY(writeFile(path("from/a.jpg"), "a2"));
+        QVERIFY(FileFixture::write(path("from/a.jpg"), "a2"));
         QVERIFY(!FileOperation::copyDir(path("from"), path("to"), false));  // a.jpg exists
-        QCOMPARE(readFile(path("to/a.jpg")), QByteArray("a"));
+        QCOMPARE(FileFixture::read(path("to/a.jpg")), QByteArray("a"));
         QVERIFY(FileOperation::copyDir(path("from"), path("to"), true));
-        QCOMPARE(readFile(path("to/a.jpg")), QByteArray("a2"));
+        QCOMPARE(FileFixture::read(path("to/a.jpg")), QByteArray("a2"));
 
         QVERIFY(!FileOperation::copyDir(path("from"), path("from/sub/inner"), true));  // into itself
         QVERIFY(!QFileInfo::exists(path("from/sub/inner")));
@@ -417,7 +393,7 @@ private slots:
         QFETCH(QStringList, list);
         QFETCH(QByteArray, bytes);
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), list, true);
-        QCOMPARE(readFile(path("path_separatePhotos.dat")), bytes);
+        QCOMPARE(FileFixture::read(path("path_separatePhotos.dat")), bytes);
         const QStringList back = FileOperation::readStrings(QStringLiteral("path_separatePhotos.dat"), list.size());
         if (bytes.isEmpty())
             QVERIFY(back.isEmpty());
@@ -429,7 +405,7 @@ private slots:
     {
         FileOperation::writeStrings(QStringLiteral("s.dat"), {QStringLiteral("a long first path")}, true);
         FileOperation::writeStrings(QStringLiteral("s.dat"), {QStringLiteral("ab")}, true);
-        QCOMPARE(readFile(path("s.dat")), QByteArray::fromHex("0000000400610062"));
+        QCOMPARE(FileFixture::read(path("s.dat")), QByteArray::fromHex("0000000400610062"));
         // Not writable (a folder of that name): nothing happens.
         QVERIFY(QDir().mkpath(path("blocked.dat")));
         FileOperation::writeStrings(QStringLiteral("blocked.dat"), {QStringLiteral("x")}, false);
@@ -457,7 +433,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QStringList, expected);
         if (!bytes.isEmpty())
-            QVERIFY(writeFile(path("path_copyPhotos.dat"), bytes));
+            QVERIFY(FileFixture::write(path("path_copyPhotos.dat"), bytes));
         const QStringList got = FileOperation::readStrings(QStringLiteral("path_copyPhotos.dat"), count);
         QCOMPARE(got, expected);
     }

@@ -1,17 +1,9 @@
+#include "filefixture.h"
 #include "pathutil.h"
 #include "platform.h"
 #include "testenv.h"
 
 #include <QtTest>
-
-namespace {
-bool writeFile(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
-} // namespace
 
 class TstPlatform : public QObject
 {
@@ -26,7 +18,7 @@ private slots:
         QVERIFY(m_tmp.isValid());
         for (const char *name : {"Orders/2026-12/A01-1/照片/IMG_1.JPG", "Orders/2026-12/A01-1/.thumbnail/IMG_1.jpg",
                                  "Orders/readme.txt", "both/Name.jpg", "both/name.jpg", "both/NAME.jpg"})
-            QVERIFY(writeFile(path(QString::fromUtf8(name))));
+            QVERIFY(FileFixture::write(path(QString::fromUtf8(name))));
     }
 
 #ifndef Q_OS_WIN
