@@ -332,8 +332,8 @@ private slots:
         QTest::newRow("relative") << "work";
         QTest::newRow("dot") << ".";
         QTest::newRow("relative up") << "work/..";
-        QTest::newRow("root") << "/";
-        QTest::newRow("root via dots") << "/tmp/..";
+        // Roots are refused by the same check (see the platform test's
+        // table); they are not handed to a real deletion here.
     }
     void removalRefusesUnsafePaths()
     {

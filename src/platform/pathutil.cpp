@@ -1,7 +1,40 @@
 #include "pathutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#endif
+
+#ifndef Q_OS_WIN
+namespace {
+
+// The entry of `dir` whose name equals `name` ignoring case; the smallest such
+// name when there are several, so the answer never depends on the order of
+// the listing. Reads the folder's names directly: a photo folder holds
+// thousands of entries, and no entry needs more than its name here.
+QString matchIgnoringCase(const QString &dir, const QString &name)
+{
+    QString match;
+    DIR *handle = ::opendir(QFile::encodeName(dir).constData());
+    if (!handle)
+        return match;
+    while (const dirent *entry = ::readdir(handle)) {
+        const QString candidate = QFile::decodeName(entry->d_name);
+        if (candidate.compare(name, Qt::CaseInsensitive) != 0
+            || candidate == QLatin1String(".") || candidate == QLatin1String(".."))
+            continue;
+        if (match.isEmpty() || candidate < match)
+            match = candidate;
+    }
+    ::closedir(handle);
+    return match;
+}
+
+} // namespace
+#endif
 
 namespace PathUtil {
 
@@ -60,16 +93,7 @@ QString findExisting(const QString &path)
             current = exact;
             continue;
         }
-        // Unsorted listing, smallest matching name: the same answer every
-        // time, without sorting a folder of thousands of photos per lookup.
-        const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-        const QStringList entries =
-            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-        QString match;
-        for (const QString &entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0 && (match.isEmpty() || entry < match))
-                match = entry;
-        }
+        const QString match = matchIgnoringCase(current.isEmpty() ? QStringLiteral(".") : current, part);
         if (match.isEmpty())
             return QString();
         current = current.isEmpty() ? match
