@@ -592,6 +592,10 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
 
     w.button("importAllOrdersBtn")->click();
     QVERIFY(w.dlg->isRunning());
+    // An order handed over meanwhile waits for the end of the run.
+    ImportOrderModel *c = makeOrder("C3", "1", m_roots);
+    w.add({c});
+    QCOMPARE(w.dlg->orders().size(), 2);
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("导片中..."));
     QVERIFY(!w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(!w.button("addNewOrderBtn")->isEnabled());
@@ -636,11 +640,16 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
                                   body("0", "0", "0", "id-B2", folderB, bakB),
                                   body("2", "2", "1", "id-B2", folderB, bakB)}));
 
-    // A new press finds nothing open.
+    QCOMPARE(w.dlg->orders(), (QList<ImportOrderModel *>{a, b, c}));
+    QCOMPARE(w.status(2), QStringLiteral("未导入"));
+
+    // Once the late order is taken out, a new press finds nothing open.
+    w.tick(2);
+    w.button("delAllOrdersBtn")->click();
     AppMessageBox::clearCalls();
     w.button("importAllOrdersBtn")->click();
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
-    qDeleteAll(QList<ImportOrderModel *>{a, b});
+    qDeleteAll(QList<ImportOrderModel *>{a, b, c});
 }
 
 void TestImportOrdersPhotoDlg::runChecksBeforeStart()

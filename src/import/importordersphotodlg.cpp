@@ -47,6 +47,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kWarning = QStringLiteral("警告");
@@ -439,18 +441,6 @@ void importOrdersPhotoDlg::initImportedImgPanel(QHBoxLayout *layout)
 
 // --- Per-type values of an order ---------------------------------------------
 
-QStringList importOrdersPhotoDlg::fileListOf(ImportOrderModel *order, int type) const
-{
-    switch (type) {
-    case 0: return order->getFileList0();
-    case 1: return order->getFileList1();
-    case 2: return order->getFileList2();
-    case 3: return order->getFileList3();
-    case 4: return order->getFileList4();
-    default: return {};
-    }
-}
-
 bool importOrdersPhotoDlg::isImportedOf(ImportOrderModel *order, int type) const
 {
     switch (type) {
@@ -597,7 +587,7 @@ void importOrdersPhotoDlg::rebuildOrderTable()
         if (type <= ImportDesign)
             count = selectedCountOf(order, type);
         else if (type <= ImportFineVideo)
-            count = fileListOf(order, type).size();
+            count = order->fileListOfType(type).size();
         const int imported = type <= ImportFineVideo ? importedCountOf(order, type) : 0;
         const bool flag = isImportedOf(order, type);
         const QString progressText = type == ImportN8Dir ? QString() : QStringLiteral("%1/%1").arg(imported);
@@ -696,8 +686,10 @@ void importOrdersPhotoDlg::addNewOrderBtnSlot()
 
 void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
 {
-    if (m_running)
-        return; // the list must not change under a running import
+    if (m_running) {
+        m_pendingOrders += orderLst; // the list must not change under a running import
+        return;
+    }
     QStringList known;
     for (ImportOrderModel *order : qAsConst(m_orderList))
         known << order->getOrderFolderName();
@@ -878,7 +870,7 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
         }
         m_prefieFolderEdit->setText(folderSuffix);
         m_prefieImageEdit->setText(imageSuffix);
-        files = fileListOf(order, m_importType);
+        files = order->fileListOfType(m_importType);
     }
 
     const QStringList names =
@@ -1260,7 +1252,7 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
             return;
         }
         if (m_importType == ImportTrialVideo || m_importType == ImportFineVideo) {
-            if (fileListOf(order, m_importType).isEmpty()) {
+            if (order->fileListOfType(m_importType).isEmpty()) {
                 warn(QStringLiteral("有订单没有选择视频"));
                 return;
             }
@@ -1269,7 +1261,7 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
                 warn(QStringLiteral("有订单没有选择N8路径"));
                 return;
             }
-        } else if (fileListOf(order, m_importType).isEmpty()) {
+        } else if (order->fileListOfType(m_importType).isEmpty()) {
             warn(QStringLiteral("有订单没有选择照片"));
             return;
         }
@@ -1488,6 +1480,8 @@ void importOrdersPhotoDlg::endOfRun()
     m_importAllOrdersBtn->setEnabled(true);
     setImportCtrlsEnabled(true);
     m_prefieFolderEdit->setEnabled(false);
+    if (!m_pendingOrders.isEmpty() && !m_closing)
+        getNewOrderSlot(std::exchange(m_pendingOrders, {}));
 }
 
 void importOrdersPhotoDlg::importProgressSlot(ushort imgCount, ushort totalCount)

@@ -138,7 +138,6 @@ private:
     void updataVideoList(ImportOrderModel *order, QString videofiles, QString videopaths);
 
     // Per-type values of an order.
-    QStringList fileListOf(ImportOrderModel *order, int type) const;
     bool isImportedOf(ImportOrderModel *order, int type) const;
     void setImportedOf(ImportOrderModel *order, int type, bool imported);
     quint16 selectedCountOf(ImportOrderModel *order, int type) const;
@@ -212,6 +211,9 @@ private:
     ImportOrderModel *m_orderInWork = nullptr;
     QPointer<ImportOrderThread> m_importThread;
     QStringList m_unfinishedOrders;
+    // Orders handed over by a search window while a run goes on; the list
+    // takes them when the run ends.
+    QList<ImportOrderModel *> m_pendingOrders;
     int m_failedFiles = 0;    // files of the order in work that could not be stored
     int m_n8FailedCount = 0;  // N8 copies of the order in work that failed
     // The order folders the back end had for each order when it was added:
