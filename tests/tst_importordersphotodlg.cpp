@@ -10,6 +10,7 @@
 #include "importordersphotodlg.h"
 #include "importreport.h"
 #include "jpegfixture.h"
+#include "pathutil.h"
 #include "platform.h"
 #include "testenv.h"
 
@@ -465,11 +466,10 @@ void TestImportOrdersPhotoDlg::overwriteReplyActsOnAskingOrder()
 {
     BackendFixture backend;
     // The first check answers late, after the second row was pressed.
-    int asked = 0;
-    backend->setHandler([&asked](const BackendServer::Request &) -> std::optional<BackendServer::Reply> {
-        const int n = asked++;
+    backend->setHandler([](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+        const bool first = request.form.value(QStringLiteral("order_photo_id")) == QLatin1String("id-A1");
         return BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"isrole12finish", 0}})
-            .withDelay(n == 0 ? 300 : 0);
+            .withDelay(first ? 600 : 0);
     });
     Window w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
@@ -622,9 +622,12 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QVERIFY(!w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
 
     QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 4));
+    // The finish report of one order and the start report of the next leave
+    // together, so their arrival order is open.
     QStringList bodies;
     for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
         bodies << stamped(request.body);
+    bodies.sort();
     const QString tail = QStringLiteral("&superid=S1&eid=E1&shopid=P1&timestamp=T&typeid=0");
     auto body = [&](const QString &n, const QString &bn, const QString &type, const QString &id,
                     const QString &path, const QString &bak) {
@@ -635,10 +638,10 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     };
     const QString bakA = m_roots.backup + "2023-05/21/A1-1-李/";
     const QString bakB = m_roots.backup + "2023-05/21/B2-2-王/";
-    QCOMPARE(bodies, (QStringList{body("0", "0", "0", "id-A1", folderA, bakA),
-                                  body("3", "3", "1", "id-A1", folderA, bakA),
-                                  body("0", "0", "0", "id-B2", folderB, bakB),
-                                  body("2", "2", "1", "id-B2", folderB, bakB)}));
+    QStringList expected{body("0", "0", "0", "id-A1", folderA, bakA), body("3", "3", "1", "id-A1", folderA, bakA),
+                         body("0", "0", "0", "id-B2", folderB, bakB), body("2", "2", "1", "id-B2", folderB, bakB)};
+    expected.sort();
+    QCOMPARE(bodies, expected);
 
     QCOMPARE(w.dlg->orders(), (QList<ImportOrderModel *>{a, b, c}));
     QCOMPARE(w.status(2), QStringLiteral("未导入"));
@@ -754,11 +757,18 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QCOMPARE(w.progressText(0), QStringLiteral("0/0"));
     QVERIFY(!w.button("reImportBtn")->isEnabled());
     QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
-    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
-    QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
-             QStringLiteral("picnumber=0&picbacknumber=0&importype=0&token=%1&order_photo_id=id-A1"
-                            "&orderpicpath=&orderbakpicpath=&superid=S1&eid=E1&shopid=P1&timestamp=T&typeid=0")
-                 .arg(g_token));
+    // Reports of the run may still arrive; the reset is the one without folders.
+    const QString reset = QStringLiteral("picnumber=0&picbacknumber=0&importype=0&token=%1&order_photo_id=id-A1"
+                                         "&orderpicpath=&orderbakpicpath=&superid=S1&eid=E1&shopid=P1&timestamp=T"
+                                         "&typeid=0")
+                              .arg(g_token);
+    auto resetSent = [&] {
+        for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
+            if (stamped(request.body) == reset)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(resetSent());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
@@ -834,7 +844,8 @@ void TestImportOrdersPhotoDlg::n8ImportWithProgress()
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     const QString target = a->getN8PathTop();
     QVERIFY(!target.isEmpty());
-    QVERIFY(QFile::exists(target + "/p/2.jpg") || QFile::exists(target + "\\p\\2.jpg"));
+    QVERIFY(QFile::exists(PathUtil::normalize(target) + "/p/2.jpg"));
+    QVERIFY(QFile::exists(PathUtil::normalize(target) + "/p/q/3.xml"));
     QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
     QCOMPARE(backend.lastRequest(QStringLiteral("saven8path")).body,
