@@ -149,6 +149,7 @@ private slots:
     void diskFullStopAndReImport();
     void backupRootErrorEndsOrderAndGoesOn();
     void rootWithoutSeparator();
+    void videoImportAndFailedOrder();
     void n8ImportWithProgress();
     void n8EmptyPlanFinishes();
     void videoListUpdate();
@@ -818,6 +819,47 @@ void TestImportOrdersPhotoDlg::rootWithoutSeparator()
     QCOMPARE(filesIn(m_roots.server + "2023-05/21/A1-1-李/照片").size(), 1);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     delete a;
+}
+
+void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
+{
+    BackendFixture backend;
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    // B's folder already holds another clip of the same name: that copy fails.
+    const QString folderB = m_roots.server + "known/B2-1/";
+    QDir().mkpath(folderB + "成品");
+    touch(folderB + "试拍视频/c.mp4", "older clip");
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots, folderB);
+    w.add({a, b});
+    w.setType(3);
+    touch(m_source + "/v/a.mp4", "clip a");
+    touch(m_source + "/v/b.mp4", "clip b");
+    touch(m_source + "/v/c.mp4", "new clip");
+    a->setFileList3({m_source + "/v/a.mp4", m_source + "/v/b.mp4"});
+    b->setFileList3({m_source + "/v/c.mp4"});
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+
+    QVERIFY(a->getIsImported3());
+    QVERIFY(!b->getIsImported3());
+    QCOMPARE(QFile(folderB + "试拍视频/c.mp4").size(), qint64(10));
+    QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
+    QCOMPARE(AppMessageBox::lastCall().text,
+             QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nB2-1（1个文件未能导入）"));
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+
+    // Video orders report once, at their end, with their clips.
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+    QTest::qWait(100);
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 1);
+    const QString folderA = a->getCurOrderPath();
+    QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
+             QStringLiteral("picnumber=2&picbacknumber=0&importype=1&token=%1&order_photo_id=id-A1&orderpicpath=%2"
+                            "&orderbakpicpath=%3&superid=S1&eid=E1&shopid=P1&timestamp=T&videopaths=%2试拍视频/a.mp4|"
+                            "%2试拍视频/b.mp4&videofiles=a.mp4|b.mp4&typeid=3")
+                 .arg(g_token, folderA, a->getCurOrderBakPath()));
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
 void TestImportOrdersPhotoDlg::n8ImportWithProgress()
