@@ -1,5 +1,6 @@
 #include "samplestudio.h"
 
+#include "backendserver.h"
 #include "barcodeimage.h"
 
 #include <QBuffer>
@@ -428,6 +429,26 @@ SampleStudio::Answer SampleStudio::answer(const Call &call)
     }
     answer.body = jsonBytes(reply);
     return answer;
+}
+
+void SampleStudio::install(BackendServer &server)
+{
+    server.setHandler([this](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+        Call call;
+        call.method = request.method;
+        call.group = request.g;
+        call.module = request.m;
+        call.action = request.a;
+        call.query = request.query;
+        call.form = request.form;
+        call.contentType = request.header("Content-Type");
+        const Answer a = answer(call);
+        BackendServer::Reply reply;
+        reply.status = a.status;
+        reply.body = a.body;
+        reply.contentType = a.contentType;
+        return reply;
+    });
 }
 
 // --- Sign-in and shops ------------------------------------------------------------
