@@ -63,17 +63,22 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       sleep 0.2
     done
     sleep 1
-    xwininfo -root -tree 2>/dev/null | grep -q "\"登录\"" || echo "warning: no login window appeared" >&2
+    found=0
+    xwininfo -root -tree 2>/dev/null | grep -q "\"登录\"" && found=1
     import -window root "$3"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-  ' run-sample "$desk_dir" "$desk" "$shot"
-  if [ -s "$shot" ]; then
-    echo "Screenshot of the login window: sample/login-window.png"
-  else
+    [ "$found" = 1 ]
+  ' run-sample "$desk_dir" "$desk" "$shot" || window_missing=1
+  if [ ! -s "$shot" ]; then
     echo "No screenshot was taken." >&2
     exit 1
   fi
+  if [ -n "${window_missing:-}" ]; then
+    echo "warning: no login window appeared; sample/login-window.png shows the screen as it was." >&2
+    exit 1
+  fi
+  echo "Screenshot of the login window: sample/login-window.png"
   exit 0
 fi
 
