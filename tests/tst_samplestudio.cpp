@@ -1,4 +1,4 @@
-#include "backendserver.h"
+#include "backendfixture.h"
 #include "formbody.h"
 #include "globals.h"
 #include "samplestudio.h"
@@ -50,7 +50,7 @@ class TstSampleStudio : public QObject
 
     QTemporaryDir m_root;
     SampleStudio m_studio;
-    BackendServer m_server;
+    BackendFixture m_backend; // every action URL of the client points at it
     QNetworkAccessManager m_net;
 
     Answer send(const QString &url, const QByteArray &body,
@@ -139,9 +139,8 @@ private slots:
         QString error;
         QVERIFY2(m_studio.load(TestEnv::sourceDir() + QStringLiteral("/backend/sample/studio.json"), m_root.path(), &error),
                  qPrintable(error));
-        m_studio.install(m_server);
-        QVERIFY(m_server.listen());
-        setBackendHost(m_server.baseUrl());
+        m_studio.install(m_backend.server());
+        QVERIFY(m_backend.isListening());
     }
 
     void login_data()
@@ -582,7 +581,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, code);
-        const Answer a = send(m_server.baseUrl() + url, body, contentType, method);
+        const Answer a = send(m_backend->baseUrl() + url, body, contentType, method);
         QCOMPARE(a.status, status);
         QCOMPARE(a.json.value(QStringLiteral("code")).toString(), code);
         QVERIFY(!a.json.value(QStringLiteral("message")).toString().isEmpty());
