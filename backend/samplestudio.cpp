@@ -135,6 +135,17 @@ QString workSheetHtml(const QJsonObject &order, const QJsonArray &goods, const Q
     return html;
 }
 
+// The first object of `list` whose `key` holds `value`; an empty value finds nothing.
+QJsonObject findByKey(const QJsonArray &list, const QString &key, const QString &value)
+{
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        if (!value.isEmpty() && str(o, key) == value)
+            return o;
+    }
+    return QJsonObject();
+}
+
 QStringList splitNames(const QString &joined)
 {
     QStringList names = joined.split(QStringLiteral("，"), Qt::SkipEmptyParts);
@@ -290,22 +301,12 @@ int SampleStudio::orderIndex(const QString &orderPhotoId) const
 
 QJsonObject SampleStudio::shop(const QString &shopId) const
 {
-    for (const QJsonValue &v : m_data.value(QStringLiteral("shops")).toArray()) {
-        const QJsonObject s = v.toObject();
-        if (!shopId.isEmpty() && str(s, QStringLiteral("id")) == shopId)
-            return s;
-    }
-    return QJsonObject();
+    return findByKey(m_data.value(QStringLiteral("shops")).toArray(), QStringLiteral("id"), shopId);
 }
 
 QJsonObject SampleStudio::user(const QString &uid) const
 {
-    for (const QJsonValue &v : m_data.value(QStringLiteral("users")).toArray()) {
-        const QJsonObject u = v.toObject();
-        if (!uid.isEmpty() && str(u, QStringLiteral("UID")) == uid)
-            return u;
-    }
-    return QJsonObject();
+    return findByKey(m_data.value(QStringLiteral("users")).toArray(), QStringLiteral("UID"), uid);
 }
 
 bool SampleStudio::tokenOk(const QString &token, const char *kind) const
@@ -358,6 +359,21 @@ QJsonObject SampleStudio::completeGoods(const QJsonObject &goods)
 
 // --- Dispatch -------------------------------------------------------------------
 
+const QMap<QString, SampleStudio::OrderAction> &SampleStudio::orderActions()
+{
+    static const QMap<QString, OrderAction> actions = {
+        {QStringLiteral("order_isrole12finish"), {QStringLiteral("order_photo_id"), &SampleStudio::isRole12Finish}},
+        {QStringLiteral("ordergoods20230521"), {QStringLiteral("order_photo_id"), &SampleStudio::orderGoods}},
+        {QStringLiteral("getorderpic"), {QStringLiteral("order_photo_id"), &SampleStudio::orderPic}},
+        {QStringLiteral("orderdetail"), {QStringLiteral("order_photo_id"), &SampleStudio::orderDetail}},
+        {QStringLiteral("updatepicpath"), {QStringLiteral("order_photo_id"), &SampleStudio::updatePicPath}},
+        {QStringLiteral("saven8path"), {QStringLiteral("orderphotoid"), &SampleStudio::saveN8Path}},
+        {QStringLiteral("updatevideo"), {QStringLiteral("order_photo_id"), &SampleStudio::updateVideo}},
+        {QStringLiteral("order_photo_del"), {QStringLiteral("orderphotoid"), &SampleStudio::orderPhotoDel}},
+    };
+    return actions;
+}
+
 SampleStudio::Answer SampleStudio::answer(const Call &call)
 {
     Answer answer;
@@ -408,22 +424,13 @@ SampleStudio::Answer SampleStudio::answer(const Call &call)
         reply = orderList(form);
     } else if (call.action == QLatin1String("order_list2")) {
         reply = orderList2(form);
-    } else if (call.action == QLatin1String("order_isrole12finish")) {
-        reply = isRole12Finish(form);
-    } else if (call.action == QLatin1String("ordergoods20230521")) {
-        reply = orderGoods(form);
-    } else if (call.action == QLatin1String("getorderpic")) {
-        reply = orderPic(form);
-    } else if (call.action == QLatin1String("orderdetail")) {
-        reply = orderDetail(form);
-    } else if (call.action == QLatin1String("updatepicpath")) {
-        reply = updatePicPath(form);
-    } else if (call.action == QLatin1String("saven8path")) {
-        reply = saveN8Path(form);
-    } else if (call.action == QLatin1String("updatevideo")) {
-        reply = updateVideo(form);
-    } else if (call.action == QLatin1String("order_photo_del")) {
-        reply = orderPhotoDel(form);
+    } else if (orderActions().contains(call.action)) {
+        // Actions about one order of the shop: the order is looked up once here.
+        const OrderAction &handler = orderActions()[call.action];
+        int index;
+        orderOfShop(form, handler.idField, &index, &reply);
+        if (index >= 0)
+            reply = (this->*handler.answer)(index, form);
     } else {
         reply = fail(QStringLiteral("未知的接口：%1").arg(call.action));
     }
@@ -607,25 +614,17 @@ QJsonObject SampleStudio::orderList2(const QMap<QString, QString> &form) const
     return reply;
 }
 
-QJsonObject SampleStudio::isRole12Finish(const QMap<QString, QString> &form) const
+QJsonObject SampleStudio::isRole12Finish(int index, const QMap<QString, QString> &)
 {
-    int index;
-    QJsonObject failure;
-    const QJsonObject order = orderOfShop(form, QStringLiteral("order_photo_id"), &index, &failure);
-    if (index < 0)
-        return failure;
+    const QJsonObject &order = m_orders.at(index);
     QJsonObject reply = ok();
     reply.insert(QStringLiteral("isrole12finish"), order.value(QStringLiteral("_isrole12finish")).toInt());
     return reply;
 }
 
-QJsonObject SampleStudio::orderGoods(const QMap<QString, QString> &form) const
+QJsonObject SampleStudio::orderGoods(int index, const QMap<QString, QString> &form)
 {
-    int index;
-    QJsonObject failure;
-    const QJsonObject order = orderOfShop(form, QStringLiteral("order_photo_id"), &index, &failure);
-    if (index < 0)
-        return failure;
+    const QJsonObject &order = m_orders.at(index);
     const QJsonObject goods = order.value(QStringLiteral("_goods")).toObject();
 
     QJsonObject orderPart;
@@ -649,13 +648,9 @@ QJsonObject SampleStudio::orderGoods(const QMap<QString, QString> &form) const
     return reply;
 }
 
-QJsonObject SampleStudio::orderPic(const QMap<QString, QString> &form) const
+QJsonObject SampleStudio::orderPic(int index, const QMap<QString, QString> &form)
 {
-    int index;
-    QJsonObject failure;
-    const QJsonObject order = orderOfShop(form, QStringLiteral("order_photo_id"), &index, &failure);
-    if (index < 0)
-        return failure;
+    const QJsonObject &order = m_orders.at(index);
     const QJsonArray marks = order.value(QStringLiteral("_pics")).toArray();
     QJsonArray goods;
     const QJsonObject goodsReply = order.value(QStringLiteral("_goods")).toObject();
@@ -671,13 +666,9 @@ QJsonObject SampleStudio::orderPic(const QMap<QString, QString> &form) const
     return reply;
 }
 
-QJsonObject SampleStudio::orderDetail(const QMap<QString, QString> &form) const
+QJsonObject SampleStudio::orderDetail(int index, const QMap<QString, QString> &)
 {
-    int index;
-    QJsonObject failure;
-    const QJsonObject order = orderOfShop(form, QStringLiteral("order_photo_id"), &index, &failure);
-    if (index < 0)
-        return failure;
+    const QJsonObject &order = m_orders.at(index);
     // Every key the work sheet reads, empty unless the order or its detail says more.
     static const char *const detailKeys[] = {
         "mname", "wname", "bname", "mphone", "wphone", "mmail", "wmail", "vipphotonumber", "shopdisclaimer",
@@ -768,13 +759,9 @@ void SampleStudio::remember(const QString &action, const QMap<QString, QString> 
     qInfo().noquote() << "report" << QString::fromUtf8(jsonBytes(entry));
 }
 
-QJsonObject SampleStudio::updatePicPath(const QMap<QString, QString> &form)
+QJsonObject SampleStudio::updatePicPath(int index, const QMap<QString, QString> &form)
 {
-    int index;
-    QJsonObject failure;
-    QJsonObject order = orderOfShop(form, QStringLiteral("order_photo_id"), &index, &failure);
-    if (index < 0)
-        return failure;
+    QJsonObject order = m_orders.at(index);
     const QString path = form.value(QStringLiteral("orderpicpath"));
     const QString bakPath = form.value(QStringLiteral("orderbakpicpath"));
     if (!path.isEmpty())
@@ -800,26 +787,18 @@ QJsonObject SampleStudio::updatePicPath(const QMap<QString, QString> &form)
     return ok(QStringLiteral("照片路径已更新"));
 }
 
-QJsonObject SampleStudio::saveN8Path(const QMap<QString, QString> &form)
+QJsonObject SampleStudio::saveN8Path(int index, const QMap<QString, QString> &form)
 {
-    int index;
-    QJsonObject failure;
-    QJsonObject order = orderOfShop(form, QStringLiteral("orderphotoid"), &index, &failure);
-    if (index < 0)
-        return failure;
+    QJsonObject order = m_orders.at(index);
     order.insert(QStringLiteral("n8path"), form.value(QStringLiteral("n8path")));
     m_orders[index] = order;
     remember(QStringLiteral("saven8path"), form);
     return ok(QStringLiteral("N8路径已保存"));
 }
 
-QJsonObject SampleStudio::updateVideo(const QMap<QString, QString> &form)
+QJsonObject SampleStudio::updateVideo(int index, const QMap<QString, QString> &form)
 {
-    int index;
-    QJsonObject failure;
-    QJsonObject order = orderOfShop(form, QStringLiteral("order_photo_id"), &index, &failure);
-    if (index < 0)
-        return failure;
+    QJsonObject order = m_orders.at(index);
     const QString type = form.value(QStringLiteral("typeid"));
     if (type != QLatin1String("3") && type != QLatin1String("4"))
         return fail(QStringLiteral("视频类型错误"));
@@ -832,13 +811,9 @@ QJsonObject SampleStudio::updateVideo(const QMap<QString, QString> &form)
                          : QStringLiteral("选片系统视频列表已更新，共%1个视频").arg(count));
 }
 
-QJsonObject SampleStudio::orderPhotoDel(const QMap<QString, QString> &form)
+QJsonObject SampleStudio::orderPhotoDel(int index, const QMap<QString, QString> &form)
 {
-    int index;
-    QJsonObject failure;
-    QJsonObject order = orderOfShop(form, QStringLiteral("orderphotoid"), &index, &failure);
-    if (index < 0)
-        return failure;
+    QJsonObject order = m_orders.at(index);
     const QString path = form.value(QStringLiteral("path"));
     if (path.isEmpty())
         return fail(QStringLiteral("删除路径为空"));

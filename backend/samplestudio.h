@@ -85,15 +85,23 @@ private:
     QJsonObject sendCode(const QMap<QString, QString> &form, bool check) const;
     QJsonObject orderList(const QMap<QString, QString> &form) const;
     QJsonObject orderList2(const QMap<QString, QString> &form) const;
-    QJsonObject isRole12Finish(const QMap<QString, QString> &form) const;
-    QJsonObject orderGoods(const QMap<QString, QString> &form) const;
-    QJsonObject orderPic(const QMap<QString, QString> &form) const;
-    QJsonObject orderDetail(const QMap<QString, QString> &form) const;
+    // Answers about one order of the shop; `index` is the order in m_orders.
+    QJsonObject isRole12Finish(int index, const QMap<QString, QString> &form);
+    QJsonObject orderGoods(int index, const QMap<QString, QString> &form);
+    QJsonObject orderPic(int index, const QMap<QString, QString> &form);
+    QJsonObject orderDetail(int index, const QMap<QString, QString> &form);
+    QJsonObject updatePicPath(int index, const QMap<QString, QString> &form);
+    QJsonObject saveN8Path(int index, const QMap<QString, QString> &form);
+    QJsonObject updateVideo(int index, const QMap<QString, QString> &form);
+    QJsonObject orderPhotoDel(int index, const QMap<QString, QString> &form);
     Answer barcode(const Call &call) const;
-    QJsonObject updatePicPath(const QMap<QString, QString> &form);
-    QJsonObject saveN8Path(const QMap<QString, QString> &form);
-    QJsonObject updateVideo(const QMap<QString, QString> &form);
-    QJsonObject orderPhotoDel(const QMap<QString, QString> &form);
+
+    struct OrderAction
+    {
+        QString idField; // the body field naming the order
+        QJsonObject (SampleStudio::*answer)(int index, const QMap<QString, QString> &form);
+    };
+    static const QMap<QString, OrderAction> &orderActions();
 
     void remember(const QString &action, const QMap<QString, QString> &form);
     QJsonObject orderOfShop(const QMap<QString, QString> &form, const QString &idField, int *index,
