@@ -135,6 +135,15 @@ QString workSheetHtml(const QJsonObject &order, const QJsonArray &goods, const Q
     return html;
 }
 
+// A shop or store as the sign-in and the shop switch list it.
+QJsonObject idAndName(const QJsonObject &o)
+{
+    QJsonObject entry;
+    entry.insert(QStringLiteral("id"), str(o, QStringLiteral("id")));
+    entry.insert(QStringLiteral("name"), str(o, QStringLiteral("name")));
+    return entry;
+}
+
 // The first object of `list` whose `key` holds `value`; an empty value finds nothing.
 QJsonObject findByKey(const QJsonArray &list, const QString &key, const QString &value)
 {
@@ -475,12 +484,8 @@ QJsonObject SampleStudio::doLogin(const QMap<QString, QString> &form) const
         QJsonArray shops;
         for (const QJsonValue &id : u.value(QStringLiteral("shops")).toArray()) {
             const QJsonObject s = shop(id.toString());
-            if (s.isEmpty())
-                continue;
-            QJsonObject entry;
-            entry.insert(QStringLiteral("id"), str(s, QStringLiteral("id")));
-            entry.insert(QStringLiteral("name"), str(s, QStringLiteral("name")));
-            shops.append(entry);
+            if (!s.isEmpty())
+                shops.append(idAndName(s));
         }
         reply.insert(QStringLiteral("shop_data"), shops);
         return reply;
@@ -507,13 +512,8 @@ QJsonObject SampleStudio::switchShop(const QMap<QString, QString> &form) const
     reply.insert(QStringLiteral("SHOPID"), str(s, QStringLiteral("id")));
     reply.insert(QStringLiteral("SHOPNAME"), str(s, QStringLiteral("name")));
     QJsonArray stores;
-    for (const QJsonValue &v : s.value(QStringLiteral("stores")).toArray()) {
-        const QJsonObject store = v.toObject();
-        QJsonObject entry;
-        entry.insert(QStringLiteral("id"), str(store, QStringLiteral("id")));
-        entry.insert(QStringLiteral("name"), str(store, QStringLiteral("name")));
-        stores.append(entry);
-    }
+    for (const QJsonValue &v : s.value(QStringLiteral("stores")).toArray())
+        stores.append(idAndName(v.toObject()));
     reply.insert(QStringLiteral("stores"), stores);
     return reply;
 }
