@@ -22,7 +22,7 @@ const char *const kOrderSubFolders[] = {
     "thumbnail", "thumbnail100", "thumbnail2250", "成品缩略图", "成品缩略图100", "成品缩略图2250",
     "设计缩略图", "设计缩略图100", "设计缩略图2250"};
 
-struct FileSpec
+struct SampleFile
 {
     QString name;
     QSize size;
@@ -30,37 +30,37 @@ struct FileSpec
     QDateTime shot;
 };
 
-FileSpec fileSpec(const QJsonValue &value, const QString &folder)
+SampleFile sampleFile(const QJsonValue &value, const QString &folder)
 {
-    FileSpec spec;
-    spec.size = SampleTree::defaultSize(folder);
+    SampleFile file;
+    file.size = SampleTree::defaultSize(folder);
     if (value.isString()) {
-        spec.name = value.toString();
-        return spec;
+        file.name = value.toString();
+        return file;
     }
     const QJsonObject o = value.toObject();
-    spec.name = o.value(QStringLiteral("name")).toString();
+    file.name = o.value(QStringLiteral("name")).toString();
     const QStringList wh = o.value(QStringLiteral("size")).toString().split(QLatin1Char('x'));
     if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0)
-        spec.size = QSize(wh.at(0).toInt(), wh.at(1).toInt());
-    spec.orientation = o.value(QStringLiteral("orientation")).toInt(1);
-    spec.shot = QDateTime::fromString(o.value(QStringLiteral("shot")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return spec;
+        file.size = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+    file.orientation = o.value(QStringLiteral("orientation")).toInt(1);
+    file.shot = QDateTime::fromString(o.value(QStringLiteral("shot")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return file;
 }
 
 // The bytes of one sample file, chosen by its extension.
-QByteArray fileBytes(const FileSpec &spec, const QString &label)
+QByteArray fileBytes(const SampleFile &file, const QString &label)
 {
-    const QString suffix = QFileInfo(spec.name).suffix().toLower();
+    const QString suffix = QFileInfo(file.name).suffix().toLower();
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-        return SampleJpeg::encode(SampleTree::picture(label, spec.size, spec.orientation), spec.orientation,
-                                  spec.shot.isValid() ? spec.shot : QDateTime());
+        return SampleJpeg::encode(SampleTree::picture(label, file.size, file.orientation), file.orientation,
+                                  file.shot.isValid() ? file.shot : QDateTime());
     }
     if (suffix == QLatin1String("png")) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        SampleTree::picture(label, spec.size, 1).save(&buffer, "PNG");
+        SampleTree::picture(label, file.size, 1).save(&buffer, "PNG");
         return png;
     }
     if (suffix == QLatin1String("mp4")) {
@@ -92,13 +92,13 @@ void writeFolder(const QString &folder, const QString &folderLabel, const QJsonA
     if (!makeDir(folder, result))
         return;
     for (const QJsonValue &v : files) {
-        const FileSpec spec = fileSpec(v, folderLabel);
-        if (spec.name.isEmpty())
+        const SampleFile sample = sampleFile(v, folderLabel);
+        if (sample.name.isEmpty())
             continue;
-        const QString path = folder + QLatin1Char('/') + spec.name;
+        const QString path = folder + QLatin1Char('/') + sample.name;
         if (QFileInfo::exists(path))
             continue;
-        const QByteArray bytes = fileBytes(spec, QFileInfo(folder).fileName() + QLatin1Char('/') + spec.name);
+        const QByteArray bytes = fileBytes(sample, QFileInfo(folder).fileName() + QLatin1Char('/') + sample.name);
         QFile file(path);
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             result.ok = false;
