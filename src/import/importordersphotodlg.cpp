@@ -479,6 +479,30 @@ quint16 importOrdersPhotoDlg::selectedCountOf(ImportOrderModel *order, int type)
     }
 }
 
+void importOrdersPhotoDlg::setSelectedCountOf(ImportOrderModel *order, int type, quint16 count)
+{
+    switch (type) {
+    case 0: order->setSelectedCount0(count); break;
+    case 1: order->setSelectedCount1(count); break;
+    case 2: order->setSelectedCount2(count); break;
+    case 3: order->setSelectedCount3(count); break;
+    case 4: order->setSelectedCount4(count); break;
+    default: break;
+    }
+}
+
+void importOrdersPhotoDlg::setFileListOf(ImportOrderModel *order, int type, const QStringList &files)
+{
+    switch (type) {
+    case 0: order->setFileList0(files); break;
+    case 1: order->setFileList1(files); break;
+    case 2: order->setFileList2(files); break;
+    case 3: order->setFileList3(files); break;
+    case 4: order->setFileList4(files); break;
+    default: break;
+    }
+}
+
 quint16 importOrdersPhotoDlg::importedCountOf(ImportOrderModel *order, int type) const
 {
     switch (type) {
@@ -652,12 +676,8 @@ void importOrdersPhotoDlg::countServerImages(ImportOrderModel *order)
         return;
     const int count = countEntries(path + fileFolder,
                                    {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
-    switch (m_importType) {
-    case ImportPhoto: order->setSelectedCount0(quint16(count)); break;
-    case ImportFine: order->setSelectedCount1(quint16(count)); break;
-    case ImportDesign: order->setSelectedCount2(quint16(count)); break;
-    default: break;
-    }
+    if (m_importType <= ImportDesign)
+        setSelectedCountOf(order, m_importType, quint16(count));
 }
 
 void importOrdersPhotoDlg::countServerVideos(ImportOrderModel *order)
@@ -669,11 +689,8 @@ void importOrdersPhotoDlg::countServerVideos(ImportOrderModel *order)
                                                                        : QStringLiteral("试拍视频"));
     if (!QDir(folder).exists())
         return;
-    const int count = countEntries(folder, kVideoFilters);
-    if (m_importType == ImportTrialVideo)
-        order->setSelectedCount3(quint16(count));
-    else if (m_importType == ImportFineVideo)
-        order->setSelectedCount4(quint16(count));
+    if (m_importType == ImportTrialVideo || m_importType == ImportFineVideo)
+        setSelectedCountOf(order, m_importType, quint16(countEntries(folder, kVideoFilters)));
 }
 
 void importOrdersPhotoDlg::addNewOrderBtnSlot()
@@ -1068,14 +1085,7 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
                                        QMessageBox::Ok, QMessageBox::Ok);
             return;
         }
-        switch (m_importType) {
-        case ImportPhoto: model->setFileList0(files); break;
-        case ImportFine: model->setFileList1(files); break;
-        case ImportDesign: model->setFileList2(files); break;
-        case ImportTrialVideo: model->setFileList3(files); break;
-        case ImportFineVideo: model->setFileList4(files); break;
-        default: break;
-        }
+        setFileListOf(model, m_importType, files);
         setImportedOf(model, m_importType, false);
         const QString folder = QFileInfo(files.first()).absolutePath();
         m_lastSelectDir = video ? folder : QFileInfo(folder).absolutePath();
@@ -1607,28 +1617,12 @@ void importOrdersPhotoDlg::resetOrderForReImport(ImportOrderModel *order)
 {
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());
-    switch (m_importType) {
-    case ImportPhoto:
-        order->setFileList0({});
-        order->setSelectedCount0(0);
-        order->setImportedCount0(0);
-        order->setIsImported0(false);
-        break;
-    case ImportFine:
-        order->setFileList1({});
-        order->setSelectedCount1(0);
-        order->setImportedCount1(0);
-        order->setIsImported1(false);
-        break;
-    case ImportDesign:
-        order->setFileList2({});
-        order->setSelectedCount2(0);
-        order->setImportedCount2(0);
-        order->setIsImported2(false);
-        break;
-    default:
-        break;
-    }
+    if (m_importType > ImportDesign)
+        return; // video and N8 picks stay as they are
+    setFileListOf(order, m_importType, {});
+    setSelectedCountOf(order, m_importType, 0);
+    setImportedCountOf(order, m_importType, 0);
+    setImportedOf(order, m_importType, false);
 }
 
 void importOrdersPhotoDlg::reImportBtnSlot()

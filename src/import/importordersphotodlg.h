@@ -141,6 +141,8 @@ private:
     bool isImportedOf(ImportOrderModel *order, int type) const;
     void setImportedOf(ImportOrderModel *order, int type, bool imported);
     quint16 selectedCountOf(ImportOrderModel *order, int type) const;
+    void setSelectedCountOf(ImportOrderModel *order, int type, quint16 count);
+    void setFileListOf(ImportOrderModel *order, int type, const QStringList &files);
     quint16 importedCountOf(ImportOrderModel *order, int type) const;
     void setImportedCountOf(ImportOrderModel *order, int type, quint16 count);
     void setRowProgress(int row, int value, int minimum, int maximum, const QString &text);
