@@ -149,6 +149,8 @@ private slots:
     void diskFullStopAndReImport();
     void backupRootErrorEndsOrderAndGoesOn();
     void rootWithoutSeparator();
+    void folderTreeCannotBeBuilt();
+    void n8TargetCannotBeCreated();
     void videoImportAndFailedOrder();
     void n8ImportWithProgress();
     void n8EmptyPlanFinishes();
@@ -859,6 +861,56 @@ void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
                             "&orderbakpicpath=%3&superid=S1&eid=E1&shopid=P1&timestamp=T&videopaths=%2试拍视频/a.mp4|"
                             "%2试拍视频/b.mp4&videofiles=a.mp4|b.mp4&typeid=3")
                  .arg(g_token, folderA, a->getCurOrderBakPath()));
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
+{
+    BackendFixture backend;
+    Window w;
+    touch(m_roots.server + "2023-05"); // a file where the month folder belongs
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(0);
+    a->setFileList0(makePhotos("a", 1));
+    b->setFileList0(makePhotos("b", 1));
+    w.button("importAllOrdersBtn")->click();
+    QVERIFY(!w.dlg->isRunning());
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
+    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+    QVERIFY(!a->getIsImported0() && !b->getIsImported0());
+    QTest::qWait(50);
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::n8TargetCannotBeCreated()
+{
+    BackendFixture backend;
+    Window w;
+    touch(m_tmp->path() + "/blocked");
+    Roots blocked = m_roots;
+    blocked.n8 = m_tmp->path() + "/blocked/n8";
+    ImportOrderModel *a = makeOrder("A1", "1", blocked);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(5);
+    touch(m_source + "/n8a/x.jpg");
+    touch(m_source + "/n8b/y.jpg");
+    a->setN8Str1(m_source + "/n8a");
+    a->setN8Str2(m_source);
+    b->setN8Str1(m_source + "/n8b");
+    b->setN8Str2(m_source);
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    const QStringList shown = texts(AppMessageBox::calls());
+    QVERIFY(shown.first().startsWith(QStringLiteral("N8路径无法创建：\n")));
+    QCOMPARE(shown.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1"));
+    QVERIFY(!a->getIsImported5());
+    QVERIFY(b->getIsImported5());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
