@@ -1766,6 +1766,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         AppMessageBox::information(nullptr, title, QStringLiteral("此订单未导视频"));
         return;
     }
+    folder = withSeparator(folder); // a folder the back end gave may lack its separator
     QString head;
     if (m_importType == ImportTrialVideo) {
         head = QStringLiteral("是否要将<font color=\"red\">选片系统 试拍视频列表</font>更新为:  <br/> ");
