@@ -11,25 +11,19 @@ namespace JpegFixture {
 namespace {
 
 // Appends a 16- or 32-bit value in the TIFF byte order of the segment.
-void put16(QByteArray &out, quint16 v, ByteOrder order)
+template <typename T>
+void put(QByteArray &out, T v, ByteOrder order)
 {
-    char b[2];
+    char b[sizeof(T)];
     if (order == LittleEndian)
         qToLittleEndian(v, b);
     else
         qToBigEndian(v, b);
-    out.append(b, 2);
+    out.append(b, sizeof(T));
 }
 
-void put32(QByteArray &out, quint32 v, ByteOrder order)
-{
-    char b[4];
-    if (order == LittleEndian)
-        qToLittleEndian(v, b);
-    else
-        qToBigEndian(v, b);
-    out.append(b, 4);
-}
+void put16(QByteArray &out, quint16 v, ByteOrder order) { put(out, v, order); }
+void put32(QByteArray &out, quint32 v, ByteOrder order) { put(out, v, order); }
 
 // APP1 "Exif" segment with IFD0 holding only the orientation tag
 // (0x0112, SHORT, count 1, value left-justified in the 4-byte field).
