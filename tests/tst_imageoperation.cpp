@@ -314,6 +314,48 @@ private slots:
         QCOMPARE(leftovers(dir.path()), QStringList());
     }
 
+    // jpegtran leaves partial edge blocks untransformed; photos whose size
+    // would show that are turned in memory, the others still losslessly.
+    void oddSizedPhotoKeepsItsEdges_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("lossless");
+        QTest::addColumn<QList<JpegFixture::Colour>>("expected");
+        QTest::newRow("6, partial bottom row") << 6 << false
+                                               << QList<JpegFixture::Colour>{Green, Red, White, Blue};
+        QTest::newRow("3, partial bottom row") << 3 << false
+                                               << QList<JpegFixture::Colour>{White, Green, Blue, Red};
+        QTest::newRow("8, full columns") << 8 << true
+                                         << QList<JpegFixture::Colour>{Blue, White, Red, Green};
+    }
+
+    void oddSizedPhotoKeepsItsEdges()
+    {
+        QFETCH(int, direction);
+        QFETCH(bool, lossless);
+        QFETCH(QList<JpegFixture::Colour>, expected);
+        if (ImageOperation::findJpegtran().isEmpty())
+            QSKIP("jpegtran is not installed");
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src.jpg");
+        // 96 wide: whole 16-pixel columns; 72 high: a partial last row.
+        QVERIFY(JpegFixture::write(src, QSize(96, 72), direction));
+        QCOMPARE(ImageOperation::losslessRotateJpeg(src, dir.filePath("probe.jpg"), direction),
+                 lossless);
+        const QString a = dir.filePath("a.jpg");
+        QImage out;
+        QVERIFY(ImageOperation::saveRotatedOriginal(src, {a}, direction, &out));
+        QCOMPARE(quarters(out), expected);
+        // The quarters right at the edges hold the right colours too.
+        const int w = out.width(), h = out.height();
+        const QPoint edges[4] = {{1, h / 4}, {w - 2, h / 4}, {1, h * 3 / 4}, {w - 2, h * 3 / 4}};
+        for (int q = 0; q < 4; ++q) {
+            const QImage strip = out.copy(QRect(edges[q] - QPoint(1, 4), QSize(2, 8)));
+            QCOMPARE(JpegFixture::quarterColour(strip.scaled(8, 16), 0), expected.at(q));
+        }
+        QCOMPARE(leftovers(dir.path()), QStringList());
+    }
+
     void findJpegtran()
     {
         const QString appDir = QCoreApplication::applicationDirPath();

@@ -118,6 +118,73 @@ Picture turnedUpright(Picture picture, int direction)
     return picture.transformed(QTransform().rotate(angle), Qt::FastTransformation);
 }
 
+// Frame size and iMCU size (8 x the largest sampling factors) from a JPEG's
+// frame header; invalid sizes when the file is no readable JPEG.
+struct JpegFrame {
+    QSize size;
+    QSize mcu;
+};
+
+JpegFrame readJpegFrame(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Frame headers precede the scan data; EXIF with a thumbnail fits well
+    // within this.
+    const QByteArray head = file.read(256 * 1024);
+    const auto *d = reinterpret_cast<const uchar *>(head.constData());
+    const int n = head.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return {};
+    int i = 2;
+    while (i + 4 <= n && d[i] == 0xFF) {
+        const uchar marker = d[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        const int length = (d[i + 2] << 8) | d[i + 3];
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4
+                           && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            const int components = i + 9 < n ? d[i + 9] : 0;
+            if (components <= 0 || i + 10 + components * 3 > n)
+                return {};
+            int maxH = 1, maxV = 1;
+            for (int c = 0; c < components; ++c) {
+                const uchar sampling = d[i + 11 + c * 3];
+                maxH = qMax(maxH, sampling >> 4);
+                maxV = qMax(maxV, sampling & 0x0F);
+            }
+            return {QSize((d[i + 7] << 8) | d[i + 8], (d[i + 5] << 8) | d[i + 6]),
+                    QSize(8 * maxH, 8 * maxV)};
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return {};
+        i += 2 + length;
+    }
+    return {};
+}
+
+// jpegtran can only move whole blocks: a partial iMCU row or column on the
+// photo's edge stays untransformed and leaves a strip of the wrong part of the
+// photo along one side of the result. A quarter turn clockwise suffers from a
+// partial bottom row, a counter-clockwise one from a partial right column, a
+// half turn from either. Such photos take the in-memory way.
+bool turnsWithoutEdgeDamage(const JpegFrame &frame, int direction)
+{
+    if (!frame.size.isValid() || !frame.mcu.isValid())
+        return true;   // not read here: jpegtran judges the file itself
+    const bool fullColumns = frame.size.width() % frame.mcu.width() == 0;
+    const bool fullRows = frame.size.height() % frame.mcu.height() == 0;
+    switch (direction) {
+    case 6: return fullRows;
+    case 8: return fullColumns;
+    default: return fullRows && fullColumns;
+    }
+}
+
 } // namespace
 
 QImage ImageOperation::rotateImage(QImage image, int direction)
@@ -176,6 +243,11 @@ bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, 
     const int angle = uprightAngle(direction);
     if (angle == 0)
         return false;
+
+    if (!turnsWithoutEdgeDamage(readJpegFrame(src), direction)) {
+        qDebug() << "尺寸不是整块，无法无损旋转" << src;
+        return false;
+    }
 
     const QString tmp = dst + QStringLiteral(".rotz.jpg");
     QFile::remove(tmp);
