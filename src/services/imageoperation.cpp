@@ -128,43 +128,42 @@ struct JpegFrame {
 JpegFrame readJpegFrame(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xFF\xD8", 2))
         return {};
-    // Frame headers precede the scan data; EXIF with a thumbnail fits well
-    // within this.
-    const QByteArray head = file.read(256 * 1024);
-    const auto *d = reinterpret_cast<const uchar *>(head.constData());
-    const int n = head.size();
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
-        return {};
-    int i = 2;
-    while (i + 4 <= n && d[i] == 0xFF) {
-        const uchar marker = d[i + 1];
-        if (marker == 0xFF) {
-            ++i;
+    // Walk the segment headers only; the EXIF block (with its thumbnail) is
+    // skipped, not read.
+    qint64 pos = 2;
+    for (;;) {
+        if (!file.seek(pos))
+            return {};
+        const QByteArray head = file.read(4);
+        if (head.size() < 4 || uchar(head.at(0)) != 0xFF)
+            return {};
+        const uchar marker = uchar(head.at(1));
+        if (marker == 0xFF) {      // fill byte
+            ++pos;
             continue;
         }
-        const int length = (d[i + 2] << 8) | d[i + 3];
+        const int length = (uchar(head.at(2)) << 8) | uchar(head.at(3));
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            return {};
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4
                            && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            const int components = i + 9 < n ? d[i + 9] : 0;
-            if (components <= 0 || i + 10 + components * 3 > n)
+            const QByteArray body = file.read(length - 2);
+            const auto *d = reinterpret_cast<const uchar *>(body.constData());
+            const int components = body.size() > 5 ? d[5] : 0;
+            if (components <= 0 || body.size() < 6 + components * 3)
                 return {};
             int maxH = 1, maxV = 1;
             for (int c = 0; c < components; ++c) {
-                const uchar sampling = d[i + 11 + c * 3];
-                maxH = qMax(maxH, sampling >> 4);
-                maxV = qMax(maxV, sampling & 0x0F);
+                maxH = qMax(maxH, d[7 + c * 3] >> 4);
+                maxV = qMax(maxV, d[7 + c * 3] & 0x0F);
             }
-            return {QSize((d[i + 7] << 8) | d[i + 8], (d[i + 5] << 8) | d[i + 6]),
-                    QSize(8 * maxH, 8 * maxV)};
+            return {QSize((d[3] << 8) | d[4], (d[1] << 8) | d[2]), QSize(8 * maxH, 8 * maxV)};
         }
-        if (marker == 0xDA || marker == 0xD9)
-            return {};
-        i += 2 + length;
+        pos += 2 + length;
     }
-    return {};
 }
 
 // jpegtran can only move whole blocks: a partial iMCU row or column on the
