@@ -1,8 +1,8 @@
 #include "jpegfixture.h"
 
-#include <QBuffer>
+#include "samplejpeg.h"
+
 #include <QFile>
-#include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
 
@@ -90,14 +90,9 @@ QImage pattern(const QSize &size)
 
 QByteArray encode(const QImage &image, const Exif &exif, int quality)
 {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    if (!writer.write(image))
-        return QByteArray();
-    buffer.close();
+    // The sample studio's encoder without EXIF, then this fixture's own
+    // segment with the byte order and tag placement asked for.
+    QByteArray jpeg = SampleJpeg::encode(image, 0, QDateTime(), quality);
     if (exif.orientation > 0 && jpeg.startsWith("\xFF\xD8"))
         jpeg.insert(2, exifSegment(exif));
     return jpeg;
