@@ -5,8 +5,11 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
+#include "httprequest.h"
+#include "platform.h"
 #include "remembereduser.h"
 #include "selecttool.h"
+#include "updatecheck.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -33,6 +36,7 @@ Login::Login(QWidget *parent)
     readUserInfo();
     if (g_indexUrl.contains(QLatin1String("test")))
         ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel 测试机") + g_version);
+    requestCheckUpdate();
 }
 
 Login::~Login()
@@ -157,4 +161,31 @@ void Login::finishedSlot(QNetworkReply *reply)
 void Login::on_pushButton_clicked()
 {
     close();
+}
+
+void Login::requestCheckUpdate()
+{
+    const QByteArray body = UpdateCheck::requestBody(QStringLiteral("zvkKelvoQuorvex"),
+                                                     QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl));
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_check_update, body, true);
+    connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
+}
+
+void Login::httpCheckUpdateJson(QJsonObject jsonInfo)
+{
+    qDebug() << "check update:" << jsonInfo;
+    if (!UpdateCheck::hasUpdate(jsonInfo))
+        return;
+    const QStringList arguments = UpdateCheck::updaterArguments(jsonInfo);
+    // Once a newer version exists the program always ends: through the updater
+    // when the user agrees, at once otherwise.
+    const QMessageBox::StandardButton answer =
+        AppMessageBox::information(this, QStringLiteral("Quorvel温馨提示"), QStringLiteral("升级需要关闭程序"),
+                                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        Platform::startUpdater(QString::fromLatin1(UpdateCheck::kUpdaterProgram), arguments);
+        Platform::terminateSelf();
+    } else {
+        Platform::exitNow();
+    }
 }

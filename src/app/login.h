@@ -34,11 +34,13 @@ private slots:
     void clickLogin();
     void finishedSlot(QNetworkReply *reply);
     void on_pushButton_clicked();
+    void httpCheckUpdateJson(QJsonObject jsonInfo);
 
 private:
     void loginPost();
     void readUserInfo();
     void backToIdle();
+    void requestCheckUpdate();
 
     Ui::Login *ui;
     QNetworkAccessManager *m_manager;
