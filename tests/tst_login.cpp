@@ -62,6 +62,8 @@ class TstLogin : public QObject
 {
     Q_OBJECT
 private:
+    BackendFixture *m_backend = nullptr;
+
     template <class T>
     static T *child(QWidget *w, const char *name)
     {
@@ -94,10 +96,18 @@ private slots:
     {
         Q_INIT_RESOURCE(login);
         TestEnv::init();
+        // One stand-in for the whole run: every dialog's update check reaches
+        // it, also after the dialog is gone.
+        m_backend = new BackendFixture;
     }
+
+    void cleanupTestCase() { delete m_backend; }
 
     void init()
     {
+        m_backend->server().clearReply(QStringLiteral("dologin"));
+        m_backend->server().clearReply(QStringLiteral("check_update"));
+        m_backend->server().clearRequests();
         QFile::remove(RememberedUser::filePath());
         AppMessageBox::clearCalls();
         Platform::clearRecorded();
@@ -114,13 +124,13 @@ private slots:
 
     void formAndVersionLabel()
     {
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         Login login;
         QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
         QCOMPARE(login.size(), QSize(320, 320));
         QVERIFY(login.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(child<QLabel>(&login, "lb_version")->text(), QStringLiteral("Vantor软件Kelvo-Quorvel1.6.9"));
-        QVERIFY(!child<QLabel>(&login, "label_pic")->pixmap()->isNull());
+        QVERIFY(!child<QLabel>(&login, "label_pic")->pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(child<QLineEdit>(&login, "password")->echoMode(), QLineEdit::Password);
         QVERIFY(!child<QCheckBox>(&login, "checkBox")->isChecked());
 
@@ -145,7 +155,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QString, text);
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         Login login;
         login.show();
         submit(&login, user, password, false);
@@ -186,7 +196,7 @@ private slots:
             {"numeric 1", BackendServer::Reply::json({{"code", 1}, {"message", "数字代码"}})},
             {"html", BackendServer::Reply::bytes("<html>", "text/html")}};
         const BackendServer::Reply reply = replies.value(replyKind);
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("dologin"), reply);
         Login login;
         login.show();
@@ -228,7 +238,7 @@ private slots:
         // A password remembered earlier is forgotten when the box is not ticked.
         writeAll(RememberedUser::filePath(), streamString(QStringLiteral("old")) + streamString(QStringLiteral("b2xk")));
 
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::json(loginReply()));
         {
             Login login;
@@ -293,7 +303,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, ticked);
         writeAll(RememberedUser::filePath(), file);
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         Login login;
         QCOMPARE(child<QLineEdit>(&login, "username")->text(), user);
         QCOMPARE(child<QLineEdit>(&login, "password")->text(), password);
@@ -302,7 +312,7 @@ private slots:
 
     void returnKeyLogsIn()
     {
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         Login login;
         login.show();
         child<QLineEdit>(&login, "username")->setText(QStringLiteral("u"));
@@ -313,7 +323,7 @@ private slots:
 
     void noShopsStillOpensLauncher()
     {
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         QJsonObject reply = loginReply();
         reply.remove(QStringLiteral("shop_data"));
         backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::json(reply));
@@ -327,24 +337,24 @@ private slots:
     void updateCheck_data()
     {
         QTest::addColumn<QJsonObject>("reply");
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("answer");  // QMessageBox::StandardButton
         QTest::addColumn<QStringList>("recorded");
         const QJsonObject data{{"application_name", "studiodesk"}, {"number", "1.7.0"}, {"time", "2026-12-01"},
                                {"file_name", "setup.exe"},        {"path", "http://dl/setup.exe"}, {"file_size", "4096"}};
         const QString cwd = QDir::currentPath();
         const QString updater = QStringLiteral("startUpdater checkUpdate.exe studiodesk 1.7.0 2026-12-01 setup.exe "
                                                "http://dl/setup.exe ") + cwd + QStringLiteral("/setup.exe 4096");
-        QTest::newRow("no newer version") << QJsonObject{{"code", "0"}} << QMessageBox::Yes << QStringList();
-        QTest::newRow("code 2") << QJsonObject{{"code", "2"}, {"data", data}} << QMessageBox::Yes << QStringList();
-        QTest::newRow("numeric code 1") << QJsonObject{{"code", 1}, {"data", data}} << QMessageBox::Yes << QStringList();
-        QTest::newRow("newer, accepted") << QJsonObject{{"code", "1"}, {"data", data}} << QMessageBox::Yes
+        QTest::newRow("no newer version") << QJsonObject{{"code", "0"}} << int(QMessageBox::Yes) << QStringList();
+        QTest::newRow("code 2") << QJsonObject{{"code", "2"}, {"data", data}} << int(QMessageBox::Yes) << QStringList();
+        QTest::newRow("numeric code 1") << QJsonObject{{"code", 1}, {"data", data}} << int(QMessageBox::Yes) << QStringList();
+        QTest::newRow("newer, accepted") << QJsonObject{{"code", "1"}, {"data", data}} << int(QMessageBox::Yes)
                                          << QStringList{updater, QStringLiteral("terminateSelf")};
-        QTest::newRow("newer, cancelled") << QJsonObject{{"code", "1"}, {"data", data}} << QMessageBox::Cancel
+        QTest::newRow("newer, cancelled") << QJsonObject{{"code", "1"}, {"data", data}} << int(QMessageBox::Cancel)
                                           << QStringList{QStringLiteral("exitNow")};
         QJsonObject noName = data;
         noName.remove(QStringLiteral("file_name"));
         QTest::newRow("no file name")
-            << QJsonObject{{"code", "1"}, {"data", noName}} << QMessageBox::Yes
+            << QJsonObject{{"code", "1"}, {"data", noName}} << int(QMessageBox::Yes)
             << QStringList{QStringLiteral("startUpdater checkUpdate.exe studiodesk 1.7.0 2026-12-01  http://dl/setup.exe ")
                                + cwd + QStringLiteral("/ 4096"),
                            QStringLiteral("terminateSelf")};
@@ -352,14 +362,14 @@ private slots:
     void updateCheck()
     {
         QFETCH(QJsonObject, reply);
-        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, answer);
         QFETCH(QStringList, recorded);
         AppMessageBox::setResponder([answer](const AppMessageBox::Call &) {
             AppMessageBox::Answer a;
-            a.button = answer;
+            a.button = QMessageBox::StandardButton(answer);
             return a;
         });
-        BackendFixture backend;
+        BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("check_update"), BackendServer::Reply::json(reply));
         Login login;
         QVERIFY(backend.waitForRequests(QStringLiteral("check_update")));

@@ -68,7 +68,10 @@ void MessageDialog::on_pushButton_code_clicked()
         warn(QStringLiteral("请输入正确的手机号"));
         return;
     }
-    if (m_remainingMs != kCountdownMs || m_codeRequestPending)
+    // Also refused during the countdown's first second, while the time left
+    // still reads 60000, and while a code request is unanswered.
+    const bool countdownRunning = m_remainingMs != kCountdownMs || (m_timer && m_timer->isActive());
+    if (countdownRunning || m_codeRequestPending)
         return;
     m_codeRequestPending = true;
     post(g_url_send_code,

@@ -32,6 +32,9 @@ WebLogin::WebLogin(QWidget *parent)
 
 WebLogin::~WebLogin()
 {
+    // The view reports progress while its page is torn down; by then the
+    // labels it would touch are gone.
+    disconnect(ui->webView, nullptr, this, nullptr);
     delete ui;
 }
 
