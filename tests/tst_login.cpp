@@ -6,6 +6,7 @@
 #include "remembereduser.h"
 #include "selecttool.h"
 #include "testenv.h"
+#include "toplevel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,14 +74,7 @@ private:
         return found;
     }
 
-    static SelectTool *openLauncher()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *tool = qobject_cast<SelectTool *>(w); tool && tool->isVisible())
-                return tool;
-        }
-        return nullptr;
-    }
+    static SelectTool *openLauncher() { return visibleTopLevel<SelectTool>(); }
 
     // The dialog sends its login and is back to idle (or gone) once the reply is handled.
     static void submit(Login *login, const QString &user, const QString &password, bool remember)

@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "selecttool.h"
 #include "testenv.h"
+#include "toplevel.h"
 #include "weblogin.h"
 
 #include <QComboBox>
@@ -20,14 +21,7 @@ class TstWebLogin : public QObject
 private:
     BackendFixture *m_backend = nullptr;
 
-    static SelectTool *openLauncher()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *tool = qobject_cast<SelectTool *>(w); tool && tool->isVisible())
-                return tool;
-        }
-        return nullptr;
-    }
+    static SelectTool *openLauncher() { return visibleTopLevel<SelectTool>(); }
 
     static void pageTitle(WebLogin *window, const QString &title)
     {

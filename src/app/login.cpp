@@ -165,9 +165,8 @@ void Login::on_pushButton_clicked()
 
 void Login::requestCheckUpdate()
 {
-    const QByteArray body = UpdateCheck::requestBody(QStringLiteral("zvkKelvoQuorvex"),
-                                                     QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl));
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_check_update, body, true);
+    HttpRequest *request =
+        UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"), QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl));
     connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
 }
 

@@ -80,20 +80,27 @@ void MessageDialog::on_pushButton_code_clicked()
          &MessageDialog::getMessageCodeSlot);
 }
 
-void MessageDialog::getMessageCodeSlot(QNetworkReply *reply)
+bool MessageDialog::accepted(QNetworkReply *reply, const QString &refusal)
 {
     reply->deleteLater();
-    m_codeRequestPending = false;
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError())
-        return;
+        return false;
     qDebug() << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
-        return;
+        return false;
     if (r.code != QLatin1String("1")) {
-        warn(QStringLiteral("验证码获取错误") + r.code);
-        return;
+        warn(refusal + r.code);
+        return false;
     }
+    return true;
+}
+
+void MessageDialog::getMessageCodeSlot(QNetworkReply *reply)
+{
+    m_codeRequestPending = false;
+    if (!accepted(reply, QStringLiteral("验证码获取错误")))
+        return;
     if (!m_timer) {
         m_timer = new QTimer(this);
         connect(m_timer, &QTimer::timeout, this, &MessageDialog::timeoutslot);
@@ -136,17 +143,8 @@ void MessageDialog::on_pushButton_ok_clicked()
 
 void MessageDialog::sumbitCodeSlot(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (!accepted(reply, QStringLiteral("请输入正确验证码")))
         return;
-    qDebug() << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
-    if (!r.isObject)
-        return;
-    if (r.code != QLatin1String("1")) {
-        warn(QStringLiteral("请输入正确验证码") + r.code);
-        return;
-    }
     emit deleteorderfile();
     close();
 }

@@ -35,6 +35,9 @@ private slots:
 private:
     static constexpr int kCountdownMs = 60000;
 
+    // Reads and releases a reply; shows the network error, or the refusal
+    // text followed by the reply's code, and returns false unless code is "1".
+    bool accepted(QNetworkReply *reply, const QString &refusal);
     void post(const QString &url, const QByteArray &body, void (MessageDialog::*replySlot)(QNetworkReply *));
 
     Ui::MessageDialog *ui;

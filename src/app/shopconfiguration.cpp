@@ -1,10 +1,9 @@
 #include "shopconfiguration.h"
 
 #include "backendreply.h"
+#include "fileoperation.h"
 #include "globals.h"
-#include "pathutil.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 
 namespace ShopConfiguration {
@@ -62,11 +61,6 @@ bool qualifies(const QString &path)
 {
     return path.size() > 1 && path.at(1) == QLatin1Char(':');
 }
-
-bool rootExists(const QString &root)
-{
-    return QFileInfo(PathUtil::normalize(root)).isDir();
-}
 } // namespace
 
 QString missingImportRootMessage()
@@ -81,8 +75,8 @@ QString missingImportRootMessage()
         if (!qualifies(candidate.path))
             continue;
         // Only the first drive-letter root is tested.
-        const QString root = candidate.path.left(3);
-        if (rootExists(root))
+        const QString root = FileOperation::getRootPath(candidate.path);
+        if (FileOperation::isDirExist(root))
             return QString();
         return QString::fromUtf8(candidate.label)
                + QStringLiteral(" \"%1\" 中的根目录 \"%2\" 不存在 \n%3")

@@ -3,6 +3,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
+#include "httprequest.h"
 
 #include <QDir>
 
@@ -21,6 +22,11 @@ QByteArray requestBody(const QString &type, const QString &testIndexUrl)
     body.add(QStringLiteral("number"), g_version);
     body.add(QStringLiteral("token"), g_token);
     return body;
+}
+
+HttpRequest *start(const QString &type, const QString &testIndexUrl)
+{
+    return HttpRequest::startNetRequest(g_url_check_update, requestBody(type, testIndexUrl), true);
 }
 
 bool hasUpdate(const QJsonObject &reply)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class HttpRequest;
+
 // The pieces the sign-in windows share for the check_update action: the
 // request body and the external updater's command line.
 namespace UpdateCheck {
@@ -19,6 +21,9 @@ extern const char kUpdaterProgram[];  // "checkUpdate.exe", found through the pr
 // type=<type>[&test=1]&number=<version>&token=<token>; "&test=1" only while
 // g_indexUrl is exactly testIndexUrl.
 QByteArray requestBody(const QString &type, const QString &testIndexUrl);
+
+// Posts the check to g_url_check_update; the caller connects netSuccessInfo.
+HttpRequest *start(const QString &type, const QString &testIndexUrl);
 
 // True when the reply's "code" (read as a JSON string) is "1".
 bool hasUpdate(const QJsonObject &reply);

@@ -95,9 +95,8 @@ void WebLogin::refreshWeb()
 
 void WebLogin::requestCheckUpdate()
 {
-    const QByteArray body = UpdateCheck::requestBody(QStringLiteral("zvkNewQuorvex"),
-                                                     QString::fromLatin1(UpdateCheck::kWebLoginTestIndexUrl));
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_check_update, body, true);
+    HttpRequest *request =
+        UpdateCheck::start(QStringLiteral("zvkNewQuorvex"), QString::fromLatin1(UpdateCheck::kWebLoginTestIndexUrl));
     connect(request, &HttpRequest::netSuccessInfo, this, &WebLogin::httpCheckUpdateJson);
 }
 
