@@ -1,3 +1,4 @@
+#include "appmessagebox.h"
 #include "imagedata.h"
 #include "filefixture.h"
 #include "jpegfixture.h"
@@ -222,16 +223,18 @@ private slots:
         m_data->importImage(FINE);
         const QByteArray bytes = FileFixture::read(order("成品/a.jpg"));
         QVERIFY(QDir(order("汰片")).removeRecursively());
-        QTest::ignoreMessage(QtWarningMsg, "成品a.jpg移至汰片失败");
+        AppMessageBox::clearCalls();
         QCOMPARE(m_data->moveToDeleted({"a.jpg"}), QStringList());
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("成品a.jpg移至汰片失败"));
         QCOMPARE(FileFixture::read(order("成品/a.jpg")), bytes);
         QCOMPARE(m_data->getFineCount(), 2);
 
         // The rejected record's file is gone: nothing to move, nothing lost.
         QVERIFY(QDir().mkpath(order("汰片")));
         m_data->getDeletedImages() << record(DELETED, "gone.jpg");
-        QTest::ignoreMessage(QtWarningMsg, "汰片gone.jpg移至成品失败");
         QCOMPARE(m_data->moveToFine({"gone.jpg"}), QStringList());
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("汰片gone.jpg移至成品失败"));
         QCOMPARE(m_data->getDeletedCount(), 1);
     }
 

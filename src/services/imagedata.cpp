@@ -1,5 +1,6 @@
 #include "imagedata.h"
 
+#include "appmessagebox.h"
 #include "fileoperation.h"
 #include "pathsettings.h"
 #include "pathutil.h"
@@ -200,7 +201,7 @@ void ImageData::deleteImage(QStringList fileNames)
             const QString path = existingOr(photoList.at(i).getFilePath());
             QFile::remove(path);
             if (QFileInfo::exists(path)) {
-                qWarning().noquote() << QStringLiteral("照片%1删除失败，请重试").arg(name);
+                AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("照片%1删除失败，请重试").arg(name));
                 ++i;
                 continue;
             }
@@ -240,7 +241,8 @@ QStringList ImageData::moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE
             if (!copied || QFileInfo::exists(src)) {
                 if (copied)
                     QFile::remove(dst);
-                qWarning().noquote() << QString::fromUtf8(what) + name + QString::fromUtf8(failure);
+                AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                           QString::fromUtf8(what) + name + QString::fromUtf8(failure));
                 ++i;
                 continue;
             }
