@@ -12,6 +12,7 @@
 #include "jpegfixture.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "selecttool.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
@@ -130,6 +131,7 @@ private slots:
     void init();
     void cleanup();
 
+    void launcherOpensImportWindow();
     void newWindowState();
     void typeSwitch_data();
     void typeSwitch();
@@ -211,6 +213,25 @@ QStringList TestImportOrdersPhotoDlg::makePhotos(const QString &sub, int count, 
         paths << path;
     }
     return paths;
+}
+
+void TestImportOrdersPhotoDlg::launcherOpensImportWindow()
+{
+    g_picPath = m_roots.server;
+    g_bakPicPath = m_roots.backup;
+    g_homePicPath.clear();
+    SelectTool launcher({});
+    QPointer<QWidget> window = launcher.openTool(4);
+    auto *dlg = qobject_cast<importOrdersPhotoDlg *>(window.data());
+    QVERIFY(dlg);
+    QVERIFY(dlg->isVisible());
+    QVERIFY(dlg->windowState() & Qt::WindowMaximized);
+    QCOMPARE(dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                                   | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+             Qt::WindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    QVERIFY(dlg->parentWidget() == nullptr);
+    dlg->close(); // deletes itself
+    QTRY_VERIFY(window.isNull());
 }
 
 void TestImportOrdersPhotoDlg::newWindowState()
