@@ -1501,7 +1501,8 @@ void importOrdersPhotoDlg::importProgressSlot(ushort imgCount, ushort totalCount
     const int row = rowOfSender();
     if (!validRow(row))
         return;
-    setRowProgress(row, imgCount, -1, -1, QStringLiteral("%1/%2").arg(imgCount).arg(totalCount));
+    // The range comes along: a table rebuilt since the pick has lost it.
+    setRowProgress(row, imgCount, 0, totalCount, QStringLiteral("%1/%2").arg(imgCount).arg(totalCount));
 }
 
 void importOrdersPhotoDlg::finishedImportOrderSlot(ushort totalCount)
