@@ -1398,19 +1398,13 @@ void importOrdersPhotoDlg::startOrder(int row)
     if (builderError != 0 || folderMissing || n8DirFailed) {
         delete thread;
         m_stage = OrderStage::None;
-        if (builderError == 1 || builderError == 2) {
-            AppMessageBox::information(nullptr, kWarning,
-                                       builderError == 1 ? QStringLiteral("服务器路径错误")
-                                                         : QStringLiteral("备份服务器路径错误。"));
+        if (showRootError(builderError)) {
             endOrderWithoutImport(row);
         } else if (n8DirFailed) {
             AppMessageBox::information(nullptr, kWarning, QStringLiteral("N8路径无法创建：\n") + g_n8Path);
             endOrderWithoutImport(row);
         } else {
-            // The builder has stopped the import; the run ends here.
-            AppMessageBox::information(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
-            g_importStopFlag = QStringLiteral("go");
-            endOfRun();
+            stopForFolderName(); // the builder has stopped the import
         }
         return;
     }
@@ -1578,11 +1572,7 @@ void importOrdersPhotoDlg::handleImportImageError(uchar errorCode)
         return;
     // The thread goes on with the order; "批量导片" stays locked while the run
     // lasts, so no second run can start on the same orders.
-    if (errorCode == 1)
-        AppMessageBox::information(nullptr, kWarning, QStringLiteral("服务器路径错误"));
-    else if (errorCode == 2)
-        AppMessageBox::information(nullptr, kWarning, QStringLiteral("备份服务器路径错误。"));
-    else
+    if (!showRootError(errorCode))
         return;
     if (!m_running) {
         m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
@@ -1606,12 +1596,32 @@ void importOrdersPhotoDlg::lookPicPathSlot()
 {
     if (m_closing || !m_running)
         return;
+    stopForFolderName();
+}
+
+// The order folder does not exist after it was built (a name the file system
+// refuses); the builder has stopped the import, and the run ends whatever the
+// answer, so it never stays busy.
+void importOrdersPhotoDlg::stopForFolderName()
+{
     m_stage = OrderStage::None;
     AppMessageBox::question(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"),
                             QMessageBox::Yes, QMessageBox::Yes);
-    // The thread has stopped whatever the answer; the run must not stay busy.
     g_importStopFlag = QStringLiteral("go");
     endOfRun();
+}
+
+// The folder builder's root errors: 1 for the server root, 2 for the backup
+// root. False for any other code.
+bool importOrdersPhotoDlg::showRootError(int errorCode)
+{
+    if (errorCode == 1)
+        AppMessageBox::information(nullptr, kWarning, QStringLiteral("服务器路径错误"));
+    else if (errorCode == 2)
+        AppMessageBox::information(nullptr, kWarning, QStringLiteral("备份服务器路径错误。"));
+    else
+        return false;
+    return true;
 }
 
 void importOrdersPhotoDlg::resetOrderForReImport(ImportOrderModel *order)

@@ -130,6 +130,8 @@ private:
     void n8CopyReported(int row, int totalCount, const QString &toDir);
     void checkRunEnd();
     void endOfRun();
+    void stopForFolderName();
+    bool showRootError(int errorCode);
     void stopRunAndWait();
     bool writeTestRoot(const QString &root);
 
