@@ -1083,7 +1083,7 @@ void TestImportOrdersPhotoDlg::closingDuringRun()
     const QList<ImportOrderModel *> orders{a};
     QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
     w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-    a->setFileList0(makePhotos("a", 40, QSize(800, 600)));
+    a->setFileList0(makePhotos("a", 40, QSize(1200, 900)));
     w->show();
     w->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
     QVERIFY(w->isRunning());
