@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 ImportOrderModel::ImportOrderModel(QObject *parent)

@@ -51,14 +51,12 @@ QImage decodeFor2250(const QString &src, int direction)
     reader.setDecideFormatFromContent(true);
     // Orientation is applied below from the caller's reading of the tag.
     reader.setAutoTransform(false);
-    QSize stored = reader.size();
+    const QSize stored = reader.size();
     if (!stored.isValid()) {
-        QImage image = reader.read();
-        if (image.isNull())
-            return image;
-        stored = image.size();
-        QImage upright = turnUpright(image, direction);
-        image = QImage();
+        // A format that cannot tell its size up front: decode it whole.
+        const QImage upright = turnUpright(reader.read(), direction);
+        if (upright.isNull())
+            return upright;
         const QSize target = chainSizes(upright.size()).size2250;
         return upright.size() == target ? upright
                                         : upright.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
