@@ -1,3 +1,4 @@
+#include "filefixture.h"
 #include "globals.h"
 #include "importfiles.h"
 #include "importordermodel.h"
@@ -21,18 +22,6 @@ QSize imageSize(const QString &path)
     return QImageReader(path).size();
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One order under temporary server and backup roots, and the signals of a thread.
 struct Fixture
@@ -178,7 +167,7 @@ private slots:
     void rootErrors()
     {
         Fixture f;
-        writeBytes(f.dir.path() + QStringLiteral("/file"), "x");
+        FileFixture::write(f.dir.path() + QStringLiteral("/file"), "x");
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
         thread.createOrderDir(f.dir.path() + QStringLiteral("/file/server/"), f.backupRoot);
@@ -247,7 +236,7 @@ private slots:
             QCOMPARE(JpegFixture::quarterColour(upright, 0), JpegFixture::Green);
         const QString backup = f.backupFolder() + QStringLiteral("照片/IMG_1.jpg");
         if (type == 0)
-            QCOMPARE(readBytes(backup), readBytes(src));
+            QCOMPARE(FileFixture::read(backup), FileFixture::read(src));
         else
             QVERIFY(!QFile::exists(backup));
     }
@@ -267,7 +256,7 @@ private slots:
         QVERIFY(runToEnd(photos));
         for (const QString name : {"up.jpg", "turned.jpg"}) {
             QVERIFY(QFile::exists(f.orderFolder() + "照片/" + name));
-            QCOMPARE(readBytes(f.orderFolder() + "成品/" + name), readBytes(f.orderFolder() + "照片/" + name));
+            QCOMPARE(FileFixture::read(f.orderFolder() + "成品/" + name), FileFixture::read(f.orderFolder() + "照片/" + name));
             QVERIFY(QFile::exists(f.orderFolder() + "thumbnail/" + name));
             QVERIFY(!QFile::exists(f.orderFolder() + "成品缩略图/" + name));
         }
@@ -295,19 +284,19 @@ private slots:
         QVERIFY(QFile::exists(f.backupFolder() + "照片/IMG(1).jpg"));
 
         // Different photos under the same names never replace the stored ones.
-        const QByteArray storedUp = readBytes(f.orderFolder() + "照片/IMG.jpg");
-        const QByteArray storedTurned = readBytes(f.orderFolder() + "照片/T.jpg");
-        const QByteArray thumbUp = readBytes(f.orderFolder() + "thumbnail2250/IMG.jpg");
+        const QByteArray storedUp = FileFixture::read(f.orderFolder() + "照片/IMG.jpg");
+        const QByteArray storedTurned = FileFixture::read(f.orderFolder() + "照片/T.jpg");
+        const QByteArray thumbUp = FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg");
         QVERIFY(JpegFixture::write(up, QSize(480, 640), 1));
         QVERIFY(JpegFixture::write(turned, QSize(320, 240), 6));
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
         QVERIFY(runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
-        QCOMPARE(readBytes(f.orderFolder() + "照片/IMG.jpg"), storedUp);
-        QCOMPARE(readBytes(f.orderFolder() + "照片/T.jpg"), storedTurned);
-        QCOMPARE(readBytes(f.orderFolder() + "thumbnail2250/IMG.jpg"), thumbUp);
-        QCOMPARE(readBytes(f.orderFolder() + "照片/IMG(1).jpg"), readBytes(up));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG.jpg"), storedUp);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/T.jpg"), storedTurned);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg"), thumbUp);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG(1).jpg"), FileFixture::read(up));
         QCOMPARE(imageSize(f.orderFolder() + "照片/T(1).jpg"), QSize(240, 320));
         for (const QString thumbs : {"thumbnail2250/", "thumbnail/", "thumbnail100/"}) {
             QVERIFY(QFile::exists(f.orderFolder() + thumbs + "IMG(1).jpg"));
@@ -326,14 +315,14 @@ private slots:
         bytes.truncate(bytes.indexOf(QByteArray("\xFF\xDB", 2)));
         bytes.append(QByteArray(4000, '\x11'));
         const QString src = f.input + QStringLiteral("broken.jpg");
-        QVERIFY(writeBytes(src, bytes));
+        QVERIFY(FileFixture::write(src, bytes));
         f.model.setFileList0({src});
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
         QVERIFY(runToEnd(thread));
-        QCOMPARE(readBytes(f.orderFolder() + "照片/broken.jpg"), bytes);
-        QCOMPARE(readBytes(f.orderFolder() + "thumbnail/broken.jpg"), bytes);
-        QCOMPARE(readBytes(f.orderFolder() + "thumbnail2250/broken.jpg"), bytes);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/broken.jpg"), bytes);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail/broken.jpg"), bytes);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/broken.jpg"), bytes);
         QVERIFY(!QFile::exists(f.orderFolder() + "thumbnail100/broken.jpg"));
         QCOMPARE(spies.finished.count(), 1);
     }
@@ -455,32 +444,32 @@ private slots:
         const QString trial = f.input + "trial.mp4";
         const QString fine = f.input + "fine.mov";
         const QString clash = f.input + "clash.mp4";
-        QVERIFY(writeBytes(trial, "trial"));
-        QVERIFY(writeBytes(fine, "fine"));
-        QVERIFY(writeBytes(clash, "new clip"));
+        QVERIFY(FileFixture::write(trial, "trial"));
+        QVERIFY(FileFixture::write(fine, "fine"));
+        QVERIFY(FileFixture::write(clash, "new clip"));
         f.model.setFileList3({trial});
         f.model.setFileList4({fine});
 
         ImportOrderThread t3(&f.model, ImportTrialVideo);
         Spies s3(&t3);
         QVERIFY(runToEnd(t3));
-        QCOMPARE(readBytes(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
         QCOMPARE(s3.finished.count(), 1);
 
         ImportOrderThread t4(&f.model, ImportFineVideo);
         Spies s4(&t4);
         QVERIFY(runToEnd(t4));
-        QCOMPARE(readBytes(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
         QCOMPARE(s4.finished.count(), 1);
 
         // The same clip again counts as stored; a different clip of a stored
         // name is not copied, not counted, and the order is not finished.
-        QVERIFY(writeBytes(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
+        QVERIFY(FileFixture::write(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
         f.model.setFileList3({trial, clash});
         ImportOrderThread again(&f.model, ImportTrialVideo);
         Spies sa(&again);
         QVERIFY(runToEnd(again));
-        QCOMPARE(readBytes(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
         QCOMPARE(sa.progress.count(), 1);
         QCOMPARE(sa.failed.count(), 1);
         QCOMPARE(sa.failed.at(0).at(0).toString(), clash);
@@ -495,7 +484,7 @@ private slots:
         const QString folder = dir.path() + QStringLiteral("/2023-05/21/A123-2/");
         QDir().mkpath(folder + "thumbnail");
         Platform::setHidden(folder + "thumbnail");
-        QVERIFY(writeBytes(folder + "thumbnail/.x.jpg", "x"));
+        QVERIFY(FileFixture::write(folder + "thumbnail/.x.jpg", "x"));
         OrderInfo order;
         order.orderPath = folder;
         order.orderPhotoId = QStringLiteral("77");
@@ -543,10 +532,10 @@ private slots:
         Fixture f;
         const QString parent = f.dir.path() + QStringLiteral("/N8");
         const QString picked = parent + QStringLiteral("/Order7");
-        QVERIFY(writeBytes(picked + "/B.jpg", "B"));
-        QVERIFY(writeBytes(picked + "/a/x.jpg", "x"));
-        QVERIFY(writeBytes(picked + "/c.jpg", "c"));
-        QVERIFY(writeBytes(picked + "/.hidden.jpg", "h"));
+        QVERIFY(FileFixture::write(picked + "/B.jpg", "B"));
+        QVERIFY(FileFixture::write(picked + "/a/x.jpg", "x"));
+        QVERIFY(FileFixture::write(picked + "/c.jpg", "c"));
+        QVERIFY(FileFixture::write(picked + "/.hidden.jpg", "h"));
         QDir().mkpath(picked + "/empty/deeper");
         f.model.setN8Str1(picked);
         f.model.setN8Str2(parent);
@@ -579,7 +568,7 @@ private slots:
         QVERIFY(QDir(n8Root + "/Order7/a").exists());
 
         // An N8 root that cannot be made: reported, and no plan is made.
-        writeBytes(f.dir.path() + "/blocker", "x");
+        FileFixture::write(f.dir.path() + "/blocker", "x");
         g_n8Path = f.dir.path() + QStringLiteral("/blocker/选版服务器");
         ImportOrderThread blocked(&f.model, ImportN8Dir);
         QSignalSpy blockedErrors(&blocked, &ImportOrderThread::importDirN8ThreadError);
@@ -594,7 +583,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.path() + "/d.bin";
-        QVERIFY(writeBytes(path, QByteArray("xx 2") + QByteArray("023:05:21 10:11:12") + QByteArray(1, '\0')));
+        QVERIFY(FileFixture::write(path, QByteArray("xx 2") + QByteArray("023:05:21 10:11:12") + QByteArray(1, '\0')));
         QString date = QStringLiteral("unchanged");
         QVERIFY(ImportOrderThread::readImgShotDate(path, date));
         QCOMPARE(date, QStringLiteral("23:05:21 10:11:12"));

@@ -1,4 +1,5 @@
 #include "copypicthread.h"
+#include "filefixture.h"
 #include "jpegfixture.h"
 #include "n8importthread.h"
 #include "testenv.h"
@@ -9,21 +10,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
-
-namespace {
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 // Stands in for the batch import dialog: the slots the workers call by name.
 class Receiver : public QObject
@@ -72,14 +58,14 @@ private slots:
         QList<N8FileInfo> plan;
         for (int i = 0; i < 6; ++i) {
             const QString name = QStringLiteral("p%1/f%2.jpg").arg(i % 3).arg(i);
-            QVERIFY(writeBytes(src + name, QByteArray::number(i)));
+            QVERIFY(FileFixture::write(src + name, QByteArray::number(i)));
             plan << N8FileInfo(src + name, dst + QLatin1Char('/') + name);
         }
         // Already there with the same bytes: a re-import, counted. Already
         // there with other bytes: left alone and reported as not copied.
         const QString shareLocal = dir.path() + QStringLiteral("/share/Order7/");
-        QVERIFY(writeBytes(shareLocal + "p0/f0.jpg", "0"));
-        QVERIFY(writeBytes(shareLocal + "p1/f1.jpg", "other"));
+        QVERIFY(FileFixture::write(shareLocal + "p0/f0.jpg", "0"));
+        QVERIFY(FileFixture::write(shareLocal + "p1/f1.jpg", "other"));
         plan << N8FileInfo(src + "missing.jpg", dst + "/missing.jpg");
 
         Receiver receiver;
@@ -95,9 +81,9 @@ private slots:
         QCOMPARE(receiver.failed, (QList<int>{2, 7}));
         QCOMPARE(receiver.lastTotal, plan.size());
         QVERIFY(receiver.failedSources.contains(src + "missing.jpg"));
-        QCOMPARE(readBytes(shareLocal + "p1/f1.jpg"), QByteArray("other"));
+        QCOMPARE(FileFixture::read(shareLocal + "p1/f1.jpg"), QByteArray("other"));
         for (int i = 2; i < 6; ++i)
-            QCOMPARE(readBytes(shareLocal + QStringLiteral("p%1/f%2.jpg").arg(i % 3).arg(i)), QByteArray::number(i));
+            QCOMPARE(FileFixture::read(shareLocal + QStringLiteral("p%1/f%2.jpg").arg(i % 3).arg(i)), QByteArray::number(i));
 
         // One message per file that exists, in the backslash form the share uses.
         QCOMPARE(receiver.messages.size(), 6);
@@ -110,7 +96,7 @@ private slots:
     void n8ReceiverGoneIsHarmless()
     {
         QTemporaryDir dir;
-        QVERIFY(writeBytes(dir.path() + "/a.jpg", "a"));
+        QVERIFY(FileFixture::write(dir.path() + "/a.jpg", "a"));
         auto *receiver = new Receiver;
         auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/b/a.jpg"),
                                         receiver);
@@ -118,7 +104,7 @@ private slots:
         QThreadPool pool;
         pool.start(task);
         QVERIFY(pool.waitForDone(10000));
-        QCOMPARE(readBytes(dir.path() + "/b/a.jpg"), QByteArray("a"));
+        QCOMPARE(FileFixture::read(dir.path() + "/b/a.jpg"), QByteArray("a"));
     }
 
     void copyPicJob()
@@ -136,8 +122,8 @@ private slots:
         const QString clip = dir.path() + QStringLiteral("/in/clip.mp4");
         QDir().mkpath(dir.path() + "/in");
         QVERIFY(JpegFixture::write(photo, QSize(1200, 800), 6));
-        QVERIFY(writeBytes(broken, "not a picture"));
-        QVERIFY(writeBytes(clip, "clip"));
+        QVERIFY(FileFixture::write(broken, "not a picture"));
+        QVERIFY(FileFixture::write(clip, "clip"));
 
         Receiver receiver;
         QThreadPool pool;
@@ -154,12 +140,12 @@ private slots:
         QCOMPARE(QImageReader(order + "成品缩略图100/IMG-x.jpg").size(), QSize(133, 200));
         QVERIFY(!QFile::exists(backup + "照片/IMG-x.jpg"));
 
-        QCOMPARE(readBytes(backup + "照片/broken.jpg"), QByteArray("not a picture"));
-        QCOMPARE(readBytes(order + "thumbnail/broken.jpg"), QByteArray("not a picture"));
+        QCOMPARE(FileFixture::read(backup + "照片/broken.jpg"), QByteArray("not a picture"));
+        QCOMPARE(FileFixture::read(order + "thumbnail/broken.jpg"), QByteArray("not a picture"));
         QVERIFY(!QFile::exists(order + "thumbnail100/broken.jpg"));
 
-        QCOMPARE(readBytes(order + "试拍视频/clip.mp4"), QByteArray("clip"));
-        QCOMPARE(readBytes(order + "精修视频/clip.mp4"), QByteArray("clip"));
+        QCOMPARE(FileFixture::read(order + "试拍视频/clip.mp4"), QByteArray("clip"));
+        QCOMPARE(FileFixture::read(order + "精修视频/clip.mp4"), QByteArray("clip"));
         QVERIFY(receiver.imported.contains(order + "试拍视频/clip.mp4"));
         QVERIFY(receiver.imported.contains(clip));
         QVERIFY(!QFile::exists(order + "照片/x.jpg"));
