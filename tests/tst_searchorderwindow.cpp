@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "importordermodel.h"
 #include "searchorderwindow.h"
+#include "selecttool.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -268,6 +269,20 @@ private slots:
         QCOMPARE(orders.at(2)->getOrderPayForKey(), QStringLiteral("A3"));
         for (ImportOrderModel *o : {orders.at(1), orders.at(2), orders.at(3)})
             delete o;
+    }
+
+    void launcherToolZero()
+    {
+        SelectTool launcher{QList<ShopInfo>()};
+        launcher.hide();
+        QPointer<QWidget> opened = launcher.openTool(0);
+        auto *window = qobject_cast<SearchOrderWindow *>(opened.data());
+        QVERIFY(window);
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(window->isMaximized());
+        window->close();
+        QVERIFY(launcher.isVisible());  // closeSearch() shows the launcher again
+        QTRY_VERIFY(opened.isNull());
     }
 
     void closing()

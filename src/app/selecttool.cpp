@@ -5,6 +5,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
+#include "searchorderwindow.h"
 #include "shopconfiguration.h"
 
 #include <QButtonGroup>
@@ -119,8 +120,11 @@ bool SelectTool::checkPicPaths()
 QWidget *SelectTool::openTool(int id)
 {
     switch (id) {
-    case 0: // SearchOrderWindow: connect its closeSignal() to closeSearch(), then showTool.
-        return nullptr;
+    case 0: {
+        auto *window = new SearchOrderWindow(nullptr);
+        connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
+        return showTool(window);
+    }
     case 1: // SearchOrder: showTool, then setMode("分件管理").
         return nullptr;
     case 2: // ShangJianDialog: showTool.

@@ -1,7 +1,8 @@
 #include "photothumbnails.h"
 
+#include "imageoperation.h"
+
 #include <QImageReader>
-#include <QTransform>
 
 #include <future>
 
@@ -15,19 +16,6 @@ const QSize kBox200(200, 200);
 bool turnsSideways(int direction)
 {
     return direction == 6 || direction == 8;
-}
-
-QImage turnUpright(const QImage &image, int direction)
-{
-    qreal angle = 0;
-    switch (direction) {
-    case 6: angle = 90; break;
-    case 8: angle = -90; break;
-    case 3: angle = 180; break;
-    default: return image;
-    }
-    // Quarter and half turns map pixels exactly: the fast mode loses nothing.
-    return image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
 }
 
 bool saveJpeg(const QImage &image, const QString &path)
@@ -54,7 +42,7 @@ QImage decodeFor2250(const QString &src, int direction)
     const QSize stored = reader.size();
     if (!stored.isValid()) {
         // A format that cannot tell its size up front: decode it whole.
-        const QImage upright = turnUpright(reader.read(), direction);
+        const QImage upright = ImageOperation::rotateImage(reader.read(), direction);
         if (upright.isNull())
             return upright;
         const QSize target = chainSizes(upright.size()).size2250;
@@ -75,7 +63,7 @@ QImage decodeFor2250(const QString &src, int direction)
         return image;
     if (image.size() != decodeSize)
         image = image.scaled(decodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return turnUpright(image, direction);
+    return ImageOperation::rotateImage(image, direction);
 }
 
 bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
