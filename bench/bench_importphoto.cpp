@@ -145,14 +145,25 @@ int main(int argc, char **argv)
     std::printf("\nper-photo medians over %d runs (ms)\n", runs);
     std::printf("%-14s %10s %10s %10s %12s %12s\n", "photo", "step", "naive", "vips x3", "step/naive", "step/vips");
     for (const Case &c : cases) {
+        // Each way runs on its own, one warm-up then the timed runs, as an
+        // import does photo after photo.
         QVector<double> step, naive, viz;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r <= runs; ++r) {
             resetTree(order, backup);
-            step << timeIt([&] { thread.importImage(order, backup, c.path, QStringLiteral("p.jpg")); });
+            const double ms = timeIt([&] { thread.importImage(order, backup, c.path, QStringLiteral("p.jpg")); });
+            if (r > 0)
+                step << ms;
+        }
+        for (int r = 0; r <= runs; ++r) {
             resetTree(order, backup);
-            naive << timeIt([&] { naiveStep(c.path, order, backup, QStringLiteral("p.jpg")); });
-            if (!vips.isEmpty())
-                viz << timeIt([&] { vipsStep(vips, c.path, vipsOut); });
+            const double ms = timeIt([&] { naiveStep(c.path, order, backup, QStringLiteral("p.jpg")); });
+            if (r > 0)
+                naive << ms;
+        }
+        for (int r = 0; !vips.isEmpty() && r <= runs; ++r) {
+            const double ms = timeIt([&] { vipsStep(vips, c.path, vipsOut); });
+            if (r > 0)
+                viz << ms;
         }
         const double s = median(step), n = median(naive), v = median(viz);
         std::printf("%-14s %10.1f %10.1f %10.1f %12.2f %12s\n", c.label, s, n, v, s / n,

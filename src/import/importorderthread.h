@@ -55,9 +55,7 @@ public:
     // file and stores it without the century. Nothing in the import uses it.
     static bool readImgShotDate(QString path, QString &date);
 
-    QList<N8FileInfo> n8Plan() const { return n8FileList; }
     QString runModeName() const { return runMode; }
-    QString folderToDelete() const { return deleteDir; }
 
 signals:
     void hasImportedImgCount(ushort count, ushort total);
