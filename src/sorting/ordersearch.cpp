@@ -1,7 +1,12 @@
 #include "ordersearch.h"
 
+#include "appmessagebox.h"
+#include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
+
+#include <QDebug>
+#include <QJsonArray>
 
 namespace OrderSearch {
 
@@ -122,6 +127,22 @@ QByteArray body(OrderSearchType type, const QString &keyword, const QString &sto
     }
     b.add(QStringLiteral("storesids"), stores);
     return b.toByteArray();
+}
+
+bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source)
+{
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError())
+        return false;
+    qDebug() << "query order Json:" << r.body;
+    if (!r.isObject)
+        return false;
+    if (!r.ok()) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("检索错误：") + r.code);
+        return false;
+    }
+    orders = OrderInfo::fromOrderItems(r.object.value(QLatin1String("data")).toArray(), source);
+    return true;
 }
 
 } // namespace OrderSearch

@@ -1,10 +1,14 @@
 #ifndef ORDERSEARCH_H
 #define ORDERSEARCH_H
 
+#include "orderinfo.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QNetworkReply;
 
 // The "searchtype" values of the order-list action.
 enum class OrderSearchType {
@@ -45,6 +49,10 @@ QString storeIds(const QList<int> &selectedRows, const QStringList &allStoreIds)
 
 // The order-list body, from the login and shop values.
 QByteArray body(OrderSearchType type, const QString &keyword, const QString &storeIds);
+
+// Reads the reply to an order search. With "code" "1" the list is replaced by
+// the reply's rows (possibly none) and true is returned; on any failure the reason is shown and the list is kept.
+bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source);
 
 } // namespace OrderSearch
 
