@@ -1,0 +1,84 @@
+#include "httprequest.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+
+HttpRequest::~HttpRequest() = default;
+
+HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &body, bool logEnabled)
+{
+    auto *request = new HttpRequest;
+    QNetworkRequest netRequest = BackendRequest::make(url, body.size());
+    netRequest.setAttribute(QNetworkRequest::User, logEnabled);
+    connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netReply);
+    request->m_manager->post(netRequest, body);
+
+    QString shown = QString::fromUtf8(body);
+    shown.replace(QLatin1Char('='), QLatin1String(": "));
+    shown.replace(QLatin1Char('&'), QLatin1String("\n "));
+    qDebug() << "Url:" << url;
+    qDebug().noquote() << QStringLiteral("Paras:\n\"%1\"").arg(shown);
+    return request;
+}
+
+HttpRequest *HttpRequest::startNetPixmapRequest(const QString &url, QLabel *label)
+{
+    auto *request = new HttpRequest;
+    request->m_label = label;
+    QNetworkRequest netRequest{QUrl(url, QUrl::TolerantMode)};
+    netRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netPixmapReply);
+    request->m_manager->get(netRequest);
+    return request;
+}
+
+void HttpRequest::netReply(QNetworkReply *reply)
+{
+    // Both are released after this slot has returned: the reply must outlive
+    // the delivery of its finished signal.
+    reply->deleteLater();
+    deleteLater();
+
+    const BackendReply result = BackendReply::read(reply);
+    if (result.networkError) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("网络请求错误\n") + result.httpStatus,
+                                   QMessageBox::Ok, QMessageBox::NoButton);
+        emit netErrorInfo(result.errorString);
+        qDebug() << "http error:" << result.errorString;
+        return;
+    }
+    if (!result.isObject) {
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(result.body, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            qDebug() << "Error:" << parseError.errorString() << parseError.error;
+        return; // an array or a scalar carries nothing a caller reads
+    }
+    if (reply->request().attribute(QNetworkRequest::User).toBool())
+        qDebug().noquote() << "JsonObj:" << QJsonDocument(result.object).toJson(QJsonDocument::Indented);
+    emit netSuccessInfo(result.object);
+}
+
+void HttpRequest::netPixmapReply(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    deleteLater();
+
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "pixmap error:" << reply->errorString();
+        return;
+    }
+    QPixmap pixmap;
+    pixmap.loadFromData(reply->readAll());
+    if (m_label)
+        m_label->setPixmap(pixmap);
+}

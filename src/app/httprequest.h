@@ -1,0 +1,46 @@
+#ifndef HTTPREQUEST_H
+#define HTTPREQUEST_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One back-end request whose outcome is reported as a signal. The network
+// error box is shown here; a reply's "code" is left to the receiving slot.
+// The object releases itself (and its reply) once the outcome is delivered,
+// so callers connect right after the start call and never keep the pointer.
+class HttpRequest : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpRequest(QObject *parent = nullptr);
+    ~HttpRequest() override;
+
+    // Posts a form body to an action URL. With logEnabled the parsed reply is
+    // written to the debug log as well.
+    static HttpRequest *startNetRequest(const QString &url, const QByteArray &body, bool logEnabled);
+    // Fetches a picture and shows it on the label.
+    static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
+
+signals:
+    void netSuccessInfo(QJsonObject jsonInfo);
+    void netLoadPixmapInfo(QPixmap image);
+    void netErrorInfo(QString errStr);
+
+private slots:
+    void netReply(QNetworkReply *reply);
+    void netPixmapReply(QNetworkReply *reply);
+
+private:
+    QNetworkAccessManager *m_manager;
+    QPointer<QLabel> m_label;
+};
+
+#endif // HTTPREQUEST_H

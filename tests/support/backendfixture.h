@@ -1,0 +1,33 @@
+#ifndef BACKENDFIXTURE_H
+#define BACKENDFIXTURE_H
+
+#include "backendserver.h"
+
+#include <QString>
+
+// A stand-in back end on an OS-picked port with every action URL of the
+// client pointed at it. Create one per test function (or per test case) and
+// register the replies the test needs on server().
+class BackendFixture
+{
+public:
+    BackendFixture();
+    ~BackendFixture();
+
+    BackendServer &server() { return m_server; }
+    BackendServer *operator->() { return &m_server; }
+    bool isListening() const { return m_server.port() != 0; }
+
+    // Processes events until the server holds at least `count` requests for
+    // `action` (all requests when action is empty). False on time-out.
+    bool waitForRequests(const QString &action, int count = 1, int timeoutMs = 5000);
+
+    // The last request for `action`; a default request when there is none.
+    BackendServer::Request lastRequest(const QString &action) const;
+
+private:
+    BackendServer m_server;
+    QString m_previousHost;
+};
+
+#endif // BACKENDFIXTURE_H

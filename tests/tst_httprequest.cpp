@@ -1,0 +1,269 @@
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "backendreply.h"
+#include "formbody.h"
+#include "globals.h"
+#include "httprequest.h"
+#include "testenv.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+QStringList s_log;
+QtMessageHandler s_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    s_log.append(text);
+    if (type != QtDebugMsg && s_previousHandler)
+        s_previousHandler(type, context, text);
+}
+
+bool logHas(const QString &prefix)
+{
+    for (const QString &line : qAsConst(s_log)) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+class TstHttpRequest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        s_previousHandler = qInstallMessageHandler(captureMessage);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
+    void init()
+    {
+        AppMessageBox::setResponder(nullptr);
+        AppMessageBox::clearCalls();
+        s_log.clear();
+    }
+
+    void followsTheRequestConvention_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("import report") << "updatepicpath"
+                                       << FormBody().add("token", g_token).add("uid", "7").add("orderpath", "\\\\srv\\照片\\张三 & 李四").toByteArray()
+                                       << "orderpath" << "\\\\srv\\照片\\张三 & 李四";
+        QTest::newRow("value with all four specials") << "updatevideo"
+                                                      << FormBody().add("token", g_token).add("name", "a&b=c+d%e").toByteArray()
+                                                      << "name" << "a&b=c+d%e";
+        QTest::newRow("fully encoded value") << "saven8path"
+                                             << FormBody().add("token", g_token).addEncoded("n8path", "\\\\n8\\选版 服务器").toByteArray()
+                                             << "n8path" << "\\\\n8\\选版 服务器";
+        QTest::newRow("update check") << "check_update" << FormBody().add("number", g_version).toByteArray()
+                                      << "number" << "1.6.9";
+    }
+    void followsTheRequestConvention()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        BackendFixture fx;
+        fx->setReply(action, BackendServer::Reply::json({{"code", "1"}, {"data", QJsonObject{{"n", 3}}}}));
+        const QHash<QString, QString> urls{{"updatepicpath", g_url_updatepicpath},
+                                           {"updatevideo", g_url_updatevideo},
+                                           {"saven8path", g_url_saven8path},
+                                           {"check_update", g_url_check_update}};
+        QPointer<HttpRequest> request = HttpRequest::startNetRequest(urls.value(action), body, true);
+        QSignalSpy success(request.data(), &HttpRequest::netSuccessInfo);
+        QSignalSpy error(request.data(), &HttpRequest::netErrorInfo);
+        QVERIFY(success.wait(10000));
+        QCOMPARE(error.count(), 0);
+        QCOMPARE(success.at(0).at(0).toJsonObject().value("data").toObject().value("n").toInt(), 3);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+
+        const BackendServer::Request r = fx.lastRequest(action);
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(QString::fromUtf8(r.target), QUrl(urls.value(action)).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded));
+        QCOMPARE(r.body, body);
+        QCOMPARE(r.form.value(field), value);
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(r.header("Content-Length"), QByteArray::number(body.size()));
+        QVERIFY(r.header("Cookie").isNull());
+        QVERIFY(r.header("Authorization").isNull());
+        QCOMPARE(fx->requests().size(), 1); // no retry
+
+        QVERIFY(logHas(QStringLiteral("Url: \"") + urls.value(action) + '"'));
+        QVERIFY(logHas(QStringLiteral("Paras:\n\"")));
+        // Delivered, then released together with its reply.
+        QTRY_VERIFY(request.isNull());
+    }
+
+    void logShowsFieldsOnLinesOfTheirOwn()
+    {
+        BackendFixture fx;
+        const QByteArray body("token=t&uid=7");
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, body, true);
+        QSignalSpy success(request, &HttpRequest::netSuccessInfo);
+        QVERIFY(success.wait(10000));
+        QVERIFY(s_log.contains(QStringLiteral("Paras:\n\"token: t\n uid: 7\"")));
+        QCOMPARE(fx.lastRequest("updatepicpath").body, body); // the log copy changes nothing that is sent
+    }
+
+    void networkErrorShowsBoxThenSignals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no server") << 0 << QStringLiteral("网络请求错误\n");
+        QTest::newRow("closed without answer") << 1 << QStringLiteral("网络请求错误\n");
+        QTest::newRow("404") << 404 << QStringLiteral("网络请求错误\n404");
+        QTest::newRow("500") << 500 << QStringLiteral("网络请求错误\n500");
+    }
+    void networkErrorShowsBoxThenSignals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        BackendFixture fx;
+        if (kind == 0)
+            setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
+        else if (kind == 1)
+            fx->setReply("updatepicpath", BackendServer::Reply::closed());
+        else
+            fx->setReply("updatepicpath", BackendServer::Reply::httpStatus(kind));
+
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", true);
+        QSignalSpy success(request, &HttpRequest::netSuccessInfo);
+        QSignalSpy error(request, &HttpRequest::netErrorInfo);
+        int errorsSeenByBox = -1;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &) {
+            errorsSeenByBox = error.count();
+            return AppMessageBox::Answer{QMessageBox::Ok, -1};
+        });
+        QVERIFY(error.wait(10000));
+        QCOMPARE(success.count(), 0);
+        QCOMPARE(errorsSeenByBox, 0); // the box comes first, the signal after it is closed
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.title, QStringLiteral("警告"));
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+        QVERIFY(!box.hasParent);
+        const QString errorText = error.at(0).at(0).toString();
+        QVERIFY(!errorText.isEmpty());
+        QVERIFY(errorText != text);             // the network layer's text, not the box text
+        QVERIFY(logHas(QStringLiteral("http error:")));
+    }
+
+    void replyCodeIsLeftToTheReceiver_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("string 1") << QJsonObject{{"code", "1"}, {"message", "好"}} << true;
+        QTest::newRow("number 1") << QJsonObject{{"code", 1}, {"message", "好"}} << false;
+        QTest::newRow("string 0") << QJsonObject{{"code", "0"}, {"message", "失败"}} << false;
+        QTest::newRow("no code") << QJsonObject{{"message", "x"}} << false;
+    }
+    void replyCodeIsLeftToTheReceiver()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(bool, ok);
+        BackendFixture fx;
+        fx->setReply("saven8path", BackendServer::Reply::json(reply));
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, "token=t", true);
+        QSignalSpy success(request, &HttpRequest::netSuccessInfo);
+        QVERIFY(success.wait(10000));
+        const QJsonObject delivered = success.at(0).at(0).toJsonObject();
+        QCOMPARE(delivered, reply); // delivered whatever the code says
+        QCOMPARE(jsonString(delivered, "code") == QLatin1String("1"), ok);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
+    void nonObjectRepliesAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("parseError");
+        QTest::newRow("array") << QByteArray("[{\"code\":\"1\"}]") << false;
+        QTest::newRow("empty array") << QByteArray("[]") << false;
+        QTest::newRow("not json") << QByteArray("<html>oops</html>") << true;
+        QTest::newRow("empty body") << QByteArray() << true;
+        QTest::newRow("cut object") << QByteArray("{\"code\":\"1\"") << true;
+    }
+    void nonObjectRepliesAreIgnored()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, parseError);
+        BackendFixture fx;
+        fx->setReply("updatevideo", BackendServer::Reply::bytes(body, "application/json"));
+        QPointer<HttpRequest> request = HttpRequest::startNetRequest(g_url_updatevideo, "token=t", true);
+        QSignalSpy success(request.data(), &HttpRequest::netSuccessInfo);
+        QSignalSpy error(request.data(), &HttpRequest::netErrorInfo);
+        QTRY_VERIFY(request.isNull()); // handled and released
+        QCOMPARE(success.count(), 0);
+        QCOMPARE(error.count(), 0);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QCOMPARE(logHas(QStringLiteral("Error:")), parseError);
+    }
+
+    void logSwitch_data()
+    {
+        QTest::addColumn<bool>("logEnabled");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void logSwitch()
+    {
+        QFETCH(bool, logEnabled);
+        BackendFixture fx;
+        fx->setReply("updatepicpath", BackendServer::Reply::json({{"code", "1"}}));
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", logEnabled);
+        QSignalSpy success(request, &HttpRequest::netSuccessInfo);
+        QVERIFY(success.wait(10000));
+        QCOMPARE(logHas(QStringLiteral("JsonObj:")), logEnabled);
+    }
+
+    void pixmapRequest()
+    {
+        BackendFixture fx;
+        QImage image(12, 7, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        fx->setReply("getbarcodegen", BackendServer::Reply::bytes(png, "image/png"));
+
+        QLabel label;
+        QPointer<HttpRequest> request =
+            HttpRequest::startNetPixmapRequest(g_url_getbarcodegen + "&order_photo_id=9", &label);
+        QTRY_VERIFY(request.isNull());
+        QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(12, 7));
+        const BackendServer::Request r = fx.lastRequest("getbarcodegen");
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.query.value("order_photo_id"), QStringLiteral("9"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+
+        // A failed picture leaves the label as it was and shows no box; a
+        // label that is gone by then is not touched.
+        fx->setReply("getbarcodegen", BackendServer::Reply::httpStatus(404));
+        request = HttpRequest::startNetPixmapRequest(g_url_getbarcodegen, &label);
+        QTRY_VERIFY(request.isNull());
+        QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(12, 7));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+
+        fx->setReply("getbarcodegen", BackendServer::Reply::bytes(png, "image/png"));
+        auto *gone = new QLabel;
+        request = HttpRequest::startNetPixmapRequest(g_url_getbarcodegen, gone);
+        delete gone;
+        QTRY_VERIFY(request.isNull());
+    }
+};
+
+QTEST_MAIN(TstHttpRequest)
+#include "tst_httprequest.moc"
