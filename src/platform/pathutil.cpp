@@ -1,7 +1,40 @@
 #include "pathutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#endif
+
+#ifndef Q_OS_WIN
+namespace {
+
+// The entry of `dir` whose name equals `name` ignoring case; the smallest such
+// name when there are several, so the answer never depends on the order of
+// the listing. Reads the folder's names directly: a photo folder holds
+// thousands of entries, and no entry needs more than its name here.
+QString matchIgnoringCase(const QString &dir, const QString &name)
+{
+    QString match;
+    DIR *handle = ::opendir(QFile::encodeName(dir).constData());
+    if (!handle)
+        return match;
+    while (const dirent *entry = ::readdir(handle)) {
+        const QString candidate = QFile::decodeName(entry->d_name);
+        if (candidate.compare(name, Qt::CaseInsensitive) != 0
+            || candidate == QLatin1String(".") || candidate == QLatin1String(".."))
+            continue;
+        if (match.isEmpty() || candidate < match)
+            match = candidate;
+    }
+    ::closedir(handle);
+    return match;
+}
+
+} // namespace
+#endif
 
 namespace PathUtil {
 
@@ -60,23 +93,35 @@ QString findExisting(const QString &path)
             current = exact;
             continue;
         }
-        const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QString match;
-        for (const QString &entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                match = entry;
-                break;
-            }
-        }
+        const QString match = matchIgnoringCase(current.isEmpty() ? QStringLiteral(".") : current, part);
         if (match.isEmpty())
             return QString();
         current = current.isEmpty() ? match
                   : (current.endsWith(QLatin1Char('/')) ? current + match : current + QLatin1Char('/') + match);
     }
-    if (trailing && !current.endsWith(QLatin1Char('/')))
-        current += QLatin1Char('/');
+    if (trailing) {
+        // A trailing separator names a folder only.
+        if (!QFileInfo(current).isDir())
+            return QString();
+        if (!current.endsWith(QLatin1Char('/')))
+            current += QLatin1Char('/');
+    }
     return current;
+#endif
+}
+
+bool isSameEntry(const QString &a, const QString &b)
+{
+    const QString ea = findExisting(a);
+    const QString eb = findExisting(b);
+    if (ea.isEmpty() || eb.isEmpty())
+        return false;
+    const QString ca = QFileInfo(ea).canonicalFilePath();
+    const QString cb = QFileInfo(eb).canonicalFilePath();
+#ifdef Q_OS_WIN
+    return !ca.isEmpty() && ca.compare(cb, Qt::CaseInsensitive) == 0;
+#else
+    return !ca.isEmpty() && ca == cb;
 #endif
 }
 
@@ -91,9 +136,12 @@ bool isDeletableFolderPath(const QString &path)
     if (QDir(clean).isRoot() || clean == QLatin1String("/"))
         return false;
     // A network path needs at least a server, a share and a folder below it.
-    if (clean.startsWith(QLatin1String("//"))) {
-        const QStringList parts = clean.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        if (parts.size() < 3)
+    // (cleanPath folds the leading pair into one off Windows, so test the
+    // normalized text.)
+    if (p.startsWith(QLatin1String("//")) || p.startsWith(QLatin1String("\\\\"))) {
+        const QString below = QDir::cleanPath(QDir::fromNativeSeparators(p.mid(2)));
+        const QStringList parts = below.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.size() < 3 || parts.first() == QLatin1String(".."))
             return false;
     }
     // Windows drive roots such as "D:" or "D:/".

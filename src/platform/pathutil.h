@@ -23,6 +23,10 @@ QString join(const QString &a, const QString &b);
 // normalized path when it exists.
 QString findExisting(const QString &path);
 
+// True when both paths lead (ignoring letter case as findExisting does) to
+// one existing file or folder, whatever their spelling.
+bool isSameEntry(const QString &a, const QString &b);
+
 // True for paths that are safe to delete recursively: absolute, not empty,
 // and not a file-system root (nor a drive root or a share root).
 bool isDeletableFolderPath(const QString &path);

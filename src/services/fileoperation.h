@@ -1,0 +1,55 @@
+#ifndef FILEOPERATION_H
+#define FILEOPERATION_H
+
+#include <QString>
+#include <QStringList>
+
+// Static file utilities shared by every tool: copies with a rule for existing
+// targets, folder creation and tests, folder-tree deletion and copy, the hidden
+// attribute, the file explorer, and the small string-list state files kept in
+// the working folder. No state, no message boxes: failures come back only as
+// results. Existing names are looked up without regard to case, as on the
+// studio's Windows shares.
+class FileOperation
+{
+public:
+    FileOperation() = delete;
+
+    // Copies one file. Backslashes in `dst` are separators. Same path: true,
+    // nothing touched. With `overwrite` an existing target file is replaced;
+    // without it the copy takes the first free name "base(n).suffix".
+    static bool copyFile(QString src, QString dst, bool overwrite);
+
+    // True when the folder exists; otherwise creates its last level only.
+    static bool makeDir(QString path);
+    // Creates a folder under a name not taken yet ("x", then "x(1)", "x(2)"...);
+    // returns its path or an empty text on failure.
+    static QString createUniqueDir(QString path);
+
+    static bool isDirExist(QString path);   // an empty path is the working folder
+    static bool isFileExist(QString path);  // a folder gives false
+    static bool removeFile(QString path);
+
+    static bool hideFile(QString path);
+    static bool hideDir(QString path);
+
+    static QString getRootPath(QString path);  // the first three characters
+    static QString getFileName(QString path);  // the text after the last "/"
+    static int getJpgCount(QString dir);        // "*.jpg" entries, any case
+
+    // Both refuse an empty, relative or root path and delete nothing then.
+    // removeDir includes hidden entries; removeDirRecursive does not list them.
+    static bool removeDir(QString dir);
+    static bool removeDirRecursive(QString dir);
+
+    static bool copyDir(QString from, QString to, bool overwrite);
+
+    static void openFileDir(QString path);
+
+    // String-list state files in the current working folder: a bare sequence
+    // of QDataStream (version 10) strings.
+    static void writeStrings(QString fileName, QStringList list, bool hidden);
+    static QStringList readStrings(QString fileName, int count);
+};
+
+#endif // FILEOPERATION_H

@@ -1,0 +1,167 @@
+#include "filefixture.h"
+#include "pathutil.h"
+#include "platform.h"
+#include "testenv.h"
+
+#include <QtTest>
+
+class TstPlatform : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    QString path(const QString &relative) const { return m_tmp.path() + QLatin1Char('/') + relative; }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_tmp.isValid());
+        for (const char *name : {"Orders/2026-12/A01-1/照片/IMG_1.JPG", "Orders/2026-12/A01-1/.thumbnail/IMG_1.jpg",
+                                 "Orders/readme.txt", "both/Name.jpg", "both/name.jpg", "both/NAME.jpg"})
+            QVERIFY(FileFixture::write(path(QString::fromUtf8(name))));
+    }
+
+#ifndef Q_OS_WIN
+    void normalize_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backslashes") << "D:\\orders\\A01" << "D:/orders/A01";
+        QTest::newRow("mixed and doubled") << "/srv//orders\\\\A01/" << "/srv/orders/A01/";
+        QTest::newRow("share keeps leading pair") << "\\\\server\\photos\\x" << "//server/photos/x";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("relative") << "a\\b" << "a/b";
+    }
+    void normalize()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(PathUtil::normalize(input), expected);
+    }
+
+    void join_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "/srv" << "x" << "/srv/x";
+        QTest::newRow("separators on both sides") << "/srv/" << "\\x" << "/srv/x";
+        QTest::newRow("backslash join is a sub-folder") << "/srv" << "选版服务器\\A01" << "/srv/选版服务器/A01";
+        QTest::newRow("empty left") << "" << "a\\b" << "a/b";
+        QTest::newRow("empty right") << "/srv\\" << "" << "/srv/";
+    }
+    void join()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, expected);
+        QCOMPARE(PathUtil::join(a, b), expected);
+    }
+
+    void findExisting_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");  // relative to the tree, empty: not found
+        QTest::newRow("exact") << "Orders/readme.txt" << "Orders/readme.txt";
+        QTest::newRow("every level in other case") << "orders/2026-12/a01-1/照片/img_1.jpg"
+                                                   << "Orders/2026-12/A01-1/照片/IMG_1.JPG";
+        QTest::newRow("backslashes") << "ORDERS\\README.TXT" << "Orders/readme.txt";
+        QTest::newRow("hidden folder") << "orders/2026-12/A01-1/.THUMBNAIL" << "Orders/2026-12/A01-1/.thumbnail";
+        QTest::newRow("folder with trailing slash") << "orders/" << "Orders/";
+        QTest::newRow("file with trailing slash") << "orders/readme.txt/" << "";
+        QTest::newRow("missing leaf") << "orders/none.txt" << "";
+        QTest::newRow("missing middle") << "nothing/readme.txt" << "";
+        QTest::newRow("exact wins") << "both/name.jpg" << "both/name.jpg";
+        QTest::newRow("several matches: smallest name") << "both/nAME.jpg" << "both/NAME.jpg";
+    }
+    void findExisting()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        const QString found = PathUtil::findExisting(path(query));
+        QCOMPARE(found, expected.isEmpty() ? QString() : path(expected));
+    }
+
+    void findExistingRelative()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_tmp.path()));
+        const QString found = PathUtil::findExisting(QStringLiteral("ORDERS/Readme.TXT"));
+        QDir::setCurrent(previous);
+        QCOMPARE(found, QStringLiteral("Orders/readme.txt"));
+        QCOMPARE(PathUtil::findExisting(QString()), QString());
+    }
+
+    void isSameEntry()
+    {
+        QVERIFY(PathUtil::isSameEntry(path("Orders/readme.txt"), path("orders/./README.txt")));
+        QVERIFY(PathUtil::isSameEntry(path("Orders"), path("Orders/2026-12/..")));
+        QVERIFY(!PathUtil::isSameEntry(path("both/name.jpg"), path("both/Name.jpg")));
+        QVERIFY(!PathUtil::isSameEntry(path("Orders/none"), path("Orders/none")));
+    }
+
+    void isDeletableFolderPath_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("deletable");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("relative") << "orders/A01" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("root") << "/" << false;
+        QTest::newRow("root by backslash") << "\\" << false;
+        QTest::newRow("up to root") << "/srv/.." << false;
+        QTest::newRow("above root") << "/../srv" << false;
+        QTest::newRow("drive root") << "D:/" << false;
+        QTest::newRow("share root") << "\\\\server\\photos" << false;
+        QTest::newRow("share root with slash") << "//server/photos/" << false;
+        QTest::newRow("share up") << "//server/photos/.." << false;
+        QTest::newRow("share folder") << "\\\\server\\photos\\A01" << true;
+        QTest::newRow("folder") << "/srv/orders/A01" << true;
+        QTest::newRow("folder with slash") << "/srv/orders/A01/" << true;
+    }
+    void isDeletableFolderPath()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, deletable);
+        QCOMPARE(PathUtil::isDeletableFolderPath(input), deletable);
+    }
+#endif
+
+    void setHidden()
+    {
+        QVERIFY(Platform::setHidden(path("Orders/readme.txt")));
+        QVERIFY(Platform::setHidden(path("Orders")));
+        QVERIFY(!Platform::setHidden(path("Orders/none.txt")));
+    }
+
+    void freeBytes()
+    {
+        QVERIFY(Platform::freeBytes(m_tmp.path()) > 0);
+        QStringList asked;
+        Platform::setFreeBytesHook([&asked](const QString &p) {
+            asked << p;
+            return qint64(-1);
+        });
+        QCOMPARE(Platform::freeBytes(QStringLiteral("X:/a")), qint64(-1));
+        Platform::setFreeBytesHook({});
+        QCOMPARE(asked, QStringList{QStringLiteral("X:/a")});
+        QVERIFY(Platform::freeBytes(m_tmp.path()) > 0);
+    }
+
+    void recording()
+    {
+        Platform::clearRecorded();
+        QVERIFY(Platform::openFolder(QStringLiteral("/srv/A01")));
+        QVERIFY(Platform::startUpdater(QStringLiteral("checkUpdate.exe"), {QStringLiteral("1"), QStringLiteral("2")}));
+        Platform::terminateSelf();  // recorded, the test goes on
+        QCOMPARE(Platform::recorded(), (QStringList{QStringLiteral("openFolder /srv/A01"),
+                                                    QStringLiteral("startUpdater checkUpdate.exe 1 2"),
+                                                    QStringLiteral("terminateSelf")}));
+        Platform::clearRecorded();
+        QVERIFY(Platform::recorded().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPlatform)
+#include "tst_platform.moc"
