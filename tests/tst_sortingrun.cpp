@@ -1,4 +1,5 @@
 #include "appmessagebox.h"
+#include "barcodedownload.h"
 #include "globals.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
@@ -7,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -213,6 +215,34 @@ private slots:
         QVERIFY(finished.wait(30000));
         QCOMPARE(backend->requests("ordergoods20230521").size(), 3);
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
+    }
+
+    // Two barcode downloads at once each write their own file, complete and closed.
+    void barcodeDownloads()
+    {
+        BackendFixture backend;
+        backend->setHandler([](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const QByteArray body = r.query.value("order_photo_id").toUtf8().repeated(20000);
+            return BackendServer::Reply::bytes(body, "image/jpeg").withDelay(r.query.value("order_photo_id") == "1" ? 150 : 0);
+        });
+        QNetworkAccessManager manager;
+        auto *one = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
+        auto *two = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
+        QSignalSpy first(one, &BarcodeDownload::finished);
+        QSignalSpy second(two, &BarcodeDownload::finished);
+        QVERIFY(first.wait(10000));
+        QVERIFY(second.count() == 1 || second.wait(10000));
+        QCOMPARE(first.first().first().toBool(), true);
+        QCOMPARE(readAll(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
+        QCOMPARE(readAll(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
+
+        // A failed download leaves what arrived and says so.
+        auto *failed = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(BackendServer::unusedPort()),
+                                           m_out + "/3.jpg");
+        QSignalSpy third(failed, &BarcodeDownload::finished);
+        QVERIFY(third.wait(10000));
+        QCOMPARE(third.first().first().toBool(), false);
+        QVERIFY(QFile::exists(m_out + "/3.jpg"));
     }
 
     void refusals()

@@ -214,23 +214,34 @@ void SortingRun::stopRun(const QString &reason)
 
 // --- Goods reply ----------------------------------------------------------------
 
-void SortingRun::queryProductsCallBack(QNetworkReply *reply)
+bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendReply *out)
 {
     const BackendReply r = BackendReply::read(reply);
     reply->deleteLater();
+    qDebug() << what << r.body;
     if (r.showNetworkError()) {
         stopRun(QStringLiteral("网络请求错误 ") + r.httpStatus);
-        return;
+        return false;
     }
     if (!r.isObject) {
-        stopRun(QStringLiteral("查询产品信息失败"));
-        return;
+        stopRun(what + QStringLiteral("失败"));
+        return false;
     }
     if (!r.ok()) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("查询产品信息错误：") + r.code);
-        stopRun(QStringLiteral("查询产品信息错误：") + r.code);
-        return;
+        const QString text = what + QStringLiteral("错误：") + r.code;
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+        stopRun(text);
+        return false;
     }
+    *out = r;
+    return true;
+}
+
+void SortingRun::queryProductsCallBack(QNetworkReply *reply)
+{
+    BackendReply r;
+    if (!readReply(reply, QStringLiteral("查询产品信息"), &r))
+        return;
     QJsonObject root = r.object;
     root.remove(QStringLiteral("code"));
     m_expressPage = m_expressHtml.getExpressHtml(root);
@@ -347,11 +358,24 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
         fenjian_finalPhotoSlot_2();
         return;
     }
-    for (const QString &entry : qAsConst(finalPhotoList)) {
-        const QString src = g_orderPath + QStringLiteral("成品/") + entry;
-        const QString dst = g_separateDestDir + g_fineFolderName + QLatin1Char('/') + entry;
-        qDebug() << "test=" << src << "-to==" << dst;
-        startJob(new SeparateThread(src, dst, true, 1, this), 0);
+    startCopies(finalPhotoList, g_orderPath + QStringLiteral("成品/"),
+                g_separateDestDir + g_fineFolderName + QLatin1Char('/'), 1);
+}
+
+bool SortingRun::countAnswer(const QStringList &batch, int &answered)
+{
+    if (!batch.isEmpty()) {
+        ++answered;
+        onFinishSeparateImage();
+    }
+    return answered == batch.size();
+}
+
+void SortingRun::startCopies(const QStringList &batch, const QString &from, const QString &to, int type)
+{
+    for (const QString &entry : batch) {
+        qDebug() << "test=" << from + entry << "-to==" << to + entry;
+        startJob(new SeparateThread(from + entry, to + entry, true, type, this), 0);
     }
 }
 
@@ -359,12 +383,9 @@ void SortingRun::fenjian_finalPhotoSlot_2()
 {
     if (!isWindowShow)
         return;
-    if (!finalPhotoList.isEmpty()) {
-        ++finalPhotoOkNum;
-        onFinishSeparateImage();
-    }
+    const bool complete = countAnswer(finalPhotoList, finalPhotoOkNum);
     delPhotoOkNum = 0;
-    if (finalPhotoOkNum != finalPhotoList.size())
+    if (!complete)
         return;
     if (!m_options.productSteps) {
         // Only the finished photos are sorted by this tool.
@@ -378,21 +399,14 @@ void SortingRun::fenjian_finalPhotoSlot_2()
         fenjian_delPhotoSlot_3();
         return;
     }
-    for (const QString &entry : qAsConst(delPhotoList))
-        startJob(new SeparateThread(g_orderPath + QStringLiteral("汰片/") + entry,
-                                        g_separateDestDir + QStringLiteral("汰片/") + entry, true, 3, this),
-                     0);
+    startCopies(delPhotoList, g_orderPath + QStringLiteral("汰片/"), g_separateDestDir + QStringLiteral("汰片/"), 3);
 }
 
 void SortingRun::fenjian_delPhotoSlot_3()
 {
     if (!isWindowShow)
         return;
-    if (!delPhotoList.isEmpty()) {
-        ++delPhotoOkNum;
-        onFinishSeparateImage();
-    }
-    if (delPhotoOkNum != delPhotoList.size())
+    if (!countAnswer(delPhotoList, delPhotoOkNum))
         return;
     shejiPhotoOkNum = 0;
     if (shejiPhotoList.isEmpty())
@@ -401,21 +415,14 @@ void SortingRun::fenjian_delPhotoSlot_3()
     const QString designDir = g_separateDestDir + QStringLiteral("设计/");
     if (!FileOperation::isDirExist(designDir))
         QDir().mkpath(designDir);
-    for (const QString &entry : qAsConst(shejiPhotoList))
-        startJob(new SeparateThread(g_orderPath + QStringLiteral("设计缩略图100/") + entry, designDir + entry,
-                                        true, 7, this),
-                     0);
+    startCopies(shejiPhotoList, g_orderPath + QStringLiteral("设计缩略图100/"), designDir, 7);
 }
 
 void SortingRun::fenjian_shejiPhotoSlot_3_2()
 {
     if (!isWindowShow)
         return;
-    if (!shejiPhotoList.isEmpty()) {
-        ++shejiPhotoOkNum;
-        onFinishSeparateImage();
-    }
-    if (shejiPhotoOkNum != shejiPhotoList.size())
+    if (!countAnswer(shejiPhotoList, shejiPhotoOkNum))
         return;
     markPhotoOkNum = 0;
     if (markPhotoList.isEmpty()) {
@@ -423,24 +430,18 @@ void SortingRun::fenjian_shejiPhotoSlot_3_2()
         return;
     }
     qDebug() << "markPhotoList: " << markPhotoList;
-    for (const QString &entry : qAsConst(markPhotoList))
-        startJob(new SeparateThread(g_orderPath + QStringLiteral("marks/") + entry,
-                                        g_separateDestDir + g_marksFolderName + QLatin1Char('/') + entry, true, 4,
-                                        this),
-                     0);
+    startCopies(markPhotoList, g_orderPath + QStringLiteral("marks/"),
+                g_separateDestDir + g_marksFolderName + QLatin1Char('/'), 4);
 }
 
 void SortingRun::fenjian_markPhoto_3_1()
 {
     if (!isWindowShow)
         return;
-    if (!markPhotoList.isEmpty()) {
-        ++markPhotoOkNum;
-        onFinishSeparateImage();
-    }
+    const bool complete = countAnswer(markPhotoList, markPhotoOkNum);
     fenjian_productNum = 0;
     fenjian_productOkNum = 0;
-    if (markPhotoOkNum != markPhotoList.size())
+    if (!complete)
         return;
     startProductStep();
 }
@@ -595,22 +596,9 @@ void SortingRun::getPicInfo()
 
 void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
 {
-    const BackendReply r = BackendReply::read(reply);
-    reply->deleteLater();
-    if (r.showNetworkError()) {
-        stopRun(QStringLiteral("网络请求错误 ") + r.httpStatus);
+    BackendReply r;
+    if (!readReply(reply, QStringLiteral("查询裁剪信息"), &r))
         return;
-    }
-    if (!r.isObject) {
-        stopRun(QStringLiteral("查询裁剪信息失败"));
-        return;
-    }
-    qDebug() << "picinfo" << r.object;
-    if (!r.ok()) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("查询裁剪信息错误：") + r.code);
-        stopRun(QStringLiteral("查询裁剪信息错误：") + r.code);
-        return;
-    }
     onFinishSeparateImage();
     m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
     startJob(new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this), 0);
@@ -643,22 +631,9 @@ void SortingRun::postQueryOrderInfo()
 
 void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
 {
-    const BackendReply r = BackendReply::read(reply);
-    reply->deleteLater();
-    if (r.showNetworkError()) {
-        stopRun(QStringLiteral("网络请求错误 ") + r.httpStatus);
+    BackendReply r;
+    if (!readReply(reply, QStringLiteral("查询订单信息"), &r))
         return;
-    }
-    qDebug() << "postOrder Json:" << r.body;
-    if (!r.isObject) {
-        stopRun(QStringLiteral("查询订单信息失败"));
-        return;
-    }
-    if (!r.ok()) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("查询订单信息错误：") + r.code);
-        stopRun(QStringLiteral("查询订单信息错误：") + r.code);
-        return;
-    }
     m_detail.apply(r.object, g_orderPayForKey, g_serviceTimes, m_orderList, g_orderPhotoId);
     copyMarkedPhotos();
     saveExpressPdf();

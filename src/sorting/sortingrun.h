@@ -19,6 +19,7 @@ class QRunnable;
 class QNetworkReply;
 class QWidget;
 class BarcodeDownload;
+struct BackendReply;
 
 // One sorting window's run: takes the ticked orders of the window's result
 // list one after the other, and for each asks the back end for its goods,
@@ -115,6 +116,10 @@ private:
     void separateNextOrder();
     void startSeparatePhotos();
     void startProductStep();
+    // One answer of a copy step: counted and shown. True once the batch is complete.
+    bool countAnswer(const QStringList &batch, int &answered);
+    // One overwriting copy job per entry, from `from` + entry to `to` + entry.
+    void startCopies(const QStringList &batch, const QString &from, const QString &to, int type);
     void prepareWorkSheet();
     void startDownloadBar();
     void getPicInfo();
@@ -127,6 +132,9 @@ private:
     void stopRun(const QString &reason);
     void finishRun(const QString &report, const QString &fileName);
     void startJob(QRunnable *job, int priority);
+    // Reads a reply of the run's requests; on a network error, a body that is
+    // no JSON object or a failing "code" it shows why and stops the run.
+    bool readReply(QNetworkReply *reply, const QString &what, BackendReply *out);
     void post(const QString &url, const QByteArray &body, void (SortingRun::*handler)(QNetworkReply *));
     void setProgress(int value);
     void changed() { emit viewChanged(); }
