@@ -217,6 +217,30 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
     }
 
+    // The after-sample variant: finished photos and the sheets only, straight
+    // into the order folder, no product folders and nothing to report.
+    void finishedPhotosOnly()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
+                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun::Options options;
+        options.productSteps = false;
+        SortingRun run(orders, options);
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(run.start());
+        QVERIFY(finished.wait(30000));
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        for (const char *f : {"精修/a.jpg", "精修/a.CR2", "条形码.jpg", "明细制作单.html", "快递产品信息.pdf",
+                              "制作单缩略图/a.jpg"})
+            QVERIFY2(QFile::exists(orderA + QString::fromUtf8(f)), f);
+        QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"制作单缩略图", "精修"}));
+        QVERIFY(finished.first().at(0).toString().isEmpty());
+    }
+
     // Two barcode downloads at once each write their own file, complete and closed.
     void barcodeDownloads()
     {
