@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "multiselectcombobox.h"
 #include "searchorder.h"
+#include "selecttool.h"
 #include "sortingfixture.h"
 #include "testenv.h"
 
@@ -73,6 +74,19 @@ private slots:
         QVERIFY(child<QWidget>(&dlg, "pathLineEdit")->isHidden());
         QCOMPARE(child<QPushButton>(&dlg, "pushButton_separate")->text(), QStringLiteral("批量删除"));
         QFile::remove(QStringLiteral("path_separatePhotos.dat"));
+    }
+
+    void openedByTheLauncher()
+    {
+        SelectTool launcher({});
+        QPointer<QWidget> window = launcher.openTool(1);
+        auto *dlg = qobject_cast<SearchOrder *>(window.data());
+        QVERIFY(dlg);
+        QVERIFY(dlg->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(child<QPushButton>(dlg, "pushButton_separate")->text(), QStringLiteral("开始分件"));
+        dlg->close();
+        QTRY_VERIFY(window.isNull());
     }
 
     void searchAndTicks()
