@@ -217,6 +217,31 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
     }
 
+    // Sorting an order again the same day renumbers its product folders; a
+    // press while the run goes is refused and costs the report nothing.
+    void secondRunSameDay()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
+                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, SortingRun::Options());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(run.start());
+            QVERIFY(!run.start());
+            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
+            QVERIFY(finished.wait(30000));
+            QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
+        }
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));
+        QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 (1) 框类 2/c.JPG"));
+        QVERIFY(QFile::exists(orderA + "工厂B KA " + kDetails + "/小卡 (1)/b.jpg"));
+        QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
+    }
+
     // The after-sample variant: finished photos and the sheets only, straight
     // into the order folder, no product folders and nothing to report.
     void finishedPhotosOnly()

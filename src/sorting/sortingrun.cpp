@@ -480,6 +480,10 @@ void SortingRun::startProductStep()
                     candidate = m_orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
                             + QString::number(k) + QStringLiteral(") ") + SortingNames::safeText(product.goodtype)
                             + QLatin1Char(' ') + SortingNames::safeText(product.goodamount) + QLatin1Char('/');
+                // A child of an outside factory's product has no name suffix: its
+                // photos still go into a folder, not beside it.
+                if (!candidate.endsWith(QLatin1Char('/')))
+                    candidate += QLatin1Char('/');
                 qDebug() << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
                 if (!FileOperation::isDirExist(candidate)) {
                     QDir().mkpath(candidate);
