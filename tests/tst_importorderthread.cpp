@@ -361,6 +361,7 @@ private slots:
             return qint64(10);
         });
         ImportOrderThread thread(&f.model, ImportPhoto);
+        g_picPath = QStringLiteral("/elsewhere/");  // the thread asks about the root it was built with
         Spies spies(&thread);
         QVERIFY(runToEnd(thread));
         QCOMPARE(spies.diskFull.count(), 1);
@@ -370,11 +371,11 @@ private slots:
         QVERIFY(g_importStopFlag.isStop());
         QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
-        QCOMPARE(asked.size(), 1);
-        QVERIFY(asked.first().startsWith(f.dir.path()));
+        QCOMPARE(asked, QStringList{f.serverRoot});
 
         // The next order's run is not stopped by this one's stop.
         Platform::setFreeBytesHook({});
+        g_picPath = f.serverRoot;
         ImportOrderThread next(&f.model, ImportPhoto);
         Spies nextSpies(&next);
         QVERIFY(runToEnd(next));

@@ -5,6 +5,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
+#include "searchorder.h"
 #include "searchorderwindow.h"
 #include "shopconfiguration.h"
 
@@ -125,8 +126,11 @@ QWidget *SelectTool::openTool(int id)
         connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
         return showTool(window);
     }
-    case 1: // SearchOrder: showTool, then setMode("分件管理").
-        return nullptr;
+    case 1: {
+        SearchOrder *window = showTool(new SearchOrder);
+        window->setMode(QStringLiteral("分件管理"));
+        return window;
+    }
     case 2: // ShangJianDialog: showTool.
         return nullptr;
     case 3: // FaJianDialog: showTool.
