@@ -1,0 +1,92 @@
+#include "orderinfo.h"
+
+#include "backendreply.h"
+#include "globals.h"
+
+#include <QDebug>
+
+namespace {
+
+// The non-empty values joined with a separator, in the given order.
+QString joinNonEmpty(const QStringList &values, const QString &separator)
+{
+    QStringList kept;
+    for (const QString &v : values) {
+        if (!v.isEmpty())
+            kept << v;
+    }
+    return kept.join(separator);
+}
+
+} // namespace
+
+QString OrderInfo::pickupTypeTextFor(const QString &code)
+{
+    if (code == QLatin1String("1"))
+        return QStringLiteral("快递");
+    if (code == QLatin1String("2"))
+        return QStringLiteral("部分");
+    return QStringLiteral("自取");
+}
+
+OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
+{
+    const QJsonObject item = itemValue.toObject();
+    const auto s = [&item](const char *key) { return jsonString(item, QLatin1String(key)); };
+
+    OrderInfo o;
+    const QJsonObject picPathNew = item.value(QLatin1String("picpathnew")).toObject();
+    o.bakPicPath = jsonString(picPathNew, QStringLiteral("bakpicpath"));
+    o.homePicPath = jsonString(picPathNew, QStringLiteral("homepicpath"));
+    o.picPath = jsonString(picPathNew, QStringLiteral("picpath"));
+    qDebug() << "store_picpath" << o.picPath;
+
+    o.orderPhotoId = s("order_photo_id");
+    o.serviceTimes = s("servicetimes");
+    o.customerName = joinNonEmpty({s("bname"), s("wname"), s("mname")}, QStringLiteral("-"));
+    o.customerPhone = joinNonEmpty({s("mphone"), s("wphone")}, QStringLiteral("/"));
+    o.photoType = s("phototype");
+    o.comboName = s("comboname");
+    o.orderPrice = s("order_price");
+    o.role1 = s("role1");
+    o.role2 = s("role2");
+    o.shotDate = s("shotdate");
+    o.photoDate2 = s("photodate2");
+    o.orderPayForKey = s("orderpayforkey");
+    o.orderPath = convertServerPath(s("orderpath"));
+    o.pickupTime = s("pickuptime");
+    o.twoSales = s("twosales");
+    o.selectPhotoName = s("selectphotoname");
+    o.role10 = s("role10");
+    if (o.role10 == QLatin1String("0"))
+        o.role10.clear();
+    o.isUrgentTime = s("isurgenttime");
+    o.pickupTypeText = pickupTypeTextFor(s("pickuptype"));
+    o.orderBasePrice = s("orderbaseprice");
+    o.tiaoseName = s("tiaosename");
+    o.tiaoxiName = s("tiaoxiname");
+    o.storesName = s("storesname");
+    if (source != Source::Deletion)
+        o.gotoDigitalTime = s("gotodigitaltime");
+
+    if (source == Source::N8Export) {
+        o.n8BasePath = jsonString(picPathNew, QStringLiteral("n8path"))
+                + QStringLiteral("\\选版服务器\\");
+        o.n8Path = s("n8path");
+        if (!o.n8Path.isEmpty()) {
+            o.n8RelativePath = o.n8Path;
+            o.n8RelativePath.remove(o.n8BasePath);
+            o.n8SelectedPath = o.n8BasePath + QStringLiteral("[已选]") + o.n8RelativePath;
+        }
+    }
+    return o;
+}
+
+QList<OrderInfo> OrderInfo::fromOrderItems(const QJsonArray &items, Source source)
+{
+    QList<OrderInfo> list;
+    list.reserve(items.size());
+    for (const QJsonValue &item : items)
+        list.append(fromOrderItem(item, source));
+    return list;
+}

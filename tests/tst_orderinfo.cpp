@@ -1,0 +1,111 @@
+#include "orderinfo.h"
+#include "testenv.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+} // namespace
+
+class TstOrderInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+
+    void fullItem()
+    {
+        const QJsonObject item = obj(R"({
+            "order_photo_id":"A1001","servicetimes":"2","bname":"宝宝","wname":"李四","mname":"张三",
+            "mphone":"138","wphone":"139","phototype":"婚纱","comboname":"套系A","order_price":"3999",
+            "role1":"摄影甲","role2":"化妆乙","shotdate":"2023-05-01","photodate2":"2023-05-02",
+            "orderpayforkey":"YY01","orderpath":"\\\\srv\\photos\\A1001","pickuptime":"2023-06-01",
+            "twosales":"500","selectphotoname":"选片丙","role10":"设计丁","isurgenttime":"1",
+            "pickuptype":"1","orderbaseprice":"3000","tiaosename":"调色","tiaoxiname":"调修",
+            "storesname":"一店","gotodigitaltime":"2023-05-10","extra":"ignored",
+            "picpathnew":{"bakpicpath":"\\\\bak","homepicpath":"\\\\home","picpath":"\\\\pic","n8path":"\\\\n8"},
+            "n8path":"\\\\n8\\选版服务器\\2023\\A1001"})");
+        const OrderInfo o = OrderInfo::fromOrderItem(item);
+        QVERIFY(!o.checked && !o.separated);
+        QCOMPARE(o.orderPhotoId, QStringLiteral("A1001"));
+        QCOMPARE(o.customerName, QStringLiteral("宝宝-李四-张三"));
+        QCOMPARE(o.customerPhone, QStringLiteral("138/139"));
+        QCOMPARE(o.orderPath, QStringLiteral("\\\\srv\\photos\\A1001"));
+        QCOMPARE(o.role10, QStringLiteral("设计丁"));
+        QCOMPARE(o.pickupTypeText, QStringLiteral("快递"));
+        QCOMPARE(o.gotoDigitalTime, QStringLiteral("2023-05-10"));
+        QCOMPARE(o.bakPicPath, QStringLiteral("\\\\bak"));
+        QCOMPARE(o.homePicPath, QStringLiteral("\\\\home"));
+        QCOMPARE(o.picPath, QStringLiteral("\\\\pic"));
+        QCOMPARE(o.twoSales, QStringLiteral("500"));
+        QCOMPARE(o.selectPhotoName, QStringLiteral("选片丙"));
+        QVERIFY(o.n8Path.isEmpty() && o.n8BasePath.isEmpty() && o.n8SelectedPath.isEmpty());
+
+        const OrderInfo del = OrderInfo::fromOrderItem(item, OrderInfo::Source::Deletion);
+        QVERIFY(del.gotoDigitalTime.isEmpty());
+        QCOMPARE(del.storesName, QStringLiteral("一店"));
+
+        const OrderInfo n8 = OrderInfo::fromOrderItem(item, OrderInfo::Source::N8Export);
+        QCOMPARE(n8.n8BasePath, QStringLiteral("\\\\n8\\选版服务器\\"));
+        QCOMPARE(n8.n8Path, QStringLiteral("\\\\n8\\选版服务器\\2023\\A1001"));
+        QCOMPARE(n8.n8RelativePath, QStringLiteral("2023\\A1001"));
+        QCOMPARE(n8.n8SelectedPath, QStringLiteral("\\\\n8\\选版服务器\\[已选]2023\\A1001"));
+    }
+
+    // Values are read only as JSON strings: numbers never become text.
+    void fieldRules_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numeric id") << QByteArray(R"({"order_photo_id":1001})") << "id" << "";
+        QTest::newRow("null id") << QByteArray(R"({"order_photo_id":null})") << "id" << "";
+        QTest::newRow("bool id") << QByteArray(R"({"order_photo_id":true})") << "id" << "";
+        QTest::newRow("only mname") << QByteArray(R"({"mname":"张三"})") << "name" << "张三";
+        QTest::newRow("bname only non-empty") << QByteArray(R"({"bname":"宝宝","wname":"","mname":""})") << "name" << "宝宝";
+        QTest::newRow("numeric name skipped") << QByteArray(R"({"bname":5,"wname":"李四"})") << "name" << "李四";
+        QTest::newRow("only wphone") << QByteArray(R"({"wphone":"139"})") << "phone" << "139";
+        QTest::newRow("role10 zero") << QByteArray(R"({"role10":"0"})") << "role10" << "";
+        QTest::newRow("role10 00") << QByteArray(R"({"role10":"00"})") << "role10" << "00";
+        QTest::newRow("role10 blank 0") << QByteArray(R"({"role10":" 0"})") << "role10" << " 0";
+        QTest::newRow("pickup 2") << QByteArray(R"({"pickuptype":"2"})") << "pickup" << "部分";
+        QTest::newRow("pickup numeric 1") << QByteArray(R"({"pickuptype":1})") << "pickup" << "自取";
+        QTest::newRow("pickup missing") << QByteArray(R"({})") << "pickup" << "自取";
+        QTest::newRow("pickup empty") << QByteArray(R"({"pickuptype":""})") << "pickup" << "自取";
+        QTest::newRow("pickup 3") << QByteArray(R"({"pickuptype":"3"})") << "pickup" << "自取";
+        QTest::newRow("no picpathnew") << QByteArray(R"({})") << "picPath" << "";
+        QTest::newRow("picpathnew not object") << QByteArray(R"({"picpathnew":"x"})") << "picPath" << "";
+    }
+    void fieldRules()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        const OrderInfo o = OrderInfo::fromOrderItem(QJsonDocument::fromJson(json).object());
+        const QMap<QString, QString> values{
+            {"id", o.orderPhotoId}, {"name", o.customerName}, {"phone", o.customerPhone},
+            {"role10", o.role10}, {"pickup", o.pickupTypeText}, {"picPath", o.picPath}};
+        QCOMPARE(values.value(field), expected);
+    }
+
+    void listKeepsOrderAndDuplicates()
+    {
+        const QJsonArray items = QJsonDocument::fromJson(
+                R"([{"order_photo_id":"B"},{"order_photo_id":"A"},"not an object",{"order_photo_id":"B"}])")
+                .array();
+        const QList<OrderInfo> list = OrderInfo::fromOrderItems(items);
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list.at(0).orderPhotoId, QStringLiteral("B"));
+        QCOMPARE(list.at(1).orderPhotoId, QStringLiteral("A"));
+        QVERIFY(list.at(2).orderPhotoId.isEmpty());
+        QCOMPARE(list.at(2).pickupTypeText, QStringLiteral("自取"));
+        QCOMPARE(list.at(3).orderPhotoId, QStringLiteral("B"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstOrderInfo)
+#include "tst_orderinfo.moc"
