@@ -388,24 +388,32 @@ private slots:
         QCOMPARE(backend->requests().size(), 0);
     }
 
-    void sameFolderIsDeletedAndCountedOnce()
+    void sameOrNestedFolderIsDeletedAndCountedOnce()
     {
         ShopFolders shop;
         BackendFixture backend;
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
         const QString folder = shop.orderFolder(shop.photos, "2026/Order7");
-        QString otherSpelling = shop.photos + "\\2026\\order7\\";
+        const QString otherSpelling = shop.photos + "\\2026\\order7\\";
+        const QString outer = shop.orderFolder(shop.photos, "2026/Q");
         BatchDeleteOrder window;
-        window.orderList() = {order("7", folder), order("8", folder), order("9", otherSpelling)};
+        window.orderList() = {order("7", folder),          order("8", folder), order("9", otherSpelling),
+                              order("10", folder + "/照片"), order("11", outer + "/照片"), order("12", outer)};
         QVERIFY(deleteTicked(window));
-        QVERIFY(backend.waitForRequests("order_photo_del", 1));
+        QVERIFY(backend.waitForRequests("order_photo_del", 2));
         QTest::qWait(50);
-        QCOMPARE(backend->requests("order_photo_del").size(), 1);
-        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 1);
-        QVERIFY(!QFileInfo::exists(folder));
+        QSet<QString> logged;
+        for (const BackendServer::Request &r : backend->requests("order_photo_del"))
+            logged.insert(r.form.value("orderphotoid"));
+        QCOMPARE(logged, QSet<QString>({"7", "12"}));
+        QCOMPARE(backend->requests("order_photo_del").size(), 2);
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 2);
+        QVERIFY(!QFileInfo::exists(folder) && !QFileInfo::exists(outer));
         const QString box = AppMessageBox::lastCall().text;
         QVERIFY2(box.startsWith(QStringLiteral("订单照片删除成功")), qPrintable(box));
         QCOMPARE(box.count(QStringLiteral("与订单 YY7 的路径相同，只删除一次")), 2);
+        QVERIFY(box.contains(QStringLiteral("YY10（%1/照片）：在订单 YY7 的路径内，随之删除").arg(folder)));
+        QVERIFY(box.contains(QStringLiteral("YY11（%1/照片）：在订单 YY12 的路径内，随之删除").arg(outer)));
     }
 
     void failedLogIsToldOnceAndTheRunCompletes_data()
@@ -511,9 +519,10 @@ private slots:
         QSignalSpy firstEnded(first, &OrderPhotoDeleter::runEnded);
         QSignalSpy secondEnded(second, &OrderPhotoDeleter::runEnded);
         QCOMPARE(first->startDel({order("1", folder)}), 1);
-        QCOMPARE(second->startDel({order("1", folder), order("2", own)}), 1);
-        QCOMPARE(second->skipped().size(), 1);
-        QCOMPARE(second->skipped().first().reason, QStringLiteral("订单路径正在删除中"));
+        QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片")}), 1);
+        QCOMPARE(second->skipped().size(), 2);
+        for (const OrderPhotoDeleter::Skipped &s : second->skipped())
+            QCOMPARE(s.reason, QStringLiteral("订单路径正在删除中"));
         QTRY_COMPARE(firstEnded.size(), 1);
         QTRY_COMPARE(secondEnded.size(), 1);
         QVERIFY(firstEnded.first().first().toBool() && secondEnded.first().first().toBool());

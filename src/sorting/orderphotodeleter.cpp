@@ -23,6 +23,7 @@ const QString kRootPath = QStringLiteral("订单路径是根目录");
 const QString kOutsideRoots = QStringLiteral("订单路径不在店铺照片目录下");
 const QString kMissingFolder = QStringLiteral("订单路径不存在");
 const QString kSameFolder = QStringLiteral("与订单 %1 的路径相同，只删除一次");
+const QString kInsideFolder = QStringLiteral("在订单 %1 的路径内，随之删除");
 const QString kFolderInWork = QStringLiteral("订单路径正在删除中");
 
 // Both separators as '/', so Windows and back-end spellings compare alike.
@@ -130,42 +131,62 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     }
 
     Plan result;
-    QHash<QString, QString> firstOrderOfFolder;
+    const auto skip = [&result](const OrderInfo &order, const QString &reason) {
+        result.skipped.append({orderLabel(order), order.orderPath, reason});
+    };
+    QList<OrderInfo> candidates;
+    QStringList candidateKeys;
     for (const OrderInfo &order : orders) {
         if (!order.checked)
             continue;
-        const auto skip = [&](const QString &reason) {
-            result.skipped.append({orderLabel(order), order.orderPath, reason});
-        };
         const QString reason = unsafeReason(order.orderPath, photoRoots);
         if (!reason.isEmpty()) {
-            skip(reason);
+            skip(order, reason);
             continue;
         }
         const QString resolved = resolvedFolder(order.orderPath);
         if (resolved.isEmpty()) {
-            skip(kMissingFolder);
+            skip(order, kMissingFolder);
             continue;
         }
         bool inRoot = false;
         for (const QString &root : qAsConst(resolvedRoots))
             inRoot = inRoot || isBelow(resolved, root, Qt::CaseSensitive);
         if (!inRoot) {
-            skip(kOutsideRoots);
+            skip(order, kOutsideRoots);
             continue;
         }
         const QString key = folderKey(resolved);
-        if (firstOrderOfFolder.contains(key)) {
-            skip(kSameFolder.arg(firstOrderOfFolder.value(key)));
+        const int same = candidateKeys.indexOf(key);
+        if (same >= 0) {
+            skip(order, kSameFolder.arg(orderLabel(candidates.at(same))));
             continue;
         }
-        if (inWork.contains(key)) {
-            skip(kFolderInWork);
+        bool busy = false;
+        for (const QString &other : inWork)
+            busy = busy || key == other || isBelow(key, other, Qt::CaseSensitive) || isBelow(other, key, Qt::CaseSensitive);
+        if (busy) {
+            skip(order, kFolderInWork);
             continue;
         }
-        firstOrderOfFolder.insert(key, orderLabel(order));
-        result.toDelete.append(order);
-        result.folderKeys.append(key);
+        candidates.append(order);
+        candidateKeys.append(key);
+    }
+
+    // A folder inside another ticked order's folder goes with that one; two
+    // threads on one tree would race and one of them would fail.
+    for (int i = 0; i < candidates.size(); ++i) {
+        int outer = -1;
+        for (int j = 0; j < candidates.size() && outer < 0; ++j) {
+            if (isBelow(candidateKeys.at(i), candidateKeys.at(j), Qt::CaseSensitive))
+                outer = j;
+        }
+        if (outer >= 0) {
+            skip(candidates.at(i), kInsideFolder.arg(orderLabel(candidates.at(outer))));
+            continue;
+        }
+        result.toDelete.append(candidates.at(i));
+        result.folderKeys.append(candidateKeys.at(i));
     }
     return result;
 }

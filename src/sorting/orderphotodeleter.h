@@ -4,6 +4,7 @@
 #include "orderinfo.h"
 
 #include <QByteArray>
+#include <QEventLoopLocker>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -26,8 +27,9 @@ class QNetworkReply;
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the shop's photo roots (also through a
 // link), a folder that does not exist, or a folder that another order of the
-// run or another running deletion already removes gets no thread. The end
-// message lists those orders with the reason.
+// run or another running deletion already removes (the same folder, or one
+// inside or around it) gets no thread. The end message lists those orders with
+// the reason.
 class OrderPhotoDeleter : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,9 @@ private:
     void releaseWhenIdle();
     QString skippedText() const;
 
+    // The program does not quit (its last window closed) while a run is
+    // still removing folders or logging them.
+    QEventLoopLocker m_keepApplication;
     QStringList m_photoRoots;
     bool m_rootsSet = false;
     QNetworkAccessManager *m_manager = nullptr;
