@@ -11,6 +11,11 @@ DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, 
 {
 }
 
+OrderPhotoDeleter *DeletionProgressView::deleter() const
+{
+    return m_deleter;
+}
+
 OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders)
 {
     // An earlier run still going on is left to finish unseen: the progress

@@ -27,7 +27,7 @@ public:
     OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders);
 
     // The run the view follows, null once it is over.
-    OrderPhotoDeleter *deleter() const { return m_deleter; }
+    OrderPhotoDeleter *deleter() const;
 
 private:
     QPointer<QGroupBox> m_group;
