@@ -193,8 +193,11 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
 
 int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
 {
-    Q_ASSERT_X(!m_ending && m_runningWorkers == 0 && m_checkOrdersNum == 0, "OrderPhotoDeleter::startDel",
-               "one run per deleter");
+    if (m_started) {
+        qWarning() << "OrderPhotoDeleter serves one run; a second start is ignored";
+        return 0;
+    }
+    m_started = true;
     if (!m_rootsSet)
         m_photoRoots = QStringList{g_picPath, g_bakPicPath, g_homePicPath};
 

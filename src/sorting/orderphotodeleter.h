@@ -59,7 +59,7 @@ public:
 
     // Checks the ticked orders and starts one thread per folder to remove.
     // Returns the number of folders in work; with none, tells the user, and
-    // the deleter deletes itself.
+    // the deleter deletes itself. Only the first call starts a run.
     int startDel(const QList<OrderInfo> &orders);
 
     // A thread removed an order's folder: log it, count it, end the run when
@@ -114,6 +114,7 @@ private:
     int m_deletenum = 0;
     int m_runningWorkers = 0;
     int m_pendingReports = 0;
+    bool m_started = false;
     bool m_ending = false;
     bool m_ended = false;
 
