@@ -1,19 +1,88 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the stand-in back end and the program.
+# Installs what is missing, builds, creates the sample studio's folder tree,
+# starts the stand-in back end on 127.0.0.1 and the program signed against it.
+# Without a display the program runs under Xvfb and a screenshot of its login
+# window is left in sample/login-window.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+
 port=${STUDIO_BACKEND_PORT:-8765}
-if [ -x build/backend/studio-backend ]; then
-  build/backend/studio-backend --port "$port" &
-  backend_pid=$!
-  trap 'kill $backend_pid 2>/dev/null || true' EXIT
-  sleep 1
+sample_root="$PWD/sample"
+desk_dir="$sample_root/desk"
+
+# The sample photos are generated; files already there are kept.
+build/backend/studio-backend --make-sample "$sample_root"
+mkdir -p "$desk_dir"
+
+build/backend/studio-backend --port "$port" --sample-root "$sample_root" >"$sample_root/studio-backend.log" 2>&1 &
+backend_pid=$!
+desk_pid=""
+cleanup() {
+  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
+  kill "$backend_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Wait until the back end answers on its port.
+for _ in $(seq 1 50); do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
+  if ! kill -0 "$backend_pid" 2>/dev/null; then
+    echo "studio-backend did not start:" >&2
+    cat "$sample_root/studio-backend.log" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
+echo "studio-backend listens on http://127.0.0.1:$port (log: sample/studio-backend.log)"
+
+# The login dialog fills in the remembered user of "user_zvk.dat" in its
+# working folder: a QDataStream (version 10) string, here the sample user "demo".
+if [ ! -s "$desk_dir/user_zvk.dat" ]; then
+  printf '\x00\x00\x00\x08\x00d\x00e\x00m\x00o' >"$desk_dir/user_zvk.dat"
 fi
+
 export STUDIO_BACKEND_HOST="http://127.0.0.1:$port"
+desk="$PWD/build/src/studiodesk"
+echo "Sign in as demo with the password demo1234."
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running under Xvfb."
-  exec xvfb-run -a build/src/studiodesk
+  shot="$sample_root/login-window.png"
+  echo "No display: running studiodesk under Xvfb; a screenshot of its login window goes to sample/login-window.png."
+  rm -f "$shot"
+  # Inside the virtual display: start the program, wait for the login window
+  # ("登录"), photograph the screen, then end the program.
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    cd "$1"
+    "$2" &
+    pid=$!
+    for _ in $(seq 1 100); do
+      if xwininfo -root -tree 2>/dev/null | grep -q "\"登录\""; then break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    sleep 1
+    found=0
+    xwininfo -root -tree 2>/dev/null | grep -q "\"登录\"" && found=1
+    import -window root "$3"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ "$found" = 1 ]
+  ' run-sample "$desk_dir" "$desk" "$shot" || window_missing=1
+  if [ ! -s "$shot" ]; then
+    echo "No screenshot was taken." >&2
+    exit 1
+  fi
+  if [ -n "${window_missing:-}" ]; then
+    echo "warning: no login window appeared; sample/login-window.png shows the screen as it was." >&2
+    exit 1
+  fi
+  echo "Screenshot of the login window: sample/login-window.png"
+  exit 0
 fi
-build/src/studiodesk
+
+cd "$desk_dir"
+"$desk" &
+desk_pid=$!
+wait "$desk_pid"

@@ -103,6 +103,13 @@ void terminateSelf()
     ::exit(0);
 }
 
+void exitNow()
+{
+    if (record(QStringLiteral("exitNow")))
+        return;
+    ::exit(0);
+}
+
 void setRecording(bool on)
 {
     QMutexLocker lock(&s_mutex);

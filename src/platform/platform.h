@@ -31,6 +31,10 @@ bool startUpdater(const QString &program, const QStringList &arguments);
 // Ends the program at once (TASKKILL of the program's own image on Windows).
 void terminateSelf();
 
+// Ends this process at once with exit code 0, leaving other copies running
+// (recorded as "exitNow").
+void exitNow();
+
 // Recording mode for tests: openFolder, startUpdater and terminateSelf only
 // append a line to recorded() ("openFolder <path>", "startUpdater <program>
 // <args...>", "terminateSelf").

@@ -1,0 +1,190 @@
+#include "login.h"
+#include "ui_login.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "formbody.h"
+#include "globals.h"
+#include "httprequest.h"
+#include "platform.h"
+#include "remembereduser.h"
+#include "selecttool.h"
+#include "updatecheck.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+Login::Login(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Login)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    ui->okButton->setDefault(true);
+    connect(ui->okButton, &QPushButton::clicked, this, &Login::clickLogin);
+    m_manager = new QNetworkAccessManager(this);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &Login::finishedSlot);
+    ui->password->setPlaceholderText(QStringLiteral("密码"));
+    ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel") + g_version);
+    ui->lb_version->setStyleSheet(QStringLiteral("color: white"));
+    ui->label_pic->setPixmap(QPixmap(QStringLiteral(":/login/Image/Login/login_bg.png")));
+    ui->label_name->setPixmap(QPixmap(QStringLiteral(":/login/Image/Login/user_icon.png")));
+    ui->label_pw->setPixmap(QPixmap(QStringLiteral(":/login/Image/Login/pass_icon.png")));
+    ui->username->setFocus();
+    readUserInfo();
+    if (g_indexUrl.contains(QLatin1String("test")))
+        ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel 测试机") + g_version);
+    requestCheckUpdate();
+}
+
+Login::~Login()
+{
+    delete ui;
+}
+
+void Login::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_lastPos = event->globalPos();
+    event->ignore();
+}
+
+void Login::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        move(pos() + event->globalPos() - m_lastPos);
+        m_lastPos = event->globalPos();
+    }
+    event->ignore();
+}
+
+void Login::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    event->ignore();
+}
+
+void Login::readUserInfo()
+{
+    RememberedUser user;
+    if (!RememberedUser::read(&user))
+        return;
+    ui->checkBox->setChecked(user.rememberPassword);
+    ui->username->setText(user.userName);
+    ui->password->setText(user.password);
+}
+
+void Login::clickLogin()
+{
+    if (ui->username->text().isEmpty()) {
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("未输入用户名"));
+        return;
+    }
+    if (ui->password->text().isEmpty()) {
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("未输入密码"));
+        return;
+    }
+    loginPost();
+}
+
+void Login::loginPost()
+{
+    ui->okButton->setEnabled(false);
+    setWindowTitle(QStringLiteral("正在登录..."));
+    const QByteArray body = FormBody()
+                                .add(QStringLiteral("username"), ui->username->text())
+                                .add(QStringLiteral("password"), ui->password->text())
+                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("version"), g_version);
+    BackendRequest::post(m_manager, g_url_dologin, body);
+    qDebug() << "url" << "login url:" << g_url_dologin;
+    qDebug() << "login paras:" << body;
+}
+
+void Login::backToIdle()
+{
+    ui->okButton->setEnabled(true);
+    setWindowTitle(QStringLiteral("登录"));
+}
+
+void Login::finishedSlot(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError()) {
+        backToIdle();
+        return;
+    }
+    if (!r.isObject) {
+        backToIdle();
+        return;
+    }
+    if (r.code != QLatin1String("1")) {
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
+        ui->password->clear();
+        backToIdle();
+        return;
+    }
+    const QJsonObject &data = r.object;
+    qDebug() << "登录数据" << data;
+    qDebug() << "登录数据shopid:" << data.value(QStringLiteral("SHOPID"));
+
+    // Any other JSON type than a string gives a null string.
+    auto value = [&data](const char *key) { return jsonString(data, QLatin1String(key)); };
+    g_superId = value("SUPERID");
+    g_eid = value("EID");
+    g_userName = value("USERNAME");
+    g_shopId = value("SHOPID");
+    g_shopName = value("SHOPNAME");
+    g_uid = value("UID");
+
+    m_shops = ShopInfo::listFromJson(data.value(QStringLiteral("shop_data")));
+
+    RememberedUser user;
+    user.userName = ui->username->text();
+    user.password = ui->password->text();
+    user.rememberPassword = ui->checkBox->isChecked();
+    RememberedUser::write(user);
+
+    // The launcher is shown before this dialog hides, so the application never
+    // finds itself without a visible window and quits.
+    auto *launcher = new SelectTool(m_shops, nullptr);
+    launcher->setAttribute(Qt::WA_DeleteOnClose);
+    launcher->show();
+    close();
+}
+
+void Login::on_pushButton_clicked()
+{
+    close();
+}
+
+void Login::requestCheckUpdate()
+{
+    HttpRequest *request =
+        UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"), QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl));
+    connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
+}
+
+void Login::httpCheckUpdateJson(QJsonObject jsonInfo)
+{
+    qDebug() << "check update:" << jsonInfo;
+    if (!UpdateCheck::hasUpdate(jsonInfo))
+        return;
+    const QStringList arguments = UpdateCheck::updaterArguments(jsonInfo);
+    // Once a newer version exists the program always ends: through the updater
+    // when the user agrees, at once otherwise.
+    const QMessageBox::StandardButton answer =
+        AppMessageBox::information(this, QStringLiteral("Quorvel温馨提示"), QStringLiteral("升级需要关闭程序"),
+                                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        Platform::startUpdater(QString::fromLatin1(UpdateCheck::kUpdaterProgram), arguments);
+        Platform::terminateSelf();
+    } else {
+        Platform::exitNow();
+    }
+}

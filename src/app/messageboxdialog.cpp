@@ -1,0 +1,78 @@
+#include "messageboxdialog.h"
+#include "ui_messageboxdialog.h"
+
+#include "appmessagebox.h"
+#include "filedialogs.h"
+
+#include <QSaveFile>
+#include <QTextStream>
+
+MessageBoxDialog::MessageBoxDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::MessageBoxDialog)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("提示:   分件成功!"));
+    ui->textEdit->setStyleSheet(QStringLiteral(
+        "QTextEdit{background-color:rgba(255, 255, 255, 0);border-style: solid;border-width: 0px;}"));
+}
+
+MessageBoxDialog::~MessageBoxDialog()
+{
+    delete ui;
+}
+
+void MessageBoxDialog::setMessage(const QString &text, const QString &fileName)
+{
+    if (!text.isEmpty()) {
+        m_message = text;
+        m_fileName = fileName;
+        ui->textEdit->setText(text);
+        return;
+    }
+    ui->textEdit->setFixedHeight(120);
+    ui->textEdit->setText(QStringLiteral("分件成功!"));
+    ui->pushButton_close->setText(QStringLiteral("确认"));
+    ui->pushButton_save->hide();
+}
+
+bool MessageBoxDialog::saveReport(const QString &path, const QString &text, QString *errorText)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    QTextStream stream(&file);  // default codec: the system locale's code page
+    stream << text;
+    stream.flush();
+    if (stream.status() != QTextStream::Ok)
+        file.cancelWriting();
+    if (!file.commit()) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void MessageBoxDialog::on_pushButton_save_clicked()
+{
+    const QString path = FileDialogs::getSaveFileName(this, tr("另存为"), m_fileName, tr("文本 (*.txt)"));
+    if (!path.isEmpty()) {
+        QString error;
+        if (!saveReport(path, m_message, &error)) {
+            // Stay open so the report is not lost: the user can pick another place.
+            AppMessageBox::warning(this, QStringLiteral("警告"),
+                                   QStringLiteral("保存失败：\n%1\n%2").arg(path, error));
+            return;
+        }
+    }
+    close();
+}
+
+void MessageBoxDialog::on_pushButton_close_clicked()
+{
+    close();
+}

@@ -1,0 +1,37 @@
+#ifndef MESSAGEBOXDIALOG_H
+#define MESSAGEBOXDIALOG_H
+
+#include <QDialog>
+
+namespace Ui {
+class MessageBoxDialog;
+}
+
+// The closing report of a sorting run: shows the report text and saves it as
+// a text file, or shows a short success note when there is nothing to report.
+// Callers: construct without parent, setMessage, setModal(true), show().
+class MessageBoxDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit MessageBoxDialog(QWidget *parent = nullptr);
+    ~MessageBoxDialog() override;
+
+    void setMessage(const QString &text, const QString &fileName);
+
+    // Writes the report in the system locale's code page, without byte-order
+    // mark and with line ends as they stand. Replaces the file only once the
+    // whole text is written; on failure returns false and sets errorText.
+    static bool saveReport(const QString &path, const QString &text, QString *errorText = nullptr);
+
+private slots:
+    void on_pushButton_save_clicked();
+    void on_pushButton_close_clicked();
+
+private:
+    Ui::MessageBoxDialog *ui;
+    QString m_message;
+    QString m_fileName;
+};
+
+#endif // MESSAGEBOXDIALOG_H

@@ -1,0 +1,28 @@
+#ifndef REMEMBEREDUSER_H
+#define REMEMBEREDUSER_H
+
+#include <QString>
+
+// The remembered-user file "user_zvk.dat" in the working folder: a QDataStream
+// (version 10) holding the user name and, when the user asked for it, the
+// Base64 text of the password's UTF-8 bytes (for ASCII passwords these are the
+// Latin-1 bytes earlier versions wrote, so old files read the same).
+class RememberedUser
+{
+public:
+    QString userName;
+    QString password;
+    bool rememberPassword = false;
+
+    static QString filePath();
+
+    // False when the file is missing or empty; the fields are then untouched.
+    static bool read(RememberedUser *user);
+    // Writes the user name, and the password only when rememberPassword is set.
+    static bool write(const RememberedUser &user);
+
+    static QString encodePassword(const QString &password);
+    static QString decodePassword(const QString &stored);
+};
+
+#endif // REMEMBEREDUSER_H

@@ -1,0 +1,269 @@
+#include "imagedata.h"
+
+#include "appmessagebox.h"
+#include "fileoperation.h"
+#include "pathsettings.h"
+#include "pathutil.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString existingOr(const QString &path)
+{
+    const QString found = PathUtil::findExisting(path);
+    return found.isEmpty() ? path : found;
+}
+
+// The "*.jpg" files of a folder (any case), ordered by name ignoring case.
+// The folder is looked up without regard to case, as on the studio's shares.
+QStringList jpgNames(const QString &folder)
+{
+    const QString dir = PathUtil::findExisting(folder);
+    if (dir.isEmpty())
+        return {};
+    return QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files,
+                               QDir::Name | QDir::IgnoreCase);
+}
+
+// A finished-photo record with the mark the back end keeps for it (the last
+// matching entry wins).
+Image fineRecord(const QString &name)
+{
+    Image image;
+    for (const Image &info : qAsConst(g_picInfoList)) {
+        if (info.fileName == name) {
+            image.descr = info.descr;
+            image.markRect = info.markRect;
+            image.isEllipse = info.isEllipse;
+        }
+    }
+    image.fileName = name;
+    image.type = FINE;
+    return image;
+}
+
+QString folderOf(PHOTOTYPE type)
+{
+    switch (type) {
+    case FINE: return PathSettings::getFinePath();
+    case DELETED: return PathSettings::getDeletedPath();
+    case PHOTO: break;
+    }
+    return PathSettings::getPhotoPath();
+}
+
+} // namespace
+
+ImageData *ImageData::instance()
+{
+    // Created on first use and kept to the end of the process.
+    static ImageData *data = new ImageData;
+    return data;
+}
+
+void ImageData::importImage(PHOTOTYPE type)
+{
+    photoList.clear();
+    fineList.clear();
+    deletedList.clear();
+    const QString jpgUpper = QStringLiteral(".JPG");
+    for (QString name : jpgNames(PathSettings::getFinePath())) {
+        if (name.endsWith(jpgUpper))
+            name.replace(jpgUpper, QStringLiteral(".jpg"));
+        fineList.append(fineRecord(name));
+    }
+    currentType = type;
+    setIndex(0);
+    qDebug() << "成品" << fineList.size();
+}
+
+QList<Image> &ImageData::getCurrentImages()
+{
+    switch (currentType) {
+    case FINE: return fineList;
+    case DELETED: return deletedList;
+    default: return photoList;
+    }
+}
+
+const QList<Image> &ImageData::currentList() const
+{
+    return const_cast<ImageData *>(this)->getCurrentImages();
+}
+
+void ImageData::setCurrentType(int type)
+{
+    currentType = type;
+    setIndex(0);
+}
+
+ImageData::Position ImageData::setIndex(int index)
+{
+    QList<Image> &list = getCurrentImages();
+    current = (index >= 0 && index < list.size()) ? index : list.size();
+    return getIterator();
+}
+
+ImageData::Position ImageData::getIterator()
+{
+    QList<Image> &list = getCurrentImages();
+    if (current < 0 || current >= list.size())
+        return list.end();
+    return list.begin() + current;
+}
+
+int ImageData::currentIndex() const
+{
+    const QList<Image> &list = currentList();
+    return (current >= 0 && current < list.size()) ? current : -1;
+}
+
+ImageData::Position ImageData::toFirst()
+{
+    return setIndex(0);
+}
+
+ImageData::Position ImageData::toLast()
+{
+    return setIndex(getCurrentImages().size() - 1);
+}
+
+ImageData::Position ImageData::stepForward()
+{
+    const int size = getCurrentImages().size();
+    const int index = currentIndex();
+    return setIndex(index < 0 || index + 1 >= size ? 0 : index + 1);
+}
+
+ImageData::Position ImageData::stepBack()
+{
+    const int size = getCurrentImages().size();
+    const int index = currentIndex();
+    return setIndex(index <= 0 ? size - 1 : index - 1);
+}
+
+ImageData::Position ImageData::fineAt(int index)
+{
+    if (index >= 0 && index < fineList.size())
+        return fineList.begin() + index;
+    return fineList.end();
+}
+
+Image ImageData::getFineImage(const QString &fileName) const
+{
+    for (const Image &image : fineList) {
+        if (image.fileName == fileName)
+            return image;
+    }
+    return Image();
+}
+
+void ImageData::setIterator(QString fileName)
+{
+    for (int i = 0; i < fineList.size(); ++i) {
+        if (fineList.at(i).fileName == fileName) {
+            qDebug() << "设置迭代器" << i;
+            currentType = FINE;
+            current = i;
+        }
+    }
+}
+
+void ImageData::clear()
+{
+    photoList.clear();
+    fineList.clear();
+    deletedList.clear();
+    currentType = PHOTO;
+    current = -1;
+}
+
+void ImageData::clearDeleted()
+{
+    const QString folder = PathSettings::getDeletedPath();
+    FileOperation::removeDirRecursive(existingOr(folder));
+    FileOperation::makeDir(folder);
+    deletedList.clear();
+}
+
+void ImageData::deleteImage(QStringList fileNames)
+{
+    for (const QString &name : qAsConst(fileNames)) {
+        for (int i = 0; i < photoList.size();) {
+            if (photoList.at(i).fileName != name) {
+                ++i;
+                continue;
+            }
+            const QString path = existingOr(photoList.at(i).getFilePath());
+            QFile::remove(path);
+            if (QFileInfo::exists(path)) {
+                AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("照片%1删除失败，请重试").arg(name));
+                ++i;
+                continue;
+            }
+            photoList.removeAt(i);
+        }
+    }
+}
+
+QStringList ImageData::moveToDeleted(QStringList fileNames)
+{
+    return moveBetween(fineList, FINE, DELETED, fileNames, "成品", "移至汰片失败");
+}
+
+QStringList ImageData::moveToFine(QStringList fileNames)
+{
+    return moveBetween(deletedList, DELETED, FINE, fileNames, "汰片", "移至成品失败");
+}
+
+QStringList ImageData::moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE to,
+                                   const QStringList &fileNames, const char *what,
+                                   const char *failure)
+{
+    QStringList moved;
+    for (const QString &name : fileNames) {
+        for (int i = 0; i < list.size();) {
+            if (list.at(i).fileName != name) {
+                ++i;
+                continue;
+            }
+            const QString src = existingOr(folderOf(from) + name);
+            const QString dst = existingOr(folderOf(to)) + name;
+            // The source goes only once its copy is safely in place, and a
+            // target we did not write is never removed: no photo is lost.
+            const bool copied = FileOperation::copyFile(src, dst, true);
+            if (copied)
+                QFile::remove(src);
+            if (!copied || QFileInfo::exists(src)) {
+                if (copied)
+                    QFile::remove(dst);
+                AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                           QString::fromUtf8(what) + name + QString::fromUtf8(failure));
+                ++i;
+                continue;
+            }
+            list.removeAt(i);
+            moved.append(name);
+        }
+    }
+    return moved;
+}
+
+QList<Image> ImageData::getFineAndDeletedImage()
+{
+    QList<Image> result;
+    for (const QString &name : jpgNames(PathSettings::getFinePath()))
+        result.append(fineRecord(name));
+    for (const QString &name : jpgNames(PathSettings::getDeletedPath())) {
+        Image image;
+        image.fileName = name;
+        image.type = DELETED;
+        result.append(image);
+    }
+    qDebug() << "导入成品和汰片" << result.size();
+    return result;
+}

@@ -1,0 +1,451 @@
+#include "imageoperation.h"
+
+#include "fileoperation.h"
+#include "pathutil.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTransform>
+
+namespace {
+
+// Only this much of a file is searched for the orientation tag; cameras write
+// EXIF right after the start of the file.
+constexpr int kDirectionPairs = 999;
+constexpr int kDirectionScanBytes = kDirectionPairs * 2;
+// Longest run from a tag to its value byte (big-endian: tag 2, type 2,
+// count 4, high byte 1).
+constexpr int kDirectionValueReach = 10;
+
+constexpr int kJpegtranStartMs = 5000;
+constexpr int kJpegtranRunMs = 180000;
+
+constexpr int kThumbSide = 1000;
+
+const QSize kLabelSize(218, 150);
+
+QMutex g_lookupMutex;
+std::function<QString()> g_jpegtranLookup;
+
+// Angle (degrees clockwise on screen) that turns a photo of this EXIF
+// orientation upright; 0 for the values not acted on.
+int uprightAngle(int direction)
+{
+    switch (direction) {
+    case 6: return 90;
+    case 8: return 270;
+    case 3: return 180;
+    default: return 0;
+    }
+}
+
+// A picture QPainter can draw on; decoded JPEGs may be 8-bit grey.
+QImage paintable(QImage image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return image;
+    default:
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    }
+}
+
+// The existing entry for `path`, found without regard to case as on the
+// studio's shares; `path` itself when nothing matches.
+QString existingOr(const QString &path)
+{
+    const QString found = PathUtil::findExisting(path);
+    return found.isEmpty() ? path : found;
+}
+
+} // namespace
+
+int ImageOperation::getDirection(QString path)
+{
+    QFile file(existingOr(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "文件不存在" << path;
+        return 1;
+    }
+    const QByteArray head = file.read(kDirectionScanBytes + kDirectionValueReach);
+    file.close();
+    const auto *d = reinterpret_cast<const uchar *>(head.constData());
+    const int n = head.size();
+    for (int i = 0; i + 1 < n && i < kDirectionScanBytes; i += 2) {
+        int valueAt = -1;
+        if (d[i] == 0x12 && d[i + 1] == 0x01)        // tag 0x0112, little-endian
+            valueAt = i + 2 + 6;
+        else if (d[i] == 0x01 && d[i + 1] == 0x12)   // tag 0x0112, big-endian
+            valueAt = i + 2 + 7;
+        if (valueAt < 0)
+            continue;
+        if (valueAt >= n)
+            return 0;
+        // The byte's two hex digits are read as a decimal number: 0x06 is 6,
+        // a byte whose hex form has a letter gives 0.
+        const int hi = d[valueAt] >> 4;
+        const int lo = d[valueAt] & 0x0F;
+        if (hi > 9 || lo > 9)
+            return 0;
+        return hi * 10 + lo;
+    }
+    qDebug() << "没找到方向" << path;
+    return 1;
+}
+
+namespace {
+
+// Both picture classes turn the same way.
+template <typename Picture>
+Picture turnedUpright(Picture picture, int direction)
+{
+    const int angle = uprightAngle(direction);
+    if (angle == 0)
+        return picture;
+    qDebug() << "旋转图片旋转图片" << direction;
+    return picture.transformed(QTransform().rotate(angle), Qt::FastTransformation);
+}
+
+// Frame size and iMCU size (8 x the largest sampling factors) from a JPEG's
+// frame header; invalid sizes when the file is no readable JPEG.
+struct JpegFrame {
+    QSize size;
+    QSize mcu;
+};
+
+JpegFrame readJpegFrame(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xFF\xD8", 2))
+        return {};
+    // Walk the segment headers only; the EXIF block (with its thumbnail) is
+    // skipped, not read.
+    qint64 pos = 2;
+    for (;;) {
+        if (!file.seek(pos))
+            return {};
+        const QByteArray head = file.read(4);
+        if (head.size() < 4 || uchar(head.at(0)) != 0xFF)
+            return {};
+        const uchar marker = uchar(head.at(1));
+        if (marker == 0xFF) {      // fill byte
+            ++pos;
+            continue;
+        }
+        const int length = (uchar(head.at(2)) << 8) | uchar(head.at(3));
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            return {};
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4
+                           && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            const QByteArray body = file.read(length - 2);
+            const auto *d = reinterpret_cast<const uchar *>(body.constData());
+            const int components = body.size() > 5 ? d[5] : 0;
+            if (components <= 0 || body.size() < 6 + components * 3)
+                return {};
+            int maxH = 1, maxV = 1;
+            for (int c = 0; c < components; ++c) {
+                maxH = qMax(maxH, d[7 + c * 3] >> 4);
+                maxV = qMax(maxV, d[7 + c * 3] & 0x0F);
+            }
+            return {QSize((d[3] << 8) | d[4], (d[1] << 8) | d[2]), QSize(8 * maxH, 8 * maxV)};
+        }
+        pos += 2 + length;
+    }
+}
+
+// jpegtran can only move whole blocks: a partial iMCU row or column on the
+// photo's edge stays untransformed and leaves a strip of the wrong part of the
+// photo along one side of the result. A quarter turn clockwise suffers from a
+// partial bottom row, a counter-clockwise one from a partial right column, a
+// half turn from either. Such photos take the in-memory way.
+bool turnsWithoutEdgeDamage(const JpegFrame &frame, int direction)
+{
+    if (!frame.size.isValid() || !frame.mcu.isValid())
+        return true;   // not read here: jpegtran judges the file itself
+    const bool fullColumns = frame.size.width() % frame.mcu.width() == 0;
+    const bool fullRows = frame.size.height() % frame.mcu.height() == 0;
+    switch (direction) {
+    case 6: return fullRows;
+    case 8: return fullColumns;
+    default: return fullRows && fullColumns;
+    }
+}
+
+} // namespace
+
+QImage ImageOperation::rotateImage(QImage image, int direction)
+{
+    return turnedUpright(std::move(image), direction);
+}
+
+QPixmap ImageOperation::rotateImage(QPixmap pixmap, int direction)
+{
+    return turnedUpright(std::move(pixmap), direction);
+}
+
+void ImageOperation::setJpegtranLookup(std::function<QString()> lookup)
+{
+    QMutexLocker lock(&g_lookupMutex);
+    g_jpegtranLookup = std::move(lookup);
+}
+
+QString ImageOperation::findJpegtran()
+{
+    {
+        QMutexLocker lock(&g_lookupMutex);
+        if (g_jpegtranLookup)
+            return g_jpegtranLookup();
+    }
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        appDir + QStringLiteral("/jpegtran"),
+        appDir + QStringLiteral("/jpegtran.exe"),
+        appDir + QStringLiteral("/tools/jpegtran"),
+        appDir + QStringLiteral("/tools/jpegtran.exe"),
+        QStringLiteral("/usr/local/bin/jpegtran"),
+        QStringLiteral("/opt/homebrew/bin/jpegtran"),
+    };
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    for (const QString &name : {QStringLiteral("jpegtran"), QStringLiteral("jpegtran.exe")}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, int direction)
+{
+    if (direction == 1)
+        return false;
+    const QString tool = findJpegtran();
+    if (tool.isEmpty()) {
+        qDebug() << "未找到 jpegtran，无法无损旋转";
+        return false;
+    }
+    const int angle = uprightAngle(direction);
+    if (angle == 0)
+        return false;
+
+    if (!turnsWithoutEdgeDamage(readJpegFrame(src), direction)) {
+        qDebug() << "尺寸不是整块，无法无损旋转" << src;
+        return false;
+    }
+
+    const QString tmp = dst + QStringLiteral(".rotz.jpg");
+    QFile::remove(tmp);
+
+    QProcess process;
+    process.start(tool, {QStringLiteral("-rotate"), QString::number(angle),
+                         QStringLiteral("-copy"), QStringLiteral("none"),
+                         QStringLiteral("-outfile"), QDir::toNativeSeparators(tmp),
+                         QDir::toNativeSeparators(src)});
+    if (!process.waitForStarted(kJpegtranStartMs)) {
+        qDebug() << "jpegtran 启动失败" << tool;
+        // A program that failed to start wrote nothing; remove a stray
+        // output all the same so no half-written file is ever left behind.
+        process.kill();
+        process.waitForFinished(kJpegtranStartMs);
+        QFile::remove(tmp);
+        return false;
+    }
+    const bool finished = process.waitForFinished(kJpegtranRunMs);
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(kJpegtranStartMs);
+        }
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        qDebug() << "jpegtran 执行失败" << process.exitCode() << err;
+        QFile::remove(tmp);
+        return false;
+    }
+
+    QFile::remove(dst);
+    if (QFile::rename(tmp, dst))
+        return true;
+    const bool copied = QFile::copy(tmp, dst);
+    QFile::remove(tmp);
+    return copied;
+}
+
+bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &targets,
+                                         int direction, QImage *out)
+{
+    if (targets.isEmpty() || direction == 1)
+        return false;
+    const QString first = targets.first();
+    const QString source = existingOr(src);
+    if (losslessRotateJpeg(source, first, direction)) {
+        qDebug() << "原图无损旋转成功";
+        if (out)
+            *out = loadImageFile(first);
+    } else {
+        QImage image = loadImageFile(source);
+        if (image.isNull())
+            return false;
+        image = rotateImage(std::move(image), direction);
+        const bool saved = image.save(first, "JPG", 100);
+        if (saved && out)
+            *out = image;
+        qDebug() << "原图回退 QImage FastTransformation 旋转" << saved;
+        if (!saved)
+            return false;
+    }
+    for (int i = 1; i < targets.size(); ++i)
+        FileOperation::copyFile(first, targets.at(i), true);
+    return true;
+}
+
+QImage ImageOperation::loadImageFile(QString path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    // Reading from the device (no file name) makes the reader decide the
+    // format from the content only: photos often carry the wrong suffix.
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+QImage ImageOperation::getSquareImage(QImage image)
+{
+    if (image.isNull())
+        return image;
+    const int side = qMax(image.width(), image.height());
+    QImage canvas(side, side, QImage::Format_ARGB32);
+    const QImage scaled = image.scaled(side - 2, side - 2, Qt::KeepAspectRatio,
+                                       Qt::FastTransformation);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setPen(QPen(Qt::gray, 2));
+    painter.drawRect(QRect(0, 0, side - 1, side - 1));
+    painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+    painter.end();
+    return canvas;
+}
+
+QPixmap ImageOperation::getWebViewThumb(Image image, int size)
+{
+    if (image.type != FINE)
+        qDebug() << "出错：网页中的照片不是来自成品！";
+
+    QImage base;
+    const QString thumbPath = image.getThumbPath();
+    const QString cached = PathUtil::findExisting(thumbPath);
+    if (!cached.isEmpty() && QFileInfo(cached).isFile()) {
+        base = loadImageFile(cached);
+    } else {
+        QFile file(existingOr(image.getFilePath()));
+        if (file.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&file);
+            reader.setDecideFormatFromContent(true);
+            reader.setAutoTransform(false);
+            // Let the decoder shrink the photo while decoding (JPEG DCT
+            // scaling) instead of decoding all 24 megapixels first.
+            const QSize full = reader.size();
+            if (full.isValid())
+                reader.setScaledSize(full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
+            base = reader.read();
+            if (!base.isNull() && !full.isValid())
+                base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio,
+                                   Qt::FastTransformation);
+        }
+        if (!base.isNull()) {
+            const QFileInfo thumbInfo(thumbPath);
+            base.save(existingOr(thumbInfo.path()) + QLatin1Char('/') + thumbInfo.fileName());
+        }
+    }
+    return QPixmap::fromImage(getMarkedThumb(base, image.markRect, size, image.isEllipse, 0));
+}
+
+QImage ImageOperation::getMarkedThumb(QImage image, QRect mark, int size, bool isEllipse,
+                                      int number)
+{
+    if (image.isNull())
+        return image;
+    QImage scaled = image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QRect scaledMark = scaleMarkRect(scaled, image, mark);
+    scaled = drawMark(std::move(scaled), scaledMark, isEllipse);
+    return drawNumberBadge(getSquareImage(std::move(scaled)), number);
+}
+
+QRect ImageOperation::scaleMarkRect(QImage scaled, QImage source, QRect mark)
+{
+    if (source.width() <= 0 || source.height() <= 0)
+        return QRect();
+    const double rx = double(scaled.width()) / source.width();
+    const double ry = double(scaled.height()) / source.height();
+    return QRect(int(mark.left() * rx), int(mark.top() * ry), int(mark.width() * rx),
+                 int(mark.height() * ry));
+}
+
+QImage ImageOperation::drawMark(QImage image, QRect mark, bool isEllipse)
+{
+    if (image.isNull())
+        return image;
+    image = paintable(std::move(image));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(32, 45, 98), 2));
+    painter.setBrush(Qt::NoBrush);
+    if (isEllipse)
+        painter.drawEllipse(mark);
+    else
+        painter.drawRect(mark);
+    painter.end();
+    return image;
+}
+
+QImage ImageOperation::drawNumberBadge(QImage image, int number)
+{
+    if (number <= 0 || image.isNull())
+        return image;
+    image = paintable(std::move(image));
+    const QRect box(0, image.height() - 18, 22, 18);
+    QPainter painter(&image);
+    painter.fillRect(box, Qt::red);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, QString::number(number));
+    painter.end();
+    return image;
+}
+
+QImage ImageOperation::getCodeImage(CodeImageInfo info)
+{
+    QImage label(kLabelSize, QImage::Format_RGB32);
+    label.fill(Qt::white);
+    QPainter painter(&label);
+    painter.setPen(Qt::black);
+    const int w = kLabelSize.width();
+    painter.drawText(QRect(5, 0, w, 20), Qt::AlignLeft | Qt::AlignTop, info.line1);
+    painter.drawText(QRect(5, 20, w, 20), Qt::AlignLeft | Qt::AlignTop, info.line2);
+    painter.drawText(QRect(0, 110, w, 20), Qt::AlignCenter, info.line3);
+    painter.drawText(QRect(0, 130, w, 20), Qt::AlignCenter, info.line4);
+    const QImage barcode = loadImageFile(existingOr(info.imagePath));
+    if (!barcode.isNull())
+        painter.drawImage(QRect(5, 40, 208, 70), barcode,
+                          QRect(0, 0, barcode.width(), 74));
+    painter.end();
+    return label;
+}

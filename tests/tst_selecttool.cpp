@@ -1,0 +1,335 @@
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "globals.h"
+#include "selecttool.h"
+#include "shopconfiguration.h"
+#include "testenv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QJsonObject switchReply()
+{
+    QJsonArray stores;
+    stores.append(QJsonObject{{"id", "s1"}, {"name", "东店"}});
+    stores.append(QJsonObject{{"id", "s2"}, {"name", "西店"}});
+    return QJsonObject{{"code", "1"},          {"message", "ok"},        {"isshow_subproduct", "1"},
+                       {"SUPERID", "SUP"},     {"EID", "E5"},            {"SHOPID", "162"},
+                       {"n8bigimg", "1"},      {"n8isdownloadall", "0"}, {"SHOPNAME", "西湖店"},
+                       {"yptbcp", "1"},        {"xztp", "1"},            {"sjfjxz", "0"},
+                       {"stores", stores},     {"picpath", ""},          {"bakpicpath", "\\\\nas\\bak"},
+                       {"homepicpath", ""},    {"is_all_del_photo", 1}};
+}
+
+QList<ShopInfo> twoShops()
+{
+    return {ShopInfo{QStringLiteral("一号店"), QStringLiteral("12")}, ShopInfo{QStringLiteral("二号店"), QStringLiteral("7")}};
+}
+
+// Values a refused reply must leave alone.
+void presetShopValues()
+{
+    g_shopId = QStringLiteral("before");
+    g_picPath = QStringLiteral("before");
+    g_storeIds = QStringList{QStringLiteral("before")};
+}
+} // namespace
+
+// The launcher: shop switch against the stand-in, the stored configuration,
+// the permission and import-root checks, driven by object name.
+class TstSelectTool : public QObject
+{
+    Q_OBJECT
+private:
+    BackendFixture *m_backend = nullptr;
+
+    static QPushButton *okButton(SelectTool *tool) { return tool->findChild<QPushButton *>(QStringLiteral("pushButton")); }
+    static void check(SelectTool *tool, const char *radio)
+    {
+        tool->findChild<QRadioButton *>(QLatin1String(radio))->setChecked(true);
+    }
+
+    // Presses OK and waits until the reply has been handled (a box, or the
+    // shop id it stores).
+    void pressOk(SelectTool *tool, int requests = 1)
+    {
+        okButton(tool)->click();
+        QVERIFY(m_backend->waitForRequests(QStringLiteral("switch_shop"), requests));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        m_backend = new BackendFixture;
+        g_uid = QStringLiteral("u-3");
+    }
+    void cleanupTestCase() { delete m_backend; }
+
+    void init()
+    {
+        m_backend->server().clearReply(QStringLiteral("switch_shop"));
+        m_backend->server().clearRequests();
+        AppMessageBox::clearCalls();
+    }
+
+    void formAndShops()
+    {
+        SelectTool tool(twoShops());
+        QCOMPARE(tool.windowTitle(), QStringLiteral("选择工具"));
+        auto *shops = tool.findChild<QComboBox *>(QStringLiteral("comboBox"));
+        QCOMPARE(shops->count(), 2);
+        QCOMPARE(shops->currentIndex(), 0);
+        QCOMPARE(tool.chosenShopId(), QStringLiteral("12"));
+        for (const char *name : {"importPicRadio", "radioButton_separatePhotos", "radioButton_yhfj", "rb_plsc", "rb_n8fj"})
+            QVERIFY2(!tool.findChild<QRadioButton *>(QLatin1String(name))->isChecked(), name);
+        QVERIFY(tool.findChild<QPushButton *>(QStringLiteral("pb_syncton8")));
+    }
+
+    void switchStoresConfigurationAndAsksForTool()
+    {
+        m_backend->server().setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json(switchReply()));
+        presetShopValues();
+        SelectTool tool(twoShops());
+        tool.show();
+        pressOk(&tool);
+        QTRY_COMPARE(g_shopId, QStringLiteral("162"));
+
+        const BackendServer::Request request = m_backend->lastRequest(QStringLiteral("switch_shop"));
+        QCOMPARE(request.form.value(QStringLiteral("token")), g_token);
+        QCOMPARE(request.form.value(QStringLiteral("shopid")), QStringLiteral("12"));  // first shop, untouched box
+        QCOMPARE(request.form.value(QStringLiteral("uid")), QStringLiteral("u-3"));
+        QCOMPARE(request.body, QByteArray("token=") + g_token.toLatin1() + "&shopid=12&uid=u-3");
+
+        QCOMPARE(g_isShowSubproduct, QStringLiteral("1"));
+        QCOMPARE(g_superId, QStringLiteral("SUP"));
+        QCOMPARE(g_eid, QStringLiteral("E5"));
+        QCOMPARE(g_separateModeName, QStringLiteral("Selmar分件"));
+        QCOMPARE(g_n8BigImg, QStringLiteral("1"));
+        QCOMPARE(g_n8IsDownloadAll, QStringLiteral("0"));
+        QCOMPARE(g_shopName, QStringLiteral("西湖店"));
+        QCOMPARE(g_yptbcp, QStringLiteral("1"));
+        QCOMPARE(g_xztp, QStringLiteral("1"));
+        QCOMPARE(g_sjfjxz, QStringLiteral("0"));
+        QCOMPARE(g_storeNames, (QStringList{QStringLiteral("东店"), QStringLiteral("西店")}));
+        QCOMPARE(g_storeIds, (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+        QCOMPARE(g_bakPicPath, QStringLiteral("\\\\nas\\bak"));
+        QCOMPARE(g_uid, QStringLiteral("u-3"));  // left as the login set it
+
+        // No tool checked: the configuration stays stored and the user is asked.
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择一个工具"));
+        QVERIFY(AppMessageBox::lastCall().hasParent);
+
+        // The second shop, and a second press: each reply is handled by itself.
+        tool.findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(1);
+        okButton(&tool)->click();
+        okButton(&tool)->click();
+        QVERIFY(m_backend->waitForRequests(QStringLiteral("switch_shop"), 3));
+        QCOMPARE(m_backend->server().requests(QStringLiteral("switch_shop")).at(1).form.value(QStringLiteral("shopid")),
+                 QStringLiteral("7"));
+        QTRY_COMPARE(AppMessageBox::calls().size(), 3);
+    }
+
+    void storedConfiguration_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("modeName");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("fine");
+        QTest::addColumn<int>("stores");
+        const QString selmar = QStringLiteral("Selmar分件");
+        QTest::newRow("shop 77") << QJsonObject{{"SHOPID", "77"}} << selmar << "01标注" << "02底片" << 0;
+        QTest::newRow("shop 162") << QJsonObject{{"SHOPID", "162"}} << selmar << "01标注" << "02底片" << 0;
+        QTest::newRow("leading zero") << QJsonObject{{"SHOPID", "077"}} << "" << "标注" << "成品" << 0;
+        QTest::newRow("leading blank") << QJsonObject{{"SHOPID", " 162"}} << "" << "标注" << "成品" << 0;
+        QTest::newRow("numeric id") << QJsonObject{{"SHOPID", 162}} << "" << "标注" << "成品" << 0;
+        QTest::newRow("stores not an array") << QJsonObject{{"stores", "x"}} << "" << "标注" << "成品" << 0;
+        QTest::newRow("store not an object")
+            << QJsonObject{{"stores", QJsonArray{QJsonObject{{"id", "a"}, {"name", "A"}}, 5}}} << "" << "标注" << "成品" << 2;
+    }
+    void storedConfiguration()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, modeName);
+        QFETCH(QString, marks);
+        QFETCH(QString, fine);
+        QFETCH(int, stores);
+        g_picPath = QStringLiteral("earlier");
+        g_storeNames = QStringList{QStringLiteral("earlier")};
+        ShopConfiguration::store(reply);
+        QCOMPARE(g_separateModeName, modeName);
+        QCOMPARE(g_marksFolderName, marks);
+        QCOMPARE(g_fineFolderName, fine);
+        QVERIFY(g_picPath.isEmpty());  // a missing key overwrites with empty
+        QCOMPARE(g_storeNames.size(), stores);
+        QCOMPARE(g_storeIds.size(), stores);
+        if (stores == 2)
+            QCOMPARE(g_storeIds, (QStringList{QStringLiteral("a"), QString()}));
+    }
+
+    void refusedReplies_data()
+    {
+        QTest::addColumn<QString>("replyKind");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("box");  // null: no box
+        QTest::newRow("no HTTP answer") << "closed" << "" << QStringLiteral("网络请求错误\n");
+        QTest::newRow("HTTP 404") << "404" << "" << QStringLiteral("网络请求错误\n404");
+        QTest::newRow("failing code") << "code 0" << "" << QStringLiteral("店铺不存在");
+        QTest::newRow("numeric code 1") << "numeric 1" << "" << QStringLiteral("店铺不存在");
+        QTest::newRow("not JSON") << "html" << "" << QString();
+        QTest::newRow("delete tool, flag 0") << "flag 0" << "rb_plsc" << QStringLiteral("暂无权限，请联系管理员开通");
+        QTest::newRow("delete tool, flag \"1\"") << "flag string" << "rb_plsc" << QStringLiteral("暂无权限，请联系管理员开通");
+        QTest::newRow("delete tool, no flag") << "no flag" << "rb_plsc" << QStringLiteral("暂无权限，请联系管理员开通");
+    }
+    void refusedReplies()
+    {
+        QFETCH(QString, replyKind);
+        QFETCH(QString, radio);
+        QFETCH(QString, box);
+        QJsonObject flag0 = switchReply();
+        flag0.insert(QStringLiteral("is_all_del_photo"), 0);
+        QJsonObject flagString = switchReply();
+        flagString.insert(QStringLiteral("is_all_del_photo"), QStringLiteral("1"));
+        QJsonObject noFlag = switchReply();
+        noFlag.remove(QStringLiteral("is_all_del_photo"));
+        const QMap<QString, BackendServer::Reply> replies{
+            {"closed", BackendServer::Reply::closed()},
+            {"404", BackendServer::Reply::httpStatus(404)},
+            {"code 0", BackendServer::Reply::json({{"code", "0"}, {"message", "店铺不存在"}, {"SHOPID", "9"}})},
+            {"numeric 1", BackendServer::Reply::json({{"code", 1}, {"message", "店铺不存在"}, {"SHOPID", "9"}})},
+            {"html", BackendServer::Reply::bytes("<html>", "text/html")},
+            {"flag 0", BackendServer::Reply::json(flag0)},
+            {"flag string", BackendServer::Reply::json(flagString)},
+            {"no flag", BackendServer::Reply::json(noFlag)}};
+        m_backend->server().setReply(QStringLiteral("switch_shop"), replies.value(replyKind));
+        presetShopValues();
+        SelectTool tool(twoShops());
+        if (!radio.isEmpty())
+            check(&tool, radio.toLatin1());
+        pressOk(&tool);
+        if (box.isNull()) {
+            QTest::qWait(200);  // nothing may happen; give the reply its chance
+            QVERIFY(AppMessageBox::calls().isEmpty());
+        } else {
+            QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+            QCOMPARE(AppMessageBox::lastCall().text, box);
+            QVERIFY(!AppMessageBox::lastCall().hasParent);
+        }
+        QCOMPARE(g_shopId, QStringLiteral("before"));
+        QCOMPARE(g_picPath, QStringLiteral("before"));
+        QCOMPARE(g_storeIds, QStringList{QStringLiteral("before")});
+    }
+
+    void permissionOnlyGuardsDeleteTool_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("delete tool with permission") << "rb_plsc" << 1;
+        QTest::newRow("after-sample tool, flag 0") << "radioButton_yhfj" << 0;
+        QTest::newRow("N8 tool, flag 0") << "rb_n8fj" << 0;
+        QTest::newRow("sorting tool, flag 0") << "radioButton_separatePhotos" << 0;
+    }
+    void permissionOnlyGuardsDeleteTool()
+    {
+        QFETCH(QString, radio);
+        QFETCH(int, flag);
+        QJsonObject reply = switchReply();
+        reply.insert(QStringLiteral("is_all_del_photo"), flag);
+        m_backend->server().setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json(reply));
+        presetShopValues();
+        SelectTool tool(twoShops());
+        check(&tool, radio.toLatin1());
+        pressOk(&tool);
+        QTRY_COMPARE(g_shopId, QStringLiteral("162"));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        // The after-sample tool copies RAW files whatever the shop says.
+        QCOMPARE(g_sjfjxz, radio == QLatin1String("radioButton_yhfj") ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    void noShopsSendsNothing()
+    {
+        SelectTool tool({});
+        QVERIFY(tool.chosenShopId().isNull());
+        okButton(&tool)->click();
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有可选择的分店，请联系管理员"));
+        QVERIFY(tool.findChildren<QNetworkAccessManager *>().isEmpty());  // no request was made
+        QVERIFY(!tool.requireChosenShop());
+    }
+
+    void importRootCheck_data()
+    {
+        QTest::addColumn<QString>("pic");
+        QTest::addColumn<QString>("bak");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("warning");  // empty: the import tool may open
+        const QString tail = QStringLiteral(" 不存在 \n(请到店铺后台重新设置)");
+        QTest::newRow("import root missing")
+            << "Q:\\photos\\in" << "" << ""
+            << QStringLiteral("导片路径 \"Q:\\photos\\in\" 中的根目录 \"Q:\\\"") + tail;
+        QTest::newRow("import root present, backup missing") << "T:\\photos" << "Q:\\bak" << "" << "";
+        QTest::newRow("network import path, backup missing")
+            << "\\\\nas\\photos" << "Q:\\bak" << ""
+            << QStringLiteral("备份路径 \"Q:\\bak\" 中的根目录 \"Q:\\\"") + tail;
+        QTest::newRow("only the home path qualifies")
+            << "" << "Q" << "Q:\\home" << QStringLiteral("家居效果路径 \"Q:\\home\" 中的根目录 \"Q:\\\"") + tail;
+        QTest::newRow("all empty") << "" << "" << "" << "";
+        QTest::newRow("one character") << "Q" << "" << "" << "";
+    }
+    void importRootCheck()
+    {
+        QFETCH(QString, pic);
+        QFETCH(QString, bak);
+        QFETCH(QString, home);
+        QFETCH(QString, warning);
+        // Drive "T:" exists as a folder of the working directory; "Q:" does not.
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("T:")));
+        QVERIFY(QDir::setCurrent(dir.path()));
+        g_picPath = pic;
+        g_bakPicPath = bak;
+        g_homePicPath = home;
+        SelectTool tool(twoShops());
+        const bool opens = tool.checkPicPaths();
+        QDir::setCurrent(previous);
+        QCOMPARE(opens, warning.isEmpty());
+        if (warning.isEmpty()) {
+            QVERIFY(AppMessageBox::calls().isEmpty());
+            return;
+        }
+        const AppMessageBox::Call call = AppMessageBox::lastCall();
+        QCOMPARE(call.icon, QMessageBox::Warning);
+        QCOMPARE(call.title, QStringLiteral("警告"));
+        QCOMPARE(call.text, warning);
+        QCOMPARE(call.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(call.hasParent);
+    }
+
+    void importToolRefusedForMissingRoot()
+    {
+        QJsonObject reply = switchReply();
+        reply.insert(QStringLiteral("picpath"), QStringLiteral("Q:\\照片"));
+        m_backend->server().setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json(reply));
+        SelectTool tool(twoShops());
+        check(&tool, "importPicRadio");
+        pressOk(&tool);
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
+        QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导片路径 \"Q:\\照片\"")));
+        QCOMPARE(g_picPath, QStringLiteral("Q:\\照片"));  // the configuration is kept
+    }
+};
+
+QTEST_MAIN(TstSelectTool)
+#include "tst_selecttool.moc"

@@ -1,0 +1,294 @@
+#include "alertcontroldialog.h"
+#include "appmessagebox.h"
+#include "calendarpicker.h"
+#include "filedialogs.h"
+#include "messageboxdialog.h"
+#include "multiselectcombobox.h"
+#include "testenv.h"
+
+#include <QCalendarWidget>
+#include <QFile>
+#include <QImage>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTextEdit>
+#include <QtTest>
+
+// The small dialogs and widgets that several tools share, driven by object name.
+class TstSharedDialogs : public QObject
+{
+    Q_OBJECT
+private:
+    static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
+
+    static CalendarPicker *openCalendar(QSignalSpy **spy)
+    {
+        auto *picker = new CalendarPicker(nullptr);
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        *spy = new QSignalSpy(picker, &CalendarPicker::urgentDate);
+        picker->show();
+        return picker;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(login);
+        TestEnv::init();
+    }
+
+    void resourcesArePresent()
+    {
+        QCOMPARE(QImage(QStringLiteral("://del.png")).size(), QSize(12, 12));
+        QCOMPARE(QImage(QStringLiteral(":/login/Image/Login/login_bg.png")).size(), QSize(320, 136));
+        for (const char *name : {"user_icon.png", "pass_icon.png", "close_btn_a.png", "webclose.png"})
+            QVERIFY2(QFile::exists(QStringLiteral(":/login/Image/Login/") + QLatin1String(name)), name);
+    }
+
+    // --- calendar popup ---------------------------------------------------
+
+    void calendarConfirmSendsSelectedDate()
+    {
+        QSignalSpy *spy;
+        QPointer<CalendarPicker> picker = openCalendar(&spy);
+        QCOMPARE(picker->windowTitle(), QStringLiteral("日历"));
+        QCOMPARE(picker->minimumSize(), QSize(375, 243));
+        QCOMPARE(picker->maximumSize(), QSize(375, 243));
+        QVERIFY(!button(picker, "pushButton")->text().isEmpty());
+
+        button(picker, "pushButton")->click();
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->at(0).at(0).toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QTRY_VERIFY(picker.isNull());  // closed and deleted
+        delete spy;
+    }
+
+    void calendarReturnKeyConfirmsKeypadEnterDoesNot()
+    {
+        QSignalSpy *spy;
+        QPointer<CalendarPicker> picker = openCalendar(&spy);
+        picker->findChild<QCalendarWidget *>(QStringLiteral("calendarWidget"))->setSelectedDate(QDate(2024, 3, 5));
+        QApplication::setActiveWindow(picker);
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+
+        QTest::keyClick(picker, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(spy->count(), 0);
+        QTest::keyClick(picker, Qt::Key_Return);
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->at(0).at(0).toString(), QStringLiteral("2024-03-05"));
+        QTRY_VERIFY(picker.isNull());
+        delete spy;
+    }
+
+    void calendarClearSendsEmptyAndTitleCloseSendsNothing()
+    {
+        QSignalSpy *spy;
+        QPointer<CalendarPicker> picker = openCalendar(&spy);
+        button(picker, "pushButton_2")->click();
+        QCOMPARE(spy->count(), 1);
+        QVERIFY(spy->at(0).at(0).toString().isEmpty());
+        delete spy;
+
+        picker = openCalendar(&spy);
+        picker->close();
+        QCOMPARE(spy->count(), 0);
+        delete spy;
+    }
+
+    // --- store multi-select box -------------------------------------------
+
+    void multiSelectTicksAndChips()
+    {
+        MultiSelectComboBox box;
+        box.addItems({QStringLiteral("一店"), QStringLiteral("二店"), QStringLiteral("三店")});
+        box.setHintText(QStringLiteral("点击选择店铺"));
+        auto *hint = box.findChild<QPushButton *>();
+        QVERIFY(hint);
+        QCOMPARE(hint->text(), QStringLiteral("点击选择店铺"));
+        QVERIFY(box.getSelectedIndexes().isEmpty());
+        box.show();
+        QVERIFY(hint->isVisible());
+
+        box.toggleAllItems();
+        QCOMPARE(box.getSelectedIndexes(), (QList<int>{0, 1, 2}));
+        QVERIFY(!hint->isVisible());
+
+        // Activating a ticked entry unticks it; ticking again puts its chip last.
+        emit box.activated(1);
+        QCOMPARE(box.getSelectedIndexes(), (QList<int>{0, 2}));
+        box.slt_activited(1);
+        QCOMPARE(box.getSelectedTexts(), (QStringList{QStringLiteral("一店"), QStringLiteral("二店"), QStringLiteral("三店")}));
+        QListView *chips = chipView(&box);
+        QStringList chipTexts;
+        for (int row = 0; row < chips->model()->rowCount(); ++row)
+            chipTexts << chips->model()->index(row, 0).data().toString();
+        QCOMPARE(chipTexts, (QStringList{QStringLiteral("一店"), QStringLiteral("三店"), QStringLiteral("二店")}));
+
+        // Unticking the last one brings the hint back.
+        box.toggleAllItems();
+        QVERIFY(box.getSelectedIndexes().isEmpty());
+        QVERIFY(hint->isVisible());
+        QVERIFY(!chips->isVisible());
+    }
+
+    void multiSelectChipDeleteMark()
+    {
+        MultiSelectComboBox box;
+        box.addItems({QStringLiteral("A"), QStringLiteral("B")});
+        box.toggleAllItems();
+        box.resize(300, 40);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QListView *chips = chipView(&box);
+        QTRY_VERIFY(chips->visualRect(chips->model()->index(1, 0)).isValid());
+
+        // A press on the chip but outside its 12 x 12 mark only opens the list.
+        const QRect chipB = chips->visualRect(chips->model()->index(1, 0));
+        QTest::mousePress(chips->viewport(), Qt::LeftButton, {}, chipB.topLeft() + QPoint(20, 4));
+        QCOMPARE(box.getSelectedIndexes(), (QList<int>{0, 1}));
+        QTRY_VERIFY(box.view()->isVisible());
+
+        // A press on the mark unticks the entry and removes the chip.
+        box.hidePopup();
+        QVERIFY(box.view()->isVisible());  // hiding refused until a press outside
+        QTest::mousePress(chips->viewport(), Qt::LeftButton, {}, chipB.topLeft() + QPoint(3, 3));
+        QCOMPARE(box.getSelectedIndexes(), (QList<int>{0}));
+        QCOMPARE(chips->model()->rowCount(), 1);
+
+        // A press outside both the list and the chips lets the list close.
+        QWidget *container = box.view()->parentWidget();
+        const QPoint far = container->mapToGlobal(QPoint(-500, -500));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(-500, -500), QPointF(far), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(container, &press);
+        QTRY_VERIFY(!box.view()->isVisible());
+    }
+
+    void multiSelectSwallowsWheel()
+    {
+        MultiSelectComboBox box;
+        box.addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        box.show();
+        const int before = box.currentIndex();
+        QWheelEvent wheel(QPointF(5, 5), box.mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QVERIFY(QApplication::sendEvent(&box, &wheel));
+        QCOMPARE(box.currentIndex(), before);
+    }
+
+    // --- report window -----------------------------------------------------
+
+    void reportWithoutTextIsSuccessNote()
+    {
+        MessageBoxDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("提示:   分件成功!"));
+        dialog.setMessage(QString(), QStringLiteral("ignored.txt"));
+        dialog.show();
+        auto *text = dialog.findChild<QTextEdit *>(QStringLiteral("textEdit"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("分件成功!"));
+        QCOMPARE(text->height(), 120);
+        QCOMPARE(button(&dialog, "pushButton_close")->text(), QStringLiteral("确认"));
+        QVERIFY(!button(&dialog, "pushButton_save")->isVisible());
+        button(&dialog, "pushButton_close")->click();
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void reportSave_data()
+    {
+        QTest::addColumn<QString>("chosen");  // relative to a temporary folder; "" = cancelled
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("replaces an existing file") << QStringLiteral("exists.txt") << true << true;
+        QTest::newRow("cancelled") << QString() << false << true;
+        QTest::newRow("cannot be written") << QStringLiteral("no-such-folder/r.txt") << false << false;
+    }
+    void reportSave()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, written);
+        QFETCH(bool, closes);
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("exists.txt"));
+        {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old content that is longer than the report\r\n");
+        }
+        const QString proposed = dir.filePath(QStringLiteral("分件结果.txt"));
+        const QString path = chosen.isEmpty() ? QString() : dir.filePath(chosen);
+        FileDialogs::setResponder([path](const FileDialogs::Call &) { return path.isEmpty() ? QStringList() : QStringList{path}; });
+        FileDialogs::clearCalls();
+        AppMessageBox::clearCalls();
+
+        const QString report = QStringLiteral("订单 A-1 缺少照片\nB-2 empty product\n");
+        MessageBoxDialog dialog;
+        dialog.setMessage(report, proposed);
+        dialog.show();
+        QCOMPARE(dialog.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(), report);
+        button(&dialog, "pushButton_save")->click();
+        FileDialogs::setResponder(nullptr);
+
+        QCOMPARE(FileDialogs::calls().size(), 1);
+        const FileDialogs::Call call = FileDialogs::calls().first();
+        QCOMPARE(call.kind, FileDialogs::SaveFile);
+        QCOMPARE(call.caption, QStringLiteral("另存为"));
+        QCOMPARE(call.dir, proposed);
+        QCOMPARE(call.filter, QStringLiteral("文本 (*.txt)"));
+
+        QCOMPARE(dialog.isVisible(), !closes);
+        if (written) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            // The locale's code page, no byte-order mark, line ends untouched.
+            QCOMPARE(f.readAll(), QTextCodec::codecForLocale()->fromUnicode(report));
+        } else {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().startsWith("old content"));
+        }
+        // A file that cannot be written is reported instead of pretending it was saved.
+        const bool failed = !closes;
+        QCOMPARE(AppMessageBox::calls().size(), failed ? 1 : 0);
+        if (failed) {
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+            QVERIFY(AppMessageBox::lastCall().text.contains(path));
+        }
+    }
+
+    // --- alert log ---------------------------------------------------------
+
+    void alertLogAppendsBelowEmptyLines()
+    {
+        AlertControlDialog dialog;
+        auto *text = dialog.findChild<QTextEdit *>(QStringLiteral("textEdit"));
+        const QString before = text->toPlainText();
+        dialog.slt_apptxt(QStringLiteral("first"));
+        dialog.slt_apptxt2(QStringLiteral("second"));
+        const QString logged = text->toPlainText();
+        QVERIFY(logged.startsWith(before));
+        QCOMPARE(logged.mid(before.size()), QStringLiteral("\n\nfirst\n\n\nsecond"));
+
+        button(&dialog, "pushButton")->click();
+        QVERIFY(text->toPlainText().isEmpty());
+        dialog.slt_apptxt(QString());
+        QCOMPARE(text->toPlainText(), QStringLiteral("\n\n"));  // the empty line still comes
+    }
+
+private:
+    static QListView *chipView(MultiSelectComboBox *box)
+    {
+        for (QListView *view : box->findChildren<QListView *>()) {
+            if (view != box->view())
+                return view;
+        }
+        return nullptr;
+    }
+};
+
+QTEST_MAIN(TstSharedDialogs)
+#include "tst_shareddialogs.moc"
