@@ -6,6 +6,8 @@
 #include "batchdeleteorder.h"
 #include "formbody.h"
 #include "globals.h"
+#include "searchorder.h"
+#include "searchorderwindow.h"
 #include "shopconfiguration.h"
 
 #include <QButtonGroup>
@@ -120,10 +122,16 @@ bool SelectTool::checkPicPaths()
 QWidget *SelectTool::openTool(int id)
 {
     switch (id) {
-    case 0: // SearchOrderWindow: connect its closeSignal() to closeSearch(), then showTool.
-        return nullptr;
-    case 1: // SearchOrder: showTool, then setMode("分件管理").
-        return nullptr;
+    case 0: {
+        auto *window = new SearchOrderWindow(nullptr);
+        connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
+        return showTool(window);
+    }
+    case 1: {
+        SearchOrder *window = showTool(new SearchOrder);
+        window->setMode(QStringLiteral("分件管理"));
+        return window;
+    }
     case 2: // ShangJianDialog: showTool.
         return nullptr;
     case 3: // FaJianDialog: showTool.

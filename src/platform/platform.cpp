@@ -97,7 +97,9 @@ void terminateSelf()
     if (record(QStringLiteral("terminateSelf")))
         return;
 #ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("TASKKILL /IM Vantor软件Kelvo-Quorvel.EXE /F"));
+    // Runs and waits: TASKKILL ends this very process image.
+    QProcess::execute(QStringLiteral("TASKKILL"),
+                      {QStringLiteral("/IM"), QStringLiteral("Vantor软件Kelvo-Quorvel.EXE"), QStringLiteral("/F")});
 #endif
     // The updater replaces the program's files: leave now, whatever happened above.
     ::exit(0);

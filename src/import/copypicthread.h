@@ -1,0 +1,39 @@
+#ifndef COPYPICTHREAD_H
+#define COPYPICTHREAD_H
+
+#include <QObject>
+#include <QPointer>
+#include <QRunnable>
+#include <QString>
+
+// Pool job that imports one picked file into an order folder: a photo,
+// finished photo or design image (turned upright, with three thumbnails) or
+// a video (copied). When done it calls the receiver's "solaImgImport"(QString)
+// by name, queued.
+class CopyPicThread : public QRunnable
+{
+public:
+    CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, int importType,
+                  QObject *receiver);
+    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, int importType, QObject *receiver);
+    ~CopyPicThread() override;
+
+    void run() override;
+
+    void importImg();
+    void importVideo();
+    bool copyFile(QString from, QString to);
+    bool readImgShotDate(QString path, QString &date);
+
+private:
+    void notify(const QString &path);
+
+    QPointer<QObject> receiver;
+    QString orderDir;
+    QString backupDir;
+    QString sourcePath;
+    QString fileName;
+    int importType;
+};
+
+#endif // COPYPICTHREAD_H

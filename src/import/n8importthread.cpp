@@ -1,0 +1,75 @@
+#include "n8importthread.h"
+
+#include "importfiles.h"
+#include "pathutil.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+
+N8ImportThread::N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
+                               QObject *receiver)
+    : row(row)
+    , current(current)
+    , total(total)
+    , toDir(toDir)
+    , fileInfo(file)
+    , receiver(receiver)
+{
+}
+
+void N8ImportThread::run()
+{
+    const bool copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath());
+    if (copied) {
+        invoke("importCopyN8ProgressSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
+               Q_ARG(QString, toDir));
+    } else {
+        // A file that did not arrive must not count as copied: the dialog
+        // reports it and does not mark the order's N8 import as done.
+        invoke("importCopyN8FailedSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
+               Q_ARG(QString, toDir), Q_ARG(QString, fileInfo.getSourcePath()));
+    }
+}
+
+bool N8ImportThread::copyFile(QString src, QString dst)
+{
+    if (src == dst)
+        return true;
+    if (!QFile::exists(src))
+        return false;
+
+    // The plan joins the share path with backslashes. The messages keep that
+    // form; the file work uses the local form, where off Windows every
+    // backslash is a real sub-folder.
+    QString shown = dst;
+    shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QStringList parts = shown.split(QLatin1Char('\\'));
+    parts.removeLast();
+    const QString shownFolder = parts.join(QLatin1Char('\\'));
+
+    const QString target = PathUtil::normalize(dst);
+    const QString folder = PathUtil::normalize(shownFolder);
+
+    QString message;
+    if (!QDir(folder).exists()) {
+        message = QStringLiteral("复制文件需要创建目录 原目录：") + shown + QStringLiteral(" 配置的目录：") + shownFolder;
+        QDir().mkpath(folder);
+    } else {
+        message = QStringLiteral("不用创建目录") + shownFolder;
+    }
+    invoke("slt_n8threadmsg", Q_ARG(QString, message));
+    qDebug() << folder;
+
+    return ImportFiles::copyKeepingExisting(src, target);
+}
+
+void N8ImportThread::invoke(const char *slot, QGenericArgument a0, QGenericArgument a1, QGenericArgument a2,
+                            QGenericArgument a3, QGenericArgument a4)
+{
+    QObject *target = receiver.data();
+    if (!target)
+        return;
+    QMetaObject::invokeMethod(target, slot, Qt::QueuedConnection, a0, a1, a2, a3, a4);
+}

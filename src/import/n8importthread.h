@@ -1,0 +1,46 @@
+#ifndef N8IMPORTTHREAD_H
+#define N8IMPORTTHREAD_H
+
+#include "n8fileinfo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRunnable>
+#include <QString>
+
+// One pool task per planned file of an N8 directory copy. Copies the file
+// (creating its folder) and reports to the receiver by slot name, queued:
+//   "slt_n8threadmsg"(QString)                       before the copy
+//   "importCopyN8ProgressSlot"(int row, int current, int total, QString toDir)
+//                                                    after a copy that stored the file
+//   "importCopyN8FailedSlot"(int row, int current, int total, QString toDir, QString sourcePath)
+//                                                    after a copy that did not
+// A target that already holds the same bytes counts as stored (re-import);
+// one with other content is left alone and the copy fails.
+class N8ImportThread : public QRunnable
+{
+public:
+    N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
+                   QObject *receiver);
+    ~N8ImportThread() override = default;
+
+    void run() override;
+
+    bool copyFile(QString src, QString dst);
+
+private:
+    void invoke(const char *slot, QGenericArgument a0 = QGenericArgument(), QGenericArgument a1 = QGenericArgument(),
+                QGenericArgument a2 = QGenericArgument(), QGenericArgument a3 = QGenericArgument(),
+                QGenericArgument a4 = QGenericArgument());
+
+    int row;
+    int current;
+    int total;
+    QString toDir;
+    N8FileInfo fileInfo;
+    // Guarded: the window that receives the reports may close while tasks
+    // are still queued on the pool.
+    QPointer<QObject> receiver;
+};
+
+#endif // N8IMPORTTHREAD_H

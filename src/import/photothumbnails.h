@@ -1,0 +1,44 @@
+#ifndef PHOTOTHUMBNAILS_H
+#define PHOTOTHUMBNAILS_H
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// The three JPEG thumbnails of an imported photo (2250, 1000 and 200 pixels).
+// Their sizes are those of a chain of aspect-keeping scalings, each from the
+// one before, so existing trees and viewers see the same sizes as always; the
+// pixels come from one reduced decode of the photo (JPEG DCT scaling), so a
+// 24-megapixel photo is never held at full resolution.
+namespace PhotoThumbnails {
+
+struct Sizes
+{
+    QSize size2250;
+    QSize size1000;
+    QSize size200;
+};
+
+// The chained sizes for an upright picture of `upright` pixels.
+Sizes chainSizes(const QSize &upright);
+
+// Decodes `src` once, reduced to what the 2250-pixel thumbnail needs, and
+// turns it upright for the EXIF orientation `direction` (6, 8 and 3 turn;
+// other values leave it as it is). Returns a null image when the file cannot
+// be decoded.
+QImage decodeFor2250(const QString &src, int direction);
+
+// Writes the three thumbnails (format "JPG", quality 100) from the decoded
+// 2250-pixel picture; the encodes run in parallel. Returns whether all three
+// were written.
+bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
+                     const QString &path200);
+
+// decodeFor2250 + writeThumbnails. False when the picture cannot be decoded
+// (then nothing is written) or a save fails.
+bool write(const QString &src, int direction, const QString &path2250, const QString &path1000,
+           const QString &path200, bool *decoded = nullptr);
+
+} // namespace PhotoThumbnails
+
+#endif // PHOTOTHUMBNAILS_H

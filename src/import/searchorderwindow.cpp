@@ -1,0 +1,404 @@
+#include "searchorderwindow.h"
+#include "ui_searchorderwindow.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "filedialogs.h"
+#include "fileoperation.h"
+#include "formbody.h"
+#include "globals.h"
+#include "importordermodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDesktopWidget>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardItemModel>
+#include <QUrl>
+
+namespace {
+const int kColumns = 13;
+const Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+} // namespace
+
+SearchOrderWindow::SearchOrderWindow(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::SearchOrderWindow)
+{
+    ui->setupUi(this);
+    setFocus(Qt::OtherFocusReason);
+    ui->orderNumber->setFocus(Qt::OtherFocusReason);
+    ui->selectPathButton->hide();
+    ui->pathLineEdit->hide();
+    connect(ui->calendar, &QCalendarWidget::clicked, this, &SearchOrderWindow::calendarClickAction);
+    connect(ui->addOrdersBtn, &QPushButton::clicked, this, &SearchOrderWindow::addOrdersBtnSlot);
+    initOrderTable();
+    readCopyPath();
+    const QRect desktop = QApplication::desktop()->geometry();
+    resize(int(desktop.width() * 0.8), int(desktop.height() * 0.8));
+}
+
+SearchOrderWindow::~SearchOrderWindow()
+{
+    delete ui;
+    delete m_menu;
+    delete m_openDirAction;
+    releaseOrdersNotHandedOn();
+}
+
+void SearchOrderWindow::initOrderTable()
+{
+    setWindowFlags(Qt::Widget);
+    setWindowTitle(QStringLiteral("检索订单 (双击添加订单)"));
+
+    m_model = new QStandardItemModel(this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("预约单号"), QStringLiteral("所属门店"), QStringLiteral("服务次数"),
+                                        QStringLiteral("客人姓名"), QStringLiteral("摄影师"), QStringLiteral("化妆师"),
+                                        QStringLiteral("样前对比片师"), QStringLiteral("订单路径"),
+                                        QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
+                                        QStringLiteral("订单现售价"), QStringLiteral("上件日期")});
+    ui->tableView->setModel(m_model);
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_model, &QStandardItemModel::itemChanged, this, &SearchOrderWindow::selectAllOrderSlot);
+
+    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->tableView, &QWidget::customContextMenuRequested, this, &SearchOrderWindow::showMouseRightButton);
+    m_openDirAction = new QAction(QStringLiteral("打开订单目录"), this);
+    connect(m_openDirAction, &QAction::triggered, this, &SearchOrderWindow::openOrderDir);
+    m_menu = new QMenu(ui->tableView);
+    m_menu->addAction(m_openDirAction);
+
+    connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrderWindow::clickSearch);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrderWindow::clickCancel);
+}
+
+void SearchOrderWindow::readCopyPath()
+{
+    const QStringList paths = FileOperation::readStrings(QStringLiteral("path_copyPhotos.dat"), 1);
+    if (!paths.isEmpty())
+        ui->pathLineEdit->setText(paths.first());
+}
+
+void SearchOrderWindow::refreshTableView()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    auto *selectAll = new QStandardItem(QStringLiteral("全选"));
+    selectAll->setCheckable(true);
+    selectAll->setCheckState(Qt::Unchecked);
+    m_model->setItem(0, 0, selectAll);
+
+    for (int i = 0; i < m_orderList.size(); ++i) {
+        const ImportOrderModel *order = m_orderList.at(i);
+        const int row = i + 1;
+        const QStringList texts{order->getOrderPayForKey(), order->getStoresName(),     order->getServiceTimes(),
+                                order->getCustomerName(),   order->getRole1(),          order->getRole2(),
+                                order->getTiaoSeName(),     order->getCurOrderPath(),   order->getTiaoXiName(),
+                                order->getComboName(),      order->getOrderBasePrice(), order->getOrderPrice(),
+                                order->getGotoDigitalTimeText()};
+        for (int column = 0; column < kColumns; ++column) {
+            auto *item = new QStandardItem(texts.at(column));
+            if (column == 0) {
+                item->setCheckable(true);
+                item->setCheckState(Qt::Unchecked);
+            } else if (column != 7) {
+                item->setTextAlignment(kCentred);
+            }
+            m_model->setItem(row, column, item);
+        }
+    }
+}
+
+QVector<int> SearchOrderWindow::columnWidths(int w)
+{
+    QVector<int> widths(kColumns);
+    if (int(0.13 * w) >= 130) {
+        const double f[kColumns] = {0.13, 0.1, 0.1, 0.1, 0.1, 0.1, 0.13, 0.32, 0.11, 0.13, 0.11, 0.11, 0.11};
+        for (int c = 0; c < kColumns; ++c)
+            widths[c] = int(f[c] * w);
+    } else {
+        const int h = w - 130;
+        const double f[kColumns] = {0,     0.1113, 0.113,  0.113,  0.113,  0.113, 0.1243,
+                                    0.4,   0.1243, 0.1243, 0.1243, 0.1243, 0.1243};
+        widths[0] = 130;
+        for (int c = 1; c < kColumns; ++c)
+            widths[c] = int(f[c] * h);
+    }
+    return widths;
+}
+
+void SearchOrderWindow::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    const QVector<int> widths = columnWidths(ui->tableView->width());
+    for (int c = 0; c < kColumns; ++c)
+        ui->tableView->setColumnWidth(c, widths.at(c));
+}
+
+void SearchOrderWindow::closeEvent(QCloseEvent *event)
+{
+    emit closeSignal();
+    QDialog::closeEvent(event);
+}
+
+ImportOrderModel *SearchOrderWindow::orderAtRow(int row) const
+{
+    return row >= 1 && row <= m_orderList.size() ? m_orderList.at(row - 1) : nullptr;
+}
+
+void SearchOrderWindow::selectAllOrderSlot(QStandardItem *item)
+{
+    if (m_orderList.isEmpty() || !m_model->item(1, 0))
+        return;
+    if (item != m_model->item(0, 0))
+        return;
+    const Qt::CheckState state = item->checkState();
+    if (state != Qt::Checked && state != Qt::Unchecked)
+        return;
+    qDebug() << (state == Qt::Checked ? "select all!" : "unselect all!");
+    for (int row = 1; row <= m_orderList.size(); ++row) {
+        if (QStandardItem *rowItem = m_model->item(row, 0))
+            rowItem->setCheckState(state);
+    }
+}
+
+void SearchOrderWindow::addOrdersBtnSlot()
+{
+    m_selectList.clear();
+    for (int row = 1; row <= m_orderList.size(); ++row) {
+        const QStandardItem *item = m_model->item(row, 0);
+        if (item && item->checkState() == Qt::Checked)
+            m_selectList.append(m_orderList.at(row - 1));
+    }
+    if (m_selectList.isEmpty()) {
+        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请选择导入的订单"), QMessageBox::Ok,
+                                   QMessageBox::Ok);
+        return;
+    }
+    handOn(m_selectList);
+}
+
+void SearchOrderWindow::on_tableView_doubleClicked(QModelIndex index)
+{
+    m_selectList.clear();
+    qDebug() << "index====" << index.row();
+    ImportOrderModel *order = orderAtRow(index.row());
+    if (!order)
+        return;
+    qDebug() << "orderpath====" << order->getCurOrderPath();
+    m_selectList.append(order);
+    handOn(m_selectList);
+}
+
+void SearchOrderWindow::handOn(const QList<ImportOrderModel *> &orders)
+{
+    for (ImportOrderModel *order : orders)
+        m_handedOn.insert(order);
+    emit addSelectOrderSigl(orders);
+}
+
+void SearchOrderWindow::releaseOrdersNotHandedOn()
+{
+    for (ImportOrderModel *order : qAsConst(m_orderList)) {
+        if (!m_handedOn.contains(order))
+            delete order;
+    }
+    m_orderList.clear();
+    m_handedOn.clear();
+}
+
+void SearchOrderWindow::showMouseRightButton(QPoint pos)
+{
+    Q_UNUSED(pos)
+    const int row = ui->tableView->currentIndex().row();
+    qDebug() << "selectedRow===" << row;
+    const ImportOrderModel *order = orderAtRow(row);
+    if (!order)
+        return;
+    m_openDirAction->setEnabled(!order->getCurOrderPath().isEmpty());
+    m_menu->popup(QCursor::pos());
+}
+
+void SearchOrderWindow::openOrderDir()
+{
+    if (const ImportOrderModel *order = orderAtRow(ui->tableView->currentIndex().row()))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(order->getCurOrderPath()));
+}
+
+void SearchOrderWindow::on_selectPathButton_clicked()
+{
+    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
+    if (!dir.isEmpty())
+        ui->pathLineEdit->setText(dir);
+}
+
+void SearchOrderWindow::importClosed()
+{
+    show();
+}
+
+void SearchOrderWindow::calendarClickAction()
+{
+    ui->searchButton->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchOrderWindow::on_comboBox_currentIndexChanged(int index)
+{
+    Q_UNUSED(index)
+}
+
+void SearchOrderWindow::clickCancel()
+{
+    close();
+}
+
+// --- Search ------------------------------------------------------------------------
+
+void SearchOrderWindow::clickSearch()
+{
+    const QString date = ui->calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString text = ui->orderNumber->text();
+    const int key = ui->comboBox->currentIndex();
+    auto refuseEmpty = [&](const QString &what) {
+        if (!text.isEmpty())
+            return false;
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), what);
+        return true;
+    };
+    switch (key) {
+    case 0:
+        if (refuseEmpty(QStringLiteral("请输入订单号")))
+            return;
+        searchOrderNumber(text.trimmed());
+        break;
+    case 1: searchShootDate(date); break;
+    case 2: searchSelectDate(date); break;
+    case 3: searchBookDate(date); break;
+    case 4: searchShipDate(date); break;
+    case 5: searchPutUpDate(date); break;
+    case 6:
+        if (refuseEmpty(QStringLiteral("请输入姓名")))
+            return;
+        searchName(text);
+        break;
+    case 7:
+        if (refuseEmpty(QStringLiteral("请输入电话")))
+            return;
+        searchPhone(text.trimmed());
+        break;
+    default:
+        return;
+    }
+    ui->searchButton->setEnabled(false);
+    ui->searchButton->setText(QStringLiteral("检索中..."));
+}
+
+void SearchOrderWindow::postSearch(int searchType, const QString &keyword, const QStringList &tail)
+{
+    FormBody body;
+    body.add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("searchtype"), QString::number(searchType))
+        .add(QStringLiteral("keyword"), keyword);
+    for (const QString &field : tail) {
+        if (field == QLatin1String("superid"))
+            body.add(field, g_superId);
+        else if (field == QLatin1String("uid"))
+            body.add(field, g_uid);
+        else
+            body.add(field, g_eid);  // "eid" and "personid" both carry the employee id
+    }
+    QByteArray bytes = body.toByteArray();
+    postDataFunc(bytes);
+}
+
+void SearchOrderWindow::searchOrderNumber(const QString &keyword)
+{
+    postSearch(1, keyword, {"superid", "uid", "eid", "personid"});
+}
+
+void SearchOrderWindow::searchName(const QString &keyword)
+{
+    postSearch(2, keyword, {"superid", "eid", "personid"});
+}
+
+void SearchOrderWindow::searchPhone(const QString &keyword)
+{
+    postSearch(3, keyword, {"superid", "eid", "personid"});
+}
+
+void SearchOrderWindow::searchShootDate(const QString &keyword)
+{
+    postSearch(4, keyword, {"superid", "eid", "personid", "uid"});
+}
+
+void SearchOrderWindow::searchSelectDate(const QString &keyword)
+{
+    postSearch(5, keyword, {"superid", "eid", "uid"});
+}
+
+void SearchOrderWindow::searchBookDate(const QString &keyword)
+{
+    postSearch(6, keyword, {"superid", "eid", "personid", "uid"});
+}
+
+void SearchOrderWindow::searchShipDate(const QString &keyword)
+{
+    postSearch(7, keyword, {"superid", "uid", "eid", "personid"});
+}
+
+void SearchOrderWindow::searchPutUpDate(const QString &keyword)
+{
+    postSearch(9, keyword, {"superid", "uid", "eid", "personid"});
+}
+
+void SearchOrderWindow::postDataFunc(QByteArray &body)
+{
+    m_manager = new QNetworkAccessManager(this);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &SearchOrderWindow::queryCallBack);
+    BackendRequest::post(m_manager, g_url_order_list, body);
+    qDebug() << "query order url:" << g_url_order_list;
+    qDebug() << "query order paras:" << body;
+}
+
+void SearchOrderWindow::queryCallBack(QNetworkReply *reply)
+{
+    const BackendReply result = BackendReply::read(reply);
+    reply->deleteLater();
+    auto idle = [this]() {
+        ui->searchButton->setEnabled(true);
+        ui->searchButton->setText(QStringLiteral("检索"));
+    };
+    if (result.showNetworkError()) {
+        idle();
+        return;
+    }
+    if (!result.isObject) {
+        idle();
+        return;
+    }
+    if (result.code != QLatin1String("1")) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + result.code);
+        idle();
+        return;
+    }
+    const QJsonArray data = result.object.value(QStringLiteral("data")).toArray();
+    if (data.isEmpty()) {
+        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+    } else {
+        releaseOrdersNotHandedOn();
+        for (const QJsonValue &element : data)
+            m_orderList.append(new ImportOrderModel(element.toObject()));
+        refreshTableView();
+    }
+    idle();
+}

@@ -1,0 +1,93 @@
+#ifndef SEARCHORDERWINDOW_H
+#define SEARCHORDERWINDOW_H
+
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QPoint>
+#include <QSet>
+#include <QVector>
+
+class ImportOrderModel;
+class QAction;
+class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QStandardItem;
+class QStandardItemModel;
+
+namespace Ui {
+class SearchOrderWindow;
+}
+
+// Looks up orders at the back end by one of eight keys, lists them and hands
+// the checked (or a double-clicked) order on as ImportOrderModel pointers.
+// The window stays open after a hand-over; the receiver owns what it gets.
+class SearchOrderWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SearchOrderWindow(QWidget *parent = nullptr);
+    ~SearchOrderWindow() override;
+
+    // Widths of the 13 result columns for a table `tableWidth` pixels wide.
+    static QVector<int> columnWidths(int tableWidth);
+
+    QList<ImportOrderModel *> orders() const { return m_orderList; }
+
+signals:
+    void closeSignal();
+    void addSelectOrderSigl(QList<ImportOrderModel *> selectLst);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void clickCancel();
+    void clickSearch();
+    void queryCallBack(QNetworkReply *reply);
+    void openOrderDir();
+    void showMouseRightButton(QPoint pos);
+    void on_selectPathButton_clicked();
+    void importClosed();
+    void calendarClickAction();
+    void addOrdersBtnSlot();
+    void selectAllOrderSlot(QStandardItem *item);
+    void on_tableView_doubleClicked(QModelIndex index);
+    void on_comboBox_currentIndexChanged(int index);
+
+private:
+    void initOrderTable();
+    void readCopyPath();
+    void refreshTableView();
+    void postDataFunc(QByteArray &body);
+
+    void searchOrderNumber(const QString &keyword);
+    void searchPhone(const QString &keyword);
+    void searchName(const QString &keyword);
+    void searchShootDate(const QString &keyword);
+    void searchSelectDate(const QString &keyword);
+    void searchBookDate(const QString &keyword);
+    void searchShipDate(const QString &keyword);
+    void searchPutUpDate(const QString &keyword);
+    // One order-list body: token, shopid, searchtype, keyword, then `tail`
+    // (names of login values) in the order the back end's builders use.
+    void postSearch(int searchType, const QString &keyword, const QStringList &tail);
+
+    void handOn(const QList<ImportOrderModel *> &orders);
+    void releaseOrdersNotHandedOn();
+    ImportOrderModel *orderAtRow(int row) const;
+
+    QAction *m_openDirAction = nullptr;
+    QMenu *m_menu = nullptr;
+    QList<ImportOrderModel *> m_orderList;
+    QList<ImportOrderModel *> m_selectList;
+    Ui::SearchOrderWindow *ui = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+    // Orders given to the receiver: from then on they are its to free.
+    QSet<ImportOrderModel *> m_handedOn;
+};
+
+#endif // SEARCHORDERWINDOW_H

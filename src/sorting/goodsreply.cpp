@@ -1,0 +1,108 @@
+#include "goodsreply.h"
+
+#include "backendreply.h"
+#include "sortingnames.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QString GoodsReply::uniqueName(const QString &name, const QStringList &taken)
+{
+    if (!taken.contains(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1(%2)").arg(name).arg(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+QString GoodsReply::cleanGoodsName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('*'), QLatin1Char('x'));
+    return SortingNames::removeSpecialChars(n);
+}
+
+OrderGoodsInfo GoodsReply::readGoods(const QJsonObject &goods)
+{
+    const auto s = [&goods](const char *key) { return jsonString(goods, QLatin1String(key)); };
+    OrderGoodsInfo g;
+    g.id = s("id");
+    g.goodId = s("goodid");
+    g.goodName = cleanGoodsName(s("goodname"));
+    g.goodSizeName = s("goodsizename");
+    g.goodTypeName = s("goodtypename");
+    g.costing = s("costing");
+    g.weight = s("weight");
+    g.getGoodDate = s("getgooddate");
+    g.descr = s("descr");
+    g.isUrgent = s("isurgent");
+    g.goodPNumber = s("goodpnumber");
+    g.pNum = s("p_num");
+    g.goodAmount = s("goodamount");
+    g.goodPageNumber = s("goodpagenumber");
+    g.goodTypeId = s("goodtypeid");
+    g.factoryName = s("factoryname");
+    g.goodRemark = s("goodremark");
+    g.authRemark = s("auth_remark");
+    g.pickupText = s("isems") == QLatin1String("0") ? QStringLiteral("自取") : QStringLiteral("快递");
+    g.picNames = OrderGoodsInfo::splitPicPath(s("picpath"));
+    g.isChild = false;
+    return g;
+}
+
+QList<OrderGoodsInfo> GoodsReply::parseSonGoods(const QJsonObject &goods)
+{
+    QList<OrderGoodsInfo> children;
+    QStringList names;
+    const QJsonArray sons = goods.value(QLatin1String("son_good")).toArray();
+    for (const QJsonValue &v : sons) {
+        OrderGoodsInfo child = readGoods(v.toObject());
+        child.goodName = uniqueName(child.goodName, names);
+        names << child.goodName;
+        child.isChild = true;
+        children << child;
+    }
+    return children;
+}
+
+GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::Order &order)
+{
+    GoodsReply reply;
+    reply.folderIdSwitch = jsonString(root.value(QLatin1String("shop_set")).toObject(),
+                                      QStringLiteral("fenjian_ishaveordergoodid"));
+    const QJsonObject orderObject = root.value(QLatin1String("order")).toObject();
+    const QJsonArray goods0 = orderObject.value(QLatin1String("ordergoods0")).toArray();
+    const QJsonArray goods2 = orderObject.value(QLatin1String("ordergoods2")).toArray();
+    qDebug() << "orderGoods0" << QJsonDocument(goods0).toJson(QJsonDocument::Compact);
+    qDebug() << "orderGoods2" << QJsonDocument(goods2).toJson(QJsonDocument::Compact);
+
+    QStringList folderNames;
+    const auto readArray = [&](const QJsonArray &array, bool fromGoods2) {
+        for (const QJsonValue &value : array) {
+            const QJsonObject object = value.toObject();
+            ProductFolderPlan::Goods g;
+            g.record = readGoods(object);
+            if (fromGoods2 && jsonString(object, QStringLiteral("goodname")).contains(QLatin1Char('*')))
+                qDebug() << "包含*******************" << g.record.goodName;
+            const QString cleaned = g.record.goodName;
+            g.record.productFolderName = reply.folderIdSwitch == QLatin1String("1")
+                    ? g.record.id + QLatin1Char('#') + cleaned
+                    : cleaned;
+            if (folderNames.contains(cleaned))
+                g.record.productFolderName = uniqueName(cleaned, folderNames);
+            folderNames << g.record.productFolderName;
+            g.record.sonGoods = parseSonGoods(object);
+            g.isHomeMade = jsonString(object, QStringLiteral("ishomemade"));
+            g.parentId = jsonString(object, QStringLiteral("parentid"));
+            g.fromGoods2 = fromGoods2;
+            reply.goods << g.record;
+            reply.plan << ProductFolderPlan::recordsFor(g, order, reply.folderIdSwitch);
+        }
+    };
+    readArray(goods0, false);
+    readArray(goods2, true);
+    return reply;
+}

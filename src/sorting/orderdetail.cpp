@@ -1,0 +1,128 @@
+#include "orderdetail.h"
+
+#include "backendreply.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+void OrderDetail::resetForWorkSheet()
+{
+    for (QString *s : {&mName, &wName, &bName, &mPhone, &wPhone, &mMail, &wMail, &vipPhotoNumber,
+                       &shopDisclaimer, &s2Name, &bookSuccess, &shopName, &role9Name, &role6Name, &orderPrice,
+                       &photoDate, &selectPhotoDate, &getPhotoDateHtml, &orderPayForKey, &bSex, &birthDate,
+                       &mssId, &serverShopId, &bookTime, &wxName, &tuiguangName, &selectPhoto, &yqNumber,
+                       &goodPNumber, &yxNumber, &role17, &role3, &role16, &role4, &twoSales, &dept, &payType,
+                       &serviceTimes, &count, &buyNumber, &fullAddress, &selectPhotoName,
+                       &consumptionStatement})
+        s->clear();
+}
+
+QList<QStringList> OrderDetail::marksFrom(const QJsonArray &orderPicDescr)
+{
+    QList<QStringList> marks;
+    for (const QJsonValue &v : orderPicDescr) {
+        const QJsonObject entry = v.toObject();
+        QStringList list{jsonString(entry, QStringLiteral("picname"))};
+        const QJsonArray markTexts = entry.value(QLatin1String("mark")).toArray();
+        for (const QJsonValue &m : markTexts)
+            list << m.toString();
+        if (!markTexts.isEmpty())
+            marks << list;
+    }
+    return marks;
+}
+
+void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPayForKey,
+                        const QString &currentServiceTimes, const QList<OrderInfo> &orderRows,
+                        const QString &currentOrderPhotoId)
+{
+    serviceTimeArray = reply.value(QLatin1String("servicetime")).toArray();
+    const QJsonArray picDescr = reply.value(QLatin1String("orderpicdescr")).toArray();
+    qDebug() << "orderpicdescr====" << QJsonDocument(picDescr).toJson(QJsonDocument::Compact);
+    picsMarkArr = marksFrom(picDescr);
+    qDebug() << "picsMarkArr====" << picsMarkArr.size();
+
+    const QJsonObject order = reply.value(QLatin1String("order")).toObject();
+    const auto s = [&order](const char *key) { return jsonString(order, QLatin1String(key)); };
+    const auto sub = [&order](const char *object, const char *key) {
+        return jsonString(order.value(QLatin1String(object)).toObject(), QLatin1String(key));
+    };
+
+    mName = s("mname");
+    wName = s("wname");
+    bName = s("bname");
+    mPhone = s("mphone");
+    wPhone = s("wphone");
+    mMail = s("mmail");
+    wMail = s("wmail");
+    vipPhotoNumber = s("vipphotonumber");
+    shopDisclaimer = s("shopdisclaimer");
+    s2Name = s("s2_name");
+    bookSuccess = s("booksuccess");
+    orderDescr = s("orderdescr").replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
+    tiaose = s("tiaose");
+    tiaoxiu = s("tiaoxiu");
+    sheji = s("sheji");
+    role1 = s("role1");
+    role2 = s("role2");
+    shopName = s("shopname");
+    role9Name = s("role9name");
+    role6Name = s("role6name");
+    orderPrice = s("order_price");
+    photoDate = s("photodate");
+    selectPhotoDate = s("selectphotodate");
+    getPhotoDateHtml = s("getphotodate_html");
+    orderPayForKey = currentOrderPayForKey;
+    isUrgentTime = s("isurgenttime");
+    checkTruing = s("checktruing");
+    compareDate = s("comparedate");
+    morePhotoNumber = s("morephotonumber");
+    activeNumber = s("activenumber");
+    recipients = s("recipients");
+    sjTel = s("sj_tel");
+    qualityTime = s("qualitytime");
+    const QString startTime = s("samplestarttime");
+    const QString startMin = s("samplestartmin");
+    if (!startTime.isEmpty() && !startMin.isEmpty())
+        sampleStartTime = startTime + QLatin1Char(':') + startMin;
+    getPhotoAreaTime = sub("getphotoarea", "timeTxt");
+    kanbanAreaTime = sub("kanbanarea", "timeTxt");
+    if (kanbanAreaTime == QLatin1String(":00"))
+        kanbanAreaTime.clear();
+    kanjinxiuAreaTime = sub("kanjinxiuarea", "timeTxt");
+    if (kanjinxiuAreaTime == QLatin1String(":00"))
+        kanjinxiuAreaTime.clear();
+    qDebug() << "数据" << QJsonDocument(order).toJson(QJsonDocument::Compact);
+    bSex = s("bsex");
+    birthDate = s("birthdate");
+    mssId = s("mssid");
+    serverShopId = s("servershopid");
+    bookTime = s("booktime");
+    wxName = s("wxname");
+    tuiguangName = s("tuiguangname");
+    selectPhoto = s("selectphoto");
+    yqNumber = s("yqnumber");
+    goodPNumber = s("goodpnumber");
+    yxNumber = s("yx_number");
+    role17 = s("role17");
+    role3 = s("role3");
+    role16 = s("role16");
+    role4 = s("role4");
+    twoSales = s("twosales");
+    dept = s("dept");
+    payType = s("pay_type");
+    serviceTimes = currentServiceTimes;
+    count = s("count");
+    buyNumber = s("buynumber");
+    fullAddress = sub("provinceid", "areaname") + sub("cityid", "areaname") + sub("countyid", "areaname")
+            + s("address");
+
+    for (const OrderInfo &row : orderRows) {
+        if (row.orderPhotoId == currentOrderPhotoId) {
+            selectPhotoName = row.selectPhotoName;
+            break;
+        }
+    }
+    sampleServiceTimes = s("count_order_sample_infoservicetimes");
+    consumptionStatement = s("consumption_statement");
+}

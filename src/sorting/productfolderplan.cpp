@@ -1,0 +1,109 @@
+#include "productfolderplan.h"
+
+#include "globals.h"
+#include "sortingnames.h"
+
+using SortingNames::safeComponent;
+using SortingNames::safeText;
+
+namespace {
+
+// A folder level: the name made safe, then "/".
+QString level(const QString &name)
+{
+    return safeComponent(name) + QLatin1Char('/');
+}
+
+} // namespace
+
+ProductFolderPlan::Order ProductFolderPlan::Order::current()
+{
+    Order o;
+    o.orderPayForKey = g_orderPayForKey;
+    o.customerNames = g_customerNames;
+    o.designer = g_role10;
+    o.pickupTime = g_pickupTime;
+    o.isShowSubproduct = g_isShowSubproduct;
+    return o;
+}
+
+QString ProductFolderPlan::orderFolderName(const QString &orderPayForKey, const QString &serviceTimes,
+                                           const QString &customerNames, const QString &pickupType)
+{
+    return safeComponent(safeText(orderPayForKey) + QStringLiteral("-服务") + safeText(serviceTimes)
+                         + QLatin1Char(' ') + safeText(customerNames) + QLatin1Char(' ')
+                         + safeText(pickupType));
+}
+
+ProductPhotoInfo ProductFolderPlan::productRecord(const Goods &goods, const Order &order)
+{
+    const OrderGoodsInfo &g = goods.record;
+    const QString K = safeText(order.orderPayForKey);
+    const QString N = safeText(order.customerNames);
+    const QString R = safeText(order.designer);
+    const QString T = g.isUrgent == QLatin1String("1") ? safeText(g.getGoodDate) + QStringLiteral("急")
+                                                        : safeText(order.pickupTime);
+    const QString P = safeText(g.pickupText);
+    const QString details = N + QLatin1Char(' ') + T + QStringLiteral("取 ") + R + QStringLiteral(" 【") + P
+            + QStringLiteral("】");
+    const QString D = QLatin1Char(' ') + K + QLatin1Char(' ') + details + QLatin1Char('/');
+    const QString folder = safeText(g.productFolderName);
+    const QString factory = safeText(g.factoryName);
+
+    ProductPhotoInfo r;
+    r.goodtype = g.goodTypeName;
+    r.goodtypeid = g.goodTypeId;
+    r.goodname = g.goodName;
+    r.productFolderName = g.productFolderName;
+    r.picNames = g.picNames;
+    if (goods.isHomeMade == QLatin1String("1")) {
+        r.nameSuffix = D;
+        r.firstpath = level(factory);
+        r.secoendpath = level(folder + QLatin1Char(' ') + K
+                              + (goods.fromGoods2 ? QStringLiteral("  ") : QStringLiteral(" ")) + details);
+        r.suffixFlag = QStringLiteral("1");
+    } else {
+        r.goodamount = g.goodAmount;
+        r.firstpath = level(factory + D.chopped(1));
+        r.secoendpath = level(folder + QLatin1Char(' ') + safeText(g.goodTypeName) + QLatin1Char(' ')
+                              + safeText(g.goodAmount));
+        r.suffixFlag = QStringLiteral("0");
+    }
+    return r;
+}
+
+ProductPhotoInfo ProductFolderPlan::childRecord(const ProductPhotoInfo &parent, const OrderGoodsInfo &parentGoods,
+                                                const OrderGoodsInfo &child, const QString &folderIdSwitch)
+{
+    ProductPhotoInfo r;
+    r.nameSuffix = parent.nameSuffix;
+    r.goodtype = child.goodTypeName;
+    r.goodtypeid = child.goodTypeId;
+    r.goodname = child.goodName;
+    r.goodamount = child.goodAmount;
+    r.picNames = child.picNames;
+    r.firstpath = parent.firstpath;
+    r.secoendpath = parent.secoendpath;
+    QString third;
+    if (folderIdSwitch == QLatin1String("1"))
+        third = safeText(child.id) + QLatin1Char('#') + safeText(parentGoods.goodName) + QLatin1Char('_');
+    third += safeText(child.goodName) + QLatin1Char(' ') + safeText(child.goodTypeName) + QLatin1Char(' ')
+            + safeText(child.goodAmount);
+    r.thirdpath = level(third);
+    r.suffixFlag = QStringLiteral("1");
+    return r;
+}
+
+QList<ProductPhotoInfo> ProductFolderPlan::recordsFor(const Goods &goods, const Order &order,
+                                                      const QString &folderIdSwitch)
+{
+    QList<ProductPhotoInfo> list;
+    const ProductPhotoInfo own = productRecord(goods, order);
+    if (order.isShowSubproduct == QLatin1String("0") || goods.parentId == QLatin1String("0"))
+        list << own;
+    if (order.isShowSubproduct == QLatin1String("1")) {
+        for (const OrderGoodsInfo &child : goods.record.sonGoods)
+            list << childRecord(own, goods.record, child, folderIdSwitch);
+    }
+    return list;
+}

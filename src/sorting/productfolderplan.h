@@ -1,0 +1,50 @@
+#ifndef PRODUCTFOLDERPLAN_H
+#define PRODUCTFOLDERPLAN_H
+
+#include "ordergoodsinfo.h"
+#include "productphotoinfo.h"
+
+#include <QList>
+#include <QString>
+
+// The product folders of one order in the sorting output tree:
+//   save root / yyyy-MM-dd / order folder / firstpath secoendpath thirdpath
+// The texts come from the order in work and from each goods record.
+class ProductFolderPlan
+{
+public:
+    struct Order {
+        QString orderPayForKey;   // K
+        QString customerNames;    // N
+        QString designer;         // R
+        QString pickupTime;       // the order's pickup date
+        QString isShowSubproduct; // "1" lists child products, "0" lists every goods
+        static Order current();   // from the current-order values and the shop configuration
+    };
+
+    // One goods record of the reply with the two keys of its goods object that
+    // the plan needs, and whether it came from "ordergoods2".
+    struct Goods {
+        OrderGoodsInfo record;
+        QString isHomeMade;     // "ishomemade"
+        QString parentId;       // "parentid" as a string
+        bool fromGoods2 = false;
+    };
+
+    // The records of one goods (its own and its children's), in plan order.
+    // `folderIdSwitch` is the shop's order-goods-id switch ("1" on).
+    static QList<ProductPhotoInfo> recordsFor(const Goods &goods, const Order &order,
+                                              const QString &folderIdSwitch);
+
+    // The record of a product itself.
+    static ProductPhotoInfo productRecord(const Goods &goods, const Order &order);
+    // The record of a child of product `parent`.
+    static ProductPhotoInfo childRecord(const ProductPhotoInfo &parent, const OrderGoodsInfo &parentGoods,
+                                        const OrderGoodsInfo &child, const QString &folderIdSwitch);
+
+    // The order folder name: K-服务S N P (P the pickup label).
+    static QString orderFolderName(const QString &orderPayForKey, const QString &serviceTimes,
+                                   const QString &customerNames, const QString &pickupType);
+};
+
+#endif // PRODUCTFOLDERPLAN_H

@@ -1,0 +1,370 @@
+#include "searchorder.h"
+#include "ui_searchorder.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "filedialogs.h"
+#include "fileoperation.h"
+#include "formbody.h"
+#include "globals.h"
+#include "imagedata.h"
+#include "messageboxdialog.h"
+#include "messagedialog.h"
+#include "ordersearch.h"
+#include "pathsettings.h"
+#include "sortingnames.h"
+#include "worksheethtml.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDebug>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardItemModel>
+
+namespace {
+const QString kDeleteMode = QStringLiteral("批量删除");
+const QString kTickedStyle = QStringLiteral("selection-background-color: rgb(135, 206, 250);selection-color:black;");
+const QString kUntickedStyle = QStringLiteral("selection-background-color: rgb(248, 248, 255);selection-color:black;");
+
+QStandardItem *tickItem(bool checked)
+{
+    auto *item = new QStandardItem;
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+} // namespace
+
+SearchOrder::SearchOrder(QWidget *parent)
+    : QDialog(parent), ui(new Ui::SearchOrder)
+{
+    m_run = new SortingRun(m_orderList, SortingRun::Options(), this);
+    ui->setupUi(this);
+    ui->orderNumber->setFocus();
+    setWindowFlags(Qt::WindowFlags());
+
+    setSearchTypes(OrderSearch::sortingLabels());
+
+    m_model = new QStandardItemModel(this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
+                                        QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
+                                        QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
+                                        QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
+                                        QStringLiteral("订单现售价"), QStringLiteral("上件日期"),
+                                        QStringLiteral("订单路径")});
+    ui->tableView->setModel(m_model);
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrder::clickSearch);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrder::clickCancel);
+
+    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->tableView, &QWidget::customContextMenuRequested, this, &SearchOrder::showMouseRightButton);
+    m_openDirAction = new QAction(QStringLiteral("打开订单目录"), this);
+    connect(m_openDirAction, &QAction::triggered, this, &SearchOrder::openOrderDir);
+    m_contextMenu = new QMenu(ui->tableView);
+    m_contextMenu->addAction(m_openDirAction);
+
+    ui->progressBar->setValue(0);
+    ui->progressBar->hide();
+    ui->label->hide();
+    ui->label_finishOrdersNum->hide();
+    ui->groupBox->hide();
+
+    ui->cb_shops->addItems(g_storeNames);
+    ui->cb_shops->setHintText(QStringLiteral("点击选择店铺"));
+    ui->cb_shops->toggleAllItems();
+
+    readSeparatePath();
+
+    m_run->setDialogParent(this);
+    m_run->setSaveFolderText(ui->pathLineEdit->text());
+    connect(ui->pathLineEdit, &QLineEdit::textChanged, m_run, &SortingRun::setSaveFolderText);
+    connect(m_run, &SortingRun::viewChanged, this, &SearchOrder::updateRunView);
+    connect(m_run, &SortingRun::runFinished, this, &SearchOrder::showRunReport);
+}
+
+SearchOrder::~SearchOrder()
+{
+    // The run's jobs report to the run, which goes first with its pool.
+    delete m_run;
+    m_run = nullptr;
+    delete m_contextMenu;
+    delete ui;
+}
+
+void SearchOrder::setSearchTypes(const QStringList &types)
+{
+    m_searchTypes = types;
+    ui->comboBox->clear();
+    ui->comboBox->addItems(types);
+}
+
+void SearchOrder::setMode(const QString &mode)
+{
+    m_mode = mode;
+    if (mode != kDeleteMode)
+        return;
+    setSearchTypes(OrderSearch::deletionLabels());
+    ui->selectPathButton->hide();
+    ui->pathLineEdit->hide();
+    ui->pushButton_separate->setText(kDeleteMode);
+}
+
+void SearchOrder::readSeparatePath()
+{
+    const QStringList saved = FileOperation::readStrings(QStringLiteral("path_separatePhotos.dat"), 1);
+    if (!saved.isEmpty())
+        ui->pathLineEdit->setText(saved.first());
+}
+
+QString SearchOrder::removeSpecialChars(QString text)
+{
+    return SortingNames::removeSpecialChars(std::move(text));
+}
+
+bool SearchOrder::hasCheckedOrder() const
+{
+    return m_run->hasCheckedOrder();
+}
+
+// --- Search ---------------------------------------------------------------------
+
+void SearchOrder::clickSearch()
+{
+    const QString date = ui->calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const int type = OrderSearch::typeForLabel(ui->comboBox->currentText());
+    if (type == 0)
+        return;
+    const auto searchType = OrderSearchType(type);
+    QString keyword = date;
+    if (OrderSearch::isTextSearch(searchType)) {
+        keyword = ui->orderNumber->text();
+        if (keyword.isEmpty()) {
+            AppMessageBox::information(nullptr, QStringLiteral("警告"), OrderSearch::emptyKeywordWarning(searchType));
+            return;
+        }
+    }
+    QByteArray body = OrderSearch::body(searchType, keyword, QString());
+    // The builder appends the store field; the window owns the store box.
+    body.chop(QByteArrayLiteral("&storesids=").size());
+    postDataFunc(body);
+    ui->searchButton->setEnabled(false);
+    ui->searchButton->setText(QStringLiteral("检索中..."));
+}
+
+void SearchOrder::postDataFunc(QByteArray &body)
+{
+    body += FormBody::field(QStringLiteral("storesids"),
+                            OrderSearch::storeIds(ui->cb_shops->getSelectedIndexes(), g_storeIds));
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
+    QNetworkReply *reply = BackendRequest::post(m_manager, g_url_order_list, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { queryCallBack(reply); });
+    qDebug() << "Query OrderID Url:" << g_url_order_list;
+    qDebug() << "Query OrderID Paras:" << body;
+}
+
+void SearchOrder::queryCallBack(QNetworkReply *reply)
+{
+    QList<OrderInfo> rows;
+    if (OrderSearch::applyReply(reply, rows, OrderInfo::Source::Sorting)) {
+        if (m_run->isSeparating()) {
+            // The running run walks this list; a new result waits for its end.
+            AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+        } else {
+            m_orderList = rows;
+            refreshTableView();
+            if (rows.isEmpty())
+                AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        }
+    }
+    ui->searchButton->setEnabled(true);
+    ui->searchButton->setText(QStringLiteral("检索"));
+    reply->deleteLater();
+}
+
+// --- Result table ---------------------------------------------------------------
+
+void SearchOrder::refreshTableView()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (int i = 0; i < m_orderList.size(); ++i) {
+        const OrderInfo &o = m_orderList.at(i);
+        const QStringList texts{o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1, o.role2,
+                                o.role10, o.tiaoseName, o.tiaoxiName, o.comboName, o.orderBasePrice, o.orderPrice,
+                                o.gotoDigitalTime, o.orderPath};
+        QList<QStandardItem *> items{tickItem(o.checked)};
+        for (int c = 0; c < texts.size(); ++c) {
+            auto *item = new QStandardItem(texts.at(c));
+            if (c + 1 < 14)
+                item->setTextAlignment(Qt::AlignCenter);
+            items << item;
+        }
+        m_model->appendRow(items);
+    }
+}
+
+void SearchOrder::setTick(int row, bool checked)
+{
+    m_orderList[row].checked = checked;
+    m_model->setItem(row, 0, tickItem(checked));
+}
+
+void SearchOrder::on_tableView_clicked(QModelIndex index)
+{
+    const int row = index.row();
+    if (row < 0 || row >= m_orderList.size())
+        return;
+    const bool checked = !m_orderList.at(row).checked;
+    setTick(row, checked);
+    ui->tableView->setStyleSheet(checked ? kTickedStyle : kUntickedStyle);
+}
+
+void SearchOrder::on_pushButton_selectAll_clicked()
+{
+    for (int row = 0; row < m_orderList.size(); ++row)
+        setTick(row, true);
+}
+
+void SearchOrder::on_pushButton_selectOpposite_clicked()
+{
+    for (int row = 0; row < m_orderList.size(); ++row)
+        setTick(row, !m_orderList.at(row).checked);
+}
+
+void SearchOrder::on_tableView_doubleClicked(QModelIndex) {}
+
+void SearchOrder::on_comboBox_currentIndexChanged(int) {}
+
+void SearchOrder::showMouseRightButton(QPoint)
+{
+    const QModelIndex index = ui->tableView->currentIndex();
+    if (!index.isValid() || index.row() >= m_orderList.size())
+        return;
+    m_openDirAction->setEnabled(!m_orderList.at(index.row()).orderPath.isEmpty());
+    m_contextMenu->popup(QCursor::pos());
+}
+
+void SearchOrder::openOrderDir()
+{
+    const QModelIndex index = ui->tableView->currentIndex();
+    if (index.isValid() && index.row() < m_orderList.size())
+        FileOperation::openFileDir(m_orderList.at(index.row()).orderPath);
+}
+
+void SearchOrder::on_selectPathButton_clicked()
+{
+    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
+    if (!dir.isEmpty())
+        ui->pathLineEdit->setText(dir);
+}
+
+void SearchOrder::clickCancel()
+{
+    close();
+}
+
+void SearchOrder::showWidget()
+{
+    show();
+}
+
+// --- Run --------------------------------------------------------------------------
+
+void SearchOrder::on_pushButton_separate_clicked()
+{
+    if (ui->pushButton_separate->text() == kDeleteMode) {
+        if (!hasCheckedOrder()) {
+            AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+            return;
+        }
+        checkOrdersNum = m_run->checkedCount();
+        auto *verification = new MessageDialog(nullptr);
+        verification->setAttribute(Qt::WA_DeleteOnClose);
+        connect(verification, &MessageDialog::deleteorderfile, this, &SearchOrder::startDel);
+        verification->show();
+        return;
+    }
+    m_run->setSaveFolderText(ui->pathLineEdit->text());
+    m_run->start();
+}
+
+void SearchOrder::startDel()
+{
+    // The deletion of the ticked orders' folders is attached here by the
+    // order-photo deletion, which the deletion mode starts.
+}
+
+void SearchOrder::updateRunView()
+{
+    const SortingRun::View &v = m_run->view();
+    ui->groupBox->setVisible(v.groupVisible);
+    ui->label->setVisible(v.queryLabelVisible);
+    ui->progressBar->setMaximum(v.progressMaximum);
+    ui->progressBar->setValue(v.progressValue);
+    ui->progressBar->setVisible(v.progressVisible);
+    ui->label_finishOrdersNum->setText(v.finishedText.isEmpty() ? QStringLiteral("已完成订单个数：") : v.finishedText);
+    ui->label_finishOrdersNum->setVisible(v.finishedVisible);
+}
+
+void SearchOrder::showRunReport(const QString &report, const QString &fileName)
+{
+    auto *box = new MessageBoxDialog(nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setMessage(report, fileName);
+    box->setModal(true);
+    box->show();
+}
+
+QString SearchOrder::getHTMLString()
+{
+    WorkSheetHtml::Input in;
+    in.detail = m_run->detail();
+    in.barPath = m_run->barcodePath();
+    in.goods = g_orderGoodsList;
+    in.fineImages = ImageData::instance()->getFineImages();
+    in.thumbDir = PathSettings::getWorkSheetThumbDir();
+    in.marksPath = PathSettings::getMarksPath();
+    in.workSheetStyle = g_workSheetStyle;
+    return WorkSheetHtml::build(in);
+}
+
+// --- Window -------------------------------------------------------------------------
+
+QVector<int> SearchOrder::columnWidths(int w)
+{
+    const bool narrow = w * 0.13 < 130;
+    const int r = narrow ? w - 190 : w - 60;
+    const auto part = [r](double f) { return int(r * f); };
+    QVector<int> widths(15);
+    widths[0] = 60;
+    widths[1] = narrow ? 130 : part(0.13);
+    for (int c : {2, 4, 5, 6})
+        widths[c] = part(narrow ? 0.113 : 0.09);
+    widths[3] = part(0.06);
+    widths[7] = part(narrow ? 0.1243 : 0.09);
+    for (int c = 8; c <= 13; ++c)
+        widths[c] = part(narrow ? 0.12143 : 0.1);
+    widths[14] = part(narrow ? 0.4 : 0.32);
+    return widths;
+}
+
+void SearchOrder::paintEvent(QPaintEvent *event)
+{
+    const QVector<int> widths = columnWidths(ui->tableView->width());
+    for (int c = 0; c < widths.size(); ++c)
+        ui->tableView->setColumnWidth(c, widths.at(c));
+    QDialog::paintEvent(event);
+}
+
+void SearchOrder::closeEvent(QCloseEvent *event)
+{
+    m_run->shutdown();
+    event->accept();
+}

@@ -1,0 +1,175 @@
+#include "separatethread.h"
+
+#include "fileoperation.h"
+#include "globals.h"
+#include "image.h"
+#include "imagedata.h"
+#include "pathsettings.h"
+#include "separateowner.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonObject>
+#include <QMetaObject>
+
+SeparateThread::SeparateThread(const QString &src, int type, QObject *owner)
+    : owner(owner), type(type), src(src)
+{
+}
+
+SeparateThread::SeparateThread(const QString &src, const QString &dst, bool overwrite, int type, QObject *owner)
+    : owner(owner), type(type), src(src), dst(dst), overwrite(overwrite)
+{
+}
+
+SeparateThread::SeparateThread(const QString &src, const QString &dst, int index, bool overwrite, int type,
+                               QObject *owner, const QString &productName)
+    : owner(owner), type(type), index(index), src(src), dst(dst), overwrite(overwrite), productName(productName)
+{
+}
+
+SeparateThread::SeparateThread(const QJsonArray &picInfo, int type, QObject *owner)
+    : owner(owner), type(type), picInfo(picInfo)
+{
+}
+
+SeparateThread::~SeparateThread() = default;
+
+bool SeparateThread::ownerShown() const
+{
+    // The owner waits for its pool before it goes, so the pointer is only
+    // null here for an owner that was never a sorting owner.
+    const auto *o = dynamic_cast<const SeparateOwner *>(owner.data());
+    return o && o->isWindowShow.load();
+}
+
+void SeparateThread::report(const char *slot)
+{
+    if (ownerShown())
+        QMetaObject::invokeMethod(owner.data(), slot, Qt::QueuedConnection);
+}
+
+void SeparateThread::run()
+{
+    qDebug() << "isWindowShow :" << ownerShown() << "-" << type;
+    if (!ownerShown() || type < 1 || type > 7)
+        return;
+    switch (type) {
+    case 1:
+        finalPhotoCopy();
+        break;
+    case 2:
+        photoisFile();
+        break;
+    case 3:
+        FileOperation::copyFile(src, dst, overwrite);
+        qDebug() << "isWindowShow4 :" << ownerShown();
+        report("fenjian_delPhotoSlot_3");
+        break;
+    case 4:
+        qDebug() << "拷贝标注相册：" << "from: " << src << "to: " << dst;
+        FileOperation::copyFile(src, dst, overwrite);
+        qDebug() << "isWindowShow4 :" << ownerShown();
+        report("fenjian_markPhoto_3_1");
+        break;
+    case 5:
+        productPhotoCopy();
+        break;
+    case 6:
+        readPicInfo();
+        break;
+    case 7:
+        FileOperation::copyFile(src, dst, overwrite);
+        qDebug() << "isWindowShow4 :" << ownerShown();
+        report("fenjian_shejiPhotoSlot_3_2");
+        break;
+    }
+}
+
+QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, const QString &dst)
+{
+    QList<QPair<QString, QString>> copies;
+    // Only a JPEG has RAW twins; any other name would map onto itself.
+    if (!src.endsWith(QLatin1String(".jpg")) && !src.endsWith(QLatin1String(".JPG")))
+        return copies;
+    QString candidate = src;
+    candidate.replace(QStringLiteral("成品/"), QStringLiteral("照片/新建文件夹/"));
+    candidate.replace(QStringLiteral(".jpg"), QStringLiteral(".CR2"));
+    candidate.replace(QStringLiteral(".JPG"), QStringLiteral(".CR2"));
+    static const QStringList extensions{QStringLiteral(".CR2"), QStringLiteral(".CR3"), QStringLiteral(".ARW"),
+                                        QStringLiteral(".NEF"), QStringLiteral(".RAF")};
+    QString previous = extensions.first();
+    for (const QString &ext : extensions) {
+        candidate.replace(previous, ext);
+        previous = ext;
+        if (!QFile::exists(candidate))
+            continue;
+        QString target = dst;
+        target.replace(QStringLiteral(".JPG"), ext);
+        target.replace(QStringLiteral(".jpg"), ext);
+        if (target == dst || candidate == src)
+            continue;
+        copies.append({candidate, target});
+    }
+    return copies;
+}
+
+void SeparateThread::finalPhotoCopy()
+{
+    FileOperation::copyFile(src, dst, overwrite);
+    if (g_sjfjxz == QLatin1String("1")) {
+        for (const auto &copy : rawCopies(src, dst))
+            FileOperation::copyFile(copy.first, copy.second, overwrite);
+    }
+    report("fenjian_finalPhotoSlot_2");
+}
+
+void SeparateThread::photoisFile()
+{
+    qDebug() << "---20--2" << src;
+    const int exists = FileOperation::isFileExist(src) ? 1 : 0;
+    if (ownerShown())
+        QMetaObject::invokeMethod(owner.data(), "fenjian_photoIsFileSlot_1", Qt::QueuedConnection,
+                                  Q_ARG(int, exists));
+}
+
+void SeparateThread::productPhotoCopy()
+{
+    QString lookupName = src;
+    lookupName.replace(QStringLiteral(".jpg"), QStringLiteral(".JPG"));
+    const QString lookupPath = g_separateDestDir + g_fineFolderName + QLatin1Char('/') + lookupName;
+    QString result = QStringLiteral("");
+    if (FileOperation::isFileExist(lookupPath))
+        FileOperation::copyFile(lookupPath, dst, overwrite);
+    else
+        result = productName + QLatin1Char(':') + lookupName;
+    if (ownerShown())
+        QMetaObject::invokeMethod(owner.data(), "fenjian_productPhotoSlot_4", Qt::QueuedConnection,
+                                  Q_ARG(QString, result));
+}
+
+void SeparateThread::readPicInfo()
+{
+    g_picInfoList.clear();
+    for (const QJsonValue &value : picInfo) {
+        if (!ownerShown())
+            return;
+        const QJsonObject o = value.toObject();
+        const auto s = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };
+        Image image;
+        image.setFileName(s("picname"));
+        image.descr = s("descr");
+        const bool ellipse = s("pictype") != QLatin1String("0");
+        const int x = s("picx").toInt();
+        const int y = s("picy").toInt();
+        const int w = s("picwidth").toInt();
+        const int h = s("picheight").toInt();
+        image.setMarkRect(QRect(x, y, w, h), ellipse);
+        g_picInfoList.append(image);
+    }
+    if (!ownerShown())
+        return;
+    PathSettings::setOrderDir(g_orderPath);
+    ImageData::instance()->importImage(FINE);
+    report("fenjian_analysisPhotoInfo");
+}

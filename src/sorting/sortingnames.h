@@ -1,0 +1,29 @@
+#ifndef SORTINGNAMES_H
+#define SORTINGNAMES_H
+
+#include <QString>
+
+// Names that sorting runs build from back-end texts. Those texts end up as
+// folder names on the studio's shares, so they must never add a folder level
+// or climb out of the save root; names that are already clean stay unchanged.
+namespace SortingNames {
+
+// The product-name cleaner of the goods reply: trims, then removes \ / : * ？ ?
+// " ' “ ” ‘ ’ < 《 > 》 | and every pair of consecutive blanks, in that order.
+QString removeSpecialChars(QString text);
+
+// One back-end value inside a folder name: every '/' and '\' becomes '_'.
+QString safeText(const QString &value);
+
+// One whole folder name: a name that the file system would read as "." or
+// ".." (only dots and blanks, Windows drops trailing dots and blanks) gets its
+// dots replaced by '_'. Any other name is returned unchanged.
+QString safeComponent(const QString &name);
+
+// A photo name from the back end that may be joined below a folder: not
+// absolute and without a ".." level.
+bool isSafePhotoName(const QString &name);
+
+} // namespace SortingNames
+
+#endif // SORTINGNAMES_H

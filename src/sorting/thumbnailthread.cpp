@@ -1,0 +1,85 @@
+#include "thumbnailthread.h"
+
+#include "fileoperation.h"
+#include "globals.h"
+#include "imageoperation.h"
+#include "pathsettings.h"
+#include "separateowner.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPixmap>
+
+ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner)
+    : fileName(std::move(fileName)), sourcePath(std::move(sourcePath)), targetPath(std::move(targetPath)),
+      owner(owner), mode(1)
+{
+}
+
+ThumbnailThread::ThumbnailThread(QList<Image> images, QObject *owner, int size)
+    : owner(owner), size(size), mode(2), images(std::move(images))
+{
+}
+
+ThumbnailThread::~ThumbnailThread() = default;
+
+QString ThumbnailThread::thumbDirFor(const QString &destDir)
+{
+    return destDir + QStringLiteral("制作单缩略图") + QLatin1Char('/');
+}
+
+bool ThumbnailThread::ownerClosing() const
+{
+    // A closing window waits for its pool: stop between photos so that wait
+    // stays short. Nobody would receive the thumbnails of that order anyway.
+    const auto *o = dynamic_cast<const SeparateOwner *>(owner.data());
+    return o && !o->isWindowShow.load();
+}
+
+void ThumbnailThread::run()
+{
+    if (mode == 1)
+        copyImage();
+    else if (mode == 2)
+        saveThumbnails();
+}
+
+void ThumbnailThread::copyImage()
+{
+    if (sourcePath.isEmpty() || targetPath.isEmpty())
+        return;
+    FileOperation::copyFile(sourcePath, targetPath, true);
+    QMetaObject::invokeMethod(owner.data(), "onFinishSeparateImage", Qt::QueuedConnection);
+}
+
+void ThumbnailThread::saveThumbnails()
+{
+    PathSettings::workSheetDir = g_separateDestDir;
+    FileOperation::makeDir(PathSettings::workSheetDir);
+    PathSettings::setWorkSheetThumbDir(thumbDirFor(PathSettings::workSheetDir));
+    const QString thumbDir = PathSettings::getWorkSheetThumbDir();
+    FileOperation::makeDir(thumbDir);
+    FileOperation::hideFile(thumbDir);
+    for (const Image &image : qAsConst(images)) {
+        if (ownerClosing())
+            return;
+        const QString target = thumbDir + image.getFileName();
+        const QImage thumb = ImageOperation::getWebViewThumb(image, size).toImage();
+        if (!thumb.isNull())
+            thumb.save(target);
+    }
+    QMetaObject::invokeMethod(owner.data(), "onFinishSaveThumb", Qt::QueuedConnection);
+}
+
+void ThumbnailThread::loadThumbIcon()
+{
+    QFile file(iconPath);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    QImage image = QImage::fromData(bytes);
+    image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QPixmap icon = QPixmap::fromImage(ImageOperation::getSquareImage(image));
+    QMetaObject::invokeMethod(owner.data(), "updateThumbIcon", Qt::QueuedConnection, Q_ARG(int, iconIndex),
+                              Q_ARG(QPixmap, icon));
+}

@@ -1,0 +1,47 @@
+#ifndef THUMBNAILTHREAD_H
+#define THUMBNAILTHREAD_H
+
+#include "image.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRunnable>
+#include <QString>
+
+class QObject;
+
+// Pool job of the sorting windows. Mode 2 writes the work-sheet thumbnails of
+// the order in work (one `size`-pixel square per finished photo, with its mark)
+// into the hidden folder "制作单缩略图" of the sorting destination and then calls
+// the owner's onFinishSaveThumb(). Mode 1 copies one file and calls
+// onFinishSeparateImage(). Reports are queued to the owner's thread.
+class ThumbnailThread : public QRunnable
+{
+public:
+    ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner);
+    ThumbnailThread(QList<Image> images, QObject *owner, int size);
+    ~ThumbnailThread() override;
+
+    void run() override;
+    void copyImage();
+    void saveThumbnails();
+    void loadThumbIcon();
+
+    // The folder the work-sheet thumbnails of a destination go into.
+    static QString thumbDirFor(const QString &destDir);
+
+private:
+    bool ownerClosing() const;
+
+    QString iconPath;
+    int iconIndex = 0;
+    QString fileName;
+    QString sourcePath;
+    QString targetPath;
+    QPointer<QObject> owner;
+    int size = 0;
+    int mode = 0;
+    QList<Image> images;
+};
+
+#endif // THUMBNAILTHREAD_H

@@ -1,0 +1,39 @@
+#ifndef WORKSHEETHTML_H
+#define WORKSHEETHTML_H
+
+#include "image.h"
+#include "orderdetail.h"
+#include "ordergoodsinfo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Composes an order's work sheet ("明细制作单") locally: shop and barcode, the
+// order's data, its written requirements, the marked photos with their notes,
+// the urgent and ordinary products of each service time with their photo
+// thumbnails, the album of finished photos and the signature line. It copies
+// the marked photos as JPEG into the work-sheet thumbnail folder's "marks/".
+class WorkSheetHtml
+{
+public:
+    struct Input {
+        OrderDetail detail;
+        QString barPath;
+        QList<OrderGoodsInfo> goods;
+        QList<Image> fineImages;
+        QString thumbDir;        // the work-sheet thumbnail folder, ending with "/"
+        QString marksPath;       // the order's "marks/" folder
+        QString workSheetStyle;  // "1" puts the baby's data into the first row
+        QDateTime now = QDateTime::currentDateTime();
+    };
+
+    // `photoCount`, when given, receives the photo total of the last product
+    // table built.
+    static QString build(const Input &input, int *photoCount = nullptr);
+
+    // The list item of one mark text "a-b-n-c-note": "n. note".
+    static QString markItem(const QString &markText);
+};
+
+#endif // WORKSHEETHTML_H

@@ -1,0 +1,596 @@
+#include "filefixture.h"
+#include "globals.h"
+#include "importfiles.h"
+#include "importordermodel.h"
+#include "importorderthread.h"
+#include "jpegfixture.h"
+#include "platform.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QSize imageSize(const QString &path)
+{
+    return QImageReader(path).size();
+}
+
+
+// One order under temporary server and backup roots, and the signals of a thread.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString serverRoot;
+    QString backupRoot;
+    QString input;
+    ImportOrderModel model;
+
+    explicit Fixture(const QJsonObject &order = defaultOrder())
+        : model(order)
+    {
+        serverRoot = dir.path() + QStringLiteral("/server/");
+        backupRoot = dir.path() + QStringLiteral("/backup/");
+        input = dir.path() + QStringLiteral("/input/");
+        QDir().mkpath(serverRoot);
+        QDir().mkpath(backupRoot);
+        QDir().mkpath(input);
+        g_picPath = serverRoot;
+        g_bakPicPath = backupRoot;
+        g_yptbcp.clear();
+    }
+
+    static QJsonObject defaultOrder()
+    {
+        return QJsonObject{{"orderpayforkey", "A123"}, {"servicetimes", "2"}, {"shotdate", "2023-05-21"},
+                           {"wname", "Li"}, {"mname", "Wang"}, {"order_photo_id", "77"}};
+    }
+
+    QString orderFolder() const { return serverRoot + QStringLiteral("2023-05/21/A123-2-Li-Wang/"); }
+    QString backupFolder() const { return backupRoot + QStringLiteral("2023-05/21/A123-2-Li-Wang/"); }
+};
+
+struct Spies
+{
+    explicit Spies(ImportOrderThread *t)
+        : progress(t, &ImportOrderThread::hasImportedImgCount)
+        , finished(t, &ImportOrderThread::hasFinishedImportSigl)
+        , rootError(t, &ImportOrderThread::importImageThreadError)
+        , diskFull(t, &ImportOrderThread::checkDiskSizeSigl)
+        , folderMissing(t, &ImportOrderThread::checkOrderPicPathSigl)
+        , failed(t, &ImportOrderThread::importFileFailedSigl)
+    {
+    }
+    QSignalSpy progress, finished, rootError, diskFull, folderMissing, failed;
+};
+
+bool runToEnd(ImportOrderThread &thread)
+{
+    thread.start();
+    return thread.wait(120000);
+}
+
+} // namespace
+
+class TstImportOrderThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        qRegisterMetaType<QList<N8FileInfo>>();
+    }
+    void cleanup()
+    {
+        Platform::setFreeBytesHook({});
+        g_importStopFlag = QStringLiteral("go");
+    }
+
+    // --- Folder tree -------------------------------------------------------------
+
+    void folderTree()
+    {
+        Fixture f;
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        thread.createOrderDir(f.serverRoot, f.backupRoot);
+
+        QCOMPARE(f.model.getCurOrderPath(), f.orderFolder());
+        QCOMPARE(f.model.getCurOrderBakPath(), f.backupFolder());
+        const QStringList sub{"照片", "照片/新建文件夹", "成品", "汰片", "设计", "试拍视频", "精修视频",
+                              "thumbnail", "thumbnail100", "thumbnail2250", "成品缩略图", "成品缩略图100",
+                              "成品缩略图2250", "设计缩略图", "设计缩略图100", "设计缩略图2250"};
+        for (const QString &s : sub)
+            QVERIFY2(QDir(f.orderFolder() + s).exists(), qPrintable(s));
+        QCOMPARE(QDir(f.orderFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 15);
+        QCOMPARE(QDir(f.backupFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"照片"});
+        QCOMPARE(QDir(f.backupRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"2023-05"});
+
+        // A second call only checks the roots: the order has its folders now.
+        f.model.setFolderSuffix0(QStringLiteral("Other"));
+        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        QCOMPARE(f.model.getCurOrderPath(), f.orderFolder());
+        QVERIFY(!QDir(f.serverRoot + QStringLiteral("2023-05/21/A123-2-Other")).exists());
+    }
+
+    void folderNames_data()
+    {
+        QTest::addColumn<QJsonObject>("order");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("relative");
+        const QJsonObject base = Fixture::defaultOrder();
+        QJsonObject noNames = base;
+        noNames.remove("wname");
+        noNames.remove("mname");
+        QJsonObject withTime = base;
+        withTime["shotdate"] = "2023-05-21 10:00:00";
+        QJsonObject unsafe = base;
+        unsafe["orderpayforkey"] = " A/1:23";
+        QTest::newRow("photos") << base << 0 << "2023-05/21/A123-2-Li-Wang/";
+        QTest::newRow("video uses the same suffix") << base << 3 << "2023-05/21/A123-2-Li-Wang/";
+        QTest::newRow("empty suffix: no dash") << noNames << 0 << "2023-05/21/A123-2/";
+        QTest::newRow("time part stays in day") << withTime << 1 << "2023-05/21 10:00:00/A123-2-Li-Wang/";
+        QTest::newRow("unsafe booking number") << unsafe << 2 << "2023-05/21/A123-2-Li-Wang/";
+    }
+    void folderNames()
+    {
+        QFETCH(QJsonObject, order);
+        QFETCH(int, type);
+        QFETCH(QString, relative);
+        Fixture f(order);
+        ImportOrderThread thread(&f.model, ImportTypeEnum(type));
+        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + relative);
+        QVERIFY(QDir(f.serverRoot + relative + QStringLiteral("照片")).exists());
+        QVERIFY(QDir(f.backupRoot + relative + QStringLiteral("照片")).exists());
+    }
+
+    void rootWithoutSeparatorStops()
+    {
+        Fixture f;
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        thread.createOrderDir(f.dir.path() + QStringLiteral("/server"), f.backupRoot);
+        QCOMPARE(spies.folderMissing.count(), 1);
+        QVERIFY(g_importStopFlag.isStop());
+        QVERIFY(f.model.getCurOrderPath().isEmpty());
+        QVERIFY(f.model.getCurOrderBakPath().isEmpty());
+    }
+
+    void rootErrors()
+    {
+        Fixture f;
+        FileFixture::write(f.dir.path() + QStringLiteral("/file"), "x");
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        thread.createOrderDir(f.dir.path() + QStringLiteral("/file/server/"), f.backupRoot);
+        thread.createOrderDir(f.dir.path() + QStringLiteral("/new/deep/server/"), f.dir.path() + "/no/backup/");
+        QCOMPARE(spies.rootError.count(), 2);
+        QCOMPARE(spies.rootError.at(0).at(0).value<uchar>(), uchar(1));
+        QCOMPARE(spies.rootError.at(1).at(0).value<uchar>(), uchar(2));
+        QVERIFY(QDir(f.dir.path() + QStringLiteral("/new/deep/server")).exists());  // created with parents
+        QVERIFY(f.model.getCurOrderPath().isEmpty());
+    }
+
+    // --- Photos --------------------------------------------------------------------
+
+    void thumbnailSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QSize>("s2250");
+        QTest::addColumn<QSize>("s1000");
+        QTest::addColumn<QSize>("s200");
+        QTest::newRow("upright 4000x3000") << QSize(4000, 3000) << 1 << 0 << QSize(2250, 1687) << QSize(1000, 749)
+                                           << QSize(200, 149);
+        QTest::newRow("small photo is enlarged") << QSize(1200, 800) << 1 << 1 << QSize(2250, 1500)
+                                                 << QSize(1000, 666) << QSize(200, 133);
+        QTest::newRow("orientation 6 turns") << QSize(1200, 800) << 6 << 0 << QSize(1500, 2250) << QSize(666, 1000)
+                                             << QSize(133, 200);
+        QTest::newRow("design, orientation 3") << QSize(800, 600) << 3 << 2 << QSize(2250, 1687)
+                                               << QSize(1000, 749) << QSize(200, 149);
+    }
+    void thumbnailSizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, orientation);
+        QFETCH(int, type);
+        QFETCH(QSize, s2250);
+        QFETCH(QSize, s1000);
+        QFETCH(QSize, s200);
+        Fixture f;
+        const QString src = f.input + QStringLiteral("IMG_1.jpg");
+        QVERIFY(JpegFixture::write(src, size, orientation));
+        f.model.setFileList0({src});
+        f.model.setFileList1({src});
+        f.model.setFileList2({src});
+        ImportOrderThread thread(&f.model, ImportTypeEnum(type));
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.progress.count(), 1);
+        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(spies.finished.at(0).at(0).value<ushort>(), ushort(1));
+
+        const QStringList store{"照片/", "成品/", "设计/"};
+        const QStringList prefix{"thumbnail", "成品缩略图", "设计缩略图"};
+        const QString folder = f.orderFolder();
+        const QString stored = folder + store.at(type) + QStringLiteral("IMG_1.jpg");
+        const bool turns = orientation == 6;
+        QCOMPARE(imageSize(stored), turns ? size.transposed() : size);
+        QCOMPARE(imageSize(folder + prefix.at(type) + QStringLiteral("2250/IMG_1.jpg")), s2250);
+        QCOMPARE(imageSize(folder + prefix.at(type) + QStringLiteral("/IMG_1.jpg")), s1000);
+        QCOMPARE(imageSize(folder + prefix.at(type) + QStringLiteral("100/IMG_1.jpg")), s200);
+
+        // Upright in the server folder and thumbnails; the backup copy (photos only) is the file as shot.
+        const QImage upright(folder + prefix.at(type) + QStringLiteral("/IMG_1.jpg"));
+        QCOMPARE(JpegFixture::quarterColour(upright, 0), JpegFixture::quarterColour(QImage(stored), 0));
+        if (orientation == 6)
+            QCOMPARE(JpegFixture::quarterColour(upright, 0), JpegFixture::Green);
+        const QString backup = f.backupFolder() + QStringLiteral("照片/IMG_1.jpg");
+        if (type == 0)
+            QCOMPARE(FileFixture::read(backup), FileFixture::read(src));
+        else
+            QVERIFY(!QFile::exists(backup));
+    }
+
+    void alsoCopiesPhotosToFinished()
+    {
+        Fixture f;
+        g_yptbcp = QStringLiteral("1");
+        const QString up = f.input + QStringLiteral("up.jpg");
+        const QString turned = f.input + QStringLiteral("turned.jpg");
+        QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
+        QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
+        f.model.setFileList0({up, turned});
+        f.model.setFileList1({up});
+        ImportOrderThread photos(&f.model, ImportPhoto);
+        g_yptbcp.clear();  // the thread took its copy when it was built
+        QVERIFY(runToEnd(photos));
+        for (const QString name : {"up.jpg", "turned.jpg"}) {
+            QVERIFY(QFile::exists(f.orderFolder() + "照片/" + name));
+            QCOMPARE(FileFixture::read(f.orderFolder() + "成品/" + name), FileFixture::read(f.orderFolder() + "照片/" + name));
+            QVERIFY(QFile::exists(f.orderFolder() + "thumbnail/" + name));
+            QVERIFY(!QFile::exists(f.orderFolder() + "成品缩略图/" + name));
+        }
+    }
+
+    void reimportAndNameCollisions()
+    {
+        Fixture f;
+        const QString up = f.input + QStringLiteral("a/IMG.jpg");
+        const QString turned = f.input + QStringLiteral("b/T.jpg");
+        QDir().mkpath(f.input + "a");
+        QDir().mkpath(f.input + "b");
+        QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
+        QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
+        f.model.setFileList0({up, turned});
+        for (int run = 0; run < 2; ++run) {
+            ImportOrderThread thread(&f.model, ImportPhoto);
+            Spies spies(&thread);
+            QVERIFY(runToEnd(thread));
+            QCOMPARE(spies.finished.count(), 1);
+        }
+        // The same photos again: replaced in place, a numbered second copy in the backup.
+        QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files | QDir::Hidden), (QStringList{"IMG.jpg", "T.jpg"}));
+        QCOMPARE(QDir(f.orderFolder() + "thumbnail").entryList(QDir::Files), (QStringList{"IMG.jpg", "T.jpg"}));
+        QVERIFY(QFile::exists(f.backupFolder() + "照片/IMG(1).jpg"));
+
+        // Different photos under the same names never replace the stored ones.
+        const QByteArray storedUp = FileFixture::read(f.orderFolder() + "照片/IMG.jpg");
+        const QByteArray storedTurned = FileFixture::read(f.orderFolder() + "照片/T.jpg");
+        const QByteArray thumbUp = FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg");
+        QVERIFY(JpegFixture::write(up, QSize(480, 640), 1));
+        QVERIFY(JpegFixture::write(turned, QSize(320, 240), 6));
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG.jpg"), storedUp);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/T.jpg"), storedTurned);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg"), thumbUp);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG(1).jpg"), FileFixture::read(up));
+        QCOMPARE(imageSize(f.orderFolder() + "照片/T(1).jpg"), QSize(240, 320));
+        for (const QString thumbs : {"thumbnail2250/", "thumbnail/", "thumbnail100/"}) {
+            QVERIFY(QFile::exists(f.orderFolder() + thumbs + "IMG(1).jpg"));
+            QVERIFY(QFile::exists(f.orderFolder() + thumbs + "T(1).jpg"));
+        }
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail2250/IMG(1).jpg"), QSize(1687, 2250));
+        QVERIFY(QDir(f.orderFolder() + "照片").entryList({".importing*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void failedRotationStoresPhotoAsShot()
+    {
+        Fixture f;
+        // An orientation tag in front of bytes that are no picture: neither
+        // jpegtran nor the decoder can turn it.
+        QByteArray bytes = JpegFixture::encode(JpegFixture::pattern(QSize(64, 48)), JpegFixture::Exif{6});
+        bytes.truncate(bytes.indexOf(QByteArray("\xFF\xDB", 2)));
+        bytes.append(QByteArray(4000, '\x11'));
+        const QString src = f.input + QStringLiteral("broken.jpg");
+        QVERIFY(FileFixture::write(src, bytes));
+        f.model.setFileList0({src});
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/broken.jpg"), bytes);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail/broken.jpg"), bytes);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/broken.jpg"), bytes);
+        QVERIFY(!QFile::exists(f.orderFolder() + "thumbnail100/broken.jpg"));
+        QCOMPARE(spies.finished.count(), 1);
+    }
+
+    // --- Free space and the stop flag ---------------------------------------------------
+
+    void judgeDiskSize_data()
+    {
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("smaller fits") << qint64(1000) << qint64(999) << true;
+        QTest::newRow("equal does not") << qint64(1000) << qint64(1000) << false;
+        QTest::newRow("query failed") << qint64(-1) << qint64(1) << true;
+    }
+    void judgeDiskSize()
+    {
+        QFETCH(qint64, available);
+        QFETCH(qint64, size);
+        Platform::setFreeBytesHook([available](const QString &) { return available; });
+        ImportOrderThread thread(nullptr, ImportPhoto);
+        QTEST(thread.judgeDiskSize(size, QStringLiteral("/")), "fits");
+    }
+
+    void diskFullStopsTheRun()
+    {
+        Fixture f;
+        const QString a = f.input + "a.jpg";
+        const QString b = f.input + "b.jpg";
+        QVERIFY(JpegFixture::write(a, QSize(64, 48)));
+        QVERIFY(JpegFixture::write(b, QSize(64, 48)));
+        f.model.setFileList0({a, b});
+        QStringList asked;
+        Platform::setFreeBytesHook([&asked](const QString &path) {
+            asked << path;
+            return qint64(10);
+        });
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        g_picPath = QStringLiteral("/elsewhere/");  // the thread asks about the root it was built with
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.diskFull.count(), 1);
+        QCOMPARE(spies.diskFull.at(0).at(0).toString(), a);
+        QCOMPARE(spies.progress.count(), 0);
+        QCOMPARE(spies.finished.count(), 0);
+        QVERIFY(g_importStopFlag.isStop());
+        QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
+        QCOMPARE(asked, QStringList{f.serverRoot});
+
+        // The next order's run is not stopped by this one's stop.
+        Platform::setFreeBytesHook({});
+        g_picPath = f.serverRoot;
+        ImportOrderThread next(&f.model, ImportPhoto);
+        Spies nextSpies(&next);
+        QVERIFY(runToEnd(next));
+        QCOMPARE(nextSpies.finished.count(), 1);
+    }
+
+    void stopFlag()
+    {
+        Fixture f;
+        QStringList files;
+        for (int i = 0; i < 3; ++i) {
+            files << f.input + QStringLiteral("p%1.jpg").arg(i);
+            QVERIFY(JpegFixture::write(files.last(), QSize(64, 48)));
+        }
+        f.model.setFileList0(files);
+
+        // Stop asked after the thread was built: the tree is made, nothing is copied.
+        {
+            ImportOrderThread thread(&f.model, ImportPhoto);
+            Spies spies(&thread);
+            g_importStopFlag = QStringLiteral("no");
+            QVERIFY(runToEnd(thread));
+            QCOMPARE(spies.progress.count(), 0);
+            QVERIFY(QDir(f.orderFolder() + "照片").exists());
+            QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
+        }
+        // Stop during the run: the file in progress finishes, the next does not start.
+        {
+            ImportOrderThread thread(&f.model, ImportPhoto);
+            Spies spies(&thread);
+            connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
+                    [] { g_importStopFlag = QStringLiteral("no"); }, Qt::DirectConnection);
+            QVERIFY(runToEnd(thread));
+            QCOMPARE(spies.progress.count(), 1);
+            QCOMPARE(spies.progress.at(0).at(0).value<ushort>(), ushort(1));
+            QCOMPARE(spies.progress.at(0).at(1).value<ushort>(), ushort(3));
+            QCOMPARE(spies.finished.count(), 0);
+            QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
+        }
+    }
+
+    void emptyListAndSkippedFiles()
+    {
+        Fixture f;
+        ImportOrderThread empty(&f.model, ImportFine);
+        Spies spies(&empty);
+        QVERIFY(runToEnd(empty));
+        QCOMPARE(spies.progress.count() + spies.finished.count(), 0);
+
+        // No order folder (server root refused): every file is skipped silently.
+        g_picPath = f.dir.path() + QStringLiteral("/server");
+        f.model.setCurOrderPath(QString());
+        f.model.setCurOrderBakPath(QString());
+        f.model.setFileList0({f.input + "x.jpg"});
+        ImportOrderThread skipped(&f.model, ImportPhoto);
+        Spies skippedSpies(&skipped);
+        QVERIFY(runToEnd(skipped));
+        QCOMPARE(skippedSpies.folderMissing.count(), 1);
+        QCOMPARE(skippedSpies.progress.count() + skippedSpies.finished.count(), 0);
+    }
+
+    // --- Videos ------------------------------------------------------------------------
+
+    void videos()
+    {
+        Fixture f;
+        const QString trial = f.input + "trial.mp4";
+        const QString fine = f.input + "fine.mov";
+        const QString clash = f.input + "clash.mp4";
+        QVERIFY(FileFixture::write(trial, "trial"));
+        QVERIFY(FileFixture::write(fine, "fine"));
+        QVERIFY(FileFixture::write(clash, "new clip"));
+        f.model.setFileList3({trial});
+        f.model.setFileList4({fine});
+
+        ImportOrderThread t3(&f.model, ImportTrialVideo);
+        Spies s3(&t3);
+        QVERIFY(runToEnd(t3));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
+        QCOMPARE(s3.finished.count(), 1);
+
+        ImportOrderThread t4(&f.model, ImportFineVideo);
+        Spies s4(&t4);
+        QVERIFY(runToEnd(t4));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
+        QCOMPARE(s4.finished.count(), 1);
+
+        // The same clip again counts as stored; a different clip of a stored
+        // name is not copied, not counted, and the order is not finished.
+        QVERIFY(FileFixture::write(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
+        f.model.setFileList3({trial, clash});
+        ImportOrderThread again(&f.model, ImportTrialVideo);
+        Spies sa(&again);
+        QVERIFY(runToEnd(again));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
+        QCOMPARE(sa.progress.count(), 1);
+        QCOMPARE(sa.failed.count(), 1);
+        QCOMPARE(sa.failed.at(0).at(0).toString(), clash);
+        QCOMPARE(sa.finished.count(), 0);
+    }
+
+    // --- Delete mode ---------------------------------------------------------------------
+
+    void deleteMode()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/2023-05/21/A123-2/");
+        QDir().mkpath(folder + "thumbnail");
+        Platform::setHidden(folder + "thumbnail");
+        QVERIFY(FileFixture::write(folder + "thumbnail/.x.jpg", "x"));
+        OrderInfo order;
+        order.orderPath = folder;
+        order.orderPhotoId = QStringLiteral("77");
+        order.customerName = QStringLiteral("ignored");
+        ImportOrderThread thread(order);
+        QCOMPARE(thread.runModeName(), QStringLiteral("searchorder"));
+        QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("77"));
+        QCOMPARE(deleted.at(0).at(1).toString(), folder);
+        QVERIFY(!QDir(folder).exists());
+
+        ImportOrderThread missing(order);
+        QSignalSpy none(&missing, &ImportOrderThread::deleteSucceed);
+        QVERIFY(runToEnd(missing));
+        QCOMPARE(none.count(), 0);
+    }
+
+    void deleteModeRefusesUnsafeFolders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative") << QStringLiteral("keep");
+        QTest::newRow("root") << QStringLiteral("/");
+    }
+    void deleteModeRefusesUnsafeFolders()
+    {
+        QFETCH(QString, path);
+        QDir().mkpath(QStringLiteral("keep/inner"));  // in the test's own working folder
+        OrderInfo order;
+        order.orderPath = path;
+        order.orderPhotoId = QStringLiteral("1");
+        ImportOrderThread thread(order);
+        QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(deleted.count(), 0);
+        QVERIFY(QDir(QStringLiteral("keep/inner")).exists());
+    }
+
+    // --- N8 plan ------------------------------------------------------------------------
+
+    void n8Plan()
+    {
+        Fixture f;
+        const QString parent = f.dir.path() + QStringLiteral("/N8");
+        const QString picked = parent + QStringLiteral("/Order7");
+        QVERIFY(FileFixture::write(picked + "/B.jpg", "B"));
+        QVERIFY(FileFixture::write(picked + "/a/x.jpg", "x"));
+        QVERIFY(FileFixture::write(picked + "/c.jpg", "c"));
+        QVERIFY(FileFixture::write(picked + "/.hidden.jpg", "h"));
+        QDir().mkpath(picked + "/empty/deeper");
+        f.model.setN8Str1(picked);
+        f.model.setN8Str2(parent);
+        g_n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
+
+        ImportOrderThread thread(&f.model, ImportN8Dir);
+        QSignalSpy errors(&thread, &ImportOrderThread::importDirN8ThreadError);
+        thread.createN8Dir(g_n8Path);
+        QCOMPARE(errors.count(), 0);
+        const QString n8Root = f.dir.path() + QStringLiteral("/share/选版服务器");
+        QVERIFY(QDir(n8Root).exists());
+
+        Spies spies(&thread);
+        QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(plan.count(), 1);
+        QCOMPARE(spies.progress.count() + spies.finished.count() + spies.folderMissing.count(), 0);
+        QVERIFY(!QDir(f.serverRoot + "2023-05").exists());  // no order tree for N8
+
+        const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
+        QCOMPARE(plan.at(0).at(1).toString(), g_n8Path + QStringLiteral("\\Order7"));
+        QStringList sources, targets;
+        for (const N8FileInfo &info : list) {
+            sources << info.getSourcePath().mid(picked.size());
+            targets << info.getTargetPath();
+        }
+        QCOMPARE(sources, (QStringList{"/a/x.jpg", "/B.jpg", "/c.jpg"}));
+        QCOMPARE(targets.at(0), g_n8Path + QStringLiteral("/Order7/a/x.jpg"));
+        QVERIFY(QDir(n8Root + "/Order7/empty/deeper").exists());
+        QVERIFY(QDir(n8Root + "/Order7/a").exists());
+
+        // An N8 root that cannot be made: reported, and no plan is made.
+        FileFixture::write(f.dir.path() + "/blocker", "x");
+        g_n8Path = f.dir.path() + QStringLiteral("/blocker/选版服务器");
+        ImportOrderThread blocked(&f.model, ImportN8Dir);
+        QSignalSpy blockedErrors(&blocked, &ImportOrderThread::importDirN8ThreadError);
+        QSignalSpy blockedPlan(&blocked, &ImportOrderThread::startImportDirN8ThreadSigl);
+        blocked.createN8Dir(g_n8Path);
+        QVERIFY(runToEnd(blocked));
+        QCOMPARE(blockedErrors.count(), 1);
+        QCOMPARE(blockedPlan.count(), 0);
+    }
+
+    void readShotDate()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/d.bin";
+        QVERIFY(FileFixture::write(path, QByteArray("xx 2") + QByteArray("023:05:21 10:11:12") + QByteArray(1, '\0')));
+        QString date = QStringLiteral("unchanged");
+        QVERIFY(ImportOrderThread::readImgShotDate(path, date));
+        QCOMPARE(date, QStringLiteral("23:05:21 10:11:12"));
+        QVERIFY(!ImportOrderThread::readImgShotDate(dir.path() + "/missing", date));
+    }
+};
+
+QTEST_MAIN(TstImportOrderThread)
+#include "tst_importorderthread.moc"

@@ -1,0 +1,156 @@
+#include "copypicthread.h"
+#include "filefixture.h"
+#include "jpegfixture.h"
+#include "n8importthread.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+// Stands in for the batch import dialog: the slots the workers call by name.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList messages;
+    QList<int> progressed;  // `current` of each progress call, in arrival order
+    QList<int> failed;
+    QStringList failedSources;
+    QStringList imported;
+    int lastTotal = 0;
+    QString lastToDir;
+
+public slots:
+    void slt_n8threadmsg(QString message) { messages << message; }
+    void importCopyN8ProgressSlot(int row, int current, int total, QString toDir)
+    {
+        QCOMPARE(row, 4);
+        progressed << current;
+        lastTotal = total;
+        lastToDir = toDir;
+    }
+    void importCopyN8FailedSlot(int row, int current, int total, QString toDir, QString sourcePath)
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(toDir)
+        failed << current;
+        lastTotal = total;
+        failedSources << sourcePath;
+    }
+    void solaImgImport(QString path) { imported << path; }
+};
+
+class TstImportWorkers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+
+    void n8CopiesReportEveryFile()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.path() + QStringLiteral("/n8/Order7/");
+        const QString dst = dir.path() + QStringLiteral("\\share\\Order7");
+        QList<N8FileInfo> plan;
+        for (int i = 0; i < 6; ++i) {
+            const QString name = QStringLiteral("p%1/f%2.jpg").arg(i % 3).arg(i);
+            QVERIFY(FileFixture::write(src + name, QByteArray::number(i)));
+            plan << N8FileInfo(src + name, dst + QLatin1Char('/') + name);
+        }
+        // Already there with the same bytes: a re-import, counted. Already
+        // there with other bytes: left alone and reported as not copied.
+        const QString shareLocal = dir.path() + QStringLiteral("/share/Order7/");
+        QVERIFY(FileFixture::write(shareLocal + "p0/f0.jpg", "0"));
+        QVERIFY(FileFixture::write(shareLocal + "p1/f1.jpg", "other"));
+        plan << N8FileInfo(src + "missing.jpg", dst + "/missing.jpg");
+
+        Receiver receiver;
+        QThreadPool pool;
+        for (int i = 0; i < plan.size(); ++i)
+            pool.start(new N8ImportThread(4, i + 1, plan.size(), dst, plan.at(i), &receiver));
+        QVERIFY(pool.waitForDone(30000));
+        QTRY_COMPARE(receiver.progressed.size() + receiver.failed.size(), plan.size());
+
+        std::sort(receiver.progressed.begin(), receiver.progressed.end());
+        std::sort(receiver.failed.begin(), receiver.failed.end());
+        QCOMPARE(receiver.progressed, (QList<int>{1, 3, 4, 5, 6}));
+        QCOMPARE(receiver.failed, (QList<int>{2, 7}));
+        QCOMPARE(receiver.lastTotal, plan.size());
+        QVERIFY(receiver.failedSources.contains(src + "missing.jpg"));
+        QCOMPARE(FileFixture::read(shareLocal + "p1/f1.jpg"), QByteArray("other"));
+        for (int i = 2; i < 6; ++i)
+            QCOMPARE(FileFixture::read(shareLocal + QStringLiteral("p%1/f%2.jpg").arg(i % 3).arg(i)), QByteArray::number(i));
+
+        // One message per file that exists, in the backslash form the share uses.
+        QCOMPARE(receiver.messages.size(), 6);
+        for (const QString &m : qAsConst(receiver.messages))
+            QVERIFY2(!m.contains(QLatin1Char('/')), qPrintable(m));
+        QVERIFY(receiver.messages.filter(QStringLiteral("复制文件需要创建目录 原目录：")).size() >= 1);
+        QVERIFY(receiver.messages.filter(QStringLiteral("不用创建目录")).size() >= 1);
+    }
+
+    void n8ReceiverGoneIsHarmless()
+    {
+        QTemporaryDir dir;
+        QVERIFY(FileFixture::write(dir.path() + "/a.jpg", "a"));
+        auto *receiver = new Receiver;
+        auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/b/a.jpg"),
+                                        receiver);
+        delete receiver;
+        QThreadPool pool;
+        pool.start(task);
+        QVERIFY(pool.waitForDone(10000));
+        QCOMPARE(FileFixture::read(dir.path() + "/b/a.jpg"), QByteArray("a"));
+    }
+
+    void copyPicJob()
+    {
+        QTemporaryDir dir;
+        const QString order = dir.path() + QStringLiteral("/order/");
+        const QString backup = dir.path() + QStringLiteral("/backup/");
+        for (const QString sub : {"照片", "成品", "成品缩略图", "成品缩略图100", "成品缩略图2250", "thumbnail",
+                                  "thumbnail100", "thumbnail2250", "试拍视频", "精修视频"}) {
+            QDir().mkpath(order + sub);
+        }
+        QDir().mkpath(backup + "照片");
+        const QString photo = dir.path() + QStringLiteral("/in/IMG.JPG");
+        const QString broken = dir.path() + QStringLiteral("/in/broken.jpg");
+        const QString clip = dir.path() + QStringLiteral("/in/clip.mp4");
+        QDir().mkpath(dir.path() + "/in");
+        QVERIFY(JpegFixture::write(photo, QSize(1200, 800), 6));
+        QVERIFY(FileFixture::write(broken, "not a picture"));
+        QVERIFY(FileFixture::write(clip, "clip"));
+
+        Receiver receiver;
+        QThreadPool pool;
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), 1, &receiver));
+        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), 0, &receiver));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), 3, &receiver));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), 5, &receiver));
+        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), 0, &receiver));  // no backup: nothing
+        QVERIFY(pool.waitForDone(60000));
+        QTRY_COMPARE(receiver.imported.size(), 4);
+
+        QCOMPARE(QImageReader(order + "成品/IMG-x.jpg").size(), QSize(800, 1200));
+        QCOMPARE(QImageReader(order + "成品缩略图2250/IMG-x.jpg").size(), QSize(1500, 2250));
+        QCOMPARE(QImageReader(order + "成品缩略图100/IMG-x.jpg").size(), QSize(133, 200));
+        QVERIFY(!QFile::exists(backup + "照片/IMG-x.jpg"));
+
+        QCOMPARE(FileFixture::read(backup + "照片/broken.jpg"), QByteArray("not a picture"));
+        QCOMPARE(FileFixture::read(order + "thumbnail/broken.jpg"), QByteArray("not a picture"));
+        QVERIFY(!QFile::exists(order + "thumbnail100/broken.jpg"));
+
+        QCOMPARE(FileFixture::read(order + "试拍视频/clip.mp4"), QByteArray("clip"));
+        QCOMPARE(FileFixture::read(order + "精修视频/clip.mp4"), QByteArray("clip"));
+        QVERIFY(receiver.imported.contains(order + "试拍视频/clip.mp4"));
+        QVERIFY(receiver.imported.contains(clip));
+        QVERIFY(!QFile::exists(order + "照片/x.jpg"));
+    }
+};
+
+QTEST_MAIN(TstImportWorkers)
+#include "tst_importworkers.moc"

@@ -1,0 +1,156 @@
+#include "globals.h"
+#include "image.h"
+#include "imagedata.h"
+#include "pathsettings.h"
+#include "separateowner.h"
+#include "separatethread.h"
+#include "sortingfixture.h"
+#include "testenv.h"
+#include "thumbnailthread.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+// Records what the jobs report, as a sorting window would receive it.
+class Owner : public QObject, public SeparateOwner
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
+    void fenjian_finalPhotoSlot_2() { calls << "final"; }
+    void fenjian_delPhotoSlot_3() { calls << "del"; }
+    void fenjian_markPhoto_3_1() { calls << "mark"; }
+    void fenjian_shejiPhotoSlot_3_2() { calls << "design"; }
+    void fenjian_productPhotoSlot_4(QString fullPicName) { calls << "product " + fullPicName; }
+    void fenjian_analysisPhotoInfo() { calls << "marks"; }
+    void onFinishSaveThumb() { calls << "thumbs"; }
+};
+
+class TstSeparateThread : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // Runs one job on a pool and delivers its queued report.
+    static void runJob(QRunnable *job)
+    {
+        QThreadPool pool;
+        pool.start(job);
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void photoCheckAndTypes()
+    {
+        Owner owner;
+        SortingFixture::writePhoto(m_dir.filePath("p/a.jpg"));
+        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), 2, &owner));
+        runJob(new SeparateThread(m_dir.filePath("p"), 2, &owner));          // a folder is no photo
+        runJob(new SeparateThread(m_dir.filePath("p/none.jpg"), 2, &owner));
+        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), 0, &owner));
+        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), 8, &owner));
+        QCOMPARE(owner.calls, QStringList({"check 1", "check 0", "check 0"}));
+    }
+
+    void closedOwnerGetsNothing()
+    {
+        Owner owner;
+        owner.isWindowShow = false;
+        SortingFixture::writePhoto(m_dir.filePath("c/a.jpg"));
+        runJob(new SeparateThread(m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), true, 1, &owner));
+        QVERIFY(owner.calls.isEmpty());
+        QVERIFY(!QFile::exists(m_dir.filePath("c/b.jpg")));
+    }
+
+    void rawFiles()
+    {
+        Owner owner;
+        const QString order = m_dir.filePath("raw/");
+        SortingFixture::writePhoto(order + "成品/a.jpg");
+        SortingFixture::writeFile(order + "照片/新建文件夹/a.CR2", "cr2");
+        SortingFixture::writeFile(order + "照片/新建文件夹/a.NEF", "nef");
+        SortingFixture::writeFile(order + "成品/v.png", "png");
+        QDir().mkpath(order + "out");
+        QDir().mkpath(order + "out2");
+        g_sjfjxz = QStringLiteral("1");
+        runJob(new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner));
+        QVERIFY(QFile::exists(order + "out/a.jpg"));
+        QVERIFY(QFile::exists(order + "out/a.CR2"));
+        QVERIFY(QFile::exists(order + "out/a.NEF"));
+        QVERIFY(!QFile::exists(order + "out/a.ARW"));
+        // Names other than .jpg have no RAW twins and are never copied onto themselves.
+        QVERIFY(SeparateThread::rawCopies(order + "成品/v.png", order + "成品/v.png").isEmpty());
+        runJob(new SeparateThread(order + "成品/v.png", order + "成品/v.png", true, 1, &owner));
+        QCOMPARE(QFile(order + "成品/v.png").size(), qint64(3));
+
+        g_sjfjxz = QStringLiteral("0");
+        runJob(new SeparateThread(order + "成品/a.jpg", order + "out2/a.jpg", true, 1, &owner));
+        QVERIFY(QFile::exists(order + "out2/a.jpg"));
+        QVERIFY(!QFile::exists(order + "out2/a.CR2"));
+        QCOMPARE(owner.calls, QStringList({"final", "final", "final"}));
+    }
+
+    // The product copy names the product it belongs to when the photo is missing.
+    void productCopy()
+    {
+        Owner owner;
+        const QString dest = m_dir.filePath("dest/");
+        g_separateDestDir = dest;
+        g_fineFolderName = QStringLiteral("精修");
+        SortingFixture::writePhoto(dest + "精修/a.JPG");
+        QDir().mkpath(m_dir.filePath("prod"));
+        runJob(new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册"));
+        runJob(new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框"));
+        QCOMPARE(owner.calls, QStringList({"product ", "product 相框:b.JPG"}));
+    }
+
+    void pictureInfo()
+    {
+        Owner owner;
+        const QString order = m_dir.filePath("info/");
+        SortingFixture::writePhoto(order + "成品/a.jpg");
+        SortingFixture::writePhoto(order + "成品/b.jpg");
+        g_orderPath = order;
+        const QJsonArray info = QJsonDocument::fromJson(R"([
+            {"picname":"a.jpg","descr":"修脸","pictype":"0","picx":"5","picy":"6","picwidth":"10","picheight":"20"},
+            {"picname":"b.jpg","picx":5,"picy":"x"}])").array();
+        runJob(new SeparateThread(info, 6, &owner));
+        QCOMPARE(owner.calls, QStringList({"marks"}));
+        QCOMPARE(g_picInfoList.size(), 2);
+        QCOMPARE(g_picInfoList.at(0).markRect, QRect(5, 6, 10, 20));
+        QVERIFY(!g_picInfoList.at(0).isEllipse);
+        QCOMPARE(g_picInfoList.at(0).descr, QStringLiteral("修脸"));
+        QCOMPARE(g_picInfoList.at(1).markRect, QRect(0, 0, 0, 0));
+        QVERIFY(g_picInfoList.at(1).isEllipse);
+        QCOMPARE(ImageData::instance()->getFineImages().size(), 2);
+
+        // Thumbnails of those photos into the hidden work-sheet folder.
+        g_separateDestDir = m_dir.filePath("sheet/");
+        runJob(new ThumbnailThread(ImageData::instance()->getFineImages(), &owner, 88));
+        QCOMPARE(owner.calls.last(), QStringLiteral("thumbs"));
+        QCOMPARE(PathSettings::getWorkSheetThumbDir(), g_separateDestDir + "制作单缩略图/");
+        QCOMPARE(QImage(g_separateDestDir + "制作单缩略图/a.jpg").size(), QSize(88, 88));
+        QVERIFY(QFile::exists(g_separateDestDir + "制作单缩略图/b.jpg"));
+
+        // No photos: the folder still comes and the report too.
+        g_separateDestDir = m_dir.filePath("sheet2/");
+        runJob(new ThumbnailThread(QList<Image>(), &owner, 88));
+        QVERIFY(QDir(g_separateDestDir + "制作单缩略图").exists());
+        QCOMPARE(owner.calls.count("thumbs"), 2);
+    }
+};
+
+QTEST_MAIN(TstSeparateThread)
+#include "tst_separatethread.moc"

@@ -1,0 +1,255 @@
+#include "expresshtml.h"
+#include "goodsreply.h"
+#include "ordergoodsinfo.h"
+#include "productfolderplan.h"
+#include "separatemessage.h"
+#include "sortingnames.h"
+#include "testenv.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+QJsonObject obj(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+QJsonObject fixture(const QString &name)
+{
+    QFile f(TestEnv::sourceDir() + QStringLiteral("/tests/fixtures/sorting/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+ProductFolderPlan::Order order(const QString &showSub = QStringLiteral("0"))
+{
+    ProductFolderPlan::Order o;
+    o.orderPayForKey = QStringLiteral("YY1001");
+    o.customerNames = QStringLiteral("李四-张三");
+    o.designer = QStringLiteral("设计丁");
+    o.pickupTime = QStringLiteral("2023-06-01");
+    o.isShowSubproduct = showSub;
+    return o;
+}
+} // namespace
+
+class TstSortingRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+
+    void goodsFromJson()
+    {
+        OrderGoodsInfo g;
+        g.fromJson(obj(R"({"goodtype":"T","goodamount":3,"isems":"1","isexist":"1","parentid":"0",
+                          "picpath":"a.jpg||b.jpg","factoryname":"F","isurgent":"1"})"));
+        QCOMPARE(g.goodTypeName, QStringLiteral("T"));
+        QVERIFY(g.goodAmount.isEmpty());
+        QVERIFY(g.isEms && g.isExist && !g.isChild);
+        QCOMPARE(g.picNames, QStringList({"a.jpg", "", "b.jpg"}));
+        QCOMPARE(g.jsonFactoryName, QStringLiteral("F"));
+        QVERIFY(g.factoryName.isEmpty());
+        QVERIFY(g.addressId.isEmpty());
+
+        OrderGoodsInfo h;
+        h.fromJson(obj(R"({"goodtypename":"N","goodtype":"T","parentid":"7","picpath":"a.jpg|",
+                          "isems":1,"orderaddress":{"id":"9","name":"n","phone":"p"}})"));
+        QCOMPARE(h.goodTypeName, QStringLiteral("N"));
+        QVERIFY(h.isChild && !h.isEms);
+        QCOMPARE(h.picNames, QStringList({"a.jpg", ""}));
+        QCOMPARE(h.addressId, QStringLiteral("9"));
+        QCOMPARE(h.contactName, QStringLiteral("n"));
+        QCOMPARE(h.contactPhone, QStringLiteral("p"));
+        QVERIFY(OrderGoodsInfo::splitPicPath(QString()).isEmpty());
+    }
+
+    void removeSpecialChars_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("two blanks join") << "a  b" << "ab";
+        QTest::newRow("three blanks keep one") << "a   b" << "a b";
+        QTest::newRow("question mark") << "a?b" << "ab";
+        QTest::newRow("blank before final question mark") << " a ?" << "a ";
+        QTest::newRow("separators and quotes") << "a/b\\c:“d”《e》|f" << "abcdef";
+    }
+    void removeSpecialChars()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(SortingNames::removeSpecialChars(in), out);
+    }
+
+    void safeNames_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("component");
+        QTest::newRow("clean unchanged") << "本店 工厂.A" << "本店 工厂.A";
+        QTest::newRow("dotdot") << ".." << "__";
+        QTest::newRow("dot blank dot") << ". ." << "_ _";
+        QTest::newRow("separators") << "../../etc" << ".._.._etc";
+        QTest::newRow("backslash") << "a\\b" << "a_b";
+        QTest::newRow("dots inside a name stay") << "v..2" << "v..2";
+    }
+    void safeNames()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, component);
+        QCOMPARE(SortingNames::safeComponent(in), component);
+    }
+
+    void photoNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "a.jpg" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("dots in name") << "a..b.jpg" << true;
+        QTest::newRow("parent") << "../a.jpg" << false;
+        QTest::newRow("parent backslash") << "x\\..\\a.jpg" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("drive") << "C:\\a.jpg" << false;
+    }
+    void photoNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(SortingNames::isSafePhotoName(name), safe);
+    }
+
+    void goodsReplyFixture()
+    {
+        const GoodsReply r = GoodsReply::parse(fixture(QStringLiteral("goods_reply.json")), order());
+        QCOMPARE(r.goods.size(), 5);
+        QCOMPARE(r.goods.at(0).productFolderName, QStringLiteral("相册"));
+        QCOMPARE(r.goods.at(1).goodName, QStringLiteral("相x框"));
+        QVERIFY(r.goods.at(1).goodAmount.isEmpty());        // a number is not text
+        QCOMPARE(r.goods.at(1).pickupText, QStringLiteral("快递"));
+        QCOMPARE(r.goods.at(2).productFolderName, QStringLiteral("相册(1)"));
+        QCOMPARE(r.goods.at(2).pickupText, QStringLiteral("自取"));
+        QVERIFY(r.goods.at(2).picNames.isEmpty());
+        const QList<OrderGoodsInfo> sons = r.goods.at(3).sonGoods;
+        QCOMPARE(sons.size(), 2);
+        QCOMPARE(sons.at(0).goodName, QStringLiteral("小卡"));
+        QCOMPARE(sons.at(1).goodName, QStringLiteral("小卡(1)"));
+        QVERIFY(sons.at(0).isChild && !r.goods.at(3).isChild);
+
+        // isShowSubproduct "0": one record per goods, none for children.
+        QCOMPARE(r.plan.size(), 5);
+        const ProductPhotoInfo &home = r.plan.at(0);
+        QCOMPARE(home.firstpath, QStringLiteral("本店/"));
+        QCOMPARE(home.secoendpath, QStringLiteral("相册 YY1001 李四-张三 2023-06-01取 设计丁 【快递】/"));
+        QCOMPARE(home.nameSuffix, QStringLiteral(" YY1001 李四-张三 2023-06-01取 设计丁 【快递】/"));
+        QCOMPARE(home.suffixFlag, QStringLiteral("1"));
+        QVERIFY(home.goodamount.isEmpty());
+        const ProductPhotoInfo &other = r.plan.at(1);
+        QCOMPARE(other.firstpath, QStringLiteral("外厂 YY1001 李四-张三 2023-05-21急取 设计丁 【快递】/"));
+        QCOMPARE(other.secoendpath, QStringLiteral("相x框 框 /"));
+        QCOMPARE(other.suffixFlag, QStringLiteral("0"));
+        // A home-made goods of "ordergoods2" has two blanks after the order number.
+        QCOMPARE(r.plan.at(3).secoendpath, QStringLiteral("套装 YY1001  李四-张三 2023-06-01取 设计丁 【快递】/"));
+    }
+
+    void folderNamesWithIdSwitch()
+    {
+        QJsonObject root = obj(R"({"shop_set":{"fenjian_ishaveordergoodid":"1"},"order":{"ordergoods0":[
+            {"id":"1","goodname":"相册","parentid":"0"},{"id":"2","goodname":"相册","parentid":"0"}]}})");
+        const GoodsReply r = GoodsReply::parse(root, order());
+        QCOMPARE(r.goods.at(0).productFolderName, QStringLiteral("1#相册"));
+        QCOMPARE(r.goods.at(1).productFolderName, QStringLiteral("2#相册"));
+    }
+
+    void subproductPlan()
+    {
+        const GoodsReply r = GoodsReply::parse(fixture(QStringLiteral("goods_reply.json")), order("1"));
+        // Goods with parentid "0" get a record; the one with parentid 5 only its (no) children.
+        QStringList labels;
+        for (const ProductPhotoInfo &p : r.plan)
+            labels << p.label() + QLatin1Char('|') + p.thirdpath;
+        QCOMPARE(labels, QStringList({"相册|", "相x框|", "相册(1)|", "套装|", "小卡|小卡 卡 3/",
+                                      "小卡(1)|小卡(1) 卡 1/"}));
+        QCOMPARE(r.plan.at(4).secoendpath, r.plan.at(3).secoendpath);
+        QCOMPARE(r.plan.at(4).firstpath, r.plan.at(3).firstpath);
+    }
+
+    // Back-end texts never add folder levels nor climb out of the save root.
+    void hostileNamesStayInOneLevel()
+    {
+        QJsonObject root = obj(R"({"order":{"ordergoods0":[
+            {"id":"1","goodname":"..","parentid":"0","ishomemade":"1","factoryname":".."},
+            {"id":"2","goodname":"x","parentid":"0","ishomemade":"0","factoryname":"a/../b","goodtypename":"..\\t",
+             "goodamount":"/1"}]}})");
+        ProductFolderPlan::Order o = order();
+        o.customerNames = QStringLiteral("../../evil");
+        const GoodsReply r = GoodsReply::parse(root, o);
+        for (const ProductPhotoInfo &p : r.plan) {
+            for (const QString &level : {p.firstpath, p.secoendpath}) {
+                QVERIFY2(level.endsWith('/') && level.count('/') == 1 && !level.contains('\\'), qPrintable(level));
+                QVERIFY(SortingNames::safeComponent(level.chopped(1)) == level.chopped(1));
+                QVERIFY(level.chopped(1).trimmed() != QLatin1String(".."));
+            }
+        }
+        QCOMPARE(r.plan.at(0).firstpath, QStringLiteral("__/"));
+        QCOMPARE(ProductFolderPlan::orderFolderName("../k", "1", "a\\b", "快递"), QStringLiteral(".._k-服务1 a_b 快递"));
+    }
+
+    void report()
+    {
+        SeparateMessage a{QStringLiteral("K1"), {"相册:a.jpg", "相册:b.jpg"}, {"框"}, {}};
+        SeparateMessage b{QStringLiteral("K2"), {"相册:c.jpg"}, {}, {}};
+        SeparateMessage c{QStringLiteral("K3"), {}, {}, {}};
+        SeparateMessage d{QStringLiteral("K4"), {}, {"卡"}, {}};
+        SeparateMessage e{QStringLiteral("K5"), {}, {}, QStringLiteral("网络请求错误")};
+        QCOMPARE(SeparateMessage::reportText({a, b, c, d, e}),
+                 QStringLiteral("订单K1:\n不存在的照片:相册:a.jpg、相册:b.jpg\n空产品:框\n\n"
+                                "订单K2:\n不存在的照片:相册:c.jpg\n\n"
+                                "订单K4:\n空产品:卡\n\n"
+                                "订单K5:\n分件失败:网络请求错误\n\n"));
+        QVERIFY(SeparateMessage::reportText({c}).isEmpty());
+        const QDate day(2023, 5, 21);
+        QCOMPARE(SeparateMessage::reportFileName(QStringLiteral("D:\\out\\"), {a, c}, day),
+                 QStringLiteral("D:\\out\\2023-05-21/K1、K3分件结果.txt"));
+        QCOMPARE(SeparateMessage::reportFileName(QStringLiteral("/out"), {a}, day),
+                 QStringLiteral("/out/2023-05-21/K1分件结果.txt"));
+    }
+
+    void expressSheet()
+    {
+        ExpressHtml builder;
+        const QJsonObject reply = fixture(QStringLiteral("goods_reply.json"));
+        const QDateTime now(QDate(2023, 5, 21), QTime(10, 0, 0));
+        const QString page = builder.getExpressHtml(reply, now);
+        QCOMPARE(builder.addressIds, QStringList({"A1", "A2"}));
+        QCOMPARE(builder.urgentAddressIds, QStringList({"A2"}));
+        QCOMPARE(builder.expressGoodsMap.value("A1").size(), 2);   // 相册 and the child 小卡
+        QVERIFY(page.startsWith("<HTML><head><meta http-equiv=\"Content-Language\" content=\"zh-cn\">"));
+        QVERIFY(page.contains("选片师姓名：选片甲</td>"));
+        QVERIFY(page.contains("<td><div align=\"left\" >YY1001-2</div></td>"));
+        QVERIFY(page.contains("<td><div align=\"left\" >李四/张三</div></td>"));
+        QVERIFY(page.contains("联系人: <span style=\"color: #0000FF\">王五</span>    联系电话:  "
+                              "<span style=\"color: #0000FF\">137</span>"));
+        QVERIFY(page.contains("地址： <span style=\"color: #0000FF\">北京北京市朝阳区一路1号</span>"));
+        // Block A1: the album (P count shown, category 33) then the child named after its parent.
+        QVERIFY(page.contains("    <td align=\"center\">1</td>    <td align=\"left\">相册</td>"
+                              "    <td align=\"center\">相册类</td>    <td align=\"center\">1</td>"
+                              "    <td align=\"center\">30</td>    <td align=\"center\">2023-06-01</td>"));
+        QVERIFY(page.contains("<td align=\"left\">套装-小卡</td>"));
+        // Block A2: urgent product in crimson, urgent pickup text.
+        QVERIFY(page.contains("<font color=\"#DC143C\">加急件：2023-05-20取件</font>"));
+        QVERIFY(page.contains("<font color=\"#DC143C\">2023-05-20</font></span></td>"));
+        QCOMPARE(page.count("产品总数:2件"), 1);
+        QCOMPARE(page.count("产品总数:1件"), 1);
+        QVERIFY(!page.contains("挂件"));          // top entry with a parent id is ignored
+        QVERIFY(page.endsWith("<p align=\"right\">2023-05-21 10:00:00</p></div></body></HTML>"));
+        QCOMPARE(builder.getExpressHtml(reply, now), page);
+
+        const QString empty = builder.getExpressHtml(QJsonObject(), now);
+        QVERIFY(builder.addressIds.isEmpty());
+        QVERIFY(!empty.contains("快递信息"));
+        QVERIFY(empty.contains("费用合计"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSortingRecords)
+#include "tst_sortingrecords.moc"

@@ -1,0 +1,137 @@
+#include "globals.h"
+#include "orderdetail.h"
+#include "ordersearch.h"
+#include "sortingrequests.h"
+#include "testenv.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+class TstSortingRequests : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        g_eid = QStringLiteral("E7");
+        g_shopId = QStringLiteral("S3");
+        g_superId = QStringLiteral("SU1");
+        g_uid = QStringLiteral("U9");
+    }
+
+    void searchBodies_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("fields");
+        const QString A = "token eid shopid searchtype superid keyword personid uid storesids";
+        const QString B = "token shopid searchtype eid personid uid superid keyword storesids";
+        const QString C = "token shopid searchtype eid superid keyword personid uid storesids";
+        const QString D = "token shopid searchtype superid keyword eid uid personid storesids";
+        const QString E = "token shopid searchtype superid keyword eid personid uid storesids";
+        QTest::newRow("1") << 1 << "预约单号" << A;
+        QTest::newRow("2") << 2 << "姓名" << B;
+        QTest::newRow("3") << 3 << "电话" << D;
+        QTest::newRow("4") << 4 << "拍摄日期" << E;
+        QTest::newRow("5") << 5 << "选片日期" << E;
+        QTest::newRow("6") << 6 << "预约日期" << E;
+        QTest::newRow("7") << 7 << "发货日期" << E;
+        QTest::newRow("8") << 8 << "选片完成日期" << C;
+        QTest::newRow("9") << 9 << "上件日期" << B;
+        QTest::newRow("10") << 10 << "取件完成日期" << C;
+        QTest::newRow("11") << 11 << "品管安排日期" << C;
+        QTest::newRow("12") << 12 << "转设计时间" << B;
+        QTest::newRow("13") << 13 << "转数码日期" << C;
+    }
+    void searchBodies()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, label);
+        QFETCH(QString, fields);
+        QCOMPARE(OrderSearch::typeForLabel(label), type);
+        QCOMPARE(OrderSearch::label(OrderSearchType(type)), label);
+        const QString keyword = OrderSearch::isTextSearch(OrderSearchType(type)) ? QStringLiteral("张三")
+                                                                               : QStringLiteral("2023-05-21");
+        const QByteArray body = OrderSearch::body(OrderSearchType(type), keyword, QStringLiteral("1,3"));
+        const QMap<QString, QString> values{{"token", g_token}, {"eid", "E7"}, {"shopid", "S3"},
+                                            {"searchtype", QString::number(type)}, {"superid", "SU1"},
+                                            {"keyword", keyword}, {"personid", "E7"}, {"uid", "U9"},
+                                            {"storesids", "1,3"}};
+        QStringList expected;
+        for (const QString &f : fields.split(' '))
+            expected << f + '=' + values.value(f);
+        QCOMPARE(QString::fromUtf8(body), expected.join('&'));
+    }
+
+    void searchHelpers()
+    {
+        QCOMPARE(OrderSearch::typeForLabel(QStringLiteral("nothing")), 0);
+        QCOMPARE(OrderSearch::storeIds({0, 2}, {"a", "b", "c"}), QStringLiteral("a,c"));
+        QVERIFY(OrderSearch::storeIds({}, {"a"}).isEmpty());
+        QVERIFY(OrderSearch::body(OrderSearchType::ShootDate, "d", QString()).endsWith("&storesids="));
+        QCOMPARE(OrderSearch::sortingLabels().size(), 10);
+        QCOMPARE(OrderSearch::deletionLabels().size(), 8);
+        QCOMPARE(OrderSearch::emptyKeywordWarning(OrderSearchType::Phone), QStringLiteral("请输入电话"));
+        // Keywords are sent as typed: blanks stay, Chinese is raw UTF-8, only the
+        // body's own delimiters are escaped.
+        QByteArray b = OrderSearch::body(OrderSearchType::Name, QStringLiteral(" 张&三 "), QString());
+        QVERIFY(b.contains(QStringLiteral("&keyword= 张%26三 &").toUtf8()));
+    }
+
+    void perOrderBodies()
+    {
+        g_orderPhotoId = QStringLiteral("P100");
+        QCOMPARE(QString::fromUtf8(SortingRequests::goodsBody("P100")),
+                 "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&personid=E7&uid=U9&is_qu=1");
+        QCOMPARE(QString::fromUtf8(SortingRequests::orderDetailBody()),
+                 "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&eid=E7&uid=U9&personid=E7");
+        QVERIFY(SortingRequests::barcodeUrl().endsWith("a=getbarcodegen&order_photo_id=P100&shopid=S3&superid=SU1&token="
+                                                       + g_token));
+        const QByteArray pic = SortingRequests::picInfoBody("/o//条形码.jpg", "/o/", {"花 1.jpg", "b.jpg"}, {});
+        QCOMPARE(QString::fromUtf8(pic),
+                 "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&companyid=SU1&uid=E7"
+                 "&qrcodepath=%2Fo%2F%2F%E6%9D%A1%E5%BD%A2%E7%A0%81.jpg&imgpath=%2Fo%2F"
+                 "&cpimgs=%E8%8A%B1%201.jpg，b.jpg&sjimgs=");
+    }
+
+    void orderDetail()
+    {
+        const QJsonObject reply = QJsonDocument::fromJson(R"({"code":"1",
+            "servicetime":[{"goods":[]}],
+            "orderpicdescr":[{"picname":"a.jpg","mark":["x-y-3-z-修脸"]},{"picname":"b.jpg","mark":[]},{"picname":"c.jpg"}],
+            "order":{"mname":"张三","orderdescr":"一\r\n二","samplestarttime":"9","samplestartmin":"",
+                     "kanbanarea":{"timeTxt":":00"},"getphotoarea":{"timeTxt":":00"},"kanjinxiuarea":{"timeTxt":"10:00"},
+                     "provinceid":{"areaname":"北京"},"cityid":{"areaname":"北京市"},"countyid":{"areaname":"朝阳"},
+                     "address":"一路","count":3,"count_order_sample_infoservicetimes":"2"}})").object();
+        OrderDetail d;
+        d.sampleStartTime = QStringLiteral("earlier");
+        d.shopName = QStringLiteral("old");
+        d.tiaose = QStringLiteral("kept");
+        d.resetForWorkSheet();
+        QVERIFY(d.shopName.isEmpty());
+        QCOMPARE(d.tiaose, QStringLiteral("kept"));
+        OrderInfo row;
+        row.orderPhotoId = QStringLiteral("P100");
+        row.selectPhotoName = QStringLiteral("选片丙");
+        d.apply(reply, "K1", "2", {OrderInfo(), row}, "P100");
+        QCOMPARE(d.picsMarkArr, QList<QStringList>({{"a.jpg", "x-y-3-z-修脸"}}));
+        QCOMPARE(d.serviceTimeArray.size(), 1);
+        QCOMPARE(d.orderDescr, QStringLiteral("一\r<BR>二"));
+        QCOMPARE(d.sampleStartTime, QStringLiteral("earlier"));
+        QVERIFY(d.kanbanAreaTime.isEmpty());
+        QCOMPARE(d.getPhotoAreaTime, QStringLiteral(":00"));
+        QCOMPARE(d.kanjinxiuAreaTime, QStringLiteral("10:00"));
+        QCOMPARE(d.fullAddress, QStringLiteral("北京北京市朝阳一路"));
+        QVERIFY(d.count.isEmpty());
+        QCOMPARE(d.orderPayForKey, QStringLiteral("K1"));
+        QCOMPARE(d.serviceTimes, QStringLiteral("2"));
+        QCOMPARE(d.selectPhotoName, QStringLiteral("选片丙"));
+        QCOMPARE(d.sampleServiceTimes, QStringLiteral("2"));
+        QCOMPARE(d.mName, QStringLiteral("张三"));
+        QVERIFY(d.tiaose.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSortingRequests)
+#include "tst_sortingrequests.moc"

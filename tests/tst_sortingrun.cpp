@@ -1,0 +1,325 @@
+#include "appmessagebox.h"
+#include "barcodedownload.h"
+#include "globals.h"
+#include "sortingfixture.h"
+#include "sortingrun.h"
+#include "testenv.h"
+
+#include <QDate>
+#include <QDir>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QJsonObject json(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(text, &error).object();
+    if (error.error != QJsonParseError::NoError)
+        qFatal("bad fixture json: %s", qPrintable(error.errorString()));
+    return o;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
+
+} // namespace
+
+class TstSortingRun : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_orders;
+    QString m_out;
+    QMap<QString, QJsonObject> m_goods;
+
+    void makeOrders()
+    {
+        using SortingFixture::writeFile;
+        using SortingFixture::writePhoto;
+        const QString a = m_orders + QStringLiteral("/A/");
+        for (const char *name : {"a.jpg", "b.jpg", "c.JPG"})
+            QVERIFY(writePhoto(a + QStringLiteral("成品/") + QLatin1String(name)));
+        QVERIFY(writePhoto(a + QStringLiteral("汰片/x.jpg")));
+        QVERIFY(writePhoto(a + QStringLiteral("设计/d1.jpg")));
+        QVERIFY(writeFile(a + QStringLiteral("设计/readme.txt")));
+        QVERIFY(writePhoto(a + QStringLiteral("设计缩略图100/d1.jpg"), QSize(10, 10)));
+        QVERIFY(writePhoto(a + QStringLiteral("marks/a.jpg")));
+        QVERIFY(writeFile(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2"));
+        QVERIFY(writeFile(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef"));
+        QVERIFY(writePhoto(m_orders + QStringLiteral("/B/成品/e.jpg")));
+        // Outside every order: must never be copied by a hostile photo name.
+        QVERIFY(writePhoto(m_orders + QStringLiteral("/A/a.jpg")));
+
+        m_goods.insert(QStringLiteral("PA"), json(R"({"code":"1","shop_set":{"fenjian_ishaveordergoodid":"0"},
+            "order_info":{"orderpayforkey":"KA","wname":"李四","mname":"张三"},
+            "order":{"servicetimes":"1","pickuptime":"2023-06-01","role12name":"选片甲",
+              "ordergoods0":[
+                {"id":"11","goodname":"相册","goodtypename":"相册类","goodtypeid":"33","goodamount":"1",
+                 "goodpnumber":"30","isems":"1","ishomemade":"1","parentid":"0","factoryname":"本店",
+                 "picpath":"a.jpg|b.jpg|zz.jpg|../a.jpg","orderaddress":{"id":"A1","name":"王五","phone":"137"}},
+                {"id":"12","goodname":"框","goodtypename":"框类","goodtypeid":"7","goodamount":"2","isems":"0",
+                 "ishomemade":"0","parentid":"0","factoryname":"外厂","picpath":"c.JPG"},
+                {"id":"13","goodname":"空产品","goodtypeid":"7","parentid":"0","factoryname":"外厂","picpath":""},
+                {"id":"14","goodname":"赠品","goodtypeid":"40","parentid":"0","factoryname":"外厂","picpath":""}],
+              "ordergoods2":[
+                {"id":"21","goodname":"套装","goodtypename":"套装类","goodamount":"1","parentid":"5",
+                 "ishomemade":"0","factoryname":"工厂B","picpath":"",
+                 "son_good":[{"id":"31","goodname":"小卡","goodtypename":"卡","goodamount":"1","picpath":"b.jpg"}]}]}})"));
+        m_goods.insert(QStringLiteral("PB"), json(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"41","goodname":"摆台","goodtypename":"台","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})"));
+    }
+
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+        m_orders = m_dir.path() + QStringLiteral("/orders");
+        makeOrders();
+        g_fineFolderName = QStringLiteral("精修");
+        g_marksFolderName = QStringLiteral("标注相册");
+        g_separateModeName.clear();
+        g_xztp = QStringLiteral("1");
+        g_sjfjxz = QStringLiteral("1");
+        g_isShowSubproduct = QStringLiteral("1");
+        g_shopId = QStringLiteral("S3");
+        g_superId = QStringLiteral("SU1");
+        g_eid = QStringLiteral("E7");
+        g_uid = QStringLiteral("U9");
+    }
+
+    void init()
+    {
+        AppMessageBox::clearCalls();
+        m_out = m_dir.path() + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction());
+        QVERIFY(QDir().mkpath(m_out));
+    }
+
+    // Two orders end to end: the output tree, the requests and the report.
+    void twoOrders()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
+                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PX", "KX", m_orders + "/X/"),
+                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        orders[1].checked = false;
+        SortingRun run(orders, SortingRun::Options());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(run.start());
+        QVERIFY(run.isSeparating());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!run.isSeparating());
+        for (const OrderInfo &o : orders)
+            QVERIFY(!o.separated);
+
+        // Requests: one goods query per ticked order, in table order.
+        const QList<BackendServer::Request> goods = backend->requests("ordergoods20230521");
+        QCOMPARE(goods.size(), 2);
+        QCOMPARE(goods.at(0).form.value("order_photo_id"), QStringLiteral("PA"));
+        QCOMPARE(goods.at(1).form.value("order_photo_id"), QStringLiteral("PB"));
+        QCOMPARE(backend->requests("getbarcodegen").size(), 2);
+        QCOMPARE(backend->requests("getbarcodegen").first().method, QByteArray("GET"));
+        const BackendServer::Request pic = backend->requests("getorderpic").first();
+        QVERIFY(pic.body.contains("&cpimgs=a.jpg"));
+        QVERIFY(pic.body.contains("&sjimgs=d1.jpg"));
+        QCOMPARE(backend->requests("orderdetail").size(), 2);
+
+        // Output tree of order A.
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        const QString destA = orderA + "其它/";
+        for (const char *f : {"精修/a.jpg", "精修/b.jpg", "精修/c.JPG", "精修/a.CR2", "精修/a.NEF", "汰片/x.jpg",
+                              "设计/d1.jpg", "标注相册/a.jpg", "条形码.jpg", "明细制作单.html", "快递产品信息.pdf",
+                              "制作单缩略图/a.jpg", "制作单缩略图/b.jpg", "制作单缩略图/marks/a.jpg"})
+            QVERIFY2(QFile::exists(destA + QString::fromUtf8(f)), f);
+        QVERIFY(!QFile::exists(destA + "设计/readme.txt"));
+        QCOMPARE(readAll(destA + "精修/a.NEF"), QByteArray("nef"));
+        QCOMPARE(readAll(destA + "条形码.jpg"), SortingFixture::barcodeBytes());
+        QCOMPARE(QString::fromUtf8(readAll(destA + "明细制作单.html")),
+                 QStringLiteral("<html><body>明细制作单 工作单</body></html>"));
+        QCOMPARE(QImage(destA + "制作单缩略图/a.jpg").width(), SortingRun::kThumbSize);
+
+        // Product folders, the child's below its parent's (which has no record).
+        const QString album = orderA + "本店/相册 KA " + kDetails + "/";
+        QVERIFY(QFile::exists(album + "a.jpg"));
+        QVERIFY(QFile::exists(album + "b.jpg"));
+        QCOMPARE(QDir(album).entryList(QDir::Files).size(), 2);
+        // Picked up in the shop ("isems" "0"): the pickup label says so.
+        QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 框类 2/c.JPG"));
+        QVERIFY(QFile::exists(orderA + "工厂B KA " + kDetails + "/套装 套装类 1/小卡 卡 1/b.jpg"));
+        // 其它, 本店, the two outside factories of 外厂 (自取 and 快递) and 工厂B: nothing else.
+        QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 5);
+        QVERIFY(QDir(orderA + "外厂 KA " + kDetails + "/空产品 " + " /").exists());
+
+        // Order B.
+        const QString orderB = m_out + "/" + today() + "/KB-服务1 张三 快递/";
+        QVERIFY(QFile::exists(orderB + "其它/精修/e.jpg"));
+        QVERIFY(QFile::exists(orderB + "外厂 KB " + kDetails + "/摆台 台 1/e.jpg"));
+        QVERIFY(QFile::exists(orderB + "其它/快递产品信息.pdf"));
+
+        // The shipping sheet is a real PDF whose text can be read.
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {destA + "快递产品信息.pdf", "-"});
+        QVERIFY(pdftotext.waitForFinished(20000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains("快递产品信息"), qPrintable(text));
+        QVERIFY(text.contains("相册"));
+        QVERIFY(text.contains("王五"));
+
+        // Report: missing photos with their product, empty products; the
+        // hostile name counts as missing.
+        const QString report = finished.first().at(0).toString();
+        QCOMPARE(report, QStringLiteral("订单KA:\n不存在的照片:相册:zz.jpg、相册:../a.jpg\n空产品:空产品\n\n"));
+        QCOMPARE(finished.first().at(1).toString(), m_out + "/" + today() + "/KA、KA、KB、KB分件结果.txt");
+    }
+
+    // A failure ends the run: the failed order is not counted as sorted and
+    // the report says so; a later start takes it again.
+    void failedOrderIsReported()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
+                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
+                                SortingFixture::order("PC", "KC", m_orders + "/C/")};
+        SortingRun run(orders, SortingRun::Options());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(run.start());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!run.isSeparating());
+        QVERIFY(orders.at(0).separated);
+        QVERIFY(!orders.at(1).separated);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("查询产品信息错误：0"));
+        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("订单KC:\n分件失败:查询产品信息错误：0\n\n"));
+
+        // Started again, the run goes on with the failed order only.
+        QVERIFY(run.start());
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 3);
+        QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
+    }
+
+    // Sorting an order again the same day renumbers its product folders; a
+    // press while the run goes is refused and costs the report nothing.
+    void secondRunSameDay()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
+                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, SortingRun::Options());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(run.start());
+            QVERIFY(!run.start());
+            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
+            QVERIFY(finished.wait(30000));
+            QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
+        }
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));
+        QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 (1) 框类 2/c.JPG"));
+        QVERIFY(QFile::exists(orderA + "工厂B KA " + kDetails + "/小卡 (1)/b.jpg"));
+        QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
+    }
+
+    // The after-sample variant: finished photos and the sheets only, straight
+    // into the order folder, no product folders and nothing to report.
+    void finishedPhotosOnly()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
+                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun::Options options;
+        options.productSteps = false;
+        SortingRun run(orders, options);
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(run.start());
+        QVERIFY(finished.wait(30000));
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        for (const char *f : {"精修/a.jpg", "精修/a.CR2", "条形码.jpg", "明细制作单.html", "快递产品信息.pdf",
+                              "制作单缩略图/a.jpg"})
+            QVERIFY2(QFile::exists(orderA + QString::fromUtf8(f)), f);
+        QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"制作单缩略图", "精修"}));
+        QVERIFY(finished.first().at(0).toString().isEmpty());
+    }
+
+    // Two barcode downloads at once each write their own file, complete and closed.
+    void barcodeDownloads()
+    {
+        BackendFixture backend;
+        backend->setHandler([](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const QByteArray body = r.query.value("order_photo_id").toUtf8().repeated(20000);
+            return BackendServer::Reply::bytes(body, "image/jpeg").withDelay(r.query.value("order_photo_id") == "1" ? 150 : 0);
+        });
+        QNetworkAccessManager manager;
+        auto *one = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
+        auto *two = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
+        QSignalSpy first(one, &BarcodeDownload::finished);
+        QSignalSpy second(two, &BarcodeDownload::finished);
+        QVERIFY(first.wait(10000));
+        QVERIFY(second.count() == 1 || second.wait(10000));
+        QCOMPARE(first.first().first().toBool(), true);
+        QCOMPARE(readAll(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
+        QCOMPARE(readAll(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
+
+        // A failed download leaves what arrived and says so.
+        auto *failed = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(BackendServer::unusedPort()),
+                                           m_out + "/3.jpg");
+        QSignalSpy third(failed, &BarcodeDownload::finished);
+        QVERIFY(third.wait(10000));
+        QCOMPARE(third.first().first().toBool(), false);
+        QVERIFY(QFile::exists(m_out + "/3.jpg"));
+    }
+
+    void refusals()
+    {
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, SortingRun::Options());
+        run.setSaveFolderText(m_out + "/missing");
+        QVERIFY(!run.start());
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("分件路径不存在"));
+        orders[0].checked = false;
+        QVERIFY(!run.start());
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择订单"));
+        QVERIFY(!run.isSeparating());
+    }
+
+    // Each run has its own pool: a second window's run never touches the
+    // global pool or another run's jobs.
+    void ownPool()
+    {
+        QList<OrderInfo> orders;
+        SortingRun one(orders, SortingRun::Options());
+        SortingRun two(orders, SortingRun::Options());
+        QVERIFY(one.pool() != QThreadPool::globalInstance());
+        QVERIFY(one.pool() != two.pool());
+        QCOMPARE(one.pool()->maxThreadCount(), SortingRun::kPoolThreads);
+        QCOMPARE(one.pool()->expiryTimeout(), -1);
+    }
+};
+
+QTEST_MAIN(TstSortingRun)
+#include "tst_sortingrun.moc"
