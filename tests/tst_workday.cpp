@@ -1,0 +1,700 @@
+// A working day against the sample studio: studio-backend runs as a program
+// of its own on a freshly generated sample tree, and the client signs in,
+// switches shop, imports an order's finished photos, sorts that order and
+// deletes a closed order, each through its windows. After every step the
+// files on disk and what the back end recorded are checked.
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "batchdeleteorder.h"
+#include "filedialogs.h"
+#include "formbody.h"
+#include "globals.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "login.h"
+#include "messageboxdialog.h"
+#include "searchorder.h"
+#include "searchorderwindow.h"
+#include "selecttool.h"
+#include "sortingrun.h"
+#include "testenv.h"
+#include "toplevel.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+const int kStepTimeout = 30000;
+
+// studio-backend as a separate program: started on an OS-picked port, its
+// request lines (stdout, "POST action") and remembered reports (stderr,
+// "report {json}") collected as they arrive.
+class BackendProcess : public QObject
+{
+public:
+    QString error;
+
+    static QString program()
+    {
+        const QString build = qEnvironmentVariable("STUDIO_BUILD_DIR");
+        return build.isEmpty() ? QString() : build + QStringLiteral("/backend/studio-backend");
+    }
+
+    // Creates the sample tree in `root` and waits for the generator.
+    bool makeSample(const QString &root)
+    {
+        QProcess maker;
+        maker.setProcessEnvironment(environment());
+        maker.start(program(), {QStringLiteral("--make-sample"), root});
+        if (!maker.waitForFinished(60000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0) {
+            error = QStringLiteral("--make-sample failed: ") + QString::fromUtf8(maker.readAllStandardError())
+                + maker.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // Starts serving `root`; true once the program has printed its address.
+    bool start(const QString &root)
+    {
+        m_process.setProcessEnvironment(environment());
+        connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readLines(QProcess::StandardOutput); });
+        connect(&m_process, &QProcess::readyReadStandardError, this, [this] { readLines(QProcess::StandardError); });
+        m_process.start(program(), {QStringLiteral("--sample-root"), root, QStringLiteral("--port"), QStringLiteral("0")});
+        if (!m_process.waitForStarted(10000)) {
+            error = m_process.errorString();
+            return false;
+        }
+        QDeadlineTimer deadline(20000);
+        while (m_baseUrl.isEmpty() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (m_baseUrl.isEmpty())
+            error = QStringLiteral("no address printed: ") + m_stderrText;
+        return !m_baseUrl.isEmpty();
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    ~BackendProcess() override { stop(); }
+
+    QString baseUrl() const { return m_baseUrl; }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // Actions in the order the back end received them.
+    QStringList actions() const { return m_actions; }
+    QList<QJsonObject> reports() const { return m_reports; }
+    QList<QJsonObject> reports(const QString &action) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &r : m_reports) {
+            if (r.value(QStringLiteral("action")).toString() == action)
+                out.append(r);
+        }
+        return out;
+    }
+
+private:
+    static QProcessEnvironment environment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The report lines are info messages in the default format.
+        env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.info=true"));
+        return env;
+    }
+
+    void readLines(QProcess::ProcessChannel channel)
+    {
+        m_process.setReadChannel(channel);
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            if (channel == QProcess::StandardError) {
+                m_stderrText += line + QLatin1Char('\n');
+                if (line.startsWith(QLatin1String("report {")))
+                    m_reports.append(QJsonDocument::fromJson(line.mid(7).toUtf8()).object());
+                continue;
+            }
+            static const QRegularExpression serving(QStringLiteral(" on (http://127\\.0\\.0\\.1:\\d+) "));
+            const QRegularExpressionMatch m = serving.match(line);
+            if (line.startsWith(QLatin1String("studio-backend serving")) && m.hasMatch())
+                m_baseUrl = m.captured(1);
+            else if (line.startsWith(QLatin1String("POST ")) || line.startsWith(QLatin1String("GET ")))
+                m_actions.append(line.section(QLatin1Char(' '), 1));
+        }
+    }
+
+    QProcess m_process;
+    QString m_baseUrl;
+    QString m_stderrText;
+    QStringList m_actions;
+    QList<QJsonObject> m_reports;
+};
+
+QString today(const char *format = "yyyy-MM-dd")
+{
+    return QDate::currentDate().toString(QLatin1String(format));
+}
+
+QByteArray sha1Of(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QStringList fileNames(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
+    return names;
+}
+
+// The size a photo is stored with, and whether it still asks to be turned.
+QSize storedSize(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.size();
+}
+
+bool upright(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    reader.size();
+    return reader.transformation() == QImageIOHandler::TransformationNone;
+}
+
+// A check box or radio button of a window, clicked like a user does.
+template <class T>
+T *child(QWidget *window, const char *name)
+{
+    T *w = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!w)
+        qWarning("no %s in %s", name, window ? qPrintable(window->objectName()) : "(none)");
+    return w;
+}
+
+} // namespace
+
+class TstWorkday : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;      // the sample tree
+    QString m_desk;      // the client's working folder
+    QString m_out;       // the sorting save folder
+    BackendProcess *m_backend = nullptr;
+    QPointer<Login> m_login;
+    QPointer<SelectTool> m_launcher;
+    QString m_importedFolder;  // A1001's server folder after the import
+    int m_actionsBefore = 0;
+
+    // Every box answered with its default button (Yes / OK where it has none),
+    // recorded for the checks.
+    static void answerBoxes()
+    {
+        AppMessageBox::setResponder([](const AppMessageBox::Call &call) {
+            AppMessageBox::Answer answer;
+            answer.button = call.defaultButton != QMessageBox::NoButton ? call.defaultButton
+                : call.buttons.testFlag(QMessageBox::Yes)               ? QMessageBox::Yes
+                                                                        : QMessageBox::Ok;
+            answer.customIndex = call.customButtons.isEmpty() ? -1 : 0;
+            return answer;
+        });
+    }
+
+    static bool boxShown(const QString &text)
+    {
+        for (const AppMessageBox::Call &c : AppMessageBox::calls()) {
+            if (c.text == text)
+                return true;
+        }
+        return false;
+    }
+
+    static QString boxTexts()
+    {
+        QStringList texts;
+        for (const AppMessageBox::Call &c : AppMessageBox::calls())
+            texts << c.title + QLatin1Char('/') + c.text;
+        return texts.join(QStringLiteral(" | "));
+    }
+
+    // The launcher: pick the shop and the tool and press OK.
+    void pressOk(int shopIndex, const char *radio)
+    {
+        QVERIFY(m_launcher);
+        child<QComboBox>(m_launcher, "comboBox")->setCurrentIndex(shopIndex);
+        child<QRadioButton>(m_launcher, radio)->setChecked(true);
+        const int switches = m_backend->actions().count(QStringLiteral("switch_shop"));
+        child<QPushButton>(m_launcher, "pushButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->actions().count(QStringLiteral("switch_shop")), switches + 1, kStepTimeout);
+    }
+
+    // The back end's current view of an order, through a fresh search by
+    // order number ("order_list") or closing date ("order_list2").
+    QJsonObject searchOrder(const QString &orderPayForKey, bool closed = false)
+    {
+        QNetworkAccessManager manager;
+        FormBody body;
+        body.add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), g_shopId);
+        if (closed) {
+            body.add(QStringLiteral("starttime"), QDate::currentDate().addDays(-365).toString(Qt::ISODate))
+                .add(QStringLiteral("endtime"), today());
+        } else {
+            body.add(QStringLiteral("searchtype"), QStringLiteral("1")).add(QStringLiteral("keyword"), orderPayForKey);
+        }
+        QNetworkReply *reply =
+            BackendRequest::post(&manager, closed ? g_url_order_list2 : g_url_order_list, body.toByteArray());
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!done.wait(kStepTimeout))
+            return QJsonObject();
+        const BackendReply read = BackendReply::read(reply);
+        reply->deleteLater();
+        for (const QJsonValue &v : read.object.value(QStringLiteral("data")).toArray()) {
+            if (v.toObject().value(QStringLiteral("orderpayforkey")).toString() == orderPayForKey)
+                return v.toObject();
+        }
+        return QJsonObject();
+    }
+
+    QStringList actionsSinceMark() const { return m_backend->actions().mid(m_actionsBefore); }
+    void markActions() { m_actionsBefore = m_backend->actions().size(); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        answerBoxes();
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFileInfo::exists(BackendProcess::program()),
+                 qPrintable(QStringLiteral("studio-backend not found; STUDIO_BUILD_DIR=")
+                            + qEnvironmentVariable("STUDIO_BUILD_DIR")));
+        m_root = m_dir.filePath(QStringLiteral("sample"));
+        m_desk = m_dir.filePath(QStringLiteral("desk"));
+        m_out = m_dir.filePath(QStringLiteral("分件输出"));
+        QVERIFY(QDir().mkpath(m_desk));
+        QVERIFY(QDir().mkpath(m_out));
+        // The client keeps its state files (remembered user, last folders)
+        // in its working folder.
+        QVERIFY(QDir::setCurrent(m_desk));
+
+        m_backend = new BackendProcess;
+        QVERIFY2(m_backend->makeSample(m_root), qPrintable(m_backend->error));
+        QVERIFY(QFileInfo::exists(m_root + QStringLiteral("/相机导出/A1001-原片/IMG_2002.JPG")));
+        QVERIFY2(m_backend->start(m_root), qPrintable(m_backend->error));
+        setBackendHost(m_backend->baseUrl());
+    }
+
+    void cleanupTestCase()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_login;
+        if (m_backend)
+            QVERIFY(m_backend->isRunning());  // nothing the client sent brought it down
+        delete m_backend;
+        AppMessageBox::setResponder(nullptr);
+        FileDialogs::setResponder(nullptr);
+    }
+
+    // Sign-in through the login dialog: a wrong password is refused by the
+    // back end, the right one opens the launcher with the user's two shops.
+    void signIn()
+    {
+        m_login = new Login;
+        m_login->show();
+        auto *user = child<QLineEdit>(m_login, "username");
+        auto *password = child<QLineEdit>(m_login, "password");
+        auto *ok = child<QPushButton>(m_login, "okButton");
+        QVERIFY(user && password && ok);
+
+        user->setText(QStringLiteral("demo"));
+        password->setText(QStringLiteral("demo12345"));
+        ok->click();
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(QStringLiteral("用户名或密码错误")), kStepTimeout);
+        QTRY_VERIFY(ok->isEnabled());
+        QVERIFY(password->text().isEmpty());
+        QVERIFY(!visibleTopLevel<SelectTool>());
+
+        password->setText(QStringLiteral("demo1234"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT((m_launcher = visibleTopLevel<SelectTool>()), kStepTimeout);
+        QVERIFY(!m_login->isVisible());
+        QCOMPARE(g_uid, QStringLiteral("5001"));
+        QCOMPARE(g_userName, QStringLiteral("演示店长"));
+        QCOMPARE(g_shopId, QStringLiteral("101"));
+        QCOMPARE(m_backend->actions().count(QStringLiteral("dologin")), 2);
+
+        auto *shops = child<QComboBox>(m_launcher, "comboBox");
+        QCOMPARE(shops->count(), 2);
+        QCOMPARE(shops->itemText(0), QStringLiteral("样例影楼一店"));
+        QCOMPARE(shops->itemText(1), QStringLiteral("样例影楼二店"));
+
+        // The remembered user: the name alone, since "记住密码" was not ticked.
+        QFile remembered(m_desk + QStringLiteral("/user_zvk.dat"));
+        QVERIFY(remembered.open(QIODevice::ReadOnly));
+        QDataStream in(&remembered);
+        in.setVersion(QDataStream::Qt_4_4);
+        QString name, stored;
+        in >> name >> stored;
+        QCOMPARE(name, QStringLiteral("demo"));
+        QVERIFY(stored.isEmpty());
+    }
+
+    // The launcher switches shop: the second shop may not delete photos and
+    // keeps the configuration untouched; opened with a sorting window it
+    // brings its own stores; the first shop then opens the import tool.
+    void switchShop()
+    {
+        QVERIFY(m_launcher);
+        AppMessageBox::clearCalls();
+        pressOk(1, "rb_plsc");
+        QTRY_VERIFY(boxShown(QStringLiteral("暂无权限，请联系管理员开通")));
+        QCOMPARE(g_shopId, QStringLiteral("101"));  // as the login left it
+        QVERIFY(g_picPath.isEmpty());
+        QVERIFY(!visibleTopLevel<BatchDeleteOrder>());
+
+        pressOk(1, "radioButton_separatePhotos");
+        QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<SearchOrder>(), kStepTimeout);
+        QCOMPARE(g_shopId, QStringLiteral("102"));
+        QCOMPARE(g_shopName, QStringLiteral("样例影楼二店"));
+        QCOMPARE(g_storeNames, QStringList{QStringLiteral("二店门市")});
+        QCOMPARE(g_picPath, m_root + QStringLiteral("/二店/服务器照片/"));
+        QPointer<SearchOrder> second = visibleTopLevel<SearchOrder>();
+        second->close();
+        QTRY_VERIFY(!second);
+
+        pressOk(0, "importPicRadio");
+        QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<importOrdersPhotoDlg>(), kStepTimeout);
+        QCOMPARE(g_shopId, QStringLiteral("101"));
+        QCOMPARE(g_storeIds, (QStringList{QStringLiteral("1011"), QStringLiteral("1012")}));
+        QCOMPARE(g_picPath, m_root + QStringLiteral("/一店/服务器照片/"));
+        QCOMPARE(g_bakPicPath, m_root + QStringLiteral("/一店/备份照片/"));
+        QCOMPARE(g_fineFolderName, QStringLiteral("成品"));
+        QVERIFY(visibleTopLevel<importOrdersPhotoDlg>()->isMaximized());
+        QVERIFY(m_launcher->isVisible());
+    }
+
+    // "导片工具": order A1001 is found through the order search window, its
+    // five camera photos are picked as finished photos and imported into the
+    // order's folder tree below the shop's roots, upright, with thumbnails;
+    // the back end hears of the start and the end and knows the folder and
+    // the count after.
+    void importOrderPhotos()
+    {
+        QPointer<importOrdersPhotoDlg> dlg = visibleTopLevel<importOrdersPhotoDlg>();
+        QVERIFY(dlg);
+        QVERIFY(child<QRadioButton>(dlg, "typeRadio1")->isChecked());  // finished photos
+        AppMessageBox::clearCalls();
+
+        // Add the order through a search window.
+        child<QPushButton>(dlg, "addNewOrderBtn")->click();
+        QPointer<SearchOrderWindow> search;
+        QTRY_VERIFY((search = visibleTopLevel<SearchOrderWindow>()));
+        auto *types = child<QComboBox>(search, "comboBox");
+        types->setCurrentIndex(types->findText(QStringLiteral("预约单号")));
+        child<QLineEdit>(search, "orderNumber")->setText(QStringLiteral("A1001"));
+        child<QPushButton>(search, "searchButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(search->orders().size(), 1, kStepTimeout);
+        auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(search, "tableView")->model());
+        QVERIFY(model && model->item(1, 0));
+        model->item(1, 0)->setCheckState(Qt::Checked);
+        child<QPushButton>(search, "addOrdersBtn")->click();
+        QTRY_COMPARE(dlg->orders().size(), 1);
+        search->close();
+        QTRY_VERIFY(!search);
+        ImportOrderModel *order = dlg->orders().first();
+
+        // Pick the camera export; the back end is asked first whether the
+        // selection is finished (it is not, so no question comes).
+        const QString cameraDir = m_root + QStringLiteral("/相机导出/A1001-原片/");
+        QStringList photos;
+        for (const QString &name : fileNames(cameraDir))
+            photos << cameraDir + name;
+        QCOMPARE(photos.size(), 5);
+        FileDialogs::clearCalls();
+        FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+        auto *table = child<QTableWidget>(dlg, "ordersTableWgt");
+        table->cellWidget(0, 4)->findChild<QPushButton *>()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(order->getFileList1().size(), 5, kStepTimeout);
+        QVERIFY(m_backend->actions().contains(QStringLiteral("order_isrole12finish")));
+        QCOMPARE(FileDialogs::calls().size(), 1);
+        QCOMPARE(FileDialogs::calls().first().kind, FileDialogs::OpenFiles);
+        FileDialogs::setResponder(nullptr);
+
+        // Import.
+        child<QPushButton>(dlg, "importAllOrdersBtn")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("1个订单已经全部导完")), qPrintable(boxTexts()), kStepTimeout);
+        QTRY_COMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
+        QVERIFY2(AppMessageBox::calls().size() == 1, qPrintable(boxTexts()));
+        QVERIFY(!dlg->isRunning());
+
+        // On disk: the order folder by shooting day, the five photos in the
+        // server's and the backup's "成品", the sideways ones stored upright.
+        m_importedFolder = order->getCurOrderPath();
+        const QString dayFolder = m_root + QStringLiteral("/一店/服务器照片/") + today("yyyy-MM/dd/");
+        QVERIFY2(m_importedFolder.startsWith(dayFolder + QStringLiteral("A1001-1")), qPrintable(m_importedFolder));
+        QVERIFY(m_importedFolder.endsWith(QLatin1Char('/')));
+        const QString bakFolder = order->getCurOrderBakPath();
+        QVERIFY2(bakFolder.startsWith(m_root + QStringLiteral("/一店/备份照片/") + today("yyyy-MM/dd/A1001-1")),
+                 qPrintable(bakFolder));
+        const QStringList names = fileNames(cameraDir);
+        QCOMPARE(fileNames(m_importedFolder + QStringLiteral("成品")), names);
+        for (const QString &name : names) {
+            const QString fine = m_importedFolder + QStringLiteral("成品/") + name;
+            const QSize camera = storedSize(cameraDir + name);
+            const QSize uprightSize = upright(cameraDir + name) ? camera : camera.transposed();
+            QVERIFY2(upright(fine), qPrintable(fine));
+            QCOMPARE(storedSize(fine), uprightSize);
+            // The three thumbnails, each upright as well.
+            for (const auto &thumb : {qMakePair(QStringLiteral("成品缩略图2250/"), 2250),
+                                      qMakePair(QStringLiteral("成品缩略图/"), 1000),
+                                      qMakePair(QStringLiteral("成品缩略图100/"), 200)}) {
+                const QSize size = storedSize(m_importedFolder + thumb.first + name);
+                QVERIFY2(size.isValid(), qPrintable(thumb.first + name));
+                QCOMPARE(qMax(size.width(), size.height()), thumb.second);
+                QCOMPARE(size.width() > size.height(), uprightSize.width() > uprightSize.height());
+            }
+        }
+        QCOMPARE(names.size(), 5);
+        QVERIFY(!upright(cameraDir + QStringLiteral("IMG_2002.JPG")));  // the sample really had sideways photos
+        // Finished photos have no backup copy; nothing went to the other folders.
+        QVERIFY(QFileInfo(bakFolder + QStringLiteral("照片")).isDir());
+        QVERIFY(fileNames(bakFolder + QStringLiteral("照片")).isEmpty());
+        QVERIFY(fileNames(m_importedFolder + QStringLiteral("照片")).isEmpty());
+        // The camera export is left as it was.
+        QCOMPARE(fileNames(cameraDir), names);
+
+        // The row shows the order imported.
+        QTRY_COMPARE(table->item(0, 3)->text(), QStringLiteral("已导入(5)"));
+
+        // The back end: a start report and an end report with the counts.
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("updatepicpath")).size(), 2, kStepTimeout);
+        const QJsonObject start = m_backend->reports(QStringLiteral("updatepicpath")).at(0);
+        const QJsonObject end = m_backend->reports(QStringLiteral("updatepicpath")).at(1);
+        QCOMPARE(start.value("importype").toString(), QStringLiteral("0"));
+        QCOMPARE(start.value("order_photo_id").toString(), QStringLiteral("880001"));
+        QCOMPARE(start.value("typeid").toString(), QStringLiteral("1"));
+        QCOMPARE(start.value("orderpicpath").toString(), m_importedFolder);
+        QCOMPARE(end.value("importype").toString(), QStringLiteral("1"));
+        QCOMPARE(end.value("picnumber").toString(), QStringLiteral("5"));
+        QCOMPARE(end.value("picbacknumber").toString(), QStringLiteral("0"));
+        QCOMPARE(end.value("typeid").toString(), QStringLiteral("1"));
+        QCOMPARE(end.value("orderpicpath").toString(), m_importedFolder);
+        QCOMPARE(end.value("orderbakpicpath").toString(), bakFolder);
+        QCOMPARE(end.value("shopid").toString(), QStringLiteral("101"));
+
+        // A second search shows the folder and the count.
+        const QJsonObject after = searchOrder(QStringLiteral("A1001"));
+        QCOMPARE(after.value("orderpath").toString(), m_importedFolder);
+        QCOMPARE(after.value("orderbakpicpath").toString(), bakFolder);
+        QCOMPARE(after.value("finenumber").toString(), QStringLiteral("5"));
+
+        dlg->close();
+        QTRY_VERIFY(!dlg);
+    }
+
+    // "设计分件": A1001 is found with the folder the import reported, and
+    // sorted into the chosen save folder: finished photos, product folders
+    // with their photos, barcode, work sheet, shipping sheet, thumbnails.
+    void sortOrder()
+    {
+        QVERIFY(!m_importedFolder.isEmpty());
+        AppMessageBox::clearCalls();
+        pressOk(0, "radioButton_separatePhotos");
+        QPointer<SearchOrder> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<SearchOrder>()), kStepTimeout);
+        QCOMPARE(child<QComboBox>(window, "cb_shops")->count(), 2);
+
+        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
+            return call.kind == FileDialogs::ExistingDirectory ? QStringList{m_out} : QStringList();
+        });
+        child<QPushButton>(window, "selectPathButton")->click();
+        FileDialogs::setResponder(nullptr);
+        QCOMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
+
+        auto *types = child<QComboBox>(window, "comboBox");
+        types->setCurrentIndex(types->findText(QStringLiteral("预约单号")));
+        child<QLineEdit>(window, "orderNumber")->setText(QStringLiteral("A1001"));
+        child<QPushButton>(window, "searchButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->orderList().size(), 1, kStepTimeout);
+        QCOMPARE(window->orderList().first().orderPath, m_importedFolder);
+
+        auto *tableView = child<QTableView>(window, "tableView");
+        const QModelIndex cell = tableView->model()->index(0, 1);
+        QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, tableView->visualRect(cell).center());
+        QVERIFY(window->orderList().first().checked);
+
+        markActions();
+        QSignalSpy finished(window->run(), &SortingRun::runFinished);
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
+        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
+
+        // The report window says all went well.
+        MessageBoxDialog *report = nullptr;
+        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
+        report->close();
+
+        // The back end was asked for the goods, the barcode, the marks and
+        // the details of that order, in this order.
+        const QStringList asked = actionsSinceMark();
+        int at = -1;
+        for (const char *action : {"ordergoods20230521", "getbarcodegen", "getorderpic", "orderdetail"}) {
+            const int next = asked.indexOf(QLatin1String(action), at + 1);
+            QVERIFY2(next > at, qPrintable(QLatin1String(action) + QStringLiteral(" in ") + asked.join(',')));
+            at = next;
+        }
+
+        // On disk: one dated order folder below the save folder.
+        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
+        const QStringList orderFolders = QDir(dated).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(orderFolders.size(), 1);
+        QVERIFY2(orderFolders.first().startsWith(QStringLiteral("A1001-服务1 ")), qPrintable(orderFolders.first()));
+        const QString orderFolder = dated + orderFolders.first() + QLatin1Char('/');
+        const QString other = orderFolder + QStringLiteral("其它/");
+
+        // The finished photos, byte for byte as imported.
+        const QStringList names = fileNames(m_importedFolder + QStringLiteral("成品"));
+        QCOMPARE(fileNames(other + QStringLiteral("成品")), names);
+        for (const QString &name : names)
+            QCOMPARE(sha1Of(other + QStringLiteral("成品/") + name), sha1Of(m_importedFolder + QStringLiteral("成品/") + name));
+
+        // The sheets.
+        QFile barcode(other + QStringLiteral("条形码.jpg"));
+        QVERIFY(barcode.open(QIODevice::ReadOnly));
+        QVERIFY(barcode.read(3).startsWith("\xFF\xD8"));
+        QVERIFY(!QImage(barcode.fileName()).isNull());
+        QFile sheet(other + QStringLiteral("明细制作单.html"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        const QString sheetText = QString::fromUtf8(sheet.readAll());
+        QVERIFY2(sheetText.contains(QStringLiteral("A1001")), qPrintable(sheetText.left(400)));
+        QVERIFY(sheetText.contains(QStringLiteral("10寸成长相册")));
+        QFile pdf(other + QStringLiteral("快递产品信息.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(!fileNames(other + QStringLiteral("制作单缩略图")).isEmpty());
+
+        // The product folders with the photos each product names.
+        QMap<QString, QStringList> products;
+        QDirIterator it(orderFolder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString dir = it.next();
+            for (const QString &product : {QStringLiteral("10寸成长相册"), QStringLiteral("5寸摆台")}) {
+                if (it.fileName().startsWith(product))
+                    products.insert(product, fileNames(dir));
+            }
+        }
+        QCOMPARE(products.value(QStringLiteral("10寸成长相册")),
+                 (QStringList{QStringLiteral("IMG_2001.JPG"), QStringLiteral("IMG_2002.JPG"), QStringLiteral("IMG_2003.JPG")}));
+        QCOMPARE(products.value(QStringLiteral("5寸摆台")), QStringList{QStringLiteral("IMG_2004.JPG")});
+
+        // Sorting copies; the server folder keeps every photo.
+        QCOMPARE(fileNames(m_importedFolder + QStringLiteral("成品")).size(), 5);
+        // Sorting reports nothing back.
+        QCOMPARE(m_backend->reports().size(), 2);
+
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // "批量删除": the orders closed in the last fifty days are listed, only
+    // A0901 is ticked and its folder goes; the back end logs the deletion
+    // and no longer gives the folder as the order's.
+    void deleteClosedOrder()
+    {
+        AppMessageBox::clearCalls();
+        pressOk(0, "rb_plsc");
+        QPointer<BatchDeleteOrder> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<BatchDeleteOrder>()), kStepTimeout);
+        QCOMPARE(child<QCalendarWidget>(window, "calendar_2")->selectedDate(), QDate::currentDate());
+        child<QCalendarWidget>(window, "calendar")->setSelectedDate(QDate::currentDate().addDays(-50));
+        child<QPushButton>(window, "searchButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->orderList().size(), 2, kStepTimeout);
+
+        int row = -1;
+        QString keep;
+        for (int i = 0; i < window->orderList().size(); ++i) {
+            const OrderInfo &o = window->orderList().at(i);
+            if (o.orderPayForKey == QLatin1String("A0901"))
+                row = i;
+            else
+                keep = o.orderPath;
+        }
+        QVERIFY(row >= 0);
+        const QString doomed = window->orderList().at(row).orderPath;
+        QVERIFY2(QFileInfo(doomed).isDir(), qPrintable(doomed));
+        QVERIFY2(QFileInfo(keep).isDir(), qPrintable(keep));
+        QVERIFY(!fileNames(doomed + QStringLiteral("成品")).isEmpty());
+
+        auto *tableView = child<QTableView>(window, "tableView");
+        const QModelIndex cell = tableView->model()->index(row, 1);
+        QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, tableView->visualRect(cell).center());
+        QVERIFY(window->orderList().at(row).checked);
+        QVERIFY(window->hasCheckedOrder());
+
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);
+
+        // On disk: the ticked order's folder is gone, the other one stays,
+        // and so do the imported order and the sorted output.
+        QVERIFY(!QFileInfo::exists(doomed));
+        QVERIFY(QFileInfo(keep).isDir());
+        QCOMPARE(fileNames(m_importedFolder + QStringLiteral("成品")).size(), 5);
+
+        // The back end logged it and no longer gives the folder.
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("order_photo_del")).size(), 1, kStepTimeout);
+        const QJsonObject logged = m_backend->reports(QStringLiteral("order_photo_del")).first();
+        QCOMPARE(logged.value("orderphotoid").toString(), QStringLiteral("880003"));
+        QCOMPARE(logged.value("path").toString(), doomed);
+        QCOMPARE(logged.value("MANAGER_ID").toString(), QStringLiteral("301"));
+        const QJsonObject after = searchOrder(QStringLiteral("A0901"), true);
+        QCOMPARE(after.value("orderpath").toString(), QString());
+        QCOMPARE(after.value("photodeleted").toString(), QStringLiteral("1"));
+        QCOMPARE(m_backend->reports().size(), 3);
+
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+};
+
+QTEST_MAIN(TstWorkday)
+#include "tst_workday.moc"
