@@ -25,16 +25,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Wait until the back end answers on its port.
-for _ in $(seq 1 50); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
-  if ! kill -0 "$backend_pid" 2>/dev/null; then
-    echo "studio-backend did not start:" >&2
-    cat "$sample_root/studio-backend.log" >&2
-    exit 1
-  fi
+# Wait until this back end says it listens (a port that merely answers could
+# belong to another program).
+serving=""
+for _ in $(seq 1 100); do
+  if grep -q "^studio-backend serving" "$sample_root/studio-backend.log" 2>/dev/null; then serving=1; break; fi
+  kill -0 "$backend_pid" 2>/dev/null || break
   sleep 0.2
 done
+if [ -z "$serving" ]; then
+  echo "studio-backend did not start:" >&2
+  cat "$sample_root/studio-backend.log" >&2
+  exit 1
+fi
 echo "studio-backend listens on http://127.0.0.1:$port (log: sample/studio-backend.log)"
 
 # The login dialog fills in the remembered user of "user_zvk.dat" in its
