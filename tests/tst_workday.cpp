@@ -294,6 +294,18 @@ class TstWorkday : public QObject
     }
 
     QStringList actionsSinceMark() const { return m_backend->actions().mid(m_actionsBefore); }
+    // The back end received `actions` in this order since the mark.
+    bool askedInOrder(const QStringList &actions) const
+    {
+        const QStringList asked = actionsSinceMark();
+        int at = -1;
+        for (const QString &action : actions) {
+            at = asked.indexOf(action, at + 1);
+            if (at < 0)
+                return false;
+        }
+        return true;
+    }
     void markActions() { m_actionsBefore = m_backend->actions().size(); }
 
 private slots:
@@ -360,7 +372,7 @@ private slots:
         QCOMPARE(g_uid, QStringLiteral("5001"));
         QCOMPARE(g_userName, QStringLiteral("演示店长"));
         QCOMPARE(g_shopId, QStringLiteral("101"));
-        QCOMPARE(m_backend->actions().count(QStringLiteral("dologin")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->actions().count(QStringLiteral("dologin")), 2, kStepTimeout);
 
         auto *shops = child<QComboBox>(m_launcher, "comboBox");
         QCOMPARE(shops->count(), 2);
@@ -454,7 +466,7 @@ private slots:
         auto *table = child<QTableWidget>(dlg, "ordersTableWgt");
         table->cellWidget(0, 4)->findChild<QPushButton *>()->click();
         QTRY_COMPARE_WITH_TIMEOUT(order->getFileList1().size(), 5, kStepTimeout);
-        QVERIFY(m_backend->actions().contains(QStringLiteral("order_isrole12finish")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_backend->actions().contains(QStringLiteral("order_isrole12finish")), kStepTimeout);
         QCOMPARE(FileDialogs::calls().size(), 1);
         QCOMPARE(FileDialogs::calls().first().kind, FileDialogs::OpenFiles);
         FileDialogs::setResponder(nullptr);
@@ -576,13 +588,10 @@ private slots:
 
         // The back end was asked for the goods, the barcode, the marks and
         // the details of that order, in this order.
-        const QStringList asked = actionsSinceMark();
-        int at = -1;
-        for (const char *action : {"ordergoods20230521", "getbarcodegen", "getorderpic", "orderdetail"}) {
-            const int next = asked.indexOf(QLatin1String(action), at + 1);
-            QVERIFY2(next > at, qPrintable(QLatin1String(action) + QStringLiteral(" in ") + asked.join(',')));
-            at = next;
-        }
+        // (The request lines come through a pipe and may trail the replies.)
+        QTRY_VERIFY2_WITH_TIMEOUT(askedInOrder({QStringLiteral("ordergoods20230521"), QStringLiteral("getbarcodegen"),
+                                                QStringLiteral("getorderpic"), QStringLiteral("orderdetail")}),
+                                  qPrintable(actionsSinceMark().join(QLatin1Char(','))), kStepTimeout);
 
         // On disk: one dated order folder below the save folder.
         const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
