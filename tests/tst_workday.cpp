@@ -511,6 +511,8 @@ private slots:
         QVERIFY(QFileInfo(bakFolder + QStringLiteral("照片")).isDir());
         QVERIFY(fileNames(bakFolder + QStringLiteral("照片")).isEmpty());
         QVERIFY(fileNames(m_importedFolder + QStringLiteral("照片")).isEmpty());
+        // The write test of the run leaves nothing behind in the root.
+        QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/一店/服务器照片/Vantor")));
         // The camera export is left as it was.
         QCOMPARE(fileNames(cameraDir), names);
 
