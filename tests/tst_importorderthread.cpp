@@ -306,6 +306,41 @@ private slots:
         QVERIFY(QDir(f.orderFolder() + "照片").entryList({".importing*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    // A stored photo of the same name counts wherever the photo would go (the
+    // finished-photo copy too) and whatever its letter case.
+    void collisionsAcrossFoldersAndCase_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("alsoFine");
+        QTest::addColumn<QString>("storedAs");
+        QTest::newRow("finished copy of that name") << "成品/P.jpg" << true << "P(1).jpg";
+        QTest::newRow("other letter case") << "照片/P.JPG" << false << "P(1).jpg";
+        QTest::newRow("finished folder not written") << "成品/P.jpg" << false << "P.jpg";
+    }
+    void collisionsAcrossFoldersAndCase()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, alsoFine);
+        QFETCH(QString, storedAs);
+        Fixture f;
+        const QString src = f.input + QStringLiteral("P.jpg");
+        QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
+        f.model.setFileList0({src});
+        ImportOrderThread(&f.model, ImportPhoto).createOrderDir(f.serverRoot, f.backupRoot);
+        QVERIFY(FileFixture::write(f.orderFolder() + existing, "an earlier photo"));
+
+        g_yptbcp = alsoFine ? QStringLiteral("1") : QString();
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(FileFixture::read(f.orderFolder() + existing), QByteArray("an earlier photo"));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/" + storedAs), FileFixture::read(src));
+        if (alsoFine)
+            QCOMPARE(FileFixture::read(f.orderFolder() + "成品/" + storedAs), FileFixture::read(src));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail/" + storedAs), QSize(1000, 749));
+    }
+
     void failedRotationStoresPhotoAsShot()
     {
         Fixture f;

@@ -253,19 +253,30 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
     const int direction = ImageOperation::getDirection(picPath);
     QStringList targets = serverTargets(newName);
 
-    // A photo already stored under this name stays unless it is this very
-    // photo (a re-import): a different photo gets the next free numbered name,
-    // and so do its thumbnails.
+    // A photo already stored under this name, in any of its server folders and
+    // whatever the letter case (the shares ignore it), stays unless it is this
+    // very photo (a re-import): a different photo gets the next free numbered
+    // name, and so do its thumbnails.
     QString staged;
-    if (importType == ImportPhoto && QFileInfo::exists(targets.first())) {
-        bool same = false;
-        if (direction == 1) {
-            same = ImportFiles::sameContent(picPath, targets.first());
-        } else {
+    QStringList existing;
+    if (importType == ImportPhoto) {
+        for (const QString &target : qAsConst(targets)) {
+            const QString found = PathUtil::findExisting(target);
+            if (!found.isEmpty())
+                existing << found;
+        }
+    }
+    if (!existing.isEmpty()) {
+        QString candidate = picPath;
+        bool same = true;
+        if (direction != 1) {
             staged = orderFolder + folders.store + QStringLiteral(".importing-") + newName;
             QFile::remove(staged);
-            same = storeServerCopies(picPath, direction, {staged}) && ImportFiles::sameContent(staged, targets.first());
+            same = storeServerCopies(picPath, direction, {staged});
+            candidate = staged;
         }
+        for (const QString &found : qAsConst(existing))
+            same = same && ImportFiles::sameContent(candidate, found);
         if (!same) {
             QStringList nameFolders{orderFolder + folders.store, orderFolder + folders.thumb2250,
                                     orderFolder + folders.thumb1000, orderFolder + folders.thumb200};
@@ -285,7 +296,9 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
             return storeServerCopies(picPath, direction, targets);
         bool placed = QFileInfo(staged).isFile();
         if (placed) {
-            QFile::remove(targets.first());
+            const QString old = PathUtil::findExisting(targets.first());
+            if (!old.isEmpty())
+                QFile::remove(old);
             placed = QFile::rename(staged, targets.first()) || FileOperation::copyFile(staged, targets.first(), true);
             QFile::remove(staged);
             for (int i = 1; i < targets.size(); ++i)
