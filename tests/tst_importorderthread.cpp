@@ -341,6 +341,27 @@ private slots:
         QCOMPARE(imageSize(f.orderFolder() + "thumbnail/" + storedAs), QSize(1000, 749));
     }
 
+    // Roots written with backslashes (as back-end paths are) are real
+    // sub-folders here: every copy and thumbnail lands in the one order folder.
+    void backslashRoots()
+    {
+        Fixture f;
+        g_picPath = f.dir.path() + QStringLiteral("\\server\\");
+        g_bakPicPath = f.dir.path() + QStringLiteral("\\backup\\");
+        const QString src = f.input + QStringLiteral("IMG_1.jpg");
+        QVERIFY(JpegFixture::write(src, QSize(400, 300), 1));
+        f.model.setFileList0({src});
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail2250/IMG_1.jpg"), QSize(2250, 1687));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail/IMG_1.jpg"), QSize(1000, 749));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail100/IMG_1.jpg"), QSize(200, 149));
+    }
+
     void failedRotationStoresPhotoAsShot()
     {
         Fixture f;

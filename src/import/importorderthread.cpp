@@ -241,6 +241,11 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
         return;
     }
 
+    // The order folders may be written with backslashes (back-end paths, the
+    // tree built on such a root); off Windows those are real sub-folders.
+    orderFolder = PathUtil::normalize(orderFolder);
+    backupFolder = PathUtil::normalize(backupFolder);
+
     const ImportFiles::TypeFolders folders = ImportFiles::foldersOf(importType);
     const bool alsoFine = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
     auto serverTargets = [&](const QString &name) {
@@ -331,6 +336,7 @@ void ImportOrderThread::importVideo(QString orderFolder, QString backupFolder, Q
     Q_UNUSED(backupFolder)
     if (orderFolder.isEmpty() || picPath.isEmpty())
         return;
+    orderFolder = PathUtil::normalize(orderFolder);
     const QString target = orderFolder + ImportFiles::foldersOf(importType).store + newName;
     // The same clip imported again is already there; another clip of that
     // name is never replaced, and then this one is not counted.
