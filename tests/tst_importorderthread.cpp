@@ -509,7 +509,11 @@ private slots:
 
         ImportOrderThread t3(&f.model, ImportTrialVideo);
         Spies s3(&t3);
+        QThread::Priority priority = QThread::IdlePriority;
+        connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
+                [&t3, &priority] { priority = t3.priority(); }, Qt::DirectConnection);
         QVERIFY(runToEnd(t3));
+        QCOMPARE(priority, QThread::InheritPriority);  // runs at the priority of its starter
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
         QCOMPARE(s3.finished.count(), 1);
 

@@ -54,8 +54,6 @@ ImportOrderThread::~ImportOrderThread()
 
 void ImportOrderThread::run()
 {
-    // Priority can only be set on a running thread; file work yields to the GUI.
-    setPriority(QThread::LowestPriority);
     if (runMode == kImportMode) {
         if (importType != ImportN8Dir)
             createOrderDir(m_picPath, m_bakPicPath);
