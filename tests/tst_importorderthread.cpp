@@ -164,6 +164,26 @@ private slots:
         QVERIFY(f.model.getCurOrderBakPath().isEmpty());
     }
 
+    void noShootingDateMakesNoFolders()
+    {
+        QJsonObject order = Fixture::defaultOrder();
+        order.remove("shotdate");
+        order["orderpayforkey"] = QStringLiteral("NoDate%1").arg(QCoreApplication::applicationPid());
+        Fixture f(order);
+        const QString atTop = QStringLiteral("/") + f.model.getOrderFolderName() + QStringLiteral("-Li-Wang");
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        QSignalSpy missing(&thread, &ImportOrderThread::checkOrderPicPathSigl);
+        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        const bool madeAtTop = QFileInfo::exists(atTop);
+        if (madeAtTop)
+            QDir(atTop).removeRecursively();
+        QVERIFY(!madeAtTop);
+        QCOMPARE(missing.count(), 1);
+        QVERIFY(g_importStopFlag.isStop());
+        QVERIFY(f.model.getCurOrderPath().isEmpty());
+        QVERIFY(QDir(f.serverRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     void rootErrors()
     {
         Fixture f;

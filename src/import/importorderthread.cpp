@@ -134,6 +134,14 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
     const QString datePath = month + QLatin1Char('/') + day;
     const QString relative = datePath + QLatin1Char('/') + orderName + appendName;
     qDebug() << "path==" << datePath << "orderName==" << orderName << "appendName_doc==" << appendName;
+    // Without a shooting date the tree would start with "/": an absolute path,
+    // so its folders would be made at the top of the drive. The order stops
+    // like one whose folder cannot be made.
+    if (month.isEmpty()) {
+        g_importStopFlag = QStringLiteral("no");
+        emit checkOrderPicPathSigl();
+        return;
+    }
 
     QDir server(localServerRoot);
     QDir backup(localBackupRoot);
