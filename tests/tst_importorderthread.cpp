@@ -660,6 +660,33 @@ private slots:
         QCOMPARE(blockedPlan.count(), 0);
     }
 
+    // Without the picked folder's parent recorded the plan still maps every
+    // file under the share root (never onto itself); without a picked folder
+    // nothing is planned (an empty path would list the working folder).
+    void n8PlanWithoutParentFolder()
+    {
+        Fixture f;
+        const QString picked = f.dir.path() + QStringLiteral("/N8/Order7");
+        QVERIFY(FileFixture::write(picked + "/p/1.jpg", "1"));
+        f.model.setN8Str1(picked + "/");
+        g_n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
+        QDir().mkpath(f.dir.path() + QStringLiteral("/share/选版服务器"));
+
+        ImportOrderThread thread(&f.model, ImportN8Dir);
+        QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
+        thread.copyDir(picked, g_n8Path + QStringLiteral("\\Order7"));
+        QCOMPARE(plan.count(), 1);
+        const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).getTargetPath(), g_n8Path + QStringLiteral("/Order7/p/1.jpg"));
+
+        f.model.setN8Str1(QString());
+        ImportOrderThread none(&f.model, ImportN8Dir);
+        QSignalSpy nonePlan(&none, &ImportOrderThread::startImportDirN8ThreadSigl);
+        QVERIFY(runToEnd(none));
+        QCOMPARE(nonePlan.count(), 0);
+    }
+
     void readShotDate()
     {
         QTemporaryDir dir;

@@ -396,6 +396,9 @@ bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 void ImportOrderThread::copyN8DirToSer(QString n8Dir)
 {
     qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_n8Path;
+    // No picked folder: listing "" would walk the working folder.
+    if (n8Dir.trimmed().isEmpty())
+        return;
     const QString endStr = n8Dir.split(QLatin1Char('/')).last();
     qDebug() << "endStr=" << endStr;
     const QString target = m_n8Path + QLatin1Char('\\') + endStr;
@@ -418,7 +421,12 @@ void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
         QDir().mkdir(QDir(localTo).absolutePath());
         qDebug() << "创建文件夹=" << QDir(localTo).absolutePath();
     }
-    const QString n8Str2 = orderModel ? orderModel->getN8Str2() : QString();
+    // The share root takes the place of the picked folder's parent. An order
+    // without that parent recorded uses the picked folder's own parent, so no
+    // file is ever planned onto itself (such a copy would count as done).
+    QString n8Str2 = orderModel ? orderModel->getN8Str2() : QString();
+    if (n8Str2.isEmpty() && orderModel && !orderModel->getN8Str1().isEmpty())
+        n8Str2 = QFileInfo(QDir::cleanPath(orderModel->getN8Str1())).absolutePath();
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
@@ -426,8 +434,6 @@ void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
             copyDir2(entry.filePath(), toDir + QLatin1Char('/') + entry.fileName());
             continue;
         }
-        // Without a parent folder to swap there is no target: the file would
-        // be copied onto itself.
         const QString target = n8Str2.isEmpty() ? entry.filePath()
                                                 : QString(entry.filePath()).replace(n8Str2, m_n8Path);
         n8FileList.append(N8FileInfo(entry.filePath(), target));
