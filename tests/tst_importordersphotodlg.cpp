@@ -158,6 +158,7 @@ private slots:
     void n8EmptyPlanFinishes();
     void videoListUpdate();
     void reportBodies();
+    void resetReportsBackendFolders();
     void closingDuringRun();
 
 private:
@@ -1072,6 +1073,32 @@ void TestImportOrdersPhotoDlg::reportBodies()
     QCOMPARE(ImportReport::saveN8PathBody(QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
              QByteArray("&token=") + ImportReport::n8PathToken.toUtf8()
                  + "&orderphotoid=1%262&n8path=N%3A%5C%E5%85%B1%E4%BA%AB%5Cx&superid=S1&eid=E1&shopid=P1");
+}
+
+void TestImportOrdersPhotoDlg::resetReportsBackendFolders()
+{
+    // The order's current folders moved away from what the back end knows
+    // before it reached the window; the reset still reports the back end's own.
+    BackendFixture backend;
+    const QString known = m_roots.server + "known/A1-1/";
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, known);
+    QCOMPARE(a->getOrderPath(), known);
+    QCOMPARE(a->getPicPath(), m_roots.server);
+    QCOMPARE(a->getBakPicPath(), m_roots.backup);
+    QCOMPARE(a->getOrderBakPicPath(), QString());
+    a->setCurOrderPath(m_roots.server + "moved/A1-1/");
+    a->setCurOrderBakPath(m_roots.backup + "moved/A1-1/");
+    Window w;
+    w.add({a});
+    w.setType(0);
+    w.clickRow(0);
+    w.button("reImportBtn")->click();
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+    QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
+             QStringLiteral("picnumber=0&picbacknumber=0&importype=0&token=%1&order_photo_id=id-A1"
+                            "&orderpicpath=%2&orderbakpicpath=&superid=S1&eid=E1&shopid=P1&timestamp=T&typeid=0")
+                 .arg(g_token, known));
+    delete a;
 }
 
 void TestImportOrdersPhotoDlg::closingDuringRun()

@@ -728,8 +728,6 @@ void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
         }
         countServerImages(order);
         m_orderList.append(order);
-        if (!m_backendFolders.contains(order))
-            m_backendFolders.insert(order, {order->getCurOrderPath(), order->getCurOrderBakPath()});
     }
     if (!duplicates.isEmpty())
         AppMessageBox::information(this, QStringLiteral("订单已存在"),
@@ -1732,10 +1730,9 @@ void importOrdersPhotoDlg::slt_n8threadmsg(QString str)
 void importOrdersPhotoDlg::updateFinishInfo(ImportOrderModel *order, QString importype, int picnumber,
                                            int picbacknumber)
 {
-    const BackendFolders known = m_backendFolders.value(order);
-    const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-        ImportReport::PicPathOrder::from(order, m_importType, known.orderPath, known.orderBakPath), m_importType, importype, picnumber, picbacknumber,
-        QDateTime::currentMSecsSinceEpoch());
+    const std::optional<QByteArray> body =
+        ImportReport::updatePicPathBody(ImportReport::PicPathOrder::from(order, m_importType), m_importType,
+                                        importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return;
     qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
