@@ -1297,7 +1297,6 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
 
     m_running = true;
     m_unfinishedOrders.clear();
-    g_importStopFlag = QStringLiteral("go");
     setImportCtrlsEnabled(false);
     m_finishedOrderCount = 0;
     m_importAllOrdersBtn->setText(QStringLiteral("导片中..."));
