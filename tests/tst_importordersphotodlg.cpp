@@ -625,6 +625,14 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QVERIFY(!w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(!w.button("addNewOrderBtn")->isEnabled());
     QVERIFY(!w.find<QAbstractButton>("typeRadio0")->isEnabled());
+    // The order in work keeps its pick; the one still waiting takes a new one.
+    const QStringList latePhotos = makePhotos("late", 1);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return latePhotos; });
+    w.pickButton(0)->click();
+    QCOMPARE(a->getFileList0(), photosA);
+    QCOMPARE(FileDialogs::calls().size(), 0);
+    w.pickButton(1)->click();
+    QCOMPARE(b->getFileList0(), latePhotos);
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
 
     const QString folderA = m_roots.server + "2023-05/21/A1-1-李/";
@@ -634,12 +642,12 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QCOMPARE(filesIn(folderA + "照片").size(), 3);
     QCOMPARE(filesIn(folderA + "thumbnail100").size(), 3);
     QCOMPARE(filesIn(m_roots.backup + "2023-05/21/A1-1-李/照片").size(), 3);
-    QCOMPARE(filesIn(folderB + "照片").size(), 2);
+    QCOMPARE(filesIn(folderB + "照片"), QStringList{"IMG_0001.jpg"});
     QVERIFY(a->getIsImported0() && b->getIsImported0());
     QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
-    QCOMPARE(w.status(1), QStringLiteral("已导入(2)"));
+    QCOMPARE(w.status(1), QStringLiteral("已导入(1)"));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
-    QCOMPARE(w.bar(1)->value(), 2);
+    QCOMPARE(w.bar(1)->value(), 1);
     QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
@@ -664,7 +672,7 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     const QString bakA = m_roots.backup + "2023-05/21/A1-1-李/";
     const QString bakB = m_roots.backup + "2023-05/21/B2-2-王/";
     QStringList expected{body("0", "0", "0", "id-A1", folderA, bakA), body("3", "3", "1", "id-A1", folderA, bakA),
-                         body("0", "0", "0", "id-B2", folderB, bakB), body("2", "2", "1", "id-B2", folderB, bakB)};
+                         body("0", "0", "0", "id-B2", folderB, bakB), body("1", "1", "1", "id-B2", folderB, bakB)};
     expected.sort();
     QCOMPARE(bodies, expected);
 

@@ -1051,6 +1051,10 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
 {
     if (!validRow(row) || m_orderList.at(row) != model)
         return;
+    // The order in work keeps its pick until its import ends: the import
+    // thread reads it, and a pick made now would be marked imported with it.
+    if (m_running && model == m_orderInWork)
+        return;
     int chosen = 0;
     QString pickLabel;
     if (m_importType == ImportN8Dir) {
