@@ -1589,7 +1589,7 @@ void importOrdersPhotoDlg::lookDiskSizeSlot(QString picPath)
     m_stage = OrderStage::None; // the thread has stopped; its end is no failure of its own
     AppMessageBox::information(this, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"), QMessageBox::Ok,
                                QMessageBox::Ok);
-    g_importStopFlag = QStringLiteral("go");
+    releaseStopFlag();
     endOfRun();
 }
 
@@ -1608,8 +1608,17 @@ void importOrdersPhotoDlg::stopForFolderName()
     m_stage = OrderStage::None;
     AppMessageBox::question(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"),
                             QMessageBox::Yes, QMessageBox::Yes);
-    g_importStopFlag = QStringLiteral("go");
+    releaseStopFlag();
     endOfRun();
+}
+
+// Lifts a stop once the stopped thread is really gone: a thread that had not
+// yet read the stop would otherwise carry on with the order.
+void importOrdersPhotoDlg::releaseStopFlag()
+{
+    if (m_importThread)
+        m_importThread->wait();
+    g_importStopFlag = QStringLiteral("go");
 }
 
 // The folder builder's root errors: 1 for the server root, 2 for the backup

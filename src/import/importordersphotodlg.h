@@ -131,6 +131,7 @@ private:
     void checkRunEnd();
     void endOfRun();
     void stopForFolderName();
+    void releaseStopFlag();
     bool showRootError(int errorCode);
     void stopRunAndWait();
     bool writeTestRoot(const QString &root);
