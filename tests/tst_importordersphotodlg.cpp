@@ -827,7 +827,8 @@ void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QCOMPARE(seen.value(0), QStringLiteral("备份服务器路径错误。|disabled"));
-    QVERIFY(seen.last().startsWith(QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1")));
+    // The closing count comes while the run still holds its controls.
+    QCOMPARE(seen.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1|disabled"));
     QVERIFY(!a->getIsImported0());
     QVERIFY(b->getIsImported0());
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());

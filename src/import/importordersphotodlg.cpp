@@ -1472,8 +1472,8 @@ void importOrdersPhotoDlg::checkRunEnd()
     QString text = QStringLiteral("%1个订单已经全部导完").arg(m_finishedOrderCount);
     if (!m_unfinishedOrders.isEmpty())
         text += QStringLiteral("\n以下订单没有导完：\n") + m_unfinishedOrders.join(QLatin1Char('\n'));
-    endOfRun();
     AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
+    endOfRun();
 }
 
 void importOrdersPhotoDlg::endOfRun()
