@@ -145,6 +145,7 @@ private slots:
     void overwriteReplyActsOnAskingOrder();
     void nameFieldsAndInfoPanel();
     void importedPhotoViewAndDeletion();
+    void orderFolderWithBackslashes();
     void importTwoOrdersEndToEnd();
     void runChecksBeforeStart();
     void writeTestKeepsExistingFolders();
@@ -598,6 +599,29 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
     QVERIFY(QFile::exists(folder + "成品/b.jpg"));
     QVERIFY(QFile::exists(folder + "照片/b.jpg"));
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
+{
+    // The back end writes the order folder with backslashes; its photos are
+    // counted and shown all the same.
+    const QString folder = m_roots.server + "known/A1-1/";
+    for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/"}) {
+        QDir().mkpath(folder + sub);
+        JpegFixture::write(folder + sub + "a.jpg", QSize(40, 20));
+    }
+    JpegFixture::write(folder + "成品/b.jpg", QSize(40, 20));
+    QString backslashed = folder;
+    backslashed.replace('/', '\\');
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, backslashed);
+    Window w;
+    w.add({a});
+    QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
+    w.clickRow(0);
+    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QCOMPARE(list->count(), 1);
+    QVERIFY(!list->item(0)->icon().isNull());
     delete a;
 }
 

@@ -12,6 +12,7 @@
 #include "importorderthread.h"
 #include "importreport.h"
 #include "n8importthread.h"
+#include "pathutil.h"
 #include "searchorderwindow.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.av
 
 int countEntries(const QString &dir, const QStringList &filters)
 {
-    QDir folder(dir);
+    QDir folder(PathUtil::normalize(dir));
     if (!folder.exists())
         return 0;
     return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
@@ -672,7 +673,7 @@ void importOrdersPhotoDlg::countServerImages(ImportOrderModel *order)
         thumbFolder = QStringLiteral("设计缩略图");
         fileFolder = QStringLiteral("设计");
     }
-    if (!QDir(path + thumbFolder).exists())
+    if (!QDir(PathUtil::normalize(path + thumbFolder)).exists())
         return;
     const int count = countEntries(path + fileFolder,
                                    {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
@@ -687,7 +688,7 @@ void importOrdersPhotoDlg::countServerVideos(ImportOrderModel *order)
         return;
     const QString folder = path + (m_importType == ImportFineVideo ? QStringLiteral("精修视频")
                                                                        : QStringLiteral("试拍视频"));
-    if (!QDir(folder).exists())
+    if (!QDir(PathUtil::normalize(folder)).exists())
         return;
     if (m_importType == ImportTrialVideo || m_importType == ImportFineVideo)
         setSelectedCountOf(order, m_importType, quint16(countEntries(folder, kVideoFilters)));
@@ -1115,7 +1116,7 @@ void importOrdersPhotoDlg::loadImportedImgs(QString orderPath)
         listed = QStringLiteral("成品缩略图100");
     else if (m_importType == ImportDesign)
         listed = QStringLiteral("设计缩略图100");
-    const QString folder = path + listed;
+    const QString folder = PathUtil::normalize(path + listed);
     QDir dir(folder);
     if (!dir.exists()) {
         m_importedImgLstWgt->clear();
@@ -1234,7 +1235,7 @@ void importOrdersPhotoDlg::setImportCtrlsEnabled(bool enabled)
 // this test made it, so nothing that was there before is ever touched.
 bool importOrdersPhotoDlg::writeTestRoot(const QString &root)
 {
-    const QString path = withSeparator(root) + QStringLiteral("Vantor-write-test-")
+    const QString path = PathUtil::normalize(withSeparator(root)) + QStringLiteral("Vantor-write-test-")
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
     qDebug() << "delPath==" << path;
     if (QFileInfo::exists(path))
@@ -1259,7 +1260,7 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
     m_ordersToImport = 0;
     for (ImportOrderModel *order : qAsConst(m_orderList)) {
         const QString root = order->getPicRoot();
-        if (!root.isEmpty() && QDir(root).exists() && !writeTestRoot(root)) {
+        if (!root.isEmpty() && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
             warn(QStringLiteral("您没有服务器写入权限"));
             return;
         }
@@ -1795,7 +1796,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         head = QStringLiteral("是否要将<font color=\"red\">选片系统 精修视频列表</font>更新为: <br/>");
         folder += QStringLiteral("精修视频/");
     }
-    QDir dir(folder);
+    QDir dir(PathUtil::normalize(folder));
     if (!dir.exists()) {
         AppMessageBox::information(nullptr, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;
