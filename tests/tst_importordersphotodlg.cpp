@@ -1019,7 +1019,20 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
     QVERIFY(a->getIsImported5());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
-    delete a;
+
+    // A picked folder that has gone since gives no plan either, but nothing was copied.
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({b});
+    b->setN8Str1(m_source + "/gone");
+    b->setN8Str2(m_source);
+    backend->clearRequests();
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QVERIFY(!b->getIsImported5());
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("0个订单已经全部导完\n以下订单没有导完：\nB2-1"));
+    QTest::qWait(50);
+    QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
 void TestImportOrdersPhotoDlg::videoListUpdate()

@@ -1683,8 +1683,12 @@ void importOrdersPhotoDlg::startImportCopyN8ProgressSlot(QList<N8FileInfo> list,
     m_n8CopiedCount = 0;
     m_stage = OrderStage::Copying;
     if (n == 0) {
-        // Nothing to copy: the order is complete as it stands.
-        finishedImportOrderN8Slot(row, toDir);
+        // Nothing to copy: the order is complete as it stands, unless the
+        // picked folder is gone, which must not be reported as copied.
+        if (QDir(PathUtil::normalize(m_orderInWork->getN8Str1())).exists())
+            finishedImportOrderN8Slot(row, toDir);
+        else
+            endOrderWithoutImport(row);
         return;
     }
     for (int i = 0; i < n; ++i)
