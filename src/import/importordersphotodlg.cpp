@@ -989,6 +989,8 @@ void importOrdersPhotoDlg::selectImgBtnSlot()
     if (!validRow(row))
         return;
     ImportOrderModel *model = m_orderList.at(row);
+    if (m_running && model == m_orderInWork)
+        return; // no check and no question for a pick that cannot be taken now
     m_selRow = row;
     m_selOrder = model;
     if (m_importType == ImportFine)
