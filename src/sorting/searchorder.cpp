@@ -3,6 +3,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "deletionprogressview.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "formbody.h"
@@ -75,6 +76,8 @@ SearchOrder::SearchOrder(QWidget *parent)
     ui->label->hide();
     ui->label_finishOrdersNum->hide();
     ui->groupBox->hide();
+
+    m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
 
     ui->cb_shops->addItems(g_storeNames);
     ui->cb_shops->setHintText(QStringLiteral("点击选择店铺"));
@@ -297,8 +300,12 @@ void SearchOrder::on_pushButton_separate_clicked()
 
 void SearchOrder::startDel()
 {
-    // The deletion of the ticked orders' folders is attached here by the
-    // order-photo deletion, which the deletion mode starts.
+    m_deletion->startDel(m_orderList);
+}
+
+OrderPhotoDeleter *SearchOrder::deleter() const
+{
+    return m_deletion->deleter();
 }
 
 void SearchOrder::updateRunView()

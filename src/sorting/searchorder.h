@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+class DeletionProgressView;
+class OrderPhotoDeleter;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
@@ -44,6 +46,8 @@ public:
 
     QList<OrderInfo> &orderList() { return m_orderList; }
     SortingRun *run() const { return m_run; }
+    // The latest run of the deletion mode while it lasts.
+    OrderPhotoDeleter *deleter() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,6 +85,7 @@ private:
     QAction *m_openDirAction = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
     SortingRun *m_run = nullptr;
+    DeletionProgressView *m_deletion = nullptr;
     int checkOrdersNum = 0;
 };
 
