@@ -7,14 +7,12 @@
 #include "fileoperation.h"
 #include "formbody.h"
 #include "globals.h"
-#include "orderphotodeleter.h"
+#include "ordersearch.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -127,29 +125,16 @@ void BatchDeleteOrder::restoreSearchButton()
 void BatchDeleteOrder::queryCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.networkError) {
-        restoreSearchButton();
-        r.showNetworkError();
-        return;
+    QList<OrderInfo> rows;
+    const bool ok = OrderSearch::applyReply(reply, rows, OrderInfo::Source::Deletion);
+    if (ok) {
+        m_orderList = rows;
+        for (int i = 0; i < m_orderList.size(); ++i)
+            qDebug() << "添加了一个：" << i;
+        refreshTableView();
+        if (m_orderList.isEmpty())
+            AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     }
-    qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
-    if (!r.isObject) {
-        restoreSearchButton();
-        return;
-    }
-    if (r.code != QLatin1String("1")) {
-        restoreSearchButton();
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("检索错误：") + r.code);
-        return;
-    }
-    const QJsonArray data = r.object.value(QStringLiteral("data")).toArray();
-    m_orderList = OrderInfo::fromOrderItems(data, OrderInfo::Source::Deletion);
-    for (int i = 0; i < m_orderList.size(); ++i)
-        qDebug() << "添加了一个：" << i;
-    refreshTableView();
-    if (m_orderList.isEmpty())
-        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     restoreSearchButton();
 }
 
