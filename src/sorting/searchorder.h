@@ -12,11 +12,9 @@
 
 class DeletionProgressView;
 class OrderPhotoDeleter;
-class QAction;
-class QMenu;
+class OrderResultTable;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QStandardItemModel;
 
 namespace Ui {
 class SearchOrder;
@@ -73,16 +71,13 @@ private slots:
 
 private:
     void setSearchTypes(const QStringList &types);
-    void setTick(int row, bool checked);
     void postDataFunc(QByteArray &body);
 
     Ui::SearchOrder *ui;
-    QStandardItemModel *m_model = nullptr;
+    OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
     QStringList m_searchTypes;
     QString m_mode;
-    QMenu *m_contextMenu = nullptr;
-    QAction *m_openDirAction = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
     SortingRun *m_run = nullptr;
     DeletionProgressView *m_deletion = nullptr;
