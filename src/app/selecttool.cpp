@@ -6,6 +6,7 @@
 #include "batchdeleteorder.h"
 #include "formbody.h"
 #include "globals.h"
+#include "importordersphotodlg.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "shopconfiguration.h"
@@ -136,13 +137,15 @@ QWidget *SelectTool::openTool(int id)
         return nullptr;
     case 3: // FaJianDialog: showTool.
         return nullptr;
-    case 4:
+    case 4: {
         if (!checkPicPaths())
             return nullptr;
-        // importOrdersPhotoDlg sets delete-on-close itself: set its window flags to exactly
-        // Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
-        // and showMaximized().
-        return nullptr;
+        // The dialog sets delete-on-close itself.
+        auto *dialog = new importOrdersPhotoDlg(nullptr);
+        dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        dialog->showMaximized();
+        return dialog;
+    }
     case 5:
         return showTool(new BatchDeleteOrder(nullptr));
     case 6:

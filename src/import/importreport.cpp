@@ -1,0 +1,116 @@
+#include "importreport.h"
+
+#include "fileoperation.h"
+#include "formbody.h"
+#include "globals.h"
+#include "importordermodel.h"
+
+namespace ImportReport {
+
+const QString n8PathToken = QStringLiteral("5f1a9c3e7b20d486e19c0a7b3d5e2f68");
+
+PicPathOrder PicPathOrder::from(ImportOrderModel *order, int importType, const QString &backendOrderPath,
+                                const QString &backendOrderBakPath)
+{
+    PicPathOrder report;
+    report.orderPhotoId = order->getOrderPhotoId();
+    report.currentFolder = order->getCurOrderPath();
+    report.currentBakFolder = order->getCurOrderBakPath();
+    report.picRoot = order->getPicRoot();
+    report.bakPicRoot = order->getBakPicRoot();
+    report.backendPicRoot = report.picRoot;
+    report.backendBakPicRoot = report.bakPicRoot;
+    report.backendOrderPath = backendOrderPath;
+    report.backendOrderBakPath = backendOrderBakPath;
+    if (importType == 3)
+        report.videos = order->getFileList3();
+    else if (importType == 4)
+        report.videos = order->getFileList4();
+    return report;
+}
+
+QString backendFolder(const QString &current, const QString &root, const QString &backendRoot,
+                      const QString &backendFolderPath)
+{
+    // An empty root would match every path and be "replaced" between every
+    // character; such a folder is not below any root.
+    if (!root.isEmpty() && current.startsWith(root)) {
+        QString folder = current;
+        return folder.replace(root, backendRoot);
+    }
+    return backendFolderPath;
+}
+
+std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int importType, const QString &importype,
+                                            int picnumber, int picbacknumber, qint64 timestampMs)
+{
+    const QString orderpicpath =
+        backendFolder(order.currentFolder, order.picRoot, order.backendPicRoot, order.backendOrderPath);
+    const QString orderbakpicpath =
+        backendFolder(order.currentBakFolder, order.bakPicRoot, order.backendBakPicRoot, order.backendOrderBakPath);
+    QByteArray body = FormBody()
+                          .add(QStringLiteral("picnumber"), QString::number(picnumber))
+                          .add(QStringLiteral("picbacknumber"), QString::number(picbacknumber))
+                          .add(QStringLiteral("importype"), importype)
+                          .add(QStringLiteral("token"), g_token)
+                          .add(QStringLiteral("order_photo_id"), order.orderPhotoId)
+                          .add(QStringLiteral("orderpicpath"), orderpicpath)
+                          .add(QStringLiteral("orderbakpicpath"), orderbakpicpath)
+                          .add(QStringLiteral("superid"), g_superId)
+                          .add(QStringLiteral("eid"), g_eid)
+                          .add(QStringLiteral("shopid"), g_shopId)
+                          .add(QStringLiteral("timestamp"), QString::number(timestampMs));
+    if (importType == 3 || importType == 4) {
+        QString folder = orderpicpath;
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        folder += importType == 3 ? QStringLiteral("试拍视频/") : QStringLiteral("精修视频/");
+        QStringList names;
+        QStringList paths;
+        for (const QString &video : order.videos) {
+            const QString name = FileOperation::getFileName(video);
+            names << name;
+            paths << folder + name;
+        }
+        body += FormBody::field(QStringLiteral("videopaths"), paths.join(QLatin1Char('|')));
+        body += FormBody::field(QStringLiteral("videofiles"), names.join(QLatin1Char('|')));
+        body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));
+        if (importype == QLatin1String("0"))
+            return std::nullopt;
+    } else if (importType >= 0 && importType <= 2) {
+        body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));
+    }
+    return body;
+}
+
+QByteArray saveN8PathBody(const QString &orderPhotoId, const QString &n8path)
+{
+    return '&' + FormBody()
+                     .add(QStringLiteral("token"), n8PathToken)
+                     .add(QStringLiteral("orderphotoid"), orderPhotoId)
+                     .addEncoded(QStringLiteral("n8path"), n8path)
+                     .add(QStringLiteral("superid"), g_superId)
+                     .add(QStringLiteral("eid"), g_eid)
+                     .add(QStringLiteral("shopid"), g_shopId)
+                     .toByteArray();
+}
+
+QByteArray updateVideoBody(const QString &orderPhotoId, int importType, const QString &videofiles,
+                           const QString &videopaths, qint64 timestampMs)
+{
+    QByteArray body = '&' + FormBody()
+                                .add(QStringLiteral("timestamp"), QString::number(timestampMs))
+                                .add(QStringLiteral("videopaths"), videopaths)
+                                .add(QStringLiteral("videofiles"), videofiles)
+                                .add(QStringLiteral("shopid"), g_shopId)
+                                .add(QStringLiteral("order_photo_id"), orderPhotoId)
+                                .add(QStringLiteral("superid"), g_superId)
+                                .add(QStringLiteral("eid"), g_eid)
+                                .add(QStringLiteral("token"), g_token)
+                                .toByteArray();
+    if (importType == 3 || importType == 4)
+        body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));
+    return body;
+}
+
+} // namespace ImportReport

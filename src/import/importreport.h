@@ -1,0 +1,57 @@
+#ifndef IMPORTREPORT_H
+#define IMPORTREPORT_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ImportOrderModel;
+
+// The bodies of the batch import's reports to the back end: where an order's
+// photos now lie and how many were added ("updatepicpath"), where its N8
+// directory was copied ("saven8path") and which videos its selection system
+// lists ("updatevideo").
+namespace ImportReport {
+
+// What "updatepicpath" says about one order.
+struct PicPathOrder
+{
+    QString orderPhotoId;
+    QString currentFolder;     // the order's server folder as this program uses it
+    QString currentBakFolder;  // the same on the backup root
+    QString picRoot;           // server root as this program reaches it
+    QString bakPicRoot;
+    QString backendPicRoot;    // the same roots as the back end writes them
+    QString backendBakPicRoot;
+    QString backendOrderPath;  // the folders the back end already knows
+    QString backendOrderBakPath;
+    QStringList videos;        // picked videos of the import type (types 3 and 4)
+
+    // The back end's roots are the order's roots: convertServerPath maps
+    // nothing. Its own folders are those the order arrived with.
+    static PicPathOrder from(ImportOrderModel *order, int importType, const QString &backendOrderPath,
+                             const QString &backendOrderBakPath);
+};
+
+// A folder as the back end knows it: below the converted root it is written
+// with the back end's root, otherwise the back end's own folder is kept.
+QString backendFolder(const QString &current, const QString &root, const QString &backendRoot,
+                      const QString &backendFolderPath);
+
+// Empty when nothing is to be sent (the start of a video order).
+std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int importType, const QString &importype,
+                                            int picnumber, int picbacknumber, qint64 timestampMs);
+
+QByteArray saveN8PathBody(const QString &orderPhotoId, const QString &n8path);
+
+QByteArray updateVideoBody(const QString &orderPhotoId, int importType, const QString &videofiles,
+                           const QString &videopaths, qint64 timestampMs);
+
+// The fixed token of the N8-path report (a second one, besides g_token).
+extern const QString n8PathToken;
+
+} // namespace ImportReport
+
+#endif // IMPORTREPORT_H

@@ -1,0 +1,1102 @@
+// The batch import window driven offscreen against the stand-in back end:
+// the order list, choosing files, the imported-photo view, runs over all
+// orders with their reports, N8 copies and the video list update.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filedialogs.h"
+#include "globals.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "importreport.h"
+#include "jpegfixture.h"
+#include "pathutil.h"
+#include "platform.h"
+#include "selecttool.h"
+#include "testenv.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Roots
+{
+    QString server;
+    QString backup;
+    QString n8;
+};
+
+ImportOrderModel *makeOrder(const QString &key, const QString &times, const Roots &roots,
+                            const QString &orderPath = QString(), const QString &wname = QStringLiteral("李"))
+{
+    QJsonObject picpathnew{{"picpath", roots.server}, {"bakpicpath", roots.backup}, {"homepicpath", QString()},
+                           {"n8path", roots.n8}};
+    QJsonObject order{{"order_photo_id", QStringLiteral("id-") + key},
+                      {"orderpayforkey", key},
+                      {"servicetimes", times},
+                      {"wname", wname},
+                      {"storesname", QStringLiteral("一店")},
+                      {"phototype", QStringLiteral("写真")},
+                      {"shotdate", QStringLiteral("2023-05-21")},
+                      {"orderpath", orderPath},
+                      {"orderbakpicpath", QString()},
+                      {"picpathnew", picpathnew}};
+    return new ImportOrderModel(order);
+}
+
+void touch(const QString &path, const QByteArray &bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Widgets of the window, by object name.
+struct Window
+{
+    QPointer<importOrdersPhotoDlg> dlg;
+
+    Window() : dlg(new importOrdersPhotoDlg(nullptr)) { dlg->resize(1400, 900); }
+    ~Window() { delete dlg; }
+
+    template<typename T>
+    T *find(const char *name) const { return dlg->findChild<T *>(QLatin1String(name)); }
+    QTableWidget *table() const { return find<QTableWidget>("ordersTableWgt"); }
+    QPushButton *button(const char *name) const { return find<QPushButton>(name); }
+    void setType(int id) const { find<QAbstractButton>(QStringLiteral("typeRadio%1").arg(id).toLatin1())->click(); }
+    void add(const QList<ImportOrderModel *> &orders) const
+    {
+        QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+    }
+    QPushButton *pickButton(int row) const { return table()->cellWidget(row, 4)->findChild<QPushButton *>(); }
+    QString pickLabel(int row) const { return table()->cellWidget(row, 4)->findChild<QLabel *>()->text(); }
+    QString progressText(int row) const { return table()->cellWidget(row, 5)->findChild<QLabel *>()->text(); }
+    QProgressBar *bar(int row) const { return table()->cellWidget(row, 5)->findChild<QProgressBar *>(); }
+    QString status(int row) const { return table()->item(row, 3)->text(); }
+    void tick(int row) const { table()->item(row, 0)->setCheckState(Qt::Checked); }
+    void clickRow(int row) const { emit table()->cellClicked(row, 0); }
+};
+
+// A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
+QString stamped(const QByteArray &body)
+{
+    QString text = QString::fromUtf8(body);
+    text.replace(QRegularExpression(QStringLiteral("timestamp=\\d{13}")), QStringLiteral("timestamp=T"));
+    return text;
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+AppMessageBox::Answer answer(QMessageBox::StandardButton button)
+{
+    AppMessageBox::Answer a;
+    a.button = button;
+    return a;
+}
+
+QStringList texts(const QList<AppMessageBox::Call> &calls)
+{
+    QStringList out;
+    for (const auto &call : calls)
+        out << call.text;
+    return out;
+}
+
+} // namespace
+
+class TestImportOrdersPhotoDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void launcherOpensImportWindow();
+    void newWindowState();
+    void typeSwitch_data();
+    void typeSwitch();
+    void addingOrders();
+    void removingOrdersByRow();
+    void choosingFiles_data();
+    void choosingFiles();
+    void choosingN8FolderAndCancel();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void overwriteReplyActsOnAskingOrder();
+    void nameFieldsAndInfoPanel();
+    void importedPhotoViewAndDeletion();
+    void importTwoOrdersEndToEnd();
+    void runChecksBeforeStart();
+    void writeTestKeepsExistingFolders();
+    void diskFullStopAndReImport();
+    void backupRootErrorEndsOrderAndGoesOn();
+    void rootWithoutSeparator();
+    void folderTreeCannotBeBuilt();
+    void n8TargetCannotBeCreated();
+    void videoImportAndFailedOrder();
+    void n8ImportWithProgress();
+    void n8EmptyPlanFinishes();
+    void videoListUpdate();
+    void reportBodies();
+    void closingDuringRun();
+
+private:
+    QTemporaryDir *m_tmp = nullptr;
+    Roots m_roots;
+    QString m_source; // folder of the picked files
+    QStringList makePhotos(const QString &sub, int count, const QSize &size = QSize(64, 48));
+};
+
+void TestImportOrdersPhotoDlg::initTestCase()
+{
+    TestEnv::init();
+    g_superId = QStringLiteral("S1");
+    g_eid = QStringLiteral("E1");
+    g_shopId = QStringLiteral("P1");
+    g_uid = QStringLiteral("U1");
+}
+
+void TestImportOrdersPhotoDlg::init()
+{
+    m_tmp = new QTemporaryDir;
+    QVERIFY(m_tmp->isValid());
+    const QString base = m_tmp->path();
+    m_roots = {base + "/server/", base + "/backup/", base + "/n8"};
+    QDir().mkpath(m_roots.server);
+    QDir().mkpath(m_roots.backup);
+    m_source = base + "/card";
+    QDir().mkpath(m_source);
+    AppMessageBox::setResponder(nullptr);
+    AppMessageBox::clearCalls();
+    FileDialogs::setResponder(nullptr);
+    FileDialogs::clearCalls();
+    Platform::setFreeBytesHook(nullptr);
+    g_importStopFlag = QStringLiteral("go");
+}
+
+void TestImportOrdersPhotoDlg::cleanup()
+{
+    Platform::setFreeBytesHook(nullptr);
+    FileDialogs::setResponder(nullptr);
+    AppMessageBox::setResponder(nullptr);
+    delete m_tmp;
+    m_tmp = nullptr;
+}
+
+QStringList TestImportOrdersPhotoDlg::makePhotos(const QString &sub, int count, const QSize &size)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = m_source + "/" + sub + QStringLiteral("/IMG_%1.jpg").arg(i + 1, 4, 10, QChar('0'));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        JpegFixture::write(path, size);
+        paths << path;
+    }
+    return paths;
+}
+
+void TestImportOrdersPhotoDlg::launcherOpensImportWindow()
+{
+    g_picPath = m_roots.server;
+    g_bakPicPath = m_roots.backup;
+    g_homePicPath.clear();
+    SelectTool launcher({});
+    QPointer<QWidget> window = launcher.openTool(4);
+    auto *dlg = qobject_cast<importOrdersPhotoDlg *>(window.data());
+    QVERIFY(dlg);
+    QVERIFY(dlg->isVisible());
+    QVERIFY(dlg->windowState() & Qt::WindowMaximized);
+    QCOMPARE(dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                                   | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+             Qt::WindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    QVERIFY(dlg->parentWidget() == nullptr);
+    dlg->close(); // deletes itself
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestImportOrdersPhotoDlg::newWindowState()
+{
+    Window w;
+    QVERIFY(w.find<QAbstractButton>("typeRadio1")->isChecked());
+    QCOMPARE(w.find<QLabel>("rightTitle")->text(), QStringLiteral("导片模式：成品"));
+    QCOMPARE(w.table()->rowCount(), 0);
+    QCOMPARE(w.table()->columnCount(), 6);
+    QCOMPARE(w.table()->horizontalHeaderItem(5)->text(), QStringLiteral("导片进度"));
+    QVERIFY(!w.find<QLineEdit>("prefieImageEdit")->isEnabled());
+    QVERIFY(!w.button("reImportBtn")->isEnabled());
+    QVERIFY(w.dlg->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
+}
+
+void TestImportOrdersPhotoDlg::typeSwitch_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("suffixEnabled");
+    QTest::addColumn<QString>("videoButton"); // empty: hidden
+    QTest::addColumn<QString>("pickText");
+    QTest::newRow("0") << 0 << "导片模式：原片" << true << "" << "选择照片";
+    QTest::newRow("1") << 1 << "导片模式：成品" << false << "" << "选择照片";
+    QTest::newRow("2") << 2 << "导片模式：设计" << false << "" << "选择照片";
+    QTest::newRow("3") << 3 << "导片模式：试拍视频" << false << "更新试拍视频到选片系统" << "选择视频";
+    QTest::newRow("4") << 4 << "导片模式：精修视频" << false << "更新精修视频到选片系统" << "选择视频";
+    QTest::newRow("5") << 5 << "导片模式：N8" << false << "" << "选择N8路径";
+}
+
+void TestImportOrdersPhotoDlg::typeSwitch()
+{
+    QFETCH(int, id);
+    QFETCH(QString, caption);
+    QFETCH(bool, suffixEnabled);
+    QFETCH(QString, videoButton);
+    QFETCH(QString, pickText);
+    Window w;
+    w.add({makeOrder("A1", "1", m_roots)});
+    w.setType(id);
+    QCOMPARE(w.dlg->importType(), id);
+    QCOMPARE(w.find<QLabel>("rightTitle")->text(), caption);
+    QCOMPARE(w.find<QLineEdit>("prefieImageEdit")->isEnabled(), suffixEnabled);
+    QPushButton *video = w.button("upDataVideoUrlsBtn");
+    QCOMPARE(!video->isHidden(), !videoButton.isEmpty());
+    if (!videoButton.isEmpty())
+        QCOMPARE(video->text(), videoButton);
+    QCOMPARE(w.pickButton(0)->text(), pickText);
+    QCOMPARE(w.status(0), QStringLiteral("未导入"));
+    QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
+}
+
+void TestImportOrdersPhotoDlg::addingOrders()
+{
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    QCOMPARE(w.table()->rowCount(), 2);
+    QCOMPARE(w.table()->item(0, 0)->text(), QStringLiteral("A1-1"));
+    QCOMPARE(w.table()->item(1, 2)->text(), QStringLiteral("李"));
+    QVERIFY(AppMessageBox::calls().isEmpty());
+
+    // Same folder name with other data is refused; a missing drive root too.
+    ImportOrderModel *dup = makeOrder("A1", "1", m_roots, QString(), QStringLiteral("王"));
+    ImportOrderModel *missing = makeOrder("C3", "2", m_roots, QStringLiteral("Q:/photos/C3-2/"));
+    ImportOrderModel *fresh = makeOrder("D4", "1", m_roots);
+    w.add({dup, missing, fresh});
+    QCOMPARE(w.dlg->orders(), (QList<ImportOrderModel *>{a, b, fresh}));
+    const QList<AppMessageBox::Call> calls = AppMessageBox::calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(0).title, QStringLiteral("订单已存在"));
+    QCOMPARE(calls.at(0).text, QStringLiteral("已经添加过订单：\nA1-1"));
+    QCOMPARE(calls.at(1).title, QStringLiteral("订单导片路径不存在"));
+    QCOMPARE(calls.at(1).text, QStringLiteral("以下订单导片根目录不存在：\nC3-2:Q:/"));
+    qDeleteAll(QList<ImportOrderModel *>{a, b, dup, missing, fresh});
+}
+
+void TestImportOrdersPhotoDlg::removingOrdersByRow()
+{
+    Window w;
+    // Two orders of one batch share a folder name; removal must still keep
+    // the table and the list in step.
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *a2 = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *c = makeOrder("C3", "1", m_roots);
+    w.add({a, a2, c});
+    QCOMPARE(w.table()->rowCount(), 3);
+
+    AppMessageBox::clearCalls();
+    w.button("delAllOrdersBtn")->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("您还没有选择订单"));
+
+    w.clickRow(0); // the clicked order is the one removed
+    w.tick(0);
+    w.tick(1);
+    w.button("delAllOrdersBtn")->click();
+    QCOMPARE(w.dlg->orders(), QList<ImportOrderModel *>{c});
+    QCOMPARE(w.table()->rowCount(), 1);
+    QCOMPARE(w.table()->item(0, 0)->text(), QStringLiteral("C3-1"));
+    QCOMPARE(w.pickButton(0)->property("row").toInt(), 0);
+    QCOMPARE(w.find<QLabel>("orderNumberLbl")->text(), QString()); // panel emptied with its order
+
+    // Files picked now land in the remaining order.
+    w.setType(0);
+    const QStringList photos = makePhotos("r", 1);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+    w.pickButton(0)->click();
+    QCOMPARE(c->getFileList0(), photos);
+    QVERIFY(a->getFileList0().isEmpty());
+
+    // Typing a suffix after the removal reaches no removed order.
+    const QString before = a->getFolderSuffix0();
+    w.find<QLineEdit>("prefieFolderEdit")->setText(QStringLiteral("x"));
+    QCOMPARE(a->getFolderSuffix0(), before);
+
+    // Out-of-range rows do nothing.
+    QVERIFY(QMetaObject::invokeMethod(w.dlg, "ordersTableWgtClickedSlot", Q_ARG(int, 7)));
+    w.tick(0);
+    w.button("delAllOrdersBtn")->click();
+    QVERIFY(w.dlg->orders().isEmpty());
+    QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
+    QCOMPARE(w.find<QLineEdit>("prefieFolderEdit")->text(), QString());
+    qDeleteAll(QList<ImportOrderModel *>{a, a2, c});
+}
+
+void TestImportOrdersPhotoDlg::choosingFiles_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("imageType");
+    QTest::newRow("photos") << 0 << "选择照片" << "Image File(*.jpg *.jpeg *.png)" << true;
+    QTest::newRow("design") << 2 << "选择照片" << "Image File(*.jpg *.jpeg *.png)" << true;
+    QTest::newRow("trial video") << 3 << "选择视频" << "Video File(*.mp4 *.avi)" << false;
+    QTest::newRow("retouched video") << 4 << "选择视频" << "Video File(*.mp4 *.avi)" << false;
+}
+
+void TestImportOrdersPhotoDlg::choosingFiles()
+{
+    QFETCH(int, type);
+    QFETCH(QString, caption);
+    QFETCH(QString, filter);
+    QFETCH(bool, imageType);
+    BackendFixture backend;
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(type);
+    const QString folder = m_source + "/2024/card1";
+    const QStringList picked = {folder + "/a.jpg", folder + "/b.jpg", folder + "/c.jpg"};
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return picked; });
+    w.pickButton(1)->click();
+
+    QCOMPARE(backend->requests().size(), 0); // no check for these types
+    QCOMPARE(FileDialogs::calls().size(), 1);
+    QCOMPARE(FileDialogs::calls().at(0).kind, FileDialogs::OpenFiles);
+    QCOMPARE(FileDialogs::calls().at(0).caption, caption);
+    QCOMPARE(FileDialogs::calls().at(0).filter, filter);
+    QCOMPARE(FileDialogs::calls().at(0).dir, QStringLiteral("."));
+    const QStringList stored = type == 0 ? b->getFileList0() : type == 2 ? b->getFileList2()
+                             : type == 3 ? b->getFileList3() : b->getFileList4();
+    QCOMPARE(stored, picked);
+    QVERIFY(a->getFileList0().isEmpty() && a->getFileList3().isEmpty());
+    QCOMPARE(w.pickLabel(1), QStringLiteral("已选(3)"));
+    QCOMPARE(w.progressText(1), QStringLiteral("0/3"));
+    QCOMPARE(w.bar(1)->maximum(), 3);
+    QCOMPARE(w.bar(1)->value(), 0);
+    // The pick clicked the row: the chosen names show for image types only.
+    QCOMPARE(w.find<QTableWidget>("selectImgTableWgt")->rowCount(), imageType ? 3 : 0);
+
+    // The next picker starts where the last pick came from.
+    w.pickButton(0)->click();
+    QCOMPARE(FileDialogs::calls().at(1).dir, imageType ? m_source + "/2024" : folder);
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::choosingN8FolderAndCancel()
+{
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    w.add({a});
+    w.setType(5);
+    const QString picked = m_source + "/select/order1";
+    QDir().mkpath(picked);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{picked}; });
+    w.pickButton(0)->click();
+    QCOMPARE(FileDialogs::calls().at(0).kind, FileDialogs::ExistingDirectory);
+    QCOMPARE(FileDialogs::calls().at(0).caption, QStringLiteral("请选择文件路径..."));
+    QCOMPARE(a->getN8Str1(), picked);
+    QCOMPARE(a->getN8Str2(), m_source + "/select");
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(%1)").arg(picked));
+    QCOMPARE(w.progressText(0), QStringLiteral("0/0"));
+
+    // Cancelling keeps the choice and says so.
+    FileDialogs::setResponder([](const FileDialogs::Call &) { return QStringList(); });
+    w.pickButton(0)->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请重新选择路径"));
+    QCOMPARE(a->getN8Str1(), picked);
+    w.setType(0);
+    w.pickButton(0)->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有选择任何照片"));
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::overwriteQuestion_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("answer"); // "yes", "no"
+    QTest::addColumn<bool>("pickerOpens");
+    QTest::addColumn<QString>("message");
+    const QString question = QStringLiteral("该订单已选片完成，继续导片会覆盖之前的选片结果，确定要继续导片吗？");
+    QTest::newRow("not finished") << QJsonObject{{"code", "1"}, {"isrole12finish", 0}} << "no" << true << "";
+    QTest::newRow("flag absent") << QJsonObject{{"code", "1"}} << "no" << true << "";
+    QTest::newRow("finished, yes") << QJsonObject{{"code", "1"}, {"isrole12finish", 1}} << "yes" << true << question;
+    QTest::newRow("finished, no") << QJsonObject{{"code", "1"}, {"isrole12finish", 1}} << "no" << false << question;
+    QTest::newRow("numeric code") << QJsonObject{{"code", 1}} << "yes" << false << "请求失败：";
+    QTest::newRow("refused") << QJsonObject{{"code", "0"}} << "yes" << false << "请求失败：0";
+}
+
+void TestImportOrdersPhotoDlg::overwriteQuestion()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, answer);
+    QFETCH(bool, pickerOpens);
+    QFETCH(QString, message);
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("order_isrole12finish"), BackendServer::Reply::json(reply));
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &) {
+        return ::answer(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    });
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    w.add({a});
+    const QStringList photos = makePhotos("o", 2);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+    w.pickButton(0)->click(); // type 1 is current
+    QVERIFY(backend.waitForRequests(QStringLiteral("order_isrole12finish")));
+    QTRY_VERIFY(!FileDialogs::calls().isEmpty() || !AppMessageBox::calls().isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(backend.lastRequest(QStringLiteral("order_isrole12finish")).body,
+             QByteArray("token=") + g_token.toUtf8() + "&shopid=P1&superid=S1&order_photo_id=id-A1&eid=E1"
+                                                       "&personid=E1&uid=U1");
+    QCOMPARE(!FileDialogs::calls().isEmpty(), pickerOpens);
+    QCOMPARE(a->getFileList1(), pickerOpens ? photos : QStringList());
+    if (message.isEmpty())
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    else
+        QCOMPARE(AppMessageBox::calls().first().text, message);
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::overwriteReplyActsOnAskingOrder()
+{
+    BackendFixture backend;
+    // The first check answers late, after the second row was pressed.
+    backend->setHandler([](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+        const bool first = request.form.value(QStringLiteral("order_photo_id")) == QLatin1String("id-A1");
+        return BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"isrole12finish", 0}})
+            .withDelay(first ? 600 : 0);
+    });
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    const QStringList photosA = makePhotos("a", 1);
+    const QStringList photosB = makePhotos("b", 2);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) {
+        return FileDialogs::calls().size() == 1 ? photosB : photosA;
+    });
+    w.pickButton(0)->click();
+    w.pickButton(1)->click();
+    QTRY_COMPARE(FileDialogs::calls().size(), 2);
+    QCOMPARE(b->getFileList1(), photosB);
+    QCOMPARE(a->getFileList1(), photosA);
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(1)"));
+    QCOMPARE(w.pickLabel(1), QStringLiteral("已选(2)"));
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
+{
+    Window w;
+    QJsonObject baby{{"orderpayforkey", "K9"}, {"servicetimes", "3"}, {"phototype", "宝宝照"},
+                     {"bname", "小宝"}, {"role1", "摄A"}, {"orderpath", ""}};
+    auto *b = new ImportOrderModel(baby);
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, m_roots.server + "2023-05/21/A1-1/");
+    w.add({a, b});
+
+    // No row clicked yet: the field is cleaned, nothing is stored.
+    auto *folderEdit = w.find<QLineEdit>("prefieFolderEdit");
+    folderEdit->setText(QStringLiteral("a?b."));
+    QCOMPARE(folderEdit->text(), QStringLiteral("ab"));
+
+    w.clickRow(0);
+    QVERIFY(w.find<QLabel>("babyNameTitle")->isHidden());
+    QCOMPARE(w.find<QLabel>("orderPathLbl")->text(), m_roots.server + "2023-05/21/A1-1/");
+    QVERIFY(!folderEdit->isEnabled());
+    QVERIFY(w.button("reImportBtn")->isEnabled());
+
+    w.clickRow(1);
+    QVERIFY(!w.find<QLabel>("babyNameTitle")->isHidden());
+    QCOMPARE(w.find<QLabel>("babyNameLbl")->text(), QStringLiteral("小宝"));
+    QCOMPARE(w.find<QLabel>("orderNumberLbl")->text(), QStringLiteral("K9"));
+    QVERIFY(folderEdit->isEnabled());
+    QVERIFY(!w.button("reImportBtn")->isEnabled());
+    QCOMPARE(b->getOrderPrefix1(), QStringLiteral("K9-3"));
+
+    folderEdit->setText(QStringLiteral("Li/Wang?."));
+    QCOMPARE(folderEdit->text(), QStringLiteral("LiWang"));
+    QCOMPARE(b->getFolderSuffix0(), QStringLiteral("LiWang"));
+    QCOMPARE(b->getFolderSuffix2(), QStringLiteral("LiWang"));
+
+    w.setType(0);
+    w.clickRow(1);
+    w.find<QLineEdit>("prefieImageEdit")->setText(QStringLiteral("精修*"));
+    QCOMPARE(b->getImageSuffix0(), QStringLiteral("精修"));
+    QVERIFY(b->getImageSuffix1().isEmpty());
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
+{
+    Window w;
+    const QString folder = m_roots.server + "2023-05/21/A1-1/";
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
+    for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/", "照片/"}) {
+        QDir().mkpath(folder + sub);
+        JpegFixture::write(folder + sub + "a.jpg", QSize(40, 20));
+        JpegFixture::write(folder + sub + "b.jpg", QSize(40, 20));
+    }
+    touch(folder + "成品缩略图100/notes.txt", "not an image");
+    QDir().mkpath(folder + "成品缩略图100/sub");
+    w.add({a});
+    w.clickRow(0);
+    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    names.sort();
+    QCOMPARE(names, (QStringList{"a.jpg", "b.jpg", "notes.txt"}));
+    for (int i = 0; i < list->count(); ++i) {
+        const QIcon icon = list->item(i)->icon();
+        QCOMPARE(icon.isNull(), list->item(i)->text() == QLatin1String("notes.txt"));
+    }
+
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(list->item(i)->text() == QLatin1String("a.jpg"));
+    QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
+    for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/"}) {
+        QVERIFY2(!QFile::exists(folder + sub + "a.jpg"), qPrintable(sub));
+        QVERIFY(QFile::exists(folder + sub + "b.jpg"));
+    }
+    QVERIFY(QFile::exists(folder + "照片/a.jpg"));
+    QCOMPARE(list->count(), 2);
+
+    // Video types have no photo folders: a deletion touches nothing.
+    w.setType(3);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(true);
+    QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
+    QVERIFY(QFile::exists(folder + "成品/b.jpg"));
+    QVERIFY(QFile::exists(folder + "照片/b.jpg"));
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "2", m_roots, QString(), QStringLiteral("王"));
+    w.add({a, b});
+    w.setType(0);
+    const QStringList photosA = makePhotos("a", 3);
+    const QStringList photosB = makePhotos("b", 2);
+    a->setFileList0(photosA);
+    b->setFileList0(photosB);
+
+    w.button("importAllOrdersBtn")->click();
+    QVERIFY(w.dlg->isRunning());
+    // An order handed over meanwhile waits for the end of the run.
+    ImportOrderModel *c = makeOrder("C3", "1", m_roots);
+    w.add({c});
+    QCOMPARE(w.dlg->orders().size(), 2);
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("导片中..."));
+    QVERIFY(!w.button("importAllOrdersBtn")->isEnabled());
+    QVERIFY(!w.button("addNewOrderBtn")->isEnabled());
+    QVERIFY(!w.find<QAbstractButton>("typeRadio0")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
+
+    const QString folderA = m_roots.server + "2023-05/21/A1-1-李/";
+    const QString folderB = m_roots.server + "2023-05/21/B2-2-王/";
+    QCOMPARE(a->getCurOrderPath(), folderA);
+    QCOMPARE(b->getCurOrderPath(), folderB);
+    QCOMPARE(filesIn(folderA + "照片").size(), 3);
+    QCOMPARE(filesIn(folderA + "thumbnail100").size(), 3);
+    QCOMPARE(filesIn(m_roots.backup + "2023-05/21/A1-1-李/照片").size(), 3);
+    QCOMPARE(filesIn(folderB + "照片").size(), 2);
+    QVERIFY(a->getIsImported0() && b->getIsImported0());
+    QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
+    QCOMPARE(w.status(1), QStringLiteral("已导入(2)"));
+    QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
+    QCOMPARE(w.bar(1)->value(), 2);
+    QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QVERIFY(!w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
+
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 4));
+    // The finish report of one order and the start report of the next leave
+    // together, so their arrival order is open.
+    QStringList bodies;
+    for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
+        bodies << stamped(request.body);
+    bodies.sort();
+    const QString tail = QStringLiteral("&superid=S1&eid=E1&shopid=P1&timestamp=T&typeid=0");
+    auto body = [&](const QString &n, const QString &bn, const QString &type, const QString &id,
+                    const QString &path, const QString &bak) {
+        return QStringLiteral("picnumber=%1&picbacknumber=%2&importype=%3&token=%4&order_photo_id=%5"
+                              "&orderpicpath=%6&orderbakpicpath=%7")
+                   .arg(n, bn, type, g_token, id, path, bak)
+               + tail;
+    };
+    const QString bakA = m_roots.backup + "2023-05/21/A1-1-李/";
+    const QString bakB = m_roots.backup + "2023-05/21/B2-2-王/";
+    QStringList expected{body("0", "0", "0", "id-A1", folderA, bakA), body("3", "3", "1", "id-A1", folderA, bakA),
+                         body("0", "0", "0", "id-B2", folderB, bakB), body("2", "2", "1", "id-B2", folderB, bakB)};
+    expected.sort();
+    QCOMPARE(bodies, expected);
+
+    QCOMPARE(w.dlg->orders(), (QList<ImportOrderModel *>{a, b, c}));
+    QCOMPARE(w.status(2), QStringLiteral("未导入"));
+
+    // Once the late order is taken out, a new press finds nothing open.
+    w.tick(2);
+    w.button("delAllOrdersBtn")->click();
+    AppMessageBox::clearCalls();
+    w.button("importAllOrdersBtn")->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
+    qDeleteAll(QList<ImportOrderModel *>{a, b, c});
+}
+
+void TestImportOrdersPhotoDlg::runChecksBeforeStart()
+{
+    Window w;
+    w.button("importAllOrdersBtn")->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
+
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots, m_roots.server + "known/B2-1/");
+    w.add({a, b});
+    const struct { int type; const char *text; } picks[] = {
+        {0, "有订单没有选择照片"}, {3, "有订单没有选择视频"}, {5, "有订单没有选择N8路径"}};
+    for (const auto &pick : picks) {
+        w.setType(pick.type);
+        w.button("importAllOrdersBtn")->click();
+        QCOMPARE(AppMessageBox::lastCall().text, QString::fromUtf8(pick.text));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+    }
+    w.setType(0);
+    a->setFileList0(makePhotos("a", 1));
+    b->setFileList0(makePhotos("b", 1));
+    w.button("importAllOrdersBtn")->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单号:B2-1\n路径不存在"));
+    QVERIFY(!w.dlg->isRunning());
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::writeTestKeepsExistingFolders()
+{
+    Window w;
+    // A folder of the old write-test name, with content, beside and inside the root.
+    touch(m_roots.server + "Vantor/keep.txt");
+    const QString noSeparator = m_tmp->path() + "/srv";
+    touch(noSeparator + "Vantor/keep.txt");
+    QDir().mkpath(noSeparator);
+    Roots roots = m_roots;
+    roots.server = noSeparator;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", roots);
+    w.add({a, b});
+    w.button("importAllOrdersBtn")->click(); // stops at the pick check after both write tests
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("有订单没有选择照片"));
+    QVERIFY(QFile::exists(m_roots.server + "Vantor/keep.txt"));
+    QVERIFY(QFile::exists(noSeparator + "Vantor/keep.txt"));
+    QCOMPARE(QDir(m_roots.server).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"Vantor"});
+    QCOMPARE(QDir(noSeparator).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    // A root that cannot be written is refused.
+    if (QDir(m_roots.server).exists() && QFile::setPermissions(m_roots.server, QFile::ReadOwner | QFile::ExeOwner)) {
+        if (!QDir().mkdir(m_roots.server + "probe")) {
+            w.button("importAllOrdersBtn")->click();
+            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("您没有服务器写入权限"));
+        }
+        QFile::setPermissions(m_roots.server, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(0);
+    a->setFileList0(makePhotos("a", 2));
+    b->setFileList0(makePhotos("b", 2));
+    Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("服务器空间不足，请清理空间后再导入"));
+    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QVERIFY(!a->getIsImported0() && !b->getIsImported0());
+    QVERIFY(filesIn(a->getCurOrderPath() + "照片").isEmpty());
+    QVERIFY(b->getCurOrderPath().isEmpty()); // never started
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+
+    // With room again the same orders import.
+    Platform::setFreeBytesHook(nullptr);
+    AppMessageBox::clearCalls();
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
+    QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 2);
+
+    // Re-import resets the clicked order and reports it with empty folders.
+    backend->clearRequests();
+    w.clickRow(0);
+    QVERIFY(w.button("reImportBtn")->isEnabled());
+    w.button("reImportBtn")->click();
+    QVERIFY(a->getCurOrderPath().isEmpty());
+    QVERIFY(a->getFileList0().isEmpty());
+    QVERIFY(!a->getIsImported0());
+    QCOMPARE(w.status(0), QStringLiteral("未导入"));
+    QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
+    QCOMPARE(w.progressText(0), QStringLiteral("0/0"));
+    QVERIFY(!w.button("reImportBtn")->isEnabled());
+    QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
+    // Reports of the run may still arrive; the reset is the one without folders.
+    const QString reset = QStringLiteral("picnumber=0&picbacknumber=0&importype=0&token=%1&order_photo_id=id-A1"
+                                         "&orderpicpath=&orderbakpicpath=&superid=S1&eid=E1&shopid=P1&timestamp=T"
+                                         "&typeid=0")
+                              .arg(g_token);
+    auto resetSent = [&] {
+        for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
+            if (stamped(request.body) == reset)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(resetSent());
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
+{
+    BackendFixture backend;
+    Window w;
+    // The first order's backup root lies under a file: it cannot be created.
+    touch(m_tmp->path() + "/blocker");
+    Roots broken = m_roots;
+    broken.backup = m_tmp->path() + "/blocker/bak/";
+    ImportOrderModel *a = makeOrder("A1", "1", broken);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(0);
+    a->setFileList0(makePhotos("a", 1));
+    b->setFileList0(makePhotos("b", 1));
+    QStringList seen;
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+        seen << call.text + (w.button("importAllOrdersBtn")->isEnabled() ? "|enabled" : "|disabled");
+        return ::answer(QMessageBox::Yes);
+    });
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QCOMPARE(seen.value(0), QStringLiteral("备份服务器路径错误。|disabled"));
+    QVERIFY(seen.last().startsWith(QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1")));
+    QVERIFY(!a->getIsImported0());
+    QVERIFY(b->getIsImported0());
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::rootWithoutSeparator()
+{
+    BackendFixture backend;
+    Window w;
+    Roots roots = m_roots;
+    roots.server.chop(1);
+    roots.backup.chop(1);
+    ImportOrderModel *a = makeOrder("A1", "1", roots);
+    w.add({a});
+    w.setType(0);
+    a->setFileList0(makePhotos("a", 1));
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QVERIFY(a->getIsImported0());
+    QCOMPARE(filesIn(m_roots.server + "2023-05/21/A1-1-李/照片").size(), 1);
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
+{
+    BackendFixture backend;
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    // B's folder already holds another clip of the same name: that copy fails.
+    const QString folderB = m_roots.server + "known/B2-1/";
+    QDir().mkpath(folderB + "成品");
+    touch(folderB + "试拍视频/c.mp4", "older clip");
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots, folderB);
+    w.add({a, b});
+    w.setType(3);
+    touch(m_source + "/v/a.mp4", "clip a");
+    touch(m_source + "/v/b.mp4", "clip b");
+    touch(m_source + "/v/c.mp4", "new clip");
+    a->setFileList3({m_source + "/v/a.mp4", m_source + "/v/b.mp4"});
+    b->setFileList3({m_source + "/v/c.mp4"});
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+
+    QVERIFY(a->getIsImported3());
+    QVERIFY(!b->getIsImported3());
+    QCOMPARE(QFile(folderB + "试拍视频/c.mp4").size(), qint64(10));
+    QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
+    QCOMPARE(AppMessageBox::lastCall().text,
+             QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nB2-1（1个文件未能导入）"));
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+
+    // Video orders report once, at their end, with their clips.
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+    QTest::qWait(100);
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 1);
+    const QString folderA = a->getCurOrderPath();
+    QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
+             QStringLiteral("picnumber=2&picbacknumber=0&importype=1&token=%1&order_photo_id=id-A1&orderpicpath=%2"
+                            "&orderbakpicpath=%3&superid=S1&eid=E1&shopid=P1&timestamp=T&videopaths=%2试拍视频/a.mp4|"
+                            "%2试拍视频/b.mp4&videofiles=a.mp4|b.mp4&typeid=3")
+                 .arg(g_token, folderA, a->getCurOrderBakPath()));
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
+{
+    BackendFixture backend;
+    Window w;
+    touch(m_roots.server + "2023-05"); // a file where the month folder belongs
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(0);
+    a->setFileList0(makePhotos("a", 1));
+    b->setFileList0(makePhotos("b", 1));
+    w.button("importAllOrdersBtn")->click();
+    QVERIFY(!w.dlg->isRunning());
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
+    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+    QVERIFY(!a->getIsImported0() && !b->getIsImported0());
+    QTest::qWait(50);
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::n8TargetCannotBeCreated()
+{
+    BackendFixture backend;
+    Window w;
+    touch(m_tmp->path() + "/blocked");
+    Roots blocked = m_roots;
+    blocked.n8 = m_tmp->path() + "/blocked/n8";
+    ImportOrderModel *a = makeOrder("A1", "1", blocked);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(5);
+    touch(m_source + "/n8a/x.jpg");
+    touch(m_source + "/n8b/y.jpg");
+    a->setN8Str1(m_source + "/n8a");
+    a->setN8Str2(m_source);
+    b->setN8Str1(m_source + "/n8b");
+    b->setN8Str2(m_source);
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    const QStringList shown = texts(AppMessageBox::calls());
+    QVERIFY(shown.first().startsWith(QStringLiteral("N8路径无法创建：\n")));
+    QCOMPARE(shown.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1"));
+    QVERIFY(!a->getIsImported5());
+    QVERIFY(b->getIsImported5());
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::n8ImportWithProgress()
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    w.add({a});
+    w.setType(5);
+    const QString picked = m_source + "/选版/order7";
+    touch(picked + "/1.jpg");
+    touch(picked + "/p/2.jpg");
+    touch(picked + "/p/q/3.xml");
+    a->setN8Str1(picked);
+    a->setN8Str2(m_source + "/选版");
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QVERIFY(a->getIsImported5());
+    QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
+    QCOMPARE(w.bar(0)->maximum(), 3);
+    QCOMPARE(w.bar(0)->value(), 3);
+    QCOMPARE(w.status(0), QStringLiteral("已导入"));
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+    const QString target = a->getN8PathTop();
+    QVERIFY(!target.isEmpty());
+    QVERIFY(QFile::exists(PathUtil::normalize(target) + "/p/2.jpg"));
+    QVERIFY(QFile::exists(PathUtil::normalize(target) + "/p/q/3.xml"));
+    QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
+    QCOMPARE(backend.lastRequest(QStringLiteral("saven8path")).body,
+             QByteArray("&token=") + ImportReport::n8PathToken.toUtf8() + "&orderphotoid=id-A1&n8path="
+                 + QUrl::toPercentEncoding(target) + "&superid=S1&eid=E1&shopid=P1");
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
+{
+    BackendFixture backend;
+    Window w;
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    w.add({a});
+    w.setType(5);
+    const QString picked = m_source + "/empty";
+    QDir().mkpath(picked + "/sub");
+    a->setN8Str1(picked);
+    a->setN8Str2(m_source);
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QVERIFY(a->getIsImported5());
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+    QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
+    delete a;
+}
+
+void TestImportOrdersPhotoDlg::videoListUpdate()
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatevideo"), BackendServer::Reply::json({{"code", "1"}, {"message", "更新成功"}}));
+    QString reply = QStringLiteral("yes");
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &) {
+        return ::answer(reply == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    });
+    Window w;
+    const QString folder = m_roots.server + "2023-05/21/A1-1/";
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({a, b});
+    w.setType(3);
+    QPushButton *update = w.button("upDataVideoUrlsBtn");
+
+    update->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择更新视频的订单"));
+    w.clickRow(1);
+    update->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("此订单未导视频"));
+    w.clickRow(0);
+    update->click();
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
+
+    QDir().mkpath(folder + "试拍视频");
+    reply = QStringLiteral("no");
+    update->click();
+    QVERIFY(AppMessageBox::lastCall().text.contains(QStringLiteral("没有试拍视频")));
+    QTest::qWait(50);
+    QCOMPARE(backend->requests(QStringLiteral("updatevideo")).size(), 0);
+
+    reply = QStringLiteral("yes");
+    update->click();
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatevideo")));
+    QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatevideo")).body),
+             QStringLiteral("&timestamp=T&videopaths=&videofiles=&shopid=P1&order_photo_id=id-A1&superid=S1"
+                            "&eid=E1&token=%1&typeid=3").arg(g_token));
+    QTRY_COMPARE(AppMessageBox::lastCall().text, QStringLiteral("更新成功"));
+
+    touch(folder + "试拍视频/a.mp4");
+    touch(folder + "试拍视频/notes.txt");
+    QDir().mkpath(folder + "试拍视频/sub");
+    backend->clearRequests();
+    update->click();
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatevideo")));
+    const QMap<QString, QString> form = backend.lastRequest(QStringLiteral("updatevideo")).form;
+    const QStringList files = form.value("videofiles").split('|');
+    const QStringList paths = form.value("videopaths").split('|');
+    QCOMPARE(QSet<QString>(files.begin(), files.end()), (QSet<QString>{"a.mp4", "notes.txt"}));
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(paths.at(i), QDir(folder + "试拍视频").absolutePath() + "/" + files.at(i));
+    QCOMPARE(form.value("typeid"), QStringLiteral("3"));
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+void TestImportOrdersPhotoDlg::reportBodies()
+{
+    ImportReport::PicPathOrder order;
+    order.orderPhotoId = QStringLiteral("7");
+    order.currentFolder = QStringLiteral("X:/new/2023-05/21/A-1/");
+    order.picRoot = QStringLiteral("X:/new/");
+    order.backendPicRoot = QStringLiteral("X:/new/");
+    order.backendOrderPath = QStringLiteral("Y:/old/A-1/");
+    order.videos = QStringList{QStringLiteral("C:/v/a.mp4"), QStringLiteral("C:\\v\\b.mp4")};
+
+    // Video orders send nothing at their start, their lists at their end.
+    QVERIFY(!ImportReport::updatePicPathBody(order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
+    const QByteArray end = *ImportReport::updatePicPathBody(order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
+    QVERIFY(end.startsWith("picnumber=-2&picbacknumber=0&importype=1&"));
+    QVERIFY(end.endsWith("&videopaths=X:/new/2023-05/21/A-1/试拍视频/a.mp4|X:/new/2023-05/21/A-1/试拍视频/C:\\v\\b.mp4"
+                         "&videofiles=a.mp4|C:\\v\\b.mp4&typeid=3"));
+    // A folder outside the root goes out as the back end's own folder.
+    order.currentFolder = QStringLiteral("Z:/elsewhere/A-1/");
+    QVERIFY(ImportReport::updatePicPathBody(order, 1, QStringLiteral("1"), 1, 1, 1)
+                ->contains("&orderpicpath=Y:/old/A-1/&"));
+    QVERIFY(!ImportReport::updatePicPathBody(order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
+    // An empty root matches nothing.
+    QCOMPARE(ImportReport::backendFolder(QStringLiteral("a/b"), QString(), QStringLiteral("R"), QStringLiteral("F")),
+             QStringLiteral("F"));
+    // Only the N8 path is fully encoded; "&" in other values cannot split the body.
+    QCOMPARE(ImportReport::saveN8PathBody(QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
+             QByteArray("&token=") + ImportReport::n8PathToken.toUtf8()
+                 + "&orderphotoid=1%262&n8path=N%3A%5C%E5%85%B1%E4%BA%AB%5Cx&superid=S1&eid=E1&shopid=P1");
+}
+
+void TestImportOrdersPhotoDlg::closingDuringRun()
+{
+    BackendFixture backend;
+    auto *w = new importOrdersPhotoDlg(nullptr);
+    QPointer<importOrdersPhotoDlg> guard(w);
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    const QList<ImportOrderModel *> orders{a};
+    QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+    w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+    a->setFileList0(makePhotos("a", 40, QSize(1200, 900)));
+    w->show();
+    w->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+    QVERIFY(w->isRunning());
+    QTRY_VERIFY(!filesIn(a->getCurOrderPath() + "照片").isEmpty());
+    w->close(); // deletes itself
+    QTRY_VERIFY(guard.isNull());
+    const int stored = filesIn(a->getCurOrderPath() + "照片").size();
+    QVERIFY(stored < 40);
+    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QTest::qWait(100);
+    QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), stored);
+    delete a;
+}
+
+QTEST_MAIN(TestImportOrdersPhotoDlg)
+#include "tst_importordersphotodlg.moc"
