@@ -118,6 +118,7 @@ private slots:
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), folder);
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单照片删除成功"));
+        QTRY_VERIFY(!window.deleter());  // every log answered before the stand-in goes
         g_phone.clear();
     }
 };
