@@ -164,6 +164,26 @@ private slots:
         QVERIFY(f.model.getCurOrderBakPath().isEmpty());
     }
 
+    void noShootingDateMakesNoFolders()
+    {
+        QJsonObject order = Fixture::defaultOrder();
+        order.remove("shotdate");
+        order["orderpayforkey"] = QStringLiteral("NoDate%1").arg(QCoreApplication::applicationPid());
+        Fixture f(order);
+        const QString atTop = QStringLiteral("/") + f.model.getOrderFolderName() + QStringLiteral("-Li-Wang");
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        QSignalSpy missing(&thread, &ImportOrderThread::checkOrderPicPathSigl);
+        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        const bool madeAtTop = QFileInfo::exists(atTop);
+        if (madeAtTop)
+            QDir(atTop).removeRecursively();
+        QVERIFY(!madeAtTop);
+        QCOMPARE(missing.count(), 1);
+        QVERIFY(g_importStopFlag.isStop());
+        QVERIFY(f.model.getCurOrderPath().isEmpty());
+        QVERIFY(QDir(f.serverRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     void rootErrors()
     {
         Fixture f;
@@ -304,6 +324,62 @@ private slots:
         }
         QCOMPARE(imageSize(f.orderFolder() + "thumbnail2250/IMG(1).jpg"), QSize(1687, 2250));
         QVERIFY(QDir(f.orderFolder() + "照片").entryList({".importing*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A stored photo of the same name counts wherever the photo would go (the
+    // finished-photo copy too) and whatever its letter case.
+    void collisionsAcrossFoldersAndCase_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("alsoFine");
+        QTest::addColumn<QString>("storedAs");
+        QTest::newRow("finished copy of that name") << "成品/P.jpg" << true << "P(1).jpg";
+        QTest::newRow("other letter case") << "照片/P.JPG" << false << "P(1).jpg";
+        QTest::newRow("finished folder not written") << "成品/P.jpg" << false << "P.jpg";
+    }
+    void collisionsAcrossFoldersAndCase()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, alsoFine);
+        QFETCH(QString, storedAs);
+        Fixture f;
+        const QString src = f.input + QStringLiteral("P.jpg");
+        QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
+        f.model.setFileList0({src});
+        ImportOrderThread(&f.model, ImportPhoto).createOrderDir(f.serverRoot, f.backupRoot);
+        QVERIFY(FileFixture::write(f.orderFolder() + existing, "an earlier photo"));
+
+        g_yptbcp = alsoFine ? QStringLiteral("1") : QString();
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(FileFixture::read(f.orderFolder() + existing), QByteArray("an earlier photo"));
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/" + storedAs), FileFixture::read(src));
+        if (alsoFine)
+            QCOMPARE(FileFixture::read(f.orderFolder() + "成品/" + storedAs), FileFixture::read(src));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail/" + storedAs), QSize(1000, 749));
+    }
+
+    // Roots written with backslashes (as back-end paths are) are real
+    // sub-folders here: every copy and thumbnail lands in the one order folder.
+    void backslashRoots()
+    {
+        Fixture f;
+        g_picPath = f.dir.path() + QStringLiteral("\\server\\");
+        g_bakPicPath = f.dir.path() + QStringLiteral("\\backup\\");
+        const QString src = f.input + QStringLiteral("IMG_1.jpg");
+        QVERIFY(JpegFixture::write(src, QSize(400, 300), 1));
+        f.model.setFileList0({src});
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        Spies spies(&thread);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail2250/IMG_1.jpg"), QSize(2250, 1687));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail/IMG_1.jpg"), QSize(1000, 749));
+        QCOMPARE(imageSize(f.orderFolder() + "thumbnail100/IMG_1.jpg"), QSize(200, 149));
     }
 
     void failedRotationStoresPhotoAsShot()
@@ -453,7 +529,11 @@ private slots:
 
         ImportOrderThread t3(&f.model, ImportTrialVideo);
         Spies s3(&t3);
+        QThread::Priority priority = QThread::IdlePriority;
+        connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
+                [&t3, &priority] { priority = t3.priority(); }, Qt::DirectConnection);
         QVERIFY(runToEnd(t3));
+        QCOMPARE(priority, QThread::InheritPriority);  // runs at the priority of its starter
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
         QCOMPARE(s3.finished.count(), 1);
 
@@ -578,6 +658,33 @@ private slots:
         QVERIFY(runToEnd(blocked));
         QCOMPARE(blockedErrors.count(), 1);
         QCOMPARE(blockedPlan.count(), 0);
+    }
+
+    // Without the picked folder's parent recorded the plan still maps every
+    // file under the share root (never onto itself); without a picked folder
+    // nothing is planned (an empty path would list the working folder).
+    void n8PlanWithoutParentFolder()
+    {
+        Fixture f;
+        const QString picked = f.dir.path() + QStringLiteral("/N8/Order7");
+        QVERIFY(FileFixture::write(picked + "/p/1.jpg", "1"));
+        f.model.setN8Str1(picked + "/");
+        g_n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
+        QDir().mkpath(f.dir.path() + QStringLiteral("/share/选版服务器"));
+
+        ImportOrderThread thread(&f.model, ImportN8Dir);
+        QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
+        thread.copyDir(picked, g_n8Path + QStringLiteral("\\Order7"));
+        QCOMPARE(plan.count(), 1);
+        const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).getTargetPath(), g_n8Path + QStringLiteral("/Order7/p/1.jpg"));
+
+        f.model.setN8Str1(QString());
+        ImportOrderThread none(&f.model, ImportN8Dir);
+        QSignalSpy nonePlan(&none, &ImportOrderThread::startImportDirN8ThreadSigl);
+        QVERIFY(runToEnd(none));
+        QCOMPARE(nonePlan.count(), 0);
     }
 
     void readShotDate()

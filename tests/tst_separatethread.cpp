@@ -85,7 +85,11 @@ private slots:
         QDir().mkpath(order + "out");
         QDir().mkpath(order + "out2");
         g_sjfjxz = QStringLiteral("1");
-        runJob(new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner));
+        // The job keeps the option it was started with: opening another tool
+        // assigns the process-wide value while jobs run.
+        auto *withRaw = new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner);
+        g_sjfjxz = QStringLiteral("0");
+        runJob(withRaw);
         QVERIFY(QFile::exists(order + "out/a.jpg"));
         QVERIFY(QFile::exists(order + "out/a.CR2"));
         QVERIFY(QFile::exists(order + "out/a.NEF"));
@@ -111,8 +115,15 @@ private slots:
         g_fineFolderName = QStringLiteral("精修");
         SortingFixture::writePhoto(dest + "精修/a.JPG");
         QDir().mkpath(m_dir.filePath("prod"));
-        runJob(new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册"));
-        runJob(new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框"));
+        auto *found = new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册");
+        auto *missing = new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框");
+        // Another window's order taking over the process-wide values does not
+        // redirect jobs already started.
+        g_separateDestDir = m_dir.filePath("other/");
+        g_fineFolderName = QStringLiteral("other");
+        runJob(found);
+        runJob(missing);
+        QVERIFY(QFile::exists(m_dir.filePath("prod/a.jpg")));
         QCOMPARE(owner.calls, QStringList({"product ", "product 相框:b.JPG"}));
     }
 
@@ -126,7 +137,9 @@ private slots:
         const QJsonArray info = QJsonDocument::fromJson(R"([
             {"picname":"a.jpg","descr":"修脸","pictype":"0","picx":"5","picy":"6","picwidth":"10","picheight":"20"},
             {"picname":"b.jpg","picx":5,"picy":"x"}])").array();
-        runJob(new SeparateThread(info, 6, &owner));
+        auto *marks = new SeparateThread(info, 6, &owner);
+        g_orderPath = m_dir.filePath("elsewhere/");
+        runJob(marks);
         QCOMPARE(owner.calls, QStringList({"marks"}));
         QCOMPARE(g_picInfoList.size(), 2);
         QCOMPARE(g_picInfoList.at(0).markRect, QRect(5, 6, 10, 20));
@@ -137,12 +150,15 @@ private slots:
         QCOMPARE(ImageData::instance()->getFineImages().size(), 2);
 
         // Thumbnails of those photos into the hidden work-sheet folder.
-        g_separateDestDir = m_dir.filePath("sheet/");
-        runJob(new ThumbnailThread(ImageData::instance()->getFineImages(), &owner, 88));
+        const QString sheet = m_dir.filePath("sheet/");
+        g_separateDestDir = sheet;
+        auto *thumbs = new ThumbnailThread(ImageData::instance()->getFineImages(), &owner, 88);
+        g_separateDestDir = m_dir.filePath("elsewhere/");
+        runJob(thumbs);
         QCOMPARE(owner.calls.last(), QStringLiteral("thumbs"));
-        QCOMPARE(PathSettings::getWorkSheetThumbDir(), g_separateDestDir + "制作单缩略图/");
-        QCOMPARE(QImage(g_separateDestDir + "制作单缩略图/a.jpg").size(), QSize(88, 88));
-        QVERIFY(QFile::exists(g_separateDestDir + "制作单缩略图/b.jpg"));
+        QCOMPARE(PathSettings::getWorkSheetThumbDir(), sheet + "制作单缩略图/");
+        QCOMPARE(QImage(sheet + "制作单缩略图/a.jpg").size(), QSize(88, 88));
+        QVERIFY(QFile::exists(sheet + "制作单缩略图/b.jpg"));
 
         // No photos: the folder still comes and the report too.
         g_separateDestDir = m_dir.filePath("sheet2/");

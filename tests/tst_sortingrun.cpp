@@ -307,6 +307,35 @@ private slots:
         QVERIFY(!run.isSeparating());
     }
 
+    // Runs of two windows never overlap: every step reads the process-wide
+    // values of the order in work, which a second run would take over.
+    void oneRunAtATime()
+    {
+        BackendFixture backend;   // answers the goods query with an error code
+        QList<OrderInfo> first{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        QList<OrderInfo> second{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun one(first, SortingRun::Options());
+        SortingRun two(second, SortingRun::Options());
+        one.setSaveFolderText(m_out);
+        two.setSaveFolderText(m_out);
+        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
+        QVERIFY(one.start());
+        QVERIFY(!two.start());
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
+        QVERIFY(!two.isSeparating());
+        QCOMPARE(g_orderPhotoId, QStringLiteral("PA"));
+        QVERIFY(oneFinished.wait(10000));
+        QVERIFY(two.start());
+        QCOMPARE(g_orderPhotoId, QStringLiteral("PB"));
+
+        // A window closed mid-run lets the others run.
+        SortingRun three(second, SortingRun::Options());
+        three.setSaveFolderText(m_out);
+        two.shutdown();
+        second[0].separated = false;
+        QVERIFY(three.start());
+    }
+
     // Each run has its own pool: a second window's run never touches the
     // global pool or another run's jobs.
     void ownPool()

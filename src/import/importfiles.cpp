@@ -1,5 +1,7 @@
 #include "importfiles.h"
 
+#include "pathutil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +66,7 @@ QString freeNumberedName(const QString &name, const QStringList &folders)
         const QString candidate = QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(ext);
         bool free = true;
         for (const QString &folder : folders) {
-            if (QFileInfo::exists(folder + candidate)) {
+            if (!PathUtil::findExisting(folder + candidate).isEmpty()) {
                 free = false;
                 break;
             }

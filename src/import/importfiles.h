@@ -30,7 +30,7 @@ bool sameContent(const QString &a, const QString &b);
 bool copyKeepingExisting(const QString &src, const QString &dst);
 
 // The first name "<base>(n)<ext>" (n = 1, 2, ...) that is free in every one
-// of `folders` (each ending in "/"). `name` is split at its last dot.
+// of `folders` (each ending in "/"), whatever the letter case. `name` is split at its last dot.
 QString freeNumberedName(const QString &name, const QStringList &folders);
 
 } // namespace ImportFiles

@@ -54,8 +54,6 @@ ImportOrderThread::~ImportOrderThread()
 
 void ImportOrderThread::run()
 {
-    // Priority can only be set on a running thread; file work yields to the GUI.
-    setPriority(QThread::LowestPriority);
     if (runMode == kImportMode) {
         if (importType != ImportN8Dir)
             createOrderDir(m_picPath, m_bakPicPath);
@@ -136,6 +134,14 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
     const QString datePath = month + QLatin1Char('/') + day;
     const QString relative = datePath + QLatin1Char('/') + orderName + appendName;
     qDebug() << "path==" << datePath << "orderName==" << orderName << "appendName_doc==" << appendName;
+    // Without a shooting date the tree would start with "/": an absolute path,
+    // so its folders would be made at the top of the drive. The order stops
+    // like one whose folder cannot be made.
+    if (month.isEmpty()) {
+        g_importStopFlag = QStringLiteral("no");
+        emit checkOrderPicPathSigl();
+        return;
+    }
 
     QDir server(localServerRoot);
     QDir backup(localBackupRoot);
@@ -241,6 +247,11 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
         return;
     }
 
+    // The order folders may be written with backslashes (back-end paths, the
+    // tree built on such a root); off Windows those are real sub-folders.
+    orderFolder = PathUtil::normalize(orderFolder);
+    backupFolder = PathUtil::normalize(backupFolder);
+
     const ImportFiles::TypeFolders folders = ImportFiles::foldersOf(importType);
     const bool alsoFine = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
     auto serverTargets = [&](const QString &name) {
@@ -253,19 +264,30 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
     const int direction = ImageOperation::getDirection(picPath);
     QStringList targets = serverTargets(newName);
 
-    // A photo already stored under this name stays unless it is this very
-    // photo (a re-import): a different photo gets the next free numbered name,
-    // and so do its thumbnails.
+    // A photo already stored under this name, in any of its server folders and
+    // whatever the letter case (the shares ignore it), stays unless it is this
+    // very photo (a re-import): a different photo gets the next free numbered
+    // name, and so do its thumbnails.
     QString staged;
-    if (importType == ImportPhoto && QFileInfo::exists(targets.first())) {
-        bool same = false;
-        if (direction == 1) {
-            same = ImportFiles::sameContent(picPath, targets.first());
-        } else {
+    QStringList existing;
+    if (importType == ImportPhoto) {
+        for (const QString &target : qAsConst(targets)) {
+            const QString found = PathUtil::findExisting(target);
+            if (!found.isEmpty())
+                existing << found;
+        }
+    }
+    if (!existing.isEmpty()) {
+        QString candidate = picPath;
+        bool same = true;
+        if (direction != 1) {
             staged = orderFolder + folders.store + QStringLiteral(".importing-") + newName;
             QFile::remove(staged);
-            same = storeServerCopies(picPath, direction, {staged}) && ImportFiles::sameContent(staged, targets.first());
+            same = storeServerCopies(picPath, direction, {staged});
+            candidate = staged;
         }
+        for (const QString &found : qAsConst(existing))
+            same = same && ImportFiles::sameContent(candidate, found);
         if (!same) {
             QStringList nameFolders{orderFolder + folders.store, orderFolder + folders.thumb2250,
                                     orderFolder + folders.thumb1000, orderFolder + folders.thumb200};
@@ -285,7 +307,9 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
             return storeServerCopies(picPath, direction, targets);
         bool placed = QFileInfo(staged).isFile();
         if (placed) {
-            QFile::remove(targets.first());
+            const QString old = PathUtil::findExisting(targets.first());
+            if (!old.isEmpty())
+                QFile::remove(old);
             placed = QFile::rename(staged, targets.first()) || FileOperation::copyFile(staged, targets.first(), true);
             QFile::remove(staged);
             for (int i = 1; i < targets.size(); ++i)
@@ -318,6 +342,7 @@ void ImportOrderThread::importVideo(QString orderFolder, QString backupFolder, Q
     Q_UNUSED(backupFolder)
     if (orderFolder.isEmpty() || picPath.isEmpty())
         return;
+    orderFolder = PathUtil::normalize(orderFolder);
     const QString target = orderFolder + ImportFiles::foldersOf(importType).store + newName;
     // The same clip imported again is already there; another clip of that
     // name is never replaced, and then this one is not counted.
@@ -371,6 +396,9 @@ bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 void ImportOrderThread::copyN8DirToSer(QString n8Dir)
 {
     qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_n8Path;
+    // No picked folder: listing "" would walk the working folder.
+    if (n8Dir.trimmed().isEmpty())
+        return;
     const QString endStr = n8Dir.split(QLatin1Char('/')).last();
     qDebug() << "endStr=" << endStr;
     const QString target = m_n8Path + QLatin1Char('\\') + endStr;
@@ -393,7 +421,12 @@ void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
         QDir().mkdir(QDir(localTo).absolutePath());
         qDebug() << "创建文件夹=" << QDir(localTo).absolutePath();
     }
-    const QString n8Str2 = orderModel ? orderModel->getN8Str2() : QString();
+    // The share root takes the place of the picked folder's parent. An order
+    // without that parent recorded uses the picked folder's own parent, so no
+    // file is ever planned onto itself (such a copy would count as done).
+    QString n8Str2 = orderModel ? orderModel->getN8Str2() : QString();
+    if (n8Str2.isEmpty() && orderModel && !orderModel->getN8Str1().isEmpty())
+        n8Str2 = QFileInfo(QDir::cleanPath(orderModel->getN8Str1())).absolutePath();
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
@@ -401,8 +434,6 @@ void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
             copyDir2(entry.filePath(), toDir + QLatin1Char('/') + entry.fileName());
             continue;
         }
-        // Without a parent folder to swap there is no target: the file would
-        // be copied onto itself.
         const QString target = n8Str2.isEmpty() ? entry.filePath()
                                                 : QString(entry.filePath()).replace(n8Str2, m_n8Path);
         n8FileList.append(N8FileInfo(entry.filePath(), target));

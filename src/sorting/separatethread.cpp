@@ -117,7 +117,7 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
 void SeparateThread::finalPhotoCopy()
 {
     FileOperation::copyFile(src, dst, overwrite);
-    if (g_sjfjxz == QLatin1String("1")) {
+    if (sjfjxz == QLatin1String("1")) {
         for (const auto &copy : rawCopies(src, dst))
             FileOperation::copyFile(copy.first, copy.second, overwrite);
     }
@@ -137,7 +137,7 @@ void SeparateThread::productPhotoCopy()
 {
     QString lookupName = src;
     lookupName.replace(QStringLiteral(".jpg"), QStringLiteral(".JPG"));
-    const QString lookupPath = g_separateDestDir + g_fineFolderName + QLatin1Char('/') + lookupName;
+    const QString lookupPath = separateDestDir + fineFolderName + QLatin1Char('/') + lookupName;
     QString result = QStringLiteral("");
     if (FileOperation::isFileExist(lookupPath))
         FileOperation::copyFile(lookupPath, dst, overwrite);
@@ -169,7 +169,7 @@ void SeparateThread::readPicInfo()
     }
     if (!ownerShown())
         return;
-    PathSettings::setOrderDir(g_orderPath);
+    PathSettings::setOrderDir(orderPath);
     ImageData::instance()->importImage(FINE);
     report("fenjian_analysisPhotoInfo");
 }

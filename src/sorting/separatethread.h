@@ -1,6 +1,8 @@
 #ifndef SEPARATETHREAD_H
 #define SEPARATETHREAD_H
 
+#include "globals.h"
+
 #include <QJsonArray>
 #include <QPointer>
 #include <QRunnable>
@@ -58,6 +60,13 @@ private:
     bool overwrite = false;
     QJsonArray picInfo;
     QString productName;
+    // The process-wide values a task reads, taken when the job is made on the
+    // GUI thread: the launcher and other sorting windows assign them while
+    // jobs run, and a QString must not be read while another thread assigns it.
+    QString sjfjxz = g_sjfjxz;
+    QString separateDestDir = g_separateDestDir;
+    QString fineFolderName = g_fineFolderName;
+    QString orderPath = g_orderPath;
 };
 
 #endif // SEPARATETHREAD_H

@@ -42,6 +42,11 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// The run whose order the process-wide current-order values describe. Every
+// step of a run reads those values again, so a second window's run would
+// redirect this one's photos into its own order: one run at a time.
+const SortingRun *s_activeRun = nullptr;
+
 } // namespace
 
 SortingRun::SortingRun(QList<OrderInfo> &orders, const Options &options, QObject *parent)
@@ -61,8 +66,20 @@ SortingRun::~SortingRun()
 void SortingRun::shutdown()
 {
     isWindowShow = false;
+    // A closed window's run goes no further: other windows may run now.
+    if (s_activeRun == this)
+        s_activeRun = nullptr;
     m_pool.clear();
     m_pool.waitForDone();
+}
+
+void SortingRun::setSeparating(bool on)
+{
+    m_isSeparating = on;
+    if (on)
+        s_activeRun = this;
+    else if (s_activeRun == this)
+        s_activeRun = nullptr;
 }
 
 bool SortingRun::hasCheckedOrder() const
@@ -103,7 +120,7 @@ void SortingRun::post(const QString &url, const QByteArray &body, void (SortingR
 
 bool SortingRun::start()
 {
-    if (m_isSeparating) {
+    if (m_isSeparating || s_activeRun) {
         AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
         return false;
     }
@@ -119,7 +136,7 @@ bool SortingRun::start()
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_messageList.clear();
-    m_isSeparating = true;
+    setSeparating(true);
     m_view.groupVisible = true;
     m_view.queryLabelVisible = true;
     changed();
@@ -185,7 +202,7 @@ void SortingRun::finishRun(const QString &report, const QString &fileName)
     finishOrdersNum = 0;
     checkOrdersNum = 0;
     m_currentRow = -1;
-    m_isSeparating = false;
+    setSeparating(false);
     m_view.finishedVisible = false;
     m_view.groupVisible = false;
     m_view.queryLabelVisible = false;
@@ -196,7 +213,7 @@ void SortingRun::finishRun(const QString &report, const QString &fileName)
 void SortingRun::stopRun(const QString &reason)
 {
     qDebug() << "sorting stopped:" << reason;
-    m_isSeparating = false;
+    setSeparating(false);
     SeparateMessage failed;
     if (m_currentRow >= 0 && m_currentRow < m_orderList.size()) {
         // Not sorted: the next run takes this order again.

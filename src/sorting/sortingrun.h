@@ -68,7 +68,8 @@ public:
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
 
     // The start button in sorting mode. False when refused (a run is going,
-    // nothing is ticked, or the save folder does not exist).
+    // in this window or another, nothing is ticked, or the save folder does
+    // not exist).
     bool start();
     bool isSeparating() const { return m_isSeparating; }
     bool hasCheckedOrder() const;
@@ -137,6 +138,7 @@ private:
     bool readReply(QNetworkReply *reply, const QString &what, BackendReply *out);
     void post(const QString &url, const QByteArray &body, void (SortingRun::*handler)(QNetworkReply *));
     void setProgress(int value);
+    void setSeparating(bool on);
     void changed() { emit viewChanged(); }
 
     QList<OrderInfo> &m_orderList;

@@ -54,7 +54,7 @@ void ThumbnailThread::copyImage()
 
 void ThumbnailThread::saveThumbnails()
 {
-    PathSettings::workSheetDir = g_separateDestDir;
+    PathSettings::workSheetDir = separateDestDir;
     FileOperation::makeDir(PathSettings::workSheetDir);
     PathSettings::setWorkSheetThumbDir(thumbDirFor(PathSettings::workSheetDir));
     const QString thumbDir = PathSettings::getWorkSheetThumbDir();

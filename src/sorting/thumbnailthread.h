@@ -1,6 +1,7 @@
 #ifndef THUMBNAILTHREAD_H
 #define THUMBNAILTHREAD_H
 
+#include "globals.h"
 #include "image.h"
 
 #include <QList>
@@ -42,6 +43,9 @@ private:
     int size = 0;
     int mode = 0;
     QList<Image> images;
+    // The destination of the order in work, taken on the GUI thread when the
+    // job is made: other windows assign the process-wide value while it runs.
+    QString separateDestDir = g_separateDestDir;
 };
 
 #endif // THUMBNAILTHREAD_H
