@@ -3,6 +3,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "batchdeleteorder.h"
 #include "formbody.h"
 #include "globals.h"
 #include "importordersphotodlg.h"
@@ -145,8 +146,8 @@ QWidget *SelectTool::openTool(int id)
         dialog->showMaximized();
         return dialog;
     }
-    case 5: // BatchDeleteOrder: showTool.
-        return nullptr;
+    case 5:
+        return showTool(new BatchDeleteOrder(nullptr));
     case 6:
         g_sjfjxz = QStringLiteral("1");
         // SplitAfterSample: showTool, then setMode("样后分件管理").

@@ -1,0 +1,234 @@
+#include "batchdeleteorder.h"
+#include "ui_batchdeleteorder.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "deletionprogressview.h"
+#include "formbody.h"
+#include "globals.h"
+#include "orderresulttable.h"
+#include "ordersearch.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+QStringList rowTexts(const OrderInfo &o)
+{
+    return {o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1,
+            o.role2,          o.role10,     o.tiaoseName,   o.tiaoxiName,   o.comboName,
+            o.orderBasePrice, o.orderPrice, o.orderPath};
+}
+} // namespace
+
+BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
+    : QDialog(parent), ui(new Ui::BatchDeleteOrder)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Widget);
+
+    m_table = new OrderResultTable(ui->tableView, m_orderList,
+                                   {QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
+                                    QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
+                                    QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
+                                    QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
+                                    QStringLiteral("订单现售价"), QStringLiteral("订单路径")},
+                                   rowTexts, this);
+    connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
+    connect(ui->tableView, &QWidget::customContextMenuRequested, this, &BatchDeleteOrder::showMouseRightButton);
+
+    ui->progressBar->setValue(0);
+    ui->progressBar->hide();
+    ui->label->hide();
+    ui->label_finishOrdersNum->hide();
+    ui->groupBox->hide();
+
+    m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
+}
+
+BatchDeleteOrder::~BatchDeleteOrder()
+{
+    delete ui;
+}
+
+OrderPhotoDeleter *BatchDeleteOrder::deleter() const
+{
+    return m_deletion->deleter();
+}
+
+// --- Search ---------------------------------------------------------------------
+
+QByteArray BatchDeleteOrder::searchBody(const QDate &start, const QDate &end)
+{
+    return FormBody()
+        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("eid"), g_eid)
+        .add(QStringLiteral("personid"), g_eid)
+        .add(QStringLiteral("uid"), g_uid)
+        .add(QStringLiteral("superid"), g_superId)
+        .add(QStringLiteral("starttime"), start.toString(QStringLiteral("yyyy-MM-dd")))
+        .add(QStringLiteral("endtime"), end.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void BatchDeleteOrder::clickSearch()
+{
+    if (m_isSearching)
+        return;
+    ui->searchButton->setEnabled(false);
+    ui->searchButton->setText(QStringLiteral("检索中..."));
+    QByteArray body = searchBody(ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
+    m_isSearching = true;
+    postDataFunc(body);
+}
+
+void BatchDeleteOrder::postDataFunc(QByteArray &body)
+{
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &BatchDeleteOrder::queryCallBack);
+    }
+    BackendRequest::post(m_manager, g_url_order_list2, body);
+    qDebug() << "Query OrderID Url:" << g_url_order_list2;
+    qDebug() << "Query OrderID Paras:" << body;
+}
+
+void BatchDeleteOrder::restoreSearchButton()
+{
+    ui->searchButton->setEnabled(true);
+    ui->searchButton->setText(QStringLiteral("检索"));
+    m_isSearching = false;
+}
+
+void BatchDeleteOrder::queryCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    QList<OrderInfo> rows;
+    const bool ok = OrderSearch::applyReply(reply, rows, OrderInfo::Source::Deletion);
+    if (ok) {
+        m_orderList = rows;
+        for (int i = 0; i < m_orderList.size(); ++i)
+            qDebug() << "添加了一个：" << i;
+        refreshTableView();
+        if (m_orderList.isEmpty())
+            AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+    }
+    restoreSearchButton();
+}
+
+// --- Result table ---------------------------------------------------------------
+
+void BatchDeleteOrder::refreshTableView()
+{
+    m_table->refresh();
+}
+
+bool BatchDeleteOrder::hasCheckedOrder() const
+{
+    return m_table->hasCheckedOrder();
+}
+
+void BatchDeleteOrder::on_tableView_clicked(QModelIndex index)
+{
+    m_table->toggle(index);
+}
+
+void BatchDeleteOrder::on_pushButton_selectAll_clicked()
+{
+    m_table->selectAll();
+}
+
+void BatchDeleteOrder::on_pushButton_selectOpposite_clicked()
+{
+    m_table->selectOpposite();
+}
+
+void BatchDeleteOrder::on_tableView_doubleClicked(QModelIndex) {}
+
+void BatchDeleteOrder::showMouseRightButton(QPoint)
+{
+    m_table->showContextMenu();
+}
+
+void BatchDeleteOrder::openOrderDir()
+{
+    m_table->openCurrentOrderDir();
+}
+
+void BatchDeleteOrder::clickCancel()
+{
+    close();
+}
+
+void BatchDeleteOrder::showWidget()
+{
+    show();
+}
+
+// --- Deletion -------------------------------------------------------------------
+
+void BatchDeleteOrder::on_pushButton_separate_clicked()
+{
+    if (!hasCheckedOrder()) {
+        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        return;
+    }
+    startDel();
+}
+
+void BatchDeleteOrder::startDel()
+{
+    m_deletion->startDel(m_orderList);
+}
+
+// --- Window -----------------------------------------------------------------------
+
+QVector<int> BatchDeleteOrder::columnWidths(int w)
+{
+    QVector<int> widths(14);
+    widths[0] = 60;
+    if (w * 0.13 >= 130) {
+        const int r = w - 60;
+        const auto part = [r](double f) { return int(r * f); };
+        widths[1] = part(0.13);
+        widths[2] = part(0.09);
+        widths[3] = part(0.06);
+        for (int c = 4; c <= 7; ++c)
+            widths[c] = part(0.09);
+        for (int c = 8; c <= 12; ++c)
+            widths[c] = part(0.1);
+        widths[13] = part(0.32);
+    } else {
+        const int r = w - 190;
+        const auto part = [r](double f) { return int(r * f); };
+        widths[1] = 130;
+        widths[2] = part(0.113);
+        widths[3] = part(0.06);
+        for (int c = 4; c <= 6; ++c)
+            widths[c] = part(0.113);
+        widths[7] = part(0.1243);
+        for (int c = 8; c <= 12; ++c)
+            widths[c] = part(0.12143);
+        widths[13] = part(0.4);
+    }
+    return widths;
+}
+
+void BatchDeleteOrder::paintEvent(QPaintEvent *event)
+{
+    const QVector<int> widths = columnWidths(ui->tableView->width());
+    for (int c = 0; c < widths.size(); ++c)
+        ui->tableView->setColumnWidth(c, widths.at(c));
+    QDialog::paintEvent(event);
+}
+
+void BatchDeleteOrder::closeEvent(QCloseEvent *event)
+{
+    // Running deletions belong to no window and carry on; the process-wide
+    // thread pool belongs to the sorting windows and is left alone.
+    qDebug() << "要关闭窗口了";
+    event->accept();
+}

@@ -1,0 +1,76 @@
+#ifndef BATCHDELETEORDER_H
+#define BATCHDELETEORDER_H
+
+#include "orderinfo.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QVector>
+
+class DeletionProgressView;
+class OrderPhotoDeleter;
+class OrderResultTable;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Ui {
+class BatchDeleteOrder;
+}
+
+// The batch-deletion window (launcher tool 5): finds the orders closed in a
+// date range ("order_list2"), lets the user tick them and removes the ticked
+// orders' photo folders, logging each removal at the back end.
+class BatchDeleteOrder : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit BatchDeleteOrder(QWidget *parent = nullptr);
+    ~BatchDeleteOrder() override;
+
+    void refreshTableView();
+    bool hasCheckedOrder() const;
+    void postDataFunc(QByteArray &body);
+
+    // The "order_list2" body for a closing-date range; the dates go as they
+    // are, an end before the start included.
+    static QByteArray searchBody(const QDate &start, const QDate &end);
+    // Widths of the 14 result columns for a table `tableWidth` pixels wide.
+    static QVector<int> columnWidths(int tableWidth);
+
+    QList<OrderInfo> &orderList() { return m_orderList; }
+    // The latest deletion run while it lasts.
+    OrderPhotoDeleter *deleter() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void clickCancel();
+    void clickSearch();
+    void queryCallBack(QNetworkReply *reply);
+    void on_tableView_doubleClicked(QModelIndex index);
+    void showMouseRightButton(QPoint pos);
+    void showWidget();
+    void on_tableView_clicked(QModelIndex index);
+    void on_pushButton_separate_clicked();
+    void on_pushButton_selectAll_clicked();
+    void on_pushButton_selectOpposite_clicked();
+    void startDel();
+    void openOrderDir();
+
+private:
+    void restoreSearchButton();
+
+    Ui::BatchDeleteOrder *ui;
+    QList<OrderInfo> m_orderList;
+    OrderResultTable *m_table = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+    DeletionProgressView *m_deletion = nullptr;
+    bool m_isSearching = false;
+};
+
+#endif // BATCHDELETEORDER_H

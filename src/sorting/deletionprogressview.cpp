@@ -1,0 +1,46 @@
+#include "deletionprogressview.h"
+
+#include "orderphotodeleter.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+
+DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent)
+    : QObject(parent), m_group(group), m_bar(bar), m_label(label)
+{
+}
+
+OrderPhotoDeleter *DeletionProgressView::deleter() const
+{
+    return m_deleter;
+}
+
+OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders)
+{
+    // An earlier run still going on is left to finish unseen: the progress
+    // group shows one run, the latest.
+    if (m_deleter)
+        m_deleter->disconnect(this);
+
+    auto *deleter = new OrderPhotoDeleter;
+    m_deleter = deleter;
+    m_bar->show();
+    m_group->show();
+    m_label->show();
+    connect(deleter, &OrderPhotoDeleter::nothingToDelete, this, [this] { m_group->hide(); });
+    connect(deleter, &OrderPhotoDeleter::runStarted, this, [this](int total) {
+        m_label->setText(QStringLiteral("正在删除订单路径下的照片"));
+        m_bar->setMaximum(total);
+        m_bar->setValue(0);
+    });
+    connect(deleter, &OrderPhotoDeleter::progressChanged, this, [this](int done) { m_bar->setValue(done); });
+    connect(deleter, &OrderPhotoDeleter::runEnded, this, [this](bool allRemoved) {
+        if (allRemoved)
+            m_label->setText(QStringLiteral("删除成功"));
+        m_group->hide();
+        m_bar->hide();
+    });
+    deleter->startDel(orders);
+    return m_deleter;
+}

@@ -1,0 +1,340 @@
+#include "orderphotodeleter.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "formbody.h"
+#include "globals.h"
+#include "importorderthread.h"
+#include "pathutil.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+QSet<QString> OrderPhotoDeleter::s_foldersInWork;
+
+namespace {
+
+const QString kEmptyPath = QStringLiteral("订单路径为空");
+const QString kRelativePath = QStringLiteral("订单路径不是完整路径");
+const QString kRootPath = QStringLiteral("订单路径是根目录");
+const QString kOutsideRoots = QStringLiteral("订单路径不在店铺照片目录下");
+const QString kMissingFolder = QStringLiteral("订单路径不存在");
+const QString kSameFolder = QStringLiteral("与订单 %1 的路径相同，只删除一次");
+const QString kInsideFolder = QStringLiteral("在订单 %1 的路径内，随之删除");
+const QString kFolderInWork = QStringLiteral("订单路径正在删除中");
+
+// Both separators as '/', so Windows and back-end spellings compare alike.
+QString slashed(const QString &path)
+{
+    QString s = path.trimmed();
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return s;
+}
+
+bool hasParentStep(const QString &path)
+{
+    return slashed(path).split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+// True when `path` lies strictly below `root` (the root itself is not below it).
+bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs)
+{
+    QString r = QDir::cleanPath(slashed(root));
+    if (r.isEmpty())
+        return false;
+    if (!r.endsWith(QLatin1Char('/')))
+        r += QLatin1Char('/');
+    const QString p = QDir::cleanPath(slashed(path));
+    return p.size() > r.size() && p.startsWith(r, cs);
+}
+
+// The file servers ignore case, so the text check does too.
+bool isBelowAnyRoot(const QString &path, const QStringList &roots)
+{
+    for (const QString &root : roots) {
+        if (isBelow(path, root, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The real folder behind a path (links resolved), or empty when there is none.
+QString resolvedFolder(const QString &path)
+{
+    const QString found = PathUtil::findExisting(path);
+    if (found.isEmpty())
+        return QString();
+    const QFileInfo info(found);
+    return info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+QString folderKey(const QString &resolved)
+{
+#ifdef Q_OS_WIN
+    return resolved.toCaseFolded();
+#else
+    return resolved;
+#endif
+}
+
+QString orderLabel(const OrderInfo &order)
+{
+    return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
+}
+
+} // namespace
+
+OrderPhotoDeleter::OrderPhotoDeleter(QObject *parent) : QObject(parent) {}
+
+OrderPhotoDeleter::~OrderPhotoDeleter()
+{
+    for (const QString &key : qAsConst(m_folderKeys))
+        s_foldersInWork.remove(key);
+}
+
+void OrderPhotoDeleter::setPhotoRoots(const QStringList &roots)
+{
+    m_photoRoots = roots;
+    m_rootsSet = true;
+}
+
+QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringList &photoRoots)
+{
+    if (orderPath.trimmed().isEmpty())
+        return kEmptyPath;
+    if (QDir::isRelativePath(PathUtil::normalize(orderPath.trimmed())))
+        return kRelativePath;
+    if (hasParentStep(orderPath))
+        return kOutsideRoots;
+    if (!PathUtil::isDeletableFolderPath(orderPath))
+        return kRootPath;
+    if (!isBelowAnyRoot(orderPath, photoRoots))
+        return kOutsideRoots;
+    return QString();
+}
+
+OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, const QStringList &photoRoots,
+                                                const QSet<QString> &inWork)
+{
+    // The roots as they really are on disk, to catch a link inside a root
+    // that leads out of it.
+    QStringList resolvedRoots;
+    for (const QString &root : photoRoots) {
+        if (!root.trimmed().isEmpty()) {
+            const QString resolved = resolvedFolder(root);
+            if (!resolved.isEmpty())
+                resolvedRoots << resolved;
+        }
+    }
+
+    Plan result;
+    const auto skip = [&result](const OrderInfo &order, const QString &reason) {
+        result.skipped.append({orderLabel(order), order.orderPath, reason});
+    };
+    QList<OrderInfo> candidates;
+    QStringList candidateKeys;
+    for (const OrderInfo &order : orders) {
+        if (!order.checked)
+            continue;
+        const QString reason = unsafeReason(order.orderPath, photoRoots);
+        if (!reason.isEmpty()) {
+            skip(order, reason);
+            continue;
+        }
+        const QString resolved = resolvedFolder(order.orderPath);
+        if (resolved.isEmpty()) {
+            skip(order, kMissingFolder);
+            continue;
+        }
+        bool inRoot = false;
+        for (const QString &root : qAsConst(resolvedRoots))
+            inRoot = inRoot || isBelow(resolved, root, Qt::CaseSensitive);
+        if (!inRoot) {
+            skip(order, kOutsideRoots);
+            continue;
+        }
+        const QString key = folderKey(resolved);
+        const int same = candidateKeys.indexOf(key);
+        if (same >= 0) {
+            skip(order, kSameFolder.arg(orderLabel(candidates.at(same))));
+            continue;
+        }
+        bool busy = false;
+        for (const QString &other : inWork)
+            busy = busy || key == other || isBelow(key, other, Qt::CaseSensitive) || isBelow(other, key, Qt::CaseSensitive);
+        if (busy) {
+            skip(order, kFolderInWork);
+            continue;
+        }
+        candidates.append(order);
+        candidateKeys.append(key);
+    }
+
+    // A folder inside another ticked order's folder goes with that one; two
+    // threads on one tree would race and one of them would fail.
+    for (int i = 0; i < candidates.size(); ++i) {
+        int outer = -1;
+        for (int j = 0; j < candidates.size() && outer < 0; ++j) {
+            if (isBelow(candidateKeys.at(i), candidateKeys.at(j), Qt::CaseSensitive))
+                outer = j;
+        }
+        if (outer >= 0) {
+            skip(candidates.at(i), kInsideFolder.arg(orderLabel(candidates.at(outer))));
+            continue;
+        }
+        result.toDelete.append(candidates.at(i));
+        result.folderKeys.append(candidateKeys.at(i));
+    }
+    return result;
+}
+
+int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
+{
+    if (m_started) {
+        qWarning() << "OrderPhotoDeleter serves one run; a second start is ignored";
+        return 0;
+    }
+    m_started = true;
+    if (!m_rootsSet)
+        m_photoRoots = QStringList{g_picPath, g_bakPicPath, g_homePicPath};
+
+    const Plan p = plan(orders, m_photoRoots, s_foldersInWork);
+    m_skipped = p.skipped;
+    m_deletenum = 0;
+    m_checkOrdersNum = p.toDelete.size();
+    if (m_checkOrdersNum == 0) {
+        m_ending = true;
+        emit nothingToDelete();
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), kMissingFolder + skippedText());
+        m_ended = true;
+        releaseWhenIdle();
+        return 0;
+    }
+
+    qDebug() << "checkOrdersNum==" << m_checkOrdersNum;
+    m_folderKeys = p.folderKeys;
+    for (const QString &key : qAsConst(m_folderKeys))
+        s_foldersInWork.insert(key);
+    m_inWork = p.toDelete;
+    emit runStarted(m_checkOrdersNum);
+
+    // Every folder at once, each on its own thread; the threads report back
+    // queued, so everything below runs on this object's thread.
+    for (const OrderInfo &order : p.toDelete) {
+        auto *worker = new ImportOrderThread(order, nullptr);
+        connect(worker, &ImportOrderThread::deleteSucceed, this, &OrderPhotoDeleter::updatedata);
+        connect(worker, &QThread::finished, this, &OrderPhotoDeleter::workerFinished);
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        ++m_runningWorkers;
+        worker->start();
+    }
+    return m_checkOrdersNum;
+}
+
+void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
+{
+    qDebug() << "mOrderid==" << mOrderid;
+    qDebug() << "deleteDir==" << deleteDir;
+    submitDeleteMessage(mOrderid, deleteDir);
+    for (int i = 0; i < m_inWork.size(); ++i) {
+        if (m_inWork.at(i).orderPhotoId == mOrderid && m_inWork.at(i).orderPath == deleteDir) {
+            m_inWork.removeAt(i);
+            break;
+        }
+    }
+    ++m_deletenum;
+    qDebug() << "deletenum==" << m_deletenum;
+    emit progressChanged(m_deletenum, m_checkOrdersNum);
+    if (m_deletenum == m_checkOrdersNum && !m_ending)
+        finishRun(true);
+}
+
+QByteArray OrderPhotoDeleter::deleteMessageBody(const QString &orderId, const QString &path)
+{
+    return FormBody()
+        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("superid"), g_superId)
+        .add(QStringLiteral("orderphotoid"), orderId)
+        .add(QStringLiteral("path"), path)
+        .add(QStringLiteral("MANAGER_ID"), g_eid);
+}
+
+void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
+{
+    const QByteArray body = deleteMessageBody(orderId, path);
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
+    }
+    qDebug() << "url_submit_delete_log" << g_url_order_photo_del;
+    qDebug() << "postData" << body;
+    ++m_pendingReports;
+    BackendRequest::post(m_manager, g_url_order_photo_del, body);
+}
+
+void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
+{
+    // The folder is gone whatever the back end answers; a failed log is told once.
+    const BackendReply r = BackendReply::read(reply);
+    if (!r.showNetworkError(QStringLiteral("请检查网络连接\n")) && r.isObject && r.code != QLatin1String("1"))
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
+    reply->deleteLater();
+    --m_pendingReports;
+    releaseWhenIdle();
+}
+
+void OrderPhotoDeleter::workerFinished()
+{
+    --m_runningWorkers;
+    if (m_runningWorkers > 0)
+        return;
+    for (const QString &key : qAsConst(m_folderKeys))
+        s_foldersInWork.remove(key);
+    m_folderKeys.clear();
+    // Every thread has ended and some folder was not removed: say which.
+    if (!m_ending)
+        finishRun(false);
+    releaseWhenIdle();
+}
+
+void OrderPhotoDeleter::finishRun(bool allRemoved)
+{
+    m_ending = true;
+    if (allRemoved) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("订单照片删除成功") + skippedText());
+    } else {
+        QStringList left;
+        for (const OrderInfo &order : qAsConst(m_inWork))
+            left << QStringLiteral("%1（%2）").arg(orderLabel(order), order.orderPath);
+        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                   QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n'))
+                                       + skippedText());
+    }
+    m_checkOrdersNum = 0;
+    m_deletenum = 0;
+    m_ended = true;
+    emit runEnded(allRemoved);
+    releaseWhenIdle();
+}
+
+void OrderPhotoDeleter::releaseWhenIdle()
+{
+    // Only once nothing can call back any more: the end message has been
+    // closed, every thread has ended and every log request is answered.
+    if (m_ended && m_runningWorkers == 0 && m_pendingReports == 0)
+        deleteLater();
+}
+
+QString OrderPhotoDeleter::skippedText() const
+{
+    if (m_skipped.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const Skipped &s : m_skipped)
+        lines << QStringLiteral("%1（%2）：%3").arg(s.order, s.path, s.reason);
+    return QStringLiteral("\n\n以下订单未删除：\n") + lines.join(QLatin1Char('\n'));
+}

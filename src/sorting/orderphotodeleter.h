@@ -1,0 +1,125 @@
+#ifndef ORDERPHOTODELETER_H
+#define ORDERPHOTODELETER_H
+
+#include "orderinfo.h"
+
+#include <QByteArray>
+#include <QEventLoopLocker>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Removes the photo folders of the ticked orders of a result table, one
+// delete-mode import thread per folder, all at once, and logs every removed
+// folder at the back end ("order_photo_del"). Every tool that deletes order
+// photos uses it.
+//
+// One deleter serves one run. It belongs to no window: it deletes itself once
+// its threads have ended and its log requests are answered, so folders that
+// are removed after the window that started the run has closed are still
+// counted and logged. Windows follow a run through its signals only.
+//
+// Before any thread starts, every ticked order's folder is checked: an empty,
+// relative or root path, a path outside the shop's photo roots (also through a
+// link), a folder that does not exist, or a folder that another order of the
+// run or another running deletion already removes (the same folder, or one
+// inside or around it) gets no thread. The end message lists those orders with
+// the reason.
+class OrderPhotoDeleter : public QObject
+{
+    Q_OBJECT
+public:
+    // A ticked order that gets no thread, and why.
+    struct Skipped
+    {
+        QString order;   // the order's booking number, else its id
+        QString path;    // the folder path as the order holds it
+        QString reason;
+    };
+
+    // Which ticked orders a run deletes.
+    struct Plan
+    {
+        QList<OrderInfo> toDelete;   // one per folder, in list order
+        QStringList folderKeys;      // the resolved folder of each, same order
+        QList<Skipped> skipped;
+    };
+
+    explicit OrderPhotoDeleter(QObject *parent = nullptr);
+    ~OrderPhotoDeleter() override;
+
+    // The folders an order folder must lie below. Unless set, the shop's
+    // server, backup and home photo roots at the time the run starts.
+    void setPhotoRoots(const QStringList &roots);
+
+    // Checks the ticked orders and starts one thread per folder to remove.
+    // Returns the number of folders in work; with none, tells the user, and
+    // the deleter deletes itself. Only the first call starts a run.
+    int startDel(const QList<OrderInfo> &orders);
+
+    // A thread removed an order's folder: log it, count it, end the run when
+    // every folder is gone.
+    void updatedata(QString mOrderid, QString deleteDir);
+    // Posts the log of one removed folder.
+    void submitDeleteMessage(QString orderId, QString path);
+
+    static QByteArray deleteMessageBody(const QString &orderId, const QString &path);
+
+    // Why this order folder may not be removed; empty when it may be.
+    static QString unsafeReason(const QString &orderPath, const QStringList &photoRoots);
+
+    // The ticked orders of `orders` that a run removes, and those it leaves.
+    // `inWork` holds the folders that running deletions already remove.
+    static Plan plan(const QList<OrderInfo> &orders, const QStringList &photoRoots,
+                     const QSet<QString> &inWork = QSet<QString>());
+
+    int checkOrdersNum() const { return m_checkOrdersNum; }
+    int deletenum() const { return m_deletenum; }
+    QList<Skipped> skipped() const { return m_skipped; }
+
+signals:
+    // The run has started with this many folders to remove.
+    void runStarted(int checkOrdersNum);
+    // No ticked order had a folder that may be removed; no thread started.
+    void nothingToDelete();
+    void progressChanged(int deletenum, int checkOrdersNum);
+    // The run is over: every folder removed (true), or every thread ended
+    // with some folders left (false). Sent after the end message was closed.
+    void runEnded(bool allRemoved);
+
+private slots:
+    void submitDeleteMessageCallBack(QNetworkReply *reply);
+    void workerFinished();
+
+private:
+    void finishRun(bool allRemoved);
+    void releaseWhenIdle();
+    QString skippedText() const;
+
+    // The program does not quit (its last window closed) while a run is
+    // still removing folders or logging them.
+    QEventLoopLocker m_keepApplication;
+    QStringList m_photoRoots;
+    bool m_rootsSet = false;
+    QNetworkAccessManager *m_manager = nullptr;
+    QList<Skipped> m_skipped;
+    QStringList m_folderKeys;                 // folders this run holds in the shared set
+    QList<OrderInfo> m_inWork;                // counted orders whose folder is not removed yet
+    int m_checkOrdersNum = 0;
+    int m_deletenum = 0;
+    int m_runningWorkers = 0;
+    int m_pendingReports = 0;
+    bool m_started = false;
+    bool m_ending = false;
+    bool m_ended = false;
+
+    // Folders that running deletions remove, across all windows (GUI thread only).
+    static QSet<QString> s_foldersInWork;
+};
+
+#endif // ORDERPHOTODELETER_H
