@@ -81,15 +81,17 @@ struct ShopFolders
     }
 };
 
-// Runs the window's deletion of its ticked rows and waits for the run's end.
+// Runs the window's deletion of its ticked rows and waits until the run is
+// over and every log request is answered (a late answer would otherwise show
+// its box in the following test).
 bool deleteTicked(BatchDeleteOrder &window, bool *allRemoved = nullptr)
 {
     window.findChild<QPushButton *>("pushButton_separate")->click();
-    OrderPhotoDeleter *deleter = window.deleter();
+    QPointer<OrderPhotoDeleter> deleter = window.deleter();
     if (!deleter)
         return false;
-    QSignalSpy ended(deleter, &OrderPhotoDeleter::runEnded);
-    if (!ended.wait(5000))
+    QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
+    if (!ended.wait(5000) || !QTest::qWaitFor([&deleter] { return deleter.isNull(); }, 5000))
         return false;
     if (allRemoved)
         *allRemoved = ended.first().first().toBool();
@@ -514,10 +516,10 @@ private slots:
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
         const QString folder = shop.orderFolder(shop.photos, "shared");
         const QString own = shop.orderFolder(shop.photos, "own");
-        auto *first = new OrderPhotoDeleter;
-        auto *second = new OrderPhotoDeleter;
-        QSignalSpy firstEnded(first, &OrderPhotoDeleter::runEnded);
-        QSignalSpy secondEnded(second, &OrderPhotoDeleter::runEnded);
+        QPointer<OrderPhotoDeleter> first = new OrderPhotoDeleter;
+        QPointer<OrderPhotoDeleter> second = new OrderPhotoDeleter;
+        QSignalSpy firstEnded(first.data(), &OrderPhotoDeleter::runEnded);
+        QSignalSpy secondEnded(second.data(), &OrderPhotoDeleter::runEnded);
         QCOMPARE(first->startDel({order("1", folder)}), 1);
         QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片")}), 1);
         QCOMPARE(second->skipped().size(), 2);
@@ -527,6 +529,7 @@ private slots:
         QTRY_COMPARE(secondEnded.size(), 1);
         QVERIFY(firstEnded.first().first().toBool() && secondEnded.first().first().toBool());
         QVERIFY(backend.waitForRequests("order_photo_del", 2));
+        QTRY_VERIFY(first.isNull() && second.isNull());
     }
 };
 

@@ -1,14 +1,20 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "batchdeleteorder.h"
+#include "filefixture.h"
 #include "globals.h"
+#include "messagedialog.h"
+#include "searchorder.h"
 #include "selecttool.h"
 #include "testenv.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -34,7 +40,8 @@ QJsonObject switchReply(int deletePermission)
 } // namespace
 
 // How the deleting tools are reached: the launcher's tool 5 behind its
-// permission.
+// permission, and the deletion mode of the design-sorting window behind the
+// phone verification.
 class TstDeletionTools : public QObject
 {
     Q_OBJECT
@@ -73,6 +80,46 @@ private slots:
             QVERIFY(openWindows<BatchDeleteOrder>().isEmpty());
             QCOMPARE(g_shopId, QStringLiteral("before"));
         }
+    }
+
+    void sortingWindowDeletesOnlyAfterTheCodeIsAccepted()
+    {
+        BackendFixture backend;
+        backend->setReply("send_code_post", BackendServer::Reply::json({{"code", "1"}}));
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        QTemporaryDir dir;
+        g_picPath = dir.filePath("photos");
+        g_bakPicPath.clear();
+        g_homePicPath.clear();
+        g_phone = "13800000000";
+        const QString folder = g_picPath + "/2026/1";
+        QVERIFY(FileFixture::write(folder + "/照片/1.jpg", "x"));
+
+        SearchOrder window;
+        window.setMode(QStringLiteral("批量删除"));
+        OrderInfo order;
+        order.checked = true;
+        order.orderPhotoId = "1";
+        order.orderPath = folder;
+        window.orderList() = {order};
+        window.findChild<QPushButton *>("pushButton_separate")->click();
+        // Nothing is removed before the code is accepted.
+        QList<MessageDialog *> verification = openWindows<MessageDialog>();
+        QCOMPARE(verification.size(), 1);
+        QVERIFY(!window.deleter());
+        QVERIFY(QFileInfo::exists(folder));
+
+        verification.first()->findChild<QTextEdit *>("textEdit_code")->setPlainText("1234");
+        verification.first()->findChild<QPushButton *>("pushButton_ok")->click();
+        QVERIFY(backend.waitForRequests("send_code_post"));
+        // The whole run may end between two looks, so only its outcome is awaited.
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QTRY_COMPARE(window.findChild<QLabel *>("label")->text(), QStringLiteral("删除成功"));
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), folder);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单照片删除成功"));
+        QTRY_VERIFY(!window.deleter());  // every log answered before the stand-in goes
+        g_phone.clear();
     }
 };
 

@@ -4,31 +4,22 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "deletionprogressview.h"
-#include "fileoperation.h"
 #include "formbody.h"
 #include "globals.h"
-#include "orderphotodeleter.h"
+#include "orderresulttable.h"
+#include "ordersearch.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStandardItemModel>
 
 namespace {
-const QString kTickedStyle = QStringLiteral("selection-background-color: rgb(135, 206, 250);selection-color:black;");
-const QString kUntickedStyle = QStringLiteral("selection-background-color: rgb(248, 248, 255);selection-color:black;");
-
-QStandardItem *tickItem(bool checked)
+QStringList rowTexts(const OrderInfo &o)
 {
-    auto *item = new QStandardItem;
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    return item;
+    return {o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1,
+            o.role2,          o.role10,     o.tiaoseName,   o.tiaoxiName,   o.comboName,
+            o.orderBasePrice, o.orderPrice, o.orderPath};
 }
 } // namespace
 
@@ -38,26 +29,16 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Widget);
 
-    m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
-                                        QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
-                                        QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
-                                        QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
-                                        QStringLiteral("订单现售价"), QStringLiteral("订单路径")});
-    ui->tableView->setModel(m_model);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
+    m_table = new OrderResultTable(ui->tableView, m_orderList,
+                                   {QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
+                                    QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
+                                    QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
+                                    QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
+                                    QStringLiteral("订单现售价"), QStringLiteral("订单路径")},
+                                   rowTexts, this);
     connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
-    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &BatchDeleteOrder::showMouseRightButton);
-
-    m_openDirAction = new QAction(QStringLiteral("打开订单目录"), this);
-    connect(m_openDirAction, &QAction::triggered, this, &BatchDeleteOrder::openOrderDir);
-    m_contextMenu = new QMenu(ui->tableView);
-    m_contextMenu->addAction(m_openDirAction);
 
     ui->progressBar->setValue(0);
     ui->progressBar->hide();
@@ -70,8 +51,6 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
 
 BatchDeleteOrder::~BatchDeleteOrder()
 {
-    delete m_contextMenu;
-    delete m_openDirAction;
     delete ui;
 }
 
@@ -127,29 +106,16 @@ void BatchDeleteOrder::restoreSearchButton()
 void BatchDeleteOrder::queryCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.networkError) {
-        restoreSearchButton();
-        r.showNetworkError();
-        return;
+    QList<OrderInfo> rows;
+    const bool ok = OrderSearch::applyReply(reply, rows, OrderInfo::Source::Deletion);
+    if (ok) {
+        m_orderList = rows;
+        for (int i = 0; i < m_orderList.size(); ++i)
+            qDebug() << "添加了一个：" << i;
+        refreshTableView();
+        if (m_orderList.isEmpty())
+            AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     }
-    qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
-    if (!r.isObject) {
-        restoreSearchButton();
-        return;
-    }
-    if (r.code != QLatin1String("1")) {
-        restoreSearchButton();
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("检索错误：") + r.code);
-        return;
-    }
-    const QJsonArray data = r.object.value(QStringLiteral("data")).toArray();
-    m_orderList = OrderInfo::fromOrderItems(data, OrderInfo::Source::Deletion);
-    for (int i = 0; i < m_orderList.size(); ++i)
-        qDebug() << "添加了一个：" << i;
-    refreshTableView();
-    if (m_orderList.isEmpty())
-        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     restoreSearchButton();
 }
 
@@ -157,74 +123,39 @@ void BatchDeleteOrder::queryCallBack(QNetworkReply *reply)
 
 void BatchDeleteOrder::refreshTableView()
 {
-    m_model->removeRows(0, m_model->rowCount());
-    for (const OrderInfo &o : qAsConst(m_orderList)) {
-        const QStringList texts{o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1,
-                                o.role2, o.role10, o.tiaoseName, o.tiaoxiName, o.comboName,
-                                o.orderBasePrice, o.orderPrice, o.orderPath};
-        QList<QStandardItem *> items{tickItem(o.checked)};
-        for (const QString &text : texts)
-            items << new QStandardItem(text);
-        // Every column but the order path is centred.
-        for (int c = 0; c < 13; ++c)
-            items.at(c)->setTextAlignment(Qt::AlignCenter);
-        m_model->appendRow(items);
-    }
+    m_table->refresh();
 }
 
 bool BatchDeleteOrder::hasCheckedOrder() const
 {
-    for (const OrderInfo &o : m_orderList) {
-        if (o.checked)
-            return true;
-    }
-    return false;
-}
-
-void BatchDeleteOrder::setTick(int row, bool checked)
-{
-    m_orderList[row].checked = checked;
-    m_model->setItem(row, 0, tickItem(checked));
+    return m_table->hasCheckedOrder();
 }
 
 void BatchDeleteOrder::on_tableView_clicked(QModelIndex index)
 {
-    const int row = index.row();
-    if (row < 0 || row >= m_orderList.size())
-        return;
-    const bool checked = !m_orderList.at(row).checked;
-    setTick(row, checked);
-    ui->tableView->setStyleSheet(checked ? kTickedStyle : kUntickedStyle);
+    m_table->toggle(index);
 }
 
 void BatchDeleteOrder::on_pushButton_selectAll_clicked()
 {
-    for (int row = 0; row < m_orderList.size(); ++row)
-        setTick(row, true);
+    m_table->selectAll();
 }
 
 void BatchDeleteOrder::on_pushButton_selectOpposite_clicked()
 {
-    for (int row = 0; row < m_orderList.size(); ++row)
-        setTick(row, !m_orderList.at(row).checked);
+    m_table->selectOpposite();
 }
 
 void BatchDeleteOrder::on_tableView_doubleClicked(QModelIndex) {}
 
 void BatchDeleteOrder::showMouseRightButton(QPoint)
 {
-    const QModelIndex index = ui->tableView->currentIndex();
-    if (!index.isValid() || index.row() >= m_orderList.size())
-        return;
-    m_openDirAction->setEnabled(!m_orderList.at(index.row()).orderPath.isEmpty());
-    m_contextMenu->popup(QCursor::pos());
+    m_table->showContextMenu();
 }
 
 void BatchDeleteOrder::openOrderDir()
 {
-    const QModelIndex index = ui->tableView->currentIndex();
-    if (index.isValid() && index.row() < m_orderList.size())
-        FileOperation::openFileDir(m_orderList.at(index.row()).orderPath);
+    m_table->openCurrentOrderDir();
 }
 
 void BatchDeleteOrder::clickCancel()

@@ -12,11 +12,9 @@
 
 class DeletionProgressView;
 class OrderPhotoDeleter;
-class QAction;
-class QMenu;
+class OrderResultTable;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QStandardItemModel;
 
 namespace Ui {
 class BatchDeleteOrder;
@@ -65,15 +63,12 @@ private slots:
     void openOrderDir();
 
 private:
-    void setTick(int row, bool checked);
     void restoreSearchButton();
 
     Ui::BatchDeleteOrder *ui;
     QList<OrderInfo> m_orderList;
-    QStandardItemModel *m_model = nullptr;
+    OrderResultTable *m_table = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
-    QAction *m_openDirAction = nullptr;
-    QMenu *m_contextMenu = nullptr;
     DeletionProgressView *m_deletion = nullptr;
     bool m_isSearching = false;
 };

@@ -3,6 +3,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "deletionprogressview.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "formbody.h"
@@ -11,30 +12,24 @@
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "ordersearch.h"
+#include "orderresulttable.h"
 #include "pathsettings.h"
 #include "sortingnames.h"
 #include "worksheethtml.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDebug>
-#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStandardItemModel>
 
 namespace {
 const QString kDeleteMode = QStringLiteral("批量删除");
-const QString kTickedStyle = QStringLiteral("selection-background-color: rgb(135, 206, 250);selection-color:black;");
-const QString kUntickedStyle = QStringLiteral("selection-background-color: rgb(248, 248, 255);selection-color:black;");
 
-QStandardItem *tickItem(bool checked)
+QStringList rowTexts(const OrderInfo &o)
 {
-    auto *item = new QStandardItem;
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
+    return {o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName,    o.role1,
+            o.role2,          o.role10,     o.tiaoseName,   o.tiaoxiName,      o.comboName,
+            o.orderBasePrice, o.orderPrice, o.gotoDigitalTime, o.orderPath};
 }
 } // namespace
 
@@ -48,33 +43,25 @@ SearchOrder::SearchOrder(QWidget *parent)
 
     setSearchTypes(OrderSearch::sortingLabels());
 
-    m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
-                                        QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
-                                        QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
-                                        QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
-                                        QStringLiteral("订单现售价"), QStringLiteral("上件日期"),
-                                        QStringLiteral("订单路径")});
-    ui->tableView->setModel(m_model);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table = new OrderResultTable(ui->tableView, m_orderList,
+                                   {QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
+                                    QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
+                                    QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
+                                    QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
+                                    QStringLiteral("订单现售价"), QStringLiteral("上件日期"), QStringLiteral("订单路径")},
+                                   rowTexts, this);
 
     connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrder::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrder::clickCancel);
-
-    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &SearchOrder::showMouseRightButton);
-    m_openDirAction = new QAction(QStringLiteral("打开订单目录"), this);
-    connect(m_openDirAction, &QAction::triggered, this, &SearchOrder::openOrderDir);
-    m_contextMenu = new QMenu(ui->tableView);
-    m_contextMenu->addAction(m_openDirAction);
 
     ui->progressBar->setValue(0);
     ui->progressBar->hide();
     ui->label->hide();
     ui->label_finishOrdersNum->hide();
     ui->groupBox->hide();
+
+    m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
 
     ui->cb_shops->addItems(g_storeNames);
     ui->cb_shops->setHintText(QStringLiteral("点击选择店铺"));
@@ -94,7 +81,6 @@ SearchOrder::~SearchOrder()
     // The run's jobs report to the run, which goes first with its pool.
     delete m_run;
     m_run = nullptr;
-    delete m_contextMenu;
     delete ui;
 }
 
@@ -193,49 +179,22 @@ void SearchOrder::queryCallBack(QNetworkReply *reply)
 
 void SearchOrder::refreshTableView()
 {
-    m_model->removeRows(0, m_model->rowCount());
-    for (int i = 0; i < m_orderList.size(); ++i) {
-        const OrderInfo &o = m_orderList.at(i);
-        const QStringList texts{o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1, o.role2,
-                                o.role10, o.tiaoseName, o.tiaoxiName, o.comboName, o.orderBasePrice, o.orderPrice,
-                                o.gotoDigitalTime, o.orderPath};
-        QList<QStandardItem *> items{tickItem(o.checked)};
-        for (int c = 0; c < texts.size(); ++c) {
-            auto *item = new QStandardItem(texts.at(c));
-            if (c + 1 < 14)
-                item->setTextAlignment(Qt::AlignCenter);
-            items << item;
-        }
-        m_model->appendRow(items);
-    }
-}
-
-void SearchOrder::setTick(int row, bool checked)
-{
-    m_orderList[row].checked = checked;
-    m_model->setItem(row, 0, tickItem(checked));
+    m_table->refresh();
 }
 
 void SearchOrder::on_tableView_clicked(QModelIndex index)
 {
-    const int row = index.row();
-    if (row < 0 || row >= m_orderList.size())
-        return;
-    const bool checked = !m_orderList.at(row).checked;
-    setTick(row, checked);
-    ui->tableView->setStyleSheet(checked ? kTickedStyle : kUntickedStyle);
+    m_table->toggle(index);
 }
 
 void SearchOrder::on_pushButton_selectAll_clicked()
 {
-    for (int row = 0; row < m_orderList.size(); ++row)
-        setTick(row, true);
+    m_table->selectAll();
 }
 
 void SearchOrder::on_pushButton_selectOpposite_clicked()
 {
-    for (int row = 0; row < m_orderList.size(); ++row)
-        setTick(row, !m_orderList.at(row).checked);
+    m_table->selectOpposite();
 }
 
 void SearchOrder::on_tableView_doubleClicked(QModelIndex) {}
@@ -244,18 +203,12 @@ void SearchOrder::on_comboBox_currentIndexChanged(int) {}
 
 void SearchOrder::showMouseRightButton(QPoint)
 {
-    const QModelIndex index = ui->tableView->currentIndex();
-    if (!index.isValid() || index.row() >= m_orderList.size())
-        return;
-    m_openDirAction->setEnabled(!m_orderList.at(index.row()).orderPath.isEmpty());
-    m_contextMenu->popup(QCursor::pos());
+    m_table->showContextMenu();
 }
 
 void SearchOrder::openOrderDir()
 {
-    const QModelIndex index = ui->tableView->currentIndex();
-    if (index.isValid() && index.row() < m_orderList.size())
-        FileOperation::openFileDir(m_orderList.at(index.row()).orderPath);
+    m_table->openCurrentOrderDir();
 }
 
 void SearchOrder::on_selectPathButton_clicked()
@@ -297,8 +250,12 @@ void SearchOrder::on_pushButton_separate_clicked()
 
 void SearchOrder::startDel()
 {
-    // The deletion of the ticked orders' folders is attached here by the
-    // order-photo deletion, which the deletion mode starts.
+    m_deletion->startDel(m_orderList);
+}
+
+OrderPhotoDeleter *SearchOrder::deleter() const
+{
+    return m_deletion->deleter();
 }
 
 void SearchOrder::updateRunView()

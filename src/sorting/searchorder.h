@@ -10,11 +10,11 @@
 #include <QStringList>
 #include <QVector>
 
-class QAction;
-class QMenu;
+class DeletionProgressView;
+class OrderPhotoDeleter;
+class OrderResultTable;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QStandardItemModel;
 
 namespace Ui {
 class SearchOrder;
@@ -44,6 +44,8 @@ public:
 
     QList<OrderInfo> &orderList() { return m_orderList; }
     SortingRun *run() const { return m_run; }
+    // The latest run of the deletion mode while it lasts.
+    OrderPhotoDeleter *deleter() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,18 +71,16 @@ private slots:
 
 private:
     void setSearchTypes(const QStringList &types);
-    void setTick(int row, bool checked);
     void postDataFunc(QByteArray &body);
 
     Ui::SearchOrder *ui;
-    QStandardItemModel *m_model = nullptr;
+    OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
     QStringList m_searchTypes;
     QString m_mode;
-    QMenu *m_contextMenu = nullptr;
-    QAction *m_openDirAction = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
     SortingRun *m_run = nullptr;
+    DeletionProgressView *m_deletion = nullptr;
     int checkOrdersNum = 0;
 };
 

@@ -1,0 +1,61 @@
+#ifndef ORDERRESULTTABLE_H
+#define ORDERRESULTTABLE_H
+
+#include "orderinfo.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QModelIndex;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+
+// The result table of the order windows: row r shows record r of the window's
+// order list, column 0 is the tick (kept in the record's `checked`), the other
+// columns are texts, all centred but the last one, the order folder. A click
+// on any cell of a row toggles its tick; the context menu opens the current
+// row's order folder.
+class OrderResultTable : public QObject
+{
+    Q_OBJECT
+public:
+    // The texts of columns 1 and on for one record.
+    using RowTexts = QStringList (*)(const OrderInfo &);
+
+    // Puts a new model with these headers on the view; `orders` is the
+    // window's list and must outlive this object.
+    OrderResultTable(QTableView *view, QList<OrderInfo> &orders, const QStringList &headers, RowTexts rowTexts,
+                     QObject *parent);
+
+    QStandardItemModel *model() const { return m_model; }
+
+    // Rebuilds every row from the list.
+    void refresh();
+    bool hasCheckedOrder() const;
+
+    void toggle(const QModelIndex &index);
+    void selectAll();
+    void selectOpposite();
+
+    // Shows the context menu for the current row (nothing without one); its
+    // action is enabled only when that order has a folder.
+    void showContextMenu();
+    void openCurrentOrderDir();
+
+private:
+    void setTick(int row, bool checked);
+    int currentRow() const;
+
+    QTableView *m_view;
+    QList<OrderInfo> &m_orders;
+    RowTexts m_rowTexts;
+    QStandardItemModel *m_model;
+    QMenu *m_contextMenu;
+    QAction *m_openDirAction;
+};
+
+#endif // ORDERRESULTTABLE_H
