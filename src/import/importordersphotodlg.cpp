@@ -166,10 +166,9 @@ void importOrdersPhotoDlg::stopRunAndWait()
         ImportOrderThread *thread = m_importThread;
         disconnect(thread, nullptr, this, nullptr);
         if (thread->isRunning()) {
-            g_importStopFlag = QStringLiteral("no");
+            // Only this window's thread: another import window may be running.
             thread->requestInterruption();
             thread->wait();
-            g_importStopFlag = QStringLiteral("go");
         }
     }
     m_n8Pool.clear();
