@@ -178,11 +178,10 @@ QByteArray sha1Of(const QString &path)
 
 QStringList fileNames(const QString &dir)
 {
-    QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
-    return names;
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
 
-// The size a photo is stored with, and whether it still asks to be turned.
+// The size a photo is stored with, before any EXIF turn.
 QSize storedSize(const QString &path)
 {
     QImageReader reader(path);
@@ -190,6 +189,7 @@ QSize storedSize(const QString &path)
     return reader.size();
 }
 
+// True when the photo asks for no EXIF turn.
 bool upright(const QString &path)
 {
     QImageReader reader(path);
@@ -198,7 +198,7 @@ bool upright(const QString &path)
     return reader.transformation() == QImageIOHandler::TransformationNone;
 }
 
-// A check box or radio button of a window, clicked like a user does.
+// A widget of a window by object name, as the user finds it on screen.
 template <class T>
 T *child(QWidget *window, const char *name)
 {
