@@ -643,6 +643,21 @@ private slots:
         // Sorting reports nothing back.
         QCOMPARE(m_backend->reports().size(), 2);
 
+        // The order the README suggests, found by today's selection date: its
+        // report names the photo it lacks and the products without photos of
+        // their own.
+        types->setCurrentIndex(types->findText(QStringLiteral("选片日期")));
+        child<QPushButton>(window, "searchButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->orderList().size() == 1
+                                     && window->orderList().first().orderPayForKey == QLatin1String("A1002"),
+                                 kStepTimeout);
+        QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, tableView->visualRect(cell).center());
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 2, qPrintable(boxTexts()));
+        QCOMPARE(finished.last().at(0).toString(),
+                 QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
+        QVERIFY(!fileNames(dated + QStringLiteral("A1002-服务2 王雪-赵磊 部分/其它/成品")).isEmpty());
+
         window->close();
         QTRY_VERIFY(!window);
     }
