@@ -376,6 +376,33 @@ private slots:
         QVERIFY(box.contains(QStringLiteral("YY5（%1/missing）：订单路径不存在").arg(shop.photos)));
     }
 
+    void orderOfAnotherStoreIsDeletedBelowItsOwnRoot()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        // The second store keeps its photos on a server of its own.
+        const QString storeRoot = shop.dir.filePath("store2");
+        const QString theirs = shop.orderFolder(storeRoot, "2026/5");
+        const QString stray = shop.orderFolder(storeRoot, "2026/6");
+        OrderInfo own = order("5", theirs);
+        own.picPath = storeRoot;
+        OrderInfo atItsRoot = order("7", storeRoot);
+        atItsRoot.bakPicPath = storeRoot;
+        BatchDeleteOrder window;
+        window.orderList() = {own, order("6", stray), atItsRoot};
+        bool allRemoved = false;
+        QVERIFY(deleteTicked(window, &allRemoved));
+        QVERIFY(allRemoved);
+        QVERIFY(!QFileInfo::exists(theirs));
+        QVERIFY(QFileInfo::exists(stray + "/照片/1.jpg"));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("5"));
+        const QString box = AppMessageBox::lastCall().text;
+        QVERIFY2(box.contains(QStringLiteral("YY6（%1）：订单路径不在店铺照片目录下").arg(stray)), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("YY7（%1）：订单路径不在店铺照片目录下").arg(storeRoot)), qPrintable(box));
+    }
+
     void nothingDeletableShowsTheMissingPathBox()
     {
         ShopFolders shop;

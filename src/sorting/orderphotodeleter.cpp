@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -121,14 +122,19 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
 {
     // The roots as they really are on disk, to catch a link inside a root
     // that leads out of it.
-    QStringList resolvedRoots;
-    for (const QString &root : photoRoots) {
-        if (!root.trimmed().isEmpty()) {
-            const QString resolved = resolvedFolder(root);
-            if (!resolved.isEmpty())
-                resolvedRoots << resolved;
+    QHash<QString, QString> resolvedRootOf;
+    const auto resolvedRoots = [&resolvedRootOf](const QStringList &roots) {
+        QStringList resolved;
+        for (const QString &root : roots) {
+            if (root.trimmed().isEmpty())
+                continue;
+            if (!resolvedRootOf.contains(root))
+                resolvedRootOf.insert(root, resolvedFolder(root));
+            if (!resolvedRootOf.value(root).isEmpty())
+                resolved << resolvedRootOf.value(root);
         }
-    }
+        return resolved;
+    };
 
     Plan result;
     const auto skip = [&result](const OrderInfo &order, const QString &reason) {
@@ -139,7 +145,10 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     for (const OrderInfo &order : orders) {
         if (!order.checked)
             continue;
-        const QString reason = unsafeReason(order.orderPath, photoRoots);
+        // A shop's stores may keep their photos on servers of their own: an
+        // order folder may also lie below its own store's roots.
+        const QStringList roots = photoRoots + QStringList{order.picPath, order.bakPicPath, order.homePicPath};
+        const QString reason = unsafeReason(order.orderPath, roots);
         if (!reason.isEmpty()) {
             skip(order, reason);
             continue;
@@ -150,7 +159,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             continue;
         }
         bool inRoot = false;
-        for (const QString &root : qAsConst(resolvedRoots))
+        for (const QString &root : resolvedRoots(roots))
             inRoot = inRoot || isBelow(resolved, root, Qt::CaseSensitive);
         if (!inRoot) {
             skip(order, kOutsideRoots);
