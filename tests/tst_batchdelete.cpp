@@ -403,6 +403,39 @@ private slots:
         QVERIFY2(box.contains(QStringLiteral("YY7（%1）：订单路径不在店铺照片目录下").arg(storeRoot)), qPrintable(box));
     }
 
+    void folderLeftBehindEndsTheRunAndTheNextRunCountsAfresh()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString stuck = shop.orderFolder(shop.photos, "stuck");
+        const QString free = shop.orderFolder(shop.photos, "free");
+        const QString locked = stuck + "/照片/1.jpg";
+        if (!FileFixture::setUndeletable(locked, true))
+            QSKIP("needs root and a file system with the append-only flag");
+        BatchDeleteOrder window;
+        window.orderList() = {order("1", stuck), order("2", free)};
+        bool allRemoved = true;
+        const bool ended = deleteTicked(window, &allRemoved);
+        FileFixture::setUndeletable(locked, false);
+        QVERIFY(ended);
+        QVERIFY(!allRemoved);
+        QVERIFY(QFileInfo::exists(locked));
+        QVERIFY(!QFileInfo::exists(free));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("部分订单照片未能删除：\nYY1（%1）").arg(stuck));
+        QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
+
+        // Once the photo is free, the following run counts its own folder only.
+        AppMessageBox::clearCalls();
+        window.orderList() = {order("1", stuck)};
+        QVERIFY(deleteTicked(window, &allRemoved));
+        QVERIFY(allRemoved);
+        QVERIFY(!QFileInfo::exists(stuck));
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 1);
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功")});
+    }
+
     void nothingDeletableShowsTheMissingPathBox()
     {
         ShopFolders shop;
