@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -513,6 +514,26 @@ private slots:
         QCOMPARE(shown, expected);
         // The network layer may send a POST again when the connection closed unanswered.
         QVERIFY(!backend->requests("order_photo_del").isEmpty());
+    }
+
+    void unansweredLogGivesUpAndTheDeleterGoes()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        // Far longer than the test waits: only giving up ends the deleter.
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()).withDelay(60000));
+        const QString folder = shop.orderFolder(shop.photos, "o1");
+        QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter;
+        auto *manager = deleter->findChild<QNetworkAccessManager *>();
+        QVERIFY(manager);
+        QVERIFY(manager->transferTimeout() > 0);
+        manager->setTransferTimeout(100);
+        QCOMPARE(deleter->startDel({order("1", folder)}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(deleter.isNull(), 10000);
+        QVERIFY(!QFileInfo::exists(folder));
+        QStringList shown = boxTexts();
+        shown.sort();
+        QCOMPARE(shown, QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n")}));
     }
 
     void closingTheWindowMidDeletionStillLogsEveryFolder()

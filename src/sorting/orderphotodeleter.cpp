@@ -88,7 +88,15 @@ QString orderLabel(const OrderInfo &order)
 
 } // namespace
 
-OrderPhotoDeleter::OrderPhotoDeleter(QObject *parent) : QObject(parent) {}
+OrderPhotoDeleter::OrderPhotoDeleter(QObject *parent) : QObject(parent)
+{
+    // A log request that the back end never answers must not keep the
+    // deleter, and with it the program, alive: it gives up after a while
+    // without data and is told as a network error.
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setTransferTimeout();
+    connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
+}
 
 OrderPhotoDeleter::~OrderPhotoDeleter()
 {
@@ -275,10 +283,6 @@ QByteArray OrderPhotoDeleter::deleteMessageBody(const QString &orderId, const QS
 void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
 {
     const QByteArray body = deleteMessageBody(orderId, path);
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
-    }
     qDebug() << "url_submit_delete_log" << g_url_order_photo_del;
     qDebug() << "postData" << body;
     ++m_pendingReports;
