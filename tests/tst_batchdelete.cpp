@@ -595,15 +595,18 @@ private slots:
         ShopFolders shop;
         BackendFixture backend;
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
-        const QString folder = shop.orderFolder(shop.photos, "shared");
+        const QString folder = shop.orderFolder(shop.photos, "2026/shared");
         const QString own = shop.orderFolder(shop.photos, "own");
         QPointer<OrderPhotoDeleter> first = new OrderPhotoDeleter;
         QPointer<OrderPhotoDeleter> second = new OrderPhotoDeleter;
         QSignalSpy firstEnded(first.data(), &OrderPhotoDeleter::runEnded);
         QSignalSpy secondEnded(second.data(), &OrderPhotoDeleter::runEnded);
         QCOMPARE(first->startDel({order("1", folder)}), 1);
-        QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片")}), 1);
-        QCOMPARE(second->skipped().size(), 2);
+        // The same folder, one inside it and one around it are all busy.
+        QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片"),
+                                   order("4", shop.photos + "/2026")}),
+                 1);
+        QCOMPARE(second->skipped().size(), 3);
         for (const OrderPhotoDeleter::Skipped &s : second->skipped())
             QCOMPARE(s.reason, QStringLiteral("订单路径正在删除中"));
         QTRY_COMPARE(firstEnded.size(), 1);

@@ -7,6 +7,8 @@
 #include "importorderthread.h"
 #include "pathutil.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +83,19 @@ QString folderKey(const QString &resolved)
 #endif
 }
 
+// The folders above a resolved folder path, nearest first. Resolved paths
+// are clean, so a lookup of these finds every folder that holds it.
+QStringList ancestorsOf(const QString &key)
+{
+    QStringList up;
+    QString p = key;
+    for (int cut = p.lastIndexOf(QLatin1Char('/')); cut > 0; cut = p.lastIndexOf(QLatin1Char('/'))) {
+        p.truncate(cut);
+        up << p;
+    }
+    return up;
+}
+
 QString orderLabel(const OrderInfo &order)
 {
     return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
@@ -148,8 +163,24 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     const auto skip = [&result](const OrderInfo &order, const QString &reason) {
         result.skipped.append({orderLabel(order), order.orderPath, reason});
     };
+    // Lookups instead of comparing every pair: a run may hold thousands of
+    // orders and all of this runs before the window answers again.
+    QStringList inWorkSorted = inWork.values();
+    std::sort(inWorkSorted.begin(), inWorkSorted.end());
+    const auto isBusy = [&inWork, &inWorkSorted](const QString &key) {
+        if (inWork.contains(key))
+            return true;
+        for (const QString &up : ancestorsOf(key)) {
+            if (inWork.contains(up))
+                return true;
+        }
+        const QString below = key + QLatin1Char('/');
+        const auto next = std::lower_bound(inWorkSorted.cbegin(), inWorkSorted.cend(), below);
+        return next != inWorkSorted.cend() && next->startsWith(below);
+    };
     QList<OrderInfo> candidates;
     QStringList candidateKeys;
+    QHash<QString, int> candidateOf;
     for (const OrderInfo &order : orders) {
         if (!order.checked)
             continue;
@@ -174,18 +205,16 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             continue;
         }
         const QString key = folderKey(resolved);
-        const int same = candidateKeys.indexOf(key);
+        const int same = candidateOf.value(key, -1);
         if (same >= 0) {
             skip(order, kSameFolder.arg(orderLabel(candidates.at(same))));
             continue;
         }
-        bool busy = false;
-        for (const QString &other : inWork)
-            busy = busy || key == other || isBelow(key, other, Qt::CaseSensitive) || isBelow(other, key, Qt::CaseSensitive);
-        if (busy) {
+        if (isBusy(key)) {
             skip(order, kFolderInWork);
             continue;
         }
+        candidateOf.insert(key, candidates.size());
         candidates.append(order);
         candidateKeys.append(key);
     }
@@ -194,8 +223,9 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     // threads on one tree would race and one of them would fail.
     for (int i = 0; i < candidates.size(); ++i) {
         int outer = -1;
-        for (int j = 0; j < candidates.size() && outer < 0; ++j) {
-            if (isBelow(candidateKeys.at(i), candidateKeys.at(j), Qt::CaseSensitive))
+        for (const QString &up : ancestorsOf(candidateKeys.at(i))) {
+            const int j = candidateOf.value(up, -1);
+            if (j >= 0 && (outer < 0 || j < outer))
                 outer = j;
         }
         if (outer >= 0) {
