@@ -145,6 +145,7 @@ private slots:
     void overwriteReplyActsOnAskingOrder();
     void nameFieldsAndInfoPanel();
     void importedPhotoViewAndDeletion();
+    void orderFolderWithBackslashes();
     void importTwoOrdersEndToEnd();
     void runChecksBeforeStart();
     void writeTestKeepsExistingFolders();
@@ -158,6 +159,7 @@ private slots:
     void n8EmptyPlanFinishes();
     void videoListUpdate();
     void reportBodies();
+    void resetReportsBackendFolders();
     void closingDuringRun();
 
 private:
@@ -600,6 +602,29 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     delete a;
 }
 
+void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
+{
+    // The back end writes the order folder with backslashes; its photos are
+    // counted and shown all the same.
+    const QString folder = m_roots.server + "known/A1-1/";
+    for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/"}) {
+        QDir().mkpath(folder + sub);
+        JpegFixture::write(folder + sub + "a.jpg", QSize(40, 20));
+    }
+    JpegFixture::write(folder + "成品/b.jpg", QSize(40, 20));
+    QString backslashed = folder;
+    backslashed.replace('/', '\\');
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, backslashed);
+    Window w;
+    w.add({a});
+    QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
+    w.clickRow(0);
+    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QCOMPARE(list->count(), 1);
+    QVERIFY(!list->item(0)->icon().isNull());
+    delete a;
+}
+
 void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
 {
     BackendFixture backend;
@@ -624,6 +649,14 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QVERIFY(!w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(!w.button("addNewOrderBtn")->isEnabled());
     QVERIFY(!w.find<QAbstractButton>("typeRadio0")->isEnabled());
+    // The order in work keeps its pick; the one still waiting takes a new one.
+    const QStringList latePhotos = makePhotos("late", 1);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return latePhotos; });
+    w.pickButton(0)->click();
+    QCOMPARE(a->getFileList0(), photosA);
+    QCOMPARE(FileDialogs::calls().size(), 0);
+    w.pickButton(1)->click();
+    QCOMPARE(b->getFileList0(), latePhotos);
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
 
     const QString folderA = m_roots.server + "2023-05/21/A1-1-李/";
@@ -633,12 +666,12 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QCOMPARE(filesIn(folderA + "照片").size(), 3);
     QCOMPARE(filesIn(folderA + "thumbnail100").size(), 3);
     QCOMPARE(filesIn(m_roots.backup + "2023-05/21/A1-1-李/照片").size(), 3);
-    QCOMPARE(filesIn(folderB + "照片").size(), 2);
+    QCOMPARE(filesIn(folderB + "照片"), QStringList{"IMG_0001.jpg"});
     QVERIFY(a->getIsImported0() && b->getIsImported0());
     QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
-    QCOMPARE(w.status(1), QStringLiteral("已导入(2)"));
+    QCOMPARE(w.status(1), QStringLiteral("已导入(1)"));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
-    QCOMPARE(w.bar(1)->value(), 2);
+    QCOMPARE(w.bar(1)->value(), 1);
     QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
@@ -663,7 +696,7 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     const QString bakA = m_roots.backup + "2023-05/21/A1-1-李/";
     const QString bakB = m_roots.backup + "2023-05/21/B2-2-王/";
     QStringList expected{body("0", "0", "0", "id-A1", folderA, bakA), body("3", "3", "1", "id-A1", folderA, bakA),
-                         body("0", "0", "0", "id-B2", folderB, bakB), body("2", "2", "1", "id-B2", folderB, bakB)};
+                         body("0", "0", "0", "id-B2", folderB, bakB), body("1", "1", "1", "id-B2", folderB, bakB)};
     expected.sort();
     QCOMPARE(bodies, expected);
 
@@ -818,7 +851,8 @@ void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QCOMPARE(seen.value(0), QStringLiteral("备份服务器路径错误。|disabled"));
-    QVERIFY(seen.last().startsWith(QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1")));
+    // The closing count comes while the run still holds its controls.
+    QCOMPARE(seen.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1|disabled"));
     QVERIFY(!a->getIsImported0());
     QVERIFY(b->getIsImported0());
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
@@ -985,7 +1019,20 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
     QVERIFY(a->getIsImported5());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
-    delete a;
+
+    // A picked folder that has gone since gives no plan either, but nothing was copied.
+    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
+    w.add({b});
+    b->setN8Str1(m_source + "/gone");
+    b->setN8Str2(m_source);
+    backend->clearRequests();
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
+    QVERIFY(!b->getIsImported5());
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("0个订单已经全部导完\n以下订单没有导完：\nB2-1"));
+    QTest::qWait(50);
+    QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
+    qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
 void TestImportOrdersPhotoDlg::videoListUpdate()
@@ -1072,6 +1119,32 @@ void TestImportOrdersPhotoDlg::reportBodies()
     QCOMPARE(ImportReport::saveN8PathBody(QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
              QByteArray("&token=") + ImportReport::n8PathToken.toUtf8()
                  + "&orderphotoid=1%262&n8path=N%3A%5C%E5%85%B1%E4%BA%AB%5Cx&superid=S1&eid=E1&shopid=P1");
+}
+
+void TestImportOrdersPhotoDlg::resetReportsBackendFolders()
+{
+    // The order's current folders moved away from what the back end knows
+    // before it reached the window; the reset still reports the back end's own.
+    BackendFixture backend;
+    const QString known = m_roots.server + "known/A1-1/";
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, known);
+    QCOMPARE(a->getOrderPath(), known);
+    QCOMPARE(a->getPicPath(), m_roots.server);
+    QCOMPARE(a->getBakPicPath(), m_roots.backup);
+    QCOMPARE(a->getOrderBakPicPath(), QString());
+    a->setCurOrderPath(m_roots.server + "moved/A1-1/");
+    a->setCurOrderBakPath(m_roots.backup + "moved/A1-1/");
+    Window w;
+    w.add({a});
+    w.setType(0);
+    w.clickRow(0);
+    w.button("reImportBtn")->click();
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+    QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
+             QStringLiteral("picnumber=0&picbacknumber=0&importype=0&token=%1&order_photo_id=id-A1"
+                            "&orderpicpath=%2&orderbakpicpath=&superid=S1&eid=E1&shopid=P1&timestamp=T&typeid=0")
+                 .arg(g_token, known));
+    delete a;
 }
 
 void TestImportOrdersPhotoDlg::closingDuringRun()

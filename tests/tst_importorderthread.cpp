@@ -491,6 +491,18 @@ private slots:
             QCOMPARE(spies.finished.count(), 0);
             QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
         }
+        // A closing window interrupts only its own thread: the process-wide
+        // flag stays "go" for any other import that is running.
+        {
+            ImportOrderThread thread(&f.model, ImportPhoto);
+            Spies spies(&thread);
+            connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
+                    [&thread] { thread.requestInterruption(); }, Qt::DirectConnection);
+            QVERIFY(runToEnd(thread));
+            QCOMPARE(spies.progress.count(), 1);
+            QCOMPARE(spies.finished.count(), 0);
+            QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+        }
     }
 
     void emptyListAndSkippedFiles()

@@ -68,6 +68,12 @@ public:
     QString getBakPicRoot() const { return bakPicRoot; }
     QString getHomePicRoot() const { return homePicRoot; }
     QString getN8ServerPath() const { return n8ServerPath; }
+    // The order's folders and import roots as the back end writes them,
+    // before conversion to this machine's paths.
+    QString getOrderPath() const { return orderPath; }
+    QString getOrderBakPicPath() const { return orderBakPicPath; }
+    QString getPicPath() const { return picPath; }
+    QString getBakPicPath() const { return bakPicPath; }
 
     // Values the dialog and the folder builder change.
     QString getCurOrderPath() const { return curOrderPath; }

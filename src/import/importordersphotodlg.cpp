@@ -12,6 +12,7 @@
 #include "importorderthread.h"
 #include "importreport.h"
 #include "n8importthread.h"
+#include "pathutil.h"
 #include "searchorderwindow.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.av
 
 int countEntries(const QString &dir, const QStringList &filters)
 {
-    QDir folder(dir);
+    QDir folder(PathUtil::normalize(dir));
     if (!folder.exists())
         return 0;
     return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
@@ -165,10 +166,9 @@ void importOrdersPhotoDlg::stopRunAndWait()
         ImportOrderThread *thread = m_importThread;
         disconnect(thread, nullptr, this, nullptr);
         if (thread->isRunning()) {
-            g_importStopFlag = QStringLiteral("no");
+            // Only this window's thread: another import window may be running.
             thread->requestInterruption();
             thread->wait();
-            g_importStopFlag = QStringLiteral("go");
         }
     }
     m_n8Pool.clear();
@@ -672,7 +672,7 @@ void importOrdersPhotoDlg::countServerImages(ImportOrderModel *order)
         thumbFolder = QStringLiteral("设计缩略图");
         fileFolder = QStringLiteral("设计");
     }
-    if (!QDir(path + thumbFolder).exists())
+    if (!QDir(PathUtil::normalize(path + thumbFolder)).exists())
         return;
     const int count = countEntries(path + fileFolder,
                                    {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
@@ -687,7 +687,7 @@ void importOrdersPhotoDlg::countServerVideos(ImportOrderModel *order)
         return;
     const QString folder = path + (m_importType == ImportFineVideo ? QStringLiteral("精修视频")
                                                                        : QStringLiteral("试拍视频"));
-    if (!QDir(folder).exists())
+    if (!QDir(PathUtil::normalize(folder)).exists())
         return;
     if (m_importType == ImportTrialVideo || m_importType == ImportFineVideo)
         setSelectedCountOf(order, m_importType, quint16(countEntries(folder, kVideoFilters)));
@@ -728,8 +728,6 @@ void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
         }
         countServerImages(order);
         m_orderList.append(order);
-        if (!m_backendFolders.contains(order))
-            m_backendFolders.insert(order, {order->getCurOrderPath(), order->getCurOrderBakPath()});
     }
     if (!duplicates.isEmpty())
         AppMessageBox::information(this, QStringLiteral("订单已存在"),
@@ -990,6 +988,8 @@ void importOrdersPhotoDlg::selectImgBtnSlot()
     if (!validRow(row))
         return;
     ImportOrderModel *model = m_orderList.at(row);
+    if (m_running && model == m_orderInWork)
+        return; // no check and no question for a pick that cannot be taken now
     m_selRow = row;
     m_selOrder = model;
     if (m_importType == ImportFine)
@@ -1053,6 +1053,10 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
 {
     if (!validRow(row) || m_orderList.at(row) != model)
         return;
+    // The order in work keeps its pick until its import ends: the import
+    // thread reads it, and a pick made now would be marked imported with it.
+    if (m_running && model == m_orderInWork)
+        return;
     int chosen = 0;
     QString pickLabel;
     if (m_importType == ImportN8Dir) {
@@ -1113,7 +1117,7 @@ void importOrdersPhotoDlg::loadImportedImgs(QString orderPath)
         listed = QStringLiteral("成品缩略图100");
     else if (m_importType == ImportDesign)
         listed = QStringLiteral("设计缩略图100");
-    const QString folder = path + listed;
+    const QString folder = PathUtil::normalize(path + listed);
     QDir dir(folder);
     if (!dir.exists()) {
         m_importedImgLstWgt->clear();
@@ -1232,7 +1236,7 @@ void importOrdersPhotoDlg::setImportCtrlsEnabled(bool enabled)
 // this test made it, so nothing that was there before is ever touched.
 bool importOrdersPhotoDlg::writeTestRoot(const QString &root)
 {
-    const QString path = withSeparator(root) + QStringLiteral("Vantor-write-test-")
+    const QString path = PathUtil::normalize(withSeparator(root)) + QStringLiteral("Vantor-write-test-")
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
     qDebug() << "delPath==" << path;
     if (QFileInfo::exists(path))
@@ -1257,7 +1261,7 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
     m_ordersToImport = 0;
     for (ImportOrderModel *order : qAsConst(m_orderList)) {
         const QString root = order->getPicRoot();
-        if (!root.isEmpty() && QDir(root).exists() && !writeTestRoot(root)) {
+        if (!root.isEmpty() && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
             warn(QStringLiteral("您没有服务器写入权限"));
             return;
         }
@@ -1299,7 +1303,6 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
 
     m_running = true;
     m_unfinishedOrders.clear();
-    g_importStopFlag = QStringLiteral("go");
     setImportCtrlsEnabled(false);
     m_finishedOrderCount = 0;
     m_importAllOrdersBtn->setText(QStringLiteral("导片中..."));
@@ -1471,8 +1474,8 @@ void importOrdersPhotoDlg::checkRunEnd()
     QString text = QStringLiteral("%1个订单已经全部导完").arg(m_finishedOrderCount);
     if (!m_unfinishedOrders.isEmpty())
         text += QStringLiteral("\n以下订单没有导完：\n") + m_unfinishedOrders.join(QLatin1Char('\n'));
-    endOfRun();
     AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
+    endOfRun();
 }
 
 void importOrdersPhotoDlg::endOfRun()
@@ -1588,7 +1591,7 @@ void importOrdersPhotoDlg::lookDiskSizeSlot(QString picPath)
     m_stage = OrderStage::None; // the thread has stopped; its end is no failure of its own
     AppMessageBox::information(this, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"), QMessageBox::Ok,
                                QMessageBox::Ok);
-    g_importStopFlag = QStringLiteral("go");
+    releaseStopFlag();
     endOfRun();
 }
 
@@ -1607,8 +1610,17 @@ void importOrdersPhotoDlg::stopForFolderName()
     m_stage = OrderStage::None;
     AppMessageBox::question(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"),
                             QMessageBox::Yes, QMessageBox::Yes);
-    g_importStopFlag = QStringLiteral("go");
+    releaseStopFlag();
     endOfRun();
+}
+
+// Lifts a stop once the stopped thread is really gone: a thread that had not
+// yet read the stop would otherwise carry on with the order.
+void importOrdersPhotoDlg::releaseStopFlag()
+{
+    if (m_importThread)
+        m_importThread->wait();
+    g_importStopFlag = QStringLiteral("go");
 }
 
 // The folder builder's root errors: 1 for the server root, 2 for the backup
@@ -1672,8 +1684,12 @@ void importOrdersPhotoDlg::startImportCopyN8ProgressSlot(QList<N8FileInfo> list,
     m_n8CopiedCount = 0;
     m_stage = OrderStage::Copying;
     if (n == 0) {
-        // Nothing to copy: the order is complete as it stands.
-        finishedImportOrderN8Slot(row, toDir);
+        // Nothing to copy: the order is complete as it stands, unless the
+        // picked folder is gone, which must not be reported as copied.
+        if (QDir(PathUtil::normalize(m_orderInWork->getN8Str1())).exists())
+            finishedImportOrderN8Slot(row, toDir);
+        else
+            endOrderWithoutImport(row);
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -1732,10 +1748,9 @@ void importOrdersPhotoDlg::slt_n8threadmsg(QString str)
 void importOrdersPhotoDlg::updateFinishInfo(ImportOrderModel *order, QString importype, int picnumber,
                                            int picbacknumber)
 {
-    const BackendFolders known = m_backendFolders.value(order);
-    const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-        ImportReport::PicPathOrder::from(order, m_importType, known.orderPath, known.orderBakPath), m_importType, importype, picnumber, picbacknumber,
-        QDateTime::currentMSecsSinceEpoch());
+    const std::optional<QByteArray> body =
+        ImportReport::updatePicPathBody(ImportReport::PicPathOrder::from(order, m_importType), m_importType,
+                                        importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return;
     qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
@@ -1786,7 +1801,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         head = QStringLiteral("是否要将<font color=\"red\">选片系统 精修视频列表</font>更新为: <br/>");
         folder += QStringLiteral("精修视频/");
     }
-    QDir dir(folder);
+    QDir dir(PathUtil::normalize(folder));
     if (!dir.exists()) {
         AppMessageBox::information(nullptr, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;

@@ -131,6 +131,7 @@ private:
     void checkRunEnd();
     void endOfRun();
     void stopForFolderName();
+    void releaseStopFlag();
     bool showRootError(int errorCode);
     void stopRunAndWait();
     bool writeTestRoot(const QString &root);
@@ -220,10 +221,6 @@ private:
     QList<ImportOrderModel *> m_pendingOrders;
     int m_failedFiles = 0;    // files of the order in work that could not be stored
     int m_n8FailedCount = 0;  // N8 copies of the order in work that failed
-    // The order folders the back end had for each order when it was added:
-    // its reports fall back on them when an order has no folder of its own.
-    struct BackendFolders { QString orderPath; QString orderBakPath; };
-    QHash<ImportOrderModel *, BackendFolders> m_backendFolders;
     // N8 copies run on a pool of the window's own, so closing the window can
     // drop the queued copies and wait for the running ones.
     QThreadPool m_n8Pool;

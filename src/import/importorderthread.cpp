@@ -77,7 +77,9 @@ void ImportOrderThread::importOrdersByType()
     handledCount = 0;
     storedCount = 0;
     for (int i = 0; i < files.size(); ++i) {
-        if (g_importStopFlag.isStop())
+        // The process-wide flag stops every import; an interruption stops only
+        // this thread (its window is closing).
+        if (g_importStopFlag.isStop() || isInterruptionRequested())
             break;
         ++handledCount;
         const QString orderFolder = orderModel->getCurOrderPath();

@@ -9,8 +9,7 @@ namespace ImportReport {
 
 const QString n8PathToken = QStringLiteral("5f1a9c3e7b20d486e19c0a7b3d5e2f68");
 
-PicPathOrder PicPathOrder::from(ImportOrderModel *order, int importType, const QString &backendOrderPath,
-                                const QString &backendOrderBakPath)
+PicPathOrder PicPathOrder::from(ImportOrderModel *order, int importType)
 {
     PicPathOrder report;
     report.orderPhotoId = order->getOrderPhotoId();
@@ -18,10 +17,10 @@ PicPathOrder PicPathOrder::from(ImportOrderModel *order, int importType, const Q
     report.currentBakFolder = order->getCurOrderBakPath();
     report.picRoot = order->getPicRoot();
     report.bakPicRoot = order->getBakPicRoot();
-    report.backendPicRoot = report.picRoot;
-    report.backendBakPicRoot = report.bakPicRoot;
-    report.backendOrderPath = backendOrderPath;
-    report.backendOrderBakPath = backendOrderBakPath;
+    report.backendPicRoot = order->getPicPath();
+    report.backendBakPicRoot = order->getBakPicPath();
+    report.backendOrderPath = order->getOrderPath();
+    report.backendOrderBakPath = order->getOrderBakPicPath();
     if (importType == 3)
         report.videos = order->getFileList3();
     else if (importType == 4)

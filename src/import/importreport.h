@@ -29,10 +29,7 @@ struct PicPathOrder
     QString backendOrderBakPath;
     QStringList videos;        // picked videos of the import type (types 3 and 4)
 
-    // The back end's roots are the order's roots: convertServerPath maps
-    // nothing. Its own folders are those the order arrived with.
-    static PicPathOrder from(ImportOrderModel *order, int importType, const QString &backendOrderPath,
-                             const QString &backendOrderBakPath);
+    static PicPathOrder from(ImportOrderModel *order, int importType);
 };
 
 // A folder as the back end knows it: below the converted root it is written
