@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -376,6 +377,66 @@ private slots:
         QVERIFY(box.contains(QStringLiteral("YY5（%1/missing）：订单路径不存在").arg(shop.photos)));
     }
 
+    void orderOfAnotherStoreIsDeletedBelowItsOwnRoot()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        // The second store keeps its photos on a server of its own.
+        const QString storeRoot = shop.dir.filePath("store2");
+        const QString theirs = shop.orderFolder(storeRoot, "2026/5");
+        const QString stray = shop.orderFolder(storeRoot, "2026/6");
+        OrderInfo own = order("5", theirs);
+        own.picPath = storeRoot;
+        OrderInfo atItsRoot = order("7", storeRoot);
+        atItsRoot.bakPicPath = storeRoot;
+        BatchDeleteOrder window;
+        window.orderList() = {own, order("6", stray), atItsRoot};
+        bool allRemoved = false;
+        QVERIFY(deleteTicked(window, &allRemoved));
+        QVERIFY(allRemoved);
+        QVERIFY(!QFileInfo::exists(theirs));
+        QVERIFY(QFileInfo::exists(stray + "/照片/1.jpg"));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("5"));
+        const QString box = AppMessageBox::lastCall().text;
+        QVERIFY2(box.contains(QStringLiteral("YY6（%1）：订单路径不在店铺照片目录下").arg(stray)), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("YY7（%1）：订单路径不在店铺照片目录下").arg(storeRoot)), qPrintable(box));
+    }
+
+    void folderLeftBehindEndsTheRunAndTheNextRunCountsAfresh()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString stuck = shop.orderFolder(shop.photos, "stuck");
+        const QString free = shop.orderFolder(shop.photos, "free");
+        const QString locked = stuck + "/照片/1.jpg";
+        if (!FileFixture::setUndeletable(locked, true))
+            QSKIP("needs root and a file system with the append-only flag");
+        BatchDeleteOrder window;
+        window.orderList() = {order("1", stuck), order("2", free)};
+        bool allRemoved = true;
+        const bool ended = deleteTicked(window, &allRemoved);
+        FileFixture::setUndeletable(locked, false);
+        QVERIFY(ended);
+        QVERIFY(!allRemoved);
+        QVERIFY(QFileInfo::exists(locked));
+        QVERIFY(!QFileInfo::exists(free));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("部分订单照片未能删除：\nYY1（%1）").arg(stuck));
+        QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
+
+        // Once the photo is free, the following run counts its own folder only.
+        AppMessageBox::clearCalls();
+        window.orderList() = {order("1", stuck)};
+        QVERIFY(deleteTicked(window, &allRemoved));
+        QVERIFY(allRemoved);
+        QVERIFY(!QFileInfo::exists(stuck));
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 1);
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功")});
+    }
+
     void nothingDeletableShowsTheMissingPathBox()
     {
         ShopFolders shop;
@@ -455,6 +516,26 @@ private slots:
         QVERIFY(!backend->requests("order_photo_del").isEmpty());
     }
 
+    void unansweredLogGivesUpAndTheDeleterGoes()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        // Far longer than the test waits: only giving up ends the deleter.
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()).withDelay(60000));
+        const QString folder = shop.orderFolder(shop.photos, "o1");
+        QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter;
+        auto *manager = deleter->findChild<QNetworkAccessManager *>();
+        QVERIFY(manager);
+        QVERIFY(manager->transferTimeout() > 0);
+        manager->setTransferTimeout(100);
+        QCOMPARE(deleter->startDel({order("1", folder)}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(deleter.isNull(), 10000);
+        QVERIFY(!QFileInfo::exists(folder));
+        QStringList shown = boxTexts();
+        shown.sort();
+        QCOMPARE(shown, QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n")}));
+    }
+
     void closingTheWindowMidDeletionStillLogsEveryFolder()
     {
         ShopFolders shop;
@@ -514,15 +595,18 @@ private slots:
         ShopFolders shop;
         BackendFixture backend;
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
-        const QString folder = shop.orderFolder(shop.photos, "shared");
+        const QString folder = shop.orderFolder(shop.photos, "2026/shared");
         const QString own = shop.orderFolder(shop.photos, "own");
         QPointer<OrderPhotoDeleter> first = new OrderPhotoDeleter;
         QPointer<OrderPhotoDeleter> second = new OrderPhotoDeleter;
         QSignalSpy firstEnded(first.data(), &OrderPhotoDeleter::runEnded);
         QSignalSpy secondEnded(second.data(), &OrderPhotoDeleter::runEnded);
         QCOMPARE(first->startDel({order("1", folder)}), 1);
-        QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片")}), 1);
-        QCOMPARE(second->skipped().size(), 2);
+        // The same folder, one inside it and one around it are all busy.
+        QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片"),
+                                   order("4", shop.photos + "/2026")}),
+                 1);
+        QCOMPARE(second->skipped().size(), 3);
         for (const OrderPhotoDeleter::Skipped &s : second->skipped())
             QCOMPARE(s.reason, QStringLiteral("订单路径正在删除中"));
         QTRY_COMPARE(firstEnded.size(), 1);

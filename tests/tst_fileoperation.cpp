@@ -8,43 +8,6 @@
 #include <QAtomicInt>
 #include <QThreadPool>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-// Makes a file that the listing offers as writable but that cannot be
-// deleted, as a photo held open by another program on Windows: the
-// append-only flag, which only root may set. False when that is not possible.
-bool setUndeletable(const QString &file, bool on)
-{
-#ifdef Q_OS_LINUX
-    if (::geteuid() != 0)
-        return false;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-#else
-    Q_UNUSED(file)
-    Q_UNUSED(on)
-    return false;
-#endif
-}
-
-} // namespace
-
 class TstFileOperation : public QObject
 {
     Q_OBJECT
@@ -292,12 +255,12 @@ private slots:
         QVERIFY(FileFixture::write(order + "/stuck/locked.jpg", "x"));
         QVERIFY(FileFixture::write(order + "/free/a.jpg", "x"));
         QVERIFY(FileFixture::write(order + "/b.jpg", "x"));
-        if (!setUndeletable(order + "/stuck/locked.jpg", true))
+        if (!FileFixture::setUndeletable(order + "/stuck/locked.jpg", true))
             QSKIP("needs root and a file system with the append-only flag");
         const bool removed = FileOperation::removeDir(order);
         const bool lockedLeft = QFileInfo::exists(order + "/stuck/locked.jpg");
         const bool listed = QDir(order + "/stuck").entryList(QDir::Files | QDir::Writable).size() == 1;
-        setUndeletable(order + "/stuck/locked.jpg", false);
+        FileFixture::setUndeletable(order + "/stuck/locked.jpg", false);
         QVERIFY(listed);
         QVERIFY(!removed);
         QVERIFY(lockedLeft);

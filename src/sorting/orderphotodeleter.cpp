@@ -7,9 +7,12 @@
 #include "importorderthread.h"
 #include "pathutil.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -80,6 +83,19 @@ QString folderKey(const QString &resolved)
 #endif
 }
 
+// The folders above a resolved folder path, nearest first. Resolved paths
+// are clean, so a lookup of these finds every folder that holds it.
+QStringList ancestorsOf(const QString &key)
+{
+    QStringList up;
+    QString p = key;
+    for (int cut = p.lastIndexOf(QLatin1Char('/')); cut > 0; cut = p.lastIndexOf(QLatin1Char('/'))) {
+        p.truncate(cut);
+        up << p;
+    }
+    return up;
+}
+
 QString orderLabel(const OrderInfo &order)
 {
     return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
@@ -87,7 +103,15 @@ QString orderLabel(const OrderInfo &order)
 
 } // namespace
 
-OrderPhotoDeleter::OrderPhotoDeleter(QObject *parent) : QObject(parent) {}
+OrderPhotoDeleter::OrderPhotoDeleter(QObject *parent) : QObject(parent)
+{
+    // A log request that the back end never answers must not keep the
+    // deleter, and with it the program, alive: it gives up after a while
+    // without data and is told as a network error.
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setTransferTimeout();
+    connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
+}
 
 OrderPhotoDeleter::~OrderPhotoDeleter()
 {
@@ -121,25 +145,49 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
 {
     // The roots as they really are on disk, to catch a link inside a root
     // that leads out of it.
-    QStringList resolvedRoots;
-    for (const QString &root : photoRoots) {
-        if (!root.trimmed().isEmpty()) {
-            const QString resolved = resolvedFolder(root);
-            if (!resolved.isEmpty())
-                resolvedRoots << resolved;
+    QHash<QString, QString> resolvedRootOf;
+    const auto resolvedRoots = [&resolvedRootOf](const QStringList &roots) {
+        QStringList resolved;
+        for (const QString &root : roots) {
+            if (root.trimmed().isEmpty())
+                continue;
+            if (!resolvedRootOf.contains(root))
+                resolvedRootOf.insert(root, resolvedFolder(root));
+            if (!resolvedRootOf.value(root).isEmpty())
+                resolved << resolvedRootOf.value(root);
         }
-    }
+        return resolved;
+    };
 
     Plan result;
     const auto skip = [&result](const OrderInfo &order, const QString &reason) {
         result.skipped.append({orderLabel(order), order.orderPath, reason});
     };
+    // Lookups instead of comparing every pair: a run may hold thousands of
+    // orders and all of this runs before the window answers again.
+    QStringList inWorkSorted = inWork.values();
+    std::sort(inWorkSorted.begin(), inWorkSorted.end());
+    const auto isBusy = [&inWork, &inWorkSorted](const QString &key) {
+        if (inWork.contains(key))
+            return true;
+        for (const QString &up : ancestorsOf(key)) {
+            if (inWork.contains(up))
+                return true;
+        }
+        const QString below = key + QLatin1Char('/');
+        const auto next = std::lower_bound(inWorkSorted.cbegin(), inWorkSorted.cend(), below);
+        return next != inWorkSorted.cend() && next->startsWith(below);
+    };
     QList<OrderInfo> candidates;
     QStringList candidateKeys;
+    QHash<QString, int> candidateOf;
     for (const OrderInfo &order : orders) {
         if (!order.checked)
             continue;
-        const QString reason = unsafeReason(order.orderPath, photoRoots);
+        // A shop's stores may keep their photos on servers of their own: an
+        // order folder may also lie below its own store's roots.
+        const QStringList roots = photoRoots + QStringList{order.picPath, order.bakPicPath, order.homePicPath};
+        const QString reason = unsafeReason(order.orderPath, roots);
         if (!reason.isEmpty()) {
             skip(order, reason);
             continue;
@@ -150,25 +198,23 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             continue;
         }
         bool inRoot = false;
-        for (const QString &root : qAsConst(resolvedRoots))
+        for (const QString &root : resolvedRoots(roots))
             inRoot = inRoot || isBelow(resolved, root, Qt::CaseSensitive);
         if (!inRoot) {
             skip(order, kOutsideRoots);
             continue;
         }
         const QString key = folderKey(resolved);
-        const int same = candidateKeys.indexOf(key);
+        const int same = candidateOf.value(key, -1);
         if (same >= 0) {
             skip(order, kSameFolder.arg(orderLabel(candidates.at(same))));
             continue;
         }
-        bool busy = false;
-        for (const QString &other : inWork)
-            busy = busy || key == other || isBelow(key, other, Qt::CaseSensitive) || isBelow(other, key, Qt::CaseSensitive);
-        if (busy) {
+        if (isBusy(key)) {
             skip(order, kFolderInWork);
             continue;
         }
+        candidateOf.insert(key, candidates.size());
         candidates.append(order);
         candidateKeys.append(key);
     }
@@ -177,8 +223,9 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     // threads on one tree would race and one of them would fail.
     for (int i = 0; i < candidates.size(); ++i) {
         int outer = -1;
-        for (int j = 0; j < candidates.size() && outer < 0; ++j) {
-            if (isBelow(candidateKeys.at(i), candidateKeys.at(j), Qt::CaseSensitive))
+        for (const QString &up : ancestorsOf(candidateKeys.at(i))) {
+            const int j = candidateOf.value(up, -1);
+            if (j >= 0 && (outer < 0 || j < outer))
                 outer = j;
         }
         if (outer >= 0) {
@@ -266,10 +313,6 @@ QByteArray OrderPhotoDeleter::deleteMessageBody(const QString &orderId, const QS
 void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
 {
     const QByteArray body = deleteMessageBody(orderId, path);
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
-    }
     qDebug() << "url_submit_delete_log" << g_url_order_photo_del;
     qDebug() << "postData" << body;
     ++m_pendingReports;

@@ -25,8 +25,8 @@ class QNetworkReply;
 // counted and logged. Windows follow a run through its signals only.
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
-// relative or root path, a path outside the shop's photo roots (also through a
-// link), a folder that does not exist, or a folder that another order of the
+// relative or root path, a path outside the shop's photo roots and the order's
+// own store roots (also through a link), a folder that does not exist, or a folder that another order of the
 // run or another running deletion already removes (the same folder, or one
 // inside or around it) gets no thread. The end message lists those orders with
 // the reason.
@@ -53,8 +53,9 @@ public:
     explicit OrderPhotoDeleter(QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
-    // The folders an order folder must lie below. Unless set, the shop's
-    // server, backup and home photo roots at the time the run starts.
+    // The folders an order folder must lie below, besides the order's own
+    // store roots. Unless set, the shop's server, backup and home photo roots
+    // at the time the run starts.
     void setPhotoRoots(const QStringList &roots);
 
     // Checks the ticked orders and starts one thread per folder to remove.

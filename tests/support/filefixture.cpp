@@ -5,6 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace FileFixture {
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -29,6 +36,29 @@ QStringList tree(const QString &root)
         out << QDir(root).relativeFilePath(it.next());
     out.sort();
     return out;
+}
+
+bool setUndeletable(const QString &file, bool on)
+{
+#ifdef Q_OS_LINUX
+    if (::geteuid() != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(file)
+    Q_UNUSED(on)
+    return false;
+#endif
 }
 
 } // namespace FileFixture

@@ -13,6 +13,10 @@ bool write(const QString &path, const QByteArray &bytes = QByteArray());
 QByteArray read(const QString &path);
 // Every entry below root (hidden ones too), relative to root, sorted.
 QStringList tree(const QString &root);
+// Makes a file that the listing offers as writable but that cannot be
+// deleted, as a photo held open by another program on Windows: the
+// append-only flag, which only root may set. False when that is not possible.
+bool setUndeletable(const QString &file, bool on);
 }
 
 #endif
