@@ -92,6 +92,69 @@ private slots:
         QCOMPARE(PathUtil::findExisting(QString()), QString());
     }
 
+    // Folders once searched are remembered; every later change, by this or
+    // another process, must still be seen, or a photo could take the place of
+    // another whose name differs only in case.
+    void findExistingFollowsChanges()
+    {
+        const QString live = path("changes/live/");
+        QVERIFY(FileFixture::write(live + "a.jpg"));
+        auto found = [&](const QString &query) {
+            const QString hit = PathUtil::findExisting(path("changes/") + query);
+            return hit.isEmpty() ? hit : hit.mid(path("changes/").size());
+        };
+        auto shell = [](const QString &command) {
+            return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
+        };
+        QCOMPARE(found("LIVE/B.JPG"), QString());
+
+        QVERIFY(shell(QStringLiteral("echo x > '%1b.JPG'").arg(live)));
+        QCOMPARE(found("live/B.jpg"), QStringLiteral("live/b.JPG"));
+
+        QVERIFY(QFile::rename(live + "b.JPG", live + "c.jpg"));
+        QCOMPARE(found("live/B.jpg"), QString());
+        QCOMPARE(found("live/C.JPG"), QStringLiteral("live/c.jpg"));
+        QVERIFY(shell(QStringLiteral("rm '%1c.jpg'").arg(live)));
+        QCOMPARE(found("live/C.JPG"), QString());
+
+        // Several spellings: the smallest one, also once it goes.
+        QVERIFY(FileFixture::write(live + "d.jpg"));
+        QVERIFY(FileFixture::write(live + "D.jpg"));
+        QCOMPARE(found("live/d.JPG"), QStringLiteral("live/D.jpg"));
+        QVERIFY(QFile::remove(live + "D.jpg"));
+        QCOMPARE(found("live/d.JPG"), QStringLiteral("live/d.jpg"));
+        QVERIFY(QDir().mkdir(live + "Sub"));
+        QCOMPARE(found("LIVE/SUB/"), QStringLiteral("live/Sub/"));
+
+        // The folder replaced by another one at the same path.
+        QVERIFY(QDir().rename(live, path("changes/old")));
+        QVERIFY(FileFixture::write(live + "E.jpg"));
+        QCOMPARE(found("live/e.jpg"), QStringLiteral("live/E.jpg"));
+        QCOMPARE(found("live/A.JPG"), QString());
+        QCOMPARE(found("OLD/A.JPG"), QStringLiteral("old/a.jpg"));
+
+        // A parent replaced: the path leads to a folder never searched.
+        QVERIFY(QDir().rename(path("changes"), path("changes-moved")));
+        QVERIFY(shell(QStringLiteral("mkdir -p '%1' && echo y > '%1f.jpg'").arg(live)));
+        QCOMPARE(found("live/F.JPG"), QStringLiteral("live/f.jpg"));
+        QCOMPARE(found("live/e.jpg"), QString());
+    }
+
+    // Remembered names are grouped by their case-folded form; that form must
+    // agree with how names are compared ignoring case, or a name could hide.
+    void caseFoldingAgreesWithComparison()
+    {
+        for (uint c = 1; c < 0x20000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString s = QString::fromUcs4(&c, 1);
+            const uint f = QChar::toCaseFolded(c);
+            const QString folded = QString::fromUcs4(&f, 1);
+            if (s.toCaseFolded() != folded || s.compare(folded, Qt::CaseInsensitive) != 0)
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0'))));
+        }
+    }
+
     void isSameEntry()
     {
         QVERIFY(PathUtil::isSameEntry(path("Orders/readme.txt"), path("orders/./README.txt")));
