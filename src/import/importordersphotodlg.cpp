@@ -348,7 +348,7 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
     m_reImportBtn->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(title(QStringLiteral("订单路径：")), 4, 0);
     auto *pathRow = new QHBoxLayout;
-    pathRow->addWidget(m_orderPathLbl);
+    pathRow->addWidget(m_orderPathLbl, 1);
     pathRow->addSpacing(40);
     pathRow->addWidget(m_reImportBtn);
     pathRow->addStretch();
