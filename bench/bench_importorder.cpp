@@ -19,6 +19,7 @@
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
+#include "naturalphoto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,33 +27,13 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-QImage naturalLooking(const QSize &size, quint32 seed)
-{
-    // Smooth shapes with a little grain: compresses like a photo.
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(rng.bounded(16)) - 8;
-            const int r = int(127 + 100 * qSin(x / 310.0) * qCos(y / 170.0)) + grain;
-            const int g = int(127 + 90 * qSin((x + y) / 420.0)) + grain;
-            const int b = int(127 + 80 * qCos(x / 95.0 + y / 260.0)) + grain;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
-        }
-    }
-    return image;
-}
 
 QJsonObject order()
 {
@@ -170,23 +151,23 @@ int main(int argc, char **argv)
     const QString camera = dir.path() + QStringLiteral("/camera/");
     QDir().mkpath(camera);
     std::printf("generating %d photos of 640 x 480 and %d of 6000 x 4000...\n", largest, bigCount);
-    QStringList small, big;
-    const QByteArray smallJpeg = JpegFixture::encode(naturalLooking(QSize(640, 480), 1), JpegFixture::Exif(), 92);
-    for (int i = 0; i < largest; ++i) {
-        small << camera + QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0'));
-        QFile f(small.last());
-        if (!f.open(QIODevice::WriteOnly) || f.write(smallJpeg) != smallJpeg.size())
-            return 1;
-    }
-    if (bigCount > 0) {
-        const QByteArray bigJpeg = JpegFixture::encode(naturalLooking(QSize(6000, 4000), 2), JpegFixture::Exif(), 92);
-        for (int i = 0; i < bigCount; ++i) {
-            big << camera + QStringLiteral("DSC_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0'));
-            QFile f(big.last());
-            if (!f.open(QIODevice::WriteOnly) || f.write(bigJpeg) != bigJpeg.size())
-                return 1;
+    // `count` files "<prefix>00001.JPG"... holding `bytes`.
+    auto writeFiles = [](const QString &folder, const QString &prefix, const QByteArray &bytes, int count) {
+        QStringList files;
+        QDir().mkpath(folder);
+        for (int i = 0; i < count; ++i) {
+            files << folder + prefix + QStringLiteral("%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0'));
+            QFile f(files.last());
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(files.last()));
         }
-    }
+        return files;
+    };
+    const QByteArray smallJpeg = JpegFixture::encode(naturalPhoto(QSize(640, 480), 1), JpegFixture::Exif(), 92);
+    const QStringList small = writeFiles(camera, QStringLiteral("IMG_"), smallJpeg, largest);
+    const QStringList big = bigCount <= 0 ? QStringList()
+        : writeFiles(camera, QStringLiteral("DSC_"),
+                     JpegFixture::encode(naturalPhoto(QSize(6000, 4000), 2), JpegFixture::Exif(), 92), bigCount);
 
     const QList<int> sizes = filesOnly ? QList<int>() : QList<int>{largest / 4, largest / 2, largest};
     std::printf("\nwhole order (photos + finished photos), per-photo ms\n");
@@ -217,15 +198,8 @@ int main(int argc, char **argv)
     // The file work alone: N small files (2 KB, so that writing the bytes
     // does not hide the name work) copied into one folder, median of 3 runs.
     const QList<int> many{largest, 2 * largest, 4 * largest};
-    const QString tiny = dir.path() + QStringLiteral("/tiny/");
-    QDir().mkpath(tiny);
-    QStringList tinyFiles;
-    for (int i = 0; i < many.last(); ++i) {
-        tinyFiles << tiny + QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0'));
-        QFile f(tinyFiles.last());
-        if (!f.open(QIODevice::WriteOnly) || f.write(smallJpeg.left(2048)) != 2048)
-            return 1;
-    }
+    const QStringList tinyFiles =
+        writeFiles(dir.path() + QStringLiteral("/tiny/"), QStringLiteral("IMG_"), smallJpeg.left(2048), many.last());
     auto median3 = [&](const QStringList &files, bool service) {
         QList<double> t;
         for (int r = 0; r < 3; ++r)
@@ -252,9 +226,7 @@ int main(int argc, char **argv)
     QList<double> perLookup;
     for (int n : many) {
         const QString folder = dir.path() + QStringLiteral("/lookup%1/").arg(n);
-        QDir().mkpath(folder);
-        for (int i = 0; i < n; ++i)
-            QFile(folder + QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly);
+        writeFiles(folder, QStringLiteral("IMG_"), QByteArray(), n);
         const int lookups = 2000;
         int found = 0;
         const double s = secondsOf([&] {

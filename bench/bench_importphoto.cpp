@@ -10,6 +10,7 @@
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
+#include "naturalphoto.h"
 #include "fileoperation.h"
 
 #include <QCoreApplication>
@@ -18,35 +19,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-QImage naturalLooking(const QSize &size)
-{
-    // Smooth shapes with a little grain: compresses like a photo, unlike a
-    // flat test pattern or pure noise.
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator rng(42);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(rng.bounded(16)) - 8;
-            const int r = int(127 + 100 * qSin(x / 310.0) * qCos(y / 170.0)) + grain;
-            const int g = int(127 + 90 * qSin((x + y) / 420.0)) + grain;
-            const int b = int(127 + 80 * qCos(x / 95.0 + y / 260.0)) + grain;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
-        }
-    }
-    return image;
-}
 
 double median(QVector<double> v)
 {
@@ -124,7 +104,7 @@ int main(int argc, char **argv)
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
 
     std::printf("generating 6000 x 4000 photos...\n");
-    const QImage picture = naturalLooking(QSize(6000, 4000));
+    const QImage picture = naturalPhoto(QSize(6000, 4000));
     struct Case { const char *label; int orientation; QString path; };
     QList<Case> cases{{"upright", 1, dir.path() + QStringLiteral("/upright.jpg")},
                       {"orientation 6", 6, dir.path() + QStringLiteral("/turned.jpg")}};

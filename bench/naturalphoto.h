@@ -1,0 +1,27 @@
+#ifndef NATURALPHOTO_H
+#define NATURALPHOTO_H
+
+#include <QImage>
+#include <QRandomGenerator>
+#include <QtMath>
+
+// A generated picture for the benchmarks: smooth shapes with a little grain,
+// so it compresses like a photo, unlike a flat test pattern or pure noise.
+inline QImage naturalPhoto(const QSize &size, quint32 seed = 42)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(rng.bounded(16)) - 8;
+            const int r = int(127 + 100 * qSin(x / 310.0) * qCos(y / 170.0)) + grain;
+            const int g = int(127 + 90 * qSin((x + y) / 420.0)) + grain;
+            const int b = int(127 + 80 * qCos(x / 95.0 + y / 260.0)) + grain;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    return image;
+}
+
+#endif // NATURALPHOTO_H
