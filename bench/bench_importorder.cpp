@@ -19,7 +19,7 @@
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
-#include "naturalphoto.h"
+#include "benchcommon.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,10 +139,7 @@ double serviceRun(const QString &root, const QStringList &files, bool service)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
+    silenceDebugOutput();
     const int largest = argc > 1 ? qMax(4, atoi(argv[1])) : 1000;
     const int bigCount = argc > 2 ? qMax(0, atoi(argv[2])) : 60;
     const bool filesOnly = argc > 3 && qstrcmp(argv[3], "files") == 0;

@@ -10,7 +10,7 @@
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
-#include "naturalphoto.h"
+#include "benchcommon.h"
 #include "fileoperation.h"
 
 #include <QCoreApplication>
@@ -89,11 +89,7 @@ double timeIt(const std::function<void()> &work)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The step's debug lines would dominate the output.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
+    silenceDebugOutput();
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     const QString order = dir.path() + QStringLiteral("/server/order/");

@@ -1,9 +1,12 @@
-#ifndef NATURALPHOTO_H
-#define NATURALPHOTO_H
+#ifndef BENCHCOMMON_H
+#define BENCHCOMMON_H
 
 #include <QImage>
+#include <QMessageLogContext>
 #include <QRandomGenerator>
 #include <QtMath>
+
+#include <cstdio>
 
 // A generated picture for the benchmarks: smooth shapes with a little grain,
 // so it compresses like a photo, unlike a flat test pattern or pure noise.
@@ -24,4 +27,14 @@ inline QImage naturalPhoto(const QSize &size, quint32 seed = 42)
     return image;
 }
 
-#endif // NATURALPHOTO_H
+// The import's debug lines would drown the measurements: only warnings and
+// worse are printed.
+inline void silenceDebugOutput()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(msg));
+    });
+}
+
+#endif // BENCHCOMMON_H
