@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 class TstPlatform : public QObject
 {
     Q_OBJECT
@@ -138,6 +142,31 @@ private slots:
         QVERIFY(shell(QStringLiteral("mkdir -p '%1' && echo y > '%1f.jpg'").arg(live)));
         QCOMPARE(found("live/F.JPG"), QStringLiteral("live/f.jpg"));
         QCOMPARE(found("live/e.jpg"), QString());
+    }
+
+    // Threads creating files in one folder each find their own new file
+    // right away under another case, and never a name still to come.
+    void findExistingWhileOthersWrite()
+    {
+        const QString folder = path("busy/");
+        QVERIFY(QDir().mkpath(folder));
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < 150; ++i) {
+                    const QString name = QStringLiteral("T%1_%2.JPG").arg(t).arg(i);
+                    if (!PathUtil::findExisting(folder + name.toLower()).isEmpty())
+                        ++wrong;
+                    QFile(folder + name).open(QIODevice::WriteOnly);
+                    if (PathUtil::findExisting(folder + name.toLower()) != folder + name)
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread &w : writers)
+            w.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     // Remembered names are grouped by their case-folded form; that form must
