@@ -26,12 +26,7 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
     connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &BatchDeleteOrder::showMouseRightButton);
 
-    ui->progressBar->setValue(0);
-    ui->progressBar->hide();
-    ui->label->hide();
     ui->label_finishOrdersNum->hide();
-    ui->groupBox->hide();
-
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
 }
 

@@ -43,12 +43,7 @@ SearchOrder::SearchOrder(QWidget *parent)
     connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrder::clickCancel);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &SearchOrder::showMouseRightButton);
 
-    ui->progressBar->setValue(0);
-    ui->progressBar->hide();
-    ui->label->hide();
     ui->label_finishOrdersNum->hide();
-    ui->groupBox->hide();
-
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
 
     ui->cb_shops->addItems(g_storeNames);
