@@ -1,5 +1,6 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "childwidget.h"
 #include "globals.h"
 #include "login.h"
 #include "platform.h"
@@ -64,15 +65,6 @@ class TstLogin : public QObject
     Q_OBJECT
 private:
     BackendFixture *m_backend = nullptr;
-
-    template <class T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *found = w->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
 
     static SelectTool *openLauncher() { return visibleTopLevel<SelectTool>(); }
 

@@ -7,6 +7,7 @@
 #include "selecttool.h"
 #include "sortingfixture.h"
 #include "testenv.h"
+#include "childwidget.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -21,14 +22,6 @@
 #include <QtTest>
 
 namespace {
-template<typename T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("missing widget %s", name);
-    return c;
-}
 
 QJsonObject orderListReply()
 {
