@@ -1,6 +1,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "childwidget.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "login.h"
 #include "platform.h"
@@ -33,19 +34,6 @@ QByteArray streamString(const QString &text)
         bytes.append(char(c.unicode() & 0xff));
     }
     return bytes;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 QJsonObject loginReply()
@@ -222,7 +210,8 @@ private slots:
         QFETCH(bool, remember);
         QFETCH(QByteArray, storedPassword);
         // A password remembered earlier is forgotten when the box is not ticked.
-        writeAll(RememberedUser::filePath(), streamString(QStringLiteral("old")) + streamString(QStringLiteral("b2xk")));
+        QVERIFY(FileFixture::write(RememberedUser::filePath(),
+                                   streamString(QStringLiteral("old")) + streamString(QStringLiteral("b2xk"))));
 
         BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::json(loginReply()));
@@ -257,7 +246,7 @@ private slots:
         QByteArray expected = streamString(QStringLiteral("zhang"));
         if (!storedPassword.isEmpty())
             expected += streamString(QString::fromLatin1(storedPassword));
-        QCOMPARE(readAll(RememberedUser::filePath()), expected);
+        QCOMPARE(FileFixture::read(RememberedUser::filePath()), expected);
 
         // The next start restores what was remembered.
         Login again;
@@ -288,7 +277,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(bool, ticked);
-        writeAll(RememberedUser::filePath(), file);
+        QVERIFY(FileFixture::write(RememberedUser::filePath(), file));
         BackendFixture &backend = *m_backend;
         Login login;
         QCOMPARE(child<QLineEdit>(&login, "username")->text(), user);

@@ -1,5 +1,6 @@
 #include "appmessagebox.h"
 #include "barcodedownload.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
@@ -23,12 +24,6 @@ QJsonObject json(const QByteArray &text)
     if (error.error != QJsonParseError::NoError)
         qFatal("bad fixture json: %s", qPrintable(error.errorString()));
     return o;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
@@ -150,9 +145,9 @@ private slots:
                               "制作单缩略图/a.jpg", "制作单缩略图/b.jpg", "制作单缩略图/marks/a.jpg"})
             QVERIFY2(QFile::exists(destA + QString::fromUtf8(f)), f);
         QVERIFY(!QFile::exists(destA + "设计/readme.txt"));
-        QCOMPARE(readAll(destA + "精修/a.NEF"), QByteArray("nef"));
-        QCOMPARE(readAll(destA + "条形码.jpg"), SortingFixture::barcodeBytes());
-        QCOMPARE(QString::fromUtf8(readAll(destA + "明细制作单.html")),
+        QCOMPARE(FileFixture::read(destA + "精修/a.NEF"), QByteArray("nef"));
+        QCOMPARE(FileFixture::read(destA + "条形码.jpg"), SortingFixture::barcodeBytes());
+        QCOMPARE(QString::fromUtf8(FileFixture::read(destA + "明细制作单.html")),
                  QStringLiteral("<html><body>明细制作单 工作单</body></html>"));
         QCOMPARE(QImage(destA + "制作单缩略图/a.jpg").width(), SortingRun::kThumbSize);
 
@@ -282,8 +277,8 @@ private slots:
         QVERIFY(first.wait(10000));
         QVERIFY(second.count() == 1 || second.wait(10000));
         QCOMPARE(first.first().first().toBool(), true);
-        QCOMPARE(readAll(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
-        QCOMPARE(readAll(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
+        QCOMPARE(FileFixture::read(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
+        QCOMPARE(FileFixture::read(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
 
         // A failed download leaves what arrived and says so.
         auto *failed = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(BackendServer::unusedPort()),
