@@ -189,8 +189,7 @@ private slots:
         goods.insert("order", orderObject);
 
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), {{"PB", goods}}, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), {{"PB", goods}});
         g_fineFolderName = QStringLiteral("精修");
         g_marksFolderName = QStringLiteral("标注相册");
         QPointer<SearchOrder> dlg = new SearchOrder;

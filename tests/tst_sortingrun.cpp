@@ -109,8 +109,7 @@ private slots:
     void twoOrders()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                 SortingFixture::order("PX", "KX", m_orders + "/X/"),
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
@@ -190,8 +189,7 @@ private slots:
     void failedOrderIsReported()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
                                 SortingFixture::order("PC", "KC", m_orders + "/C/")};
         SortingRun run(orders, SortingRun::Options());
@@ -217,8 +215,7 @@ private slots:
     void secondRunSameDay()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         SortingRun run(orders, SortingRun::Options());
         run.setSaveFolderText(m_out);
@@ -242,8 +239,7 @@ private slots:
     void finishedPhotosOnly()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         SortingRun::Options options;
         options.productSteps = false;
