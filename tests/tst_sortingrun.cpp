@@ -41,18 +41,17 @@ class TstSortingRun : public QObject
 
     void makeOrders()
     {
-        using SortingFixture::writeFile;
         using SortingFixture::writePhoto;
         const QString a = m_orders + QStringLiteral("/A/");
         for (const char *name : {"a.jpg", "b.jpg", "c.JPG"})
             QVERIFY(writePhoto(a + QStringLiteral("成品/") + QLatin1String(name)));
         QVERIFY(writePhoto(a + QStringLiteral("汰片/x.jpg")));
         QVERIFY(writePhoto(a + QStringLiteral("设计/d1.jpg")));
-        QVERIFY(writeFile(a + QStringLiteral("设计/readme.txt")));
+        QVERIFY(FileFixture::write(a + QStringLiteral("设计/readme.txt")));
         QVERIFY(writePhoto(a + QStringLiteral("设计缩略图100/d1.jpg"), QSize(10, 10)));
         QVERIFY(writePhoto(a + QStringLiteral("marks/a.jpg")));
-        QVERIFY(writeFile(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2"));
-        QVERIFY(writeFile(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef"));
+        QVERIFY(FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2"));
+        QVERIFY(FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef"));
         QVERIFY(writePhoto(m_orders + QStringLiteral("/B/成品/e.jpg")));
         // Outside every order: must never be copied by a hostile photo name.
         QVERIFY(writePhoto(m_orders + QStringLiteral("/A/a.jpg")));

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -37,16 +36,6 @@ bool writePhoto(const QString &path, const QSize &size)
     image.fill(QColor(200, 120, 40));
     const bool png = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
     return image.save(path, png ? "PNG" : "JPG");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return true;
 }
 
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,

@@ -16,8 +16,6 @@ namespace SortingFixture {
 
 // A small JPEG (or PNG when the name ends with .png) at `path`, folders made.
 bool writePhoto(const QString &path, const QSize &size = QSize(64, 48));
-// An empty file at `path`, folders made.
-bool writeFile(const QString &path, const QByteArray &bytes = QByteArray());
 
 // An order row as the search would give it.
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
