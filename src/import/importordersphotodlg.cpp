@@ -764,15 +764,9 @@ void importOrdersPhotoDlg::delAllOrdersSlot()
             m_curOrder = nullptr;
             m_curRow = -1;
         }
-        if (order == m_selOrder) {
-            m_selOrder = nullptr;
-            m_selRow = -1;
-        }
     }
     if (m_curOrder)
         m_curRow = m_orderList.indexOf(m_curOrder);
-    if (m_selOrder)
-        m_selRow = m_orderList.indexOf(m_selOrder);
     for (int r = 0; r < m_ordersTableWgt->rowCount(); ++r) {
         for (QPushButton *button : cellWidgets<QPushButton>(m_ordersTableWgt, r, 4))
             button->setProperty("row", r);
@@ -990,8 +984,6 @@ void importOrdersPhotoDlg::selectImgBtnSlot()
     ImportOrderModel *model = m_orderList.at(row);
     if (m_running && model == m_orderInWork)
         return; // no check and no question for a pick that cannot be taken now
-    m_selRow = row;
-    m_selOrder = model;
     if (m_importType == ImportFine)
         requestIsRole12Finish(row, model);
     else

@@ -154,8 +154,6 @@ private:
     int rowOfSender() const;
     bool validRow(int row) const { return row >= 0 && row < m_orderList.size(); }
 
-    ImportOrderModel *m_selOrder = nullptr;
-    int m_selRow = -1;
     QNetworkAccessManager *m_selImgManager = nullptr;
     QButtonGroup *m_typeGroup = nullptr;
     QSplitter *m_mainSpliter = nullptr;
