@@ -69,14 +69,12 @@ SearchOrder::~SearchOrder()
 
 void SearchOrder::setSearchTypes(const QStringList &types)
 {
-    m_searchTypes = types;
     ui->comboBox->clear();
     ui->comboBox->addItems(types);
 }
 
 void SearchOrder::setMode(const QString &mode)
 {
-    m_mode = mode;
     if (mode != kDeleteMode)
         return;
     setSearchTypes(OrderSearch::deletionLabels());
@@ -220,7 +218,6 @@ void SearchOrder::on_pushButton_separate_clicked()
             AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
             return;
         }
-        checkOrdersNum = m_run->checkedCount();
         auto *verification = new MessageDialog(nullptr);
         verification->setAttribute(Qt::WA_DeleteOnClose);
         connect(verification, &MessageDialog::deleteorderfile, this, &SearchOrder::startDel);
