@@ -38,7 +38,9 @@ MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
 
     m_hintButton = new QPushButton(this);
     m_hintButton->setFlat(true);
-    m_hintButton->setStyleSheet(QStringLiteral("QPushButton{text-align:left; padding-left:4px; color:#808080;}"));
+    // Opaque, so the editable box's own text does not show through the hint.
+    m_hintButton->setStyleSheet(QStringLiteral(
+        "QPushButton{text-align:left; padding-left:4px; color:#808080; background-color:palette(base); border:none;}"));
     connect(m_hintButton, &QPushButton::clicked, this, &MultiSelectComboBox::slt_downpopshos);
 
     auto *layout = new QHBoxLayout(this);

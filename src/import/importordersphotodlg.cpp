@@ -337,12 +337,16 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
     m_orderPathLbl = value("orderPathLbl");
     m_bakPathLbl = value("bakPathLbl");
     m_n8PathLbl = value("n8PathLbl");
+    // Folder paths are long: they wrap rather than widen the window past a
+    // small screen.
+    for (QLabel *path : {m_orderPathLbl, m_bakPathLbl, m_n8PathLbl})
+        path->setWordWrap(true);
     m_reImportBtn = new QPushButton(QStringLiteral("重新导片"), owner);
     m_reImportBtn->setObjectName(QStringLiteral("reImportBtn"));
     m_reImportBtn->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(title(QStringLiteral("订单路径：")), 4, 0);
     auto *pathRow = new QHBoxLayout;
-    pathRow->addWidget(m_orderPathLbl);
+    pathRow->addWidget(m_orderPathLbl, 1);
     pathRow->addSpacing(40);
     pathRow->addWidget(m_reImportBtn);
     pathRow->addStretch();
