@@ -5,6 +5,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filedialogs.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
@@ -60,10 +61,7 @@ ImportOrderModel *makeOrder(const QString &key, const QString &times, const Root
 
 void touch(const QString &path, const QByteArray &bytes = "x")
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(FileFixture::write(path, bytes));
 }
 
 // Widgets of the window, by object name.

@@ -1,5 +1,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "childwidget.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "login.h"
 #include "platform.h"
@@ -34,19 +36,6 @@ QByteArray streamString(const QString &text)
     return bytes;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QJsonObject loginReply()
 {
     QJsonArray shops;
@@ -64,15 +53,6 @@ class TstLogin : public QObject
     Q_OBJECT
 private:
     BackendFixture *m_backend = nullptr;
-
-    template <class T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *found = w->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
 
     static SelectTool *openLauncher() { return visibleTopLevel<SelectTool>(); }
 
@@ -230,7 +210,8 @@ private slots:
         QFETCH(bool, remember);
         QFETCH(QByteArray, storedPassword);
         // A password remembered earlier is forgotten when the box is not ticked.
-        writeAll(RememberedUser::filePath(), streamString(QStringLiteral("old")) + streamString(QStringLiteral("b2xk")));
+        QVERIFY(FileFixture::write(RememberedUser::filePath(),
+                                   streamString(QStringLiteral("old")) + streamString(QStringLiteral("b2xk"))));
 
         BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::json(loginReply()));
@@ -265,7 +246,7 @@ private slots:
         QByteArray expected = streamString(QStringLiteral("zhang"));
         if (!storedPassword.isEmpty())
             expected += streamString(QString::fromLatin1(storedPassword));
-        QCOMPARE(readAll(RememberedUser::filePath()), expected);
+        QCOMPARE(FileFixture::read(RememberedUser::filePath()), expected);
 
         // The next start restores what was remembered.
         Login again;
@@ -296,7 +277,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(bool, ticked);
-        writeAll(RememberedUser::filePath(), file);
+        QVERIFY(FileFixture::write(RememberedUser::filePath(), file));
         BackendFixture &backend = *m_backend;
         Login login;
         QCOMPARE(child<QLineEdit>(&login, "username")->text(), user);

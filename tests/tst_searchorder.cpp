@@ -7,6 +7,7 @@
 #include "selecttool.h"
 #include "sortingfixture.h"
 #include "testenv.h"
+#include "childwidget.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -21,14 +22,6 @@
 #include <QtTest>
 
 namespace {
-template<typename T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("missing widget %s", name);
-    return c;
-}
 
 QJsonObject orderListReply()
 {
@@ -196,8 +189,7 @@ private slots:
         goods.insert("order", orderObject);
 
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), {{"PB", goods}}, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), {{"PB", goods}});
         g_fineFolderName = QStringLiteral("精修");
         g_marksFolderName = QStringLiteral("标注相册");
         QPointer<SearchOrder> dlg = new SearchOrder;

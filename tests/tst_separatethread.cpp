@@ -1,3 +1,4 @@
+#include "filefixture.h"
 #include "globals.h"
 #include "image.h"
 #include "imagedata.h"
@@ -79,9 +80,9 @@ private slots:
         Owner owner;
         const QString order = m_dir.filePath("raw/");
         SortingFixture::writePhoto(order + "成品/a.jpg");
-        SortingFixture::writeFile(order + "照片/新建文件夹/a.CR2", "cr2");
-        SortingFixture::writeFile(order + "照片/新建文件夹/a.NEF", "nef");
-        SortingFixture::writeFile(order + "成品/v.png", "png");
+        FileFixture::write(order + "照片/新建文件夹/a.CR2", "cr2");
+        FileFixture::write(order + "照片/新建文件夹/a.NEF", "nef");
+        FileFixture::write(order + "成品/v.png", "png");
         QDir().mkpath(order + "out");
         QDir().mkpath(order + "out2");
         g_sjfjxz = QStringLiteral("1");

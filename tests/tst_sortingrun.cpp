@@ -1,5 +1,6 @@
 #include "appmessagebox.h"
 #include "barcodedownload.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
@@ -25,12 +26,6 @@ QJsonObject json(const QByteArray &text)
     return o;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
 
 } // namespace
@@ -46,18 +41,17 @@ class TstSortingRun : public QObject
 
     void makeOrders()
     {
-        using SortingFixture::writeFile;
         using SortingFixture::writePhoto;
         const QString a = m_orders + QStringLiteral("/A/");
         for (const char *name : {"a.jpg", "b.jpg", "c.JPG"})
             QVERIFY(writePhoto(a + QStringLiteral("成品/") + QLatin1String(name)));
         QVERIFY(writePhoto(a + QStringLiteral("汰片/x.jpg")));
         QVERIFY(writePhoto(a + QStringLiteral("设计/d1.jpg")));
-        QVERIFY(writeFile(a + QStringLiteral("设计/readme.txt")));
+        QVERIFY(FileFixture::write(a + QStringLiteral("设计/readme.txt")));
         QVERIFY(writePhoto(a + QStringLiteral("设计缩略图100/d1.jpg"), QSize(10, 10)));
         QVERIFY(writePhoto(a + QStringLiteral("marks/a.jpg")));
-        QVERIFY(writeFile(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2"));
-        QVERIFY(writeFile(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef"));
+        QVERIFY(FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2"));
+        QVERIFY(FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef"));
         QVERIFY(writePhoto(m_orders + QStringLiteral("/B/成品/e.jpg")));
         // Outside every order: must never be copied by a hostile photo name.
         QVERIFY(writePhoto(m_orders + QStringLiteral("/A/a.jpg")));
@@ -114,8 +108,7 @@ private slots:
     void twoOrders()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                 SortingFixture::order("PX", "KX", m_orders + "/X/"),
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
@@ -150,9 +143,9 @@ private slots:
                               "制作单缩略图/a.jpg", "制作单缩略图/b.jpg", "制作单缩略图/marks/a.jpg"})
             QVERIFY2(QFile::exists(destA + QString::fromUtf8(f)), f);
         QVERIFY(!QFile::exists(destA + "设计/readme.txt"));
-        QCOMPARE(readAll(destA + "精修/a.NEF"), QByteArray("nef"));
-        QCOMPARE(readAll(destA + "条形码.jpg"), SortingFixture::barcodeBytes());
-        QCOMPARE(QString::fromUtf8(readAll(destA + "明细制作单.html")),
+        QCOMPARE(FileFixture::read(destA + "精修/a.NEF"), QByteArray("nef"));
+        QCOMPARE(FileFixture::read(destA + "条形码.jpg"), SortingFixture::barcodeBytes());
+        QCOMPARE(QString::fromUtf8(FileFixture::read(destA + "明细制作单.html")),
                  QStringLiteral("<html><body>明细制作单 工作单</body></html>"));
         QCOMPARE(QImage(destA + "制作单缩略图/a.jpg").width(), SortingRun::kThumbSize);
 
@@ -195,8 +188,7 @@ private slots:
     void failedOrderIsReported()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
                                 SortingFixture::order("PC", "KC", m_orders + "/C/")};
         SortingRun run(orders, SortingRun::Options());
@@ -222,8 +214,7 @@ private slots:
     void secondRunSameDay()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         SortingRun run(orders, SortingRun::Options());
         run.setSaveFolderText(m_out);
@@ -247,8 +238,7 @@ private slots:
     void finishedPhotosOnly()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods, SortingFixture::picInfoReply(),
-                                            SortingFixture::orderDetailReply(), SortingFixture::barcodeBytes());
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         SortingRun::Options options;
         options.productSteps = false;
@@ -282,8 +272,8 @@ private slots:
         QVERIFY(first.wait(10000));
         QVERIFY(second.count() == 1 || second.wait(10000));
         QCOMPARE(first.first().first().toBool(), true);
-        QCOMPARE(readAll(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
-        QCOMPARE(readAll(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
+        QCOMPARE(FileFixture::read(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
+        QCOMPARE(FileFixture::read(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
 
         // A failed download leaves what arrived and says so.
         auto *failed = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(BackendServer::unusedPort()),

@@ -115,11 +115,7 @@ void Login::finishedSlot(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError()) {
-        backToIdle();
-        return;
-    }
-    if (!r.isObject) {
+    if (r.showNetworkError() || !r.isObject) {
         backToIdle();
         return;
     }

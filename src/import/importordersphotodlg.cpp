@@ -117,8 +117,6 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent)
     m_importType = ImportFine;
     m_prefieImageEdit->setEnabled(false);
     m_reImportBtn->setEnabled(false);
-    m_curOrder = nullptr;
-    m_curRow = -1;
     m_lastSelectDir = QStringLiteral(".");
 
     connect(m_typeGroup, &QButtonGroup::idClicked, this, &importOrdersPhotoDlg::importTypeSlot);
@@ -764,19 +762,9 @@ void importOrdersPhotoDlg::delAllOrdersSlot()
         const int r = rows.at(i);
         ImportOrderModel *order = m_orderList.takeAt(r);
         m_ordersTableWgt->removeRow(r);
-        if (order == current) {
+        if (order == current)
             m_curOrder = nullptr;
-            m_curRow = -1;
-        }
-        if (order == m_selOrder) {
-            m_selOrder = nullptr;
-            m_selRow = -1;
-        }
     }
-    if (m_curOrder)
-        m_curRow = m_orderList.indexOf(m_curOrder);
-    if (m_selOrder)
-        m_selRow = m_orderList.indexOf(m_selOrder);
     for (int r = 0; r < m_ordersTableWgt->rowCount(); ++r) {
         for (QPushButton *button : cellWidgets<QPushButton>(m_ordersTableWgt, r, 4))
             button->setProperty("row", r);
@@ -843,7 +831,6 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
 {
     if (!validRow(row))
         return;
-    m_curRow = row;
     m_curOrder = m_orderList.at(row);
     ImportOrderModel *order = m_curOrder;
 
@@ -994,8 +981,6 @@ void importOrdersPhotoDlg::selectImgBtnSlot()
     ImportOrderModel *model = m_orderList.at(row);
     if (m_running && model == m_orderInWork)
         return; // no check and no question for a pick that cannot be taken now
-    m_selRow = row;
-    m_selOrder = model;
     if (m_importType == ImportFine)
         requestIsRole12Finish(row, model);
     else
@@ -1666,11 +1651,12 @@ void importOrdersPhotoDlg::reImportBtnSlot()
     m_reImportBtn->setEnabled(false);
     updateFinishInfo(m_curOrder, QStringLiteral("0"), 0, 0);
     qDebug() << "updateFinishInfo3----";
-    if (!validRow(m_curRow))
+    const int row = curRow();
+    if (!validRow(row))
         return;
-    setRowStatus(m_curRow, QStringLiteral("未导入"));
-    setRowPickLabel(m_curRow, QStringLiteral("未选"));
-    setRowProgress(m_curRow, 0, -1, -1, QStringLiteral("0/0"));
+    setRowStatus(row, QStringLiteral("未导入"));
+    setRowPickLabel(row, QStringLiteral("未选"));
+    setRowProgress(row, 0, -1, -1, QStringLiteral("0/0"));
 }
 
 // --- N8 copies --------------------------------------------------------------------
@@ -1786,11 +1772,11 @@ void importOrdersPhotoDlg::httpUploadN8InfoJson(QJsonObject infoJson)
 void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
 {
     const QString title = QStringLiteral("温馨提示");
-    if (!validRow(m_curRow)) {
+    if (!m_curOrder) {
         AppMessageBox::information(nullptr, title, QStringLiteral("请选择更新视频的订单"));
         return;
     }
-    ImportOrderModel *order = m_orderList.at(m_curRow);
+    ImportOrderModel *order = m_curOrder;
     QString folder = order->getCurOrderPath();
     if (folder.isEmpty()) {
         AppMessageBox::information(nullptr, title, QStringLiteral("此订单未导视频"));

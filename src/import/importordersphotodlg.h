@@ -153,9 +153,9 @@ private:
     void setRowStatus(int row, const QString &text);
     int rowOfSender() const;
     bool validRow(int row) const { return row >= 0 && row < m_orderList.size(); }
+    // The table row of the current order, -1 without one.
+    int curRow() const { return m_orderList.indexOf(m_curOrder); }
 
-    ImportOrderModel *m_selOrder = nullptr;
-    int m_selRow = -1;
     QNetworkAccessManager *m_selImgManager = nullptr;
     QButtonGroup *m_typeGroup = nullptr;
     QSplitter *m_mainSpliter = nullptr;
@@ -200,7 +200,6 @@ private:
     QListWidget *m_importedImgLstWgt = nullptr;
     QMenu *m_importedImgMenu = nullptr;
     ImportOrderModel *m_curOrder = nullptr;
-    int m_curRow = -1;
     QList<ImportOrderModel *> m_orderList;
     QString m_lastSelectDir;
 

@@ -378,11 +378,7 @@ void SearchOrderWindow::queryCallBack(QNetworkReply *reply)
         ui->searchButton->setEnabled(true);
         ui->searchButton->setText(QStringLiteral("检索"));
     };
-    if (result.showNetworkError()) {
-        idle();
-        return;
-    }
-    if (!result.isObject) {
+    if (result.showNetworkError() || !result.isObject) {
         idle();
         return;
     }

@@ -14,38 +14,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-namespace {
-QStringList rowTexts(const OrderInfo &o)
-{
-    return {o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1,
-            o.role2,          o.role10,     o.tiaoseName,   o.tiaoxiName,   o.comboName,
-            o.orderBasePrice, o.orderPrice, o.orderPath};
-}
-} // namespace
-
 BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
     : QDialog(parent), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Widget);
 
-    m_table = new OrderResultTable(ui->tableView, m_orderList,
-                                   {QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
-                                    QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
-                                    QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
-                                    QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
-                                    QStringLiteral("订单现售价"), QStringLiteral("订单路径")},
-                                   rowTexts, this);
+    m_table = new OrderResultTable(ui->tableView, m_orderList, OrderResultTable::orderHeaders(false),
+                                   [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, false); }, this);
     connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &BatchDeleteOrder::showMouseRightButton);
 
-    ui->progressBar->setValue(0);
-    ui->progressBar->hide();
-    ui->label->hide();
     ui->label_finishOrdersNum->hide();
-    ui->groupBox->hide();
-
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
 }
 
@@ -188,40 +169,12 @@ void BatchDeleteOrder::startDel()
 
 QVector<int> BatchDeleteOrder::columnWidths(int w)
 {
-    QVector<int> widths(14);
-    widths[0] = 60;
-    if (w * 0.13 >= 130) {
-        const int r = w - 60;
-        const auto part = [r](double f) { return int(r * f); };
-        widths[1] = part(0.13);
-        widths[2] = part(0.09);
-        widths[3] = part(0.06);
-        for (int c = 4; c <= 7; ++c)
-            widths[c] = part(0.09);
-        for (int c = 8; c <= 12; ++c)
-            widths[c] = part(0.1);
-        widths[13] = part(0.32);
-    } else {
-        const int r = w - 190;
-        const auto part = [r](double f) { return int(r * f); };
-        widths[1] = 130;
-        widths[2] = part(0.113);
-        widths[3] = part(0.06);
-        for (int c = 4; c <= 6; ++c)
-            widths[c] = part(0.113);
-        widths[7] = part(0.1243);
-        for (int c = 8; c <= 12; ++c)
-            widths[c] = part(0.12143);
-        widths[13] = part(0.4);
-    }
-    return widths;
+    return OrderResultTable::columnWidths(w, 14);
 }
 
 void BatchDeleteOrder::paintEvent(QPaintEvent *event)
 {
-    const QVector<int> widths = columnWidths(ui->tableView->width());
-    for (int c = 0; c < widths.size(); ++c)
-        ui->tableView->setColumnWidth(c, widths.at(c));
+    m_table->setColumnWidths(columnWidths(ui->tableView->width()));
     QDialog::paintEvent(event);
 }
 

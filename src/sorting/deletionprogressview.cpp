@@ -9,6 +9,11 @@
 DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent)
     : QObject(parent), m_group(group), m_bar(bar), m_label(label)
 {
+    // Nothing to show until a run starts.
+    m_bar->setValue(0);
+    m_bar->hide();
+    m_label->hide();
+    m_group->hide();
 }
 
 OrderPhotoDeleter *DeletionProgressView::deleter() const

@@ -13,9 +13,9 @@ class QLabel;
 class QProgressBar;
 
 // Starts order-photo deletions for a window and shows the latest one on the
-// window's progress group. The runs themselves belong to no window (see
-// OrderPhotoDeleter); when the window goes, its view goes with it and the runs
-// carry on unseen.
+// window's progress group, hidden until a run starts. The runs themselves
+// belong to no window (see OrderPhotoDeleter); when the window goes, its view
+// goes with it and the runs carry on unseen.
 class DeletionProgressView : public QObject
 {
     Q_OBJECT

@@ -119,12 +119,6 @@ OrderPhotoDeleter::~OrderPhotoDeleter()
         s_foldersInWork.remove(key);
 }
 
-void OrderPhotoDeleter::setPhotoRoots(const QStringList &roots)
-{
-    m_photoRoots = roots;
-    m_rootsSet = true;
-}
-
 QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringList &photoRoots)
 {
     if (orderPath.trimmed().isEmpty())
@@ -245,10 +239,10 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
         return 0;
     }
     m_started = true;
-    if (!m_rootsSet)
-        m_photoRoots = QStringList{g_picPath, g_bakPicPath, g_homePicPath};
-
-    const Plan p = plan(orders, m_photoRoots, s_foldersInWork);
+    // Besides its own store roots, an order folder may lie below the shop's
+    // server, backup and home photo roots as they are when the run starts.
+    const QStringList photoRoots{g_picPath, g_bakPicPath, g_homePicPath};
+    const Plan p = plan(orders, photoRoots, s_foldersInWork);
     m_skipped = p.skipped;
     m_deletenum = 0;
     m_checkOrdersNum = p.toDelete.size();

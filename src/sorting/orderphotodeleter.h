@@ -53,11 +53,6 @@ public:
     explicit OrderPhotoDeleter(QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
-    // The folders an order folder must lie below, besides the order's own
-    // store roots. Unless set, the shop's server, backup and home photo roots
-    // at the time the run starts.
-    void setPhotoRoots(const QStringList &roots);
-
     // Checks the ticked orders and starts one thread per folder to remove.
     // Returns the number of folders in work; with none, tells the user, and
     // the deleter deletes itself. Only the first call starts a run.
@@ -105,8 +100,6 @@ private:
     // The program does not quit (its last window closed) while a run is
     // still removing folders or logging them.
     QEventLoopLocker m_keepApplication;
-    QStringList m_photoRoots;
-    bool m_rootsSet = false;
     QNetworkAccessManager *m_manager = nullptr;
     QList<Skipped> m_skipped;
     QStringList m_folderKeys;                 // folders this run holds in the shared set

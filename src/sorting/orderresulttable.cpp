@@ -31,6 +31,53 @@ OrderResultTable::OrderResultTable(QTableView *view, QList<OrderInfo> &orders, c
     m_contextMenu->addAction(m_openDirAction);
 }
 
+QStringList OrderResultTable::orderHeaders(bool withPutUpDate)
+{
+    QStringList headers{QStringLiteral("分件"),         QStringLiteral("预约单号"),   QStringLiteral("所属门店"),
+                        QStringLiteral("服务次数"),     QStringLiteral("客人姓名"),   QStringLiteral("摄影师"),
+                        QStringLiteral("化妆师"),       QStringLiteral("设计师"),     QStringLiteral("样前对比片师"),
+                        QStringLiteral("样后修片师"),   QStringLiteral("套系"),       QStringLiteral("套系金额"),
+                        QStringLiteral("订单现售价")};
+    if (withPutUpDate)
+        headers << QStringLiteral("上件日期");
+    return headers << QStringLiteral("订单路径");
+}
+
+QStringList OrderResultTable::orderTexts(const OrderInfo &o, bool withPutUpDate)
+{
+    QStringList texts{o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName, o.role1,
+                      o.role2,          o.role10,     o.tiaoseName,   o.tiaoxiName,   o.comboName,
+                      o.orderBasePrice, o.orderPrice};
+    if (withPutUpDate)
+        texts << o.gotoDigitalTime;
+    return texts << o.orderPath;
+}
+
+QVector<int> OrderResultTable::columnWidths(int w, int columnCount)
+{
+    const bool narrow = w * 0.13 < 130;
+    const int r = narrow ? w - 190 : w - 60;
+    const auto part = [r](double f) { return int(r * f); };
+    const int last = columnCount - 1;
+    QVector<int> widths(columnCount);
+    widths[0] = 60;
+    widths[1] = narrow ? 130 : part(0.13);
+    for (int c : {2, 4, 5, 6})
+        widths[c] = part(narrow ? 0.113 : 0.09);
+    widths[3] = part(0.06);
+    widths[7] = part(narrow ? 0.1243 : 0.09);
+    for (int c = 8; c < last; ++c)
+        widths[c] = part(narrow ? 0.12143 : 0.1);
+    widths[last] = part(narrow ? 0.4 : 0.32);
+    return widths;
+}
+
+void OrderResultTable::setColumnWidths(const QVector<int> &widths)
+{
+    for (int c = 0; c < widths.size(); ++c)
+        m_view->setColumnWidth(c, widths.at(c));
+}
+
 void OrderResultTable::refresh()
 {
     m_model->removeRows(0, m_model->rowCount());

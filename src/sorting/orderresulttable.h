@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVector>
 
 class QAction;
 class QMenu;
@@ -31,7 +32,17 @@ public:
     OrderResultTable(QTableView *view, QList<OrderInfo> &orders, const QStringList &headers, RowTexts rowTexts,
                      QObject *parent);
 
+    // The columns of the order windows: the tick, the order's texts and its
+    // folder last; `withPutUpDate` adds "上件日期" before the folder.
+    static QStringList orderHeaders(bool withPutUpDate);
+    static QStringList orderTexts(const OrderInfo &order, bool withPutUpDate);
+    // Widths of those `columnCount` columns for a table `tableWidth` pixels
+    // wide: fixed tick column, the folder column takes what is left.
+    static QVector<int> columnWidths(int tableWidth, int columnCount);
+
     QStandardItemModel *model() const { return m_model; }
+
+    void setColumnWidths(const QVector<int> &widths);
 
     // Rebuilds every row from the list.
     void refresh();

@@ -24,13 +24,6 @@
 
 namespace {
 const QString kDeleteMode = QStringLiteral("批量删除");
-
-QStringList rowTexts(const OrderInfo &o)
-{
-    return {o.orderPayForKey, o.storesName, o.serviceTimes, o.customerName,    o.role1,
-            o.role2,          o.role10,     o.tiaoseName,   o.tiaoxiName,      o.comboName,
-            o.orderBasePrice, o.orderPrice, o.gotoDigitalTime, o.orderPath};
-}
 } // namespace
 
 SearchOrder::SearchOrder(QWidget *parent)
@@ -43,24 +36,14 @@ SearchOrder::SearchOrder(QWidget *parent)
 
     setSearchTypes(OrderSearch::sortingLabels());
 
-    m_table = new OrderResultTable(ui->tableView, m_orderList,
-                                   {QStringLiteral("分件"), QStringLiteral("预约单号"), QStringLiteral("所属门店"),
-                                    QStringLiteral("服务次数"), QStringLiteral("客人姓名"), QStringLiteral("摄影师"),
-                                    QStringLiteral("化妆师"), QStringLiteral("设计师"), QStringLiteral("样前对比片师"),
-                                    QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
-                                    QStringLiteral("订单现售价"), QStringLiteral("上件日期"), QStringLiteral("订单路径")},
-                                   rowTexts, this);
+    m_table = new OrderResultTable(ui->tableView, m_orderList, OrderResultTable::orderHeaders(true),
+                                   [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, true); }, this);
 
     connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrder::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrder::clickCancel);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &SearchOrder::showMouseRightButton);
 
-    ui->progressBar->setValue(0);
-    ui->progressBar->hide();
-    ui->label->hide();
     ui->label_finishOrdersNum->hide();
-    ui->groupBox->hide();
-
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
 
     ui->cb_shops->addItems(g_storeNames);
@@ -86,14 +69,12 @@ SearchOrder::~SearchOrder()
 
 void SearchOrder::setSearchTypes(const QStringList &types)
 {
-    m_searchTypes = types;
     ui->comboBox->clear();
     ui->comboBox->addItems(types);
 }
 
 void SearchOrder::setMode(const QString &mode)
 {
-    m_mode = mode;
     if (mode != kDeleteMode)
         return;
     setSearchTypes(OrderSearch::deletionLabels());
@@ -237,7 +218,6 @@ void SearchOrder::on_pushButton_separate_clicked()
             AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
             return;
         }
-        checkOrdersNum = m_run->checkedCount();
         auto *verification = new MessageDialog(nullptr);
         verification->setAttribute(Qt::WA_DeleteOnClose);
         connect(verification, &MessageDialog::deleteorderfile, this, &SearchOrder::startDel);
@@ -296,27 +276,12 @@ QString SearchOrder::getHTMLString()
 
 QVector<int> SearchOrder::columnWidths(int w)
 {
-    const bool narrow = w * 0.13 < 130;
-    const int r = narrow ? w - 190 : w - 60;
-    const auto part = [r](double f) { return int(r * f); };
-    QVector<int> widths(15);
-    widths[0] = 60;
-    widths[1] = narrow ? 130 : part(0.13);
-    for (int c : {2, 4, 5, 6})
-        widths[c] = part(narrow ? 0.113 : 0.09);
-    widths[3] = part(0.06);
-    widths[7] = part(narrow ? 0.1243 : 0.09);
-    for (int c = 8; c <= 13; ++c)
-        widths[c] = part(narrow ? 0.12143 : 0.1);
-    widths[14] = part(narrow ? 0.4 : 0.32);
-    return widths;
+    return OrderResultTable::columnWidths(w, 15);
 }
 
 void SearchOrder::paintEvent(QPaintEvent *event)
 {
-    const QVector<int> widths = columnWidths(ui->tableView->width());
-    for (int c = 0; c < widths.size(); ++c)
-        ui->tableView->setColumnWidth(c, widths.at(c));
+    m_table->setColumnWidths(columnWidths(ui->tableView->width()));
     QDialog::paintEvent(event);
 }
 

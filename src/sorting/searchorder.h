@@ -76,12 +76,9 @@ private:
     Ui::SearchOrder *ui;
     OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
-    QStringList m_searchTypes;
-    QString m_mode;
     QNetworkAccessManager *m_manager = nullptr;
     SortingRun *m_run = nullptr;
     DeletionProgressView *m_deletion = nullptr;
-    int checkOrdersNum = 0;
 };
 
 #endif // SEARCHORDER_H

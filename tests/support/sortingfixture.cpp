@@ -2,13 +2,32 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace SortingFixture {
+
+namespace {
+
+QJsonObject picInfoReply()
+{
+    return QJsonDocument::fromJson(R"({"code":"1","html":"<html><body>明细制作单 工作单</body></html>",
+        "orderpicdescr":[{"picname":"a.jpg","descr":"修脸","pictype":"0","picx":"2","picy":"2",
+                          "picwidth":"20","picheight":"10"}]})")
+            .object();
+}
+
+QJsonObject orderDetailReply()
+{
+    return QJsonDocument::fromJson(R"({"code":"1","servicetime":[],
+        "orderpicdescr":[{"picname":"a.jpg","mark":["1-2-3-4-修脸"]},{"picname":"b.jpg","mark":[]}],
+        "order":{"shopname":"一店","mname":"张三"}})")
+            .object();
+}
+
+} // namespace
 
 bool writePhoto(const QString &path, const QSize &size)
 {
@@ -17,16 +36,6 @@ bool writePhoto(const QString &path, const QSize &size)
     image.fill(QColor(200, 120, 40));
     const bool png = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
     return image.save(path, png ? "PNG" : "JPG");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return true;
 }
 
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
@@ -46,22 +55,6 @@ OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, cons
     return o;
 }
 
-QJsonObject picInfoReply()
-{
-    return QJsonDocument::fromJson(R"({"code":"1","html":"<html><body>明细制作单 工作单</body></html>",
-        "orderpicdescr":[{"picname":"a.jpg","descr":"修脸","pictype":"0","picx":"2","picy":"2",
-                          "picwidth":"20","picheight":"10"}]})")
-            .object();
-}
-
-QJsonObject orderDetailReply()
-{
-    return QJsonDocument::fromJson(R"({"code":"1","servicetime":[],
-        "orderpicdescr":[{"picname":"a.jpg","mark":["1-2-3-4-修脸"]},{"picname":"b.jpg","mark":[]}],
-        "order":{"shopname":"一店","mname":"张三"}})")
-            .object();
-}
-
 QByteArray barcodeBytes()
 {
     QImage image(40, 10, QImage::Format_RGB32);
@@ -73,12 +66,11 @@ QByteArray barcodeBytes()
     return bytes;
 }
 
-void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder,
-                         const QJsonObject &picInfo, const QJsonObject &orderDetail, const QByteArray &barcode)
+void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder)
 {
-    server.setReply(QStringLiteral("getorderpic"), BackendServer::Reply::json(picInfo));
-    server.setReply(QStringLiteral("orderdetail"), BackendServer::Reply::json(orderDetail));
-    server.setReply(QStringLiteral("getbarcodegen"), BackendServer::Reply::bytes(barcode, "image/jpeg"));
+    server.setReply(QStringLiteral("getorderpic"), BackendServer::Reply::json(picInfoReply()));
+    server.setReply(QStringLiteral("orderdetail"), BackendServer::Reply::json(orderDetailReply()));
+    server.setReply(QStringLiteral("getbarcodegen"), BackendServer::Reply::bytes(barcodeBytes(), "image/jpeg"));
     server.setHandler([goodsByOrder](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
         if (request.a != QLatin1String("ordergoods20230521"))
             return std::nullopt;

@@ -16,22 +16,18 @@ namespace SortingFixture {
 
 // A small JPEG (or PNG when the name ends with .png) at `path`, folders made.
 bool writePhoto(const QString &path, const QSize &size = QSize(64, 48));
-// An empty file at `path`, folders made.
-bool writeFile(const QString &path, const QByteArray &bytes = QByteArray());
 
 // An order row as the search would give it.
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));
 
 // Registers replies for the per-order actions of a sorting run: the goods of
-// each order (by "order_photo_id"), the picture info, the order detail and
-// the barcode image. Values are JSON strings as the back end sends them.
-void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder,
-                         const QJsonObject &picInfo, const QJsonObject &orderDetail, const QByteArray &barcode);
+// each order (by "order_photo_id"), then one picture info, order detail and
+// barcode image (barcodeBytes()) for every order. Values are JSON strings as
+// the back end sends them.
+void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder);
 
-// Default replies of the three later actions.
-QJsonObject picInfoReply();
-QJsonObject orderDetailReply();
+// The barcode image the stand-in serves.
 QByteArray barcodeBytes();
 
 } // namespace SortingFixture
