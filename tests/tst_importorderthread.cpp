@@ -4,6 +4,7 @@
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
+#include "pathutil.h"
 #include "platform.h"
 #include "testenv.h"
 
@@ -333,21 +334,33 @@ private slots:
         QTest::addColumn<QString>("existing");
         QTest::addColumn<bool>("alsoFine");
         QTest::addColumn<QString>("storedAs");
-        QTest::newRow("finished copy of that name") << "成品/P.jpg" << true << "P(1).jpg";
-        QTest::newRow("other letter case") << "照片/P.JPG" << false << "P(1).jpg";
-        QTest::newRow("finished folder not written") << "成品/P.jpg" << false << "P.jpg";
+        QTest::addColumn<bool>("byAnotherProcessLater");
+        QTest::newRow("finished copy of that name") << "成品/P.jpg" << true << "P(1).jpg" << false;
+        QTest::newRow("other letter case") << "照片/P.JPG" << false << "P(1).jpg" << false;
+        QTest::newRow("finished folder not written") << "成品/P.jpg" << false << "P.jpg" << false;
+        // The folder was searched before (lookups remember folders): the
+        // photo another program stored since is still seen.
+        QTest::newRow("other letter case, stored since a lookup") << "照片/P.JPG" << false << "P(1).jpg" << true;
     }
     void collisionsAcrossFoldersAndCase()
     {
         QFETCH(QString, existing);
         QFETCH(bool, alsoFine);
         QFETCH(QString, storedAs);
+        QFETCH(bool, byAnotherProcessLater);
         Fixture f;
         const QString src = f.input + QStringLiteral("P.jpg");
         QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
         f.model.setFileList0({src});
         ImportOrderThread(&f.model, ImportPhoto).createOrderDir(f.serverRoot, f.backupRoot);
-        QVERIFY(FileFixture::write(f.orderFolder() + existing, "an earlier photo"));
+        if (byAnotherProcessLater) {
+            QCOMPARE(PathUtil::findExisting(f.orderFolder() + "照片/p.jpg"), QString());
+            QCOMPARE(QProcess::execute("sh", {"-c", QStringLiteral("printf 'an earlier photo' > '%1'")
+                                                        .arg(f.orderFolder() + existing)}),
+                     0);
+        } else {
+            QVERIFY(FileFixture::write(f.orderFolder() + existing, "an earlier photo"));
+        }
 
         g_yptbcp = alsoFine ? QStringLiteral("1") : QString();
         ImportOrderThread thread(&f.model, ImportPhoto);
