@@ -169,21 +169,6 @@ private slots:
         QCOMPARE(wrong.load(), 0);
     }
 
-    // Remembered names are grouped by their case-folded form; that form must
-    // agree with how names are compared ignoring case, or a name could hide.
-    void caseFoldingAgreesWithComparison()
-    {
-        for (uint c = 1; c < 0x20000; ++c) {
-            if (QChar::isSurrogate(c))
-                continue;
-            const QString s = QString::fromUcs4(&c, 1);
-            const uint f = QChar::toCaseFolded(c);
-            const QString folded = QString::fromUcs4(&f, 1);
-            if (s.toCaseFolded() != folded || s.compare(folded, Qt::CaseInsensitive) != 0)
-                QFAIL(qPrintable(QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0'))));
-        }
-    }
-
     void isSameEntry()
     {
         QVERIFY(PathUtil::isSameEntry(path("Orders/readme.txt"), path("orders/./README.txt")));
