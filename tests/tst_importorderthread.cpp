@@ -444,8 +444,12 @@ private slots:
         QVERIFY(JpegFixture::write(a, QSize(64, 48)));
         QVERIFY(JpegFixture::write(b, QSize(64, 48)));
         f.model.setFileList0({a, b});
+        // Workers ask at once: at most one question each, all about the root
+        // the thread was built with.
         QStringList asked;
-        Platform::setFreeBytesHook([&asked](const QString &path) {
+        QMutex askedMutex;
+        Platform::setFreeBytesHook([&](const QString &path) {
+            QMutexLocker lock(&askedMutex);
             asked << path;
             return qint64(10);
         });
@@ -460,7 +464,8 @@ private slots:
         QVERIFY(g_importStopFlag.isStop());
         QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
-        QCOMPARE(asked, QStringList{f.serverRoot});
+        QVERIFY(!asked.isEmpty() && asked.size() <= 2);
+        QCOMPARE(asked.count(f.serverRoot), asked.size());
 
         // The next order's run is not stopped by this one's stop.
         Platform::setFreeBytesHook({});
@@ -507,6 +512,7 @@ private slots:
         // A closing window interrupts only its own thread: the process-wide
         // flag stays "go" for any other import that is running.
         {
+            g_importStopFlag = QStringLiteral("go");
             ImportOrderThread thread(&f.model, ImportPhoto);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,

@@ -22,6 +22,15 @@ bool setHidden(const QString &path);
 qint64 freeBytes(const QString &path);
 void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty hook restores the real query
 
+// Renames a file to `to` only while nothing exists there, in one step: of
+// two writers racing for one name exactly one wins, and no file is ever
+// replaced. False when `to` exists or the rename fails.
+bool renameNoReplace(const QString &from, const QString &to);
+
+// Renames a file onto `to`, replacing a file there in one step: a reader
+// sees the old file or the new one, never a part of either.
+bool replaceFile(const QString &from, const QString &to);
+
 // Opens a folder in the file manager (explorer with a backslash path on Windows).
 bool openFolder(const QString &path);
 
