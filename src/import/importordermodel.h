@@ -38,6 +38,16 @@ public:
     // The folder suffix that names the order folder for an import type.
     QString folderSuffixOfType(int importType) const;
 
+    // The per-type members by import type (0 to 5 for the flag, 0 to 4 for
+    // the others); other types read as nothing and are not written.
+    void setFileListOfType(int importType, const QStringList &files);
+    bool isImportedOfType(int importType) const;
+    void setImportedOfType(int importType, bool imported);
+    quint16 selectedCountOfType(int importType) const;
+    void setSelectedCountOfType(int importType, quint16 count);
+    quint16 importedCountOfType(int importType) const;
+    void setImportedCountOfType(int importType, quint16 count);
+
     // Values of the order as the back end sent them (read-only).
     QString getOrderPhotoId() const { return orderPhotoId; }
     QString getOrderPayForKey() const { return orderPayForKey; }
