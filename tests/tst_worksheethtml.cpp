@@ -127,6 +127,43 @@ private slots:
         QCOMPARE(page.count("加急件："), 1);
     }
 
+    // The after-sample page for a small order: the marks list, the photo
+    // table six to a row and the totals of a product with a child.
+    void afterSamplePage()
+    {
+        WorkSheetHtml::Input in = input();
+        in.style = SortingVariant::afterSample().page;
+        SortingFixture::writePhoto(in.marksPath + "m.jpg", QSize(40, 20));
+        in.detail.picsMarkArr = {{"m.jpg", "a-b-3-c-修脸", "a-b-x-c-美白", "short"}};
+        in.detail.serviceTimeArray = QJsonDocument::fromJson(R"([
+            {"goods":[{"id":"1"}],"urgentgoods":[],"order_sample_infoservicetimes":"2","role12name":"选片甲"}])").array();
+        QStringList seven;
+        for (int i = 1; i <= 7; ++i)
+            seven << QStringLiteral("p%1.jpg").arg(i);
+        OrderGoodsInfo album = goods("1", "相册", "0", false, seven, "33", "20");
+        OrderGoodsInfo child = goods("2", "小卡", "0", true, {}, "33", "5");
+        album.sonGoods = {child};
+        in.goods = {album};
+        int photoCount = -1;
+        const QString page = WorkSheetHtml::build(in, &photoCount);
+
+        QVERIFY(page.contains("<ul style=\"list-style-type: none;\"><li>3. 修脸</li><li>0. 美白</li><li>0. </li></ul></td>"));
+        QVERIFY(page.contains("m.jpg\"width=\"120\"align=\"left\">"));
+        // Seven photos: a closed row of six, then an open row of one.
+        const QString rowOpen = "  <tr bgcolor=\"#FFFFFF\">";
+        const int first = page.indexOf(rowOpen + "    <td width=5%>");
+        QVERIFY(first > 0);
+        const QString rows = page.mid(first, page.indexOf("</table></td> &nbsp; </tr>", first) - first);
+        QCOMPARE(rows.count(rowOpen), 2);
+        QCOMPARE(rows.count("  </tr>"), 1);
+        QCOMPARE(rows.count("<td width=5%>"), 7);
+        QVERIFY(rows.indexOf("  </tr>") > rows.indexOf("p6.jpg") && rows.indexOf("  </tr>") < rows.indexOf("p7.jpg"));
+        // One product row (the child is no row of its own), 20 + 5 sheets.
+        QVERIFY(page.contains("普通件：选片次:1/3  选片师:选片甲  2023-06-01取件"));
+        QVERIFY(page.contains("<td colspan=\"11\"><div align=\"center\">产品总数:1件, 选中总张数共25张</div></td></tr></table><BR>"));
+        QCOMPARE(photoCount, 25);
+    }
+
     // Each tool's page differs in a few fragments.
     void toolStyles_data()
     {

@@ -10,6 +10,7 @@
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "shopconfiguration.h"
+#include "splitaftersample.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -148,10 +149,13 @@ QWidget *SelectTool::openTool(int id)
     }
     case 5:
         return showTool(new BatchDeleteOrder(nullptr));
-    case 6:
+    case 6: {
+        // The after-sample tool copies the RAW files beside the finished photos.
         g_sjfjxz = QStringLiteral("1");
-        // SplitAfterSample: showTool, then setMode("样后分件管理").
-        return nullptr;
+        SplitAfterSample *window = showTool(new SplitAfterSample);
+        window->setMode(QStringLiteral("样后分件管理"));
+        return window;
+    }
     case 7: // ExportN8Result: showTool, then setMode("N8分件").
         return nullptr;
     default:
