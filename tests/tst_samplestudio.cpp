@@ -249,6 +249,7 @@ private slots:
         QTest::newRow("order number part, any case") << "101" << "1" << "a100" << "" << "1"
                                                      << QStringList{"880001", "880002", "880005"};
         QTest::newRow("order number, one store") << "101" << "1" << "A100" << "1012" << "1" << QStringList{"880002"};
+        QTest::newRow("after-sample orders") << "101" << "1" << "A12" << "" << "1" << QStringList{"880011", "880012"};
         QTest::newRow("order of the other shop") << "101" << "1" << "B2001" << "" << "1" << none;
         QTest::newRow("name") << "101" << "2" << "王芳" << "" << "1" << QStringList{"880001"};
         QTest::newRow("phone") << "101" << "3" << "13900000002" << "" << "1" << QStringList{"880002"};
@@ -372,6 +373,44 @@ private slots:
         // An order of another shop is not handed out.
         const QJsonObject foreign = orderFields(g_url_ordergoods20230521, QStringLiteral("890001"));
         QCOMPARE(foreign.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+    }
+
+    // The after-sample orders: the sheet marked as such, the count of sample
+    // services beside "order", RAW files beside the finished photos.
+    void afterSampleOrders()
+    {
+        FormBody body;
+        body.add(QStringLiteral("token"), kToken)
+            .add(QStringLiteral("order_photo_id"), QStringLiteral("880011"))
+            .add(QStringLiteral("shopid"), QStringLiteral("101"))
+            .add(QStringLiteral("superid"), QStringLiteral("9001"))
+            .add(QStringLiteral("cpimgs"), QStringLiteral("IMG_1201.jpg"))
+            .add(QStringLiteral("isyhfj"), QStringLiteral("1"));
+        const QJsonObject pic = post(g_url_getorderpic, body);
+        QVERIFY(pic.value(QStringLiteral("html")).toString().contains(QStringLiteral("明细制作单（样后） A1201-2")));
+        QCOMPARE(pic.value(QStringLiteral("orderpicdescr")).toArray().size(), 1);
+
+        const QJsonObject detail = orderFields(g_url_orderdetail, QStringLiteral("880011"));
+        QCOMPARE(detail.value(QStringLiteral("count_order_sample_infoservicetimes")).toString(), QStringLiteral("2"));
+        const QJsonObject order = detail.value(QStringLiteral("order")).toObject();
+        QCOMPARE(order.value(QStringLiteral("m_consumption_statement")).toString(), QStringLiteral("加修两张精修"));
+        QVERIFY(order.value(QStringLiteral("consumption_statement")).isString());
+
+        QTemporaryDir dir;
+        SampleStudio studio;
+        QVERIFY(studio.load(TestEnv::sourceDir() + QStringLiteral("/backend/sample/studio.json"), dir.path()));
+        QVERIFY(SampleTree::create(studio.data(), dir.path()).ok);
+        for (const QString &id : {QStringLiteral("880011"), QStringLiteral("880012")}) {
+            const QString folder = studio.order(id).value(QStringLiteral("orderpath")).toString();
+            QVERIFY(!QDir(folder + QStringLiteral("照片/新建文件夹")).entryList(QDir::Files).isEmpty());
+            QVERIFY(!QDir(folder + QStringLiteral("marks")).entryList(QDir::Files).isEmpty());
+            for (const QString &raw : QDir(folder + QStringLiteral("照片/新建文件夹")).entryList(QDir::Files)) {
+                if (raw != QLatin1String("IMG_1203.NEF"))
+                    QVERIFY2(QFileInfo::exists(folder + QStringLiteral("成品/") + QFileInfo(raw).completeBaseName()
+                                               + QStringLiteral(".JPG")),
+                             qPrintable(raw));
+            }
+        }
     }
 
     void barcode()

@@ -1,8 +1,9 @@
 // A working day against the sample studio: studio-backend runs as a program
 // of its own on a freshly generated sample tree, and the client signs in,
-// switches shop, imports an order's finished photos, sorts that order and
-// deletes a closed order, each through its windows. After every step the
-// files on disk and what the back end recorded are checked.
+// switches shop, imports an order's finished photos, sorts that order, sorts
+// two after-sample orders and deletes a closed order, each through its
+// windows. After every step the files on disk and what the back end recorded
+// are checked.
 
 #include "appmessagebox.h"
 #include "backendreply.h"
@@ -18,6 +19,7 @@
 #include "searchorderwindow.h"
 #include "selecttool.h"
 #include "sortingrun.h"
+#include "splitaftersample.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -657,6 +659,77 @@ private slots:
         QCOMPARE(finished.last().at(0).toString(),
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
         QVERIFY(!fileNames(dated + QStringLiteral("A1002-服务2 王雪-赵磊 部分/其它/成品")).isEmpty());
+
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // "样后分件": the two after-sample orders, found by their numbers, are
+    // sorted into the remembered save folder: their finished photos with the
+    // RAW files beside them, the barcode, the back end's after-sample work
+    // sheet and the shipping sheet, no product folders; nothing to report.
+    void sortAfterSample()
+    {
+        AppMessageBox::clearCalls();
+        // The design step's report window may still be open.
+        while (MessageBoxDialog *earlier = visibleTopLevel<MessageBoxDialog>())
+            earlier->close();
+        pressOk(0, "radioButton_yhfj");
+        QPointer<SplitAfterSample> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<SplitAfterSample>()), kStepTimeout);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(g_sjfjxz, QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
+
+        auto *types = child<QComboBox>(window, "comboBox");
+        QCOMPARE(types->currentText(), QStringLiteral("转数码日期"));
+        types->setCurrentIndex(types->findText(QStringLiteral("预约单号")));
+        child<QLineEdit>(window, "orderNumber")->setText(QStringLiteral("A12"));
+        child<QPushButton>(window, "searchButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->orderList().size(), 2, kStepTimeout);
+        auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(window, "tableView")->model());
+        QCOMPARE(model->item(1, 1)->text(), QStringLiteral("A1202"));
+        QCOMPARE(model->item(1, 4)->text(), QStringLiteral("何安安-"));
+        child<QPushButton>(window, "pushButton_selectAll")->click();
+
+        markActions();
+        QSignalSpy finished(window->run(), &SortingRun::runFinished);
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
+        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
+        MessageBoxDialog *report = nullptr;
+        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(report->windowTitle(), QStringLiteral("提示:   分件成功!"));
+        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
+        report->close();
+        QTRY_VERIFY2_WITH_TIMEOUT(askedInOrder({QStringLiteral("ordergoods20230521"), QStringLiteral("getorderpic"),
+                                                QStringLiteral("orderdetail"), QStringLiteral("ordergoods20230521"),
+                                                QStringLiteral("getorderpic"), QStringLiteral("orderdetail")}),
+                                  qPrintable(actionsSinceMark().join(QLatin1Char(','))), kStepTimeout);
+
+        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
+        const QString first = dated + QStringLiteral("A1201-服务2 林晓-黄伟 快递/");
+        const QString second = dated + QStringLiteral("A1202-服务1 何安安- 自取/");
+        const QString source = window->orderList().first().orderPath;
+        QCOMPARE(fileNames(first + QStringLiteral("成品")),
+                 (QStringList{"IMG_1201.CR2", "IMG_1201.JPG", "IMG_1202.CR2", "IMG_1202.JPG", "IMG_1203.JPG",
+                              "IMG_1203.NEF"}));
+        for (const QString &name : fileNames(source + QStringLiteral("成品")))
+            QCOMPARE(sha1Of(first + QStringLiteral("成品/") + name), sha1Of(source + QStringLiteral("成品/") + name));
+        QCOMPARE(fileNames(second + QStringLiteral("成品")),
+                 (QStringList{"IMG_1211.ARW", "IMG_1211.JPG", "IMG_1212.JPG"}));
+        // The order folder holds the finished photos, the sheets and the
+        // hidden thumbnails, nothing else.
+        QCOMPARE(QDir(first).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"制作单缩略图", "成品"}));
+        QCOMPARE(fileNames(first), (QStringList{"快递产品信息.pdf", "明细制作单.html", "条形码.jpg"}));
+        QVERIFY(!QImage(first + QStringLiteral("条形码.jpg")).isNull());
+        QFile sheet(first + QStringLiteral("明细制作单.html"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(sheet.readAll()).contains(QStringLiteral("明细制作单（样后） A1201-2")));
+        QVERIFY(QFileInfo(first + QStringLiteral("制作单缩略图/marks/IMG_1202.JPG")).isFile());
+        // Sorting reports nothing back.
+        QCOMPARE(m_backend->reports().size(), 2);
 
         window->close();
         QTRY_VERIFY(!window);
