@@ -394,31 +394,16 @@ private slots:
     void deletionMode()
     {
         BackendFixture backend;
-        backend->setReply("send_code_post", BackendServer::Reply::json({{"code", "1"}}));
-        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
-        g_picPath = m_dir.filePath("photos");
-        g_bakPicPath.clear();
-        g_homePicPath.clear();
-        g_phone = "13800000000";
-        const QString folder = g_picPath + "/2024/K9";
-        QVERIFY(FileFixture::write(folder + "/成品/1.jpg", "x"));
+        const QString folder = SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"));
+        QVERIFY(!folder.isEmpty());
 
         SplitAfterSample w;
         w.setMode(QStringLiteral("批量删除"));
-        OrderInfo order;
-        order.checked = true;
-        order.orderPhotoId = "P9";
-        order.orderPath = folder;
-        OrderInfo noFolder = order;   // never handed to a delete worker
-        noFolder.orderPhotoId = "P10";
-        noFolder.orderPath.clear();
-        w.orderList() = {order, noFolder};
+        // The order without a folder is never handed to a delete worker.
+        w.orderList() = {SortingFixture::order("P9", "K9", folder), SortingFixture::order("P10", "K10", QString())};
         child<QPushButton>(&w, "pushButton_separate")->click();
-        MessageDialog *verification = visibleTopLevel<MessageDialog>();
-        QVERIFY(verification);
         QVERIFY(QFileInfo::exists(folder));
-        verification->findChild<QTextEdit *>("textEdit_code")->setPlainText("1234");
-        verification->findChild<QPushButton *>("pushButton_ok")->click();
+        QVERIFY(SortingFixture::confirmByPhone());
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QTRY_COMPARE(child<QLabel>(&w, "label")->text(), QStringLiteral("删除成功"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);

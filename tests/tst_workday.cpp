@@ -310,6 +310,21 @@ class TstWorkday : public QObject
     }
     void markActions() { m_actionsBefore = m_backend->actions().size(); }
 
+    // Presses "开始分件" and waits for the run's end: nothing to report, and
+    // the report window says all went well.
+    void sortWithSuccess(SortingWindow *window)
+    {
+        QSignalSpy finished(window->run(), &SortingRun::runFinished);
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
+        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
+        MessageBoxDialog *report = nullptr;
+        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(report->windowTitle(), QStringLiteral("提示:   分件成功!"));
+        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
+        report->close();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -579,16 +594,10 @@ private slots:
         QVERIFY(window->orderList().first().checked);
 
         markActions();
-        QSignalSpy finished(window->run(), &SortingRun::runFinished);
-        child<QPushButton>(window, "pushButton_separate")->click();
-        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
-        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
-
         // The report window says all went well.
-        MessageBoxDialog *report = nullptr;
-        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
-        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
-        report->close();
+        sortWithSuccess(window);
+        if (QTest::currentTestFailed())
+            return;
 
         // The back end was asked for the goods, the barcode, the marks and
         // the details of that order, in this order.
@@ -654,8 +663,9 @@ private slots:
                                      && window->orderList().first().orderPayForKey == QLatin1String("A1002"),
                                  kStepTimeout);
         QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, tableView->visualRect(cell).center());
+        QSignalSpy finished(window->run(), &SortingRun::runFinished);
         child<QPushButton>(window, "pushButton_separate")->click();
-        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 2, qPrintable(boxTexts()));
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
         QCOMPARE(finished.last().at(0).toString(),
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
         QVERIFY(!fileNames(dated + QStringLiteral("A1002-服务2 王雪-赵磊 部分/其它/成品")).isEmpty());
@@ -693,15 +703,9 @@ private slots:
         child<QPushButton>(window, "pushButton_selectAll")->click();
 
         markActions();
-        QSignalSpy finished(window->run(), &SortingRun::runFinished);
-        child<QPushButton>(window, "pushButton_separate")->click();
-        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
-        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
-        MessageBoxDialog *report = nullptr;
-        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
-        QCOMPARE(report->windowTitle(), QStringLiteral("提示:   分件成功!"));
-        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
-        report->close();
+        sortWithSuccess(window);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY2_WITH_TIMEOUT(askedInOrder({QStringLiteral("ordergoods20230521"), QStringLiteral("getorderpic"),
                                                 QStringLiteral("orderdetail"), QStringLiteral("ordergoods20230521"),
                                                 QStringLiteral("getorderpic"), QStringLiteral("orderdetail")}),

@@ -1,14 +1,6 @@
 #include "splitaftersample.h"
 #include "ui_splitaftersample.h"
 
-SplitAfterSample::SplitAfterSample(QWidget *parent)
-    : SortingWindow(SortingVariant::afterSample(), parent), ui(new Ui::SplitAfterSample)
-{
-    ui->setupUi(this);
-    wire(widgetsOf(ui));
-}
+SplitAfterSample::SplitAfterSample(QWidget *parent) : SortingForm(SortingVariant::afterSample(), parent) {}
 
-SplitAfterSample::~SplitAfterSample()
-{
-    delete ui;
-}
+SplitAfterSample::~SplitAfterSample() = default;

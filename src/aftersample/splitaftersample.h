@@ -13,15 +13,12 @@ class SplitAfterSample;
 // barcode, work-sheet thumbnails, the back end's work sheet and the shipping
 // sheet. All of it is the sorting windows' common part run with the
 // after-sample variant; this class adds the form.
-class SplitAfterSample : public SortingWindow
+class SplitAfterSample : public SortingForm<Ui::SplitAfterSample>
 {
     Q_OBJECT
 public:
     explicit SplitAfterSample(QWidget *parent = nullptr);
     ~SplitAfterSample() override;
-
-private:
-    Ui::SplitAfterSample *ui;
 };
 
 #endif // SPLITAFTERSAMPLE_H

@@ -1,14 +1,6 @@
 #include "searchorder.h"
 #include "ui_searchorder.h"
 
-SearchOrder::SearchOrder(QWidget *parent)
-    : SortingWindow(SortingVariant::design(), parent), ui(new Ui::SearchOrder)
-{
-    ui->setupUi(this);
-    wire(widgetsOf(ui));
-}
+SearchOrder::SearchOrder(QWidget *parent) : SortingForm(SortingVariant::design(), parent) {}
 
-SearchOrder::~SearchOrder()
-{
-    delete ui;
-}
+SearchOrder::~SearchOrder() = default;

@@ -11,15 +11,12 @@ class SearchOrder;
 // the search types and the ticked stores, tick result rows, choose the save
 // folder and start the design sorting run. All of it is the sorting windows'
 // common part; this class adds the form.
-class SearchOrder : public SortingWindow
+class SearchOrder : public SortingForm<Ui::SearchOrder>
 {
     Q_OBJECT
 public:
     explicit SearchOrder(QWidget *parent = nullptr);
     ~SearchOrder() override;
-
-private:
-    Ui::SearchOrder *ui;
 };
 
 #endif // SEARCHORDER_H

@@ -123,4 +123,23 @@ private:
     DeletionProgressView *m_deletion = nullptr;
 };
 
+// A sorting window with its own form `Form` (a Designer class whose widgets
+// carry the names of SortingWindow::Widgets): each tool's window is one of
+// these with its variant.
+template <class Form>
+class SortingForm : public SortingWindow
+{
+public:
+    SortingForm(const SortingVariant &variant, QWidget *parent)
+        : SortingWindow(variant, parent), ui(new Form)
+    {
+        ui->setupUi(this);
+        wire(widgetsOf(ui));
+    }
+    ~SortingForm() override { delete ui; }
+
+protected:
+    Form *ui;
+};
+
 #endif // SORTINGWINDOW_H
