@@ -407,7 +407,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<SearchOrder>(), kStepTimeout);
         QCOMPARE(g_shopId, QStringLiteral("102"));
         QCOMPARE(g_shopName, QStringLiteral("样例影楼二店"));
-        QCOMPARE(g_storeNames, QStringList{QStringLiteral("二店门市")});
+        QCOMPARE(g_storeNames, (QStringList{QStringLiteral("二店门市"), QStringLiteral("二店南区门市"), QStringLiteral("二店北区门市")}));
         QCOMPARE(g_picPath, m_root + QStringLiteral("/二店/服务器照片/"));
         QPointer<SearchOrder> second = visibleTopLevel<SearchOrder>();
         second->close();

@@ -3,6 +3,7 @@
 
 #include "shopinfo.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -41,10 +42,21 @@ public:
     // Opens the window of one tool id; returns it, or nullptr when nothing opened.
     QWidget *openTool(int id);
 
+    // The N8 row: asks the back end for the chosen shop's stores and their N8
+    // shares (getn8set), unless a request or a store check is under way.
+    void req_syncToN8Path();
+
 private slots:
     void on_pushButton_clicked();
     void closeSearch();
     void queryCallBack(QNetworkReply *reply);
+    void on_pb_syncton8_clicked();
+    // The getn8set reply: checks the shares on an N8 worker, as a share that
+    // does not answer can keep the caller waiting for tens of seconds.
+    void query_storesn8paths(QNetworkReply *reply);
+    // The check's result: the reachable stores and the names of the others.
+    // Asks about the others, then opens the sync dialog for the reachable ones.
+    void slt_n8stores(QJsonArray storeables, QString msg);
 
 private:
     // Every tool window is top-level, deletes itself on close and opens maximized.
@@ -62,6 +74,7 @@ private:
     QStringList shopIds;
     Ui::SelectTool *ui;
     QButtonGroup *toolGroup;
+    bool isRequestingN8 = false;
 };
 
 #endif // SELECTTOOL_H
