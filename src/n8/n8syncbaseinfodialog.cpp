@@ -139,12 +139,12 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
 void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
 {
     const QString type = objc.value(QStringLiteral("type")).toString();
-    if (type == QLatin1String("数据配置完成")) {
+    if (type == QStringLiteral("数据配置完成")) {
         ui->progressBar->setValue(ui->progressBar->value() + 1);
-    } else if (type == QLatin1String("门店数据导入成功")) {
+    } else if (type == QStringLiteral("门店数据导入成功")) {
         ui->progressBar->setValue(ui->progressBar->value() + 1);
         ui->lb_message->setText(objc.value(QStringLiteral("msg")).toString());
-    } else if (type == QLatin1String("全部导入成功")) {
+    } else if (type == QStringLiteral("全部导入成功")) {
         ui->progressBar->setValue(ui->progressBar->maximum());
         ui->lb_message->setText(objc.value(QStringLiteral("msg")).toString());
         const QString errors = objc.value(QStringLiteral("errormsg")).toString();
