@@ -12,6 +12,7 @@
 #include "n8syncbaseinfodialog.h"
 #include "n8thread.h"
 #include "selecttool.h"
+#include "sharefolders.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -27,15 +28,11 @@
 #include <QtTest>
 
 namespace {
+const auto store = &ShareFolders::store;
 const QString kIdle = QStringLiteral("同步全部员工/产品到N8");
 const QString kChecking = QStringLiteral("同步全部员工/产品到N8,解析数据中,请稍后...");
 const QString kNoStore = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
 const QString kChooseType = QStringLiteral("请点击需要同步的数据类型");
-
-QJsonObject store(const QString &name, const QJsonValue &path)
-{
-    return QJsonObject{{QStringLiteral("id"), name.toLower()}, {QStringLiteral("name"), name}, {QStringLiteral("n8path"), path}};
-}
 
 BackendServer::Reply storesReply(const QJsonArray &stores)
 {
@@ -66,16 +63,10 @@ class TstN8Sync : public QObject
     Q_OBJECT
 
     BackendFixture *m_backend = nullptr;
-    QTemporaryDir m_dir;
-    int m_shares = 0;
+    ShareFolders m_dir;
 
-    QString newShare()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("share%1").arg(++m_shares));
-        QDir().mkpath(path);
-        return path;
-    }
-    QString missingShare() { return m_dir.filePath(QStringLiteral("missing%1").arg(++m_shares)); }
+    QString newShare() { return m_dir.reachable(); }
+    QString missingShare() { return m_dir.missing(); }
 
     static QPushButton *syncButton(SelectTool *tool) { return child<QPushButton>(tool, "pb_syncton8"); }
 
@@ -248,23 +239,14 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, box);
-        const QMap<QString, BackendServer::Reply> replies{
-            {"closed", BackendServer::Reply::closed()},
-            {"500", BackendServer::Reply::httpStatus(500)},
-            {"html", BackendServer::Reply::bytes("<html>", "text/html")},
-            {"code 0", BackendServer::Reply::json({{"code", "0"}, {"message", "分店不存在"}})},
-            {"numeric 1", BackendServer::Reply::json({{"code", 1}, {"message", "分店不存在"}, {"stores", QJsonArray{store("A", newShare())}}})}};
-        m_backend->server().setReply(QStringLiteral("getn8set"), replies.value(kind));
+        const QJsonObject stores{{"stores", QJsonArray{store("A", newShare())}}};
+        m_backend->server().setReply(QStringLiteral("getn8set"),
+                                     BackendFixture::refusal(kind, QStringLiteral("分店不存在"), stores));
         SelectTool tool(twoShops());
         pressSync(&tool);
-        if (box.isNull()) {
-            QTest::qWait(200);  // nothing may happen; give the reply its chance
-            QVERIFY(AppMessageBox::calls().isEmpty());
-        } else {
-            QTRY_COMPARE(AppMessageBox::calls().size(), 1);
-            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
-            QCOMPARE(AppMessageBox::lastCall().text, box);
-        }
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(syncButton(&tool)->text(), kIdle);
         QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
         pressSync(&tool, 2);
@@ -392,27 +374,16 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, status);
         QFETCH(QString, box);
-        const QMap<QString, BackendServer::Reply> replies{
-            {"closed", BackendServer::Reply::closed()},
-            {"500", BackendServer::Reply::httpStatus(500)},
-            {"html", BackendServer::Reply::bytes("<html>", "text/html")},
-            {"array", BackendServer::Reply::bytes("[{\"code\":\"1\"}]", "application/json")},
-            {"code 0", BackendServer::Reply::json({{"code", "0"}, {"message", "无权访问该分店"}})},
-            {"numeric 1", BackendServer::Reply::json({{"code", 1}, {"message", "无权访问该分店"}, {"persons", persons(1)}})}};
-        m_backend->server().setReply(QStringLiteral("getpersons"), replies.value(kind));
+        m_backend->server().setReply(QStringLiteral("getpersons"),
+                                     BackendFixture::refusal(kind, QStringLiteral("无权访问该分店"), {{"persons", persons(1)}}));
         const QString share = newShare();
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", share)});
         child<QPushButton>(dialog, "pb_syncpeo")->click();
         QTRY_COMPARE(label(dialog), status);
         QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
-        if (box.isNull()) {
-            QVERIFY(AppMessageBox::calls().isEmpty());
-        } else {
-            QCOMPARE(AppMessageBox::calls().size(), 1);
-            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
-            QCOMPARE(AppMessageBox::lastCall().text, box);
-            QVERIFY(!AppMessageBox::lastCall().hasParent);
-        }
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));
         QVERIFY(dialog->findChildren<N8thread *>().isEmpty());
 
@@ -485,16 +456,7 @@ private slots:
             QCOMPARE(progress(dialog)->value(), 0);
             QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         }
-        const QByteArray expected = N8DataFile::text(0, list).toUtf8();
-        int written = 0;
-        for (const QJsonValue &s : qAsConst(stores)) {
-            const QString folder = s.toObject().value(QStringLiteral("n8path")).toString() + QStringLiteral("/产品");
-            if (!QFileInfo::exists(folder))
-                continue;
-            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"VgStaff.xml"});
-            QVERIFY(FileFixture::read(folder + QStringLiteral("/VgStaff.xml")) == expected);
-            ++written;
-        }
+        const int written = ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), N8DataFile::text(0, list).toUtf8());
         QVERIFY(written >= 1);
         if (written == stores.size())
             QSKIP("the write ended before the stop reached it");

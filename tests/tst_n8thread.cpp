@@ -5,6 +5,7 @@
 #include "filefixture.h"
 #include "n8datafile.h"
 #include "n8thread.h"
+#include "sharefolders.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -15,12 +16,8 @@
 #include <QtTest>
 
 namespace {
+const auto store = &ShareFolders::store;
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-QJsonObject store(const QString &name, const QJsonValue &path)
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("n8path"), path}};
-}
 
 QJsonObject message(const QString &type, const QString &msg, const QString &errors)
 {
@@ -53,17 +50,10 @@ class TstN8Thread : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_shares = 0;
+    ShareFolders m_dir;
 
-    // A fresh share folder (without its "产品" folder).
-    QString newShare()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("share%1").arg(++m_shares));
-        QDir().mkpath(path);
-        return path;
-    }
-    QString missingShare() { return m_dir.filePath(QStringLiteral("missing%1").arg(++m_shares)); }
+    QString newShare() { return m_dir.reachable(); }
+    QString missingShare() { return m_dir.missing(); }
 
     // Runs the worker's task to its end and delivers its calls to the owner.
     static void runTask(N8thread &worker, Owner &owner)
@@ -391,16 +381,8 @@ private slots:
             QSKIP("the write ended before the stop reached it");
         for (const QJsonObject &m : got)
             QCOMPARE(m.value(QStringLiteral("type")).toString(), QStringLiteral("门店数据导入成功"));
-        const QByteArray expected = N8DataFile::text(0, persons).toUtf8();
-        int written = 0;
-        for (const QJsonValue &s : qAsConst(stores)) {
-            const QString folder = s.toObject().value(QStringLiteral("n8path")).toString() + QStringLiteral("/产品");
-            if (!QFileInfo::exists(folder))
-                continue;
-            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"VgStaff.xml"});
-            QVERIFY(FileFixture::read(folder + QStringLiteral("/VgStaff.xml")) == expected);
-            ++written;
-        }
+        const int written =
+            ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), N8DataFile::text(0, persons).toUtf8());
         // The store written when the stop came sends nothing.
         QVERIFY2(written == got.size() || written == got.size() + 1, qPrintable(QString::number(written)));
     }

@@ -80,38 +80,52 @@ bool SelectTool::requireChosenShop()
     return false;
 }
 
-void SelectTool::on_pushButton_clicked()
+void SelectTool::postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *),
+                                   const char *urlLabel)
 {
-    if (!requireChosenShop())
-        return;
     manager = new QNetworkAccessManager(this);
     const QByteArray body = FormBody()
                                 .add(QStringLiteral("token"), g_token)
                                 .add(QStringLiteral("shopid"), chosenShopId())
                                 .add(QStringLiteral("uid"), g_uid);
-    connect(manager, &QNetworkAccessManager::finished, this, &SelectTool::queryCallBack);
-    BackendRequest::post(manager, g_url_switch_shop, body);
-    qDebug() << "url==" << g_url_switch_shop;
+    connect(manager, &QNetworkAccessManager::finished, this, handler);
+    BackendRequest::post(manager, url, body);
+    qDebug() << urlLabel << url;
     qDebug() << "postData==" << body;
 }
 
-void SelectTool::queryCallBack(QNetworkReply *reply)
+bool SelectTool::readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError())
-        return;
+        return false;
     qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
-        return;
+        return false;
     QJsonObject data = r.object;
     data.remove(QStringLiteral("code"));
     data.remove(QStringLiteral("message"));
-    qDebug() << "Data===" << data;
+    qDebug() << dataLabel << data;
     if (r.code != QLatin1String("1")) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
-        return;
+        return false;
     }
+    *out = r;
+    return true;
+}
+
+void SelectTool::on_pushButton_clicked()
+{
+    if (requireChosenShop())
+        postForChosenShop(g_url_switch_shop, &SelectTool::queryCallBack, "url==");
+}
+
+void SelectTool::queryCallBack(QNetworkReply *reply)
+{
+    BackendReply r;
+    if (!readAcceptedReply(reply, "Data===", &r))
+        return;
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopConfiguration::deletePermission(r.object) == 0) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
@@ -193,35 +207,15 @@ void SelectTool::req_syncToN8Path()
     if (!requireChosenShop())
         return;
     isRequestingN8 = true;
-    manager = new QNetworkAccessManager(this);
-    const QByteArray body = FormBody()
-                                .add(QStringLiteral("token"), g_token)
-                                .add(QStringLiteral("shopid"), chosenShopId())
-                                .add(QStringLiteral("uid"), g_uid);
-    connect(manager, &QNetworkAccessManager::finished, this, &SelectTool::query_storesn8paths);
-    BackendRequest::post(manager, g_url_getn8set, body);
-    qDebug() << "获取需要导入N8的员工和产品 url==" << g_url_getn8set;
-    qDebug() << "postData==" << body;
+    postForChosenShop(g_url_getn8set, &SelectTool::query_storesn8paths, "获取需要导入N8的员工和产品 url==");
 }
 
 void SelectTool::query_storesn8paths(QNetworkReply *reply)
 {
-    reply->deleteLater();
     isRequestingN8 = false;
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    BackendReply r;
+    if (!readAcceptedReply(reply, "n8的各个分店的数据===", &r))
         return;
-    qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
-    if (!r.isObject)
-        return;
-    QJsonObject data = r.object;
-    data.remove(QStringLiteral("code"));
-    data.remove(QStringLiteral("message"));
-    qDebug() << "n8的各个分店的数据===" << data;
-    if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
-        return;
-    }
     ui->pb_syncton8->setText(kSyncChecking);
     auto *check = new N8thread(this, this);
     check->stores = r.object.value(QStringLiteral("stores")).toArray();
