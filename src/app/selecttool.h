@@ -2,6 +2,7 @@
 #define SELECTTOOL_H
 
 #include "shopinfo.h"
+#include "windowplacement.h"
 
 #include <QList>
 #include <QStringList>
@@ -47,11 +48,13 @@ private slots:
     void queryCallBack(QNetworkReply *reply);
 
 private:
-    // Every tool window is top-level, deletes itself on close and opens maximized.
+    // Every tool window is top-level, deletes itself on close and opens
+    // maximized; where it cannot be maximized it still lies fully on the screen.
     template <class Window>
     static Window *showTool(Window *window)
     {
         window->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::fitOnScreen(window);
         window->showMaximized();
         return window;
     }
