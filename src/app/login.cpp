@@ -103,11 +103,13 @@ void Login::loginPost()
                                 .add(QStringLiteral("token"), g_token)
                                 .add(QStringLiteral("version"), g_version);
     // The password goes into the log as "******" even where it holds "&" or
-    // a quote that would end its field early.
+    // a quote that would end its field early. The program's log handler masks
+    // every line; this one is masked here as well, so the password stays
+    // hidden wherever the log goes.
     LogMask::addSecret(ui->password->text());
     BackendRequest::post(m_manager, g_url_dologin, body);
     qDebug() << "url" << "login url:" << g_url_dologin;
-    qDebug() << "login paras:" << body;
+    qDebug() << "login paras:" << LogMask::mask(QString::fromUtf8(body));
 }
 
 void Login::backToIdle()

@@ -165,7 +165,7 @@ void BatchDeleteOrder::on_pushButton_separate_clicked()
 
 QString BatchDeleteOrder::deletionQuestion(int orders, int folders)
 {
-    QString text = QStringLiteral("将删除 %1 个订单的 %1 个文件夹，文件夹内的照片和文件全部删除，无法恢复。").arg(folders);
+    QString text = QStringLiteral("将删除 %1 个订单的 %1 个文件夹。\n文件夹内的照片和文件将全部删除，无法恢复。").arg(folders);
     if (orders > folders)
         text += QStringLiteral("\n另有 %1 个选中的订单不删除，删除结束后列出原因。").arg(orders - folders);
     return text + QStringLiteral("\n\n确定删除吗？");
