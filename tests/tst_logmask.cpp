@@ -5,6 +5,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "httprequest.h"
+#include "logcapture.h"
 #include "login.h"
 #include "logmask.h"
 #include "selecttool.h"
@@ -15,28 +16,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-QStringList s_log;
-QtMessageHandler s_testHandler = nullptr;
-
-// Sits behind the masking handler, so it sees what the program's log shows.
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    s_log.append(text);
-    if (type != QtDebugMsg && s_testHandler)
-        s_testHandler(type, context, text);
-}
-
-QString linesHolding(const QString &secret)
-{
-    QStringList found;
-    for (const QString &line : qAsConst(s_log)) {
-        if (line.contains(secret))
-            found << line;
-    }
-    return found.join(QLatin1Char('\n'));
-}
-} // namespace
 
 // Passwords and tokens never reach the log; what is sent stays as it was.
 class TstLogMask : public QObject
@@ -47,13 +26,15 @@ private slots:
     {
         Q_INIT_RESOURCE(login);
         TestEnv::init();
-        s_testHandler = qInstallMessageHandler(captureMessage);
+        // The capture sits behind the masking handler, so it sees what the
+        // program's log shows.
+        LogCapture::start();
         LogMask::install();
         LogMask::install();  // a second call changes nothing
     }
     void init()
     {
-        s_log.clear();
+        LogCapture::lines().clear();
         AppMessageBox::clearCalls();
     }
     void cleanup()
@@ -92,7 +73,7 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(LogMask::mask(line), expected);
         qDebug().noquote() << line;
-        QCOMPARE(s_log.last(), expected);
+        QCOMPARE(LogCapture::lines().last(), expected);
     }
 
     // A real sign-in, a request through the request object and a search:
@@ -134,12 +115,12 @@ private slots:
         QCOMPARE(backend.lastRequest("order_list2").form.value("token"), g_token);
         QTRY_VERIFY(child<QPushButton>(&window, "searchButton")->isEnabled());
 
-        QVERIFY(s_log.size() > 5);
+        QVERIFY(LogCapture::lines().size() > 5);
         for (const QString &secret : {password, QStringLiteral("w=rd"), QStringLiteral("1 x"), g_token,
                                       QStringLiteral("srv-9f8e7d")})
-            QVERIFY2(linesHolding(secret).isEmpty(), qPrintable(linesHolding(secret)));
-        QVERIFY(!linesHolding(QStringLiteral("password=******")).isEmpty());
-        QVERIFY(!linesHolding(QStringLiteral("token: ******")).isEmpty());
+            QVERIFY2(LogCapture::linesHolding(secret).isEmpty(), qPrintable(LogCapture::linesHolding(secret)));
+        QVERIFY(!LogCapture::linesHolding(QStringLiteral("password=******")).isEmpty());
+        QVERIFY(!LogCapture::linesHolding(QStringLiteral("token: ******")).isEmpty());
     }
 };
 
