@@ -700,7 +700,20 @@ private slots:
         QVERIFY(window->orderList().at(row).checked);
         QVERIFY(window->hasCheckedOrder());
 
+        // The user is asked first (No is the default) and says Yes.
+        QString question;
+        AppMessageBox::setResponder([&question](const AppMessageBox::Call &call) {
+            AppMessageBox::Answer answer;
+            answer.button = call.defaultButton;
+            if (call.icon == QMessageBox::Question) {
+                question = call.text;
+                answer.button = call.defaultButton == QMessageBox::No ? QMessageBox::Yes : QMessageBox::NoButton;
+            }
+            return answer;
+        });
         child<QPushButton>(window, "pushButton_separate")->click();
+        answerBoxes();
+        QVERIFY2(question.startsWith(QStringLiteral("将删除 1 个订单的 1 个文件夹")), qPrintable(question));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);
 
         // On disk: the ticked order's folder is gone, the other one stays,

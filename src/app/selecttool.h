@@ -2,6 +2,7 @@
 #define SELECTTOOL_H
 
 #include "shopinfo.h"
+#include "windowplacement.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -67,11 +68,13 @@ private:
     // the refusal box, and (silently) for a body that is not a JSON object.
     bool readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out);
 
-    // Every tool window is top-level, deletes itself on close and opens maximized.
+    // Every tool window is top-level, deletes itself on close and opens
+    // maximized; where it cannot be maximized it still lies fully on the screen.
     template <class Window>
     static Window *showTool(Window *window)
     {
         window->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::fitOnScreen(window);
         window->showMaximized();
         return window;
     }
