@@ -42,6 +42,17 @@ const QMap<QString, QString> &actionModules()
     return modules;
 }
 
+// The object without the back end's own keys (those starting with '_').
+QJsonObject withoutOwnKeys(const QJsonObject &object)
+{
+    QJsonObject out;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')))
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 // The order key that each date search type ("searchtype" 4..13) looks at.
 QString dateKeyOfSearchType(int type)
 {
@@ -290,12 +301,7 @@ QJsonObject SampleStudio::fail(const QString &message) const
 
 QJsonObject SampleStudio::publicOrder(const QJsonObject &order) const
 {
-    QJsonObject out;
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        if (!it.key().startsWith(QLatin1Char('_')))
-            out.insert(it.key(), it.value());
-    }
-    return out;
+    return withoutOwnKeys(order);
 }
 
 int SampleStudio::orderIndex(const QString &orderPhotoId) const
@@ -519,21 +525,42 @@ QJsonObject SampleStudio::switchShop(const QMap<QString, QString> &form) const
     return reply;
 }
 
+QJsonObject SampleStudio::shopOfUser(const QMap<QString, QString> &form, QJsonObject *failure) const
+{
+    const QJsonObject u = user(form.value(QStringLiteral("uid")));
+    const QString shopId = form.value(QStringLiteral("shopid"));
+    const QJsonObject s = shop(shopId);
+    if (u.isEmpty())
+        *failure = fail(QStringLiteral("用户不存在，请重新登录"));
+    else if (s.isEmpty())
+        *failure = fail(QStringLiteral("分店不存在"));
+    else if (!u.value(QStringLiteral("shops")).toArray().contains(shopId))
+        *failure = fail(QStringLiteral("无权访问该分店"));
+    else
+        return s;
+    return QJsonObject();
+}
+
 QJsonObject SampleStudio::getN8Set(const QMap<QString, QString> &form) const
 {
-    const QJsonObject s = shop(form.value(QStringLiteral("shopid")));
+    QJsonObject failure;
+    const QJsonObject s = shopOfUser(form, &failure);
     if (s.isEmpty())
-        return fail(QStringLiteral("分店不存在"));
+        return failure;
+    QJsonArray stores;
+    for (const QJsonValue &store : s.value(QStringLiteral("stores")).toArray())
+        stores.append(withoutOwnKeys(store.toObject()));
     QJsonObject reply = ok();
-    reply.insert(QStringLiteral("stores"), s.value(QStringLiteral("stores")).toArray());
+    reply.insert(QStringLiteral("stores"), stores);
     return reply;
 }
 
 QJsonObject SampleStudio::shopList(const QMap<QString, QString> &form, const QString &key) const
 {
-    const QJsonObject s = shop(form.value(QStringLiteral("shopid")));
+    QJsonObject failure;
+    const QJsonObject s = shopOfUser(form, &failure);
     if (s.isEmpty())
-        return fail(QStringLiteral("分店不存在"));
+        return failure;
     QJsonObject reply = ok();
     reply.insert(key, s.value(key).toArray());
     return reply;

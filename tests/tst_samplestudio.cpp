@@ -193,7 +193,7 @@ private slots:
         QTest::addColumn<int>("deletePermission");
         QTest::addColumn<int>("stores");
         QTest::newRow("first shop") << "101" << "5001" << "1" << 1 << 2;
-        QTest::newRow("second shop, no delete permission") << "102" << "5001" << "1" << 0 << 1;
+        QTest::newRow("second shop, no delete permission") << "102" << "5001" << "1" << 0 << 3;
         QTest::newRow("shop not of the user") << "999" << "5001" << "0" << 0 << 0;
         QTest::newRow("unknown user") << "101" << "42" << "0" << 0 << 0;
     }
@@ -428,19 +428,54 @@ private slots:
         QCOMPARE(refused.json.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
     }
 
+    // The N8 sync's three actions: the stores with their shares (the back
+    // end's own keys left out), the staff and the products of a shop the
+    // user may work in; anything else is refused.
+    void n8AndStaffLists_data()
+    {
+        QTest::addColumn<QString>("shop");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QStringList>("storeNames");
+        QTest::addColumn<int>("persons");
+        QTest::newRow("first shop") << "101" << "5001" << QStringList{"一店东区门市", "一店西区门市"} << 5;
+        QTest::newRow("second shop") << "102" << "5001" << QStringList{"二店门市", "二店南区门市", "二店北区门市"} << 2;
+        QTest::newRow("unknown user") << "101" << "42" << QStringList() << -1;
+        QTest::newRow("shop not of the user") << "999" << "5001" << QStringList() << -1;
+    }
     void n8AndStaffLists()
     {
+        QFETCH(QString, shop);
+        QFETCH(QString, uid);
+        QFETCH(QStringList, storeNames);
+        QFETCH(int, persons);
         const FormBody body = FormBody()
                                   .add(QStringLiteral("token"), kToken)
-                                  .add(QStringLiteral("shopid"), QStringLiteral("101"))
-                                  .add(QStringLiteral("uid"), QStringLiteral("5001"));
+                                  .add(QStringLiteral("shopid"), shop)
+                                  .add(QStringLiteral("uid"), uid);
         const QJsonObject n8 = post(g_url_getn8set, body);
+        const QJsonObject staff = post(g_url_getpersons, body);
+        const QJsonObject goods = post(g_url_getgoods, body);
+        if (persons < 0) {
+            for (const QJsonObject &refused : {n8, staff, goods}) {
+                QCOMPARE(refused.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+                QVERIFY(!refused.value(QStringLiteral("message")).toString().isEmpty());
+            }
+            return;
+        }
         QCOMPARE(n8.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
-        const QJsonArray stores = n8.value(QStringLiteral("stores")).toArray();
-        QCOMPARE(stores.size(), 2);
-        QVERIFY(stores.at(0).toObject().value(QStringLiteral("n8path")).toString().startsWith(QDir::fromNativeSeparators(m_root.path())));
-        QVERIFY(!post(g_url_getpersons, body).value(QStringLiteral("persons")).toArray().isEmpty());
-        QVERIFY(!post(g_url_getgoods, body).value(QStringLiteral("goods")).toArray().isEmpty());
+        QStringList names;
+        for (const QJsonValue &v : n8.value(QStringLiteral("stores")).toArray()) {
+            const QJsonObject store = v.toObject();
+            names << store.value(QStringLiteral("name")).toString();
+            QCOMPARE(store.keys(), (QStringList{"id", "n8path", "name"}));
+            const QString share = store.value(QStringLiteral("n8path")).toString();
+            QVERIFY2(share.isEmpty() || share.startsWith(QDir::fromNativeSeparators(m_root.path())), qPrintable(share));
+        }
+        QCOMPARE(names, storeNames);
+        QCOMPARE(staff.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QCOMPARE(staff.value(QStringLiteral("persons")).toArray().size(), persons);
+        QCOMPARE(goods.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QVERIFY(!goods.value(QStringLiteral("goods")).toArray().isEmpty());
     }
 
     void phoneCode_data()
@@ -681,8 +716,14 @@ private slots:
             const QJsonObject config = s.toObject().value(QStringLiteral("config")).toObject();
             QVERIFY(QDir(config.value(QStringLiteral("picpath")).toString()).exists());
             QVERIFY(QDir(config.value(QStringLiteral("bakpicpath")).toString()).exists());
-            for (const QJsonValue &store : s.toObject().value(QStringLiteral("stores")).toArray())
-                QVERIFY(QDir(store.toObject().value(QStringLiteral("n8path")).toString() + QStringLiteral("/产品")).exists());
+            for (const QJsonValue &store : s.toObject().value(QStringLiteral("stores")).toArray()) {
+                const QString share = store.toObject().value(QStringLiteral("n8path")).toString();
+                if (share.isEmpty())
+                    continue;
+                const bool noShare = store.toObject().value(QStringLiteral("_noShare")).toBool();
+                QVERIFY2(QDir(share + QStringLiteral("/产品")).exists() != noShare, qPrintable(share));
+                QVERIFY(QFileInfo::exists(share) != noShare);
+            }
         }
         const QJsonObject sorted = studio.order(QStringLiteral("880002"));
         const QString orderPath = sorted.value(QStringLiteral("orderpath")).toString();

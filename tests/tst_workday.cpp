@@ -1,9 +1,9 @@
 // A working day against the sample studio: studio-backend runs as a program
 // of its own on a freshly generated sample tree, and the client signs in,
 // switches shop, imports an order's finished photos, sorts that order, sorts
-// two after-sample orders and deletes a closed order, each through its
-// windows. After every step the files on disk and what the back end recorded
-// are checked.
+// two after-sample orders, deletes a closed order and pushes a shop's staff
+// and products into the N8 shares, each through its windows. After every
+// step the files on disk and what the back end recorded are checked.
 
 #include "appmessagebox.h"
 #include "backendreply.h"
@@ -15,6 +15,7 @@
 #include "importordersphotodlg.h"
 #include "login.h"
 #include "messageboxdialog.h"
+#include "n8syncbaseinfodialog.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
@@ -39,6 +40,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -424,7 +426,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<SearchOrder>(), kStepTimeout);
         QCOMPARE(g_shopId, QStringLiteral("102"));
         QCOMPARE(g_shopName, QStringLiteral("样例影楼二店"));
-        QCOMPARE(g_storeNames, QStringList{QStringLiteral("二店门市")});
+        QCOMPARE(g_storeNames, (QStringList{QStringLiteral("二店门市"), QStringLiteral("二店南区门市"), QStringLiteral("二店北区门市")}));
         QCOMPARE(g_picPath, m_root + QStringLiteral("/二店/服务器照片/"));
         QPointer<SearchOrder> second = visibleTopLevel<SearchOrder>();
         second->close();
@@ -774,7 +776,20 @@ private slots:
         QVERIFY(window->orderList().at(row).checked);
         QVERIFY(window->hasCheckedOrder());
 
+        // The user is asked first (No is the default) and says Yes.
+        QString question;
+        AppMessageBox::setResponder([&question](const AppMessageBox::Call &call) {
+            AppMessageBox::Answer answer;
+            answer.button = call.defaultButton;
+            if (call.icon == QMessageBox::Question) {
+                question = call.text;
+                answer.button = call.defaultButton == QMessageBox::No ? QMessageBox::Yes : QMessageBox::NoButton;
+            }
+            return answer;
+        });
         child<QPushButton>(window, "pushButton_separate")->click();
+        answerBoxes();
+        QVERIFY2(question.startsWith(QStringLiteral("将删除 1 个订单的 1 个文件夹")), qPrintable(question));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);
 
         // On disk: the ticked order's folder is gone, the other one stays,
@@ -796,6 +811,55 @@ private slots:
 
         window->close();
         QTRY_VERIFY(!window);
+    }
+
+    // "同步全部员工/产品到N8" for the second shop: of its three stores only
+    // "二店门市" has a share this computer reaches; the user is told about the
+    // other two, confirms, and pushes the staff list, then the product list,
+    // into that share's "产品" folder.
+    void syncStaffAndProductsToN8()
+    {
+        QVERIFY(m_launcher);
+        AppMessageBox::clearCalls();
+        markActions();
+        child<QComboBox>(m_launcher, "comboBox")->setCurrentIndex(1);
+        child<QPushButton>(m_launcher, "pb_syncton8")->click();
+        QPointer<N8SyncBaseInfoDialog> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = visibleTopLevel<N8SyncBaseInfoDialog>()), kStepTimeout);
+        QVERIFY2(boxShown(QStringLiteral("二店南区门市,二店北区门市 的N8路径和本机不在同一局域网不能同步到N8")),
+                 qPrintable(boxTexts()));
+        QCOMPARE(dialog->stores.size(), 1);
+        QCOMPARE(dialog->shopId, QStringLiteral("102"));
+        QCOMPARE(child<QPushButton>(m_launcher, "pb_syncton8")->text(), QStringLiteral("同步全部员工/产品到N8"));
+
+        const QString products = m_root + QStringLiteral("/N8/二店门市/产品/");
+        auto *status = child<QLabel>(dialog, "lb_message");
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("二店门市 门店的员工数据导入N8成功！"), kStepTimeout);
+        QFile staff(products + QStringLiteral("VgStaff.xml"));
+        QVERIFY(staff.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(staff.readAll()),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nemovg><Staff><id>301</id><name>演示店长</name></Staff>"
+                                "<Staff><id>311</id><name>孙浩</name></Staff></nemovg>"));
+
+        child<QPushButton>(dialog, "pb_syncpro")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("二店门市 门店的产品数据导入N8成功！"), kStepTimeout);
+        QFile goods(products + QStringLiteral("productList.xml"));
+        QVERIFY(goods.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(goods.readAll()),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nemovg>"
+                                "<product><ID>401</ID><name>证件照套餐</name><width>0</width><height>0</height></product>"
+                                "<product><ID>402</ID><name>8寸相框</name><width>0</width><height>0</height></product></nemovg>"));
+        QCOMPARE(child<QProgressBar>(dialog, "progressBar")->value(), 3);
+        // Only the questions were asked: every store got its file.
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        // The unreachable store's share was not made.
+        QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/N8/二店南区")));
+        QTRY_VERIFY_WITH_TIMEOUT(askedInOrder({QStringLiteral("getn8set"), QStringLiteral("getpersons"), QStringLiteral("getgoods")}),
+                                 kStepTimeout);
+
+        dialog->close();
+        QTRY_VERIFY(!dialog);
     }
 };
 
