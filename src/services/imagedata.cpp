@@ -64,17 +64,25 @@ ImageData *ImageData::instance()
     return data;
 }
 
+QStringList ImageData::fineNamesIn(const QString &finePath)
+{
+    QStringList names;
+    const QString jpgUpper = QStringLiteral(".JPG");
+    for (QString name : jpgNames(finePath)) {
+        if (name.endsWith(jpgUpper))
+            name.replace(jpgUpper, QStringLiteral(".jpg"));
+        names << name;
+    }
+    return names;
+}
+
 void ImageData::importImage(PHOTOTYPE type)
 {
     photoList.clear();
     fineList.clear();
     deletedList.clear();
-    const QString jpgUpper = QStringLiteral(".JPG");
-    for (QString name : jpgNames(PathSettings::getFinePath())) {
-        if (name.endsWith(jpgUpper))
-            name.replace(jpgUpper, QStringLiteral(".jpg"));
+    for (const QString &name : fineNamesIn(PathSettings::getFinePath()))
         fineList.append(fineRecord(name));
-    }
     currentType = type;
     setIndex(0);
     qDebug() << "成品" << fineList.size();

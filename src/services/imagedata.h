@@ -67,6 +67,10 @@ public:
     QStringList moveToDeleted(QStringList fileNames, QList<Failure> *failures = nullptr);
     QStringList moveToFine(QStringList fileNames, QList<Failure> *failures = nullptr);
 
+    // The names the finished list holds for a "成品/" folder: its "*.jpg"
+    // files in name order, an ending ".JPG" written ".jpg". Nothing is stored.
+    static QStringList fineNamesIn(const QString &finePath);
+
     // A fresh list of the finished and rejected photos; the store's lists are
     // not touched.
     static QList<Image> getFineAndDeletedImage();
