@@ -6,6 +6,7 @@
 #include "backendfixture.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importrun.h"
 #include "jpegfixture.h"
@@ -22,23 +23,8 @@
 
 namespace {
 
-struct Studio
+struct Studio : ImportFixture::Roots
 {
-    QTemporaryDir dir;
-    QString server;
-    QString backup;
-    QString card;
-
-    Studio()
-    {
-        server = dir.path() + QStringLiteral("/server/");
-        backup = dir.path() + QStringLiteral("/backup/");
-        card = dir.path() + QStringLiteral("/card/");
-        QDir().mkpath(server);
-        QDir().mkpath(backup);
-        QDir().mkpath(card);
-    }
-
     // An order of the back end's list, owned by the caller.
     ImportOrderModel *order(const QString &key, const QString &orderPath = QString()) const
     {
@@ -49,17 +35,6 @@ struct Studio
                                                 {"shotdate", "2023-05-21"},
                                                 {"orderpath", orderPath},
                                                 {"picpathnew", roots}});
-    }
-
-    QStringList photos(const QString &sub, int count, const QSize &size = QSize(64, 48)) const
-    {
-        QStringList paths;
-        for (int i = 0; i < count; ++i) {
-            paths << card + sub + QStringLiteral("/IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0'));
-            QDir().mkpath(card + sub);
-            JpegFixture::write(paths.last(), size, i % 4 == 3 ? 6 : 1);
-        }
-        return paths;
     }
 };
 
@@ -83,13 +58,9 @@ class TstImportRun : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { TestEnv::init(); }
-    void init()
-    {
-        AppMessageBox::clearCalls();
-        g_importStopFlag = QStringLiteral("go");
-    }
-    void cleanup() { Platform::setFreeBytesHook({}); }
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void init() { AppMessageBox::clearCalls(); }
+    void cleanup() { ImportFixture::cleanup(); }
 
     void refusals()
     {

@@ -4,6 +4,7 @@
 
 #include "filefixture.h"
 #include "globals.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "importstop.h"
@@ -19,33 +20,19 @@
 #include <QImageReader>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
 namespace {
 
-// An order folder tree under a temporary folder, and a camera card beside it.
-struct Order
+// An order folder tree under temporary roots, and a camera card beside it.
+struct Order : ImportFixture::Roots
 {
-    QTemporaryDir dir;
-    QString serverRoot;
-    QString backupRoot;
-    QString card;
-    OrderFolderTree tree;
+    QString serverRoot = server;
+    OrderFolderTree tree = OrderFolderTree::create(server, backup, QStringLiteral("2023-05/21/A1-1"));
 
-    Order()
-    {
-        serverRoot = dir.path() + QStringLiteral("/server/");
-        backupRoot = dir.path() + QStringLiteral("/backup/");
-        card = dir.path() + QStringLiteral("/card/");
-        QDir().mkpath(serverRoot);
-        QDir().mkpath(backupRoot);
-        QDir().mkpath(card);
-        tree = OrderFolderTree::create(serverRoot, backupRoot, QStringLiteral("2023-05/21/A1-1"));
-    }
-    QString server(const QString &sub) const { return tree.serverPath(sub); }
-    QString backup(const QString &sub) const { return tree.backupPath(sub); }
+    QString inServer(const QString &sub) const { return tree.serverPath(sub); }
+    QString inBackup(const QString &sub) const { return tree.backupPath(sub); }
     PhotoStore::Options options(int kind) const
     {
         PhotoStore::Options o;
@@ -87,10 +74,15 @@ bool decodesWhole(const QString &path)
     return !image.isNull() && reader.error() == QImageReader::UnknownError;
 }
 
-QJsonObject orderJson()
+// The order of `o`, with its folders made already and `picked` as photos.
+std::unique_ptr<ImportOrderModel> orderOf(const Order &o, const QStringList &picked = QStringList())
 {
-    return QJsonObject{{"orderpayforkey", "A1"}, {"servicetimes", "1"}, {"shotdate", "2023-05-21"},
-                       {"order_photo_id", "7"}};
+    std::unique_ptr<ImportOrderModel> model(new ImportOrderModel(QJsonObject{
+        {"orderpayforkey", "A1"}, {"servicetimes", "1"}, {"shotdate", "2023-05-21"}, {"order_photo_id", "7"}}));
+    model->setCurOrderPath(o.tree.serverFolder());
+    model->setCurOrderBakPath(o.tree.backupFolder());
+    model->setFileList0(picked);
+    return model;
 }
 
 } // namespace
@@ -99,17 +91,8 @@ class TstPhotoStore : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        qRegisterMetaType<QList<N8FileInfo>>();
-    }
-    void cleanup()
-    {
-        Platform::setFreeBytesHook({});
-        g_importStopFlag = QStringLiteral("go");
-        g_yptbcp.clear();
-    }
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void cleanup() { ImportFixture::cleanup(); }
 
     void layout()
     {
@@ -125,8 +108,8 @@ private slots:
         QCOMPARE(OrderFolderTree::relativePath(QString(), "A1-1", QString()), QString());
         Order o;
         QCOMPARE(o.tree.serverFolder(), o.serverRoot + "2023-05/21/A1-1/");
-        QCOMPARE(files(o.backup(QString())), QStringList());
-        QCOMPARE(QDir(o.backup(QString())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"照片"});
+        QCOMPARE(files(o.inBackup(QString())), QStringList());
+        QCOMPARE(QDir(o.inBackup(QString())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"照片"});
     }
 
     // Two camera folders, each with its IMG_0001.JPG, and a photo stored
@@ -148,45 +131,35 @@ private slots:
         QStringList picked;
         for (int camera = 0; camera < 6; ++camera)
             picked << o.photo(QStringLiteral("cam%1/IMG_0001.JPG").arg(camera), camera + 1);
-        ImportOrderModel model(orderJson());
-        model.setCurOrderPath(o.tree.serverFolder());
-        model.setCurOrderBakPath(o.tree.backupFolder());
-        if (type == 0)
-            model.setFileList0(picked);
-        else if (type == 1)
-            model.setFileList1(picked);
-        else if (type == 2)
-            model.setFileList2(picked);
-        else
-            model.setFileList3(picked);
-        ImportOrderThread thread(&model, ImportTypeEnum(type));
+        const auto model = orderOf(o);
+        model->setFileListOfType(type, picked);
+        ImportOrderThread thread(model.get(), ImportTypeEnum(type));
         thread.setWorkerCount(6);
         QSignalSpy stored(&thread, &ImportOrderThread::fileStoredSigl);
         QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
-        thread.start();
-        QVERIFY(thread.wait(60000));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(stored.count(), 6);
 
-        const QStringList names = files(o.server(folder));
+        const QStringList names = files(o.inServer(folder));
         QCOMPARE(names.size(), 6);
         QVERIFY(names.contains("IMG_0001.JPG"));
         QSet<QByteArray> contents;
         for (const QString &name : names)
-            contents.insert(FileFixture::read(o.server(folder) + name));
+            contents.insert(FileFixture::read(o.inServer(folder) + name));
         QCOMPARE(contents.size(), 6);  // six different photos, none replaced
         // Each report names the file its photo went to.
         for (const QList<QVariant> &report : stored) {
             if (type >= 3)
-                QCOMPARE(FileFixture::read(o.server(folder) + report.at(1).toString()),
+                QCOMPARE(FileFixture::read(o.inServer(folder) + report.at(1).toString()),
                          FileFixture::read(report.at(0).toString()));
             else
                 QVERIFY(names.contains(report.at(1).toString()));
         }
         if (type <= 2)
-            QCOMPARE(files(o.server(OrderFolderTree::foldersOf(type).thumb200)), names);
+            QCOMPARE(files(o.inServer(OrderFolderTree::foldersOf(type).thumb200)), names);
         if (type == 0)
-            QCOMPARE(files(o.backup(OrderFolderTree::photos)).size(), 6);
+            QCOMPARE(files(o.inBackup(OrderFolderTree::photos)).size(), 6);
     }
 
     // Name reservation holds across stores, as two windows storing into one
@@ -218,8 +191,8 @@ private slots:
             names.insert(r.name);
         }
         QCOMPARE(names.size(), 16);
-        QCOMPARE(files(o.server(OrderFolderTree::photos)).size(), 16);
-        QCOMPARE(files(o.backup(OrderFolderTree::photos)).size(), 16);
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)).size(), 16);
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)).size(), 16);
     }
 
     // Finished photos replace the earlier ones of their names only once the
@@ -228,7 +201,7 @@ private slots:
     void replacingKeepsTheOldFileUntilTheNewIsWhole()
     {
         Order o;
-        const QString finished = o.server(OrderFolderTree::finished) + "F.jpg";
+        const QString finished = o.inServer(OrderFolderTree::finished) + "F.jpg";
         QVERIFY(FileFixture::write(finished, "the earlier finished photo"));
         const QString newer = o.photo("F.jpg", 9, 6);
         PhotoStore store(o.options(OrderFolderTree::Finished));
@@ -267,11 +240,11 @@ private slots:
         QVERIFY(r.stored());
         QVERIFY(r.decoded);
         for (const QString &sub : {OrderFolderTree::photos, OrderFolderTree::finished, QString("thumbnail/")}) {
-            const QImage image(o.server(sub) + "T.jpg");
+            const QImage image(o.inServer(sub) + "T.jpg");
             QCOMPARE(image.size().height() > image.size().width(), true);
             QCOMPARE(JpegFixture::quarterColour(image, 0), JpegFixture::Green);
         }
-        QCOMPARE(FileFixture::read(o.backup(OrderFolderTree::photos) + "T.jpg"), FileFixture::read(turned));
+        QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "T.jpg"), FileFixture::read(turned));
     }
 
     // A backup copy that cannot be written fails the photo like a server copy
@@ -279,21 +252,17 @@ private slots:
     void failedBackupCopyIsNoStoredPhoto()
     {
         Order o;
-        QVERIFY(QDir(o.backup(OrderFolderTree::photos)).removeRecursively());
+        QVERIFY(QDir(o.inBackup(OrderFolderTree::photos)).removeRecursively());
         const PhotoStore::Result r = PhotoStore(o.options(OrderFolderTree::Photos)).store(o.photo("B.jpg", 1), "B.jpg");
         QCOMPARE(r.status, PhotoStore::Status::Failed);
-        QVERIFY(files(o.server(OrderFolderTree::photos)).isEmpty());
-        QVERIFY(files(o.server("thumbnail/")).isEmpty());
+        QVERIFY(files(o.inServer(OrderFolderTree::photos)).isEmpty());
+        QVERIFY(files(o.inServer("thumbnail/")).isEmpty());
 
-        ImportOrderModel model(orderJson());
-        model.setCurOrderPath(o.tree.serverFolder());
-        model.setCurOrderBakPath(o.tree.backupFolder());
-        model.setFileList0({o.photo("B.jpg", 1), o.photo("C.jpg", 2)});
-        ImportOrderThread thread(&model, ImportPhoto);
+        const auto model = orderOf(o, {o.photo("B.jpg", 1), o.photo("C.jpg", 2)});
+        ImportOrderThread thread(model.get(), ImportPhoto);
         QSignalSpy failed(&thread, &ImportOrderThread::importFileFailedSigl);
         QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
-        thread.start();
-        QVERIFY(thread.wait(60000));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(failed.count(), 2);
         QCOMPARE(finished.count(), 0);
     }
@@ -306,11 +275,8 @@ private slots:
         QStringList picked;
         for (int i = 0; i < 24; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1);
-        ImportOrderModel model(orderJson());
-        model.setCurOrderPath(o.tree.serverFolder());
-        model.setCurOrderBakPath(o.tree.backupFolder());
-        model.setFileList0(picked);
-        ImportOrderThread thread(&model, ImportPhoto);
+        const auto model = orderOf(o, picked);
+        ImportOrderThread thread(model.get(), ImportPhoto);
         thread.setWorkerCount(8);
         QList<int> counts;
         int finishedAfter = -1;
@@ -327,14 +293,13 @@ private slots:
                     finishedAfter = counts.size();
                 },
                 Qt::DirectConnection);
-        thread.start();
-        QVERIFY(thread.wait(60000));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QList<int> expected;
         for (int i = 1; i <= 24; ++i)
             expected << i;
         QCOMPARE(counts, expected);
         QCOMPARE(finishedAfter, 24);
-        QCOMPARE(files(o.server(OrderFolderTree::photos)).size(), 24);
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)).size(), 24);
     }
 
     // A stop in the middle of a parallel order: the photos in work are
@@ -346,11 +311,8 @@ private slots:
         QStringList picked;
         for (int i = 0; i < 40; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1, QSize(640, 480));
-        ImportOrderModel model(orderJson());
-        model.setCurOrderPath(o.tree.serverFolder());
-        model.setCurOrderBakPath(o.tree.backupFolder());
-        model.setFileList0(picked);
-        ImportOrderThread thread(&model, ImportPhoto);
+        const auto model = orderOf(o, picked);
+        ImportOrderThread thread(model.get(), ImportPhoto);
         const QSharedPointer<ImportStop> stop = ImportStop::forRun();
         thread.setStop(stop);
         thread.setWorkerCount(8);
@@ -363,19 +325,18 @@ private slots:
                         stop->request();
                 },
                 Qt::DirectConnection);
-        thread.start();
-        QVERIFY(thread.wait(60000));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(reported, 5);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(g_importStopFlag.value(), QStringLiteral("no"));  // written for whoever reads it
-        const QStringList photos = files(o.server(OrderFolderTree::photos));
+        const QStringList photos = files(o.inServer(OrderFolderTree::photos));
         QCOMPARE(photos.size(), 5);
         for (const QString &path : everyFile(o.dir.path() + "/server")) {
             QVERIFY2(!QFileInfo(path).fileName().startsWith('.'), qPrintable(path));
             QVERIFY2(decodesWhole(path), qPrintable(path));
         }
         for (const QString &sub : {"thumbnail/", "thumbnail100/", "thumbnail2250/"})
-            QCOMPARE(files(o.server(sub)), photos);
+            QCOMPARE(files(o.inServer(sub)), photos);
         for (const QString &path : everyFile(o.dir.path() + "/backup"))
             QVERIFY2(!QFileInfo(path).fileName().startsWith('.'), qPrintable(path));
     }
@@ -388,15 +349,11 @@ private slots:
         Order o;
         const QSharedPointer<ImportStop> full = ImportStop::forRun();
         full->request();
-        ImportOrderModel model(orderJson());
-        model.setCurOrderPath(o.tree.serverFolder());
-        model.setCurOrderBakPath(o.tree.backupFolder());
-        model.setFileList0({o.photo("a.jpg", 1)});
-        ImportOrderThread other(&model, ImportPhoto);
+        const auto model = orderOf(o, {o.photo("a.jpg", 1)});
+        ImportOrderThread other(model.get(), ImportPhoto);
         other.setStop(ImportStop::forRun());
         QSignalSpy finished(&other, &ImportOrderThread::hasFinishedImportSigl);
-        other.start();
-        QVERIFY(other.wait(60000));
+        QVERIFY(ImportFixture::runToEnd(other));
         QCOMPARE(finished.count(), 1);
         QVERIFY(full->isRequested());
         QCOMPARE(g_importStopFlag.value(), QStringLiteral("no"));

@@ -138,14 +138,7 @@ QStringList ImportOrderModel::getImportImgNames(const QStringList &files, int im
 
 QStringList ImportOrderModel::fileListOfType(int importType) const
 {
-    switch (importType) {
-    case ImportPhoto: return fileList0;
-    case ImportFine: return fileList1;
-    case ImportDesign: return fileList2;
-    case ImportTrialVideo: return fileList3;
-    case ImportFineVideo: return fileList4;
-    default: return {};
-    }
+    return get(membersOf(importType).files);
 }
 
 QString ImportOrderModel::folderSuffixOfType(int importType) const
@@ -160,89 +153,17 @@ QString ImportOrderModel::folderSuffixOfType(int importType) const
     }
 }
 
-void ImportOrderModel::setFileListOfType(int importType, const QStringList &files)
+ImportOrderModel::TypeMembers ImportOrderModel::membersOf(int importType) const
 {
+    auto *m = const_cast<ImportOrderModel *>(this);
     switch (importType) {
-    case ImportPhoto: fileList0 = files; break;
-    case ImportFine: fileList1 = files; break;
-    case ImportDesign: fileList2 = files; break;
-    case ImportTrialVideo: fileList3 = files; break;
-    case ImportFineVideo: fileList4 = files; break;
-    default: break;
-    }
-}
-
-bool ImportOrderModel::isImportedOfType(int importType) const
-{
-    switch (importType) {
-    case ImportPhoto: return isImported0;
-    case ImportFine: return isImported1;
-    case ImportDesign: return isImported2;
-    case ImportTrialVideo: return isImported3;
-    case ImportFineVideo: return isImported4;
-    case ImportN8Dir: return isImported5;
-    default: return false;
-    }
-}
-
-void ImportOrderModel::setImportedOfType(int importType, bool imported)
-{
-    switch (importType) {
-    case ImportPhoto: isImported0 = imported; break;
-    case ImportFine: isImported1 = imported; break;
-    case ImportDesign: isImported2 = imported; break;
-    case ImportTrialVideo: isImported3 = imported; break;
-    case ImportFineVideo: isImported4 = imported; break;
-    case ImportN8Dir: isImported5 = imported; break;
-    default: break;
-    }
-}
-
-quint16 ImportOrderModel::selectedCountOfType(int importType) const
-{
-    switch (importType) {
-    case ImportPhoto: return selectedCount0;
-    case ImportFine: return selectedCount1;
-    case ImportDesign: return selectedCount2;
-    case ImportTrialVideo: return selectedCount3;
-    case ImportFineVideo: return selectedCount4;
-    default: return 0;
-    }
-}
-
-void ImportOrderModel::setSelectedCountOfType(int importType, quint16 count)
-{
-    switch (importType) {
-    case ImportPhoto: selectedCount0 = count; break;
-    case ImportFine: selectedCount1 = count; break;
-    case ImportDesign: selectedCount2 = count; break;
-    case ImportTrialVideo: selectedCount3 = count; break;
-    case ImportFineVideo: selectedCount4 = count; break;
-    default: break;
-    }
-}
-
-quint16 ImportOrderModel::importedCountOfType(int importType) const
-{
-    switch (importType) {
-    case ImportPhoto: return importedCount0;
-    case ImportFine: return importedCount1;
-    case ImportDesign: return importedCount2;
-    case ImportTrialVideo: return importedCount3;
-    case ImportFineVideo: return importedCount4;
-    default: return 0;
-    }
-}
-
-void ImportOrderModel::setImportedCountOfType(int importType, quint16 count)
-{
-    switch (importType) {
-    case ImportPhoto: importedCount0 = count; break;
-    case ImportFine: importedCount1 = count; break;
-    case ImportDesign: importedCount2 = count; break;
-    case ImportTrialVideo: importedCount3 = count; break;
-    case ImportFineVideo: importedCount4 = count; break;
-    default: break;
+    case ImportPhoto: return {&m->fileList0, &m->selectedCount0, &m->importedCount0, &m->isImported0};
+    case ImportFine: return {&m->fileList1, &m->selectedCount1, &m->importedCount1, &m->isImported1};
+    case ImportDesign: return {&m->fileList2, &m->selectedCount2, &m->importedCount2, &m->isImported2};
+    case ImportTrialVideo: return {&m->fileList3, &m->selectedCount3, &m->importedCount3, &m->isImported3};
+    case ImportFineVideo: return {&m->fileList4, &m->selectedCount4, &m->importedCount4, &m->isImported4};
+    case ImportN8Dir: return {nullptr, nullptr, nullptr, &m->isImported5};
+    default: return {};
     }
 }
 

@@ -106,16 +106,7 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent)
     connect(m_prefieFolderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieFolderChangedSlot);
     connect(m_prefieImageEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieImageChangedSlot);
 
-    connect(m_run, &ImportRun::runStarted, this, &importOrdersPhotoDlg::runStartedSlot);
-    connect(m_run, &ImportRun::progress, this, &importOrdersPhotoDlg::runProgressSlot);
-    connect(m_run, &ImportRun::orderImported, this, &importOrdersPhotoDlg::runOrderImportedSlot);
-    connect(m_run, &ImportRun::rootError, this, &importOrdersPhotoDlg::runRootErrorSlot);
-    connect(m_run, &ImportRun::n8TargetFailed, this, &importOrdersPhotoDlg::runN8TargetFailedSlot);
-    connect(m_run, &ImportRun::diskFull, this, &importOrdersPhotoDlg::runDiskFullSlot);
-    connect(m_run, &ImportRun::folderNameRefused, this, &importOrdersPhotoDlg::runFolderNameRefusedSlot);
-    connect(m_run, &ImportRun::allDone, this, &importOrdersPhotoDlg::runAllDoneSlot);
-    connect(m_run, &ImportRun::runEnded, this, &importOrdersPhotoDlg::runEndedSlot);
-    connect(m_run, &ImportRun::videoListAnswered, this, &importOrdersPhotoDlg::videoListAnsweredSlot);
+    wireRun();
 }
 
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
@@ -846,80 +837,68 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
     }
 }
 
-void importOrdersPhotoDlg::runStartedSlot()
+// What the run tells, in the window's words. A box that ends the run is shown
+// while the run waits for it.
+void importOrdersPhotoDlg::wireRun()
 {
-    setImportCtrlsEnabled(false);
-    m_importAllOrdersBtn->setText(QStringLiteral("导片中..."));
-    m_importAllOrdersBtn->setEnabled(false);
-}
-
-void importOrdersPhotoDlg::runProgressSlot(int row, int done, int total)
-{
-    if (m_closing || !validRow(row))
-        return;
-    // The range comes along: a table rebuilt since the pick has lost it.
-    setRowProgress(row, done, 0, total, QStringLiteral("%1/%2").arg(done).arg(total));
-}
-
-void importOrdersPhotoDlg::runOrderImportedSlot(int row)
-{
-    if (m_closing || !validRow(row))
-        return;
-    ImportOrderModel *order = m_orderList.at(row);
-    setRowStatus(row, m_importType == ImportN8Dir ? QStringLiteral("已导入")
-                                                  : importedStatus(order->selectedCountOfType(m_importType)));
-}
-
-// The folder builder's root errors: the order goes on (or ends), the run too.
-void importOrdersPhotoDlg::runRootErrorSlot(int code)
-{
-    if (m_closing)
-        return;
-    AppMessageBox::information(nullptr, kWarning,
-                               code == 1 ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
-}
-
-void importOrdersPhotoDlg::runN8TargetFailedSlot(const QString &path)
-{
-    if (!m_closing)
-        AppMessageBox::information(nullptr, kWarning, QStringLiteral("N8路径无法创建：\n") + path);
-}
-
-void importOrdersPhotoDlg::runDiskFullSlot()
-{
-    if (!m_closing)
-        AppMessageBox::information(this, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"),
-                                   QMessageBox::Ok, QMessageBox::Ok);
-}
-
-void importOrdersPhotoDlg::runFolderNameRefusedSlot()
-{
-    if (!m_closing)
-        AppMessageBox::question(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"),
-                                QMessageBox::Yes, QMessageBox::Yes);
-}
-
-void importOrdersPhotoDlg::runAllDoneSlot(int finished, const QStringList &unfinished)
-{
-    if (m_closing)
-        return;
-    QString text = QStringLiteral("%1个订单已经全部导完").arg(finished);
-    if (!unfinished.isEmpty())
-        text += QStringLiteral("\n以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
-    AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
-}
-
-void importOrdersPhotoDlg::runEndedSlot()
-{
-    if (m_closing)
-        return;
-    m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
-    m_importAllOrdersBtn->setEnabled(true);
-    setImportCtrlsEnabled(true);
-    m_prefieFolderEdit->setEnabled(false);
-    // Orders that waited during the run show their own state now.
-    if (m_ordersTableWgt->rowCount() > m_run->orders().size())
-        rebuildOrderTable();
+    connect(m_run, &ImportRun::runStarted, this, [this] {
+        setImportCtrlsEnabled(false);
+        m_importAllOrdersBtn->setText(QStringLiteral("导片中..."));
+        m_importAllOrdersBtn->setEnabled(false);
+    });
+    connect(m_run, &ImportRun::progress, this, [this](int row, int done, int total) {
+        // The range comes along: a table rebuilt since the pick has lost it.
+        if (!m_closing && validRow(row))
+            setRowProgress(row, done, 0, total, QStringLiteral("%1/%2").arg(done).arg(total));
+    });
+    connect(m_run, &ImportRun::orderImported, this, [this](int row) {
+        if (m_closing || !validRow(row))
+            return;
+        const int count = m_orderList.at(row)->selectedCountOfType(m_importType);
+        setRowStatus(row, m_importType == ImportN8Dir ? QStringLiteral("已导入") : importedStatus(count));
+    });
+    // The folder builder's root errors: the order goes on (or ends), the run too.
+    connect(m_run, &ImportRun::rootError, this, [this](int code) {
+        if (!m_closing)
+            AppMessageBox::information(nullptr, kWarning,
+                                       code == 1 ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
+    });
+    connect(m_run, &ImportRun::n8TargetFailed, this, [this](const QString &path) {
+        if (!m_closing)
+            AppMessageBox::information(nullptr, kWarning, QStringLiteral("N8路径无法创建：\n") + path);
+    });
+    connect(m_run, &ImportRun::diskFull, this, [this] {
+        if (!m_closing)
+            AppMessageBox::information(this, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"),
+                                       QMessageBox::Ok, QMessageBox::Ok);
+    });
+    connect(m_run, &ImportRun::folderNameRefused, this, [this] {
+        if (!m_closing)
+            AppMessageBox::question(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"),
+                                    QMessageBox::Yes, QMessageBox::Yes);
+    });
+    connect(m_run, &ImportRun::allDone, this, [this](int finished, const QStringList &unfinished) {
+        if (m_closing)
+            return;
+        QString text = QStringLiteral("%1个订单已经全部导完").arg(finished);
+        if (!unfinished.isEmpty())
+            text += QStringLiteral("\n以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
+        AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
+    });
+    connect(m_run, &ImportRun::runEnded, this, [this] {
+        if (m_closing)
+            return;
+        m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
+        m_importAllOrdersBtn->setEnabled(true);
+        setImportCtrlsEnabled(true);
+        m_prefieFolderEdit->setEnabled(false);
+        // Orders that waited during the run show their own state now.
+        if (m_ordersTableWgt->rowCount() > m_run->orders().size())
+            rebuildOrderTable();
+    });
+    connect(m_run, &ImportRun::videoListAnswered, this, [](const QString &message) {
+        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), message);
+    });
 }
 
 void importOrdersPhotoDlg::reImportBtnSlot()
@@ -1002,9 +981,4 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         == QMessageBox::Yes)
         m_run->sendVideoList(m_curOrder, m_importType, listing.names.join(QLatin1Char('|')),
                              listing.paths.join(QLatin1Char('|')));
-}
-
-void importOrdersPhotoDlg::videoListAnsweredSlot(const QString &message)
-{
-    AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), message);
 }

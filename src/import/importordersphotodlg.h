@@ -81,18 +81,6 @@ private slots:
     void tbOpenOrderPathAction();
     void isCanSelImgSlot(QNetworkReply *reply);
 
-    // What the run tells.
-    void runStartedSlot();
-    void runProgressSlot(int row, int done, int total);
-    void runOrderImportedSlot(int row);
-    void runRootErrorSlot(int code);
-    void runN8TargetFailedSlot(const QString &path);
-    void runDiskFullSlot();
-    void runFolderNameRefusedSlot();
-    void runAllDoneSlot(int finished, const QStringList &unfinished);
-    void runEndedSlot();
-    void videoListAnsweredSlot(const QString &message);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -114,6 +102,7 @@ private:
     void setImportedImgIcons(const QStringList &paths);
     void delListFiles(const QStringList *names);
 
+    void wireRun();
     void setImportCtrlsEnabled(bool enabled);
     void warn(const QString &text);
     void adopt(ImportOrderModel *order);

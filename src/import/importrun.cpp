@@ -213,8 +213,9 @@ bool ImportRun::startNextOrder(int fromRow)
 void ImportRun::startOrder(int row)
 {
     ImportOrderModel *order = m_orders.at(row);
-    m_picCountBefore = serverCount(order);
-    m_bakPicCountBefore = backupCount(order);
+    m_inWork = InWork();
+    m_inWork.picCountBefore = serverCount(order);
+    m_inWork.bakPicCountBefore = backupCount(order);
 
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root.
@@ -225,10 +226,7 @@ void ImportRun::startOrder(int row)
 
     m_orderInWork = order;
     m_stage = Stage::Importing;
-    m_failedFiles = 0;
-    m_n8FailedCount = 0;
     m_storedInWork = 0;
-    m_stored.clear();
     emit orderStarted(row);
     auto *thread = new ImportOrderThread(order, static_cast<ImportTypeEnum>(m_importType), nullptr);
     thread->setObjectName(order->getOrderFolderName());
@@ -324,14 +322,14 @@ void ImportRun::importProgressSlot(ushort imgCount, ushort totalCount)
 
 void ImportRun::fileStoredSlot(QString picPath, QString storedName)
 {
-    m_stored.append({picPath, storedName});
+    m_inWork.stored.append({picPath, storedName});
 }
 
 // The names the picked files of the order in work were stored under, in pick
 // order (files are placed in the order the workers finish them).
 QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order) const
 {
-    QList<QPair<QString, QString>> stored = m_stored;
+    QList<QPair<QString, QString>> stored = m_inWork.stored;
     QStringList names;
     for (const QString &picked : order->fileListOfType(m_importType)) {
         auto it = std::find_if(stored.begin(), stored.end(),
@@ -349,7 +347,7 @@ void ImportRun::importFileFailedSlot(QString picPath)
     if (m_closing || !m_running)
         return;
     qDebug() << "import failed for" << picPath;
-    ++m_failedFiles;
+    ++m_inWork.failedFiles;
 }
 
 void ImportRun::finishedImportOrderSlot(ushort totalCount)
@@ -364,8 +362,8 @@ void ImportRun::finishedImportOrderSlot(ushort totalCount)
     ImportOrderModel *order = m_orders.at(row);
     qDebug() << QStringLiteral("%1 import finished").arg(sender()->objectName());
 
-    const int picnumber = serverCount(order) - m_picCountBefore;
-    const int picbacknumber = backupCount(order) - m_bakPicCountBefore;
+    const int picnumber = serverCount(order) - m_inWork.picCountBefore;
+    const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
     qDebug() << "updateFinishInfo2----";
     // Videos are reported under the names they were stored with (two clips of
     // one name in one pick get two names).
@@ -439,7 +437,7 @@ void ImportRun::endOrderWithoutImport(int row)
     m_stage = Stage::None;
     if (validRow(row)) {
         QString entry = m_orders.at(row)->getOrderFolderName();
-        const int failed = m_failedFiles + m_n8FailedCount;
+        const int failed = m_inWork.failedFiles + m_inWork.n8Failed;
         if (failed > 0)
             entry += QStringLiteral("（%1个文件未能导入）").arg(failed);
         m_unfinishedOrders << entry;
@@ -498,7 +496,7 @@ void ImportRun::startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString to
     const int n = list.size();
     qDebug() << "listlist=" << n;
     emit progress(row, 0, n);
-    m_n8CopiedCount = 0;
+    m_inWork.n8Copied = 0;
     m_stage = Stage::Copying;
     if (n == 0) {
         // Nothing to copy: the order is complete as it stands, unless the
@@ -526,7 +524,7 @@ void ImportRun::importCopyN8FailedSlot(int row, int currentCount, int totalCount
     if (m_closing || !m_running || m_stage != Stage::Copying)
         return;
     qDebug() << "N8 copy failed:" << sourcePath;
-    ++m_n8FailedCount;
+    ++m_inWork.n8Failed;
     n8CopyReported(row, totalCount, toDir);
 }
 
@@ -541,12 +539,12 @@ void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir)
 {
     if (m_closing || !m_running || m_stage != Stage::Copying || !validRow(row))
         return;
-    const int done = ++m_n8CopiedCount;
+    const int done = ++m_inWork.n8Copied;
     qDebug() << "开始导入=" << done << "--" << totalCount;
     emit progress(row, done, totalCount);
     if (done < totalCount)
         return;
-    if (m_n8FailedCount > 0)
+    if (m_inWork.n8Failed > 0)
         endOrderWithoutImport(row);
     else
         finishOrderN8(row, toDir);

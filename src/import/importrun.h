@@ -175,16 +175,20 @@ private:
     ImportOrderModel *m_orderInWork = nullptr;
     QPointer<ImportOrderThread> m_importThread;
     QSharedPointer<ImportStop> m_stop;
-    int m_picCountBefore = 0;
-    int m_bakPicCountBefore = 0;
-    int m_n8CopiedCount = 0;
     quint16 m_finishedOrderCount = 0;
     quint16 m_ordersToImport = 0;
     QStringList m_unfinishedOrders;
-    int m_failedFiles = 0;    // files of the order in work that could not be stored
-    int m_n8FailedCount = 0;  // N8 copies of the order in work that failed
+    // What the run counts of the order in work; reset when an order starts.
+    struct InWork
+    {
+        int picCountBefore = 0;     // files of the type in the server folder at the start
+        int bakPicCountBefore = 0;  // the same in the backup folder
+        int n8Copied = 0;           // N8 copies reported
+        int failedFiles = 0;        // files that could not be stored
+        int n8Failed = 0;           // N8 copies that failed
+        QList<QPair<QString, QString>> stored;  // picked path and stored name of each stored file
+    } m_inWork;
     std::atomic<int> m_storedInWork{0};
-    QList<QPair<QString, QString>> m_stored;  // picked path and stored name of each stored file
     // N8 copies run on a pool of the run's own, so a closing window can drop
     // the queued copies and wait for the running ones.
     QThreadPool m_n8Pool;
