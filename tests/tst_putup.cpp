@@ -348,6 +348,45 @@ private slots:
             QCOMPARE(AppMessageBox::lastCall().text, text);
     }
 
+    // Requests overlap; each reply goes where its own request asked: a slow
+    // look-up lands in the left list although a criteria search was sent
+    // after it, and a scanned put-up stays silent although a double-click
+    // followed it.
+    void overlappingRequests()
+    {
+        BackendFixture backend;
+        backend->setHandler([](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const bool slow = r.form.value("keyword") == "K1" || r.form.value("order_photo_id") == "SCANNED";
+            QByteArray body;
+            if (r.a == "order_list")
+                body = R"({"code":"1","data":[{"orderpayforkey":")" + r.form.value("keyword").toUtf8()
+                    + R"(","servicetimes":"1","order_photo_id":"P)" + r.form.value("keyword").toUtf8() + R"("}]})";
+            else
+                body = R"({"code":"1","message":"上件成功","order":{"orderpayforkey":")"
+                    + r.form.value("order_photo_id").toUtf8() + R"(","servicetimes":"1"}})";
+            return BackendServer::Reply::bytes(body, "application/json").withDelay(slow ? 400 : 0);
+        });
+        ShangJianDialog dlg;
+        child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
+        child<QPushButton>(&dlg, "pushButton")->click();
+        child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K2");
+        child<QPushButton>(&dlg, "pushButton_2")->click();
+        QTRY_COMPARE(dlg.leftData().size(), 1);
+        QCOMPARE(dlg.leftData().first().orderNo, QStringLiteral("K1-1"));
+        QCOMPARE(dlg.rightData().size(), 1);
+        QCOMPARE(dlg.rightData().first().orderNo, QStringLiteral("K2-1"));
+
+        dlg.show();
+        auto *scan = child<QLineEdit>(&dlg, "lineEdit");
+        scan->setText("SCANNED");
+        pressReturnIn(scan);
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_doubleClicked",
+                                  Q_ARG(QModelIndex, modelOf(&dlg, "tableView_left")->index(0, 0)));
+        QTRY_COMPARE(dlg.rightData().size(), 3);
+        QCOMPARE(AppMessageBox::calls().size(), 1);  // the double-click's put-up only
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("上件成功"));
+    }
+
     // Date criteria lock the field and open a calendar popup each time the
     // box changes into one; the popup's day (or its clearing) lands in the field.
     void criteriaDates()

@@ -41,6 +41,12 @@ bool isDateCriterion(int index)
     return index >= 1 && index <= 5;
 }
 
+// Searches and put-ups overlap (each has a request of its own), so every
+// reply carries what its own request was for: the list it fills, and whether
+// it came from the scan field.
+const char kToLeft[] = "toLeftList";
+const char kScanned[] = "scanned";
+
 void warn(const QString &text)
 {
     AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
@@ -163,16 +169,17 @@ void ShangJianDialog::search(OrderSearchType type, const QString &keyword)
     postDataFunc(body);
 }
 
-void ShangJianDialog::post(const QString &url, const QByteArray &body,
-                           void (ShangJianDialog::*handler)(QNetworkReply *))
+QNetworkReply *ShangJianDialog::post(const QString &url, const QByteArray &body,
+                                     void (ShangJianDialog::*handler)(QNetworkReply *))
 {
     QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
+    return reply;
 }
 
 void ShangJianDialog::postDataFunc(QByteArray &body)
 {
-    post(g_url_order_list, body, &ShangJianDialog::queryCallBack);
+    post(g_url_order_list, body, &ShangJianDialog::queryCallBack)->setProperty(kToLeft, m_isLeftSearch);
     qDebug() << "shangjian search order url:" << g_url_order_list;
     qDebug() << "shangjian search order paras:" << body;
 }
@@ -206,8 +213,7 @@ void ShangJianDialog::queryCallBack(QNetworkReply *reply)
     const QJsonArray orders = r.object.value(QLatin1String("data")).toArray();
     if (orders.isEmpty()) {
         AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
-    } else if (m_isLeftSearch) {
-        m_isLeftSearch = false;
+    } else if (reply->property(kToLeft).toBool()) {
         m_lists.addFound(orders);
         refreshLeftTable();
     } else {
@@ -257,7 +263,8 @@ void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
 void ShangJianDialog::postShangJian(const QString &orderId)
 {
     const QByteArray body = PutUpRequests::putUpBody(orderId);
-    post(g_url_gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack);
+    post(g_url_gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack)
+        ->setProperty(kScanned, m_isScanShangJian);
     qDebug() << "shangjian url:" << g_url_gotodigitalid_post;
     qDebug() << "shangjian paras:" << body;
 }
@@ -277,7 +284,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
             return;
         }
         // A scanned put-up that succeeds goes on without a box, so the next scan can follow.
-        if (alreadyUp || !m_isScanShangJian)
+        if (alreadyUp || !reply->property(kScanned).toBool())
             AppMessageBox::information(nullptr, QStringLiteral("提示"), r.message);
         m_lists.addPutUp(r.object.value(QLatin1String("order")).toObject());
         refreshRightTable();

@@ -60,11 +60,11 @@ private:
     void initTableView();
     void showCalendar();
     void restoreSearchButtons();
-    void post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
+    QNetworkReply *post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
 
-    bool m_isLeftSearch = false;  // the coming order-list reply belongs to the left list
+    bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
     Ui::ShangJianDialog *ui;
-    bool m_isScanShangJian = false;  // the latest put-up came from the scan field
+    bool m_isScanShangJian = false;  // the next put-up comes from the scan field
     QStandardItemModel *m_leftModel = nullptr;
     QStandardItemModel *m_rightModel = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
