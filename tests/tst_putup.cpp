@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -259,10 +260,9 @@ private slots:
         QCOMPARE(backend.lastRequest("gotodigitalid_post").body,
                  token() + "&uid=E7&shopid=SH1&order_photo_id= 8800%261 &superid=S9&eid=E7&personid=E7");
         QCOMPARE(backend->requests().size(), 1);
-        // The buttons stay usable whatever came back.
-        auto *search = child<QPushButton>(&dlg, "pushButton_2");
-        QTRY_VERIFY(search->isEnabled());
-        QTest::qWait(50);
+        // Handled (the reply released), and the buttons stay usable whatever came back.
+        QTRY_VERIFY(dlg.findChildren<QNetworkReply *>().isEmpty());
+        QVERIFY(child<QPushButton>(&dlg, "pushButton_2")->isEnabled());
         QCOMPARE(AppMessageBox::calls().size(), title.isEmpty() ? 0 : 1);
         if (!title.isEmpty()) {
             QCOMPARE(AppMessageBox::lastCall().title, title);
@@ -342,7 +342,7 @@ private slots:
         QTRY_VERIFY(child<QPushButton>(&dlg, "pushButton_2")->isEnabled());
         QCOMPARE(child<QPushButton>(&dlg, "pushButton")->text(), QStringLiteral("检索"));
         QCOMPARE(modelOf(&dlg, "tableView_left")->rowCount() + modelOf(&dlg, "tableView_right")->rowCount(), 0);
-        QTest::qWait(50);
+        QTRY_VERIFY(dlg.findChildren<QNetworkReply *>().isEmpty());
         QCOMPARE(AppMessageBox::calls().size(), text.isEmpty() ? 0 : 2);
         if (!text.isEmpty())
             QCOMPARE(AppMessageBox::lastCall().text, text);

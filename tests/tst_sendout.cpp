@@ -50,12 +50,14 @@ const char *const kGoodsO1 = R"({"code":"1","order":{
     "ordergoods2":[{"orderid":"O1","id":"G3","goodname":"油画","goodtypeid":15,"pnumber":"5","isurgent":1}]}})";
 
 // A stand-in back end whose ordergoods answers per order id, each after its
-// own delay.
+// own delay. It starts with order K1 (id O1) and its three products.
 class SendOutBackend
 {
 public:
     SendOutBackend()
     {
+        m_backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
+        m_goods.insert(QStringLiteral("O1"), kGoodsO1);
         m_backend->setHandler([this](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
             if (r.a != QLatin1String("ordergoods"))
                 return std::nullopt;
@@ -101,14 +103,13 @@ QString cell(QTableWidget *table, int row, int column)
 }
 
 // Searches K1 by number and shows its products.
-void showK1(FaJianDialog &dlg, SendOutBackend &backend)
+void showK1(FaJianDialog &dlg)
 {
     child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
     child<QPushButton>(&dlg, "pushButton")->click();
     QTRY_VERIFY(dlg.orders().goodsReady(0));
     QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked",
                               Q_ARG(QModelIndex, child<QTableView>(&dlg, "tableView_left")->model()->index(0, 1)));
-    Q_UNUSED(backend);
 }
 } // namespace
 
@@ -124,6 +125,8 @@ private slots:
     {
         TestEnv::init();
         QVERIFY(m_dir.isValid());
+        // The labels' barcode pictures go to a temporary folder of this run's own.
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
         g_superId = QStringLiteral("S9");
         g_shopId = QStringLiteral("SH1");
         g_eid = QStringLiteral("E7");
@@ -205,8 +208,6 @@ private slots:
     void productTable()
     {
         SendOutBackend backend;
-        backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
-        backend.setGoods("O1", kGoodsO1);
         FaJianDialog dlg;
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
@@ -272,16 +273,14 @@ private slots:
     void submission()
     {
         SendOutBackend backend;
-        backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
         backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"1","message":"ok"})")));
-        backend.setGoods("O1", kGoodsO1);
         FaJianDialog dlg;
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         auto *submit = child<QPushButton>(&dlg, "pushButton_submit");
         submit->click();  // nothing shown yet: nothing to submit
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请先选择订单"));
 
-        showK1(dlg, backend);
+        showK1(dlg);
         QCOMPARE(table->rowCount(), 4);
         table->item(2, 12)->setCheckState(Qt::Unchecked);
         submit->click();
@@ -318,7 +317,6 @@ private slots:
         backend->setReply("getorderbyid", BackendServer::Reply::json(json(R"({"code":"1","message":"",
             "printshops":[{"id":"P1","name":"彩虹冲印"}],"factorys":[],
             "order":{"orderpayforkey":"K1","orderid":"O1","mname":"m","getphotodate":"2024-01-20"}})")));
-        backend.setGoods("O1", kGoodsO1);
         backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"0"})")));
         FaJianDialog dlg;
         dlg.show();
@@ -442,10 +440,8 @@ private slots:
     void printLabels()
     {
         SendOutBackend backend;
-        backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
-        backend.setGoods("O1", kGoodsO1);
         FaJianDialog dlg;
-        showK1(dlg, backend);
+        showK1(dlg);
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         QList<RecordingPrintTarget::Page> pages;
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
@@ -492,9 +488,9 @@ private slots:
     void placeholderLabel()
     {
         SendOutBackend backend;
-        backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
+        backend.setGoods("O1", R"({"code":"1","order":{}})");
         FaJianDialog dlg;
-        showK1(dlg, backend);
+        showK1(dlg);
         QList<RecordingPrintTarget::Page> pages;
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
         child<QPushButton>(&dlg, "pushButton_print")->click();
@@ -510,10 +506,8 @@ private slots:
     void labelsWithoutPrinter()
     {
         SendOutBackend backend;
-        backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
-        backend.setGoods("O1", kGoodsO1);
         FaJianDialog dlg;
-        showK1(dlg, backend);
+        showK1(dlg);
         const QString pdf = m_dir.filePath("labels.pdf");
         PrintTarget::setFactory([&] { return PrintTarget::pdfFile(pdf); });
         child<QPushButton>(&dlg, "pushButton_print")->click();
@@ -529,10 +523,8 @@ private slots:
     void exportProducts()
     {
         SendOutBackend backend;
-        backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
-        backend.setGoods("O1", kGoodsO1);
         FaJianDialog dlg;
-        showK1(dlg, backend);
+        showK1(dlg);
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         comboAt(table, 2, 8)->setCurrentIndex(1);
         table->item(3, 12)->setCheckState(Qt::Unchecked);

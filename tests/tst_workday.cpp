@@ -330,6 +330,8 @@ private slots:
         // The client keeps its state files (remembered user, last folders)
         // in its working folder.
         QVERIFY(QDir::setCurrent(m_desk));
+        // Label barcode pictures go to the temporary folder: this run's own.
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
 
         m_backend = new BackendProcess;
         QVERIFY2(m_backend->makeSample(m_root), qPrintable(m_backend->error));

@@ -3,39 +3,33 @@
 #include "formbody.h"
 #include "globals.h"
 
+namespace {
+// A body of these fields, in this order.
+QByteArray form(std::initializer_list<std::pair<const char *, QString>> fields)
+{
+    FormBody body;
+    for (const auto &field : fields)
+        body.add(QLatin1String(field.first), field.second);
+    return body;
+}
+} // namespace
+
 namespace PutUpRequests {
 
 QByteArray searchBody(OrderSearchType type, const QString &keyword)
 {
     const QString searchType = QString::number(int(type));
-    FormBody b;
-    b.add(QStringLiteral("token"), g_token);
-    if (type == OrderSearchType::OrderNumber) {
-        b.add(QStringLiteral("superid"), g_superId)
-            .add(QStringLiteral("shopid"), g_shopId)
-            .add(QStringLiteral("searchtype"), searchType)
-            .add(QStringLiteral("keyword"), keyword);
-    } else {
-        b.add(QStringLiteral("shopid"), g_shopId)
-            .add(QStringLiteral("searchtype"), searchType)
-            .add(QStringLiteral("keyword"), keyword)
-            .add(QStringLiteral("superid"), g_superId);
-    }
-    return b.add(QStringLiteral("uid"), g_uid)
-        .add(QStringLiteral("eid"), g_eid)
-        .add(QStringLiteral("personid"), g_eid);
+    if (type == OrderSearchType::OrderNumber)
+        return form({{"token", g_token}, {"superid", g_superId}, {"shopid", g_shopId}, {"searchtype", searchType},
+                     {"keyword", keyword}, {"uid", g_uid}, {"eid", g_eid}, {"personid", g_eid}});
+    return form({{"token", g_token}, {"shopid", g_shopId}, {"searchtype", searchType}, {"keyword", keyword},
+                 {"superid", g_superId}, {"uid", g_uid}, {"eid", g_eid}, {"personid", g_eid}});
 }
 
 QByteArray putUpBody(const QString &orderId)
 {
-    return FormBody()
-        .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("uid"), g_eid)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("order_photo_id"), orderId)
-        .add(QStringLiteral("superid"), g_superId)
-        .add(QStringLiteral("eid"), g_eid)
-        .add(QStringLiteral("personid"), g_eid);
+    return form({{"token", g_token}, {"uid", g_eid}, {"shopid", g_shopId}, {"order_photo_id", orderId},
+                 {"superid", g_superId}, {"eid", g_eid}, {"personid", g_eid}});
 }
 
 } // namespace PutUpRequests
@@ -78,28 +72,18 @@ QByteArray orderListBody(int type, const QString &keyword)
 
 QByteArray orderByIdBody(const QString &orderId)
 {
-    return FormBody()
-        .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("orderid"), orderId);
+    return form({{"token", g_token}, {"shopid", g_shopId}, {"orderid", orderId}});
 }
 
 QByteArray goodsBody(const QString &orderId)
 {
-    return FormBody()
-        .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("orderid"), orderId)
-        .add(QStringLiteral("shopid"), g_shopId);
+    return form({{"token", g_token}, {"orderid", orderId}, {"shopid", g_shopId}});
 }
 
 QByteArray sendToShopBody(const QString &orderId, const QString &sendGoodsInfo)
 {
-    return FormBody()
-        .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("uid"), g_eid)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("orderid"), orderId)
-        .add(QStringLiteral("sendgoodsinfo"), sendGoodsInfo);
+    return form({{"token", g_token}, {"uid", g_eid}, {"shopid", g_shopId}, {"orderid", orderId},
+                 {"sendgoodsinfo", sendGoodsInfo}});
 }
 
 } // namespace SendOutRequests

@@ -3,8 +3,8 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "dispatchfields.h"
 #include "barcodepicture.h"
-#include "calendarpicker.h"
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
 #include "globals.h"
@@ -114,18 +114,8 @@ void FaJianDialog::paintEvent(QPaintEvent *)
 
 void FaJianDialog::on_comboBox_currentIndexChanged(int index)
 {
-    ui->lineEdit_orderid2->clear();
-    ui->lineEdit_orderid2->setReadOnly(isDateCriterion(index));
-    if (isDateCriterion(index))
-        showCalendar();
-}
-
-void FaJianDialog::showCalendar()
-{
-    auto *picker = new CalendarPicker(nullptr);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &CalendarPicker::urgentDate, this, &FaJianDialog::on_newDate);
-    picker->show();
+    DispatchFields::criterionChanged(ui->lineEdit_orderid2, isDateCriterion(index), this,
+                                     [this](const QString &date) { on_newDate(date); });
 }
 
 void FaJianDialog::on_newDate(QString date)
@@ -140,13 +130,9 @@ void FaJianDialog::keyPressEvent(QKeyEvent *event)
         return;
     QWidget *focus = focusWidget();
     if (focus == ui->lineEdit) {
-        const QString text = ui->lineEdit->text();
-        if (text.isEmpty()) {
-            box(QStringLiteral("警告"), QStringLiteral("请输入订单号"));
-            return;
-        }
-        ui->lineEdit->selectAll();  // the next scan replaces it
-        postQueryOrderID(text);
+        const QString scanned = DispatchFields::takeScan(ui->lineEdit);
+        if (!scanned.isEmpty())
+            postQueryOrderID(scanned);
     } else if (focus == ui->lineEdit_orderid) {
         on_pushButton_clicked();
     } else if (focus == ui->lineEdit_orderid2) {

@@ -78,7 +78,6 @@ private slots:
 
 private:
     void initTableView();
-    void showCalendar();
     void restoreSearchButtons();
     void restoreCriteriaButton();
     void post(QNetworkRequest request, const QByteArray &body, void (FaJianDialog::*handler)(QNetworkReply *));

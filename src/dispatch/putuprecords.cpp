@@ -1,13 +1,15 @@
 #include "putuprecords.h"
 
-#include "backendreply.h"
+#include "dispatchfields.h"
 
 #include <QObject>
 
 namespace {
+using DispatchFields::JsonField;
+
 QString s(const QJsonObject &o, const char *key)
 {
-    return jsonString(o, QLatin1String(key));
+    return DispatchFields::text(o, key);
 }
 
 QString orderLabel(const QString &orderPayForKey, const QString &serviceTimes)
@@ -18,21 +20,35 @@ QString orderLabel(const QString &orderPayForKey, const QString &serviceTimes)
 // The right record's fields that a search and a put-up reply share.
 RightOrderData rightRecord(const QJsonObject &o, const QString &customerNames)
 {
+    static const JsonField<RightOrderData> fields[] = {
+        {&RightOrderData::orderPayForKey, "orderpayforkey"}, {&RightOrderData::serviceTimes, "servicetimes"},
+        {&RightOrderData::gotoDigitalName, "gotodigitalname"}, {&RightOrderData::gotoDigitalTime, "gotodigitaltime"},
+        {&RightOrderData::selectPhotoDate, "selectphotodate"}, {&RightOrderData::selectPhotoTime, "selectphototime"},
+        {&RightOrderData::selectPhotoName, "selectphotoname"}, {&RightOrderData::getPhotoDate, "getphotodate"},
+        {&RightOrderData::expediteDate, "urgentdate"},         {&RightOrderData::tiaoXiName, "tiaoxiname"},
+        {&RightOrderData::tiaoSeName, "tiaosename"}};
     RightOrderData r;
-    r.orderPayForKey = s(o, "orderpayforkey");
-    r.serviceTimes = s(o, "servicetimes");
+    DispatchFields::read(r, o, fields);
     r.orderNo = orderLabel(r.orderPayForKey, r.serviceTimes);
-    r.gotoDigitalName = s(o, "gotodigitalname");
-    r.gotoDigitalTime = s(o, "gotodigitaltime").left(10);
+    r.gotoDigitalTime.truncate(10);  // the dates only
+    r.selectPhotoTime.truncate(10);
     r.customerNames = customerNames;
-    r.selectPhotoDate = s(o, "selectphotodate");
-    r.selectPhotoTime = s(o, "selectphototime").left(10);
-    r.selectPhotoName = s(o, "selectphotoname");
-    r.getPhotoDate = s(o, "getphotodate");
-    r.expediteDate = s(o, "urgentdate");
-    r.tiaoXiName = s(o, "tiaoxiname");
-    r.tiaoSeName = s(o, "tiaosename");
     return r;
+}
+
+// Every row that `same` matches takes the record; without one it is appended.
+template <class Same>
+void replaceOrAppend(QList<RightOrderData> &rows, const RightOrderData &record, Same same)
+{
+    bool listed = false;
+    for (RightOrderData &r : rows) {
+        if (same(r)) {
+            r = record;
+            listed = true;
+        }
+    }
+    if (!listed)
+        rows.append(record);
 }
 
 QString searchNames(const QJsonObject &o)
@@ -53,17 +69,15 @@ QString joinCustomerNames(const QStringList &names)
 
 LeftOrderData LeftOrderData::fromOrder(const QJsonObject &o)
 {
+    static const JsonField<LeftOrderData> fields[] = {
+        {&LeftOrderData::orderPayForKey, "orderpayforkey"}, {&LeftOrderData::serviceTimes, "servicetimes"},
+        {&LeftOrderData::orderPrice, "order_price"},        {&LeftOrderData::selectPhotoName, "selectphotoname"},
+        {&LeftOrderData::twoSales, "twosales"},             {&LeftOrderData::debt, "debt"},
+        {&LeftOrderData::orderID, "order_photo_id"},        {&LeftOrderData::storesName, "storesname"}};
     LeftOrderData d;
-    d.orderPayForKey = s(o, "orderpayforkey");
-    d.serviceTimes = s(o, "servicetimes");
+    DispatchFields::read(d, o, fields);
     d.orderNo = orderLabel(d.orderPayForKey, d.serviceTimes);
     d.customerNames = searchNames(o);
-    d.orderPrice = s(o, "order_price");
-    d.selectPhotoName = s(o, "selectphotoname");
-    d.twoSales = s(o, "twosales");
-    d.debt = s(o, "debt");
-    d.orderID = s(o, "order_photo_id");
-    d.storesName = s(o, "storesname");
     return d;
 }
 
@@ -119,30 +133,14 @@ void PutUpLists::addSearched(const QJsonArray &orders)
 {
     for (const QJsonValue &v : orders) {
         const RightOrderData found = RightOrderData::fromOrder(v.toObject());
-        bool listed = false;
-        for (RightOrderData &r : right) {
-            if (r.orderNo == found.orderNo) {
-                r = found;
-                listed = true;
-            }
-        }
-        if (!listed)
-            right.append(found);
+        replaceOrAppend(right, found, [&](const RightOrderData &r) { return r.orderNo == found.orderNo; });
     }
 }
 
 void PutUpLists::addPutUp(const QJsonObject &order)
 {
     const RightOrderData record = RightOrderData::fromPutUp(order);
-    bool listed = false;
-    for (RightOrderData &r : right) {
-        if (r.orderPayForKey == record.orderPayForKey) {
-            r = record;
-            listed = true;
-        }
-    }
-    if (!listed)
-        right.append(record);
+    replaceOrAppend(right, record, [&](const RightOrderData &r) { return r.orderPayForKey == record.orderPayForKey; });
 }
 
 void PutUpLists::removeLeft(int row)

@@ -1,13 +1,15 @@
 #include "sendoutrecords.h"
 
-#include "backendreply.h"
+#include "dispatchfields.h"
 
 #include <QObject>
 
 namespace {
+using DispatchFields::JsonField;
+
 QString s(const QJsonObject &o, const char *key)
 {
-    return jsonString(o, QLatin1String(key));
+    return DispatchFields::text(o, key);
 }
 
 template <class Entry>
@@ -68,21 +70,23 @@ QList<FactoryInfo> readFactories(const QJsonArray &entries, bool offerNone)
 
 FaJianGoodsInfo FaJianGoodsInfo::fromGoods(const QJsonObject &o)
 {
+    static const JsonField<FaJianGoodsInfo> fields[] = {
+        {&FaJianGoodsInfo::orderId, "orderid"},
+        {&FaJianGoodsInfo::id, "id"},
+        {&FaJianGoodsInfo::goodName, "goodname"},
+        {&FaJianGoodsInfo::goodTypeId, "goodtypeid"},
+        {&FaJianGoodsInfo::goodSizeName, "goodsizename"},
+        {&FaJianGoodsInfo::goodType, "goodtype"},
+        {&FaJianGoodsInfo::number, "number"},
+        {&FaJianGoodsInfo::pNumber, "pnumber"},
+        {&FaJianGoodsInfo::isUrgent, "isurgent"},
+        {&FaJianGoodsInfo::descr, "descr"},
+        {&FaJianGoodsInfo::printShopName, "printshopname"},
+        {&FaJianGoodsInfo::factoryName, "factoryname"},
+        {&FaJianGoodsInfo::sendToFactoryTime2, "sendToFactoryTime2"},
+        {&FaJianGoodsInfo::sendToPrintshopTime2, "sendToPrintshopTime2"}};
     FaJianGoodsInfo g;
-    g.orderId = s(o, "orderid");
-    g.id = s(o, "id");
-    g.goodName = s(o, "goodname");
-    g.goodTypeId = s(o, "goodtypeid");
-    g.goodSizeName = s(o, "goodsizename");
-    g.goodType = s(o, "goodtype");
-    g.number = s(o, "number");
-    g.pNumber = s(o, "pnumber");
-    g.isUrgent = s(o, "isurgent");
-    g.descr = s(o, "descr");
-    g.printShopName = s(o, "printshopname");
-    g.factoryName = s(o, "factoryname");
-    g.sendToFactoryTime2 = s(o, "sendToFactoryTime2");
-    g.sendToPrintshopTime2 = s(o, "sendToPrintshopTime2");
+    DispatchFields::read(g, o, fields);
     return g;
 }
 

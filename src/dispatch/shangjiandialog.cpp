@@ -3,7 +3,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "calendarpicker.h"
+#include "dispatchfields.h"
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
 #include "globals.h"
@@ -98,18 +98,8 @@ void ShangJianDialog::refreshRightTable()
 
 void ShangJianDialog::on_comboBox_currentIndexChanged(int index)
 {
-    ui->lineEdit_orderid2->clear();
-    ui->lineEdit_orderid2->setReadOnly(isDateCriterion(index));
-    if (isDateCriterion(index))
-        showCalendar();
-}
-
-void ShangJianDialog::showCalendar()
-{
-    auto *picker = new CalendarPicker(nullptr);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &CalendarPicker::urgentDate, this, &ShangJianDialog::on_newDate);
-    picker->show();
+    DispatchFields::criterionChanged(ui->lineEdit_orderid2, isDateCriterion(index), this,
+                                     [this](const QString &date) { on_newDate(date); });
 }
 
 void ShangJianDialog::on_newDate(QString date)
@@ -232,14 +222,11 @@ void ShangJianDialog::keyPressEvent(QKeyEvent *event)
         return;
     QWidget *focus = focusWidget();
     if (focus == ui->lineEdit) {
-        const QString text = ui->lineEdit->text();
-        if (text.isEmpty()) {
-            warn(QStringLiteral("请输入订单号"));
+        const QString scanned = DispatchFields::takeScan(ui->lineEdit);
+        if (scanned.isEmpty())
             return;
-        }
-        ui->lineEdit->selectAll();  // the next scan replaces it
         m_isScanShangJian = true;
-        postShangJian(text);
+        postShangJian(scanned);
     } else if (focus == ui->lineEdit_orderid) {
         on_pushButton_clicked();
     } else if (focus == ui->lineEdit_orderid2) {

@@ -58,7 +58,6 @@ private slots:
 
 private:
     void initTableView();
-    void showCalendar();
     void restoreSearchButtons();
     QNetworkReply *post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
 
