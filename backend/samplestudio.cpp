@@ -46,6 +46,17 @@ const QMap<QString, QString> &actionModules()
     return modules;
 }
 
+// The object without the back end's own keys (those starting with '_').
+QJsonObject withoutOwnKeys(const QJsonObject &object)
+{
+    QJsonObject out;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')))
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 // The order key that each date search type ("searchtype" 4..13) looks at.
 QString dateKeyOfSearchType(int type)
 {
@@ -94,9 +105,10 @@ QByteArray jsonBytes(const QJsonObject &o)
 }
 
 // The back end's work sheet of an order: the page the sorting tools save as
-// "明细制作单.html" next to the sorted photos.
+// "明细制作单.html" next to the sorted photos. `stage` names the after-sample
+// sheet.
 QString workSheetHtml(const QJsonObject &order, const QJsonArray &goods, const QStringList &finished,
-                      const QStringList &designs, const QJsonArray &marks)
+                      const QStringList &designs, const QJsonArray &marks, const QString &stage)
 {
     auto e = [](const QString &s) { return s.toHtmlEscaped(); };
     QString customer;
@@ -108,8 +120,8 @@ QString workSheetHtml(const QJsonObject &order, const QJsonArray &goods, const Q
     QString html = QStringLiteral("<html><head><meta charset=\"UTF-8\"><title>明细制作单</title>"
                                   "<style>body{font-family:sans-serif}td,th{border:1px solid #888;padding:4px 8px}"
                                   "table{border-collapse:collapse;margin-bottom:12px}</style></head><body>");
-    html += QStringLiteral("<h2>明细制作单 %1-%2</h2>").arg(e(str(order, QStringLiteral("orderpayforkey"))),
-                                                           e(str(order, QStringLiteral("servicetimes"))));
+    html += QStringLiteral("<h2>明细制作单%1 %2-%3</h2>")
+                .arg(stage, e(str(order, QStringLiteral("orderpayforkey"))), e(str(order, QStringLiteral("servicetimes"))));
     html += QStringLiteral("<table><tr><th>客人</th><td>%1</td><th>套系</th><td>%2</td></tr>"
                            "<tr><th>摄影师</th><td>%3</td><th>化妆师</th><td>%4</td></tr>"
                            "<tr><th>拍摄日期</th><td>%5</td><th>取件日期</th><td>%6</td></tr></table>")
@@ -293,12 +305,7 @@ QJsonObject SampleStudio::fail(const QString &message) const
 
 QJsonObject SampleStudio::publicOrder(const QJsonObject &order) const
 {
-    QJsonObject out;
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        if (!it.key().startsWith(QLatin1Char('_')))
-            out.insert(it.key(), it.value());
-    }
-    return out;
+    return withoutOwnKeys(order);
 }
 
 int SampleStudio::orderIndex(const QString &orderPhotoId) const
@@ -526,21 +533,42 @@ QJsonObject SampleStudio::switchShop(const QMap<QString, QString> &form) const
     return reply;
 }
 
+QJsonObject SampleStudio::shopOfUser(const QMap<QString, QString> &form, QJsonObject *failure) const
+{
+    const QJsonObject u = user(form.value(QStringLiteral("uid")));
+    const QString shopId = form.value(QStringLiteral("shopid"));
+    const QJsonObject s = shop(shopId);
+    if (u.isEmpty())
+        *failure = fail(QStringLiteral("用户不存在，请重新登录"));
+    else if (s.isEmpty())
+        *failure = fail(QStringLiteral("分店不存在"));
+    else if (!u.value(QStringLiteral("shops")).toArray().contains(shopId))
+        *failure = fail(QStringLiteral("无权访问该分店"));
+    else
+        return s;
+    return QJsonObject();
+}
+
 QJsonObject SampleStudio::getN8Set(const QMap<QString, QString> &form) const
 {
-    const QJsonObject s = shop(form.value(QStringLiteral("shopid")));
+    QJsonObject failure;
+    const QJsonObject s = shopOfUser(form, &failure);
     if (s.isEmpty())
-        return fail(QStringLiteral("分店不存在"));
+        return failure;
+    QJsonArray stores;
+    for (const QJsonValue &store : s.value(QStringLiteral("stores")).toArray())
+        stores.append(withoutOwnKeys(store.toObject()));
     QJsonObject reply = ok();
-    reply.insert(QStringLiteral("stores"), s.value(QStringLiteral("stores")).toArray());
+    reply.insert(QStringLiteral("stores"), stores);
     return reply;
 }
 
 QJsonObject SampleStudio::shopList(const QMap<QString, QString> &form, const QString &key) const
 {
-    const QJsonObject s = shop(form.value(QStringLiteral("shopid")));
+    QJsonObject failure;
+    const QJsonObject s = shopOfUser(form, &failure);
     if (s.isEmpty())
-        return fail(QStringLiteral("分店不存在"));
+        return failure;
     QJsonObject reply = ok();
     reply.insert(key, s.value(key).toArray());
     return reply;
@@ -670,9 +698,12 @@ QJsonObject SampleStudio::orderPic(int index, const QMap<QString, QString> &form
             goods.append(v);
     }
     QJsonObject reply = ok();
+    // The after-sample tool marks its request; its sheet says so.
+    const QString stage = form.value(QStringLiteral("isyhfj")) == QLatin1String("1") ? QStringLiteral("（样后）")
+                                                                                      : QString();
     reply.insert(QStringLiteral("html"),
                  workSheetHtml(order, goods, splitNames(form.value(QStringLiteral("cpimgs"))),
-                               splitNames(form.value(QStringLiteral("sjimgs"))), marks));
+                               splitNames(form.value(QStringLiteral("sjimgs"))), marks, stage));
     reply.insert(QStringLiteral("orderpicdescr"), marks);
     return reply;
 }
@@ -689,7 +720,7 @@ QJsonObject SampleStudio::orderDetail(int index, const QMap<QString, QString> &)
         "qualitytime", "samplestarttime", "samplestartmin", "bsex", "birthdate", "mssid", "servershopid",
         "booktime", "wxname", "tuiguangname", "selectphoto", "yqnumber", "goodpnumber", "yx_number", "role17",
         "role3", "role16", "role4", "twosales", "dept", "pay_type", "count", "buynumber", "address",
-        "count_order_sample_infoservicetimes", "consumption_statement"};
+        "count_order_sample_infoservicetimes", "consumption_statement", "m_consumption_statement"};
     const QJsonObject detail = order.value(QStringLiteral("_detail")).toObject();
     QJsonObject orderPart = publicOrder(order);
     for (const char *key : detailKeys) {
@@ -719,6 +750,12 @@ QJsonObject SampleStudio::orderDetail(int index, const QMap<QString, QString> &)
 
     QJsonObject reply = ok();
     reply.insert(QStringLiteral("servicetime"), detail.value(QStringLiteral("servicetime")).toArray());
+    // The count of sample services also stands beside "order", where the
+    // after-sample tool reads it.
+    reply.insert(QStringLiteral("count_order_sample_infoservicetimes"),
+                 detail.contains(QStringLiteral("count_order_sample_infoservicetimes"))
+                     ? detail.value(QStringLiteral("count_order_sample_infoservicetimes"))
+                     : orderPart.value(QStringLiteral("count_order_sample_infoservicetimes")));
     reply.insert(QStringLiteral("orderpicdescr"), marked);
     reply.insert(QStringLiteral("order"), orderPart);
     return reply;

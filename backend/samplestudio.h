@@ -80,6 +80,9 @@ private:
 
     QJsonObject doLogin(const QMap<QString, QString> &form) const;
     QJsonObject switchShop(const QMap<QString, QString> &form) const;
+    // The shop of "shopid" when the user of "uid" may work in it; otherwise
+    // an empty object and the refusal in `failure`.
+    QJsonObject shopOfUser(const QMap<QString, QString> &form, QJsonObject *failure) const;
     QJsonObject getN8Set(const QMap<QString, QString> &form) const;
     QJsonObject shopList(const QMap<QString, QString> &form, const QString &key) const;
     QJsonObject sendCode(const QMap<QString, QString> &form, bool check) const;

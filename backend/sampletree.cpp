@@ -197,8 +197,9 @@ SampleTree::Result SampleTree::create(const QJsonObject &data, const QString &ro
                 makeDir(localPath(path), result);
         }
         for (const QJsonValue &s : shop.value(QStringLiteral("stores")).toArray()) {
+            // A store marked "_noShare" stands for an N8 server this computer cannot reach.
             const QString share = localPath(s.toObject().value(QStringLiteral("n8path")).toString());
-            if (share.isEmpty())
+            if (share.isEmpty() || s.toObject().value(QStringLiteral("_noShare")).toBool())
                 continue;
             makeDir(share + QStringLiteral("/选版服务器"), result);
             makeDir(share + QStringLiteral("/产品"), result);

@@ -40,12 +40,35 @@ OrderInfo order(const QString &id, const QString &path, bool checked = true)
     return o;
 }
 
+// The boxes that tell the outcome (the question before a run is checked on its own).
 QStringList boxTexts()
 {
     QStringList texts;
-    for (const AppMessageBox::Call &c : AppMessageBox::calls())
-        texts << c.text;
+    for (const AppMessageBox::Call &c : AppMessageBox::calls()) {
+        if (c.icon != QMessageBox::Question)
+            texts << c.text;
+    }
     return texts;
+}
+
+QList<AppMessageBox::Call> questions()
+{
+    QList<AppMessageBox::Call> asked;
+    for (const AppMessageBox::Call &c : AppMessageBox::calls()) {
+        if (c.icon == QMessageBox::Question)
+            asked << c;
+    }
+    return asked;
+}
+
+// The question before a deletion gets `answer`, every other box its default.
+void answerDeletionQuestion(QMessageBox::StandardButton answer)
+{
+    AppMessageBox::setResponder([answer](const AppMessageBox::Call &call) {
+        AppMessageBox::Answer a;
+        a.button = call.icon == QMessageBox::Question ? answer : call.defaultButton;
+        return a;
+    });
 }
 
 QJsonObject ok()
@@ -129,7 +152,12 @@ private slots:
         g_eid = "501";
         g_uid = "77";
     }
-    void init() { AppMessageBox::clearCalls(); }
+    void init()
+    {
+        AppMessageBox::clearCalls();
+        answerDeletionQuestion(QMessageBox::Yes);
+    }
+    void cleanup() { AppMessageBox::setResponder(nullptr); }
 
     // --- search -------------------------------------------------------------------
 
@@ -300,6 +328,66 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>("label")->text(), QStringLiteral("删除成功"));
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
         QCOMPARE(window.findChild<QProgressBar *>("progressBar")->value(), 3);
+    }
+
+    // Whole order folders go for good: one question first, No by default,
+    // naming the orders and folders; No removes nothing and logs nothing.
+    void deletionAsksOnceBeforeAnyFolderGoes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(QMessageBox::No);
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("closed without an answer") << int(QMessageBox::NoButton);
+    }
+    void deletionAsksOnceBeforeAnyFolderGoes()
+    {
+        QFETCH(int, answer);
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString a = shop.orderFolder(shop.photos, "2026/A");
+        const QString b = shop.orderFolder(shop.backup, "2026/B");
+        BatchDeleteOrder window;
+        window.orderList() = {order("1", a), order("2", ""), order("3", b), order("4", shop.photos + "/x", false)};
+        window.refreshTableView();
+
+        bool foldersThereWhenAsked = false;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            AppMessageBox::Answer r;
+            r.button = call.defaultButton;
+            if (call.icon == QMessageBox::Question) {
+                foldersThereWhenAsked = QFileInfo::exists(a) && QFileInfo::exists(b);
+                r.button = QMessageBox::StandardButton(answer);
+            }
+            return r;
+        });
+        window.findChild<QPushButton *>("pushButton_separate")->click();
+
+        const QList<AppMessageBox::Call> asked = questions();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.first().defaultButton, QMessageBox::No);
+        QCOMPARE(asked.first().text, BatchDeleteOrder::deletionQuestion(3, 2));
+        QVERIFY(asked.first().text.contains(QStringLiteral("将删除 2 个订单的 2 个文件夹")));
+        QVERIFY(asked.first().text.contains(QStringLiteral("另有 1 个选中的订单不删除")));
+        QVERIFY(foldersThereWhenAsked);
+
+        if (answer != QMessageBox::Yes) {
+            QVERIFY(!window.deleter());
+            QTest::qWait(100);
+            QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
+            QCOMPARE(backend->requests().size(), 0);
+            QVERIFY(boxTexts().isEmpty());
+            QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
+            return;
+        }
+        QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        QVERIFY(deleter);
+        QVERIFY(backend.waitForRequests("order_photo_del", 2));
+        QTRY_VERIFY(deleter.isNull());
+        QVERIFY(!QFileInfo::exists(a) && !QFileInfo::exists(b));
+        QCOMPARE(backend->requests("order_photo_del").size(), 2);
+        QCOMPARE(questions().size(), 1);
     }
 
     void unsafeFolderReasons_data()

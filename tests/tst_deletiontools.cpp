@@ -6,6 +6,7 @@
 #include "messagedialog.h"
 #include "searchorder.h"
 #include "selecttool.h"
+#include "sortingfixture.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -85,15 +86,9 @@ private slots:
     void sortingWindowDeletesOnlyAfterTheCodeIsAccepted()
     {
         BackendFixture backend;
-        backend->setReply("send_code_post", BackendServer::Reply::json({{"code", "1"}}));
-        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
         QTemporaryDir dir;
-        g_picPath = dir.filePath("photos");
-        g_bakPicPath.clear();
-        g_homePicPath.clear();
-        g_phone = "13800000000";
-        const QString folder = g_picPath + "/2026/1";
-        QVERIFY(FileFixture::write(folder + "/照片/1.jpg", "x"));
+        const QString folder = SortingFixture::deletableFolder(backend.server(), dir.filePath("photos"));
+        QVERIFY(!folder.isEmpty());
 
         SearchOrder window;
         window.setMode(QStringLiteral("批量删除"));
@@ -109,8 +104,7 @@ private slots:
         QVERIFY(!window.deleter());
         QVERIFY(QFileInfo::exists(folder));
 
-        verification.first()->findChild<QTextEdit *>("textEdit_code")->setPlainText("1234");
-        verification.first()->findChild<QPushButton *>("pushButton_ok")->click();
+        QVERIFY(SortingFixture::confirmByPhone());
         QVERIFY(backend.waitForRequests("send_code_post"));
         // The whole run may end between two looks, so only its outcome is awaited.
         QVERIFY(backend.waitForRequests("order_photo_del"));

@@ -4,6 +4,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "httprequest.h"
+#include "logcapture.h"
 #include "testenv.h"
 
 #include <QBuffer>
@@ -11,26 +12,6 @@
 #include <QPointer>
 #include <QtTest>
 
-namespace {
-QStringList s_log;
-QtMessageHandler s_previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    s_log.append(text);
-    if (type != QtDebugMsg && s_previousHandler)
-        s_previousHandler(type, context, text);
-}
-
-bool logHas(const QString &prefix)
-{
-    for (const QString &line : qAsConst(s_log)) {
-        if (line.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-} // namespace
 
 class TstHttpRequest : public QObject
 {
@@ -39,14 +20,14 @@ private slots:
     void initTestCase()
     {
         TestEnv::init();
-        s_previousHandler = qInstallMessageHandler(captureMessage);
+        LogCapture::start();
     }
-    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
+    void cleanupTestCase() { LogCapture::stop(); }
     void init()
     {
         AppMessageBox::setResponder(nullptr);
         AppMessageBox::clearCalls();
-        s_log.clear();
+        LogCapture::lines().clear();
     }
 
     void followsTheRequestConvention_data()
@@ -98,8 +79,8 @@ private slots:
         QVERIFY(r.header("Authorization").isNull());
         QCOMPARE(fx->requests().size(), 1); // no retry
 
-        QVERIFY(logHas(QStringLiteral("Url: \"") + urls.value(action) + '"'));
-        QVERIFY(logHas(QStringLiteral("Paras:\n\"")));
+        QVERIFY(LogCapture::has(QStringLiteral("Url: \"") + urls.value(action) + '"'));
+        QVERIFY(LogCapture::has(QStringLiteral("Paras:\n\"")));
         // Delivered, then released together with its reply.
         QTRY_VERIFY(request.isNull());
     }
@@ -111,7 +92,7 @@ private slots:
         HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, body, true);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
-        QVERIFY(s_log.contains(QStringLiteral("Paras:\n\"token: t\n uid: 7\"")));
+        QVERIFY(LogCapture::lines().contains(QStringLiteral("Paras:\n\"token: t\n uid: 7\"")));
         QCOMPARE(fx.lastRequest("updatepicpath").body, body); // the log copy changes nothing that is sent
     }
 
@@ -158,7 +139,7 @@ private slots:
         const QString errorText = error.at(0).at(0).toString();
         QVERIFY(!errorText.isEmpty());
         QVERIFY(errorText != text);             // the network layer's text, not the box text
-        QVERIFY(logHas(QStringLiteral("http error:")));
+        QVERIFY(LogCapture::has(QStringLiteral("http error:")));
     }
 
     void replyCodeIsLeftToTheReceiver_data()
@@ -208,7 +189,7 @@ private slots:
         QCOMPARE(success.count(), 0);
         QCOMPARE(error.count(), 0);
         QVERIFY(AppMessageBox::calls().isEmpty());
-        QCOMPARE(logHas(QStringLiteral("Error:")), parseError);
+        QCOMPARE(LogCapture::has(QStringLiteral("Error:")), parseError);
     }
 
     void logSwitch_data()
@@ -225,7 +206,7 @@ private slots:
         HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", logEnabled);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
-        QCOMPARE(logHas(QStringLiteral("JsonObj:")), logEnabled);
+        QCOMPARE(LogCapture::has(QStringLiteral("JsonObj:")), logEnabled);
     }
 
     void pixmapRequest()

@@ -1,5 +1,6 @@
 #include "appmessagebox.h"
 #include "imagedata.h"
+#include "imagelistboxes.h"
 #include "filefixture.h"
 #include "jpegfixture.h"
 #include "pathsettings.h"
@@ -224,7 +225,10 @@ private slots:
         const QByteArray bytes = FileFixture::read(order("成品/a.jpg"));
         QVERIFY(QDir(order("汰片")).removeRecursively());
         AppMessageBox::clearCalls();
-        QCOMPARE(m_data->moveToDeleted({"a.jpg"}), QStringList());
+        QList<ImageData::Failure> failures;
+        QCOMPARE(m_data->moveToDeleted({"a.jpg"}, &failures), QStringList());
+        QVERIFY(AppMessageBox::calls().isEmpty());  // the store shows nothing; its caller does
+        ImageListBoxes::show(failures);
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("成品a.jpg移至汰片失败"));
         QCOMPARE(FileFixture::read(order("成品/a.jpg")), bytes);
@@ -233,7 +237,9 @@ private slots:
         // The rejected record's file is gone: nothing to move, nothing lost.
         QVERIFY(QDir().mkpath(order("汰片")));
         m_data->getDeletedImages() << record(DELETED, "gone.jpg");
-        QCOMPARE(m_data->moveToFine({"gone.jpg"}), QStringList());
+        failures.clear();
+        QCOMPARE(m_data->moveToFine({"gone.jpg"}, &failures), QStringList());
+        ImageListBoxes::show(failures);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("汰片gone.jpg移至成品失败"));
         QCOMPARE(m_data->getDeletedCount(), 1);
     }
@@ -244,10 +250,23 @@ private slots:
         photo("照片/P2.JPG");
         m_data->getPhotoImages() << record(PHOTO, "p1.jpg") << record(PHOTO, "p2.jpg")
                                  << record(PHOTO, "p3.jpg");
-        m_data->deleteImage({"P2.jpg", "p2.jpg", "p3.jpg"});
+        QList<ImageData::Failure> failures;
+        m_data->deleteImage({"P2.jpg", "p2.jpg", "p3.jpg"}, &failures);
         QCOMPARE(names(m_data->getPhotoImages()), QStringList{"p1.jpg"});
         QVERIFY(!QFile::exists(order("照片/P2.JPG")));
         QVERIFY(QFile::exists(order("照片/p1.jpg")));
+        QVERIFY(failures.isEmpty());
+
+        // A photo whose file stays (its folder is read-only) keeps its entry
+        // and is reported to the caller, who words the box.
+        QVERIFY(QFile::setPermissions(order("照片"), QFile::ReadOwner | QFile::ExeOwner));
+        m_data->deleteImage({"p1.jpg"}, &failures);
+        QFile::setPermissions(order("照片"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (QFile::exists(order("照片/p1.jpg"))) {  // not when the tests run with rights to everything
+            QCOMPARE(failures.size(), 1);
+            QCOMPARE(ImageListBoxes::text(failures.first()), QStringLiteral("照片p1.jpg删除失败，请重试"));
+            QCOMPARE(names(m_data->getPhotoImages()), QStringList{"p1.jpg"});
+        }
     }
 
     void clearDeleted()

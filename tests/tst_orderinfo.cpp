@@ -92,6 +92,29 @@ private slots:
         QCOMPARE(values.value(field), expected);
     }
 
+    // The after-sample and N8 windows' lists keep the "-" after a baby's name.
+    void customerNames_data()
+    {
+        QTest::addColumn<QStringList>("bwm");
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QString>("afterSample");
+        QTest::newRow("b") << QStringList{"宝宝", "", ""} << "宝宝" << "宝宝-";
+        QTest::newRow("b m") << QStringList{"宝宝", "", "张三"} << "宝宝-张三" << "宝宝-张三";
+        QTest::newRow("b w") << QStringList{"宝宝", "李四", ""} << "宝宝-李四" << "宝宝-李四";
+        QTest::newRow("b w m") << QStringList{"宝宝", "李四", "张三"} << "宝宝-李四-张三" << "宝宝-李四-张三";
+        QTest::newRow("w m") << QStringList{"", "李四", "张三"} << "李四-张三" << "李四-张三";
+        QTest::newRow("m") << QStringList{"", "", "张三"} << "张三" << "张三";
+        QTest::newRow("none") << QStringList{"", "", ""} << "" << "";
+    }
+    void customerNames()
+    {
+        QFETCH(QStringList, bwm);
+        const QJsonObject item{{"bname", bwm.at(0)}, {"wname", bwm.at(1)}, {"mname", bwm.at(2)}};
+        QTEST(OrderInfo::fromOrderItem(item).customerName, "design");
+        QTEST(OrderInfo::fromOrderItem(item, OrderInfo::Source::AfterSample).customerName, "afterSample");
+        QTEST(OrderInfo::fromOrderItem(item, OrderInfo::Source::N8Export).customerName, "afterSample");
+    }
+
     void listKeepsOrderAndDuplicates()
     {
         const QJsonArray items = QJsonDocument::fromJson(

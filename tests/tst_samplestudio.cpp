@@ -193,7 +193,7 @@ private slots:
         QTest::addColumn<int>("deletePermission");
         QTest::addColumn<int>("stores");
         QTest::newRow("first shop") << "101" << "5001" << "1" << 1 << 2;
-        QTest::newRow("second shop, no delete permission") << "102" << "5001" << "1" << 0 << 1;
+        QTest::newRow("second shop, no delete permission") << "102" << "5001" << "1" << 0 << 3;
         QTest::newRow("shop not of the user") << "999" << "5001" << "0" << 0 << 0;
         QTest::newRow("unknown user") << "101" << "42" << "0" << 0 << 0;
     }
@@ -249,6 +249,7 @@ private slots:
         QTest::newRow("order number part, any case") << "101" << "1" << "a100" << "" << "1"
                                                      << QStringList{"880001", "880002", "880005"};
         QTest::newRow("order number, one store") << "101" << "1" << "A100" << "1012" << "1" << QStringList{"880002"};
+        QTest::newRow("after-sample orders") << "101" << "1" << "A12" << "" << "1" << QStringList{"880011", "880012"};
         QTest::newRow("order of the other shop") << "101" << "1" << "B2001" << "" << "1" << none;
         QTest::newRow("name") << "101" << "2" << "王芳" << "" << "1" << QStringList{"880001"};
         QTest::newRow("phone") << "101" << "3" << "13900000002" << "" << "1" << QStringList{"880002"};
@@ -374,6 +375,44 @@ private slots:
         QCOMPARE(foreign.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
     }
 
+    // The after-sample orders: the sheet marked as such, the count of sample
+    // services beside "order", RAW files beside the finished photos.
+    void afterSampleOrders()
+    {
+        FormBody body;
+        body.add(QStringLiteral("token"), kToken)
+            .add(QStringLiteral("order_photo_id"), QStringLiteral("880011"))
+            .add(QStringLiteral("shopid"), QStringLiteral("101"))
+            .add(QStringLiteral("superid"), QStringLiteral("9001"))
+            .add(QStringLiteral("cpimgs"), QStringLiteral("IMG_1201.jpg"))
+            .add(QStringLiteral("isyhfj"), QStringLiteral("1"));
+        const QJsonObject pic = post(g_url_getorderpic, body);
+        QVERIFY(pic.value(QStringLiteral("html")).toString().contains(QStringLiteral("明细制作单（样后） A1201-2")));
+        QCOMPARE(pic.value(QStringLiteral("orderpicdescr")).toArray().size(), 1);
+
+        const QJsonObject detail = orderFields(g_url_orderdetail, QStringLiteral("880011"));
+        QCOMPARE(detail.value(QStringLiteral("count_order_sample_infoservicetimes")).toString(), QStringLiteral("2"));
+        const QJsonObject order = detail.value(QStringLiteral("order")).toObject();
+        QCOMPARE(order.value(QStringLiteral("m_consumption_statement")).toString(), QStringLiteral("加修两张精修"));
+        QVERIFY(order.value(QStringLiteral("consumption_statement")).isString());
+
+        QTemporaryDir dir;
+        SampleStudio studio;
+        QVERIFY(studio.load(TestEnv::sourceDir() + QStringLiteral("/backend/sample/studio.json"), dir.path()));
+        QVERIFY(SampleTree::create(studio.data(), dir.path()).ok);
+        for (const QString &id : {QStringLiteral("880011"), QStringLiteral("880012")}) {
+            const QString folder = studio.order(id).value(QStringLiteral("orderpath")).toString();
+            QVERIFY(!QDir(folder + QStringLiteral("照片/新建文件夹")).entryList(QDir::Files).isEmpty());
+            QVERIFY(!QDir(folder + QStringLiteral("marks")).entryList(QDir::Files).isEmpty());
+            for (const QString &raw : QDir(folder + QStringLiteral("照片/新建文件夹")).entryList(QDir::Files)) {
+                if (raw != QLatin1String("IMG_1203.NEF"))
+                    QVERIFY2(QFileInfo::exists(folder + QStringLiteral("成品/") + QFileInfo(raw).completeBaseName()
+                                               + QStringLiteral(".JPG")),
+                             qPrintable(raw));
+            }
+        }
+    }
+
     void barcode()
     {
         const QString url = g_url_getbarcodegen + QStringLiteral("&order_photo_id=880002&shopid=101&superid=9001&token=") + kToken;
@@ -389,19 +428,54 @@ private slots:
         QCOMPARE(refused.json.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
     }
 
+    // The N8 sync's three actions: the stores with their shares (the back
+    // end's own keys left out), the staff and the products of a shop the
+    // user may work in; anything else is refused.
+    void n8AndStaffLists_data()
+    {
+        QTest::addColumn<QString>("shop");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QStringList>("storeNames");
+        QTest::addColumn<int>("persons");
+        QTest::newRow("first shop") << "101" << "5001" << QStringList{"一店东区门市", "一店西区门市"} << 5;
+        QTest::newRow("second shop") << "102" << "5001" << QStringList{"二店门市", "二店南区门市", "二店北区门市"} << 2;
+        QTest::newRow("unknown user") << "101" << "42" << QStringList() << -1;
+        QTest::newRow("shop not of the user") << "999" << "5001" << QStringList() << -1;
+    }
     void n8AndStaffLists()
     {
+        QFETCH(QString, shop);
+        QFETCH(QString, uid);
+        QFETCH(QStringList, storeNames);
+        QFETCH(int, persons);
         const FormBody body = FormBody()
                                   .add(QStringLiteral("token"), kToken)
-                                  .add(QStringLiteral("shopid"), QStringLiteral("101"))
-                                  .add(QStringLiteral("uid"), QStringLiteral("5001"));
+                                  .add(QStringLiteral("shopid"), shop)
+                                  .add(QStringLiteral("uid"), uid);
         const QJsonObject n8 = post(g_url_getn8set, body);
+        const QJsonObject staff = post(g_url_getpersons, body);
+        const QJsonObject goods = post(g_url_getgoods, body);
+        if (persons < 0) {
+            for (const QJsonObject &refused : {n8, staff, goods}) {
+                QCOMPARE(refused.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+                QVERIFY(!refused.value(QStringLiteral("message")).toString().isEmpty());
+            }
+            return;
+        }
         QCOMPARE(n8.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
-        const QJsonArray stores = n8.value(QStringLiteral("stores")).toArray();
-        QCOMPARE(stores.size(), 2);
-        QVERIFY(stores.at(0).toObject().value(QStringLiteral("n8path")).toString().startsWith(QDir::fromNativeSeparators(m_root.path())));
-        QVERIFY(!post(g_url_getpersons, body).value(QStringLiteral("persons")).toArray().isEmpty());
-        QVERIFY(!post(g_url_getgoods, body).value(QStringLiteral("goods")).toArray().isEmpty());
+        QStringList names;
+        for (const QJsonValue &v : n8.value(QStringLiteral("stores")).toArray()) {
+            const QJsonObject store = v.toObject();
+            names << store.value(QStringLiteral("name")).toString();
+            QCOMPARE(store.keys(), (QStringList{"id", "n8path", "name"}));
+            const QString share = store.value(QStringLiteral("n8path")).toString();
+            QVERIFY2(share.isEmpty() || share.startsWith(QDir::fromNativeSeparators(m_root.path())), qPrintable(share));
+        }
+        QCOMPARE(names, storeNames);
+        QCOMPARE(staff.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QCOMPARE(staff.value(QStringLiteral("persons")).toArray().size(), persons);
+        QCOMPARE(goods.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QVERIFY(!goods.value(QStringLiteral("goods")).toArray().isEmpty());
     }
 
     void phoneCode_data()
@@ -642,8 +716,14 @@ private slots:
             const QJsonObject config = s.toObject().value(QStringLiteral("config")).toObject();
             QVERIFY(QDir(config.value(QStringLiteral("picpath")).toString()).exists());
             QVERIFY(QDir(config.value(QStringLiteral("bakpicpath")).toString()).exists());
-            for (const QJsonValue &store : s.toObject().value(QStringLiteral("stores")).toArray())
-                QVERIFY(QDir(store.toObject().value(QStringLiteral("n8path")).toString() + QStringLiteral("/产品")).exists());
+            for (const QJsonValue &store : s.toObject().value(QStringLiteral("stores")).toArray()) {
+                const QString share = store.toObject().value(QStringLiteral("n8path")).toString();
+                if (share.isEmpty())
+                    continue;
+                const bool noShare = store.toObject().value(QStringLiteral("_noShare")).toBool();
+                QVERIFY2(QDir(share + QStringLiteral("/产品")).exists() != noShare, qPrintable(share));
+                QVERIFY(QFileInfo::exists(share) != noShare);
+            }
         }
         const QJsonObject sorted = studio.order(QStringLiteral("880002"));
         const QString orderPath = sorted.value(QStringLiteral("orderpath")).toString();

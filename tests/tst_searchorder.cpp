@@ -8,6 +8,8 @@
 #include "sortingfixture.h"
 #include "testenv.h"
 #include "childwidget.h"
+#include "messageboxdialog.h"
+#include "toplevel.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -165,6 +168,26 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, expected);
         QCOMPARE(SearchOrder::columnWidths(width).at(column), expected);
+    }
+
+    // A new user's first run whose goods query fails: the report window
+    // says the sorting failed, never "分件成功!".
+    void failedRunIsNoSuccess()
+    {
+        BackendFixture backend;   // answers the goods query with "code" "0"
+        QPointer<SearchOrder> dlg = new SearchOrder;
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->orderList() << SortingFixture::order("PX", "KX", m_dir.filePath("x/"));
+        dlg->refreshTableView();
+        child<QLineEdit>(dlg, "pathLineEdit")->setText(m_dir.path());
+        child<QPushButton>(dlg, "pushButton_separate")->click();
+        MessageBoxDialog *report = nullptr;
+        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(report->windowTitle(), QStringLiteral("提示:   分件失败"));
+        QVERIFY(report->findChild<QTextEdit *>()->toPlainText().contains(QStringLiteral("分件失败:查询产品信息错误：0")));
+        report->close();
+        dlg->close();
+        QTRY_VERIFY(dlg.isNull());
     }
 
     // Closing the window while its jobs copy photos: the window waits for its

@@ -198,6 +198,26 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
+    // The title never says success when an order failed.
+    void reportTitle_data()
+    {
+        QTest::addColumn<int>("sorted");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all sorted") << 2 << 0 << "提示:   分件成功!";
+        QTest::newRow("some failed") << 1 << 1 << "提示:   部分订单分件失败";
+        QTest::newRow("all failed") << 0 << 1 << "提示:   分件失败";
+    }
+    void reportTitle()
+    {
+        QFETCH(int, sorted);
+        QFETCH(int, failed);
+        MessageBoxDialog dialog;
+        dialog.setMessage(failed ? QStringLiteral("订单K1:\n分件失败:x\n\n") : QString(), QStringLiteral("r.txt"));
+        dialog.setOrderCounts(sorted, failed);
+        QTEST(dialog.windowTitle(), "title");
+    }
+
     void reportSave_data()
     {
         QTest::addColumn<QString>("chosen");  // relative to a temporary folder; "" = cancelled

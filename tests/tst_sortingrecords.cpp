@@ -4,6 +4,7 @@
 #include "productfolderplan.h"
 #include "separatemessage.h"
 #include "sortingnames.h"
+#include "sortingvariant.h"
 #include "testenv.h"
 
 #include <QJsonDocument>
@@ -171,6 +172,24 @@ private slots:
                                       "小卡(1)|小卡(1) 卡 1/"}));
         QCOMPARE(r.plan.at(4).secoendpath, r.plan.at(3).secoendpath);
         QCOMPARE(r.plan.at(4).firstpath, r.plan.at(3).firstpath);
+    }
+
+    // The after-sample tool reads the same reply with fewer rules: every goods
+    // gets one record whatever the sub-product setting, children keep their
+    // names, the row-id switch is not read, and "ordergoods2" is no different.
+    void afterSampleGoodsRules()
+    {
+        QJsonObject root = fixture(QStringLiteral("goods_reply.json"));
+        root.insert("shop_set", QJsonObject{{"fenjian_ishaveordergoodid", "1"}});
+        const GoodsReply r = GoodsReply::parse(root, order("1"), SortingVariant::afterSample().goods);
+        QVERIFY(r.folderIdSwitch.isEmpty());
+        QCOMPARE(r.goods.at(0).productFolderName, QStringLiteral("相册"));
+        QStringList labels;
+        for (const ProductPhotoInfo &p : r.plan)
+            labels << p.label() + QLatin1Char('|') + p.thirdpath;
+        QCOMPARE(labels, QStringList({"相册|", "相x框|", "相册(1)|", "套装|", r.goods.at(4).goodName + "|"}));
+        QCOMPARE(r.goods.at(3).sonGoods.at(1).goodName, QStringLiteral("小卡"));
+        QCOMPARE(r.plan.at(3).secoendpath, QStringLiteral("套装 YY1001 李四-张三 2023-06-01取 设计丁 【快递】/"));
     }
 
     // Back-end texts never add folder levels nor climb out of the save root.

@@ -2,6 +2,7 @@
 #include "orderdetail.h"
 #include "ordersearch.h"
 #include "sortingrequests.h"
+#include "sortingvariant.h"
 #include "testenv.h"
 
 #include <QJsonDocument>
@@ -84,15 +85,72 @@ private slots:
         g_orderPhotoId = QStringLiteral("P100");
         QCOMPARE(QString::fromUtf8(SortingRequests::goodsBody("P100")),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&personid=E7&uid=U9&is_qu=1");
-        QCOMPARE(QString::fromUtf8(SortingRequests::orderDetailBody()),
+        QCOMPARE(QString::fromUtf8(SortingRequests::orderDetailBody("P100")),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&eid=E7&uid=U9&personid=E7");
-        QVERIFY(SortingRequests::barcodeUrl().endsWith("a=getbarcodegen&order_photo_id=P100&shopid=S3&superid=SU1&token="
+        QVERIFY(SortingRequests::barcodeUrl("P100").endsWith("a=getbarcodegen&order_photo_id=P100&shopid=S3&superid=SU1&token="
                                                        + g_token));
-        const QByteArray pic = SortingRequests::picInfoBody("/o//条形码.jpg", "/o/", {"花 1.jpg", "b.jpg"}, {});
+        const QByteArray pic = SortingRequests::picInfoBody("P100", "/o//条形码.jpg", "/o/", {"花 1.jpg", "b.jpg"}, {});
         QCOMPARE(QString::fromUtf8(pic),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&companyid=SU1&uid=E7"
                  "&qrcodepath=%2Fo%2F%2F%E6%9D%A1%E5%BD%A2%E7%A0%81.jpg&imgpath=%2Fo%2F"
                  "&cpimgs=%E8%8A%B1%201.jpg，b.jpg&sjimgs=");
+    }
+
+    // The picture-info request of each tool.
+    void picInfoBodies_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("tail");
+        const QString head = "token=" + g_token + "&order_photo_id=P7&shopid=S3&superid=SU1";
+        const QString paths = "&companyid=SU1&uid=E7&qrcodepath=%2Fo%2F%2Fb.jpg&imgpath=%2Fo%2F&cpimgs=";
+        QTest::newRow("design") << 0 << head + paths + "a.jpg&sjimgs=d%201.jpg";
+        QTest::newRow("after-sample, no photos") << 1 << head + paths + "&isyhfj=1";
+        QTest::newRow("N8 export") << 2 << head;
+    }
+    void picInfoBodies()
+    {
+        QFETCH(int, tool);
+        const SortingVariant v = tool == 0 ? SortingVariant::design()
+                                           : tool == 1 ? SortingVariant::afterSample() : SortingVariant::n8Export();
+        const QStringList photos = tool == 1 ? QStringList() : QStringList{"a.jpg"};
+        QTEST(QString::fromUtf8(SortingRequests::picInfoBody("P7", "/o//b.jpg", "/o/", photos, {"d 1.jpg"}, v.picInfo)),
+              "tail");
+        QCOMPARE(SortingRequests::goodsBody("P7", v.goodsIsQu).endsWith("&uid=U9"), tool == 1);
+    }
+
+    // The after-sample tool's reading of the same reply: the consumption text
+    // under its own key, the sample count beside "order", the contacts and
+    // the second-sale balance; its reset keeps the retouchers' names.
+    void orderDetailAfterSample()
+    {
+        const QJsonObject reply = QJsonDocument::fromJson(R"({"code":"1","count_order_sample_infoservicetimes":"4",
+            "order":{"m_consumption_statement":"加修","consumption_statement":"x","count_order_sample_infoservicetimes":"9",
+                     "mqq":"800","wqq":"","mwx":"a","wwx":"b","sale_payfor":"250.5","role9name":"精修甲",
+                     "pickuptype":"1"}})").object();
+        const OrderDetail::Rules rules = SortingVariant::afterSample().detail;
+        OrderDetail d;
+        d.role9Name = QStringLiteral("上一单");
+        d.qqText = QStringLiteral("old");
+        d.resetForWorkSheet(rules);
+        QCOMPARE(d.role9Name, QStringLiteral("上一单"));
+        QVERIFY(d.qqText.isEmpty());
+        QCOMPARE(d.pickupType, QStringLiteral("0"));
+        OrderInfo row;
+        row.orderPhotoId = QStringLiteral("P7");
+        row.twoSales = QStringLiteral("900");
+        d.apply(reply, "K", "1", {row}, "P7", rules);
+        QCOMPARE(d.consumptionStatement, QStringLiteral("加修"));
+        QCOMPARE(d.sampleServiceTimes, QStringLiteral("4"));
+        QCOMPARE(d.qqText, QStringLiteral("800"));
+        QCOMPARE(d.wxText, QStringLiteral("a<BR>b"));
+        QCOMPARE(d.orderTwoSales, QStringLiteral("900"));
+        QCOMPARE(d.twoSalesBalance, QStringLiteral("900"));   // 250.5 is no whole number
+        QCOMPARE(d.pickupType, QStringLiteral("1"));
+        d.apply(reply, "K", "1", {}, "P7", rules);
+        QVERIFY(d.orderTwoSales.isEmpty());
+        QCOMPARE(d.twoSalesBalance, QStringLiteral("0"));
+        d.resetForWorkSheet(SortingVariant::design().detail);
+        QVERIFY(d.role9Name.isEmpty());
     }
 
     void orderDetail()

@@ -3,8 +3,10 @@
 #include "filefixture.h"
 #include "globals.h"
 #include "sortingfixture.h"
+#include "separatethread.h"
 #include "sortingrun.h"
 #include "testenv.h"
+#include "thumbnailthread.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(BackendServer::Reply)
 
 namespace {
 
@@ -100,7 +104,8 @@ private slots:
     void init()
     {
         AppMessageBox::clearCalls();
-        m_out = m_dir.path() + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction());
+        m_out = m_dir.path() + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction())
+                + QString::fromUtf8(QTest::currentDataTag()).remove(' ');
         QVERIFY(QDir().mkpath(m_out));
     }
 
@@ -113,7 +118,7 @@ private slots:
                                 SortingFixture::order("PX", "KX", m_orders + "/X/"),
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
         orders[1].checked = false;
-        SortingRun run(orders, SortingRun::Options());
+        SortingRun run(orders, SortingVariant::design());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QVERIFY(run.start());
@@ -191,7 +196,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
                                 SortingFixture::order("PC", "KC", m_orders + "/C/")};
-        SortingRun run(orders, SortingRun::Options());
+        SortingRun run(orders, SortingVariant::design());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QVERIFY(run.start());
@@ -201,6 +206,8 @@ private slots:
         QVERIFY(!orders.at(1).separated);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("查询产品信息错误：0"));
         QCOMPARE(finished.first().at(0).toString(), QStringLiteral("订单KC:\n分件失败:查询产品信息错误：0\n\n"));
+        QCOMPARE(finished.first().at(2).toInt(), 1);   // sorted
+        QCOMPARE(finished.first().at(3).toInt(), 1);   // failed
 
         // Started again, the run goes on with the failed order only.
         QVERIFY(run.start());
@@ -216,7 +223,7 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingRun::Options());
+        SortingRun run(orders, SortingVariant::design());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         for (int pass = 0; pass < 2; ++pass) {
@@ -233,27 +240,165 @@ private slots:
         QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
     }
 
-    // The after-sample variant: finished photos and the sheets only, straight
-    // into the order folder, no product folders and nothing to report.
-    void finishedPhotosOnly()
+    // One order through each tool's run: what the tool asks, which folders
+    // and files it fills, and what it reports.
+    void eachTool_data()
     {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("dest");          // below the order folder
+        QTest::addColumn<QStringList>("present");   // below dest
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<bool>("isQu");
+        QTest::addColumn<QByteArray>("picInfoTail");
+        QTest::addColumn<int>("progressMaximum");
+        QTest::addColumn<bool>("reportEmpty");
+        const QStringList sheets{"条形码.jpg", "快递产品信息.pdf", "制作单缩略图/a.jpg", "精修/a.jpg", "精修/c.JPG",
+                                 "精修/a.CR2", "精修/a.NEF"};
+        // Design: three finished photos, one rejected, one marked, one design image.
+        QTest::newRow("design") << 0 << "其它/"
+                                << sheets + QStringList{"明细制作单.html", "汰片/x.jpg", "设计/d1.jpg", "标注相册/a.jpg"}
+                                << QStringList{"明细制作单.pdf"} << true << QByteArray("&sjimgs=d1.jpg") << 3 + 1 + 1 + 1 + 14
+                                << false;
+        // After-sample: the finished photos and the sheets only; "." and ".."
+        // count in its listing, and copying them changes nothing.
+        QTest::newRow("after-sample") << 1 << ""
+                                      << sheets + QStringList{"明细制作单.html", "制作单缩略图/marks/a.jpg"}
+                                      << QStringList{"其它", "汰片", "标注相册", "设计", "明细制作单.pdf"} << false
+                                      << QByteArray("&cpimgs=a.jpg，b.jpg，c.jpg&isyhfj=1") << 5 + 14 << true;
+        // N8 export: no design images, its own page printed as the work sheet.
+        QTest::newRow("N8 export") << 2 << "其它/"
+                                   << sheets + QStringList{"明细制作单.pdf", "汰片/x.jpg", "标注相册/a.jpg"}
+                                   << QStringList{"明细制作单.html", "设计"} << true << QByteArray("&superid=SU1")
+                                   << 5 + 3 + 3 + 14 << false;
+    }
+    void eachTool()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, dest);
+        const SortingVariant variants[] = {SortingVariant::design(), SortingVariant::afterSample(),
+                                           SortingVariant::n8Export()};
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun::Options options;
-        options.productSteps = false;
-        SortingRun run(orders, options);
+        SortingRun run(orders, variants[tool]);
+        run.setSaveFolderText(m_out);
+        int seenMaximum = 0;
+        connect(&run, &SortingRun::viewChanged, this,
+                [&] { seenMaximum = qMax(seenMaximum, run.view().progressMaximum); });
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(run.start());
+        QVERIFY(finished.wait(30000));
+
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        QFETCH(QStringList, present);
+        for (const QString &f : present)
+            QVERIFY2(QFile::exists(orderA + dest + f), qPrintable(f));
+        QFETCH(QStringList, absent);
+        for (const QString &f : absent)
+            QVERIFY2(!QFile::exists(orderA + dest + f), qPrintable(f));
+        QCOMPARE(QImage(orderA + dest + "制作单缩略图/a.jpg").width(), SortingRun::kThumbSize);
+        QTEST(seenMaximum, "progressMaximum");
+
+        QFETCH(bool, isQu);
+        QCOMPARE(backend.lastRequest("ordergoods20230521").body.endsWith("&uid=U9&is_qu=1"), isQu);
+        QVERIFY(backend.lastRequest("ordergoods20230521").body.contains("&uid=U9"));
+        QFETCH(QByteArray, picInfoTail);
+        QVERIFY2(backend.lastRequest("getorderpic").body.endsWith(picInfoTail),
+                 backend.lastRequest("getorderpic").body.constData());
+        QCOMPARE(backend->requests("orderdetail").size(), 1);
+
+        QFETCH(bool, reportEmpty);
+        QCOMPARE(finished.first().at(0).toString().isEmpty(), reportEmpty);
+        QCOMPARE(finished.first().at(2).toInt(), 1);
+        QCOMPARE(finished.first().at(3).toInt(), 0);
+        QVERIFY(!run.isSeparating());
+        if (tool == 1)
+            QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"制作单缩略图", "精修"}));
+    }
+
+    // Whatever step fails, the run ends at once with the failure in its
+    // report; nothing is left answering "正在分件，请稍后".
+    void failuresEndTheRun_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<BackendServer::Reply>("reply");
+        QTest::addColumn<QString>("box");   // empty: no box
+        const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
+        const auto code0 = BackendServer::Reply::json({{"code", "0"}});
+        for (int tool : {0, 1}) {
+            const QString name = tool ? "after-sample " : "design ";
+            QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
+                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502";
+            QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
+            QTest::newRow(qPrintable(name + "picture info, code")) << tool << "getorderpic" << code0 << "查询裁剪信息错误：0";
+            QTest::newRow(qPrintable(name + "picture info, not json")) << tool << "getorderpic" << notJson << "";
+            QTest::newRow(qPrintable(name + "details, code")) << tool << "orderdetail" << code0 << "查询订单信息错误：0";
+            QTest::newRow(qPrintable(name + "details, not json")) << tool << "orderdetail" << notJson << "";
+        }
+    }
+    void failuresEndTheRun()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, action);
+        QFETCH(BackendServer::Reply, reply);
+        QFETCH(QString, box);
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply(action, reply);
+        QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun run(orders, tool ? SortingVariant::afterSample() : SortingVariant::design());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QVERIFY(run.start());
         QVERIFY(finished.wait(30000));
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
-        for (const char *f : {"精修/a.jpg", "精修/a.CR2", "条形码.jpg", "明细制作单.html", "快递产品信息.pdf",
-                              "制作单缩略图/a.jpg"})
-            QVERIFY2(QFile::exists(orderA + QString::fromUtf8(f)), f);
-        QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-                 QStringList({"制作单缩略图", "精修"}));
-        QVERIFY(finished.first().at(0).toString().isEmpty());
+        QVERIFY(!run.isSeparating());
+        QVERIFY(!orders.first().separated);
+        QVERIFY(finished.first().at(0).toString().startsWith("订单KB:\n分件失败:"));
+        QCOMPARE(finished.first().at(2).toInt(), 0);
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+        if (box.isEmpty())
+            QVERIFY(AppMessageBox::calls().isEmpty());
+        else
+            QCOMPARE(AppMessageBox::lastCall().text, box);
+        // The window can start again at once.
+        QVERIFY(run.start());
+        QVERIFY(finished.wait(30000));
+    }
+
+    // A start that finds every ticked order sorted already (by a run that
+    // stopped early) ends at once: no request, no report, not left running.
+    void nothingLeftToSort()
+    {
+        BackendFixture backend;
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        orders[0].separated = true;
+        orders[1].checked = false;
+        SortingRun run(orders, SortingVariant::afterSample());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(!run.start());
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("所选订单都已分件，没有要分件的订单"));
+        QVERIFY(!run.isSeparating());
+        QVERIFY(!run.view().groupVisible);
+        QVERIFY(!orders.first().separated);
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(backend->requests().isEmpty());
+    }
+
+    // The jobs report by slot name: every name they call exists on the run
+    // with the arguments they pass.
+    void workerReplySlots()
+    {
+        QByteArrayList signatures = ThumbnailThread::replySignatures();
+        for (int type = 1; type <= 7; ++type)
+            signatures << SeparateThread::replySignature(type);
+        for (const QByteArray &signature : qAsConst(signatures))
+            QVERIFY2(SortingRun::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(signature)) >= 0,
+                     signature.constData());
+        QVERIFY(SeparateThread::replySignature(8).isEmpty());
     }
 
     // Two barcode downloads at once each write their own file, complete and closed.
@@ -287,7 +432,7 @@ private slots:
     void refusals()
     {
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingRun::Options());
+        SortingRun run(orders, SortingVariant::design());
         run.setSaveFolderText(m_out + "/missing");
         QVERIFY(!run.start());
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("分件路径不存在"));
@@ -304,8 +449,8 @@ private slots:
         BackendFixture backend;   // answers the goods query with an error code
         QList<OrderInfo> first{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         QList<OrderInfo> second{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun one(first, SortingRun::Options());
-        SortingRun two(second, SortingRun::Options());
+        SortingRun one(first, SortingVariant::design());
+        SortingRun two(second, SortingVariant::design());
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
@@ -319,7 +464,7 @@ private slots:
         QCOMPARE(g_orderPhotoId, QStringLiteral("PB"));
 
         // A window closed mid-run lets the others run.
-        SortingRun three(second, SortingRun::Options());
+        SortingRun three(second, SortingVariant::design());
         three.setSaveFolderText(m_out);
         two.shutdown();
         second[0].separated = false;
@@ -331,8 +476,8 @@ private slots:
     void ownPool()
     {
         QList<OrderInfo> orders;
-        SortingRun one(orders, SortingRun::Options());
-        SortingRun two(orders, SortingRun::Options());
+        SortingRun one(orders, SortingVariant::design());
+        SortingRun two(orders, SortingVariant::design());
         QVERIFY(one.pool() != QThreadPool::globalInstance());
         QVERIFY(one.pool() != two.pool());
         QCOMPARE(one.pool()->maxThreadCount(), SortingRun::kPoolThreads);

@@ -1,9 +1,10 @@
 // A working day against the sample studio: studio-backend runs as a program
 // of its own on a freshly generated sample tree, and the client signs in,
-// switches shop, imports an order's finished photos, sorts that order,
-// deletes a closed order, puts an order up and sends an order's products out
-// with their labels, each through its windows. After every step the files on
-// disk and what the back end recorded are checked.
+// switches shop, imports an order's finished photos, sorts that order, sorts
+// two after-sample orders, deletes a closed order, puts an order up, sends an
+// order's products out with their labels and pushes a shop's staff and
+// products into the N8 shares, each through its windows. After every step
+// the files on disk and what the back end recorded are checked.
 
 #include "appmessagebox.h"
 #include "backendreply.h"
@@ -16,12 +17,14 @@
 #include "importordersphotodlg.h"
 #include "login.h"
 #include "messageboxdialog.h"
+#include "n8syncbaseinfodialog.h"
 #include "printtarget.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
 #include "sortingrun.h"
+#include "splitaftersample.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -41,6 +44,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -313,6 +317,21 @@ class TstWorkday : public QObject
     }
     void markActions() { m_actionsBefore = m_backend->actions().size(); }
 
+    // Presses "开始分件" and waits for the run's end: nothing to report, and
+    // the report window says all went well.
+    void sortWithSuccess(SortingWindow *window)
+    {
+        QSignalSpy finished(window->run(), &SortingRun::runFinished);
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
+        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
+        MessageBoxDialog *report = nullptr;
+        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(report->windowTitle(), QStringLiteral("提示:   分件成功!"));
+        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
+        report->close();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -414,7 +433,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<SearchOrder>(), kStepTimeout);
         QCOMPARE(g_shopId, QStringLiteral("102"));
         QCOMPARE(g_shopName, QStringLiteral("样例影楼二店"));
-        QCOMPARE(g_storeNames, QStringList{QStringLiteral("二店门市")});
+        QCOMPARE(g_storeNames, (QStringList{QStringLiteral("二店门市"), QStringLiteral("二店南区门市"), QStringLiteral("二店北区门市")}));
         QCOMPARE(g_picPath, m_root + QStringLiteral("/二店/服务器照片/"));
         QPointer<SearchOrder> second = visibleTopLevel<SearchOrder>();
         second->close();
@@ -584,16 +603,10 @@ private slots:
         QVERIFY(window->orderList().first().checked);
 
         markActions();
-        QSignalSpy finished(window->run(), &SortingRun::runFinished);
-        child<QPushButton>(window, "pushButton_separate")->click();
-        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
-        QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
-
         // The report window says all went well.
-        MessageBoxDialog *report = nullptr;
-        QTRY_VERIFY((report = visibleTopLevel<MessageBoxDialog>()));
-        QCOMPARE(report->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("分件成功!"));
-        report->close();
+        sortWithSuccess(window);
+        if (QTest::currentTestFailed())
+            return;
 
         // The back end was asked for the goods, the barcode, the marks and
         // the details of that order, in this order.
@@ -659,11 +672,77 @@ private slots:
                                      && window->orderList().first().orderPayForKey == QLatin1String("A1002"),
                                  kStepTimeout);
         QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, tableView->visualRect(cell).center());
+        QSignalSpy finished(window->run(), &SortingRun::runFinished);
         child<QPushButton>(window, "pushButton_separate")->click();
-        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 2, qPrintable(boxTexts()));
+        QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
         QCOMPARE(finished.last().at(0).toString(),
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
         QVERIFY(!fileNames(dated + QStringLiteral("A1002-服务2 王雪-赵磊 部分/其它/成品")).isEmpty());
+
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // "样后分件": the two after-sample orders, found by their numbers, are
+    // sorted into the remembered save folder: their finished photos with the
+    // RAW files beside them, the barcode, the back end's after-sample work
+    // sheet and the shipping sheet, no product folders; nothing to report.
+    void sortAfterSample()
+    {
+        AppMessageBox::clearCalls();
+        // The design step's report window may still be open.
+        while (MessageBoxDialog *earlier = visibleTopLevel<MessageBoxDialog>())
+            earlier->close();
+        pressOk(0, "radioButton_yhfj");
+        QPointer<SplitAfterSample> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<SplitAfterSample>()), kStepTimeout);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(g_sjfjxz, QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
+
+        auto *types = child<QComboBox>(window, "comboBox");
+        QCOMPARE(types->currentText(), QStringLiteral("转数码日期"));
+        types->setCurrentIndex(types->findText(QStringLiteral("预约单号")));
+        child<QLineEdit>(window, "orderNumber")->setText(QStringLiteral("A12"));
+        child<QPushButton>(window, "searchButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->orderList().size(), 2, kStepTimeout);
+        auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(window, "tableView")->model());
+        QCOMPARE(model->item(1, 1)->text(), QStringLiteral("A1202"));
+        QCOMPARE(model->item(1, 4)->text(), QStringLiteral("何安安-"));
+        child<QPushButton>(window, "pushButton_selectAll")->click();
+
+        markActions();
+        sortWithSuccess(window);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(askedInOrder({QStringLiteral("ordergoods20230521"), QStringLiteral("getorderpic"),
+                                                QStringLiteral("orderdetail"), QStringLiteral("ordergoods20230521"),
+                                                QStringLiteral("getorderpic"), QStringLiteral("orderdetail")}),
+                                  qPrintable(actionsSinceMark().join(QLatin1Char(','))), kStepTimeout);
+
+        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
+        const QString first = dated + QStringLiteral("A1201-服务2 林晓-黄伟 快递/");
+        const QString second = dated + QStringLiteral("A1202-服务1 何安安- 自取/");
+        const QString source = window->orderList().first().orderPath;
+        QCOMPARE(fileNames(first + QStringLiteral("成品")),
+                 (QStringList{"IMG_1201.CR2", "IMG_1201.JPG", "IMG_1202.CR2", "IMG_1202.JPG", "IMG_1203.JPG",
+                              "IMG_1203.NEF"}));
+        for (const QString &name : fileNames(source + QStringLiteral("成品")))
+            QCOMPARE(sha1Of(first + QStringLiteral("成品/") + name), sha1Of(source + QStringLiteral("成品/") + name));
+        QCOMPARE(fileNames(second + QStringLiteral("成品")),
+                 (QStringList{"IMG_1211.ARW", "IMG_1211.JPG", "IMG_1212.JPG"}));
+        // The order folder holds the finished photos, the sheets and the
+        // hidden thumbnails, nothing else.
+        QCOMPARE(QDir(first).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"制作单缩略图", "成品"}));
+        QCOMPARE(fileNames(first), (QStringList{"快递产品信息.pdf", "明细制作单.html", "条形码.jpg"}));
+        QVERIFY(!QImage(first + QStringLiteral("条形码.jpg")).isNull());
+        QFile sheet(first + QStringLiteral("明细制作单.html"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(sheet.readAll()).contains(QStringLiteral("明细制作单（样后） A1201-2")));
+        QVERIFY(QFileInfo(first + QStringLiteral("制作单缩略图/marks/IMG_1202.JPG")).isFile());
+        // Sorting reports nothing back.
+        QCOMPARE(m_backend->reports().size(), 2);
 
         window->close();
         QTRY_VERIFY(!window);
@@ -704,7 +783,20 @@ private slots:
         QVERIFY(window->orderList().at(row).checked);
         QVERIFY(window->hasCheckedOrder());
 
+        // The user is asked first (No is the default) and says Yes.
+        QString question;
+        AppMessageBox::setResponder([&question](const AppMessageBox::Call &call) {
+            AppMessageBox::Answer answer;
+            answer.button = call.defaultButton;
+            if (call.icon == QMessageBox::Question) {
+                question = call.text;
+                answer.button = call.defaultButton == QMessageBox::No ? QMessageBox::Yes : QMessageBox::NoButton;
+            }
+            return answer;
+        });
         child<QPushButton>(window, "pushButton_separate")->click();
+        answerBoxes();
+        QVERIFY2(question.startsWith(QStringLiteral("将删除 1 个订单的 1 个文件夹")), qPrintable(question));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);
 
         // On disk: the ticked order's folder is gone, the other one stays,
@@ -834,6 +926,55 @@ private slots:
 
         window->close();
         QTRY_VERIFY(!window);
+    }
+
+    // "同步全部员工/产品到N8" for the second shop: of its three stores only
+    // "二店门市" has a share this computer reaches; the user is told about the
+    // other two, confirms, and pushes the staff list, then the product list,
+    // into that share's "产品" folder.
+    void syncStaffAndProductsToN8()
+    {
+        QVERIFY(m_launcher);
+        AppMessageBox::clearCalls();
+        markActions();
+        child<QComboBox>(m_launcher, "comboBox")->setCurrentIndex(1);
+        child<QPushButton>(m_launcher, "pb_syncton8")->click();
+        QPointer<N8SyncBaseInfoDialog> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = visibleTopLevel<N8SyncBaseInfoDialog>()), kStepTimeout);
+        QVERIFY2(boxShown(QStringLiteral("二店南区门市,二店北区门市 的N8路径和本机不在同一局域网不能同步到N8")),
+                 qPrintable(boxTexts()));
+        QCOMPARE(dialog->stores.size(), 1);
+        QCOMPARE(dialog->shopId, QStringLiteral("102"));
+        QCOMPARE(child<QPushButton>(m_launcher, "pb_syncton8")->text(), QStringLiteral("同步全部员工/产品到N8"));
+
+        const QString products = m_root + QStringLiteral("/N8/二店门市/产品/");
+        auto *status = child<QLabel>(dialog, "lb_message");
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("二店门市 门店的员工数据导入N8成功！"), kStepTimeout);
+        QFile staff(products + QStringLiteral("VgStaff.xml"));
+        QVERIFY(staff.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(staff.readAll()),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nemovg><Staff><id>301</id><name>演示店长</name></Staff>"
+                                "<Staff><id>311</id><name>孙浩</name></Staff></nemovg>"));
+
+        child<QPushButton>(dialog, "pb_syncpro")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("二店门市 门店的产品数据导入N8成功！"), kStepTimeout);
+        QFile goods(products + QStringLiteral("productList.xml"));
+        QVERIFY(goods.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(goods.readAll()),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nemovg>"
+                                "<product><ID>401</ID><name>证件照套餐</name><width>0</width><height>0</height></product>"
+                                "<product><ID>402</ID><name>8寸相框</name><width>0</width><height>0</height></product></nemovg>"));
+        QCOMPARE(child<QProgressBar>(dialog, "progressBar")->value(), 3);
+        // Only the questions were asked: every store got its file.
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        // The unreachable store's share was not made.
+        QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/N8/二店南区")));
+        QTRY_VERIFY_WITH_TIMEOUT(askedInOrder({QStringLiteral("getn8set"), QStringLiteral("getpersons"), QStringLiteral("getgoods")}),
+                                 kStepTimeout);
+
+        dialog->close();
+        QTRY_VERIFY(!dialog);
     }
 };
 

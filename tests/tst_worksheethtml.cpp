@@ -1,4 +1,5 @@
 #include "sortingfixture.h"
+#include "sortingvariant.h"
 #include "testenv.h"
 #include "worksheethtml.h"
 
@@ -124,6 +125,93 @@ private slots:
                               + in.thumbDir + "p3.jpg\">"));
         QCOMPARE(photoCount, 12);
         QCOMPARE(page.count("加急件："), 1);
+    }
+
+    // The after-sample page for a small order: the marks list, the photo
+    // table six to a row and the totals of a product with a child.
+    void afterSamplePage()
+    {
+        WorkSheetHtml::Input in = input();
+        in.style = SortingVariant::afterSample().page;
+        SortingFixture::writePhoto(in.marksPath + "m.jpg", QSize(40, 20));
+        in.detail.picsMarkArr = {{"m.jpg", "a-b-3-c-修脸", "a-b-x-c-美白", "short"}};
+        in.detail.serviceTimeArray = QJsonDocument::fromJson(R"([
+            {"goods":[{"id":"1"}],"urgentgoods":[],"order_sample_infoservicetimes":"2","role12name":"选片甲"}])").array();
+        QStringList seven;
+        for (int i = 1; i <= 7; ++i)
+            seven << QStringLiteral("p%1.jpg").arg(i);
+        OrderGoodsInfo album = goods("1", "相册", "0", false, seven, "33", "20");
+        OrderGoodsInfo child = goods("2", "小卡", "0", true, {}, "33", "5");
+        album.sonGoods = {child};
+        in.goods = {album};
+        int photoCount = -1;
+        const QString page = WorkSheetHtml::build(in, &photoCount);
+
+        QVERIFY(page.contains("<ul style=\"list-style-type: none;\"><li>3. 修脸</li><li>0. 美白</li><li>0. </li></ul></td>"));
+        QVERIFY(page.contains("m.jpg\"width=\"120\"align=\"left\">"));
+        // Seven photos: a closed row of six, then an open row of one.
+        const QString rowOpen = "  <tr bgcolor=\"#FFFFFF\">";
+        const int first = page.indexOf(rowOpen + "    <td width=5%>");
+        QVERIFY(first > 0);
+        const QString rows = page.mid(first, page.indexOf("</table></td> &nbsp; </tr>", first) - first);
+        QCOMPARE(rows.count(rowOpen), 2);
+        QCOMPARE(rows.count("  </tr>"), 1);
+        QCOMPARE(rows.count("<td width=5%>"), 7);
+        QVERIFY(rows.indexOf("  </tr>") > rows.indexOf("p6.jpg") && rows.indexOf("  </tr>") < rows.indexOf("p7.jpg"));
+        // One product row (the child is no row of its own), 20 + 5 sheets.
+        QVERIFY(page.contains("普通件：选片次:1/3  选片师:选片甲  2023-06-01取件"));
+        QVERIFY(page.contains("<td colspan=\"11\"><div align=\"center\">产品总数:1件, 选中总张数共25张</div></td></tr></table><BR>"));
+        QCOMPARE(photoCount, 25);
+    }
+
+    // Each tool's page differs in a few fragments.
+    void toolStyles_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("fragments");
+        const QString urgentHead = "加急件：选片次:1/3";
+        QTest::newRow("design") << 0 << QStringList{
+            "<ui style=\"list-style-type: none;\">", "</ui></td>", "style=\"height: 0px \"  /td>",
+            "<td><div align=\"center\"><img src=\"file:///",
+            urgentHead, "<td width=\"15%\"><div align=\"center\">制作要求", "<td width=\"10%\"><div align=\"center\">备注",
+            "colspan=\"4\"><div align=\"left\">收件人姓名:   王五     电话：137    地址：北京"};
+        QTest::newRow("after-sample") << 1 << QStringList{
+            "<ul style=\"list-style-type: none;\">", "</ul></td>", "style=\"height: 0px \"></td>",
+            "<td><div align=\"center\"><img  src=\"file:///",
+            "colspan=\"4\"><div align=\"left\">收件人姓名:   王五     电话：137    地址：北京"};
+        QTest::newRow("N8 export") << 2 << QStringList{
+            "<ul style=\"list-style-type: none;\">", "style=\"height: 0px \"></td>",
+            "<td><div align=\"center\"><img src=\"file:///",
+            "<td class=\"td_thin\" width=\"25%\"><div align=\"left\">收件人姓名:   王五</div></td>"
+            "    <td class=\"td_thin\" width=\"25%\"><div align=\"left\">收件人电话:   137</div></td>"
+            "    <td class=\"td_thin\" colspan=\"50%\"><div align=\"left\">收件地址：  北京</div></td>"};
+    }
+    void toolStyles()
+    {
+        QFETCH(int, tool);
+        QFETCH(QStringList, fragments);
+        const SortingVariant variants[] = {SortingVariant::design(), SortingVariant::afterSample(),
+                                           SortingVariant::n8Export()};
+        WorkSheetHtml::Input in = input();
+        in.style = variants[tool].page;
+        in.detail.recipients = QStringLiteral("王五");
+        in.detail.sjTel = QStringLiteral("137");
+        in.detail.fullAddress = QStringLiteral("北京");
+        in.detail.picsMarkArr = {{"a.jpg", "x-y-1-z-瘦脸"}};
+        in.detail.serviceTimeArray = QJsonDocument::fromJson(R"([
+            {"goods":[{"id":"1"}],"urgentgoods":[{"id":"2"}],"order_sample_infoservicetimes":"1"}])").array();
+        OrderGoodsInfo album = goods("1", "相册", "0");
+        album.sonGoods = {goods("5", "小卡", "0", true)};
+        in.goods = {album, goods("2", "加急框", "1")};
+        Image photo;
+        photo.fileName = QStringLiteral("f.jpg");
+        in.fineImages = {photo};
+        const QString page = WorkSheetHtml::build(in);
+        for (const QString &fragment : fragments)
+            QVERIFY2(page.contains(fragment), qPrintable(fragment));
+        // Both product tables carry the tool's widths.
+        const int twenty = page.count("<td width=\"20%\"><div align=\"center\">制作要求");
+        QCOMPARE(twenty, tool == 0 ? 1 : tool == 1 ? 2 : 0);
     }
 };
 

@@ -79,8 +79,8 @@ AppMessageBox::Answer AppMessageBox::show(QWidget *parent, const Call &callIn)
 
     QMessageBox box(call.icon, call.title, call.text, call.buttons, parent);
     QList<QAbstractButton *> custom;
-    for (const QString &label : call.customButtons)
-        custom.append(box.addButton(label, QMessageBox::ActionRole));
+    for (int i = 0; i < call.customButtons.size(); ++i)
+        custom.append(box.addButton(call.customButtons.at(i), call.customRoles.value(i, QMessageBox::ActionRole)));
     if (call.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(call.defaultButton);
     const int result = box.exec();

@@ -21,6 +21,9 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Yes;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QStringList customButtons;  // texts of added buttons, in order
+        // Role of each added button (ActionRole where none is given). A box
+        // with one NoRole or RejectRole button closes with it on Escape.
+        QList<QMessageBox::ButtonRole> customRoles;
         bool hasParent = false;
     };
 

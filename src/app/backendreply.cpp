@@ -34,7 +34,8 @@ BackendReply BackendReply::read(QNetworkReply *reply)
     r.body = reply->readAll();
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &parseError);
-    if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
+    r.isJson = parseError.error == QJsonParseError::NoError;
+    if (r.isJson && doc.isObject()) {
         r.isObject = true;
         r.object = doc.object();
         r.code = jsonString(r.object, QStringLiteral("code"));

@@ -26,6 +26,7 @@ struct BackendReply
     QString errorString;     // network layer's text when networkError
     QString httpStatus;      // HTTP status as text, empty when no HTTP answer came
     QByteArray body;
+    bool isJson = false;     // the body parsed as JSON (an object or an array)
     bool isObject = false;   // the body parsed as a JSON object
     QJsonObject object;
     QString code;

@@ -1,7 +1,6 @@
 #include "globals.h"
 
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 // Static initialisation order inside this file follows declaration order:
 // the version, the plain values, then the addresses and URLs.
@@ -251,18 +250,6 @@ QString ImportStopFlag::value() const
 {
     QMutexLocker lock(&m_mutex);
     return m_value;
-}
-
-QString cleanFileName(const QString &name)
-{
-    // Compiled once, under the thread-safe initialisation of a local static.
-    static const QRegularExpression forbidden(QStringLiteral("[<>:\"/\\\\|?*\\x00-\\x1F]"));
-    QString result = name;
-    result.remove(forbidden);
-    result = result.trimmed();
-    while (result.endsWith(QLatin1Char('.')))
-        result.chop(1);
-    return result;
 }
 
 QString convertServerPath(const QString &path)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "cleanfilename.h"
+
 // --- Back-end address -------------------------------------------------------
 extern QString g_host;
 extern QString g_indexUrl;
@@ -149,10 +151,6 @@ extern QString g_lastSelectPhotoDir;
 extern int g_importPhotoKind;
 
 // --- String services --------------------------------------------------------
-
-// Makes a text safe as one Windows file or folder name: drops <>:"/\|?* and
-// control characters, trims, and removes trailing dots.
-QString cleanFileName(const QString &name);
 
 // The one place where a folder path sent by the back end would be mapped to a
 // local form; the shares are reachable under the same names, so it is unchanged.

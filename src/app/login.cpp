@@ -6,10 +6,12 @@
 #include "formbody.h"
 #include "globals.h"
 #include "httprequest.h"
+#include "logmask.h"
 #include "platform.h"
 #include "remembereduser.h"
 #include "selecttool.h"
 #include "updatecheck.h"
+#include "windowplacement.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -100,9 +102,14 @@ void Login::loginPost()
                                 .add(QStringLiteral("password"), ui->password->text())
                                 .add(QStringLiteral("token"), g_token)
                                 .add(QStringLiteral("version"), g_version);
+    // The password goes into the log as "******" even where it holds "&" or
+    // a quote that would end its field early. The program's log handler masks
+    // every line; this one is masked here as well, so the password stays
+    // hidden wherever the log goes.
+    LogMask::addSecret(ui->password->text());
     BackendRequest::post(m_manager, g_url_dologin, body);
     qDebug() << "url" << "login url:" << g_url_dologin;
-    qDebug() << "login paras:" << body;
+    qDebug() << "login paras:" << LogMask::mask(QString::fromUtf8(body));
 }
 
 void Login::backToIdle()
@@ -150,6 +157,7 @@ void Login::finishedSlot(QNetworkReply *reply)
     // finds itself without a visible window and quits.
     auto *launcher = new SelectTool(m_shops, nullptr);
     launcher->setAttribute(Qt::WA_DeleteOnClose);
+    WindowPlacement::fitOnScreen(launcher);
     launcher->show();
     close();
 }

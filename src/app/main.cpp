@@ -1,13 +1,16 @@
 #include "login.h"
+#include "startup.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vantor软件-Quorvel"));
+    Startup::prepare(app);
     Q_INIT_RESOURCE(login);
     Login login(nullptr);
+    WindowPlacement::fitOnScreen(&login);
     login.show();
     return app.exec();
 }

@@ -36,6 +36,16 @@ void MessageBoxDialog::setMessage(const QString &text, const QString &fileName)
     ui->pushButton_save->hide();
 }
 
+void MessageBoxDialog::setOrderCounts(int sortedOrders, int failedOrders)
+{
+    if (failedOrders <= 0)
+        setWindowTitle(QStringLiteral("提示:   分件成功!"));
+    else if (sortedOrders > 0)
+        setWindowTitle(QStringLiteral("提示:   部分订单分件失败"));
+    else
+        setWindowTitle(QStringLiteral("提示:   分件失败"));
+}
+
 bool MessageBoxDialog::saveReport(const QString &path, const QString &text, QString *errorText)
 {
     QSaveFile file(path);

@@ -18,6 +18,9 @@ public:
     ~MessageBoxDialog() override;
 
     void setMessage(const QString &text, const QString &fileName);
+    // How many orders the run sorted and how many failed: the title says
+    // success only when none failed.
+    void setOrderCounts(int sortedOrders, int failedOrders);
 
     // Writes the report in the system locale's code page, without byte-order
     // mark and with line ends as they stand. Replaces the file only once the

@@ -8,10 +8,13 @@
 #include "formbody.h"
 #include "globals.h"
 #include "importordersphotodlg.h"
+#include "n8syncbaseinfodialog.h"
+#include "n8thread.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "shangjiandialog.h"
 #include "shopconfiguration.h"
+#include "splitaftersample.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -36,8 +39,20 @@ SelectTool::SelectTool(QList<ShopInfo> shops, QWidget *parent)
     setData();
 }
 
+namespace {
+const QString kSyncIdle = QStringLiteral("同步全部员工/产品到N8");
+const QString kSyncChecking = QStringLiteral("同步全部员工/产品到N8,解析数据中,请稍后...");
+} // namespace
+
 SelectTool::~SelectTool()
 {
+    // A store check still running must end before its thread object goes
+    // with the launcher; it stops before the next store and sends nothing.
+    for (N8thread *check : findChildren<N8thread *>()) {
+        check->stop();
+        check->quit();
+        check->wait();
+    }
     delete ui;
     delete toolGroup;
 }
@@ -68,38 +83,52 @@ bool SelectTool::requireChosenShop()
     return false;
 }
 
-void SelectTool::on_pushButton_clicked()
+void SelectTool::postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *),
+                                   const char *urlLabel)
 {
-    if (!requireChosenShop())
-        return;
     manager = new QNetworkAccessManager(this);
     const QByteArray body = FormBody()
                                 .add(QStringLiteral("token"), g_token)
                                 .add(QStringLiteral("shopid"), chosenShopId())
                                 .add(QStringLiteral("uid"), g_uid);
-    connect(manager, &QNetworkAccessManager::finished, this, &SelectTool::queryCallBack);
-    BackendRequest::post(manager, g_url_switch_shop, body);
-    qDebug() << "url==" << g_url_switch_shop;
+    connect(manager, &QNetworkAccessManager::finished, this, handler);
+    BackendRequest::post(manager, url, body);
+    qDebug() << urlLabel << url;
     qDebug() << "postData==" << body;
 }
 
-void SelectTool::queryCallBack(QNetworkReply *reply)
+bool SelectTool::readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError())
-        return;
+        return false;
     qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
-        return;
+        return false;
     QJsonObject data = r.object;
     data.remove(QStringLiteral("code"));
     data.remove(QStringLiteral("message"));
-    qDebug() << "Data===" << data;
+    qDebug() << dataLabel << data;
     if (r.code != QLatin1String("1")) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
-        return;
+        return false;
     }
+    *out = r;
+    return true;
+}
+
+void SelectTool::on_pushButton_clicked()
+{
+    if (requireChosenShop())
+        postForChosenShop(g_url_switch_shop, &SelectTool::queryCallBack, "url==");
+}
+
+void SelectTool::queryCallBack(QNetworkReply *reply)
+{
+    BackendReply r;
+    if (!readAcceptedReply(reply, "Data===", &r))
+        return;
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopConfiguration::deletePermission(r.object) == 0) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
@@ -145,15 +174,19 @@ QWidget *SelectTool::openTool(int id)
         // The dialog sets delete-on-close itself.
         auto *dialog = new importOrdersPhotoDlg(nullptr);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        WindowPlacement::fitOnScreen(dialog);
         dialog->showMaximized();
         return dialog;
     }
     case 5:
         return showTool(new BatchDeleteOrder(nullptr));
-    case 6:
+    case 6: {
+        // The after-sample tool copies the RAW files beside the finished photos.
         g_sjfjxz = QStringLiteral("1");
-        // SplitAfterSample: showTool, then setMode("样后分件管理").
-        return nullptr;
+        SplitAfterSample *window = showTool(new SplitAfterSample);
+        window->setMode(QStringLiteral("样后分件管理"));
+        return window;
+    }
     case 7: // ExportN8Result: showTool, then setMode("N8分件").
         return nullptr;
     default:
@@ -165,4 +198,64 @@ QWidget *SelectTool::openTool(int id)
 void SelectTool::closeSearch()
 {
     setHidden(false);
+}
+
+// --- N8 staff and product sync ---------------------------------------------------
+
+void SelectTool::on_pb_syncton8_clicked()
+{
+    req_syncToN8Path();
+}
+
+void SelectTool::req_syncToN8Path()
+{
+    if (ui->pb_syncton8->text() != kSyncIdle || isRequestingN8)
+        return;
+    if (!requireChosenShop())
+        return;
+    isRequestingN8 = true;
+    postForChosenShop(g_url_getn8set, &SelectTool::query_storesn8paths, "获取需要导入N8的员工和产品 url==");
+}
+
+void SelectTool::query_storesn8paths(QNetworkReply *reply)
+{
+    isRequestingN8 = false;
+    BackendReply r;
+    if (!readAcceptedReply(reply, "n8的各个分店的数据===", &r))
+        return;
+    ui->pb_syncton8->setText(kSyncChecking);
+    auto *check = new N8thread(this, this);
+    check->stores = r.object.value(QStringLiteral("stores")).toArray();
+    check->taskType = QStringLiteral("stores");
+    // A finished check has nothing more to say; the launcher waits for the
+    // running ones when it closes.
+    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    check->start(QThread::InheritPriority);
+}
+
+void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
+{
+    ui->pb_syncton8->setText(kSyncIdle);
+    if (storeables.isEmpty()) {
+        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"),
+                                   QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
+        return;
+    }
+    if (!msg.isEmpty()) {
+        AppMessageBox::Call question;
+        question.icon = QMessageBox::NoIcon;
+        question.text = msg + QStringLiteral(" 的N8路径和本机不在同一局域网不能同步到N8");
+        question.buttons = QMessageBox::NoButton;
+        question.customButtons = QStringList{QStringLiteral("确定同步"), QStringLiteral("取消")};
+        question.customRoles = {QMessageBox::YesRole, QMessageBox::NoRole};
+        // Closing the box counts as 取消.
+        if (AppMessageBox::show(nullptr, question).customIndex != 0)
+            return;
+    }
+    auto *dialog = new N8SyncBaseInfoDialog(nullptr);
+    dialog->stores = storeables;
+    dialog->shopId = chosenShopId();
+    dialog->setModal(true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }

@@ -2,11 +2,14 @@
 #define SELECTTOOL_H
 
 #include "shopinfo.h"
+#include "windowplacement.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
+struct BackendReply;
 class QButtonGroup;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -41,17 +44,37 @@ public:
     // Opens the window of one tool id; returns it, or nullptr when nothing opened.
     QWidget *openTool(int id);
 
+    // The N8 row: asks the back end for the chosen shop's stores and their N8
+    // shares (getn8set), unless a request or a store check is under way.
+    void req_syncToN8Path();
+
 private slots:
     void on_pushButton_clicked();
     void closeSearch();
     void queryCallBack(QNetworkReply *reply);
+    void on_pb_syncton8_clicked();
+    // The getn8set reply: checks the shares on an N8 worker, as a share that
+    // does not answer can keep the caller waiting for tens of seconds.
+    void query_storesn8paths(QNetworkReply *reply);
+    // The check's result: the reachable stores and the names of the others.
+    // Asks about the others, then opens the sync dialog for the reachable ones.
+    void slt_n8stores(QJsonArray storeables, QString msg);
 
 private:
-    // Every tool window is top-level, deletes itself on close and opens maximized.
+    // The launcher's requests all carry the app token, the shop chosen in the
+    // box and the signed-in user.
+    void postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *), const char *urlLabel);
+    // Reads and releases such a reply. False after the network-error box or
+    // the refusal box, and (silently) for a body that is not a JSON object.
+    bool readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out);
+
+    // Every tool window is top-level, deletes itself on close and opens
+    // maximized; where it cannot be maximized it still lies fully on the screen.
     template <class Window>
     static Window *showTool(Window *window)
     {
         window->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::fitOnScreen(window);
         window->showMaximized();
         return window;
     }
@@ -62,6 +85,7 @@ private:
     QStringList shopIds;
     Ui::SelectTool *ui;
     QButtonGroup *toolGroup;
+    bool isRequestingN8 = false;
 };
 
 #endif // SELECTTOOL_H

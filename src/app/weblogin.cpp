@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "selecttool.h"
 #include "updatecheck.h"
+#include "windowplacement.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -71,6 +72,7 @@ void WebLogin::getTile(QString title)
     // Shown before this window closes, so the application keeps a window.
     auto *launcher = new SelectTool(m_shops, nullptr);
     launcher->setAttribute(Qt::WA_DeleteOnClose);
+    WindowPlacement::fitOnScreen(launcher);
     launcher->show();
     close();
 }

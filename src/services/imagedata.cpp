@@ -1,6 +1,5 @@
 #include "imagedata.h"
 
-#include "appmessagebox.h"
 #include "fileoperation.h"
 #include "pathsettings.h"
 #include "pathutil.h"
@@ -65,17 +64,25 @@ ImageData *ImageData::instance()
     return data;
 }
 
+QStringList ImageData::fineNamesIn(const QString &finePath)
+{
+    QStringList names;
+    const QString jpgUpper = QStringLiteral(".JPG");
+    for (QString name : jpgNames(finePath)) {
+        if (name.endsWith(jpgUpper))
+            name.replace(jpgUpper, QStringLiteral(".jpg"));
+        names << name;
+    }
+    return names;
+}
+
 void ImageData::importImage(PHOTOTYPE type)
 {
     photoList.clear();
     fineList.clear();
     deletedList.clear();
-    const QString jpgUpper = QStringLiteral(".JPG");
-    for (QString name : jpgNames(PathSettings::getFinePath())) {
-        if (name.endsWith(jpgUpper))
-            name.replace(jpgUpper, QStringLiteral(".jpg"));
+    for (const QString &name : fineNamesIn(PathSettings::getFinePath()))
         fineList.append(fineRecord(name));
-    }
     currentType = type;
     setIndex(0);
     qDebug() << "成品" << fineList.size();
@@ -190,7 +197,7 @@ void ImageData::clearDeleted()
     deletedList.clear();
 }
 
-void ImageData::deleteImage(QStringList fileNames)
+void ImageData::deleteImage(QStringList fileNames, QList<Failure> *failures)
 {
     for (const QString &name : qAsConst(fileNames)) {
         for (int i = 0; i < photoList.size();) {
@@ -201,7 +208,8 @@ void ImageData::deleteImage(QStringList fileNames)
             const QString path = existingOr(photoList.at(i).getFilePath());
             QFile::remove(path);
             if (QFileInfo::exists(path)) {
-                AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("照片%1删除失败，请重试").arg(name));
+                if (failures)
+                    failures->append({Failure::NotDeleted, name});
                 ++i;
                 continue;
             }
@@ -210,19 +218,18 @@ void ImageData::deleteImage(QStringList fileNames)
     }
 }
 
-QStringList ImageData::moveToDeleted(QStringList fileNames)
+QStringList ImageData::moveToDeleted(QStringList fileNames, QList<Failure> *failures)
 {
-    return moveBetween(fineList, FINE, DELETED, fileNames, "成品", "移至汰片失败");
+    return moveBetween(fineList, FINE, DELETED, fileNames, Failure::NotMovedToDeleted, failures);
 }
 
-QStringList ImageData::moveToFine(QStringList fileNames)
+QStringList ImageData::moveToFine(QStringList fileNames, QList<Failure> *failures)
 {
-    return moveBetween(deletedList, DELETED, FINE, fileNames, "汰片", "移至成品失败");
+    return moveBetween(deletedList, DELETED, FINE, fileNames, Failure::NotMovedToFine, failures);
 }
 
-QStringList ImageData::moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE to,
-                                   const QStringList &fileNames, const char *what,
-                                   const char *failure)
+QStringList ImageData::moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE to, const QStringList &fileNames,
+                                   Failure::Kind failure, QList<Failure> *failures)
 {
     QStringList moved;
     for (const QString &name : fileNames) {
@@ -241,8 +248,8 @@ QStringList ImageData::moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE
             if (!copied || QFileInfo::exists(src)) {
                 if (copied)
                     QFile::remove(dst);
-                AppMessageBox::information(nullptr, QStringLiteral("警告"),
-                                           QString::fromUtf8(what) + name + QString::fromUtf8(failure));
+                if (failures)
+                    failures->append({failure, name});
                 ++i;
                 continue;
             }

@@ -2,6 +2,7 @@
 #define IMAGEDATA_H
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include "image.h"
@@ -46,13 +47,29 @@ public:
     Image getFineImage(const QString &fileName) const;
     void setIterator(QString fileName);
 
+    // A photo of the lists that could not be deleted or moved. The store
+    // shows nothing itself (it sits below the windows): its caller tells the
+    // user, see ImageListBoxes.
+    struct Failure
+    {
+        enum Kind { NotDeleted, NotMovedToDeleted, NotMovedToFine };
+        Kind kind;
+        QString fileName;
+    };
+
     void clear();
     void clearDeleted();
-    void deleteImage(QStringList fileNames);
+    // Deletes photos of the photo list; a photo whose file stays keeps its
+    // entry and is appended to `failures`.
+    void deleteImage(QStringList fileNames, QList<Failure> *failures = nullptr);
     // Move finished photos to "汰片/" and back; the result lists the names
     // moved. A photo is never lost: the source goes only after a good copy.
-    QStringList moveToDeleted(QStringList fileNames);
-    QStringList moveToFine(QStringList fileNames);
+    QStringList moveToDeleted(QStringList fileNames, QList<Failure> *failures = nullptr);
+    QStringList moveToFine(QStringList fileNames, QList<Failure> *failures = nullptr);
+
+    // The names the finished list holds for a "成品/" folder: its "*.jpg"
+    // files in name order, an ending ".JPG" written ".jpg". Nothing is stored.
+    static QStringList fineNamesIn(const QString &finePath);
 
     // A fresh list of the finished and rejected photos; the store's lists are
     // not touched.
@@ -61,8 +78,8 @@ public:
 private:
     ImageData() = default;
     const QList<Image> &currentList() const;
-    QStringList moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE to,
-                            const QStringList &fileNames, const char *what, const char *failure);
+    QStringList moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE to, const QStringList &fileNames,
+                            Failure::Kind failure, QList<Failure> *failures);
 
     QList<Image> photoList;
     QList<Image> fineList;

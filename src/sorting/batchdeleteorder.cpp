@@ -6,6 +6,7 @@
 #include "deletionprogressview.h"
 #include "formbody.h"
 #include "globals.h"
+#include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearch.h"
 
@@ -157,7 +158,33 @@ void BatchDeleteOrder::on_pushButton_separate_clicked()
         AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
         return;
     }
+    if (!confirmDeletion())
+        return;
     startDel();
+}
+
+QString BatchDeleteOrder::deletionQuestion(int orders, int folders)
+{
+    QString text = QStringLiteral("将删除 %1 个订单的 %1 个文件夹。\n文件夹内的照片和文件将全部删除，无法恢复。").arg(folders);
+    if (orders > folders)
+        text += QStringLiteral("\n另有 %1 个选中的订单不删除，删除结束后列出原因。").arg(orders - folders);
+    return text + QStringLiteral("\n\n确定删除吗？");
+}
+
+// Whole order folders go, and the backup keeps only the camera photos: one
+// question before anything is removed, with No as the default. A click that
+// would remove nothing asks nothing; the run says why.
+bool BatchDeleteOrder::confirmDeletion()
+{
+    int ticked = 0;
+    for (const OrderInfo &o : qAsConst(m_orderList))
+        ticked += o.checked ? 1 : 0;
+    const int folders = OrderPhotoDeleter::currentPlan(m_orderList).toDelete.size();
+    if (folders == 0)
+        return true;
+    return AppMessageBox::question(this, QStringLiteral("警告"), deletionQuestion(ticked, folders),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void BatchDeleteOrder::startDel()

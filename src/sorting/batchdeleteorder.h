@@ -39,6 +39,9 @@ public:
     static QByteArray searchBody(const QDate &start, const QDate &end);
     // Widths of the 14 result columns for a table `tableWidth` pixels wide.
     static QVector<int> columnWidths(int tableWidth);
+    // The question asked before a run removes `folders` order folders of
+    // `orders` ticked orders (the others are left, and the run says why).
+    static QString deletionQuestion(int orders, int folders);
 
     QList<OrderInfo> &orderList() { return m_orderList; }
     // The latest deletion run while it lasts.
@@ -64,6 +67,7 @@ private slots:
 
 private:
     void restoreSearchButton();
+    bool confirmDeletion();
 
     Ui::BatchDeleteOrder *ui;
     QList<OrderInfo> m_orderList;

@@ -53,14 +53,15 @@ OrderGoodsInfo GoodsReply::readGoods(const QJsonObject &goods)
     return g;
 }
 
-QList<OrderGoodsInfo> GoodsReply::parseSonGoods(const QJsonObject &goods)
+QList<OrderGoodsInfo> GoodsReply::parseSonGoods(const QJsonObject &goods, bool uniqueNames)
 {
     QList<OrderGoodsInfo> children;
     QStringList names;
     const QJsonArray sons = goods.value(QLatin1String("son_good")).toArray();
     for (const QJsonValue &v : sons) {
         OrderGoodsInfo child = readGoods(v.toObject());
-        child.goodName = uniqueName(child.goodName, names);
+        if (uniqueNames)
+            child.goodName = uniqueName(child.goodName, names);
         names << child.goodName;
         child.isChild = true;
         children << child;
@@ -68,11 +69,12 @@ QList<OrderGoodsInfo> GoodsReply::parseSonGoods(const QJsonObject &goods)
     return children;
 }
 
-GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::Order &order)
+GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::Order &order, const Rules &rules)
 {
     GoodsReply reply;
-    reply.folderIdSwitch = jsonString(root.value(QLatin1String("shop_set")).toObject(),
-                                      QStringLiteral("fenjian_ishaveordergoodid"));
+    if (rules.readsFolderIdSwitch)
+        reply.folderIdSwitch = jsonString(root.value(QLatin1String("shop_set")).toObject(),
+                                          QStringLiteral("fenjian_ishaveordergoodid"));
     const QJsonObject orderObject = root.value(QLatin1String("order")).toObject();
     const QJsonArray goods0 = orderObject.value(QLatin1String("ordergoods0")).toArray();
     const QJsonArray goods2 = orderObject.value(QLatin1String("ordergoods2")).toArray();
@@ -94,12 +96,15 @@ GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::O
             if (folderNames.contains(cleaned))
                 g.record.productFolderName = uniqueName(cleaned, folderNames);
             folderNames << g.record.productFolderName;
-            g.record.sonGoods = parseSonGoods(object);
+            g.record.sonGoods = parseSonGoods(object, rules.uniqueChildNames);
             g.isHomeMade = jsonString(object, QStringLiteral("ishomemade"));
             g.parentId = jsonString(object, QStringLiteral("parentid"));
-            g.fromGoods2 = fromGoods2;
+            g.twoBlanks = fromGoods2 && rules.goods2TwoBlanks;
             reply.goods << g.record;
-            reply.plan << ProductFolderPlan::recordsFor(g, order, reply.folderIdSwitch);
+            if (rules.subProductRule)
+                reply.plan << ProductFolderPlan::recordsFor(g, order, reply.folderIdSwitch);
+            else
+                reply.plan << ProductFolderPlan::productRecord(g, order);
         }
     };
     readArray(goods0, false);

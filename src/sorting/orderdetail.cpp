@@ -5,16 +5,21 @@
 #include <QDebug>
 #include <QJsonDocument>
 
-void OrderDetail::resetForWorkSheet()
+void OrderDetail::resetForWorkSheet(const Rules &rules)
 {
     for (QString *s : {&mName, &wName, &bName, &mPhone, &wPhone, &mMail, &wMail, &vipPhotoNumber,
-                       &shopDisclaimer, &s2Name, &bookSuccess, &shopName, &role9Name, &role6Name, &orderPrice,
-                       &photoDate, &selectPhotoDate, &getPhotoDateHtml, &orderPayForKey, &bSex, &birthDate,
-                       &mssId, &serverShopId, &bookTime, &wxName, &tuiguangName, &selectPhoto, &yqNumber,
-                       &goodPNumber, &yxNumber, &role17, &role3, &role16, &role4, &twoSales, &dept, &payType,
-                       &serviceTimes, &count, &buyNumber, &fullAddress, &selectPhotoName,
-                       &consumptionStatement})
+                       &shopDisclaimer, &s2Name, &bookSuccess, &shopName, &orderPrice, &photoDate,
+                       &selectPhotoDate, &getPhotoDateHtml, &orderPayForKey, &bSex, &birthDate, &mssId,
+                       &serverShopId, &bookTime, &wxName, &tuiguangName, &selectPhoto, &yqNumber, &goodPNumber,
+                       &yxNumber, &role17, &role3, &role16, &role4, &twoSales, &dept, &payType, &serviceTimes,
+                       &count, &buyNumber, &fullAddress, &selectPhotoName, &consumptionStatement, &qqText, &wxText,
+                       &consumeTypeId, &orderTwoSales, &salePayFor, &twoSalesBalance})
         s->clear();
+    if (rules.resetsRetoucherNames) {
+        role9Name.clear();
+        role6Name.clear();
+    }
+    pickupType = QStringLiteral("0");
 }
 
 QList<QStringList> OrderDetail::marksFrom(const QJsonArray &orderPicDescr)
@@ -32,9 +37,31 @@ QList<QStringList> OrderDetail::marksFrom(const QJsonArray &orderPicDescr)
     return marks;
 }
 
+namespace {
+
+// Two contact texts in one: both with "<BR>" between them, else the one
+// given; `target` keeps its value when both are empty.
+void joinContacts(QString &target, const QString &first, const QString &second)
+{
+    if (!first.isEmpty() && !second.isEmpty())
+        target = first + QStringLiteral("<BR>") + second;
+    else if (!first.isEmpty() || !second.isEmpty())
+        target = first + second;
+}
+
+// A whole decimal number, or 0 for any other text.
+qlonglong wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+} // namespace
+
 void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPayForKey,
                         const QString &currentServiceTimes, const QList<OrderInfo> &orderRows,
-                        const QString &currentOrderPhotoId)
+                        const QString &currentOrderPhotoId, const Rules &rules)
 {
     serviceTimeArray = reply.value(QLatin1String("servicetime")).toArray();
     const QJsonArray picDescr = reply.value(QLatin1String("orderpicdescr")).toArray();
@@ -53,6 +80,8 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
     bName = s("bname");
     mPhone = s("mphone");
     wPhone = s("wphone");
+    joinContacts(qqText, s("mqq"), s("wqq"));
+    joinContacts(wxText, s("mwx"), s("wwx"));
     mMail = s("mmail");
     wMail = s("wmail");
     vipPhotoNumber = s("vipphotonumber");
@@ -117,12 +146,20 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
     fullAddress = sub("provinceid", "areaname") + sub("cityid", "areaname") + sub("countyid", "areaname")
             + s("address");
 
+    consumeTypeId = s("consumetypeid");
+    pickupType = s("pickuptype");
+
+    orderTwoSales.clear();
     for (const OrderInfo &row : orderRows) {
         if (row.orderPhotoId == currentOrderPhotoId) {
             selectPhotoName = row.selectPhotoName;
+            orderTwoSales = row.twoSales;
             break;
         }
     }
-    sampleServiceTimes = s("count_order_sample_infoservicetimes");
-    consumptionStatement = s("consumption_statement");
+    const QString sampleKey = QStringLiteral("count_order_sample_infoservicetimes");
+    sampleServiceTimes = rules.sampleCountAtTop ? jsonString(reply, sampleKey) : jsonString(order, sampleKey);
+    consumptionStatement = jsonString(order, rules.consumptionKey);
+    salePayFor = s("sale_payfor");
+    twoSalesBalance = QString::number(wholeNumber(orderTwoSales) - wholeNumber(salePayFor));
 }

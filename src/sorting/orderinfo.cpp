@@ -29,6 +29,21 @@ QString OrderInfo::pickupTypeTextFor(const QString &code)
     return QStringLiteral("自取");
 }
 
+QString OrderInfo::customerNameOf(const QString &b, const QString &w, const QString &m, Source source)
+{
+    if (source != Source::AfterSample && source != Source::N8Export)
+        return joinNonEmpty({b, w, m}, QStringLiteral("-"));
+    const QString dash = QStringLiteral("-");
+    if (!b.isEmpty()) {
+        if (w.isEmpty())
+            return b + dash + m;
+        return b + dash + w + (m.isEmpty() ? QString() : dash + m);
+    }
+    if (!w.isEmpty())
+        return w + (m.isEmpty() ? QString() : dash + m);
+    return m;
+}
+
 OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
 {
     const QJsonObject item = itemValue.toObject();
@@ -39,11 +54,12 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
     o.bakPicPath = jsonString(picPathNew, QStringLiteral("bakpicpath"));
     o.homePicPath = jsonString(picPathNew, QStringLiteral("homepicpath"));
     o.picPath = jsonString(picPathNew, QStringLiteral("picpath"));
-    qDebug() << "store_picpath" << o.picPath;
+    if (source != Source::N8Export)
+        qDebug() << "store_picpath" << o.picPath;
 
     o.orderPhotoId = s("order_photo_id");
     o.serviceTimes = s("servicetimes");
-    o.customerName = joinNonEmpty({s("bname"), s("wname"), s("mname")}, QStringLiteral("-"));
+    o.customerName = customerNameOf(s("bname"), s("wname"), s("mname"), source);
     o.customerPhone = joinNonEmpty({s("mphone"), s("wphone")}, QStringLiteral("/"));
     o.photoType = s("phototype");
     o.comboName = s("comboname");

@@ -48,11 +48,12 @@ public:
     QString picPath;
     QString n8BasePath;
 
-    // Which optional keys an order item is read with; the tools differ only here.
+    // How an order item is read; the tools differ only here.
     enum class Source {
-        Sorting,        // design and after-sample sorting: every key
+        Sorting,        // design sorting: every key
         Deletion,       // batch deletion: no "gotodigitaltime"
-        N8Export        // every key, plus the N8 paths
+        AfterSample,    // every key; a customer name that starts with "bname" keeps its "-" (below)
+        N8Export        // as after-sample, plus the N8 paths
     };
 
     // One record from an element of the reply's "data" array. Every value is
@@ -62,6 +63,14 @@ public:
     // One record per element of the array, in array order (no element is
     // skipped, no duplicate removed).
     static QList<OrderInfo> fromOrderItems(const QJsonArray &items, Source source = Source::Sorting);
+
+    // The customer names "bname", "wname", "mname" as one text. Design
+    // sorting and batch deletion join the non-empty ones with "-". The
+    // after-sample and N8 windows read them as their lists always have:
+    // after a baby's name the mother's follows a "-" even when it is empty
+    // ("宝宝-"), unless the father's name stands between them.
+    static QString customerNameOf(const QString &bname, const QString &wname, const QString &mname,
+                                  Source source);
 
     // The pickup-type code of the reply as the run's text: "1" 快递, "2" 部分,
     // anything else (also missing) 自取.

@@ -232,6 +232,14 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     return result;
 }
 
+OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &orders)
+{
+    // Besides its own store roots, an order folder may lie below the shop's
+    // server, backup and home photo roots as they are when the run starts.
+    const QStringList photoRoots{g_picPath, g_bakPicPath, g_homePicPath};
+    return plan(orders, photoRoots, s_foldersInWork);
+}
+
 int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
 {
     if (m_started) {
@@ -239,10 +247,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
         return 0;
     }
     m_started = true;
-    // Besides its own store roots, an order folder may lie below the shop's
-    // server, backup and home photo roots as they are when the run starts.
-    const QStringList photoRoots{g_picPath, g_bakPicPath, g_homePicPath};
-    const Plan p = plan(orders, photoRoots, s_foldersInWork);
+    const Plan p = currentPlan(orders);
     m_skipped = p.skipped;
     m_deletenum = 0;
     m_checkOrdersNum = p.toDelete.size();

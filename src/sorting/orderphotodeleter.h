@@ -73,6 +73,9 @@ public:
     // `inWork` holds the folders that running deletions already remove.
     static Plan plan(const QList<OrderInfo> &orders, const QStringList &photoRoots,
                      const QSet<QString> &inWork = QSet<QString>());
+    // The plan of a run started now: the shop's photo roots as they are and
+    // the folders that running deletions already remove.
+    static Plan currentPlan(const QList<OrderInfo> &orders);
 
     int checkOrdersNum() const { return m_checkOrdersNum; }
     int deletenum() const { return m_deletenum; }

@@ -1,6 +1,5 @@
 #include "productfolderplan.h"
 
-#include "globals.h"
 #include "sortingnames.h"
 
 using SortingNames::safeComponent;
@@ -15,17 +14,6 @@ QString level(const QString &name)
 }
 
 } // namespace
-
-ProductFolderPlan::Order ProductFolderPlan::Order::current()
-{
-    Order o;
-    o.orderPayForKey = g_orderPayForKey;
-    o.customerNames = g_customerNames;
-    o.designer = g_role10;
-    o.pickupTime = g_pickupTime;
-    o.isShowSubproduct = g_isShowSubproduct;
-    return o;
-}
 
 QString ProductFolderPlan::orderFolderName(const QString &orderPayForKey, const QString &serviceTimes,
                                            const QString &customerNames, const QString &pickupType)
@@ -60,7 +48,7 @@ ProductPhotoInfo ProductFolderPlan::productRecord(const Goods &goods, const Orde
         r.nameSuffix = D;
         r.firstpath = level(factory);
         r.secoendpath = level(folder + QLatin1Char(' ') + K
-                              + (goods.fromGoods2 ? QStringLiteral("  ") : QStringLiteral(" ")) + details);
+                              + (goods.twoBlanks ? QStringLiteral("  ") : QStringLiteral(" ")) + details);
         r.suffixFlag = QStringLiteral("1");
     } else {
         r.goodamount = g.goodAmount;

@@ -19,16 +19,16 @@ public:
         QString designer;         // R
         QString pickupTime;       // the order's pickup date
         QString isShowSubproduct; // "1" lists child products, "0" lists every goods
-        static Order current();   // from the current-order values and the shop configuration
     };
 
     // One goods record of the reply with the two keys of its goods object that
-    // the plan needs, and whether it came from "ordergoods2".
+    // the plan needs, and whether its home-made folder name has two blanks
+    // after the order number (the design tool's "ordergoods2" goods).
     struct Goods {
         OrderGoodsInfo record;
         QString isHomeMade;     // "ishomemade"
         QString parentId;       // "parentid" as a string
-        bool fromGoods2 = false;
+        bool twoBlanks = false;
     };
 
     // The records of one goods (its own and its children's), in plan order.

@@ -35,6 +35,40 @@ SeparateThread::SeparateThread(const QJsonArray &picInfo, int type, QObject *own
 
 SeparateThread::~SeparateThread() = default;
 
+SeparateThread *SeparateThread::in(const Context &c)
+{
+    context = c;
+    return this;
+}
+
+namespace {
+struct Reply {
+    const char *slot;
+    const char *arguments;
+};
+// By task type 1 to 7.
+const Reply kReplies[] = {
+    {"fenjian_finalPhotoSlot_2", "()"},
+    {"fenjian_photoIsFileSlot_1", "(int)"},
+    {"fenjian_delPhotoSlot_3", "()"},
+    {"fenjian_markPhoto_3_1", "()"},
+    {"fenjian_productPhotoSlot_4", "(QString)"},
+    {"fenjian_analysisPhotoInfo", "()"},
+    {"fenjian_shejiPhotoSlot_3_2", "()"},
+};
+const char *slotOf(int type)
+{
+    return kReplies[type - 1].slot;
+}
+} // namespace
+
+QByteArray SeparateThread::replySignature(int type)
+{
+    if (type < 1 || type > 7)
+        return QByteArray();
+    return QByteArray(kReplies[type - 1].slot) + kReplies[type - 1].arguments;
+}
+
 bool SeparateThread::ownerShown() const
 {
     // The owner waits for its pool before it goes, so the pointer is only
@@ -61,27 +95,20 @@ void SeparateThread::run()
     case 2:
         photoisFile();
         break;
-    case 3:
-        FileOperation::copyFile(src, dst, overwrite);
-        qDebug() << "isWindowShow4 :" << ownerShown();
-        report("fenjian_delPhotoSlot_3");
-        break;
     case 4:
         qDebug() << "拷贝标注相册：" << "from: " << src << "to: " << dst;
+        Q_FALLTHROUGH();
+    case 3:
+    case 7:
         FileOperation::copyFile(src, dst, overwrite);
         qDebug() << "isWindowShow4 :" << ownerShown();
-        report("fenjian_markPhoto_3_1");
+        report(slotOf(type));
         break;
     case 5:
         productPhotoCopy();
         break;
     case 6:
         readPicInfo();
-        break;
-    case 7:
-        FileOperation::copyFile(src, dst, overwrite);
-        qDebug() << "isWindowShow4 :" << ownerShown();
-        report("fenjian_shejiPhotoSlot_3_2");
         break;
     }
 }
@@ -117,11 +144,11 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
 void SeparateThread::finalPhotoCopy()
 {
     FileOperation::copyFile(src, dst, overwrite);
-    if (sjfjxz == QLatin1String("1")) {
+    if (context.sjfjxz == QLatin1String("1")) {
         for (const auto &copy : rawCopies(src, dst))
             FileOperation::copyFile(copy.first, copy.second, overwrite);
     }
-    report("fenjian_finalPhotoSlot_2");
+    report(slotOf(1));
 }
 
 void SeparateThread::photoisFile()
@@ -129,23 +156,21 @@ void SeparateThread::photoisFile()
     qDebug() << "---20--2" << src;
     const int exists = FileOperation::isFileExist(src) ? 1 : 0;
     if (ownerShown())
-        QMetaObject::invokeMethod(owner.data(), "fenjian_photoIsFileSlot_1", Qt::QueuedConnection,
-                                  Q_ARG(int, exists));
+        QMetaObject::invokeMethod(owner.data(), slotOf(2), Qt::QueuedConnection, Q_ARG(int, exists));
 }
 
 void SeparateThread::productPhotoCopy()
 {
     QString lookupName = src;
     lookupName.replace(QStringLiteral(".jpg"), QStringLiteral(".JPG"));
-    const QString lookupPath = separateDestDir + fineFolderName + QLatin1Char('/') + lookupName;
+    const QString lookupPath = context.separateDestDir + context.fineFolderName + QLatin1Char('/') + lookupName;
     QString result = QStringLiteral("");
     if (FileOperation::isFileExist(lookupPath))
         FileOperation::copyFile(lookupPath, dst, overwrite);
     else
         result = productName + QLatin1Char(':') + lookupName;
     if (ownerShown())
-        QMetaObject::invokeMethod(owner.data(), "fenjian_productPhotoSlot_4", Qt::QueuedConnection,
-                                  Q_ARG(QString, result));
+        QMetaObject::invokeMethod(owner.data(), slotOf(5), Qt::QueuedConnection, Q_ARG(QString, result));
 }
 
 void SeparateThread::readPicInfo()
@@ -169,7 +194,9 @@ void SeparateThread::readPicInfo()
     }
     if (!ownerShown())
         return;
-    PathSettings::setOrderDir(orderPath);
+    PathSettings::setOrderDir(context.orderPath);
     ImageData::instance()->importImage(FINE);
-    report("fenjian_analysisPhotoInfo");
+    if (context.fineImages)
+        *context.fineImages = ImageData::instance()->getFineImages();
+    report(slotOf(6));
 }

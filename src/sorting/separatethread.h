@@ -2,11 +2,14 @@
 #define SEPARATETHREAD_H
 
 #include "globals.h"
+#include "image.h"
 
 #include <QJsonArray>
 #include <QPointer>
 #include <QRunnable>
 #include <QString>
+
+#include <memory>
 
 class QObject;
 
@@ -26,6 +29,22 @@ class QObject;
 class SeparateThread : public QRunnable
 {
 public:
+    // What a job reads of the order in work. A job made without one takes the
+    // current-order values as they stand when it is made; a sorting run hands
+    // every job its own order's values.
+    struct Context {
+        QString sjfjxz;            // "1": finished photos bring their RAW files
+        QString separateDestDir;   // the order's sorting destination
+        QString fineFolderName;    // its finished-photo folder
+        QString orderPath;         // the order's photo folder
+        // Type 6 also leaves the order's finished photos with their marks here.
+        std::shared_ptr<QList<Image>> fineImages;
+    };
+
+    // The slot each task type reports to, with its argument types: the
+    // contract with every owner.
+    static QByteArray replySignature(int type);
+
     // Type 2.
     SeparateThread(const QString &src, int type, QObject *owner);
     // Types 1, 3, 4, 7.
@@ -36,6 +55,9 @@ public:
     // Type 6.
     SeparateThread(const QJsonArray &picInfo, int type, QObject *owner);
     ~SeparateThread() override;
+
+    // Replaces the values taken from the current order; returns the job.
+    SeparateThread *in(const Context &context);
 
     void run() override;
 
@@ -60,13 +82,10 @@ private:
     bool overwrite = false;
     QJsonArray picInfo;
     QString productName;
-    // The process-wide values a task reads, taken when the job is made on the
-    // GUI thread: the launcher and other sorting windows assign them while
-    // jobs run, and a QString must not be read while another thread assigns it.
-    QString sjfjxz = g_sjfjxz;
-    QString separateDestDir = g_separateDestDir;
-    QString fineFolderName = g_fineFolderName;
-    QString orderPath = g_orderPath;
+    // Taken on the GUI thread when the job is made: the launcher and other
+    // sorting windows assign the process-wide values while jobs run, and a
+    // QString must not be read while another thread assigns it.
+    Context context{g_sjfjxz, g_separateDestDir, g_fineFolderName, g_orderPath, nullptr};
 };
 
 #endif // SEPARATETHREAD_H

@@ -17,45 +17,54 @@ QByteArray encodedList(const QStringList &names)
 }
 } // namespace
 
-QByteArray goodsBody(const QString &orderPhotoId)
+QByteArray goodsBody(const QString &orderPhotoId, bool isQu)
 {
-    return FormBody()
-            .add(QStringLiteral("token"), g_token)
+    FormBody body;
+    body.add(QStringLiteral("token"), g_token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
             .add(QStringLiteral("shopid"), g_shopId)
             .add(QStringLiteral("superid"), g_superId)
             .add(QStringLiteral("personid"), g_eid)
-            .add(QStringLiteral("uid"), g_uid)
-            .add(QStringLiteral("is_qu"), QStringLiteral("1"));
+            .add(QStringLiteral("uid"), g_uid);
+    if (isQu)
+        body.add(QStringLiteral("is_qu"), QStringLiteral("1"));
+    return body;
 }
 
-QString barcodeUrl()
+QString barcodeUrl(const QString &orderPhotoId)
 {
-    return g_url_getbarcodegen + QStringLiteral("&order_photo_id=") + g_orderPhotoId + QStringLiteral("&shopid=")
+    return g_url_getbarcodegen + QStringLiteral("&order_photo_id=") + orderPhotoId + QStringLiteral("&shopid=")
             + g_shopId + QStringLiteral("&superid=") + g_superId + QStringLiteral("&token=") + g_token;
 }
 
-QByteArray picInfoBody(const QString &barPath, const QString &imagePath, const QStringList &finishedPhotos,
-                       const QStringList &designImages)
+QByteArray picInfoBody(const QString &orderPhotoId, const QString &barPath, const QString &imagePath,
+                       const QStringList &finishedPhotos, const QStringList &designImages,
+                       const PicInfoFields &fields)
 {
-    return FormBody()
-            .add(QStringLiteral("token"), g_token)
-            .add(QStringLiteral("order_photo_id"), g_orderPhotoId)
+    FormBody body;
+    body.add(QStringLiteral("token"), g_token)
+            .add(QStringLiteral("order_photo_id"), orderPhotoId)
             .add(QStringLiteral("shopid"), g_shopId)
-            .add(QStringLiteral("superid"), g_superId)
-            .add(QStringLiteral("companyid"), g_superId)
-            .add(QStringLiteral("uid"), g_eid)
-            .addEncoded(QStringLiteral("qrcodepath"), barPath)
-            .addEncoded(QStringLiteral("imgpath"), imagePath)
-            .addRaw(QStringLiteral("cpimgs"), encodedList(finishedPhotos))
-            .addRaw(QStringLiteral("sjimgs"), encodedList(designImages));
+            .add(QStringLiteral("superid"), g_superId);
+    if (fields.paths) {
+        body.add(QStringLiteral("companyid"), g_superId)
+                .add(QStringLiteral("uid"), g_eid)
+                .addEncoded(QStringLiteral("qrcodepath"), barPath)
+                .addEncoded(QStringLiteral("imgpath"), imagePath)
+                .addRaw(QStringLiteral("cpimgs"), encodedList(finishedPhotos));
+    }
+    if (fields.designImages)
+        body.addRaw(QStringLiteral("sjimgs"), encodedList(designImages));
+    if (fields.afterSampleMark)
+        body.add(QStringLiteral("isyhfj"), QStringLiteral("1"));
+    return body;
 }
 
-QByteArray orderDetailBody()
+QByteArray orderDetailBody(const QString &orderPhotoId)
 {
     return FormBody()
             .add(QStringLiteral("token"), g_token)
-            .add(QStringLiteral("order_photo_id"), g_orderPhotoId)
+            .add(QStringLiteral("order_photo_id"), orderPhotoId)
             .add(QStringLiteral("shopid"), g_shopId)
             .add(QStringLiteral("superid"), g_superId)
             .add(QStringLiteral("eid"), g_eid)

@@ -2,55 +2,37 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "barcodedownload.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "globals.h"
 #include "goodsreply.h"
-#include "imagedata.h"
-#include "imageoperation.h"
-#include "pathsettings.h"
 #include "productfolderplan.h"
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
-#include "thumbnailthread.h"
 
 #include <QDate>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPrinter>
-#include <QTextDocument>
-#include <QTextStream>
-#include <QUrl>
 
 namespace {
-
-// The visible entries of a folder (files and sub-folders), sorted by name
-// without regard to case; a missing folder gives none.
-QStringList entryList(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-}
 
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The run whose order the process-wide current-order values describe. Every
-// step of a run reads those values again, so a second window's run would
-// redirect this one's photos into its own order: one run at a time.
+// The run that owns the process-wide current-order values. Other code reads
+// them (and a second run would write them over), so there is one run at a
+// time in the whole program.
 const SortingRun *s_activeRun = nullptr;
 
 } // namespace
 
-SortingRun::SortingRun(QList<OrderInfo> &orders, const Options &options, QObject *parent)
-    : QObject(parent), m_orderList(orders), m_options(options), m_manager(new QNetworkAccessManager(this))
+SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent)
+    : QObject(parent), m_orderList(orders), m_variant(variant), m_manager(new QNetworkAccessManager(this))
 {
     // Each window has its own pool, so clearing it never drops another tool's
     // jobs, and closing the window can wait for exactly its own jobs.
@@ -104,8 +86,11 @@ void SortingRun::startJob(QRunnable *job, int priority)
     m_pool.start(job, priority);
 }
 
-void SortingRun::post(const QString &url, const QByteArray &body, void (SortingRun::*handler)(QNetworkReply *))
+void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
+                      void (SortingRun::*handler)(QNetworkReply *))
 {
+    qDebug().noquote() << label << "Url:" << url;
+    qDebug().noquote() << label << "Paras:" << body;
     QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] {
         if (!isWindowShow) {
@@ -140,8 +125,14 @@ bool SortingRun::start()
     m_view.groupVisible = true;
     m_view.queryLabelVisible = true;
     changed();
-    startNextOrder();
-    return true;
+    if (!startNextOrder())
+        return true;
+    // Every ticked order was sorted by a run that stopped early: nothing is
+    // left to do, and nothing was sorted now. The marks go, so the next
+    // press sorts the ticked orders again.
+    endRun();
+    AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("所选订单都已分件，没有要分件的订单"));
+    return false;
 }
 
 bool SortingRun::startNextOrder()
@@ -152,33 +143,19 @@ bool SortingRun::startNextOrder()
             continue;
         o.separated = true;
         m_currentRow = row;
-        g_orderPhotoId = o.orderPhotoId;
-        g_serviceTimes = o.serviceTimes;
-        g_role1 = o.role1;
-        g_shotDate = o.shotDate;
-        g_pickupTime = o.pickupTime;
-        g_photoDate2 = o.photoDate2;
-        g_orderPayForKey = o.orderPayForKey;
-        g_role2 = o.role2;
-        g_customerNames = o.customerName;
-        g_orderPath = o.orderPath;
-        g_customerPhone = o.customerPhone;
-        g_role10 = o.role10;
-        g_isUrgentTime = o.isUrgentTime;
-        g_pickupType = o.pickupTypeText;
-        postQueryProducts(o.orderPhotoId);
+        m_order = SortingOrder::take(o);
+        m_order.publishRow();
+        postQueryProducts();
         return false;
     }
     m_currentRow = -1;
     return true;
 }
 
-void SortingRun::postQueryProducts(const QString &orderPhotoId)
+void SortingRun::postQueryProducts()
 {
-    const QByteArray body = SortingRequests::goodsBody(orderPhotoId);
-    qDebug() << "query product Url:" << g_url_ordergoods20230521;
-    qDebug() << "query product Paras:" << body;
-    post(g_url_ordergoods20230521, body, &SortingRun::queryProductsCallBack);
+    post("query product", g_url_ordergoods20230521,
+         SortingRequests::goodsBody(m_order.row.orderPhotoId, m_variant.goodsIsQu), &SortingRun::queryProductsCallBack);
 }
 
 void SortingRun::separateNextOrder()
@@ -191,11 +168,13 @@ void SortingRun::separateNextOrder()
     changed();
     if (!startNextOrder())
         return;
-    finishRun(SeparateMessage::reportText(m_messageList),
-              SeparateMessage::reportFileName(m_saveFolderText, m_messageList, QDate::currentDate()));
+    const int sorted = finishOrdersNum;
+    endRun();
+    emit runFinished(SeparateMessage::reportText(m_messageList),
+                     SeparateMessage::reportFileName(m_saveFolderText, m_messageList, QDate::currentDate()), sorted, 0);
 }
 
-void SortingRun::finishRun(const QString &report, const QString &fileName)
+void SortingRun::endRun()
 {
     for (OrderInfo &o : m_orderList)
         o.separated = false;
@@ -207,12 +186,11 @@ void SortingRun::finishRun(const QString &report, const QString &fileName)
     m_view.groupVisible = false;
     m_view.queryLabelVisible = false;
     changed();
-    emit runFinished(report, fileName);
 }
 
 void SortingRun::stopRun(const QString &reason)
 {
-    qDebug() << "sorting stopped:" << reason;
+    qDebug() << "sorting stopped:" << m_variant.tool << reason;
     setSeparating(false);
     SeparateMessage failed;
     if (m_currentRow >= 0 && m_currentRow < m_orderList.size()) {
@@ -226,10 +204,9 @@ void SortingRun::stopRun(const QString &reason)
     m_view.queryLabelVisible = false;
     changed();
     emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(m_saveFolderText, m_messageList, QDate::currentDate()));
+                     SeparateMessage::reportFileName(m_saveFolderText, m_messageList, QDate::currentDate()),
+                     finishOrdersNum, 1);
 }
-
-// --- Goods reply ----------------------------------------------------------------
 
 bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendReply *out)
 {
@@ -254,6 +231,8 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
     return true;
 }
 
+// --- Goods reply ----------------------------------------------------------------
+
 void SortingRun::queryProductsCallBack(QNetworkReply *reply)
 {
     BackendReply r;
@@ -263,54 +242,61 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
     root.remove(QStringLiteral("code"));
     m_expressPage = m_expressHtml.getExpressHtml(root);
 
-    const GoodsReply goods = GoodsReply::parse(r.object, ProductFolderPlan::Order::current());
+    const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
     m_productPhotoList = goods.plan;
-    g_orderGoodsList = goods.goods;
+    m_order.goods = goods.goods;
+    m_order.publishGoods();
 
     m_view.queryLabelVisible = false;
     m_view.groupVisible = false;
     changed();
 
-    m_separatePath = m_saveFolderText;
-    if (m_separatePath.isEmpty())
-        m_separatePath = FileDialogs::getExistingDirectory(m_dialogParent, QStringLiteral("选择分件保存路径"));
-    if (m_separatePath.isEmpty()) {
+    m_saveFolder = m_saveFolderText;
+    if (m_saveFolder.isEmpty())
+        m_saveFolder = FileDialogs::getExistingDirectory(m_dialogParent, QStringLiteral("选择分件保存路径"));
+    if (m_saveFolder.isEmpty()) {
         stopRun(QStringLiteral("未选择分件保存路径"));
         return;
     }
-    FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_separatePath}, true);
-    if (!m_separatePath.endsWith(QLatin1Char('/')) && !m_separatePath.endsWith(QLatin1Char('\\')))
-        m_separatePath += QLatin1Char('/');
-    g_separateDestDir = m_separatePath;
+    FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_saveFolder}, true);
+    if (!m_saveFolder.endsWith(QLatin1Char('/')) && !m_saveFolder.endsWith(QLatin1Char('\\')))
+        m_saveFolder += QLatin1Char('/');
+    m_order.destination = m_saveFolder;
+    m_order.publishDestination();
     startSeparatePhotos();
 }
 
 // --- Sorting steps ----------------------------------------------------------------
 
+bool SortingRun::makeOutputFolders()
+{
+    const OrderInfo &row = m_order.row;
+    QString path = m_saveFolder + today() + QLatin1Char('/');
+    bool ok = FileOperation::makeDir(path);
+    path += ProductFolderPlan::orderFolderName(row.orderPayForKey, row.serviceTimes, row.customerName,
+                                               row.pickupTypeText)
+            + QLatin1Char('/');
+    ok = ok && FileOperation::makeDir(path);
+    m_order.orderFolder = path;
+    if (m_variant.otherLevel && m_order.separateModeName.isEmpty())
+        path += QStringLiteral("其它/");
+    ok = ok && FileOperation::makeDir(path);
+    m_order.destination = path;
+    m_order.publishDestination();
+    ok = ok && FileOperation::makeDir(path + m_order.fineFolderName);
+    if (m_variant.sideFolders) {
+        if (m_order.separateModeName.isEmpty())
+            ok = ok && FileOperation::makeDir(path + QStringLiteral("汰片"));
+        ok = ok && FileOperation::makeDir(path + m_order.marksFolderName);
+    }
+    return ok;
+}
+
 void SortingRun::startSeparatePhotos()
 {
     qDebug() << "执行拉" << "startSeparatePhotos";
-    bool ok = true;
-    m_separatePath += today() + QLatin1Char('/');
-    ok = FileOperation::makeDir(m_separatePath) && ok;
-    m_separatePath += ProductFolderPlan::orderFolderName(g_orderPayForKey, g_serviceTimes, g_customerNames,
-                                                         g_pickupType)
-            + QLatin1Char('/');
-    ok = ok && FileOperation::makeDir(m_separatePath);
-    m_orderFolder = m_separatePath;
-    const bool otherLevel = m_options.productSteps && g_separateModeName.isEmpty();
-    if (otherLevel)
-        m_separatePath += QStringLiteral("其它/");
-    ok = ok && FileOperation::makeDir(m_separatePath);
-    g_separateDestDir = m_separatePath;
-    ok = ok && FileOperation::makeDir(m_separatePath + g_fineFolderName);
-    if (m_options.productSteps) {
-        if (g_separateModeName.isEmpty())
-            ok = ok && FileOperation::makeDir(m_separatePath + QStringLiteral("汰片"));
-        ok = ok && FileOperation::makeDir(m_separatePath + g_marksFolderName);
-    }
-    if (!ok) {
-        stopRun(QStringLiteral("无法创建文件夹 ") + m_separatePath);
+    if (!makeOutputFolders()) {
+        stopRun(QStringLiteral("无法创建文件夹 ") + m_order.destination);
         return;
     }
 
@@ -318,14 +304,28 @@ void SortingRun::startSeparatePhotos()
     photoCheckNum = 0;
     photoCheckOkNum = 0;
     m_pool.clear();
-    for (int p = 0; p < g_orderGoodsList.size(); ++p) {
-        for (const QString &name : g_orderGoodsList.at(p).picNames) {
+    const QString finished = m_order.source(QStringLiteral("成品/"));
+    for (int p = 0; p < m_order.goods.size(); ++p) {
+        for (const QString &name : m_order.goods.at(p).picNames) {
             ++photoCheckNum;
-            startJob(new SeparateThread(g_orderPath + QStringLiteral("成品/") + name, 2, this), p);
+            startJob(job(new SeparateThread(finished + name, 2, this)), p);
         }
     }
     if (photoCheckNum == 0)
         fenjian_photoIsFileSlot_1(0);
+}
+
+QStringList SortingRun::entryList(const QString &folder) const
+{
+    // Visible files and sub-folders sorted by name without regard to case; a
+    // missing folder gives none. Some tools' lists have always held "." and
+    // ".." too: they count, but their copies fail (a folder is no file).
+    QDir::Filters filters = QDir::AllEntries;
+    if (!m_variant.listsDotEntries)
+        filters |= QDir::NoDotAndDotDot;
+    if (!QDir(folder).exists())
+        return {};
+    return QDir(folder).entryList(filters, QDir::Name | QDir::IgnoreCase);
 }
 
 void SortingRun::fenjian_photoIsFileSlot_1(int num)
@@ -340,21 +340,20 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
     if (photoCheckOkNum != photoCheckNum)
         return;
 
-    finalPhotoList = entryList(g_orderPath + QStringLiteral("成品/"));
+    finalPhotoList = entryList(m_order.source(QStringLiteral("成品/")));
     delPhotoList.clear();
     shejiPhotoList.clear();
     markPhotoList.clear();
-    if (m_options.productSteps) {
-        if (g_xztp == QLatin1String("1"))
-            delPhotoList = entryList(g_orderPath + QStringLiteral("汰片/"));
-        if (g_separateModeName == QLatin1String("Selmar分件"))
-            delPhotoList.clear();
-        shejiPhotoList = QDir(g_orderPath + QStringLiteral("设计/"))
+    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.xztp == QLatin1String("1") && !m_order.specialMode())
+        delPhotoList = entryList(m_order.source(QStringLiteral("汰片/")));
+    if (m_variant.runs(SortingStep::DesignImages)) {
+        shejiPhotoList = QDir(m_order.source(QStringLiteral("设计/")))
                                  .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
                                             QDir::Files, QDir::Name | QDir::IgnoreCase);
         qDebug() << "设计图的数据：" << shejiPhotoList;
-        markPhotoList = entryList(g_orderPath + QStringLiteral("marks/"));
     }
+    if (m_variant.runs(SortingStep::MarkedAlbum))
+        markPhotoList = entryList(m_order.source(QStringLiteral("marks/")));
     qDebug() << "总进度的总数 分别是 finalPhotoList：" << finalPhotoList.size() << " - delPhotoList"
              << delPhotoList.size() << " - markPhotoList" << markPhotoList.size() << " - shejiPhotoList:"
              << shejiPhotoList.size();
@@ -368,15 +367,48 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
     m_view.finishedVisible = true;
     changed();
     m_workSheetSaved = false;
-
     m_pool.clear();
-    finalPhotoOkNum = 0;
-    if (finalPhotoList.isEmpty()) {
-        fenjian_finalPhotoSlot_2();
-        return;
+    startStep(SortingStep::FinishedPhotos);
+}
+
+void SortingRun::startStep(SortingStep step)
+{
+    switch (step) {
+    case SortingStep::FinishedPhotos:
+        finalPhotoOkNum = 0;
+        startCopies(finalPhotoList, m_order.source(QStringLiteral("成品/")), m_order.finishedFolder(), 1,
+                    &SortingRun::fenjian_finalPhotoSlot_2);
+        break;
+    case SortingStep::RejectedPhotos:
+        delPhotoOkNum = 0;
+        startCopies(delPhotoList, m_order.source(QStringLiteral("汰片/")),
+                    m_order.destination + QStringLiteral("汰片/"), 3, &SortingRun::fenjian_delPhotoSlot_3);
+        break;
+    case SortingStep::DesignImages: {
+        shejiPhotoOkNum = 0;
+        // The design folder exists even for an order without design images.
+        const QString designDir = m_order.destination + QStringLiteral("设计/");
+        if (!FileOperation::isDirExist(designDir))
+            QDir().mkpath(designDir);
+        startCopies(shejiPhotoList, m_order.source(QStringLiteral("设计缩略图100/")), designDir, 7,
+                    &SortingRun::fenjian_shejiPhotoSlot_3_2);
+        break;
     }
-    startCopies(finalPhotoList, g_orderPath + QStringLiteral("成品/"),
-                g_separateDestDir + g_fineFolderName + QLatin1Char('/'), 1);
+    case SortingStep::MarkedAlbum:
+        markPhotoOkNum = 0;
+        if (!markPhotoList.isEmpty())
+            qDebug() << "markPhotoList: " << markPhotoList;
+        startCopies(markPhotoList, m_order.source(QStringLiteral("marks/")),
+                    m_order.destination + m_order.marksFolderName + QLatin1Char('/'), 4,
+                    &SortingRun::fenjian_markPhoto_3_1);
+        break;
+    case SortingStep::ProductPhotos:
+        startProductStep();
+        break;
+    case SortingStep::WorkSheet:
+        prepareWorkSheet();
+        break;
+    }
 }
 
 bool SortingRun::countAnswer(const QStringList &batch, int &answered)
@@ -388,98 +420,63 @@ bool SortingRun::countAnswer(const QStringList &batch, int &answered)
     return answered == batch.size();
 }
 
-void SortingRun::startCopies(const QStringList &batch, const QString &from, const QString &to, int type)
+void SortingRun::startCopies(const QStringList &batch, const QString &from, const QString &to, int type,
+                             void (SortingRun::*answer)())
 {
+    if (batch.isEmpty()) {
+        (this->*answer)();
+        return;
+    }
     for (const QString &entry : batch) {
         qDebug() << "test=" << from + entry << "-to==" << to + entry;
-        startJob(new SeparateThread(from + entry, to + entry, true, type, this), 0);
+        startJob(job(new SeparateThread(from + entry, to + entry, true, type, this)), 0);
     }
 }
 
 void SortingRun::fenjian_finalPhotoSlot_2()
 {
-    if (!isWindowShow)
-        return;
-    const bool complete = countAnswer(finalPhotoList, finalPhotoOkNum);
-    delPhotoOkNum = 0;
-    if (!complete)
-        return;
-    if (!m_options.productSteps) {
-        // Only the finished photos are sorted by this tool.
-        m_currentMessage = SeparateMessage();
-        m_currentMessage.orderLabel = g_orderPayForKey;
-        m_productStepDone = true;
-        prepareWorkSheet();
-        return;
-    }
-    if (delPhotoList.isEmpty()) {
-        fenjian_delPhotoSlot_3();
-        return;
-    }
-    startCopies(delPhotoList, g_orderPath + QStringLiteral("汰片/"), g_separateDestDir + QStringLiteral("汰片/"), 3);
+    if (isWindowShow && countAnswer(finalPhotoList, finalPhotoOkNum))
+        stepDone(SortingStep::FinishedPhotos);
 }
 
 void SortingRun::fenjian_delPhotoSlot_3()
 {
-    if (!isWindowShow)
-        return;
-    if (!countAnswer(delPhotoList, delPhotoOkNum))
-        return;
-    shejiPhotoOkNum = 0;
-    if (shejiPhotoList.isEmpty())
-        fenjian_shejiPhotoSlot_3_2();
-    // The design folder exists even for an order without design images.
-    const QString designDir = g_separateDestDir + QStringLiteral("设计/");
-    if (!FileOperation::isDirExist(designDir))
-        QDir().mkpath(designDir);
-    startCopies(shejiPhotoList, g_orderPath + QStringLiteral("设计缩略图100/"), designDir, 7);
+    if (isWindowShow && countAnswer(delPhotoList, delPhotoOkNum))
+        stepDone(SortingStep::RejectedPhotos);
 }
 
 void SortingRun::fenjian_shejiPhotoSlot_3_2()
 {
-    if (!isWindowShow)
-        return;
-    if (!countAnswer(shejiPhotoList, shejiPhotoOkNum))
-        return;
-    markPhotoOkNum = 0;
-    if (markPhotoList.isEmpty()) {
-        fenjian_markPhoto_3_1();
-        return;
-    }
-    qDebug() << "markPhotoList: " << markPhotoList;
-    startCopies(markPhotoList, g_orderPath + QStringLiteral("marks/"),
-                g_separateDestDir + g_marksFolderName + QLatin1Char('/'), 4);
+    if (isWindowShow && countAnswer(shejiPhotoList, shejiPhotoOkNum))
+        stepDone(SortingStep::DesignImages);
 }
 
 void SortingRun::fenjian_markPhoto_3_1()
 {
-    if (!isWindowShow)
-        return;
-    const bool complete = countAnswer(markPhotoList, markPhotoOkNum);
-    fenjian_productNum = 0;
-    fenjian_productOkNum = 0;
-    if (!complete)
-        return;
-    startProductStep();
+    if (isWindowShow && countAnswer(markPhotoList, markPhotoOkNum))
+        stepDone(SortingStep::MarkedAlbum);
 }
 
 void SortingRun::startProductStep()
 {
+    fenjian_productNum = 0;
+    fenjian_productOkNum = 0;
     productBaseNum = readyNum;
     m_currentMessage = SeparateMessage();
-    m_currentMessage.orderLabel = g_orderPayForKey;
+    m_currentMessage.orderLabel = m_order.row.orderPayForKey;
     SeparateMessage local;
-    local.orderLabel = g_orderPayForKey;
+    local.orderLabel = m_order.row.orderPayForKey;
     m_productStepDone = false;
-    const bool special = g_separateModeName == QLatin1String("Selmar分件");
+    const QString orderFolder = m_order.orderFolder;
+    const QString finished = m_order.source(QStringLiteral("成品/"));
 
     for (int i = 0; i < m_productPhotoList.size(); ++i) {
         const ProductPhotoInfo &product = m_productPhotoList.at(i);
-        const QString first = special ? QString() : product.firstpath;
+        const QString first = m_order.specialMode() ? QString() : product.firstpath;
         const QString label = product.label();
         if (product.secoendpath.isEmpty())
             continue;
-        QString folder = m_orderFolder + first + product.secoendpath + product.thirdpath;
+        QString folder = orderFolder + first + product.secoendpath + product.thirdpath;
         qDebug() << "finalPath==" << i << "--" << folder;
         qDebug() << "firstpath==" << i << "--" << first;
         qDebug() << "secoendpath==" << i << "--" << product.secoendpath;
@@ -491,10 +488,10 @@ void SortingRun::startProductStep()
             for (int k = 1;; ++k) {
                 QString candidate;
                 if (product.suffixFlag == QLatin1String("1"))
-                    candidate = m_orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
+                    candidate = orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
                             + QString::number(k) + QStringLiteral(")") + product.nameSuffix;
                 else
-                    candidate = m_orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
+                    candidate = orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
                             + QString::number(k) + QStringLiteral(") ") + SortingNames::safeText(product.goodtype)
                             + QLatin1Char(' ') + SortingNames::safeText(product.goodamount) + QLatin1Char('/');
                 // A child of an outside factory's product has no name suffix: its
@@ -512,16 +509,15 @@ void SortingRun::startProductStep()
         qDebug() << "要复制照片的产品：" << folder;
         qDebug() << product.picNames;
         if (product.picNames.isEmpty()) {
-            if (product.goodtypeid != QLatin1String("40"))
+            if (!m_variant.skipsEmptyType40 || product.goodtypeid != QLatin1String("40"))
                 local.emptyProducts << label;
             continue;
         }
         for (const QString &name : product.picNames) {
             const QString missing = label + QLatin1Char(':') + name;
-            if (SortingNames::isSafePhotoName(name)
-                && FileOperation::isFileExist(g_orderPath + QStringLiteral("成品/") + name)) {
+            if (SortingNames::isSafePhotoName(name) && FileOperation::isFileExist(finished + name)) {
                 ++fenjian_productNum;
-                startJob(new SeparateThread(name, folder + name, fenjian_productNum, false, 5, this, label), 0);
+                startJob(job(new SeparateThread(name, folder + name, fenjian_productNum, false, 5, this, label)), 0);
             } else if (!local.missingPhotos.contains(missing)) {
                 local.missingPhotos << missing;
             }
@@ -565,7 +561,7 @@ void SortingRun::fenjian_productPhotoSlot_4(QString fullPicName)
     m_messageList.append(m_currentMessage);
     m_productStepDone = true;
     qDebug() << "开始html";
-    prepareWorkSheet();
+    stepDone(SortingStep::ProductPhotos);
 }
 
 void SortingRun::onFinishSeparateImage()
@@ -580,127 +576,4 @@ void SortingRun::setProgress(int value)
     readyNum = value;
     m_view.progressValue = value;
     changed();
-}
-
-// --- Work sheet outputs -----------------------------------------------------------
-
-void SortingRun::prepareWorkSheet()
-{
-    m_detail.resetForWorkSheet();
-    m_barcodeUrl = SortingRequests::barcodeUrl();
-    barPath = m_separatePath + QStringLiteral("/条形码.jpg");
-    startDownloadBar();
-    getPicInfo();
-}
-
-void SortingRun::startDownloadBar()
-{
-    FileOperation::hideFile(barPath);
-    qDebug() << "srcsrc===" << m_barcodeUrl;
-    new BarcodeDownload(m_manager, m_barcodeUrl, barPath, this);
-}
-
-void SortingRun::getPicInfo()
-{
-    PathSettings::setOrderDir(g_orderPath);
-    ImageData::instance()->importImage(FINE);
-    const QList<Image> fine = ImageData::instance()->getFineImages();
-    QStringList names;
-    for (const Image &image : fine)
-        names << image.getFileName();
-    qDebug() << "成品照片数量是：" << names.size();
-    const QByteArray body = SortingRequests::picInfoBody(barPath, m_separatePath, names, shejiPhotoList);
-    qDebug() << "getPicInfo Url:" << g_url_getorderpic;
-    qDebug() << "getPicInfo Paras:" << body;
-    post(g_url_getorderpic, body, &SortingRun::queryPicInfoCallBack);
-}
-
-void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
-{
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询裁剪信息"), &r))
-        return;
-    onFinishSeparateImage();
-    m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
-    startJob(new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this), 0);
-}
-
-void SortingRun::fenjian_analysisPhotoInfo()
-{
-    if (!isWindowShow)
-        return;
-    onFinishSeparateImage();
-    qDebug() << "开始保存成品缩略图";
-    startJob(new ThumbnailThread(ImageData::instance()->getFineImages(), this, kThumbSize), 0);
-}
-
-void SortingRun::onFinishSaveThumb()
-{
-    if (!isWindowShow)
-        return;
-    qDebug() << "search order thumbnail finished!";
-    postQueryOrderInfo();
-}
-
-void SortingRun::postQueryOrderInfo()
-{
-    const QByteArray body = SortingRequests::orderDetailBody();
-    qDebug() << "postOrder Url:" << g_url_orderdetail;
-    qDebug() << "postOrder Paras:" << body;
-    post(g_url_orderdetail, body, &SortingRun::queryOrderInfoCallBack);
-}
-
-void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
-{
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询订单信息"), &r))
-        return;
-    m_detail.apply(r.object, g_orderPayForKey, g_serviceTimes, m_orderList, g_orderPhotoId);
-    copyMarkedPhotos();
-    saveExpressPdf();
-    saveHTML();
-}
-
-void SortingRun::copyMarkedPhotos()
-{
-    const QString marksPath = PathSettings::getMarksPath();
-    for (const QStringList &marks : qAsConst(m_detail.picsMarkArr)) {
-        const QString name = marks.value(0);
-        if (!SortingNames::isSafePhotoName(name))
-            continue;
-        const QImage image = ImageOperation::loadImageFile(marksPath + name);
-        const QString targetDir = PathSettings::getWorkSheetThumbDir() + QStringLiteral("marks/");
-        if (!FileOperation::isDirExist(targetDir))
-            FileOperation::makeDir(targetDir);
-        image.save(targetDir + name, "JPG");
-    }
-}
-
-void SortingRun::saveExpressPdf()
-{
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_separatePath + QStringLiteral("/快递产品信息.pdf"));
-    QTextDocument document;
-    document.setHtml(m_expressPage);
-    document.print(&printer);
-}
-
-void SortingRun::saveHTML()
-{
-    const QString path = m_separatePath + QStringLiteral("/明细制作单.html");
-    qDebug() << "saveFilepath:" << m_separatePath;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        AppMessageBox::information(m_dialogParent, tr("提示"), tr("failed to create HTML file"), QMessageBox::Ok,
-                                   QMessageBox::NoButton);
-    } else {
-        QTextStream out(&file);
-        out.setCodec("UTF-8");
-        out << m_workSheetHtml;
-        out.flush();
-        file.close();
-    }
-    m_workSheetSaved = true;
-    separateNextOrder();
 }

@@ -2,11 +2,14 @@
 #define SORTINGRUN_H
 
 #include "expresshtml.h"
+#include "image.h"
 #include "orderdetail.h"
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
 #include "separateowner.h"
+#include "sortingorder.h"
+#include "sortingvariant.h"
 
 #include <QList>
 #include <QObject>
@@ -14,20 +17,21 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QRunnable;
 class QNetworkReply;
 class QWidget;
-class BarcodeDownload;
 struct BackendReply;
 
 // One sorting window's run: takes the ticked orders of the window's result
 // list one after the other, and for each asks the back end for its goods,
 // lays out its product folders, copies its photos step by step on the run's
-// own pool (photo checks, finished photos with RAW files, rejected photos,
-// design images, marked album, product photos), then writes the barcode, the
-// work-sheet thumbnails, "快递产品信息.pdf" and "明细制作单.html", and finally
-// reports missing photos and empty products.
+// own pool, then writes the barcode, the work-sheet thumbnails and the sheet
+// files, and finally reports missing photos, empty products and failures.
+// Which steps run and how each request, reply and page looks is the tool's
+// SortingVariant; every step reads the order in work from its SortingOrder.
 //
 // The pool jobs report back by calling the public slots below by name; those
 // names are the contract with SeparateThread and ThumbnailThread. The window
@@ -38,14 +42,6 @@ class SortingRun : public QObject, public SeparateOwner
 {
     Q_OBJECT
 public:
-    // What differs between the sorting tools.
-    struct Options {
-        // Rejected, design, marked-album and product-photo steps, and the "其它"
-        // level of the destination. Off: only the finished photos are copied,
-        // straight into the order folder.
-        bool productSteps = true;
-    };
-
     // What the window shows of the run.
     struct View {
         bool groupVisible = false;        // the progress box
@@ -59,8 +55,10 @@ public:
 
     // `orders` is the window's result list; the run reads the ticks and marks
     // the order it takes. It must outlive the run.
-    SortingRun(QList<OrderInfo> &orders, const Options &options, QObject *parent = nullptr);
+    SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent = nullptr);
     ~SortingRun() override;
+
+    const SortingVariant &variant() const { return m_variant; }
 
     // Parent of the folder question and of the work-sheet file warning.
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
@@ -68,8 +66,8 @@ public:
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
 
     // The start button in sorting mode. False when refused (a run is going,
-    // in this window or another, nothing is ticked, or the save folder does
-    // not exist).
+    // in this window or another, nothing is ticked, the save folder does not
+    // exist, or every ticked order was sorted already by a run that stopped).
     bool start();
     bool isSeparating() const { return m_isSeparating; }
     bool hasCheckedOrder() const;
@@ -82,8 +80,15 @@ public:
     const View &view() const { return m_view; }
     const QList<SeparateMessage> &messages() const { return m_messageList; }
     const OrderDetail &detail() const { return m_detail; }
+    // The order in work, or the last one.
+    const SortingOrder &order() const { return m_order; }
+    // Its finished photos with their marks, as the work sheet shows them.
+    QList<Image> fineImages() const { return *m_fineImages; }
     QString barcodePath() const { return barPath; }
-    QString destination() const { return m_separatePath; }
+    // The tool's own work-sheet page of the order, from what the run has
+    // learnt of it; `photoCount` receives the last product table's total.
+    QString workSheetPage(int *photoCount = nullptr) const;
+    QString destination() const { return m_order.destination; }
     QThreadPool *pool() { return &m_pool; }
 
     static constexpr int kPoolThreads = 10;
@@ -92,8 +97,9 @@ public:
 signals:
     void viewChanged();
     // The run has ended (all orders done, or stopped by a failure): the report
-    // text (empty when there is nothing to report) and the suggested file.
-    void runFinished(const QString &report, const QString &fileName);
+    // text (empty when there is nothing to report), the suggested file, and
+    // how many orders were sorted and failed.
+    void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
 public slots:
     void fenjian_photoIsFileSlot_1(int num);
@@ -113,36 +119,49 @@ private slots:
 
 private:
     bool startNextOrder();
-    void postQueryProducts(const QString &orderPhotoId);
+    void postQueryProducts();
     void separateNextOrder();
     void startSeparatePhotos();
+    bool makeOutputFolders();
+    QStringList entryList(const QString &folder) const;
+    // Starts `step`, or the work sheet; the step's last answer goes on with
+    // the step after it.
+    void startStep(SortingStep step);
+    void stepDone(SortingStep step) { startStep(m_variant.stepAfter(step)); }
     void startProductStep();
     // One answer of a copy step: counted and shown. True once the batch is complete.
     bool countAnswer(const QStringList &batch, int &answered);
-    // One overwriting copy job per entry, from `from` + entry to `to` + entry.
-    void startCopies(const QStringList &batch, const QString &from, const QString &to, int type);
+    // One copy job per entry of `batch`, from `from` + entry to `to` + entry;
+    // an empty batch answers at once through `answer`.
+    void startCopies(const QStringList &batch, const QString &from, const QString &to, int type,
+                     void (SortingRun::*answer)());
     void prepareWorkSheet();
     void startDownloadBar();
     void getPicInfo();
     void postQueryOrderInfo();
     void saveExpressPdf();
     void saveHTML();
+    void saveOwnPage();
     void copyMarkedPhotos();
     // Ends the run for a failure of the order in work: the order is not
     // counted as sorted and the report names the failure.
     void stopRun(const QString &reason);
-    void finishRun(const QString &report, const QString &fileName);
+    // The run is over: every mark cleared, the counts and the view reset.
+    void endRun();
     void startJob(QRunnable *job, int priority);
+    SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
     // Reads a reply of the run's requests; on a network error, a body that is
     // no JSON object or a failing "code" it shows why and stops the run.
     bool readReply(QNetworkReply *reply, const QString &what, BackendReply *out);
-    void post(const QString &url, const QByteArray &body, void (SortingRun::*handler)(QNetworkReply *));
+    // Posts a request of the run, logged as "<label> Url:" and "<label> Paras:".
+    void post(const char *label, const QString &url, const QByteArray &body,
+              void (SortingRun::*handler)(QNetworkReply *));
     void setProgress(int value);
     void setSeparating(bool on);
     void changed() { emit viewChanged(); }
 
     QList<OrderInfo> &m_orderList;
-    Options m_options;
+    const SortingVariant m_variant;
     QThreadPool m_pool;
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QWidget> m_dialogParent;
@@ -156,9 +175,9 @@ private:
     QList<SeparateMessage> m_messageList;
     SeparateMessage m_currentMessage;
 
+    SortingOrder m_order;
     QList<ProductPhotoInfo> m_productPhotoList;
-    QString m_separatePath;
-    QString m_orderFolder;
+    QString m_saveFolder;          // the save folder of the order in work, ending with a separator
     ExpressHtml m_expressHtml;
     QString m_expressPage;
 
@@ -178,11 +197,11 @@ private:
     QStringList shejiPhotoList;
     bool m_productStepDone = false;
 
-    QString m_barcodeUrl;
     QString barPath;
     QString m_workSheetHtml;
     bool m_workSheetSaved = false;
     OrderDetail m_detail;
+    std::shared_ptr<QList<Image>> m_fineImages = std::make_shared<QList<Image>>();
 };
 
 #endif // SORTINGRUN_H

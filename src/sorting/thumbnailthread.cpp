@@ -23,6 +23,22 @@ ThumbnailThread::ThumbnailThread(QList<Image> images, QObject *owner, int size)
 
 ThumbnailThread::~ThumbnailThread() = default;
 
+ThumbnailThread *ThumbnailThread::into(const QString &destDir)
+{
+    separateDestDir = destDir;
+    return this;
+}
+
+namespace {
+const char *const kCopiedSlot = "onFinishSeparateImage";
+const char *const kThumbsSavedSlot = "onFinishSaveThumb";
+} // namespace
+
+QByteArrayList ThumbnailThread::replySignatures()
+{
+    return {QByteArray(kCopiedSlot) + "()", QByteArray(kThumbsSavedSlot) + "()"};
+}
+
 QString ThumbnailThread::thumbDirFor(const QString &destDir)
 {
     return destDir + QStringLiteral("制作单缩略图") + QLatin1Char('/');
@@ -49,7 +65,7 @@ void ThumbnailThread::copyImage()
     if (sourcePath.isEmpty() || targetPath.isEmpty())
         return;
     FileOperation::copyFile(sourcePath, targetPath, true);
-    QMetaObject::invokeMethod(owner.data(), "onFinishSeparateImage", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(owner.data(), kCopiedSlot, Qt::QueuedConnection);
 }
 
 void ThumbnailThread::saveThumbnails()
@@ -68,7 +84,7 @@ void ThumbnailThread::saveThumbnails()
         if (!thumb.isNull())
             thumb.save(target);
     }
-    QMetaObject::invokeMethod(owner.data(), "onFinishSaveThumb", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(owner.data(), kThumbsSavedSlot, Qt::QueuedConnection);
 }
 
 void ThumbnailThread::loadThumbIcon()

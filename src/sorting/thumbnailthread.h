@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "image.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QPointer>
 #include <QRunnable>
@@ -22,6 +23,13 @@ public:
     ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner);
     ThumbnailThread(QList<Image> images, QObject *owner, int size);
     ~ThumbnailThread() override;
+
+    // The sorting destination whose work-sheet folder mode 2 fills, in place
+    // of the current order's; returns the job.
+    ThumbnailThread *into(const QString &destDir);
+
+    // The owner slots the two modes report to, with their argument types.
+    static QByteArrayList replySignatures();
 
     void run() override;
     void copyImage();
@@ -44,7 +52,8 @@ private:
     int mode = 0;
     QList<Image> images;
     // The destination of the order in work, taken on the GUI thread when the
-    // job is made: other windows assign the process-wide value while it runs.
+    // job is made (other windows assign the process-wide value while it
+    // runs), unless into() names it.
     QString separateDestDir = g_separateDestDir;
 };
 

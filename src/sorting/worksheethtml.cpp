@@ -171,8 +171,13 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
              + cell(QStringLiteral("购买精修张数:   "), d.morePhotoNumber)
              + QStringLiteral("    <td class=\"td_thin\" width=\"25%\" style=\"color: #FF3300;\"><div align=\"left\">质检日期:   ")
              + d.qualityTime + cellEnd);
-    h += row(QStringLiteral("    <td class=\"td_thin\" colspan=\"4\"><div align=\"left\">收件人姓名:   ") + d.recipients
-             + QStringLiteral("     电话：") + d.sjTel + QStringLiteral("    地址：") + d.fullAddress + cellEnd);
+    if (in.style.recipientCells)
+        h += row(cell(QStringLiteral("收件人姓名:   "), d.recipients) + cell(QStringLiteral("收件人电话:   "), d.sjTel)
+                 + QStringLiteral("    <td class=\"td_thin\" colspan=\"50%\"><div align=\"left\">收件地址：  ")
+                 + d.fullAddress + cellEnd);
+    else
+        h += row(QStringLiteral("    <td class=\"td_thin\" colspan=\"4\"><div align=\"left\">收件人姓名:   ") + d.recipients
+                 + QStringLiteral("     电话：") + d.sjTel + QStringLiteral("    地址：") + d.fullAddress + cellEnd);
     h += QStringLiteral("</table></td></tr></table>");
     h += QStringLiteral("<BR>");
 
@@ -216,10 +221,10 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
             h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + copyDir + name + QStringLiteral("\"")
                     + (image.width() > image.height() ? QStringLiteral("width=\"120\"") : QStringLiteral("height=\"120\""))
                     + QStringLiteral("align=\"left\"") + QStringLiteral(">");
-            h += QStringLiteral("<ui style=\"list-style-type: none;\">");
+            h += QLatin1Char('<') + in.style.markListTag + QStringLiteral(" style=\"list-style-type: none;\">");
             for (int m = 1; m < entry.size(); ++m)
                 h += markItem(entry.at(m));
-            h += QStringLiteral("</ui></td>");
+            h += QStringLiteral("</") + in.style.markListTag + QStringLiteral("></td>");
             if (l % 2 == 1)
                 h += QStringLiteral("</tr>");
         }
@@ -271,10 +276,12 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
             h += QStringLiteral("    <td width=\"5%\"><div align=\"center\">加P数</div></td>");
             h += QStringLiteral("    <td width=\"5%\"><div align=\"center\">张数</div></td>");
             h += QStringLiteral("    <td width=\"5%\"><div align=\"center\">数量</div></td>");
-            h += urgent ? QStringLiteral("    <td width=\"15%\"><div align=\"center\">制作要求</div></td>")
-                        : QStringLiteral("    <td width=\"20%\"><div align=\"center\">制作要求</div></td>");
-            h += urgent ? QStringLiteral("    <td width=\"15%\"><div align=\"center\">备注</div></td>")
-                        : QStringLiteral("    <td width=\"10%\"><div align=\"center\">备注</div></td>");
+            const QString headOpen = QStringLiteral("    <td width=\"");
+            const QString headMid = QStringLiteral("\"><div align=\"center\">");
+            h += headOpen + (urgent ? in.style.urgentRequirementWidth : in.style.ordinaryRequirementWidth) + headMid
+                    + QStringLiteral("制作要求</div></td>");
+            h += headOpen + (urgent ? in.style.urgentRemarkWidth : in.style.ordinaryRemarkWidth) + headMid
+                    + QStringLiteral("备注</div></td>");
             h += QStringLiteral("    <td width=\"15%\"><div align=\"center\">产品说明(对内)</div></td>");
             h += QStringLiteral("    <td width=\"15%\"><div align=\"center\">授权备注(对外)</div></td>");
             h += QStringLiteral("  </tr>");
@@ -320,7 +327,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
                     h += QStringLiteral(" <tr>");
                     if (c == 0)
                         h += QStringLiteral("    <td rowspan=\"") + QString::number(span)
-                                + QStringLiteral("\" style=\"height: 0px \"  /td>");
+                                + QStringLiteral("\" style=\"height: 0px ") + in.style.spanCellEnd;
                     h += goodsCells(child, true, false, 0, photoCount);
                     h += QStringLiteral(" </tr>");
                     if (urgent || !child.picNames.isEmpty()) {
@@ -362,7 +369,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
         const Image &image = in.fineImages.at(p);
         if (p % 6 == 0)
             h += QStringLiteral("  <tr bgcolor=\"#FFFFFF\">");
-        h += QStringLiteral("    <td><div align=\"center\"><img src=\"file:///") + in.thumbDir + image.fileName
+        h += QStringLiteral("    <td><div align=\"center\">") + in.style.albumImage + in.thumbDir + image.fileName
                 + QStringLiteral("\"><br>") + image.fileName + QStringLiteral("<BR>") + image.descr
                 + QStringLiteral("&nbsp;</div></td>");
         if (p % 6 == 5)

@@ -17,6 +17,24 @@
 class WorkSheetHtml
 {
 public:
+    // Where the sorting tools' pages differ. The defaults are the design
+    // page's; each tool's variant says what its page looks like.
+    struct Style {
+        // Widths of the "制作要求" and "备注" header cells.
+        QString urgentRequirementWidth = QStringLiteral("15%");
+        QString urgentRemarkWidth = QStringLiteral("15%");
+        QString ordinaryRequirementWidth = QStringLiteral("20%");
+        QString ordinaryRemarkWidth = QStringLiteral("10%");
+        // The element that holds a marked photo's notes.
+        QString markListTag = QStringLiteral("ui");
+        // The end of the cell that spans a product's child rows.
+        QString spanCellEnd = QStringLiteral("\"  /td>");
+        // The start of a finished photo's image in the album.
+        QString albumImage = QStringLiteral("<img src=\"file:///");
+        // The recipient's name, phone and address in three cells of their own.
+        bool recipientCells = false;
+    };
+
     struct Input {
         OrderDetail detail;
         QString barPath;
@@ -25,6 +43,7 @@ public:
         QString thumbDir;        // the work-sheet thumbnail folder, ending with "/"
         QString marksPath;       // the order's "marks/" folder
         QString workSheetStyle;  // "1" puts the baby's data into the first row
+        Style style;
         QDateTime now = QDateTime::currentDateTime();
     };
 

@@ -36,3 +36,22 @@ BackendServer::Request BackendFixture::lastRequest(const QString &action) const
     const QList<BackendServer::Request> list = m_server.requests(action);
     return list.isEmpty() ? BackendServer::Request() : list.last();
 }
+
+BackendServer::Reply BackendFixture::refusal(const QString &kind, const QString &message, const QJsonObject &extra)
+{
+    if (kind == QLatin1String("closed"))
+        return BackendServer::Reply::closed();
+    if (kind == QLatin1String("html"))
+        return BackendServer::Reply::bytes("<html>", "text/html");
+    if (kind == QLatin1String("array"))
+        return BackendServer::Reply::bytes("[{\"code\":\"1\"}]", "application/json");
+    if (kind == QLatin1String("code 0"))
+        return BackendServer::Reply::json({{"code", "0"}, {"message", message}});
+    if (kind == QLatin1String("numeric 1")) {
+        QJsonObject body = extra;
+        body.insert(QStringLiteral("code"), 1);
+        body.insert(QStringLiteral("message"), message);
+        return BackendServer::Reply::json(body);
+    }
+    return BackendServer::Reply::httpStatus(kind.toInt());
+}

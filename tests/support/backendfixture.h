@@ -3,6 +3,7 @@
 
 #include "backendserver.h"
 
+#include <QJsonObject>
 #include <QString>
 
 // A stand-in back end on an OS-picked port with every action URL of the
@@ -24,6 +25,13 @@ public:
 
     // The last request for `action`; a default request when there is none.
     BackendServer::Request lastRequest(const QString &action) const;
+
+    // A reply the client must refuse, by kind: "closed" (no HTTP answer),
+    // "404" or "500" (that HTTP status), "html" (not JSON), "array" (JSON but
+    // not an object), "code 0" (a failing code with `message`), "numeric 1"
+    // (code 1 as a number, with `message` and the `extra` keys).
+    static BackendServer::Reply refusal(const QString &kind, const QString &message = QString(),
+                                        const QJsonObject &extra = QJsonObject());
 
 private:
     BackendServer m_server;

@@ -38,27 +38,50 @@ QStringList tree(const QString &root)
     return out;
 }
 
-bool setUndeletable(const QString &file, bool on)
+namespace {
+// Sets or clears one inode flag (FS_*_FL); only root may.
+bool setInodeFlag(const QString &path, int flag, bool on)
 {
 #ifdef Q_OS_LINUX
     if (::geteuid() != 0)
         return false;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return false;
     int flags = 0;
     bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     if (ok) {
-        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        flags = on ? (flags | flag) : (flags & ~flag);
         ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     ::close(fd);
     return ok;
 #else
-    Q_UNUSED(file)
+    Q_UNUSED(path)
+    Q_UNUSED(flag)
     Q_UNUSED(on)
     return false;
 #endif
+}
+} // namespace
+
+bool setUndeletable(const QString &file, bool on)
+{
+#ifdef Q_OS_LINUX
+    return setInodeFlag(file, FS_APPEND_FL, on);
+#else
+    return setInodeFlag(file, 0, on);
+#endif
+}
+
+bool setFolderReadOnly(const QString &folder, bool on)
+{
+#ifdef Q_OS_LINUX
+    if (::geteuid() == 0)
+        return setInodeFlag(folder, FS_IMMUTABLE_FL, on);
+#endif
+    return QFile::setPermissions(folder, on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace FileFixture

@@ -1,11 +1,18 @@
 #include "sortingfixture.h"
 
+#include "filefixture.h"
+#include "globals.h"
+#include "messagedialog.h"
+#include "toplevel.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPushButton>
+#include <QTextEdit>
 
 namespace SortingFixture {
 
@@ -79,6 +86,28 @@ void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject>
             return BackendServer::Reply::json({{"code", "0"}, {"message", "no such order"}});
         return BackendServer::Reply::json(goodsByOrder.value(id));
     });
+}
+
+QString deletableFolder(BackendServer &server, const QString &root)
+{
+    server.setReply(QStringLiteral("send_code_post"), BackendServer::Reply::json({{"code", "1"}}));
+    server.setReply(QStringLiteral("order_photo_del"), BackendServer::Reply::json({{"code", "1"}}));
+    g_picPath = root;
+    g_bakPicPath.clear();
+    g_homePicPath.clear();
+    g_phone = QStringLiteral("13800000000");
+    const QString folder = root + QStringLiteral("/2026/1");
+    return FileFixture::write(folder + QStringLiteral("/照片/1.jpg"), "x") ? folder : QString();
+}
+
+bool confirmByPhone()
+{
+    MessageDialog *verification = visibleTopLevel<MessageDialog>();
+    if (!verification)
+        return false;
+    verification->findChild<QTextEdit *>(QStringLiteral("textEdit_code"))->setPlainText(QStringLiteral("1234"));
+    verification->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    return true;
 }
 
 } // namespace SortingFixture

@@ -30,6 +30,14 @@ void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject>
 // The barcode image the stand-in serves.
 QByteArray barcodeBytes();
 
+// For the deletion mode: the shop's only photo root below `root`, the staff
+// member's phone, the stand-in accepting the phone code and the deletion
+// logs, and an order folder with one photo below the root, returned.
+QString deletableFolder(BackendServer &server, const QString &root);
+// Types a code into the open phone verification dialog and confirms it;
+// false when no such dialog is open.
+bool confirmByPhone();
+
 } // namespace SortingFixture
 
 #endif // SORTINGFIXTURE_H

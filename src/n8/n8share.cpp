@@ -1,0 +1,85 @@
+#include "n8share.h"
+
+#include "pathutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+const QString kDataFolder = QStringLiteral("产品");
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+} // namespace
+
+N8Share::N8Share(const QJsonObject &store)
+    : m_name(store.value(QStringLiteral("name")).toString())
+    , m_path(store.value(QStringLiteral("n8path")).toString())
+{
+}
+
+QString N8Share::existingShare() const
+{
+    // A path of separators alone names the root of the current drive.
+    const QString normalized = PathUtil::normalize(m_path);
+    if (std::all_of(normalized.cbegin(), normalized.cend(), [](QChar c) { return isSeparator(c) || c.isSpace(); })
+        || QDir::isRelativePath(normalized))
+        return QString();
+    const QString found = PathUtil::findExisting(normalized);
+    return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
+}
+
+bool N8Share::isReachable() const
+{
+    return !existingShare().isEmpty();
+}
+
+QString N8Share::dataFolderText() const
+{
+    QString path = m_path;
+    while (!path.isEmpty() && isSeparator(path.back()))
+        path.chop(1);
+    return path + QLatin1Char('\\') + kDataFolder;
+}
+
+N8Share::WriteResult N8Share::writeDataFile(const QString &fileName, const QByteArray &bytes) const
+{
+    WriteResult result;
+    const QString share = existingShare();
+    if (share.isEmpty()) {
+        result.outcome = Outcome::FolderMissing;
+        return result;
+    }
+    QString folder = PathUtil::findExisting(PathUtil::join(share, kDataFolder));
+    if (folder.isEmpty()) {
+        QDir(share).mkdir(kDataFolder);
+        folder = PathUtil::join(share, kDataFolder);
+    }
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir()) {
+        result.outcome = Outcome::FolderMissing;
+        return result;
+    }
+    if (!folderInfo.isWritable()) {
+        result.outcome = Outcome::FolderNotWritable;
+        return result;
+    }
+
+    // An existing file keeps its spelling, as the share would keep it.
+    QString target = PathUtil::findExisting(PathUtil::join(folder, fileName));
+    if (target.isEmpty())
+        target = PathUtil::join(folder, fileName);
+    QSaveFile file(target);
+    // Where no temporary file may be made beside it, the file is written in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.outcome = Outcome::OpenFailed;
+        result.errorString = file.errorString();
+    }
+    return result;
+}

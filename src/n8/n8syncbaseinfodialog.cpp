@@ -1,0 +1,213 @@
+#include "n8syncbaseinfodialog.h"
+#include "ui_n8syncbaseinfodialog.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "formbody.h"
+#include "globals.h"
+#include "n8thread.h"
+#include "n8workerlink.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+const QString kRequestFailed = QStringLiteral("网络请求错误");
+const QString kChooseType = QStringLiteral("请点击需要同步的数据类型");
+} // namespace
+
+N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::N8SyncBaseInfoDialog)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("同步员工/产品信息到N8系统"));
+    ui->pb_retry->hide();
+    ui->pb_cancel->hide();
+    ui->progressBar->setMaximum(10);
+    manager = new QNetworkAccessManager(this);
+    // Connected once: every request of the dialog is answered here exactly once.
+    connect(manager, &QNetworkAccessManager::finished, this, &N8SyncBaseInfoDialog::query_shopdatas);
+}
+
+N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
+{
+    // A write in progress ends first; the stop flag keeps it to the store at hand.
+    dropWorker();
+    manager->disconnect(this);
+    delete manager;
+    delete ui;
+}
+
+void N8SyncBaseInfoDialog::on_pb_syncpeo_clicked()
+{
+    syncType = 0;
+    req_datas();
+}
+
+void N8SyncBaseInfoDialog::on_pb_syncpro_clicked()
+{
+    syncType = 1;
+    req_datas();
+}
+
+void N8SyncBaseInfoDialog::on_pb_retry_clicked()
+{
+    if (lastError == kRequestFailed)
+        req_datas();
+}
+
+void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
+{
+    dropWorker();
+    // The reply of a request still on its way will find nothing to start.
+    pendingReply = nullptr;
+    isRequesting = false;
+    ui->progressBar->setValue(0);
+    ui->lb_message->setText(kChooseType);
+    showIdle();
+}
+
+void N8SyncBaseInfoDialog::req_datas()
+{
+    if (isRequesting)
+        return;
+    isRequesting = true;
+    ui->progressBar->setValue(0);
+    // One step for the reply, one for the XML text, one per store.
+    ui->progressBar->setMaximum(stores.size() + 2);
+    qDebug() << "可以使用的分店数量" << stores.size();
+    qDebug() << "进度条的最大值" << ui->progressBar->maximum();
+
+    const QString url = syncType == 0 ? g_url_getpersons : g_url_getgoods;
+    ui->lb_message->setText(syncType == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
+    ui->pb_syncpeo->hide();
+    ui->pb_syncpro->hide();
+    ui->pb_cancel->show();
+    ui->pb_retry->hide();
+
+    const QByteArray body = FormBody()
+                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("shopid"), shopId)
+                                .add(QStringLiteral("uid"), g_uid);
+    pendingReply = BackendRequest::post(manager, url, body);
+    qDebug() << "获取需要导入N8的分店员工和产品 url==" << url;
+    qDebug() << "postData==" << body;
+}
+
+void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply != pendingReply)
+        return;  // the user cancelled this request
+    pendingReply = nullptr;
+
+    const BackendReply r = BackendReply::read(reply);
+    if (r.networkError) {
+        showFailed(QStringLiteral("网络请求错误！"));
+        r.showNetworkError();
+        return;
+    }
+    if (!r.isJson) {
+        showFailed(QStringLiteral("数据格式错误100！"));
+        return;
+    }
+    if (!r.isObject) {
+        showFailed(QStringLiteral("数据格式错误101！"));
+        return;
+    }
+    if (r.code != QLatin1String("1")) {
+        showFailed(r.message);
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        return;
+    }
+
+    ui->progressBar->setValue(ui->progressBar->value() + 1);
+    dropWorker();
+    if (stores.isEmpty()) {
+        // Nothing to write to, and no worker would ever report an end.
+        ui->progressBar->setValue(ui->progressBar->maximum());
+        ui->lb_message->setText(QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
+        isRequesting = false;
+        showIdle();
+        return;
+    }
+    startWorker(r.object.value(syncType == 0 ? QStringLiteral("persons") : QStringLiteral("goods")).toArray());
+}
+
+void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
+{
+    const QString type = objc.value(QStringLiteral("type")).toString();
+    if (type == QStringLiteral("数据配置完成")) {
+        ui->progressBar->setValue(ui->progressBar->value() + 1);
+    } else if (type == QStringLiteral("门店数据导入成功")) {
+        ui->progressBar->setValue(ui->progressBar->value() + 1);
+        ui->lb_message->setText(objc.value(QStringLiteral("msg")).toString());
+    } else if (type == QStringLiteral("全部导入成功")) {
+        ui->progressBar->setValue(ui->progressBar->maximum());
+        ui->lb_message->setText(objc.value(QStringLiteral("msg")).toString());
+        const QString errors = objc.value(QStringLiteral("errormsg")).toString();
+        if (!errors.isEmpty())
+            AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), errors);
+        finishRun();
+    }
+}
+
+void N8SyncBaseInfoDialog::finishRun()
+{
+    dropWorker();
+    isRequesting = false;
+    QString names;
+    for (const QJsonValue &store : qAsConst(stores)) {
+        if (!names.isEmpty())
+            names += QLatin1Char(',');
+        names += store.toObject().value(QStringLiteral("name")).toString();
+    }
+    ui->lb_message->setText(names + QStringLiteral(" 门店的") + (syncType == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
+                            + QStringLiteral("数据导入N8成功！"));
+    showIdle();
+}
+
+void N8SyncBaseInfoDialog::showFailed(const QString &message)
+{
+    ui->pb_retry->show();
+    ui->lb_message->setText(message);
+    lastError = kRequestFailed;
+    isRequesting = false;
+}
+
+void N8SyncBaseInfoDialog::showIdle()
+{
+    ui->pb_cancel->hide();
+    ui->pb_retry->hide();
+    ui->pb_syncpeo->show();
+    ui->pb_syncpro->show();
+}
+
+void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
+{
+    auto *link = new N8WorkerLink(this);
+    connect(link, &N8WorkerLink::threadEmit, this, &N8SyncBaseInfoDialog::slt_threademit);
+    workerLink = link;
+    worker = new N8thread(link, link);
+    worker->taskType = QStringLiteral("xml");
+    worker->dataArray = list;
+    worker->xmlKind = syncType;
+    worker->stores = stores;
+    worker->auxText = QString();
+    worker->start(QThread::InheritPriority);
+}
+
+void N8SyncBaseInfoDialog::dropWorker()
+{
+    if (!worker)
+        return;
+    worker->stop();
+    worker->quit();
+    worker->wait();
+    QObject::disconnect(workerLink, nullptr, this, nullptr);
+    workerLink->deleteLater();  // the worker, its child, goes with it
+    worker = nullptr;
+    workerLink = nullptr;
+}

@@ -1,0 +1,71 @@
+#ifndef N8SYNCBASEINFODIALOG_H
+#define N8SYNCBASEINFODIALOG_H
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class N8thread;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Ui {
+class N8SyncBaseInfoDialog;
+}
+
+// Pushes the back end's staff list (getpersons) or product list (getgoods) of
+// one shop into the N8 share of every store it is given. The opener sets
+// `stores` (the reachable ones) and `shopId` before showing it.
+//
+// States: idle (the two sync buttons), working (取消 only: the request is on
+// its way or a worker writes), failed (取消 and 重试). Each run gets a fresh
+// N8thread; a worker that is stopped or replaced is never heard from again,
+// and a reply to a request the user cancelled starts nothing.
+class N8SyncBaseInfoDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit N8SyncBaseInfoDialog(QWidget *parent = nullptr);
+    ~N8SyncBaseInfoDialog() override;
+
+    QString shopId;
+    QJsonArray stores;
+
+    // Sends the request of the current sync type, unless one is under way.
+    void req_datas();
+
+private slots:
+    void on_pb_syncpeo_clicked();
+    void on_pb_syncpro_clicked();
+    void on_pb_retry_clicked();
+    void on_pb_cancel_clicked();
+
+public slots:
+    // The worker's progress messages, by "type".
+    void slt_threademit(QJsonObject objc);
+
+private slots:
+    void query_shopdatas(QNetworkReply *reply);
+
+private:
+    void showFailed(const QString &message);
+    void showIdle();
+    // Stops the current worker and waits for it; its messages still queued
+    // are dropped with it.
+    void dropWorker();
+    void startWorker(const QJsonArray &list);
+    // The end of a run: every store named in the status line.
+    void finishRun();
+
+    QNetworkAccessManager *manager;
+    int syncType = 0;
+    QString lastError;
+    N8thread *worker = nullptr;
+    bool isRequesting = false;
+    Ui::N8SyncBaseInfoDialog *ui;
+    QObject *workerLink = nullptr;      // the current worker's owner, see startWorker
+    QNetworkReply *pendingReply = nullptr;
+};
+
+#endif // N8SYNCBASEINFODIALOG_H

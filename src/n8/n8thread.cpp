@@ -1,0 +1,154 @@
+#include "n8thread.h"
+
+#include "n8datafile.h"
+#include "n8share.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+N8thread::N8thread(QObject *owner, QObject *parent)
+    : QThread(parent)
+    , owner(owner)
+{
+}
+
+N8thread::~N8thread() = default;
+
+void N8thread::stop()
+{
+    stopFlag = true;
+}
+
+void N8thread::run()
+{
+    stopFlag = false;
+    if (taskType == QLatin1String("xml")) {
+        if (xmlKind == N8DataFile::Staff)
+            buildStaffXml();
+        else if (xmlKind == N8DataFile::Products)
+            buildProductXml();
+    } else if (taskType == QLatin1String("write")) {
+        writeToFile();
+    } else if (taskType == QLatin1String("stores")) {
+        checkStores();
+    } else if (taskType == QLatin1String("exportN8result")) {
+        exportSelectedOrders();
+    }
+}
+
+void N8thread::checkStores()
+{
+    QJsonArray reachable;
+    QString others;
+    for (const QJsonValue &value : qAsConst(stores)) {
+        // The owner is going away: it waits for this run and wants no answer.
+        if (stopFlag)
+            return;
+        const QJsonObject store = value.toObject();
+        const N8Share share(store);
+        if (share.isReachable()) {
+            reachable.append(store);
+            continue;
+        }
+        if (!others.isEmpty())
+            others += QLatin1Char(',');
+        others += share.name();
+    }
+    if (stopFlag)
+        return;
+    if (owner)
+        QMetaObject::invokeMethod(owner, "slt_n8stores", Qt::QueuedConnection, Q_ARG(QJsonArray, reachable),
+                                  Q_ARG(QString, others));
+}
+
+void N8thread::buildStaffXml()
+{
+    buildXml(N8DataFile::Staff);
+}
+
+void N8thread::buildProductXml()
+{
+    buildXml(N8DataFile::Products);
+}
+
+void N8thread::buildXml(int kind)
+{
+    QString text = N8DataFile::opening();
+    for (const QJsonValue &item : qAsConst(dataArray)) {
+        if (stopFlag)
+            return;
+        text += N8DataFile::record(kind, item.toObject());
+    }
+    text += N8DataFile::closing();
+    if (stopFlag)
+        return;
+    sendThreadEmit(QJsonObject{{QStringLiteral("type"), QStringLiteral("数据配置完成")}, {QStringLiteral("xmlstr"), text}});
+    xmlText = text;
+    if (stopFlag)
+        return;
+    writeToFile();
+}
+
+void N8thread::writeToFile()
+{
+    const bool staff = xmlKind == N8DataFile::Staff;
+    const QString fileName = N8DataFile::fileName(xmlKind);
+    const QString prefix = staff ? QStringLiteral("员工数据: ") : QStringLiteral("产品数据: ");
+    const QByteArray bytes = xmlText.toUtf8();
+    QString errors;
+    for (int i = 0; i < stores.size(); ++i) {
+        if (stopFlag)
+            return;
+        const N8Share share(stores.at(i).toObject());
+        const bool last = i == stores.size() - 1;
+        QString progress;
+        if (last) {
+            progress = QStringLiteral("数据全部导入完成");
+        } else {
+            progress = prefix + share.name() + QStringLiteral("数据导入完成") + QStringLiteral("，开始给导入")
+                + N8Share(stores.at(i + 1).toObject()).name() + QStringLiteral("数据...");
+        }
+        QJsonObject message{{QStringLiteral("type"), last ? QStringLiteral("全部导入成功") : QStringLiteral("门店数据导入成功")},
+                            {QStringLiteral("errormsg"), QString()},
+                            {QStringLiteral("msg"), progress}};
+
+        const N8Share::WriteResult result = share.writeDataFile(fileName, bytes);
+        switch (result.outcome) {
+        case N8Share::Outcome::Written:
+            // The file is complete; a stop now only drops this store's message.
+            if (stopFlag)
+                return;
+            sendThreadEmit(message);
+            continue;
+        case N8Share::Outcome::FolderMissing:
+            errors += QLatin1Char('\n') + share.name() + QStringLiteral("n8路径错误，写入失败：") + share.dataFolderText();
+            break;
+        case N8Share::Outcome::FolderNotWritable:
+            errors += QLatin1Char('\n') + share.name() + QStringLiteral("n8路径没有写入权限：") + share.dataFolderText();
+            break;
+        case N8Share::Outcome::OpenFailed:
+            qDebug() << "文件打开失败，错误原因：" << result.errorString;
+            errors += QLatin1Char('\n') + share.name() + QStringLiteral(" 文件打开失败，错误原因：") + result.errorString;
+            break;
+        }
+        message.insert(QStringLiteral("errormsg"), errors);
+        sendThreadEmit(message);
+    }
+}
+
+void N8thread::sendThreadEmit(const QJsonObject &message)
+{
+    if (owner)
+        QMetaObject::invokeMethod(owner, "slt_threademit", Qt::QueuedConnection, Q_ARG(QJsonObject, message));
+}
+
+void N8thread::sendExportResult(const QJsonObject &message)
+{
+    if (owner)
+        QMetaObject::invokeMethod(owner, "slt_exportN8Result", Qt::QueuedConnection, Q_ARG(QJsonObject, message));
+}
+
+void N8thread::sendUpdateMsg(const QString &msg)
+{
+    sendExportResult(QJsonObject{{QStringLiteral("type"), QStringLiteral("update_msg")}, {QStringLiteral("alert"), msg}});
+}

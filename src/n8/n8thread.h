@@ -1,0 +1,83 @@
+#ifndef N8THREAD_H
+#define N8THREAD_H
+
+#include "orderinfo.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+// The one background worker for the exchange with the N8 layout-selection
+// system, which is reached only through each store's shared folder. Each
+// start runs one task, chosen by `taskType`:
+//   "stores"          which stores' shares this computer reaches  -> owner's slt_n8stores(QJsonArray, QString)
+//   "xml"             staff (xmlKind 0) or product (1) list as XML, then the write
+//                                                                 -> owner's slt_threademit(QJsonObject)
+//   "write"           the XML text already held, into every store -> slt_threademit(QJsonObject)
+//   "exportN8result"  the selection results of the ticked orders  -> slt_exportN8Result(QJsonObject)
+// The owner sets the public members of its task before start() and leaves
+// them alone while the task runs. The worker reports only by queued calls of
+// the owner's slots by name, so they run on the owner's thread in the order
+// sent. To drop a worker: stop(), quit(), wait() — it must not be destroyed
+// while its task runs.
+class N8thread : public QThread
+{
+    Q_OBJECT
+public:
+    N8thread(QObject *owner, QObject *parent);
+    ~N8thread() override;
+
+    // Asks the running task to end at its next check. Called on the owner's
+    // thread; a stop before start() has no effect, as run() clears it.
+    void stop();
+    bool isStopRequested() const { return stopFlag; }
+
+    QString taskType;
+    int xmlKind = 0;          // 0 staff, 1 products
+    QJsonArray dataArray;     // the staff or product list: objects with "id" and "name"
+    QJsonArray stores;        // store objects with "name" and "n8path"
+    QString auxText;          // kept for the sync dialog; no task reads it
+    QString exportDir;        // root folder of the export tree
+    QList<OrderInfo> orders;  // the export window's rows; only ticked ones are exported
+
+    // The XML text built last; a "write" run writes it again.
+    QString xmlText;
+
+protected:
+    void run() override;
+
+private:
+    // Task "stores": the reachable store objects in the reply's order, and
+    // the names of the others joined by ",".
+    void checkStores();
+    // Task "xml": the list as the data file's text, then the write.
+    void buildStaffXml();
+    void buildProductXml();
+    void buildXml(int kind);
+    // The write: `xmlText` into the "产品" folder of every store's share, one
+    // message per store.
+    void writeToFile();
+    // Task "exportN8result".
+    void exportSelectedOrders();
+
+    void sendThreadEmit(const QJsonObject &message);
+    void sendExportResult(const QJsonObject &message);
+    void sendUpdateMsg(const QString &msg);
+
+    std::atomic_bool stopFlag{false};
+
+    // State of the order being exported.
+    bool hasFinishedPhotos = false;
+    QString orderPath;
+    QString orderKey;
+    QString serviceTimes;
+    bool copyOk = true;
+
+    QObject *owner;
+};
+
+#endif // N8THREAD_H

@@ -1,0 +1,66 @@
+#include "sortingorder.h"
+
+#include "globals.h"
+#include "thumbnailthread.h"
+
+SortingOrder SortingOrder::take(const OrderInfo &row)
+{
+    SortingOrder o;
+    o.row = row;
+    o.fineFolderName = g_fineFolderName;
+    o.marksFolderName = g_marksFolderName;
+    o.separateModeName = g_separateModeName;
+    o.xztp = g_xztp;
+    o.sjfjxz = g_sjfjxz;
+    o.isShowSubproduct = g_isShowSubproduct;
+    return o;
+}
+
+QString SortingOrder::workSheetThumbDir() const
+{
+    return ThumbnailThread::thumbDirFor(destination);
+}
+
+ProductFolderPlan::Order SortingOrder::planOrder() const
+{
+    ProductFolderPlan::Order o;
+    o.orderPayForKey = row.orderPayForKey;
+    o.customerNames = row.customerName;
+    o.designer = row.role10;
+    o.pickupTime = row.pickupTime;
+    o.isShowSubproduct = isShowSubproduct;
+    return o;
+}
+
+SeparateThread::Context SortingOrder::jobContext() const
+{
+    return SeparateThread::Context{sjfjxz, destination, fineFolderName, row.orderPath, nullptr};
+}
+
+void SortingOrder::publishRow() const
+{
+    g_orderPhotoId = row.orderPhotoId;
+    g_serviceTimes = row.serviceTimes;
+    g_role1 = row.role1;
+    g_shotDate = row.shotDate;
+    g_pickupTime = row.pickupTime;
+    g_photoDate2 = row.photoDate2;
+    g_orderPayForKey = row.orderPayForKey;
+    g_role2 = row.role2;
+    g_customerNames = row.customerName;
+    g_orderPath = row.orderPath;
+    g_customerPhone = row.customerPhone;
+    g_role10 = row.role10;
+    g_isUrgentTime = row.isUrgentTime;
+    g_pickupType = row.pickupTypeText;
+}
+
+void SortingOrder::publishGoods() const
+{
+    g_orderGoodsList = goods;
+}
+
+void SortingOrder::publishDestination() const
+{
+    g_separateDestDir = destination;
+}

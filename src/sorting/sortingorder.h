@@ -1,0 +1,55 @@
+#ifndef SORTINGORDER_H
+#define SORTINGORDER_H
+
+#include "ordergoodsinfo.h"
+#include "orderinfo.h"
+#include "productfolderplan.h"
+#include "separatethread.h"
+
+#include <QList>
+#include <QString>
+
+// The order a sorting run has in work: its row of the search result, what
+// its steps need of the shop's settings as they stood when the order was
+// taken, and what the run has learnt of it so far. The steps read these
+// values only; the process-wide current-order values are written from here
+// for the other code that reads them.
+struct SortingOrder
+{
+    OrderInfo row;
+
+    // The shop's settings.
+    QString fineFolderName;      // the finished-photo folder
+    QString marksFolderName;     // the marked-album folder
+    QString separateModeName;    // "Selmar分件": the special way of sorting
+    QString xztp;                // "1": rejected photos are sorted too
+    QString sjfjxz;              // "1": finished photos bring their RAW files
+    QString isShowSubproduct;
+
+    // Filled as the order goes.
+    QList<OrderGoodsInfo> goods;
+    QString orderFolder;         // <save>/<date>/<order>/
+    QString destination;         // where the photo folders and the sheets go
+
+    // The row with the shop's current settings.
+    static SortingOrder take(const OrderInfo &row);
+
+    bool specialMode() const { return separateModeName == QLatin1String("Selmar分件"); }
+    // A sub-folder of the order's photo folder ("成品/", "marks/" ...).
+    QString source(const QString &subFolder) const { return row.orderPath + subFolder; }
+    QString finishedFolder() const { return destination + fineFolderName + QLatin1Char('/'); }
+    QString workSheetThumbDir() const;
+
+    // The order's texts for its product folder names.
+    ProductFolderPlan::Order planOrder() const;
+    // What a pool job of the order reads.
+    SeparateThread::Context jobContext() const;
+
+    // The current-order values of the row, then the goods list and the
+    // destination once known.
+    void publishRow() const;
+    void publishGoods() const;
+    void publishDestination() const;
+};
+
+#endif // SORTINGORDER_H

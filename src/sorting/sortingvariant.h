@@ -1,0 +1,76 @@
+#ifndef SORTINGVARIANT_H
+#define SORTINGVARIANT_H
+
+#include "goodsreply.h"
+#include "orderdetail.h"
+#include "orderinfo.h"
+#include "sortingrequests.h"
+#include "worksheethtml.h"
+
+#include <QList>
+#include <QString>
+
+// The steps of an order after its photo checks, in the order they run.
+enum class SortingStep {
+    FinishedPhotos,   // "成品/" -> finished-photo folder (with RAW files)
+    RejectedPhotos,   // "汰片/" -> "汰片/"
+    DesignImages,     // "设计缩略图100/" (names from "设计/") -> "设计/"
+    MarkedAlbum,      // "marks/" -> marks folder
+    ProductPhotos,    // the goods' photos -> the product folders
+    WorkSheet         // barcode, picture info, thumbnails, details, sheet files
+};
+
+// Everything that tells the sorting tools' runs apart. The design window,
+// the after-sample window and the N8 export window share one SortingRun and
+// one window base; each tool is one of these values, made by its factory.
+// The table of differences, with the factories' values, is in
+// sortingvariant.cpp.
+struct SortingVariant
+{
+    QString tool;                                  // in log lines
+
+    // Search result rows.
+    OrderInfo::Source rows = OrderInfo::Source::Sorting;
+
+    // Requests.
+    bool goodsIsQu = true;                         // goods request ends with "is_qu=1"
+    SortingRequests::PicInfoFields picInfo;        // picture-info fields besides the order
+
+    // Goods reply.
+    GoodsReply::Rules goods;
+
+    // Steps after the photo checks, in run order; WorkSheet last.
+    QList<SortingStep> steps;
+    // Folder listings of the copy steps include "." and "..". Such entries
+    // count like photos; copying them fails and changes nothing.
+    bool listsDotEntries = false;
+    // A product without photo names of type id "40" is not reported empty.
+    bool skipsEmptyType40 = true;
+
+    // Output tree below the order folder.
+    bool otherLevel = true;      // the destination is "其它/" unless the shop sorts the special way
+    bool sideFolders = true;     // "汰片" (not in the special way) and the marks folder made up front
+
+    // Work sheet.
+    bool picInfoListsFinished = true;   // the finished photos go with the picture-info request
+    // The work sheet is the picture-info reply's "html", saved as
+    // "明细制作单.html"; otherwise the tool's own page, printed to
+    // "明细制作单.pdf".
+    bool workSheetFromReply = true;
+    bool detailCopiesMarkedPhotos = true;   // the order-detail step copies the marked photos
+    OrderDetail::Rules detail;
+    WorkSheetHtml::Style page;
+
+    // Window.
+    QString closeLogLine;       // written when the window closes; empty: none
+
+    bool runs(SortingStep step) const { return steps.contains(step); }
+    // The step that follows `step` in this tool's run.
+    SortingStep stepAfter(SortingStep step) const;
+
+    static SortingVariant design();
+    static SortingVariant afterSample();
+    static SortingVariant n8Export();
+};
+
+#endif // SORTINGVARIANT_H

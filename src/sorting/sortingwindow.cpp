@@ -1,0 +1,301 @@
+#include "sortingwindow.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "deletionprogressview.h"
+#include "filedialogs.h"
+#include "fileoperation.h"
+#include "formbody.h"
+#include "globals.h"
+#include "messageboxdialog.h"
+#include "messagedialog.h"
+#include "multiselectcombobox.h"
+#include "ordersearch.h"
+#include "orderresulttable.h"
+#include "sortingnames.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+const QString kDeleteMode = QStringLiteral("批量删除");
+} // namespace
+
+SortingWindow::SortingWindow(const SortingVariant &variant, QWidget *parent) : QDialog(parent)
+{
+    m_run = new SortingRun(m_orderList, variant, this);
+}
+
+SortingWindow::~SortingWindow()
+{
+    // The run's jobs report to the run, which goes first with its pool.
+    delete m_run;
+    m_run = nullptr;
+}
+
+void SortingWindow::wire(const Widgets &widgets)
+{
+    m_w = widgets;
+    m_w.orderNumber->setFocus();
+    setWindowFlags(Qt::WindowFlags());
+
+    setSearchTypes(OrderSearch::sortingLabels());
+
+    m_table = new OrderResultTable(m_w.tableView, m_orderList, OrderResultTable::orderHeaders(true),
+                                   [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, true); }, this);
+
+    connect(m_w.searchButton, &QPushButton::clicked, this, &SortingWindow::clickSearch);
+    connect(m_w.cancelButton, &QPushButton::clicked, this, &SortingWindow::clickCancel);
+    connect(m_w.tableView, &QWidget::customContextMenuRequested, this, &SortingWindow::showMouseRightButton);
+
+    m_w.label_finishOrdersNum->hide();
+    m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
+
+    m_w.cb_shops->addItems(g_storeNames);
+    m_w.cb_shops->setHintText(QStringLiteral("点击选择店铺"));
+    m_w.cb_shops->toggleAllItems();
+
+    readSeparatePath();
+
+    m_run->setDialogParent(this);
+    m_run->setSaveFolderText(m_w.pathLineEdit->text());
+    connect(m_w.pathLineEdit, &QLineEdit::textChanged, m_run, &SortingRun::setSaveFolderText);
+    connect(m_run, &SortingRun::viewChanged, this, &SortingWindow::updateRunView);
+    connect(m_run, &SortingRun::runFinished, this, &SortingWindow::showRunReport);
+}
+
+void SortingWindow::setSearchTypes(const QStringList &types)
+{
+    m_w.comboBox->clear();
+    m_w.comboBox->addItems(types);
+}
+
+void SortingWindow::setMode(const QString &mode)
+{
+    if (mode != kDeleteMode)
+        return;
+    setSearchTypes(OrderSearch::deletionLabels());
+    m_w.selectPathButton->hide();
+    m_w.pathLineEdit->hide();
+    m_w.pushButton_separate->setText(kDeleteMode);
+}
+
+void SortingWindow::readSeparatePath()
+{
+    const QStringList saved = FileOperation::readStrings(QStringLiteral("path_separatePhotos.dat"), 1);
+    if (!saved.isEmpty())
+        m_w.pathLineEdit->setText(saved.first());
+}
+
+QString SortingWindow::removeSpecialChars(QString text)
+{
+    return SortingNames::removeSpecialChars(std::move(text));
+}
+
+bool SortingWindow::hasCheckedOrder() const
+{
+    return m_run->hasCheckedOrder();
+}
+
+// --- Search ---------------------------------------------------------------------
+
+void SortingWindow::clickSearch()
+{
+    const QString date = m_w.calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const int type = OrderSearch::typeForLabel(m_w.comboBox->currentText());
+    if (type == 0)
+        return;
+    const auto searchType = OrderSearchType(type);
+    QString keyword = date;
+    if (OrderSearch::isTextSearch(searchType)) {
+        keyword = m_w.orderNumber->text();
+        if (keyword.isEmpty()) {
+            AppMessageBox::information(nullptr, QStringLiteral("警告"), OrderSearch::emptyKeywordWarning(searchType));
+            return;
+        }
+    }
+    QByteArray body = OrderSearch::body(searchType, keyword, QString());
+    // The builder appends the store field; the window owns the store box.
+    body.chop(QByteArrayLiteral("&storesids=").size());
+    postDataFunc(body);
+    m_w.searchButton->setEnabled(false);
+    m_w.searchButton->setText(QStringLiteral("检索中..."));
+}
+
+void SortingWindow::postDataFunc(QByteArray &body)
+{
+    body += FormBody::field(QStringLiteral("storesids"),
+                            OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), g_storeIds));
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
+    QNetworkReply *reply = BackendRequest::post(m_manager, g_url_order_list, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { queryCallBack(reply); });
+    qDebug() << "Query OrderID Url:" << g_url_order_list;
+    qDebug() << "Query OrderID Paras:" << body;
+}
+
+void SortingWindow::queryCallBack(QNetworkReply *reply)
+{
+    QList<OrderInfo> rows;
+    if (OrderSearch::applyReply(reply, rows, m_run->variant().rows)) {
+        if (m_run->isSeparating()) {
+            // The running run walks this list; a new result waits for its end.
+            AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+        } else {
+            m_orderList = rows;
+            refreshTableView();
+            if (rows.isEmpty())
+                AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        }
+    }
+    // Every answer, a failed one too, lets the user search again.
+    m_w.searchButton->setEnabled(true);
+    m_w.searchButton->setText(QStringLiteral("检索"));
+    reply->deleteLater();
+}
+
+// --- Result table ---------------------------------------------------------------
+
+void SortingWindow::refreshTableView()
+{
+    m_table->refresh();
+}
+
+void SortingWindow::on_tableView_clicked(QModelIndex index)
+{
+    m_table->toggle(index);
+}
+
+void SortingWindow::on_pushButton_selectAll_clicked()
+{
+    m_table->selectAll();
+}
+
+void SortingWindow::on_pushButton_selectOpposite_clicked()
+{
+    m_table->selectOpposite();
+}
+
+void SortingWindow::on_tableView_doubleClicked(QModelIndex) {}
+
+void SortingWindow::on_comboBox_currentIndexChanged(int) {}
+
+void SortingWindow::showMouseRightButton(QPoint)
+{
+    m_table->showContextMenu();
+}
+
+void SortingWindow::openOrderDir()
+{
+    m_table->openCurrentOrderDir();
+}
+
+void SortingWindow::on_selectPathButton_clicked()
+{
+    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
+    if (!dir.isEmpty())
+        m_w.pathLineEdit->setText(dir);
+}
+
+void SortingWindow::clickCancel()
+{
+    close();
+}
+
+void SortingWindow::showWidget()
+{
+    show();
+}
+
+// --- Run --------------------------------------------------------------------------
+
+void SortingWindow::on_pushButton_separate_clicked()
+{
+    if (m_w.pushButton_separate->text() != kDeleteMode) {
+        startSorting();
+        return;
+    }
+    if (!hasCheckedOrder()) {
+        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        return;
+    }
+    auto *verification = new MessageDialog(nullptr);
+    verification->setAttribute(Qt::WA_DeleteOnClose);
+    connect(verification, &MessageDialog::deleteorderfile, this, &SortingWindow::startDel);
+    verification->show();
+}
+
+void SortingWindow::startSorting()
+{
+    m_run->setSaveFolderText(m_w.pathLineEdit->text());
+    m_run->start();
+}
+
+void SortingWindow::startDel()
+{
+    m_deletion->startDel(m_orderList);
+}
+
+OrderPhotoDeleter *SortingWindow::deleter() const
+{
+    return m_deletion->deleter();
+}
+
+void SortingWindow::updateRunView()
+{
+    const SortingRun::View &v = m_run->view();
+    m_w.groupBox->setVisible(v.groupVisible);
+    m_w.label->setVisible(v.queryLabelVisible);
+    m_w.progressBar->setMaximum(v.progressMaximum);
+    m_w.progressBar->setValue(v.progressValue);
+    m_w.progressBar->setVisible(v.progressVisible);
+    m_w.label_finishOrdersNum->setText(v.finishedText.isEmpty() ? QStringLiteral("已完成订单个数：") : v.finishedText);
+    m_w.label_finishOrdersNum->setVisible(v.finishedVisible);
+}
+
+void SortingWindow::showRunReport(const QString &report, const QString &fileName, int sortedOrders,
+                                  int failedOrders)
+{
+    auto *box = new MessageBoxDialog(nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setMessage(report, fileName);
+    box->setOrderCounts(sortedOrders, failedOrders);
+    box->setModal(true);
+    box->show();
+}
+
+QString SortingWindow::getHTMLString()
+{
+    return m_run->workSheetPage();
+}
+
+// --- Window -------------------------------------------------------------------------
+
+QVector<int> SortingWindow::columnWidths(int w)
+{
+    return OrderResultTable::columnWidths(w, 15);
+}
+
+void SortingWindow::paintEvent(QPaintEvent *event)
+{
+    m_table->setColumnWidths(columnWidths(m_w.tableView->width()));
+    QDialog::paintEvent(event);
+}
+
+void SortingWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_run->variant().closeLogLine.isEmpty())
+        qDebug() << m_run->variant().closeLogLine;
+    m_run->shutdown();
+    event->accept();
+}

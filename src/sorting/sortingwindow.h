@@ -1,0 +1,145 @@
+#ifndef SORTINGWINDOW_H
+#define SORTINGWINDOW_H
+
+#include "orderinfo.h"
+#include "sortingrun.h"
+#include "sortingvariant.h"
+
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QVector>
+
+class DeletionProgressView;
+class MultiSelectComboBox;
+class OrderPhotoDeleter;
+class OrderResultTable;
+class QCalendarWidget;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+// What the sorting windows (design sorting, after-sample sorting, N8 export)
+// have in common: the order search by search type and ticked stores, the
+// result table with its ticks, context menu and column widths, the save
+// folder, the start button with its deletion mode, the run's progress and
+// report, and closing. Each window is a subclass with a form of its own whose
+// widgets carry the same object names; its tool's SortingVariant says how its
+// rows and its run differ. The form's slots connect by name to the slots
+// below.
+class SortingWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ~SortingWindow() override;
+
+    // "批量删除" turns the start button into the order-photo deletion; any
+    // other mode changes nothing.
+    void setMode(const QString &mode);
+    void refreshTableView();
+    bool hasCheckedOrder() const;
+    static QString removeSpecialChars(QString text);
+    void readSeparatePath();
+    // The order's work sheet composed locally from the values of the run.
+    QString getHTMLString();
+
+    // Widths of the 15 result columns for a table `tableWidth` pixels wide.
+    static QVector<int> columnWidths(int tableWidth);
+
+    QList<OrderInfo> &orderList() { return m_orderList; }
+    SortingRun *run() const { return m_run; }
+    // The latest run of the deletion mode while it lasts.
+    OrderPhotoDeleter *deleter() const;
+
+protected:
+    // The widgets of a sorting window's form, by their object names.
+    struct Widgets {
+        QComboBox *comboBox;
+        QLineEdit *orderNumber;
+        QCalendarWidget *calendar;
+        MultiSelectComboBox *cb_shops;
+        QPushButton *searchButton;
+        QPushButton *cancelButton;
+        QTableView *tableView;
+        QPushButton *selectPathButton;
+        QLineEdit *pathLineEdit;
+        QPushButton *pushButton_separate;
+        QGroupBox *groupBox;
+        QProgressBar *progressBar;
+        QLabel *label;
+        QLabel *label_finishOrdersNum;
+    };
+    template <class Form>
+    static Widgets widgetsOf(Form *ui)
+    {
+        return {ui->comboBox,   ui->orderNumber,  ui->calendar,         ui->cb_shops,   ui->searchButton,
+                ui->cancelButton, ui->tableView, ui->selectPathButton,  ui->pathLineEdit, ui->pushButton_separate,
+                ui->groupBox,   ui->progressBar,  ui->label,            ui->label_finishOrdersNum};
+    }
+
+    SortingWindow(const SortingVariant &variant, QWidget *parent);
+    // Called by the subclass once its form is on the window.
+    void wire(const Widgets &widgets);
+    // The start button in sorting mode; the N8 export window exports instead.
+    virtual void startSorting();
+    const Widgets &widgets() const { return m_w; }
+
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void clickCancel();
+    void clickSearch();
+    void queryCallBack(QNetworkReply *reply);
+    void on_tableView_doubleClicked(QModelIndex index);
+    void openOrderDir();
+    void showMouseRightButton(QPoint pos);
+    void showWidget();
+    void on_selectPathButton_clicked();
+    void on_tableView_clicked(QModelIndex index);
+    void on_pushButton_separate_clicked();
+    void on_pushButton_selectAll_clicked();
+    void on_pushButton_selectOpposite_clicked();
+    void startDel();
+    void on_comboBox_currentIndexChanged(int index);
+    void updateRunView();
+    void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
+
+private:
+    void setSearchTypes(const QStringList &types);
+    void postDataFunc(QByteArray &body);
+
+    Widgets m_w{};
+    OrderResultTable *m_table = nullptr;
+    QList<OrderInfo> m_orderList;
+    QNetworkAccessManager *m_manager = nullptr;
+    SortingRun *m_run = nullptr;
+    DeletionProgressView *m_deletion = nullptr;
+};
+
+// A sorting window with its own form `Form` (a Designer class whose widgets
+// carry the names of SortingWindow::Widgets): each tool's window is one of
+// these with its variant.
+template <class Form>
+class SortingForm : public SortingWindow
+{
+public:
+    SortingForm(const SortingVariant &variant, QWidget *parent)
+        : SortingWindow(variant, parent), ui(new Form)
+    {
+        ui->setupUi(this);
+        wire(widgetsOf(ui));
+    }
+    ~SortingForm() override { delete ui; }
+
+protected:
+    Form *ui;
+};
+
+#endif // SORTINGWINDOW_H

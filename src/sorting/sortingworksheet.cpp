@@ -1,0 +1,186 @@
+// The last stretch of an order in a sorting run: barcode, picture info,
+// work-sheet thumbnails, order details and the sheet files.
+
+#include "sortingrun.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "barcodedownload.h"
+#include "fileoperation.h"
+#include "globals.h"
+#include "imagedata.h"
+#include "imageoperation.h"
+#include "separatethread.h"
+#include "sortingnames.h"
+#include "sortingrequests.h"
+#include "thumbnailthread.h"
+#include "worksheethtml.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextStream>
+
+namespace {
+
+// A page laid out as rich text and printed to a PDF file; nothing is reported.
+void printPdf(const QString &html, const QString &fileName)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+}
+
+} // namespace
+
+void SortingRun::prepareWorkSheet()
+{
+    m_detail.resetForWorkSheet(m_variant.detail);
+    barPath = m_order.destination + QStringLiteral("/条形码.jpg");
+    startDownloadBar();
+    getPicInfo();
+}
+
+void SortingRun::startDownloadBar()
+{
+    const QString url = SortingRequests::barcodeUrl(m_order.row.orderPhotoId);
+    FileOperation::hideFile(barPath);
+    qDebug() << "srcsrc===" << url;
+    new BarcodeDownload(m_manager, url, barPath, this);
+}
+
+void SortingRun::getPicInfo()
+{
+    QStringList names;
+    if (m_variant.picInfoListsFinished) {
+        names = ImageData::fineNamesIn(m_order.source(QStringLiteral("成品/")));
+        qDebug() << "成品照片数量是：" << names.size();
+    }
+    const QByteArray body = SortingRequests::picInfoBody(m_order.row.orderPhotoId, barPath, m_order.destination,
+                                                         names, shejiPhotoList, m_variant.picInfo);
+    post("getPicInfo", g_url_getorderpic, body, &SortingRun::queryPicInfoCallBack);
+}
+
+void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
+{
+    BackendReply r;
+    if (!readReply(reply, QStringLiteral("查询裁剪信息"), &r))
+        return;
+    onFinishSeparateImage();
+    if (m_variant.workSheetFromReply)
+        m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
+    // The job leaves the order's finished photos with their marks in a list
+    // of this order's own.
+    m_fineImages = std::make_shared<QList<Image>>();
+    SeparateThread::Context context = m_order.jobContext();
+    context.fineImages = m_fineImages;
+    startJob((new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this))->in(context), 0);
+}
+
+void SortingRun::fenjian_analysisPhotoInfo()
+{
+    if (!isWindowShow)
+        return;
+    onFinishSeparateImage();
+    qDebug() << "开始保存成品缩略图";
+    startJob((new ThumbnailThread(*m_fineImages, this, kThumbSize))->into(m_order.destination), 0);
+}
+
+void SortingRun::onFinishSaveThumb()
+{
+    if (!isWindowShow)
+        return;
+    qDebug() << "search order thumbnail finished!";
+    postQueryOrderInfo();
+}
+
+void SortingRun::postQueryOrderInfo()
+{
+    post("postOrder", g_url_orderdetail, SortingRequests::orderDetailBody(m_order.row.orderPhotoId),
+         &SortingRun::queryOrderInfoCallBack);
+}
+
+void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
+{
+    BackendReply r;
+    if (!readReply(reply, QStringLiteral("查询订单信息"), &r))
+        return;
+    const OrderInfo &row = m_order.row;
+    m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, m_orderList, row.orderPhotoId, m_variant.detail);
+    if (!m_variant.workSheetFromReply) {
+        saveOwnPage();
+        return;
+    }
+    if (m_variant.detailCopiesMarkedPhotos)
+        copyMarkedPhotos();
+    saveExpressPdf();
+    saveHTML();
+}
+
+QString SortingRun::workSheetPage(int *photoCount) const
+{
+    WorkSheetHtml::Input in;
+    in.detail = m_detail;
+    in.barPath = barPath;
+    in.goods = m_order.goods;
+    in.fineImages = *m_fineImages;
+    in.thumbDir = m_order.workSheetThumbDir();
+    in.marksPath = m_order.source(QStringLiteral("marks/"));
+    in.workSheetStyle = g_workSheetStyle;
+    in.style = m_variant.page;
+    return WorkSheetHtml::build(in, photoCount);
+}
+
+void SortingRun::copyMarkedPhotos()
+{
+    const QString marksPath = m_order.source(QStringLiteral("marks/"));
+    const QString targetDir = m_order.workSheetThumbDir() + QStringLiteral("marks/");
+    for (const QStringList &marks : qAsConst(m_detail.picsMarkArr)) {
+        const QString name = marks.value(0);
+        if (!SortingNames::isSafePhotoName(name))
+            continue;
+        const QImage image = ImageOperation::loadImageFile(marksPath + name);
+        if (!FileOperation::isDirExist(targetDir))
+            FileOperation::makeDir(targetDir);
+        image.save(targetDir + name, "JPG");
+    }
+}
+
+void SortingRun::saveExpressPdf()
+{
+    printPdf(m_expressPage, m_order.destination + QStringLiteral("/快递产品信息.pdf"));
+}
+
+void SortingRun::saveHTML()
+{
+    const QString path = m_order.destination + QStringLiteral("/明细制作单.html");
+    qDebug() << "saveFilepath:" << m_order.destination;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        AppMessageBox::information(m_dialogParent, tr("提示"), tr("failed to create HTML file"), QMessageBox::Ok,
+                                   QMessageBox::NoButton);
+    } else {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        out << m_workSheetHtml;
+        out.flush();
+        file.close();
+    }
+    m_workSheetSaved = true;
+    separateNextOrder();
+}
+
+void SortingRun::saveOwnPage()
+{
+    // The tool's own page is the work sheet; both sheets are PDF files, the
+    // work sheet first.
+    m_workSheetHtml = workSheetPage();
+    printPdf(m_workSheetHtml, m_order.destination + QStringLiteral("/明细制作单.pdf"));
+    saveExpressPdf();
+    m_workSheetSaved = true;
+    separateNextOrder();
+}

@@ -1,0 +1,53 @@
+#include "logcapture.h"
+
+#include <QtGlobal>
+
+namespace {
+QStringList s_lines;
+QtMessageHandler s_previous = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    s_lines.append(text);
+    if (type != QtDebugMsg && s_previous)
+        s_previous(type, context, text);
+}
+} // namespace
+
+namespace LogCapture {
+
+void start()
+{
+    s_previous = qInstallMessageHandler(capture);
+}
+
+void stop()
+{
+    qInstallMessageHandler(s_previous);
+}
+
+QStringList &lines()
+{
+    return s_lines;
+}
+
+bool has(const QString &prefix)
+{
+    for (const QString &line : qAsConst(s_lines)) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+QString linesHolding(const QString &text)
+{
+    QStringList found;
+    for (const QString &line : qAsConst(s_lines)) {
+        if (line.contains(text))
+            found << line;
+    }
+    return found.join(QLatin1Char('\n'));
+}
+
+} // namespace LogCapture
