@@ -1,6 +1,6 @@
 #include "productassignment.h"
 
-#include "globals.h"
+#include "cleanfilename.h"
 
 #include <QDir>
 #include <QJsonArray>
