@@ -283,6 +283,11 @@ private slots:
         showK1(dlg);
         QCOMPARE(table->rowCount(), 4);
         table->item(2, 12)->setCheckState(Qt::Unchecked);
+        // What the back end answers once the submission is in: the table
+        // shows it after the re-query.
+        QByteArray after = kGoodsO1;
+        after.replace(R"("goodname":"摆台")", R"("goodname":"摆台","printshopname":"彩虹冲印")");
+        backend.setGoods("O1", after);
         submit->click();
         QVERIFY(backend.fixture().waitForRequests("sendtoshop"));
         QCOMPARE(backend.fixture().lastRequest("sendtoshop").body,
@@ -290,11 +295,6 @@ private slots:
                      R"([{"factoryid":"F2","ordergoodid":"G1","printshopid":"P2"},)"
                      R"({"factoryid":"0","ordergoodid":"G2","printshopid":"0"},)"
                      R"({"factoryid":"0","ordergoodid":"G3","printshopid":"0"}])");
-
-        // The back end now has the new choices; the table shows them after the re-query.
-        QByteArray after = kGoodsO1;
-        after.replace(R"("goodname":"摆台")", R"("goodname":"摆台","printshopname":"彩虹冲印")");
-        backend.setGoods("O1", after);
         QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("发件成功!"));
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
         QVERIFY(backend.fixture().waitForRequests("ordergoods", 2));
