@@ -4,6 +4,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "fajiandialog.h"
 #include "formbody.h"
 #include "globals.h"
 #include "importordersphotodlg.h"
@@ -11,6 +12,7 @@
 #include "n8thread.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
+#include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
 
@@ -162,10 +164,10 @@ QWidget *SelectTool::openTool(int id)
         window->setMode(QStringLiteral("分件管理"));
         return window;
     }
-    case 2: // ShangJianDialog: showTool.
-        return nullptr;
-    case 3: // FaJianDialog: showTool.
-        return nullptr;
+    case 2:
+        return showTool(new ShangJianDialog(nullptr));
+    case 3:
+        return showTool(new FaJianDialog(nullptr));
     case 4: {
         if (!checkPicPaths())
             return nullptr;
