@@ -11,10 +11,12 @@
 #include "globals.h"
 #include "recordingprinttarget.h"
 #include "selecttool.h"
+#include "spreadsheetexport.h"
 #include "testenv.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -549,6 +551,48 @@ private slots:
                                           "2024-01-03 10:00", "精工工厂", "2024-01-04 11:00", "是"}));
         QCOMPARE(rows.at(3).value(8), QStringLiteral("彩虹冲印"));
         QCOMPARE(rows.at(4).value(12), QStringLiteral("否"));
+    }
+
+    // The save dialog starts in the folder, made when missing; a new
+    // workbook is created like any new file (readable by others where the
+    // umask allows), a replaced one keeps its permissions; a file that cannot
+    // be written is reported.
+    void exportFiles()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("新文件夹/导出");
+        SpreadsheetExport::Table table;
+        table.headers = QStringList{"单号"};
+        table.rows = {QStringList{"K1"}};
+        QString answer = dir.filePath("a.xlsx");
+        // Owner, group and others; the "user" flags say what this process may do.
+        auto mode = [](const QString &path) { return QFileInfo(path).permissions() & QFile::Permissions(0x7077); };
+        QList<FileDialogs::Call> asked;
+        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
+            asked << call;
+            return QStringList{answer};
+        });
+        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, QString(), table), answer);
+        QCOMPARE(asked.last().dir, folder);
+        QVERIFY(QFileInfo(folder).isDir());
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(mode(answer), mode(plain.fileName()));
+
+        QVERIFY(QFile::setPermissions(answer, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, "b.xlsx", table), answer);
+        QCOMPARE(asked.last().dir, folder + "/b.xlsx");
+        QCOMPARE(mode(answer), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(XlsxReader::rows(answer).value(1), QStringList{"K1"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".export").size(), 0);
+
+        answer = dir.filePath("没有的文件夹/c.xls");
+        AppMessageBox::clearCalls();
+        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, QString(), table), QString());
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导出失败：")));
+        QVERIFY(AppMessageBox::lastCall().text.contains("c.xlsx"));
     }
 
     void openedByTheLauncher()

@@ -510,5 +510,5 @@ void FaJianDialog::on_pushButton_excel_clicked()
     table.headers = ProductAssignment::headers();
     table.rows = m_assignment.exportRows();
     SpreadsheetExport::askAndWrite(ui->tableWidget, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                   table);
+                                   QString(), table);
 }

@@ -289,6 +289,5 @@ void ShangJianDialog::on_pushButton_3_clicked()
     SpreadsheetExport::Table table;
     table.headers = DispatchTable::headers(m_rightModel);
     table.rows = DispatchTable::rows(m_rightModel);
-    SpreadsheetExport::askAndWrite(ui->tableView_right, documents + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
-                                   table);
+    SpreadsheetExport::askAndWrite(ui->tableView_right, documents, name + QStringLiteral(".xlsx"), table);
 }
