@@ -162,6 +162,23 @@ private slots:
         QTRY_VERIFY(search->isEnabled());
         QCOMPARE(search->text(), QStringLiteral("检索"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
+
+        // The entry's own search, called by its name, sends the same body.
+        using Search = void (ShangJianDialog::*)(const QString &);
+        const Search searches[] = {nullptr,
+                                   &ShangJianDialog::searchShootDate,
+                                   &ShangJianDialog::searchSelectDate,
+                                   &ShangJianDialog::searchBookDate,
+                                   &ShangJianDialog::searchShipDate,
+                                   &ShangJianDialog::queryOrderByShangjianDate,
+                                   &ShangJianDialog::searchName,
+                                   &ShangJianDialog::searchPhone};
+        if (index == 0)
+            dlg.searchOrderNumber(value, false);
+        else
+            (dlg.*searches[index])(value);
+        QVERIFY(backend.waitForRequests("order_list", 2));
+        QCOMPARE(backend.lastRequest("order_list").body, token() + fields);
     }
 
     // The look-up by number fills the left table; a second look-up of the

@@ -202,6 +202,17 @@ private slots:
         QTRY_VERIFY(button->isEnabled());
         QCOMPARE(button->text(), QStringLiteral("检索"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
+
+        // The criterion's own search, called by its name, sends the same body
+        // for the keyword the window sends.
+        using Search = void (FaJianDialog::*)(const QString &);
+        const Search searches[] = {&FaJianDialog::searchOrderNumber, &FaJianDialog::searchShootDate,
+                                   &FaJianDialog::searchSampleDate,  &FaJianDialog::searchBookDate,
+                                   &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
+                                   &FaJianDialog::searchPhone};
+        (dlg.*searches[index])(field == "lineEdit_orderid" ? text : text.trimmed());
+        QVERIFY(backend.fixture().waitForRequests("order_list", 2));
+        QCOMPARE(backend.fixture().lastRequest("order_list").body, token() + fields);
     }
 
     // An order's products in the product table: the set-all row first, then

@@ -28,8 +28,8 @@
 #include <QTextDocument>
 
 namespace {
-// The criteria box, entry by entry: the order-list "type" is the entry's
-// index plus one; entries 1 to 4 take a date from the calendar popup.
+// The warning the criteria box gives for an empty value, entry by entry;
+// entries 1 to 4 take a date from the calendar popup.
 const char16_t *const kEmptyWarnings[] = {u"请输入订单号", u"请选择日期", u"请选择日期", u"请选择日期",
                                           u"请选择日期",   u"请输入姓名", u"请输入电话"};
 const int kCriteriaCount = int(sizeof kEmptyWarnings / sizeof kEmptyWarnings[0]);
@@ -163,8 +163,7 @@ void FaJianDialog::on_pushButton_clicked()
         return;
     }
     ui->lineEdit_orderid->selectAll();
-    QByteArray body = SendOutRequests::orderListBody(1, text);
-    postDataFunc(body);
+    searchOrderNumber(text);
     ui->pushButton->setText(QStringLiteral("检索中..."));
     ui->pushButton->setEnabled(false);
 }
@@ -183,10 +182,55 @@ void FaJianDialog::on_pushButton_2_clicked()
         box(QStringLiteral("警告"), QString::fromUtf16(kEmptyWarnings[index]));
         return;
     }
-    QByteArray body = SendOutRequests::orderListBody(index + 1, keyword);
-    postDataFunc(body);
+    using Search = void (FaJianDialog::*)(const QString &);
+    static const Search searches[] = {&FaJianDialog::searchOrderNumber, &FaJianDialog::searchShootDate,
+                                      &FaJianDialog::searchSampleDate,  &FaJianDialog::searchBookDate,
+                                      &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
+                                      &FaJianDialog::searchPhone};
+    (this->*searches[index])(keyword);
     ui->pushButton_2->setText(QStringLiteral("检索中..."));
     ui->pushButton_2->setEnabled(false);
+}
+
+void FaJianDialog::searchType(int type, const QString &keyword)
+{
+    QByteArray body = SendOutRequests::orderListBody(type, keyword);
+    postDataFunc(body);
+}
+
+void FaJianDialog::searchOrderNumber(const QString &keyword)
+{
+    searchType(1, keyword);
+}
+
+void FaJianDialog::searchShootDate(const QString &keyword)
+{
+    searchType(2, keyword);
+}
+
+void FaJianDialog::searchSampleDate(const QString &keyword)
+{
+    searchType(3, keyword);
+}
+
+void FaJianDialog::searchBookDate(const QString &keyword)
+{
+    searchType(4, keyword);
+}
+
+void FaJianDialog::searchShipDate(const QString &keyword)
+{
+    searchType(5, keyword);
+}
+
+void FaJianDialog::searchName(const QString &keyword)
+{
+    searchType(6, keyword);
+}
+
+void FaJianDialog::searchPhone(const QString &keyword)
+{
+    searchType(7, keyword);
 }
 
 void FaJianDialog::postDataFunc(QByteArray &body)
