@@ -244,6 +244,12 @@ private slots:
         QCOMPARE(itemsOf(comboAt(table, 0, 10)), (QStringList{"请选择", "华艺工厂", "精工工厂"}));
         QCOMPARE(comboAt(table, 0, 8)->currentIndex(), 2);
         QVERIFY(!table->item(0, 0) && !table->item(0, 12));
+        // The column titles are hidden: each cell names its column on hover.
+        QVERIFY(table->horizontalHeader()->isHidden());
+        QCOMPARE(comboAt(table, 0, 8)->toolTip(), QStringLiteral("冲印公司"));
+        QCOMPARE(comboAt(table, 1, 10)->toolTip(), QStringLiteral("后期工厂"));
+        QCOMPARE(table->item(1, 5)->toolTip(), QStringLiteral("发货日期：2024-01-15"));
+        QCOMPARE(table->item(2, 7)->toolTip(), QStringLiteral("备注"));
         // The products, "ordergoods0" before "ordergoods2".
         QCOMPARE(cell(table, 1, 0), QStringLiteral("10寸相册"));
         QCOMPARE(cell(table, 1, 4), QStringLiteral("20"));     // type "15" shows the page count

@@ -47,9 +47,19 @@ void box(const QString &title, const QString &text)
     AppMessageBox::information(nullptr, title, text);
 }
 
-QComboBox *choiceBox(const QStringList &names, int current)
+// The product table keeps its column titles hidden, so every cell names its
+// column when the pointer rests on it, with the whole text where the narrow
+// column cuts it short.
+QString cellTip(int column, const QString &text = QString())
+{
+    const QString title = ProductAssignment::headers().value(column);
+    return text.isEmpty() ? title : title + QStringLiteral("：") + text;
+}
+
+QComboBox *choiceBox(const QStringList &names, int current, int column)
 {
     auto *combo = new QComboBox;
+    combo->setToolTip(cellTip(column));
     combo->addItems(names);
     combo->setCurrentIndex(current);
     return combo;
@@ -406,12 +416,14 @@ void FaJianDialog::refreshRightTable(int page)
     ui->tableWidget->setRowCount(products.size() + 1);
     // Row 0 chooses for every product; its starting entry is the first product's.
     if (!m_printShops.isEmpty()) {
-        QComboBox *all = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(0));
+        QComboBox *all =
+            choiceBox(m_assignment.printShopNames(), m_assignment.printShop(0), ProductAssignment::PrintShopColumn);
         ui->tableWidget->setCellWidget(0, ProductAssignment::PrintShopColumn, all);
         connect(all, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaJianDialog::setAllPrintShop);
     }
     if (!m_factories.isEmpty()) {
-        QComboBox *all = choiceBox(m_assignment.factoryNames(), m_assignment.factory(0));
+        QComboBox *all =
+            choiceBox(m_assignment.factoryNames(), m_assignment.factory(0), ProductAssignment::FactoryColumn);
         ui->tableWidget->setCellWidget(0, ProductAssignment::FactoryColumn, all);
         connect(all, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaJianDialog::setAllFactory);
     }
@@ -426,6 +438,7 @@ void FaJianDialog::fillProductRow(int row, int product)
         if (c == ProductAssignment::PrintShopColumn || c == ProductAssignment::FactoryColumn)
             continue;
         auto *item = new QTableWidgetItem(texts.at(c));
+        item->setToolTip(cellTip(c, texts.at(c)));
         if (c <= ProductAssignment::RemarkColumn || c == ProductAssignment::LabelColumn)
             item->setTextAlignment(Qt::AlignCenter);
         if (c == ProductAssignment::LabelColumn)
@@ -433,13 +446,15 @@ void FaJianDialog::fillProductRow(int row, int product)
         ui->tableWidget->setItem(row, c, item);
     }
     if (!m_printShops.isEmpty()) {
-        QComboBox *combo = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(product));
+        QComboBox *combo = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(product),
+                                     ProductAssignment::PrintShopColumn);
         ui->tableWidget->setCellWidget(row, ProductAssignment::PrintShopColumn, combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, product](int index) { m_assignment.setPrintShop(product, index); });
     }
     if (!m_factories.isEmpty()) {
-        QComboBox *combo = choiceBox(m_assignment.factoryNames(), m_assignment.factory(product));
+        QComboBox *combo = choiceBox(m_assignment.factoryNames(), m_assignment.factory(product),
+                                     ProductAssignment::FactoryColumn);
         ui->tableWidget->setCellWidget(row, ProductAssignment::FactoryColumn, combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, product](int index) { m_assignment.setFactory(product, index); });
