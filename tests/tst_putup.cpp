@@ -293,6 +293,45 @@ private slots:
             QCOMPARE(right->item(0, 0)->text(), QStringLiteral("-"));
     }
 
+    // A double-clicked row leaves at once and stays gone when the back end
+    // refuses; the same scan twice adds the record, then updates it.
+    void refusedDoubleClickAndRepeatedScan()
+    {
+        BackendFixture backend;
+        backend->setReply("order_list", BackendServer::Reply::json(json(
+            R"({"code":"1","data":[{"orderpayforkey":"K1","servicetimes":"2","order_photo_id":"P1"}]})")));
+        backend->setReply("gotodigitalid_post",
+                          BackendServer::Reply::json(json(R"({"code":"0","message":"订单不存在"})")));
+        ShangJianDialog dlg;
+        dlg.show();
+        child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
+        child<QPushButton>(&dlg, "pushButton")->click();
+        auto *left = modelOf(&dlg, "tableView_left");
+        QTRY_COMPARE(left->rowCount(), 1);
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_doubleClicked", Q_ARG(QModelIndex, left->index(0, 0)));
+        QCOMPARE(left->rowCount(), 0);
+        QTRY_COMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单不存在"));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QCOMPARE(left->rowCount(), 0);
+        QVERIFY(dlg.rightData().isEmpty());
+
+        backend->setReply("gotodigitalid_post", BackendServer::Reply::json(json(kPutUpReply)));
+        AppMessageBox::clearCalls();
+        auto *scan = child<QLineEdit>(&dlg, "lineEdit");
+        scan->setText("P1");
+        pressReturnIn(scan);
+        auto *right = modelOf(&dlg, "tableView_right");
+        QTRY_COMPARE(right->rowCount(), 1);
+        QByteArray later = kPutUpReply;
+        later.replace("张三", "李四");
+        backend->setReply("gotodigitalid_post", BackendServer::Reply::json(json(later)));
+        pressReturnIn(scan);
+        QTRY_COMPARE(right->item(0, 2)->text(), QStringLiteral("李四"));
+        QCOMPARE(right->rowCount(), 1);
+        QCOMPARE(backend->requests("gotodigitalid_post").size(), 3);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
     // A criteria search replaces the values of a listed order in place and
     // appends the others; a put-up updates every row of its booking number.
     void rightTableMerges()
@@ -483,6 +522,9 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("上件管理"));
         QCOMPARE(modelOf(dlg, "tableView_left")->columnCount(), 6);
         QCOMPARE(modelOf(dlg, "tableView_right")->columnCount(), 12);
+        QCOMPARE(child<QTableView>(dlg, "tableView_left")->columnWidth(0), 200);
+        QCOMPARE(child<QTableView>(dlg, "tableView_left")->columnWidth(1), 150);
+        QCOMPARE(child<QTableView>(dlg, "tableView_right")->columnWidth(0), 200);
         QCOMPARE(child<QTableView>(dlg, "tableView_right")->columnWidth(4), 150);
         dlg->close();
         QTRY_VERIFY(window.isNull());

@@ -345,10 +345,12 @@ private slots:
         QTest::keyClick(scanField, Qt::Key_Return);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请输入订单号"));
         scanField->setText(" O1 ");
+        QTest::keyClick(scanField, Qt::Key_Enter);  // the keypad's Enter sends nothing
         QTest::keyClick(scanField, Qt::Key_Return);
         QCOMPARE(scanField->selectedText(), QStringLiteral(" O1 "));
         QVERIFY(backend.fixture().waitForRequests("getorderbyid"));
         QCOMPARE(backend.fixture().lastRequest("getorderbyid").body, token() + "&shopid=SH1&orderid= O1 ");
+        QCOMPARE(backend->requests("getorderbyid").size(), 1);
         QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("后台没有设置冲印公司或后期工厂"));
         QTRY_VERIFY(dlg.orders().goodsReady(0));
         QCOMPARE(dlg.orders().order(0).getPhotoDate, QString());  // a scan brings no dates
@@ -503,13 +505,32 @@ private slots:
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
-    // The placeholder of an order without products gives the label "0  K1".
-    void placeholderLabel()
+    // An order without products shows one placeholder row (empty texts, the
+    // order's shipping date, "否", both drop-downs on "请选择", ticked); it is
+    // submitted as goods "0" without an order id, and labelled "0  K1".
+    void placeholder()
     {
         SendOutBackend backend;
         backend.setGoods("O1", R"({"code":"1","order":{}})");
+        backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"0"})")));
         FaJianDialog dlg;
         showK1(dlg);
+        auto *table = child<QTableWidget>(&dlg, "tableWidget");
+        QCOMPARE(table->rowCount(), 2);
+        for (int column : {0, 1, 2, 3, 4, 7, 9, 11})
+            QCOMPARE(cell(table, 1, column), QString());
+        QCOMPARE(cell(table, 1, 5), QStringLiteral("2024-01-20"));
+        QCOMPARE(cell(table, 1, 6), QStringLiteral("否"));
+        QCOMPARE(comboAt(table, 1, 8)->currentText(), QStringLiteral("请选择"));
+        QCOMPARE(comboAt(table, 1, 10)->currentText(), QStringLiteral("请选择"));
+        QCOMPARE(table->item(1, 12)->checkState(), Qt::Checked);
+
+        child<QPushButton>(&dlg, "pushButton_submit")->click();
+        QVERIFY(backend.fixture().waitForRequests("sendtoshop"));
+        QCOMPARE(backend.fixture().lastRequest("sendtoshop").body,
+                 token() + R"(&uid=E7&shopid=SH1&orderid=&sendgoodsinfo=[{"factoryid":"0","ordergoodid":"0","printshopid":"0"}])");
+        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("提交发件错误：0"));
+
         QList<RecordingPrintTarget::Page> pages;
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
         child<QPushButton>(&dlg, "pushButton_print")->click();
@@ -519,6 +540,58 @@ private slots:
         QCOMPARE(label.line2, QString());
         QCOMPARE(label.line3, QStringLiteral("0  K1"));
         QCOMPARE(QFileInfo(label.imagePath).fileName(), QStringLiteral("0.png"));
+    }
+
+    // A criteria search empties the lists before it looks at the keyword, so
+    // an empty keyword leaves the order table's rows with nothing behind
+    // them: a click shows nothing and there is nothing to submit. A row whose
+    // products have not arrived yet shows nothing either.
+    void rowsWithoutProducts()
+    {
+        SendOutBackend backend;
+        FaJianDialog dlg;
+        auto *table = child<QTableWidget>(&dlg, "tableWidget");
+        auto *orders = child<QTableView>(&dlg, "tableView_left")->model();
+        backend.setGoods("O1", kGoodsO1, 800);
+        child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
+        child<QPushButton>(&dlg, "pushButton")->click();
+        QTRY_COMPARE(orders->rowCount(), 1);
+        QVERIFY(!dlg.orders().goodsReady(0));
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked", Q_ARG(QModelIndex, orders->index(0, 0)));
+        QCOMPARE(table->rowCount(), 0);
+        // Shown once they arrive: the click is remembered.
+        QTRY_COMPARE(table->rowCount(), 4);
+
+        child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("   ");
+        child<QPushButton>(&dlg, "pushButton_2")->click();
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请输入订单号"));
+        QCOMPARE(dlg.orders().size(), 0);
+        QCOMPARE(orders->rowCount(), 1);
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked", Q_ARG(QModelIndex, orders->index(0, 0)));
+        QCOMPARE(table->rowCount(), 4);
+        child<QPushButton>(&dlg, "pushButton_submit")->click();
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请先选择订单"));
+        QCOMPARE(backend->requests("sendtoshop").size(), 0);
+        QCOMPARE(backend->requests("order_list").size(), 1);
+    }
+
+    void customerName_data()
+    {
+        QTest::addColumn<QString>("mname");
+        QTest::addColumn<QString>("wname");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("both") << "m" << "w" << "m/w";
+        QTest::newRow("mname only") << "m" << "" << "m";
+        QTest::newRow("wname only") << "" << "w" << "w";
+        QTest::newRow("none") << "" << "" << "";
+    }
+    void customerName()
+    {
+        QFETCH(QString, mname);
+        QFETCH(QString, wname);
+        QFETCH(QString, name);
+        const QJsonObject order{{"mname", mname}, {"wname", wname}};
+        QCOMPARE(FaJianOrderInfo::fromOrder(order, true).customerName, name);
     }
 
     // Without a printer the labels go into a PDF beside the state files, and a box says where.
