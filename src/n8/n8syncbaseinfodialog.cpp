@@ -29,6 +29,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
     manager = new QNetworkAccessManager(this);
     // Connected once: every request of the dialog is answered here exactly once.
     connect(manager, &QNetworkAccessManager::finished, this, &N8SyncBaseInfoDialog::query_shopdatas);
+    newWorker();
 }
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
@@ -61,6 +62,7 @@ void N8SyncBaseInfoDialog::on_pb_retry_clicked()
 void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
 {
     dropWorker();
+    newWorker();
     // The reply of a request still on its way will find nothing to start.
     pendingReply = nullptr;
     isRequesting = false;
@@ -125,6 +127,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
 
     ui->progressBar->setValue(ui->progressBar->value() + 1);
     dropWorker();
+    newWorker();
     if (stores.isEmpty()) {
         // Nothing to write to, and no worker would ever report an end.
         ui->progressBar->setValue(ui->progressBar->maximum());
@@ -157,6 +160,7 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
 void N8SyncBaseInfoDialog::finishRun()
 {
     dropWorker();
+    newWorker();
     isRequesting = false;
     QString names;
     for (const QJsonValue &store : qAsConst(stores)) {
@@ -185,12 +189,16 @@ void N8SyncBaseInfoDialog::showIdle()
     ui->pb_syncpro->show();
 }
 
-void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
+void N8SyncBaseInfoDialog::newWorker()
 {
     auto *link = new N8WorkerLink(this);
     connect(link, &N8WorkerLink::threadEmit, this, &N8SyncBaseInfoDialog::slt_threademit);
     workerLink = link;
     worker = new N8thread(link, link);
+}
+
+void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
+{
     worker->taskType = QStringLiteral("xml");
     worker->dataArray = list;
     worker->xmlKind = syncType;
