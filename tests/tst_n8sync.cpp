@@ -330,6 +330,38 @@ private slots:
         QVERIFY(noWorkerStarted(dialog));
     }
 
+    // A long list of stores wraps in the status line: the dialog keeps its
+    // width and grows only as far as every line needs, instead of running
+    // off the screen.
+    void dialogStatusLineWraps()
+    {
+        QJsonArray stores;
+        QStringList names;
+        for (int i = 0; i < 25; ++i) {
+            names << QStringLiteral("样例影楼南区门市%1").arg(i);
+            stores.append(store(names.last(), newShare()));
+        }
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // The end of a staff run, as its worker reports it.
+        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", ""}});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(label(dialog), names.join(QLatin1Char(',')) + QStringLiteral(" 门店的员工数据导入N8成功！"));
+        QCOMPARE(dialog->width(), 400);
+        QLabel *status = child<QLabel>(dialog, "lb_message");
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->heightForWidth(status->width()))));
+        QVERIFY(dialog->height() > 149);
+
+        // A short line leaves the form's size alone.
+        QPointer<N8SyncBaseInfoDialog> small = openDialog({store("A", newShare())});
+        QVERIFY(QTest::qWaitForWindowExposed(small));
+        small->slt_threademit(QJsonObject{{"type", "门店数据导入成功"},
+                                          {"msg", "员工数据: 一店东区门市数据导入完成，开始给导入一店西区门市数据..."}});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(small->size(), QSize(400, 149));
+    }
+
     // Three stores, the middle one unreachable: the bar takes one step for the
     // reply, one for the XML text, one per store but the last, then its
     // maximum; the status line names every store. A box lists the failures

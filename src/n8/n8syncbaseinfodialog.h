@@ -52,6 +52,7 @@ private slots:
 private:
     void showFailed(const QString &message);
     void showIdle();
+    void showMessage(const QString &text);
     // Stops the current worker and waits for it; its messages still queued
     // are dropped with it.
     void dropWorker();
