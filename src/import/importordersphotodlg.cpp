@@ -407,7 +407,8 @@ void importOrdersPhotoDlg::tbOpenOrderPathAction()
     const int row = m_ordersTableWgt->currentRow();
     if (!validRow(row))
         return;
-    const QString path = m_orderList.at(row)->getCurOrderPath() + QStringLiteral("成品");
+    QString path = m_orderList.at(row)->getCurOrderPath() + OrderFolderTree::finished;
+    path.chop(1);
     qDebug() << "orderpath" << path;
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
