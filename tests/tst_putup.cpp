@@ -27,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using PutUpSearch = void (ShangJianDialog::*)(const QString &);
+Q_DECLARE_METATYPE(PutUpSearch)
+
 namespace {
 const QByteArray kLogin = "superid=S9&shopid=SH1";
 
@@ -124,20 +127,30 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("fields");  // after the token
-        QTest::newRow("预约单号") << 0 << " K1 &x" << QByteArray("&" + kLogin + "&searchtype=1&keyword= K1 %26x&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("拍摄日期") << 1 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=4&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("选片日期") << 2 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=5&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("预约日期") << 3 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=6&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("发货日期") << 4 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=7&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("上件日期") << 5 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=9&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("姓名") << 6 << "王 芳" << QByteArray("&shopid=SH1&searchtype=2&keyword=王 芳&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("电话") << 7 << "+86 138" << QByteArray("&shopid=SH1&searchtype=3&keyword=%2B86 138&superid=S9&uid=U5&eid=E7&personid=E7");
+        QTest::addColumn<PutUpSearch>("named");  // the entry's own search; none for the order number
+        QTest::newRow("预约单号") << 0 << " K1 &x" << QByteArray("&" + kLogin + "&searchtype=1&keyword= K1 %26x&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(nullptr);
+        QTest::newRow("拍摄日期") << 1 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=4&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchShootDate);
+        QTest::newRow("选片日期") << 2 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=5&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchSelectDate);
+        QTest::newRow("预约日期") << 3 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=6&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchBookDate);
+        QTest::newRow("发货日期") << 4 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=7&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchShipDate);
+        QTest::newRow("上件日期") << 5 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=9&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::queryOrderByShangjianDate);
+        QTest::newRow("姓名") << 6 << "王 芳" << QByteArray("&shopid=SH1&searchtype=2&keyword=王 芳&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchName);
+        QTest::newRow("电话") << 7 << "+86 138" << QByteArray("&shopid=SH1&searchtype=3&keyword=%2B86 138&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchPhone);
     }
     void criteriaSearchBodies()
     {
         QFETCH(int, index);
         QFETCH(QString, value);
         QFETCH(QByteArray, fields);
+        QFETCH(PutUpSearch, named);
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[]})")));
         ShangJianDialog dlg;
@@ -164,19 +177,10 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
 
         // The entry's own search, called by its name, sends the same body.
-        using Search = void (ShangJianDialog::*)(const QString &);
-        const Search searches[] = {nullptr,
-                                   &ShangJianDialog::searchShootDate,
-                                   &ShangJianDialog::searchSelectDate,
-                                   &ShangJianDialog::searchBookDate,
-                                   &ShangJianDialog::searchShipDate,
-                                   &ShangJianDialog::queryOrderByShangjianDate,
-                                   &ShangJianDialog::searchName,
-                                   &ShangJianDialog::searchPhone};
-        if (index == 0)
-            dlg.searchOrderNumber(value, false);
+        if (named)
+            (dlg.*named)(value);
         else
-            (dlg.*searches[index])(value);
+            dlg.searchOrderNumber(value, false);
         QVERIFY(backend.waitForRequests("order_list", 2));
         QCOMPARE(backend.lastRequest("order_list").body, token() + fields);
     }

@@ -29,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using SendOutSearch = void (FaJianDialog::*)(const QString &);
+Q_DECLARE_METATYPE(SendOutSearch)
+
 namespace {
 
 QJsonObject json(const char *text)
@@ -157,23 +160,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<SendOutSearch>("named");  // the criterion's own search
         const QByteArray login = "&uid=E7&shopid=SH1&superid=S9";
         QTest::newRow("order-number field") << "lineEdit_orderid" << 0 << " K1 " << "请输入订单号"
-                                            << QByteArray(login + "&type=1&orderpayforkey= K1 ");
+                                            << QByteArray(login + "&type=1&orderpayforkey= K1 ") << SendOutSearch(&FaJianDialog::searchOrderNumber);
         QTest::newRow("预约单号") << "lineEdit_orderid2" << 0 << " K1 " << "请输入订单号"
-                                 << QByteArray(login + "&type=1&orderpayforkey=K1");
+                                 << QByteArray(login + "&type=1&orderpayforkey=K1") << SendOutSearch(&FaJianDialog::searchOrderNumber);
         QTest::newRow("拍摄日期") << "lineEdit_orderid2" << 1 << "2024-01-02" << "请选择日期"
-                                 << QByteArray(login + "&type=2&photodate=2024-01-02");
+                                 << QByteArray(login + "&type=2&photodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchShootDate);
         QTest::newRow("看样日期") << "lineEdit_orderid2" << 2 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=3&uid=E7&selectphotodate=2024-01-02");
+                                 << QByteArray("&shopid=SH1&superid=S9&type=3&uid=E7&selectphotodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchSampleDate);
         QTest::newRow("预约日期") << "lineEdit_orderid2" << 3 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=4&selectphotodate=2024-01-02&uid=E7");
+                                 << QByteArray("&shopid=SH1&superid=S9&type=4&selectphotodate=2024-01-02&uid=E7") << SendOutSearch(&FaJianDialog::searchBookDate);
         QTest::newRow("发货日期") << "lineEdit_orderid2" << 4 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=5&uid=E7&selectphotodate=2024-01-02");
+                                 << QByteArray("&shopid=SH1&superid=S9&type=5&uid=E7&selectphotodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchShipDate);
         QTest::newRow("姓名") << "lineEdit_orderid2" << 5 << " 王 芳 " << "请输入姓名"
-                             << QByteArray(login + "&type=6&orderpayforkey=王 芳");
+                             << QByteArray(login + "&type=6&orderpayforkey=王 芳") << SendOutSearch(&FaJianDialog::searchName);
         QTest::newRow("电话") << "lineEdit_orderid2" << 6 << "+86&1" << "请输入电话"
-                             << QByteArray(login + "&type=7&orderpayforkey=%2B86%261");
+                             << QByteArray(login + "&type=7&orderpayforkey=%2B86%261") << SendOutSearch(&FaJianDialog::searchPhone);
     }
     void orderListBodies()
     {
@@ -182,6 +186,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, warning);
         QFETCH(QByteArray, fields);
+        QFETCH(SendOutSearch, named);
         SendOutBackend backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","order":[]})")));
         FaJianDialog dlg;
@@ -205,12 +210,7 @@ private slots:
 
         // The criterion's own search, called by its name, sends the same body
         // for the keyword the window sends.
-        using Search = void (FaJianDialog::*)(const QString &);
-        const Search searches[] = {&FaJianDialog::searchOrderNumber, &FaJianDialog::searchShootDate,
-                                   &FaJianDialog::searchSampleDate,  &FaJianDialog::searchBookDate,
-                                   &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
-                                   &FaJianDialog::searchPhone};
-        (dlg.*searches[index])(field == "lineEdit_orderid" ? text : text.trimmed());
+        (dlg.*named)(field == "lineEdit_orderid" ? text : text.trimmed());
         QVERIFY(backend.fixture().waitForRequests("order_list", 2));
         QCOMPARE(backend.fixture().lastRequest("order_list").body, token() + fields);
     }
