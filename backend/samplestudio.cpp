@@ -38,6 +38,10 @@ const QMap<QString, QString> &actionModules()
         {QStringLiteral("updatepicpath"), QStringLiteral("order")},
         {QStringLiteral("saven8path"), QStringLiteral("order")},
         {QStringLiteral("updatevideo"), QStringLiteral("order")},
+        {QStringLiteral("gotodigitalid_post"), QStringLiteral("order")},
+        {QStringLiteral("getorderbyid"), QStringLiteral("order")},
+        {QStringLiteral("ordergoods"), QStringLiteral("order")},
+        {QStringLiteral("sendtoshop"), QStringLiteral("order")},
     };
     return modules;
 }
@@ -386,6 +390,10 @@ const QMap<QString, SampleStudio::OrderAction> &SampleStudio::orderActions()
         {QStringLiteral("saven8path"), {QStringLiteral("orderphotoid"), &SampleStudio::saveN8Path}},
         {QStringLiteral("updatevideo"), {QStringLiteral("order_photo_id"), &SampleStudio::updateVideo}},
         {QStringLiteral("order_photo_del"), {QStringLiteral("orderphotoid"), &SampleStudio::orderPhotoDel}},
+        {QStringLiteral("gotodigitalid_post"), {QStringLiteral("order_photo_id"), &SampleStudio::putUp}},
+        {QStringLiteral("getorderbyid"), {QStringLiteral("orderid"), &SampleStudio::orderById}},
+        {QStringLiteral("ordergoods"), {QStringLiteral("orderid"), &SampleStudio::sendOutGoods}},
+        {QStringLiteral("sendtoshop"), {QStringLiteral("orderid"), &SampleStudio::sendToShop}},
     };
     return actions;
 }
@@ -582,6 +590,9 @@ QJsonObject SampleStudio::sendCode(const QMap<QString, QString> &form, bool chec
 
 QJsonObject SampleStudio::orderList(const QMap<QString, QString> &form) const
 {
+    // The send-out window searches with "type" and a field per criterion.
+    if (form.contains(QStringLiteral("type")) && !form.contains(QStringLiteral("searchtype")))
+        return sendOutOrderList(form);
     const QString shopId = form.value(QStringLiteral("shopid"));
     if (shop(shopId).isEmpty())
         return fail(QStringLiteral("分店不存在"));
@@ -615,7 +626,7 @@ QJsonObject SampleStudio::orderList(const QMap<QString, QString> &form) const
             match = str(order, dateKeyOfSearchType(type)).left(10) == keyword;
         }
         if (match)
-            data.append(publicOrder(order));
+            data.append(putUpView(order));
     }
     QJsonObject reply = ok();
     reply.insert(QStringLiteral("data"), data);

@@ -99,6 +99,17 @@ private:
     QJsonObject orderPhotoDel(int index, const QMap<QString, QString> &form);
     Answer barcode(const Call &call) const;
 
+    // Putting orders up and sending their products out (samplestudiodispatch.cpp).
+    QJsonObject putUpView(const QJsonObject &order) const;
+    QJsonObject sendOutView(const QJsonObject &order, bool withDates) const;
+    QJsonObject sendOutOrderList(const QMap<QString, QString> &form) const;
+    QJsonObject withPrintShops(QJsonObject reply, const QString &shopId) const;
+    QString personName(const QString &shopId, const QString &personId) const;
+    QJsonObject orderById(int index, const QMap<QString, QString> &form);
+    QJsonObject sendOutGoods(int index, const QMap<QString, QString> &form);
+    QJsonObject sendToShop(int index, const QMap<QString, QString> &form);
+    QJsonObject putUp(int index, const QMap<QString, QString> &form);
+
     struct OrderAction
     {
         QString idField; // the body field naming the order

@@ -1,5 +1,6 @@
 #include "sampletree.h"
 
+#include "orderfoldertree.h"
 #include "samplejpeg.h"
 
 #include <QBuffer>
@@ -16,11 +17,6 @@
 #include <QTransform>
 
 namespace {
-
-const char *const kOrderSubFolders[] = {
-    "照片", "照片/新建文件夹", "成品", "汰片", "设计", "试拍视频", "精修视频",
-    "thumbnail", "thumbnail100", "thumbnail2250", "成品缩略图", "成品缩略图100", "成品缩略图2250",
-    "设计缩略图", "设计缩略图100", "设计缩略图2250"};
 
 struct SampleFile
 {
@@ -214,8 +210,8 @@ SampleTree::Result SampleTree::create(const QJsonObject &data, const QString &ro
         if (orderPath.isEmpty() || tree.isEmpty())
             continue;
         // The sub-folders every imported order has, as the import builds them.
-        for (const char *sub : kOrderSubFolders)
-            makeDir(orderPath + QLatin1Char('/') + QString::fromUtf8(sub), result);
+        for (const QString &sub : OrderFolderTree::serverSubFolders())
+            makeDir(orderPath + QLatin1Char('/') + sub, result);
         for (auto it = tree.begin(); it != tree.end(); ++it)
             writeFolder(orderPath + QLatin1Char('/') + it.key(), it.key(), it.value().toArray(), result);
         const QString backup = localPath(order.value(QStringLiteral("orderbakpicpath")).toString());

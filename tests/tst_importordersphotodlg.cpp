@@ -9,14 +9,17 @@
 #include "globals.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
+#include "importrun.h"
 #include "importreport.h"
 #include "jpegfixture.h"
 #include "pathutil.h"
+#include "searchorderwindow.h"
 #include "platform.h"
 #include "selecttool.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -134,6 +137,7 @@ private slots:
     void typeSwitch_data();
     void typeSwitch();
     void addingOrders();
+    void ordersFromSearchWindowAreOwned();
     void removingOrdersByRow();
     void choosingFiles_data();
     void choosingFiles();
@@ -309,6 +313,38 @@ void TestImportOrdersPhotoDlg::addingOrders()
     QCOMPARE(calls.at(1).title, QStringLiteral("订单导片路径不存在"));
     QCOMPARE(calls.at(1).text, QStringLiteral("以下订单导片根目录不存在：\nC3-2:Q:/"));
     qDeleteAll(QList<ImportOrderModel *>{a, b, dup, missing, fresh});
+}
+
+// Orders handed over by a search window belong to the window: the ones it
+// refuses or removes are deleted, the rest go with the window. The search
+// window then hands those rows on no more.
+void TestImportOrdersPhotoDlg::ordersFromSearchWindowAreOwned()
+{
+    auto *dlg = new importOrdersPhotoDlg(nullptr);
+    QPointer<importOrdersPhotoDlg> guard(dlg);
+    dlg->findChild<QPushButton *>(QStringLiteral("addNewOrderBtn"))->click();
+    QPointer<SearchOrderWindow> search = dlg->findChild<SearchOrderWindow *>();
+    if (!search) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<SearchOrderWindow *>(top))
+                search = s;
+    }
+    QVERIFY(search);
+    QPointer<ImportOrderModel> kept = makeOrder("A1", "1", m_roots);
+    QPointer<ImportOrderModel> removed = makeOrder("B2", "1", m_roots);
+    QPointer<ImportOrderModel> refused = makeOrder("A1", "1", m_roots);
+    emit search->addSelectOrderSigl({kept.data(), removed.data()});
+    emit search->addSelectOrderSigl({refused.data()});
+    QCOMPARE(dlg->orders(), (QList<ImportOrderModel *>{kept.data(), removed.data()}));
+    dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->item(1, 0)->setCheckState(Qt::Checked);
+    dlg->findChild<QPushButton *>(QStringLiteral("delAllOrdersBtn"))->click();
+    QTRY_VERIFY(removed.isNull() && refused.isNull());
+    QVERIFY(kept);
+    dlg->close();
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(kept.isNull());
+    search->close();
+    QTRY_VERIFY(search.isNull());
 }
 
 void TestImportOrdersPhotoDlg::removingOrdersByRow()
@@ -639,10 +675,13 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
 
     w.button("importAllOrdersBtn")->click();
     QVERIFY(w.dlg->isRunning());
-    // An order handed over meanwhile waits for the end of the run.
+    // An order handed over meanwhile shows as waiting; the run does not take it.
     ImportOrderModel *c = makeOrder("C3", "1", m_roots);
     w.add({c});
-    QCOMPARE(w.dlg->orders().size(), 2);
+    QCOMPARE(w.dlg->orders().size(), 3);
+    QCOMPARE(w.table()->rowCount(), 3);
+    QCOMPARE(w.status(2), QStringLiteral("等待导入"));
+    QCOMPARE(w.dlg->run()->orders().size(), 2);
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("导片中..."));
     QVERIFY(!w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(!w.button("addNewOrderBtn")->isEnabled());

@@ -1,6 +1,6 @@
 #include "filefixture.h"
 #include "globals.h"
-#include "importfiles.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
@@ -25,23 +25,16 @@ QSize imageSize(const QString &path)
 
 
 // One order under temporary server and backup roots, and the signals of a thread.
-struct Fixture
+struct Fixture : ImportFixture::Roots
 {
-    QTemporaryDir dir;
-    QString serverRoot;
-    QString backupRoot;
-    QString input;
+    QString serverRoot = server;
+    QString backupRoot = backup;
+    QString input = card;
     ImportOrderModel model;
 
     explicit Fixture(const QJsonObject &order = defaultOrder())
         : model(order)
     {
-        serverRoot = dir.path() + QStringLiteral("/server/");
-        backupRoot = dir.path() + QStringLiteral("/backup/");
-        input = dir.path() + QStringLiteral("/input/");
-        QDir().mkpath(serverRoot);
-        QDir().mkpath(backupRoot);
-        QDir().mkpath(input);
         g_picPath = serverRoot;
         g_bakPicPath = backupRoot;
         g_yptbcp.clear();
@@ -71,28 +64,14 @@ struct Spies
     QSignalSpy progress, finished, rootError, diskFull, folderMissing, failed;
 };
 
-bool runToEnd(ImportOrderThread &thread)
-{
-    thread.start();
-    return thread.wait(120000);
-}
-
 } // namespace
 
 class TstImportOrderThread : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        qRegisterMetaType<QList<N8FileInfo>>();
-    }
-    void cleanup()
-    {
-        Platform::setFreeBytesHook({});
-        g_importStopFlag = QStringLiteral("go");
-    }
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void cleanup() { ImportFixture::cleanup(); }
 
     // --- Folder tree -------------------------------------------------------------
 
@@ -235,7 +214,7 @@ private slots:
         f.model.setFileList2({src});
         ImportOrderThread thread(&f.model, ImportTypeEnum(type));
         Spies spies(&thread);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.progress.count(), 1);
         QCOMPARE(spies.finished.count(), 1);
         QCOMPARE(spies.finished.at(0).at(0).value<ushort>(), ushort(1));
@@ -274,7 +253,7 @@ private slots:
         f.model.setFileList1({up});
         ImportOrderThread photos(&f.model, ImportPhoto);
         g_yptbcp.clear();  // the thread took its copy when it was built
-        QVERIFY(runToEnd(photos));
+        QVERIFY(ImportFixture::runToEnd(photos));
         for (const QString name : {"up.jpg", "turned.jpg"}) {
             QVERIFY(QFile::exists(f.orderFolder() + "照片/" + name));
             QCOMPARE(FileFixture::read(f.orderFolder() + "成品/" + name), FileFixture::read(f.orderFolder() + "照片/" + name));
@@ -296,7 +275,7 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             ImportOrderThread thread(&f.model, ImportPhoto);
             Spies spies(&thread);
-            QVERIFY(runToEnd(thread));
+            QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.finished.count(), 1);
         }
         // The same photos again: replaced in place, a numbered second copy in the backup.
@@ -312,7 +291,7 @@ private slots:
         QVERIFY(JpegFixture::write(turned, QSize(320, 240), 6));
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG.jpg"), storedUp);
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/T.jpg"), storedTurned);
@@ -365,7 +344,7 @@ private slots:
         g_yptbcp = alsoFine ? QStringLiteral("1") : QString();
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
         QCOMPARE(FileFixture::read(f.orderFolder() + existing), QByteArray("an earlier photo"));
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/" + storedAs), FileFixture::read(src));
@@ -386,7 +365,7 @@ private slots:
         f.model.setFileList0({src});
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
         QCOMPARE(FileFixture::read(f.backupFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
@@ -408,7 +387,7 @@ private slots:
         f.model.setFileList0({src});
         ImportOrderThread thread(&f.model, ImportPhoto);
         Spies spies(&thread);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/broken.jpg"), bytes);
         QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail/broken.jpg"), bytes);
         QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/broken.jpg"), bytes);
@@ -444,15 +423,19 @@ private slots:
         QVERIFY(JpegFixture::write(a, QSize(64, 48)));
         QVERIFY(JpegFixture::write(b, QSize(64, 48)));
         f.model.setFileList0({a, b});
+        // Workers ask at once: at most one question each, all about the root
+        // the thread was built with.
         QStringList asked;
-        Platform::setFreeBytesHook([&asked](const QString &path) {
+        QMutex askedMutex;
+        Platform::setFreeBytesHook([&](const QString &path) {
+            QMutexLocker lock(&askedMutex);
             asked << path;
             return qint64(10);
         });
         ImportOrderThread thread(&f.model, ImportPhoto);
         g_picPath = QStringLiteral("/elsewhere/");  // the thread asks about the root it was built with
         Spies spies(&thread);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.diskFull.count(), 1);
         QCOMPARE(spies.diskFull.at(0).at(0).toString(), a);
         QCOMPARE(spies.progress.count(), 0);
@@ -460,14 +443,15 @@ private slots:
         QVERIFY(g_importStopFlag.isStop());
         QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
-        QCOMPARE(asked, QStringList{f.serverRoot});
+        QVERIFY(!asked.isEmpty() && asked.size() <= 2);
+        QCOMPARE(asked.count(f.serverRoot), asked.size());
 
         // The next order's run is not stopped by this one's stop.
         Platform::setFreeBytesHook({});
         g_picPath = f.serverRoot;
         ImportOrderThread next(&f.model, ImportPhoto);
         Spies nextSpies(&next);
-        QVERIFY(runToEnd(next));
+        QVERIFY(ImportFixture::runToEnd(next));
         QCOMPARE(nextSpies.finished.count(), 1);
     }
 
@@ -486,7 +470,7 @@ private slots:
             ImportOrderThread thread(&f.model, ImportPhoto);
             Spies spies(&thread);
             g_importStopFlag = QStringLiteral("no");
-            QVERIFY(runToEnd(thread));
+            QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 0);
             QVERIFY(QDir(f.orderFolder() + "照片").exists());
             QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
@@ -497,7 +481,7 @@ private slots:
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [] { g_importStopFlag = QStringLiteral("no"); }, Qt::DirectConnection);
-            QVERIFY(runToEnd(thread));
+            QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.progress.at(0).at(0).value<ushort>(), ushort(1));
             QCOMPARE(spies.progress.at(0).at(1).value<ushort>(), ushort(3));
@@ -507,11 +491,12 @@ private slots:
         // A closing window interrupts only its own thread: the process-wide
         // flag stays "go" for any other import that is running.
         {
+            g_importStopFlag = QStringLiteral("go");
             ImportOrderThread thread(&f.model, ImportPhoto);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.requestInterruption(); }, Qt::DirectConnection);
-            QVERIFY(runToEnd(thread));
+            QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.finished.count(), 0);
             QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
@@ -523,7 +508,7 @@ private slots:
         Fixture f;
         ImportOrderThread empty(&f.model, ImportFine);
         Spies spies(&empty);
-        QVERIFY(runToEnd(empty));
+        QVERIFY(ImportFixture::runToEnd(empty));
         QCOMPARE(spies.progress.count() + spies.finished.count(), 0);
 
         // No order folder (server root refused): every file is skipped silently.
@@ -533,7 +518,7 @@ private slots:
         f.model.setFileList0({f.input + "x.jpg"});
         ImportOrderThread skipped(&f.model, ImportPhoto);
         Spies skippedSpies(&skipped);
-        QVERIFY(runToEnd(skipped));
+        QVERIFY(ImportFixture::runToEnd(skipped));
         QCOMPARE(skippedSpies.folderMissing.count(), 1);
         QCOMPARE(skippedSpies.progress.count() + skippedSpies.finished.count(), 0);
     }
@@ -557,14 +542,14 @@ private slots:
         QThread::Priority priority = QThread::IdlePriority;
         connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
                 [&t3, &priority] { priority = t3.priority(); }, Qt::DirectConnection);
-        QVERIFY(runToEnd(t3));
+        QVERIFY(ImportFixture::runToEnd(t3));
         QCOMPARE(priority, QThread::InheritPriority);  // runs at the priority of its starter
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
         QCOMPARE(s3.finished.count(), 1);
 
         ImportOrderThread t4(&f.model, ImportFineVideo);
         Spies s4(&t4);
-        QVERIFY(runToEnd(t4));
+        QVERIFY(ImportFixture::runToEnd(t4));
         QCOMPARE(FileFixture::read(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
         QCOMPARE(s4.finished.count(), 1);
 
@@ -574,7 +559,7 @@ private slots:
         f.model.setFileList3({trial, clash});
         ImportOrderThread again(&f.model, ImportTrialVideo);
         Spies sa(&again);
-        QVERIFY(runToEnd(again));
+        QVERIFY(ImportFixture::runToEnd(again));
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
         QCOMPARE(sa.progress.count(), 1);
         QCOMPARE(sa.failed.count(), 1);
@@ -598,7 +583,7 @@ private slots:
         ImportOrderThread thread(order);
         QCOMPARE(thread.runModeName(), QStringLiteral("searchorder"));
         QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(deleted.count(), 1);
         QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("77"));
         QCOMPARE(deleted.at(0).at(1).toString(), folder);
@@ -606,7 +591,7 @@ private slots:
 
         ImportOrderThread missing(order);
         QSignalSpy none(&missing, &ImportOrderThread::deleteSucceed);
-        QVERIFY(runToEnd(missing));
+        QVERIFY(ImportFixture::runToEnd(missing));
         QCOMPARE(none.count(), 0);
     }
 
@@ -626,7 +611,7 @@ private slots:
         order.orderPhotoId = QStringLiteral("1");
         ImportOrderThread thread(order);
         QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(deleted.count(), 0);
         QVERIFY(QDir(QStringLiteral("keep/inner")).exists());
     }
@@ -656,7 +641,7 @@ private slots:
 
         Spies spies(&thread);
         QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
-        QVERIFY(runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(plan.count(), 1);
         QCOMPARE(spies.progress.count() + spies.finished.count() + spies.folderMissing.count(), 0);
         QVERIFY(!QDir(f.serverRoot + "2023-05").exists());  // no order tree for N8
@@ -680,7 +665,7 @@ private slots:
         QSignalSpy blockedErrors(&blocked, &ImportOrderThread::importDirN8ThreadError);
         QSignalSpy blockedPlan(&blocked, &ImportOrderThread::startImportDirN8ThreadSigl);
         blocked.createN8Dir(g_n8Path);
-        QVERIFY(runToEnd(blocked));
+        QVERIFY(ImportFixture::runToEnd(blocked));
         QCOMPARE(blockedErrors.count(), 1);
         QCOMPARE(blockedPlan.count(), 0);
     }
@@ -708,7 +693,7 @@ private slots:
         f.model.setN8Str1(QString());
         ImportOrderThread none(&f.model, ImportN8Dir);
         QSignalSpy nonePlan(&none, &ImportOrderThread::startImportDirN8ThreadSigl);
-        QVERIFY(runToEnd(none));
+        QVERIFY(ImportFixture::runToEnd(none));
         QCOMPARE(nonePlan.count(), 0);
     }
 

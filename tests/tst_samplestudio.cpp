@@ -739,6 +739,142 @@ private slots:
         QVERIFY(second.ok);
         QCOMPARE(second.files, 0);
     }
+
+    // Putting up is done with the employee id as "uid"; a second put-up of
+    // the same order answers "1002" with the same record.
+    void putUp()
+    {
+        auto putUp = [this](const QString &orderId, const QString &uid, const QString &shop) {
+            return post(g_url_gotodigitalid_post, FormBody()
+                                                      .add(QStringLiteral("token"), kToken)
+                                                      .add(QStringLiteral("uid"), uid)
+                                                      .add(QStringLiteral("shopid"), shop)
+                                                      .add(QStringLiteral("order_photo_id"), orderId)
+                                                      .add(QStringLiteral("superid"), QStringLiteral("9001"))
+                                                      .add(QStringLiteral("eid"), uid)
+                                                      .add(QStringLiteral("personid"), uid));
+        };
+        const QJsonObject first = putUp(QStringLiteral("890001"), QStringLiteral("311"), QStringLiteral("102"));
+        QCOMPARE(first.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        const QJsonObject record = first.value(QStringLiteral("order")).toObject();
+        QCOMPARE(nonStringValues(record), QStringList());
+        QCOMPARE(record.value(QStringLiteral("orderpayforkey")).toString(), QStringLiteral("B2001"));
+        QCOMPARE(record.value(QStringLiteral("dadname")).toString(), QStringLiteral("冯立"));
+        QCOMPARE(record.value(QStringLiteral("gotodigitalname")).toString(), QStringLiteral("孙浩"));
+        QVERIFY(record.value(QStringLiteral("gotodigitaltime")).toString().startsWith(today()));
+
+        const QJsonObject again = putUp(QStringLiteral("890001"), QStringLiteral("301"), QStringLiteral("102"));
+        QCOMPARE(again.value(QStringLiteral("code")).toString(), QStringLiteral("1002"));
+        QCOMPARE(again.value(QStringLiteral("order")).toObject(), record);
+        const QJsonObject listed = searchOrders(QStringLiteral("1"), QStringLiteral("B2001"), QString(), QStringLiteral("102"))
+                                       .value(QStringLiteral("data")).toArray().first().toObject();
+        QCOMPARE(listed.value(QStringLiteral("gotodigitalname")).toString(), QStringLiteral("孙浩"));
+
+        QCOMPARE(putUp(QStringLiteral("880001"), QStringLiteral("5001"), QStringLiteral("101")).value(QStringLiteral("message")).toString(),
+                 QStringLiteral("操作员不存在"));  // the login id is no employee id
+        QCOMPARE(putUp(QStringLiteral("880001"), QStringLiteral("301"), QStringLiteral("102")).value(QStringLiteral("message")).toString(),
+                 QStringLiteral("订单不存在"));  // an order of another shop
+        QCOMPARE(putUp(QStringLiteral("999"), QStringLiteral("301"), QStringLiteral("101")).value(QStringLiteral("code")).toString(),
+                 QStringLiteral("0"));
+        int remembered = 0;
+        for (const QJsonValue &r : m_studio.reports())
+            remembered += r.toObject().value(QStringLiteral("action")).toString() == QLatin1String("gotodigitalid_post");
+        QCOMPARE(remembered, 1);
+    }
+
+    // The send-out search: "type" and a field per criterion, the employee id
+    // as "uid"; orders with the shop's print shops and factories.
+    void sendOutSearch_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("orders");
+        QTest::newRow("order number") << "1" << "orderpayforkey" << "A100" << QStringList{"A1001", "A1002", "A1003"};
+        QTest::newRow("shooting date") << "2" << "photodate" << today() << QStringList{"A1001"};
+        QTest::newRow("sample-viewing date") << "3" << "selectphotodate" << today(3) << QStringList{"A1001"};
+        QTest::newRow("booking date") << "4" << "selectphotodate" << today(-20) << QStringList{"A1001"};
+        QTest::newRow("shipping date") << "5" << "selectphotodate" << today(20) << QStringList{"A1001"};
+        QTest::newRow("name") << "6" << "orderpayforkey" << "王雪" << QStringList{"A1002"};
+        QTest::newRow("phone") << "7" << "orderpayforkey" << "13800000001" << QStringList{"A1001"};
+    }
+    void sendOutSearch()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, field);
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, orders);
+        auto search = [&](const QString &uid) {
+            return post(g_url_order_list, FormBody()
+                                              .add(QStringLiteral("token"), kToken)
+                                              .add(QStringLiteral("uid"), uid)
+                                              .add(QStringLiteral("shopid"), QStringLiteral("101"))
+                                              .add(QStringLiteral("superid"), QStringLiteral("9001"))
+                                              .add(QStringLiteral("type"), type)
+                                              .add(field, keyword));
+        };
+        const QJsonObject reply = search(QStringLiteral("301"));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QStringList found;
+        for (const QJsonValue &v : reply.value(QStringLiteral("order")).toArray()) {
+            QCOMPARE(nonStringValues(v.toObject()), QStringList());
+            found << v.toObject().value(QStringLiteral("orderpayforkey")).toString();
+        }
+        QCOMPARE(found, orders);
+        QCOMPARE(reply.value(QStringLiteral("printshops")).toArray().size(), 2);
+        QCOMPARE(reply.value(QStringLiteral("factorys")).toArray().size(), 2);
+        QCOMPARE(search(QStringLiteral("5001")).value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+    }
+
+    // Products with their print shop and factory; a submission is checked
+    // whole before anything changes, and "0" takes a choice back.
+    void sendOutSubmission()
+    {
+        auto goods = [this](const QString &orderId) {
+            QStringList names;
+            const QJsonObject reply = post(g_url_ordergoods, FormBody()
+                                                                 .add(QStringLiteral("token"), kToken)
+                                                                 .add(QStringLiteral("orderid"), orderId)
+                                                                 .add(QStringLiteral("shopid"), QStringLiteral("101")));
+            for (const char *list : {"ordergoods0", "ordergoods2"}) {
+                for (const QJsonValue &v : reply.value(QStringLiteral("order")).toObject().value(QLatin1String(list)).toArray())
+                    names << v.toObject().value(QStringLiteral("id")).toString() + QLatin1Char(':')
+                                 + v.toObject().value(QStringLiteral("printshopname")).toString() + QLatin1Char('/')
+                                 + v.toObject().value(QStringLiteral("factoryname")).toString();
+            }
+            return names;
+        };
+        auto send = [this](const QString &uid, const QString &orderId, const QString &info) {
+            return post(g_url_sendtoshop, FormBody()
+                                              .add(QStringLiteral("token"), kToken)
+                                              .add(QStringLiteral("uid"), uid)
+                                              .add(QStringLiteral("shopid"), QStringLiteral("101"))
+                                              .add(QStringLiteral("orderid"), orderId)
+                                              .add(QStringLiteral("sendgoodsinfo"), info))
+                .value(QStringLiteral("code")).toString();
+        };
+        QCOMPARE(goods(QStringLiteral("880002")), (QStringList{"5001:/", "5002:/", "5005:/", "5006:/"}));
+        const QString good = R"([{"factoryid":"61","ordergoodid":"5001","printshopid":"51"},)"
+                             R"({"factoryid":"0","ordergoodid":"5006","printshopid":"52"}])";
+        QCOMPARE(send(QStringLiteral("5001"), QStringLiteral("880002"), good), QStringLiteral("0"));
+        QCOMPARE(send(QStringLiteral("301"), QStringLiteral("880002"), QStringLiteral("[{")), QStringLiteral("0"));
+        QCOMPARE(send(QStringLiteral("301"), QStringLiteral("880002"),
+                      R"([{"factoryid":"61","ordergoodid":"5001","printshopid":"51"},{"factoryid":"0","ordergoodid":"6001","printshopid":"0"}])"),
+                 QStringLiteral("0"));  // 6001 belongs to another order
+        QCOMPARE(send(QStringLiteral("301"), QStringLiteral("880002"),
+                      R"([{"factoryid":"69","ordergoodid":"5001","printshopid":"51"}])"),
+                 QStringLiteral("0"));
+        QCOMPARE(goods(QStringLiteral("880002")), (QStringList{"5001:/", "5002:/", "5005:/", "5006:/"}));
+        QCOMPARE(send(QStringLiteral("301"), QStringLiteral(""), good), QStringLiteral("0"));
+
+        QCOMPARE(send(QStringLiteral("301"), QStringLiteral("880002"), good), QStringLiteral("1"));
+        QCOMPARE(goods(QStringLiteral("880002")),
+                 (QStringList{"5001:彩虹冲印中心/华艺后期工厂", "5002:/", "5005:/", "5006:金像冲印/"}));
+        QCOMPARE(send(QStringLiteral("301"), QStringLiteral("880002"),
+                      R"([{"factoryid":"61","ordergoodid":"5001","printshopid":"0"}])"),
+                 QStringLiteral("1"));
+        QCOMPARE(goods(QStringLiteral("880002")).first(), QStringLiteral("5001:/华艺后期工厂"));
+    }
 };
 
 QTEST_MAIN(TstSampleStudio)

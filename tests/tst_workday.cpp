@@ -1,13 +1,15 @@
 // A working day against the sample studio: studio-backend runs as a program
 // of its own on a freshly generated sample tree, and the client signs in,
 // switches shop, imports an order's finished photos, sorts that order, sorts
-// two after-sample orders, deletes a closed order and pushes a shop's staff
-// and products into the N8 shares, each through its windows. After every
-// step the files on disk and what the back end recorded are checked.
+// two after-sample orders, deletes a closed order, puts an order up, sends an
+// order's products out with their labels and pushes a shop's staff and
+// products into the N8 shares, each through its windows. After every step
+// the files on disk and what the back end recorded are checked.
 
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "fajiandialog.h"
 #include "filedialogs.h"
 #include "formbody.h"
 #include "globals.h"
@@ -16,9 +18,11 @@
 #include "login.h"
 #include "messageboxdialog.h"
 #include "n8syncbaseinfodialog.h"
+#include "printtarget.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
+#include "shangjiandialog.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
 #include "testenv.h"
@@ -43,6 +47,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -344,6 +349,8 @@ private slots:
         // The client keeps its state files (remembered user, last folders)
         // in its working folder.
         QVERIFY(QDir::setCurrent(m_desk));
+        // Label barcode pictures go to the temporary folder: this run's own.
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
 
         m_backend = new BackendProcess;
         QVERIFY2(m_backend->makeSample(m_root), qPrintable(m_backend->error));
@@ -808,6 +815,114 @@ private slots:
         QCOMPARE(after.value("orderpath").toString(), QString());
         QCOMPARE(after.value("photodeleted").toString(), QStringLiteral("1"));
         QCOMPARE(m_backend->reports().size(), 3);
+
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // "上件管理" (tool 2, which no launcher button offers: opened through the
+    // launcher's tool mapping): A1001 is scanned in and put up without a box;
+    // scanned again, the back end answers that it is up already.
+    void putUpByScan()
+    {
+        AppMessageBox::clearCalls();
+        QPointer<ShangJianDialog> window = qobject_cast<ShangJianDialog *>(m_launcher->openTool(2));
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        auto *scan = child<QLineEdit>(window, "lineEdit");
+        scan->setText(QStringLiteral("880001"));
+        scan->setFocus();
+        QTest::keyClick(scan, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window->rightData().size(), 1, kStepTimeout);
+        const RightOrderData record = window->rightData().first();
+        QCOMPARE(record.orderNo, QStringLiteral("A1001-1"));
+        QCOMPARE(record.gotoDigitalName, QStringLiteral("演示店长"));
+        QCOMPARE(record.gotoDigitalTime, today());
+        QCOMPARE(record.customerNames, QStringLiteral("李小宝-王芳-李强"));
+        QVERIFY2(AppMessageBox::calls().isEmpty(), qPrintable(boxTexts()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("gotodigitalid_post")).size(), 1, kStepTimeout);
+        const QJsonObject report = m_backend->reports(QStringLiteral("gotodigitalid_post")).first();
+        QCOMPARE(report.value("order_photo_id").toString(), QStringLiteral("880001"));
+        QCOMPARE(report.value("uid").toString(), QStringLiteral("301"));  // the employee id
+        QVERIFY(searchOrder(QStringLiteral("A1001")).value("gotodigitaltime").toString().startsWith(today()));
+
+        QTest::keyClick(scan, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(QStringLiteral("该订单已上件")), kStepTimeout);
+        QCOMPARE(window->rightData().size(), 1);
+        QCOMPARE(m_backend->reports(QStringLiteral("gotodigitalid_post")).size(), 1);
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // "发件管理" (tool 3, likewise): A1002's four products all go to one print
+    // shop and one factory through the set-all row, the back end keeps the
+    // choice, and the labels of the three still ticked go into a PDF (as on a
+    // machine without a printer) whose first label scans as its goods id.
+    void sendOutWithLabels()
+    {
+        AppMessageBox::clearCalls();
+        QPointer<FaJianDialog> window = qobject_cast<FaJianDialog *>(m_launcher->openTool(3));
+        QVERIFY(window);
+        child<QLineEdit>(window, "lineEdit_orderid")->setText(QStringLiteral("A1002"));
+        child<QPushButton>(window, "pushButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->orders().size() == 1 && window->orders().goodsReady(0), kStepTimeout);
+        auto *orders = child<QTableView>(window, "tableView_left");
+        QTest::mouseClick(orders->viewport(), Qt::LeftButton, {}, orders->visualRect(orders->model()->index(0, 0)).center());
+        auto *table = child<QTableWidget>(window, "tableWidget");
+        QCOMPARE(table->rowCount(), 5);
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("12寸水晶相册*2"));
+        QCOMPARE(table->item(4, 0)->text(), QStringLiteral("24寸油画框"));
+
+        auto *allShops = qobject_cast<QComboBox *>(table->cellWidget(0, 8));
+        auto *allFactories = qobject_cast<QComboBox *>(table->cellWidget(0, 10));
+        QVERIFY(allShops && allFactories);
+        allShops->setCurrentIndex(allShops->findText(QStringLiteral("彩虹冲印中心")));
+        allFactories->setCurrentIndex(allFactories->findText(QStringLiteral("精工相册厂")));
+        child<QPushButton>(window, "pushButton_submit")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("发件成功!")), qPrintable(boxTexts()), kStepTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("sendtoshop")).size(), 1, kStepTimeout);
+        const QJsonObject sent = m_backend->reports(QStringLiteral("sendtoshop")).first();
+        QCOMPARE(sent.value("orderid").toString(), QStringLiteral("880002"));
+        QCOMPARE(sent.value("uid").toString(), QStringLiteral("301"));
+        const QJsonArray info = QJsonDocument::fromJson(sent.value("sendgoodsinfo").toString().toUtf8()).array();
+        QCOMPARE(info.size(), 4);
+        for (const QJsonValue &v : info) {
+            QCOMPARE(v.toObject().value("printshopid").toString(), QStringLiteral("51"));
+            QCOMPARE(v.toObject().value("factoryid").toString(), QStringLiteral("62"));
+        }
+        // The products again, as the back end now has them.
+        QTRY_VERIFY_WITH_TIMEOUT(table->item(1, 9) && table->item(1, 9)->text().startsWith(today()), kStepTimeout);
+        QCOMPARE(qobject_cast<QComboBox *>(table->cellWidget(3, 10))->currentText(), QStringLiteral("精工相册厂"));
+
+        // Labels, with no printer: a PDF beside the state files, a page per ticked product.
+        PrintTarget::setFactory([] { return PrintTarget::pdfFile(PrintTarget::fallbackPdfPath()); });
+        table->item(4, 12)->setCheckState(Qt::Unchecked);
+        AppMessageBox::clearCalls();
+        child<QPushButton>(window, "pushButton_print")->click();
+        PrintTarget::setFactory(nullptr);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const QStringList pdfs = QDir(m_desk).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        const QString pdf = m_desk + QLatin1Char('/') + pdfs.first();
+        QVERIFY2(AppMessageBox::lastCall().text.endsWith(QDir::toNativeSeparators(pdf)), qPrintable(boxTexts()));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        if (pdfinfo.isEmpty() || pdftoppm.isEmpty() || zbarimg.isEmpty())
+            QSKIP("poppler-utils or zbar-tools missing: the PDF's pages are not checked");
+        QProcess tool;
+        tool.start(pdfinfo, {pdf});
+        QVERIFY(tool.waitForFinished(kStepTimeout));
+        QVERIFY(QString::fromUtf8(tool.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+        const QString page = m_dir.filePath(QStringLiteral("label-page"));
+        tool.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
+                              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                              pdf, page});
+        QVERIFY(tool.waitForFinished(kStepTimeout));
+        tool.start(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), page + QStringLiteral(".png")});
+        QVERIFY(tool.waitForFinished(kStepTimeout));
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), QStringLiteral("5001"));
 
         window->close();
         QTRY_VERIFY(!window);

@@ -243,7 +243,14 @@ ImportStopFlag &ImportStopFlag::operator=(const QString &value)
 {
     QMutexLocker lock(&m_mutex);
     m_value = value;
+    ++m_writes;
     return *this;
+}
+
+quint64 ImportStopFlag::writes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writes;
 }
 
 QString ImportStopFlag::value() const

@@ -132,6 +132,9 @@ class ImportStopFlag
 public:
     ImportStopFlag &operator=(const QString &value);
     QString value() const;
+    // Counts the assignments, so an import can tell a stop written after it
+    // began from one left over from an earlier run.
+    quint64 writes() const;
     bool isStop() const { return value() == QLatin1String("no"); }
     bool operator==(const QString &other) const { return value() == other; }
     bool operator!=(const QString &other) const { return value() != other; }
@@ -139,6 +142,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QString m_value;
+    quint64 m_writes = 0;
 };
 extern ImportStopFlag g_importStopFlag;
 extern QString g_n8Path;

@@ -4,6 +4,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "fajiandialog.h"
 #include "formbody.h"
 #include "globals.h"
 #include "importordersphotodlg.h"
@@ -11,6 +12,7 @@
 #include "n8thread.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
+#include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
 
@@ -162,10 +164,10 @@ QWidget *SelectTool::openTool(int id)
         window->setMode(QStringLiteral("分件管理"));
         return window;
     }
-    case 2: // ShangJianDialog: showTool.
-        return nullptr;
-    case 3: // FaJianDialog: showTool.
-        return nullptr;
+    case 2:
+        return showTool(new ShangJianDialog(nullptr));
+    case 3:
+        return showTool(new FaJianDialog(nullptr));
     case 4: {
         if (!checkPicPaths())
             return nullptr;
@@ -225,9 +227,8 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     auto *check = new N8thread(this, this);
     check->stores = r.object.value(QStringLiteral("stores")).toArray();
     check->taskType = QStringLiteral("stores");
-    // A finished check has nothing more to say; the launcher waits for the
-    // running ones when it closes.
-    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    // Each check stays a child of the launcher, which waits for a running one
+    // when it closes.
     check->start(QThread::InheritPriority);
 }
 

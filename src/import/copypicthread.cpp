@@ -1,10 +1,6 @@
 #include "copypicthread.h"
 
-#include "fileoperation.h"
-#include "imageoperation.h"
-#include "importfiles.h"
 #include "importorderthread.h"
-#include "photothumbnails.h"
 
 #include <QDebug>
 #include <QFile>
@@ -38,18 +34,27 @@ void CopyPicThread::run()
         importVideo();
 }
 
+// The job keeps its own ways (no free-space check, no shop option, its own
+// debug lines) but stores through the one photo store, so a different photo
+// of the name is never replaced and nothing is left half written.
+PhotoStore::Result CopyPicThread::storeFile()
+{
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(orderDir, backupDir);
+    options.kind = importType;
+    return PhotoStore(options).store(sourcePath, fileName);
+}
+
 void CopyPicThread::importVideo()
 {
     if (orderDir.isEmpty() || sourcePath.isEmpty())
         return;
-    if (importType == 3) {
-        const QString target = orderDir + QStringLiteral("试拍视频/") + fileName;
-        copyFile(sourcePath, target);
-        notify(target);
-    } else {
-        copyFile(sourcePath, orderDir + QStringLiteral("精修视频/") + fileName);
+    const PhotoStore::Result result = storeFile();
+    qDebug() << "toDir=" << result.serverPath;
+    if (importType == 3)
+        notify(orderDir + OrderFolderTree::trialVideos + (result.stored() ? result.name : fileName));
+    else
         notify(sourcePath);
-    }
 }
 
 void CopyPicThread::importImg()
@@ -57,39 +62,11 @@ void CopyPicThread::importImg()
     if (orderDir.isEmpty() || backupDir.isEmpty() || sourcePath.isEmpty())
         return;
     fileName.replace(QStringLiteral(".JPG"), QStringLiteral(".jpg"));
-    const ImportFiles::TypeFolders folders = ImportFiles::foldersOf(importType);
-    if (importType == 0)
-        FileOperation::copyFile(sourcePath, backupDir + QStringLiteral("照片/") + fileName, false);
-
     qDebug() << "--!开始读取照片: " << sourcePath;
-    const int direction = ImageOperation::getDirection(sourcePath);
-    const QString target = orderDir + folders.store + fileName;
-    bool stored = false;
-    if (direction != 1) {
-        qDebug() << "--!旋转照片，然后保存到服务器";
-        qDebug() << "旋转图片旋转图片：" << direction << "---" << sourcePath;
-        stored = ImageOperation::saveRotatedOriginal(sourcePath, {target}, direction, nullptr);
-    } else {
-        qDebug() << "--!不需要旋转，直接拷贝到服务器";
-    }
-    if (!stored) {
-        // Upright, or the turn failed: the photo as shot is stored rather than lost.
-        FileOperation::copyFile(sourcePath, target, true);
-    }
-
-    const QImage picture = PhotoThumbnails::decodeFor2250(sourcePath, direction);
-    if (picture.isNull()) {
-        qDebug() << "--!照片为空";
-        qDebug() << "--!照片导入失败时，直接拷贝";
-        FileOperation::copyFile(sourcePath, orderDir + folders.thumb1000 + fileName, true);
-        FileOperation::copyFile(sourcePath, orderDir + folders.thumb2250 + fileName, true);
-    } else {
-        qDebug() << "--!照片有，开始旋转照片";
-        qDebug() << "--!开始图片压缩并存储";
-        PhotoThumbnails::writeThumbnails(picture, orderDir + folders.thumb2250 + fileName,
-                                         orderDir + folders.thumb1000 + fileName,
-                                         orderDir + folders.thumb200 + fileName);
-    }
+    const PhotoStore::Result result = storeFile();
+    qDebug() << (result.decoded ? "--!照片有，开始旋转照片" : "--!照片为空");
+    if (!result.stored())
+        qDebug() << "--!照片导入失败" << result.error;
     qDebug() << "--!发送完成消息";
     notify(sourcePath);
 }

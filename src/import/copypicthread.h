@@ -1,15 +1,17 @@
 #ifndef COPYPICTHREAD_H
 #define COPYPICTHREAD_H
 
+#include "photostore.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRunnable>
 #include <QString>
 
-// Pool job that imports one picked file into an order folder: a photo,
-// finished photo or design image (turned upright, with three thumbnails) or
-// a video (copied). When done it calls the receiver's "solaImgImport"(QString)
-// by name, queued.
+// Pool job that imports one picked file into an order folder through the
+// photo store: a photo, finished photo or design image (turned upright, with
+// three thumbnails) or a video (copied). When done it calls the receiver's
+// "solaImgImport"(QString) by name, queued.
 class CopyPicThread : public QRunnable
 {
 public:
@@ -26,6 +28,7 @@ public:
     bool readImgShotDate(QString path, QString &date);
 
 private:
+    PhotoStore::Result storeFile();
     void notify(const QString &path);
 
     QPointer<QObject> receiver;

@@ -138,14 +138,7 @@ QStringList ImportOrderModel::getImportImgNames(const QStringList &files, int im
 
 QStringList ImportOrderModel::fileListOfType(int importType) const
 {
-    switch (importType) {
-    case ImportPhoto: return fileList0;
-    case ImportFine: return fileList1;
-    case ImportDesign: return fileList2;
-    case ImportTrialVideo: return fileList3;
-    case ImportFineVideo: return fileList4;
-    default: return {};
-    }
+    return get(membersOf(importType).files);
 }
 
 QString ImportOrderModel::folderSuffixOfType(int importType) const
@@ -156,6 +149,20 @@ QString ImportOrderModel::folderSuffixOfType(int importType) const
     case ImportDesign:
     case ImportTrialVideo:
     case ImportFineVideo: return folderSuffix2;
+    default: return {};
+    }
+}
+
+ImportOrderModel::TypeMembers ImportOrderModel::membersOf(int importType) const
+{
+    auto *m = const_cast<ImportOrderModel *>(this);
+    switch (importType) {
+    case ImportPhoto: return {&m->fileList0, &m->selectedCount0, &m->importedCount0, &m->isImported0};
+    case ImportFine: return {&m->fileList1, &m->selectedCount1, &m->importedCount1, &m->isImported1};
+    case ImportDesign: return {&m->fileList2, &m->selectedCount2, &m->importedCount2, &m->isImported2};
+    case ImportTrialVideo: return {&m->fileList3, &m->selectedCount3, &m->importedCount3, &m->isImported3};
+    case ImportFineVideo: return {&m->fileList4, &m->selectedCount4, &m->importedCount4, &m->isImported4};
+    case ImportN8Dir: return {nullptr, nullptr, nullptr, &m->isImported5};
     default: return {};
     }
 }

@@ -38,6 +38,16 @@ public:
     // The folder suffix that names the order folder for an import type.
     QString folderSuffixOfType(int importType) const;
 
+    // The per-type members by import type (0 to 5 for the flag, 0 to 4 for
+    // the others); other types read as nothing and are not written.
+    void setFileListOfType(int importType, const QStringList &files) { set(membersOf(importType).files, files); }
+    bool isImportedOfType(int importType) const { return get(membersOf(importType).flag); }
+    void setImportedOfType(int importType, bool imported) { set(membersOf(importType).flag, imported); }
+    quint16 selectedCountOfType(int importType) const { return get(membersOf(importType).selected); }
+    void setSelectedCountOfType(int importType, quint16 count) { set(membersOf(importType).selected, count); }
+    quint16 importedCountOfType(int importType) const { return get(membersOf(importType).imported); }
+    void setImportedCountOfType(int importType, quint16 count) { set(membersOf(importType).imported, count); }
+
     // Values of the order as the back end sent them (read-only).
     QString getOrderPhotoId() const { return orderPhotoId; }
     QString getOrderPayForKey() const { return orderPayForKey; }
@@ -152,6 +162,23 @@ public:
 
 private:
     void setAllFolderSuffixes(const QString &value);
+    // The members of one type; null where the type has none.
+    struct TypeMembers
+    {
+        QStringList *files = nullptr;
+        quint16 *selected = nullptr;
+        quint16 *imported = nullptr;
+        bool *flag = nullptr;
+    };
+    TypeMembers membersOf(int importType) const;
+    template<typename T>
+    static T get(const T *member) { return member ? *member : T(); }
+    template<typename T>
+    static void set(T *member, const T &value)
+    {
+        if (member)
+            *member = value;
+    }
 
     QString orderPhotoId;
     QString orderPayForKey;

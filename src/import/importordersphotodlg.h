@@ -7,13 +7,11 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 
 #include "importtype.h"
-#include "n8fileinfo.h"
 
 class ImportOrderModel;
-class ImportOrderThread;
+class ImportRun;
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
@@ -31,9 +29,11 @@ class QTableWidget;
 class QVBoxLayout;
 
 // The batch import window: a list of orders handed over by the order search
-// window, the files picked per order and import type, and one run that
-// imports the listed orders one after the other on an import thread and
-// reports each order to the back end.
+// window, the files picked per order and import type, and the run over all
+// listed orders. The window only wires and words: the run itself is an
+// ImportRun, which imports and reports; the window shows its progress in the
+// table and tells the user what it says. The window owns the order models it
+// keeps and deletes the ones it removes.
 class importOrdersPhotoDlg : public QDialog
 {
     Q_OBJECT
@@ -48,10 +48,14 @@ public:
     // Read-only views for the tool's callers and tests.
     QList<ImportOrderModel *> orders() const { return m_orderList; }
     int importType() const { return m_importType; }
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
+    ImportRun *run() const { return m_run; }
 
 public slots:
     void slt_n8threadmsg(QString str);
+    // Reports of N8 copy tasks addressed to the window by slot name go to its run.
+    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir);
+    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath);
 
 private slots:
     void importTypeSlot(int id);
@@ -67,49 +71,27 @@ private slots:
     void getNewOrderSlot(QList<ImportOrderModel *> orderLst);
     void ordersTableWgtClickedSlot(int row);
     void selectImgBtnSlot();
-    void importProgressSlot(ushort imgCount, ushort totalCount);
-    void finishedImportOrderSlot(ushort totalCount);
-    void finishedImportOrderN8Slot(int row, QString picPath);
-    void handleImportImageError(uchar errorCode);
-    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir);
-    // A copy task that could not store its file (N8 directory copy).
-    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath);
-    // The import thread could not store one picked file.
-    void importFileFailedSlot(QString picPath);
-    void startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir);
     void prefieOrderChangedSlot(QString text);
     void prefieFolderChangedSlot(QString text);
     void prefieImageChangedSlot(QString text);
     void showLstWgtContextMenuSlot(QPoint pos);
     void openImportedImgSlot();
     void deleteImportedImgSlot();
-    void lookDiskSizeSlot(QString picPath);
-    void lookPicPathSlot();
-    void httpUploadOrderInfoJson(QJsonObject infoJson);
-    void httpUploadVideoListJson(QJsonObject infoJson);
     void showTableMouseRightButton(QPoint pos);
     void tbOpenOrderPathAction();
     void isCanSelImgSlot(QNetworkReply *reply);
-    void httpUploadN8InfoJson(QJsonObject infoJson);
-    // An import thread has ended; an order that got no outcome from it is
-    // closed here so the run never stays in its running state.
-    void importThreadFinishedSlot();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Where the order in work stands within a run.
-    enum class OrderStage { None, Importing, Copying };
-
     void initUI();
     void initOrderListPanel(QVBoxLayout *layout);
     void initOrderInfoPanel(QVBoxLayout *layout);
     void initSelectImgPanel(QVBoxLayout *layout);
     void initImportedImgPanel(QHBoxLayout *layout);
     void rebuildOrderTable();
-    void countServerImages(ImportOrderModel *order);
-    void countServerVideos(ImportOrderModel *order);
+    void fillOrderRow(int row);
     void clearOrderInfo();
 
     void requestIsRole12Finish(int row, ImportOrderModel *model);
@@ -120,38 +102,15 @@ private:
     void setImportedImgIcons(const QStringList &paths);
     void delListFiles(const QStringList *names);
 
+    void wireRun();
     void setImportCtrlsEnabled(bool enabled);
-    int countJpgFiles(QString dir);
-    int countVideoFiles(QString dir);
-    void resetOrderForReImport(ImportOrderModel *order);
-    void startOrder(int row);
-    bool startNextOrder(int fromRow);
-    void endOrderWithoutImport(int row);
-    void n8CopyReported(int row, int totalCount, const QString &toDir);
-    void checkRunEnd();
-    void endOfRun();
-    void stopForFolderName();
-    void releaseStopFlag();
-    bool showRootError(int errorCode);
-    void stopRunAndWait();
-    bool writeTestRoot(const QString &root);
+    void warn(const QString &text);
+    void adopt(ImportOrderModel *order);
+    void release(ImportOrderModel *order);
 
-    void updateFinishInfo(ImportOrderModel *order, QString importype, int picnumber, int picbacknumber);
-    void updateN8Info(ImportOrderModel *order, QString n8path);
-    void updataVideoList(ImportOrderModel *order, QString videofiles, QString videopaths);
-
-    // Per-type values of an order.
-    bool isImportedOf(ImportOrderModel *order, int type) const;
-    void setImportedOf(ImportOrderModel *order, int type, bool imported);
-    quint16 selectedCountOf(ImportOrderModel *order, int type) const;
-    void setSelectedCountOf(ImportOrderModel *order, int type, quint16 count);
-    void setFileListOf(ImportOrderModel *order, int type, const QStringList &files);
-    quint16 importedCountOf(ImportOrderModel *order, int type) const;
-    void setImportedCountOf(ImportOrderModel *order, int type, quint16 count);
     void setRowProgress(int row, int value, int minimum, int maximum, const QString &text);
     void setRowPickLabel(int row, const QString &text);
     void setRowStatus(int row, const QString &text);
-    int rowOfSender() const;
     bool validRow(int row) const { return row >= 0 && row < m_orderList.size(); }
     // The table row of the current order, -1 without one.
     int curRow() const { return m_orderList.indexOf(m_curOrder); }
@@ -203,26 +162,8 @@ private:
     QList<ImportOrderModel *> m_orderList;
     QString m_lastSelectDir;
 
-    // The run.
-    int m_picCountBefore = 0;
-    int m_bakPicCountBefore = 0;
-    int m_n8CopiedCount = 0;
-    quint16 m_finishedOrderCount = 0;
-    quint16 m_ordersToImport = 0;
-    bool m_running = false;
+    ImportRun *m_run = nullptr;
     bool m_closing = false;
-    OrderStage m_stage = OrderStage::None;
-    ImportOrderModel *m_orderInWork = nullptr;
-    QPointer<ImportOrderThread> m_importThread;
-    QStringList m_unfinishedOrders;
-    // Orders handed over by a search window while a run goes on; the list
-    // takes them when the run ends.
-    QList<ImportOrderModel *> m_pendingOrders;
-    int m_failedFiles = 0;    // files of the order in work that could not be stored
-    int m_n8FailedCount = 0;  // N8 copies of the order in work that failed
-    // N8 copies run on a pool of the window's own, so closing the window can
-    // drop the queued copies and wait for the running ones.
-    QThreadPool m_n8Pool;
     // Which order asked each selection-finished check.
     QHash<QNetworkReply *, ImportOrderModel *> m_selChecks;
 };

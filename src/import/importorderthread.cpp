@@ -2,19 +2,20 @@
 
 #include "fileoperation.h"
 #include "globals.h"
-#include "imageoperation.h"
-#include "importfiles.h"
 #include "importordermodel.h"
 #include "pathutil.h"
-#include "photothumbnails.h"
+#include "photostore.h"
 #include "platform.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+#include <QThreadPool>
 
-#include <future>
+#include <atomic>
+#include <memory>
 
 namespace {
 const QString kImportMode = QStringLiteral("importordersphotodlg");
@@ -30,13 +31,25 @@ ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum typ
     , m_bakPicPath(g_bakPicPath)
     , m_yptbcp(g_yptbcp)
     , m_n8Path(g_n8Path)
+    , m_stop(ImportStop::followingProcessFlag())
+    , m_workerCount(QThread::idealThreadCount())
 {
     qDebug() << "thread-start";
-    if (type >= ImportPhoto && type <= ImportFineVideo && model)
-        fileCount = quint16(model->fileListOfType(type).size());
-    // Every run starts afresh: a stop left over from an earlier order (disk
-    // full, missing folder) must not stop this one before its first file.
-    g_importStopFlag = QStringLiteral("go");
+    if (!model)
+        return;
+    m_hasOrder = true;
+    if (type >= ImportPhoto && type <= ImportFineVideo) {
+        m_files = model->fileListOfType(type);
+        m_names = model->getImportImgNames(m_files, type);
+        fileCount = quint16(m_files.size());
+    }
+    m_shotDate = model->getShotDate();
+    m_orderFolderName = model->getOrderFolderName();
+    m_folderSuffix = type == ImportN8Dir ? QString() : model->folderSuffixOfType(type);
+    m_serverFolder = model->getCurOrderPath();
+    m_backupFolder = model->getCurOrderBakPath();
+    m_n8Str1 = model->getN8Str1();
+    m_n8Str2 = model->getN8Str2();
 }
 
 ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
@@ -44,6 +57,7 @@ ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
     , deleteDir(order.orderPath)
     , runMode(kDeleteMode)
     , orderId(order.orderPhotoId)
+    , m_workerCount(1)
 {
 }
 
@@ -64,45 +78,101 @@ void ImportOrderThread::run()
     }
 }
 
-void ImportOrderThread::importOrdersByType()
+bool ImportOrderThread::stopped() const
 {
-    if (!orderModel)
-        return;
-    if (importType == ImportN8Dir) {
-        copyN8DirToSer(orderModel->getN8Str1());
-        return;
-    }
-    const QStringList files = orderModel->fileListOfType(importType);
-    const QStringList names = orderModel->getImportImgNames(files, importType);
-    handledCount = 0;
-    storedCount = 0;
-    for (int i = 0; i < files.size(); ++i) {
-        // The process-wide flag stops every import; an interruption stops only
-        // this thread (its window is closing).
-        if (g_importStopFlag.isStop() || isInterruptionRequested())
-            break;
-        ++handledCount;
-        const QString orderFolder = orderModel->getCurOrderPath();
-        const QString backupFolder = orderModel->getCurOrderBakPath();
-        if (importType == ImportTrialVideo || importType == ImportFineVideo)
-            importVideo(orderFolder, backupFolder, files.at(i), names.at(i));
-        else
-            importImage(orderFolder, backupFolder, files.at(i), names.at(i));
-    }
+    return (m_stop && m_stop->isRequested()) || isInterruptionRequested();
 }
 
-void ImportOrderThread::reportStored()
+OrderFolderTree ImportOrderThread::tree() const
 {
+    return OrderFolderTree(m_serverFolder, m_backupFolder);
+}
+
+PhotoStore *ImportOrderThread::newStore(const OrderFolderTree &folders) const
+{
+    PhotoStore::Options options;
+    options.tree = folders;
+    options.kind = importType;
+    options.alsoFinished = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
+    // Only photos are weighed against the free space of the server root.
+    if (importType <= ImportDesign)
+        options.freeSpaceRoot = m_picPath;
+    return new PhotoStore(options);
+}
+
+void ImportOrderThread::importOrdersByType()
+{
+    if (importType == ImportN8Dir) {
+        copyN8DirToSer(m_n8Str1);
+        return;
+    }
+    handledCount = 0;
+    storedCount = 0;
+    const int n = m_files.size();
+    if (n == 0)
+        return;
+    // Without its folders (a root was refused) every file is skipped silently;
+    // videos need no backup folder.
+    const OrderFolderTree folders = tree();
+    const bool video = importType == ImportTrialVideo || importType == ImportFineVideo;
+    if (folders.serverFolder().isEmpty() || (!video && folders.backupFolder().isEmpty())) {
+        handledCount = quint16(n);
+        return;
+    }
+    const std::unique_ptr<PhotoStore> store(newStore(folders));
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        while (!stopped()) {
+            const int i = next.fetch_add(1);
+            if (i >= n)
+                return;
+            storeOne(*store, m_files.at(i), m_names.at(i));
+        }
+    };
+    const int workers = qMin(m_workerCount, n);
+    QThreadPool pool;
+    pool.setMaxThreadCount(workers);
+    for (int w = 1; w < workers; ++w)
+        pool.start(worker);
+    worker();  // this thread is one of the workers
+    pool.waitForDone();
+}
+
+// Stages one file (the heavy part, in parallel with the other workers), then
+// places and reports it under the report lock: a stop that came meanwhile
+// drops the file instead, and the counts go up one at a time.
+void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, const QString &newName)
+{
+    PhotoStore::Staged staged = store.stage(picPath, newName);
+    QMutexLocker lock(&m_reportMutex);
+    ++handledCount;
+    if (staged.status() == PhotoStore::Status::DiskFull) {
+        store.discard(staged);
+        if (stopped())
+            return;
+        qDebug() << "服务器空间不足" << picPath;
+        if (m_stop)
+            m_stop->request();
+        emit checkDiskSizeSigl(picPath);
+        return;
+    }
+    if (stopped()) {
+        store.discard(staged);
+        return;
+    }
+    const PhotoStore::Result result = store.commit(staged);
+    if (!result.stored()) {
+        qDebug() << "import failed:" << picPath << result.error;
+        emit importFileFailedSigl(picPath);
+        return;
+    }
+    if (importType == ImportFine)
+        qDebug() << "isOk==" << result.decoded;
     ++storedCount;
+    emit fileStoredSigl(picPath, result.name);
     emit hasImportedImgCount(storedCount, fileCount);
     if (storedCount == fileCount)
         emit hasFinishedImportSigl(storedCount);
-}
-
-void ImportOrderThread::reportFailed(const QString &picPath)
-{
-    qDebug() << "import failed:" << picPath;
-    emit importFileFailedSigl(picPath);
 }
 
 // --- Folder tree ---------------------------------------------------------------
@@ -121,65 +191,47 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
         emit importImageThreadError(2);
         return;
     }
-    if (!orderModel)
+    if (runMode != kImportMode || !m_hasOrder)
         return;
-    qDebug() << "orderpath" << orderModel->getCurOrderPath() << "orderbackpath" << orderModel->getCurOrderBakPath();
-    if (!orderModel->getCurOrderPath().isEmpty() || !orderModel->getCurOrderBakPath().isEmpty())
+    qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
+    if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
         return;
 
-    const QString orderName = cleanFileName(orderModel->getOrderFolderName().trimmed());
-    const QString suffix = importType == ImportN8Dir ? QString() : orderModel->folderSuffixOfType(importType);
-    const QString appendName = suffix.isEmpty() ? QString() : cleanFileName((QLatin1Char('-') + suffix).trimmed());
-    const QString shotDate = orderModel->getShotDate();
-    const QString month = shotDate.section(QLatin1Char('-'), 0, 1);
-    const QString day = shotDate.section(QLatin1Char('-'), 2, 2);
-    const QString datePath = month + QLatin1Char('/') + day;
-    const QString relative = datePath + QLatin1Char('/') + orderName + appendName;
-    qDebug() << "path==" << datePath << "orderName==" << orderName << "appendName_doc==" << appendName;
-    // Without a shooting date the tree would start with "/": an absolute path,
-    // so its folders would be made at the top of the drive. The order stops
-    // like one whose folder cannot be made.
-    if (month.isEmpty()) {
-        g_importStopFlag = QStringLiteral("no");
+    // Without a shooting date the tree would start at the top of the drive:
+    // the order stops like one whose folder cannot be made.
+    const QString relative = OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix);
+    const OrderFolderTree built =
+        relative.isEmpty() ? OrderFolderTree() : OrderFolderTree::create(serverRoot, backupRoot, relative);
+    if (built.isEmpty()) {
+        if (m_stop)
+            m_stop->request();
         emit checkOrderPicPathSigl();
         return;
     }
+    recordFolders(built);
+}
 
-    QDir server(localServerRoot);
-    QDir backup(localBackupRoot);
-    server.mkdir(month);
-    backup.mkdir(month);
-    server.mkdir(datePath);
-    server.mkdir(relative);
-
-    static const char *const kVisible[] = {"/照片/", "/照片/新建文件夹", "/成品/", "/汰片/", "/设计/", "/试拍视频/",
-                                           "/精修视频/"};
-    static const char *const kHidden[] = {"/thumbnail/",     "/thumbnail100/",     "/thumbnail2250/",
-                                          "/成品缩略图/",    "/成品缩略图100/",    "/成品缩略图2250/",
-                                          "/设计缩略图/",    "/设计缩略图100/",    "/设计缩略图2250/"};
-    for (const char *sub : kVisible)
-        server.mkdir(relative + QString::fromUtf8(sub));
-    for (const char *sub : kHidden) {
-        server.mkdir(relative + QString::fromUtf8(sub));
-        FileOperation::hideDir(serverRoot + relative + QString::fromUtf8(sub));
-    }
-
-    backup.mkdir(datePath);
-    backup.mkdir(relative);
-    backup.mkdir(relative + QStringLiteral("/照片/"));
-
-    // Plain concatenation: the roots end in a separator, and a root without
-    // one must not silently put the order somewhere else.
-    const QString serverOrderFolder = serverRoot + relative + QLatin1Char('/');
-    const QString backupOrderFolder = backupRoot + relative + QLatin1Char('/');
-    qDebug() << "orderBackupPathCrt===" << backupOrderFolder;
-    if (QDir(PathUtil::normalize(serverOrderFolder)).exists()) {
-        orderModel->setCurOrderPath(serverOrderFolder);
-        orderModel->setCurOrderBakPath(backupOrderFolder);
-    } else {
-        g_importStopFlag = QStringLiteral("no");
-        emit checkOrderPicPathSigl();
-    }
+// The folders go into the thread's copy at once and into the order model on
+// the model's own thread: directly when that is this one (the window builds
+// the tree before the thread starts), queued otherwise.
+void ImportOrderThread::recordFolders(const OrderFolderTree &built)
+{
+    m_serverFolder = built.serverFolder();
+    m_backupFolder = built.backupFolder();
+    emit orderFoldersMadeSigl(m_serverFolder, m_backupFolder);
+    ImportOrderModel *model = orderModel.data();
+    if (!model)
+        return;
+    const QString server = m_serverFolder;
+    const QString backup = m_backupFolder;
+    auto apply = [model, server, backup] {
+        model->setCurOrderPath(server);
+        model->setCurOrderBakPath(backup);
+    };
+    if (model->thread() == QThread::currentThread())
+        apply();
+    else
+        QMetaObject::invokeMethod(model, apply, Qt::QueuedConnection);
 }
 
 void ImportOrderThread::createN8Dir(QString path)
@@ -217,141 +269,22 @@ bool ImportOrderThread::judgeMemorySize(QString picPath)
 
 // --- Photo and video steps ----------------------------------------------------
 
-bool ImportOrderThread::storeServerCopies(const QString &picPath, int direction, const QStringList &targets)
-{
-    if (targets.isEmpty())
-        return false;
-    bool stored = false;
-    if (direction != 1) {
-        stored = ImageOperation::saveRotatedOriginal(picPath, targets, direction, nullptr);
-        if (!stored)
-            qDebug() << "rotation failed, storing the photo as shot:" << picPath;
-    }
-    if (!stored) {
-        // Upright photos, and photos that could not be turned: the photo as
-        // shot is better than no photo.
-        stored = true;
-        for (const QString &target : targets)
-            stored = FileOperation::copyFile(picPath, target, true) && stored;
-    }
-    return stored && QFileInfo(targets.first()).isFile();
-}
-
 void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, QString picPath, QString newName)
 {
     qDebug() << "orderBackupPath=" << backupFolder;
     qDebug() << "orderPath=" << orderFolder;
     if (orderFolder.isEmpty() || backupFolder.isEmpty() || picPath.isEmpty())
         return;
-    if (!judgeMemorySize(picPath)) {
-        g_importStopFlag = QStringLiteral("no");
-        emit checkDiskSizeSigl(picPath);
-        return;
-    }
-
-    // The order folders may be written with backslashes (back-end paths, the
-    // tree built on such a root); off Windows those are real sub-folders.
-    orderFolder = PathUtil::normalize(orderFolder);
-    backupFolder = PathUtil::normalize(backupFolder);
-
-    const ImportFiles::TypeFolders folders = ImportFiles::foldersOf(importType);
-    const bool alsoFine = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
-    auto serverTargets = [&](const QString &name) {
-        QStringList targets{orderFolder + folders.store + name};
-        if (alsoFine)
-            targets << orderFolder + QStringLiteral("成品/") + name;
-        targets.removeDuplicates();
-        return targets;
-    };
-    const int direction = ImageOperation::getDirection(picPath);
-    QStringList targets = serverTargets(newName);
-
-    // A photo already stored under this name, in any of its server folders and
-    // whatever the letter case (the shares ignore it), stays unless it is this
-    // very photo (a re-import): a different photo gets the next free numbered
-    // name, and so do its thumbnails.
-    QString staged;
-    QStringList existing;
-    if (importType == ImportPhoto) {
-        for (const QString &target : qAsConst(targets)) {
-            const QString found = PathUtil::findExisting(target);
-            if (!found.isEmpty())
-                existing << found;
-        }
-    }
-    if (!existing.isEmpty()) {
-        QString candidate = picPath;
-        bool same = true;
-        if (direction != 1) {
-            staged = orderFolder + folders.store + QStringLiteral(".importing-") + newName;
-            QFile::remove(staged);
-            same = storeServerCopies(picPath, direction, {staged});
-            candidate = staged;
-        }
-        for (const QString &found : qAsConst(existing))
-            same = same && ImportFiles::sameContent(candidate, found);
-        if (!same) {
-            QStringList nameFolders{orderFolder + folders.store, orderFolder + folders.thumb2250,
-                                    orderFolder + folders.thumb1000, orderFolder + folders.thumb200};
-            if (alsoFine)
-                nameFolders << orderFolder + QStringLiteral("成品/");
-            newName = ImportFiles::freeNumberedName(newName, nameFolders);
-            targets = serverTargets(newName);
-        }
-    }
-
-    // The copies stream on a helper thread while this one decodes the photo
-    // once, reduced, and writes the thumbnails.
-    auto copies = std::async(std::launch::async, [&]() {
-        if (importType == ImportPhoto)
-            FileOperation::copyFile(picPath, backupFolder + QStringLiteral("照片/") + newName, false);
-        if (staged.isEmpty())
-            return storeServerCopies(picPath, direction, targets);
-        bool placed = QFileInfo(staged).isFile();
-        if (placed) {
-            const QString old = PathUtil::findExisting(targets.first());
-            if (!old.isEmpty())
-                QFile::remove(old);
-            placed = QFile::rename(staged, targets.first()) || FileOperation::copyFile(staged, targets.first(), true);
-            QFile::remove(staged);
-            for (int i = 1; i < targets.size(); ++i)
-                FileOperation::copyFile(targets.first(), targets.at(i), true);
-        }
-        return placed && QFileInfo(targets.first()).isFile();
-    });
-
-    const QString thumb2250 = orderFolder + folders.thumb2250 + newName;
-    const QString thumb1000 = orderFolder + folders.thumb1000 + newName;
-    const QString thumb200 = orderFolder + folders.thumb200 + newName;
-    bool decoded = false;
-    const bool thumbsOk = PhotoThumbnails::write(picPath, direction, thumb2250, thumb1000, thumb200, &decoded);
-    if (!decoded) {
-        qDebug() << "picPath=" << picPath;
-        FileOperation::copyFile(picPath, thumb1000, true);
-        FileOperation::copyFile(picPath, thumb2250, true);
-    } else if (importType == ImportFine) {
-        qDebug() << "isOk==" << thumbsOk;
-    }
-
-    if (copies.get())
-        reportStored();
-    else
-        reportFailed(picPath);
+    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder)));
+    storeOne(*store, picPath, newName);
 }
 
 void ImportOrderThread::importVideo(QString orderFolder, QString backupFolder, QString picPath, QString newName)
 {
-    Q_UNUSED(backupFolder)
     if (orderFolder.isEmpty() || picPath.isEmpty())
         return;
-    orderFolder = PathUtil::normalize(orderFolder);
-    const QString target = orderFolder + ImportFiles::foldersOf(importType).store + newName;
-    // The same clip imported again is already there; another clip of that
-    // name is never replaced, and then this one is not counted.
-    if (copyFile(picPath, target) || ImportFiles::sameContent(picPath, target))
-        reportStored();
-    else
-        reportFailed(picPath);
+    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder)));
+    storeOne(*store, picPath, newName);
 }
 
 bool ImportOrderThread::copyFile(QString src, QString dst)
@@ -426,9 +359,9 @@ void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
     // The share root takes the place of the picked folder's parent. An order
     // without that parent recorded uses the picked folder's own parent, so no
     // file is ever planned onto itself (such a copy would count as done).
-    QString n8Str2 = orderModel ? orderModel->getN8Str2() : QString();
-    if (n8Str2.isEmpty() && orderModel && !orderModel->getN8Str1().isEmpty())
-        n8Str2 = QFileInfo(QDir::cleanPath(orderModel->getN8Str1())).absolutePath();
+    QString n8Str2 = m_n8Str2;
+    if (n8Str2.isEmpty() && !m_n8Str1.isEmpty())
+        n8Str2 = QFileInfo(QDir::cleanPath(m_n8Str1)).absolutePath();
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {

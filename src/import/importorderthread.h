@@ -1,25 +1,40 @@
 #ifndef IMPORTORDERTHREAD_H
 #define IMPORTORDERTHREAD_H
 
+#include "importstop.h"
 #include "importtype.h"
 #include "n8fileinfo.h"
+#include "orderfoldertree.h"
 #include "orderinfo.h"
 
 #include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
 class ImportOrderModel;
+class PhotoStore;
 
 // The file work of one order off the GUI thread.
 //  - Import mode: builds the order's folder tree, then stores every picked
-//    file of one import type (photos with rotation and thumbnails, videos) or
-//    plans the copy of a picked N8 directory.
+//    file of one import type through one PhotoStore, on a bounded pool of
+//    workers (one per core; a worker waiting for its jpegtran process counts
+//    as the core that process uses), or plans the copy of a picked N8
+//    directory.
 //  - Delete mode: removes one order's photo folder.
-// The process-wide values it reads (roots, the "also copy to 成品" option, the
-// N8 root) are copied when the thread is built, so later changes on the GUI
-// thread cannot reach a running import.
+//
+// Everything the import needs of the order and of the process-wide values is
+// copied when the thread is built, on the GUI thread; the thread never
+// writes the order model (folders it builds reach the model queued, on the
+// model's own thread).
+//
+// Progress keeps its order-wide contract: hasImportedImgCount(n, total)
+// counts up by one per stored file, hasFinishedImportSigl once when all are
+// stored. A stop is obeyed within one file per worker: a file that is not yet
+// in place when the stop comes is dropped, never left half written.
 class ImportOrderThread : public QThread
 {
     Q_OBJECT
@@ -28,8 +43,15 @@ public:
     ImportOrderThread(OrderInfo order, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 
+    // The run's stop request; without one the thread has its own, which also
+    // obeys a "no" written into g_importStopFlag after the thread was built.
+    void setStop(QSharedPointer<ImportStop> stop) { m_stop = std::move(stop); }
+    QSharedPointer<ImportStop> stop() const { return m_stop; }
+    // Workers storing files at once; one per core unless set.
+    void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
+
     // Makes sure both roots exist and, for an order without folders yet,
-    // builds its tree and stores the two order folders in the model.
+    // builds its tree and records the two order folders.
     void createOrderDir(QString serverRoot, QString backupRoot);
     // Creates the order's N8 target root; emits importDirN8ThreadError() when it cannot.
     void createN8Dir(QString path);
@@ -45,7 +67,7 @@ public:
     void copyDir(QString fromDir, QString toDir);
     void copyDir2(QString fromDir, QString toDir);
 
-    // The per-file steps of the import loop.
+    // One picked file stored into the given order folders, with its signals.
     void importImage(QString orderFolder, QString backupFolder, QString picPath, QString newName);
     void importVideo(QString orderFolder, QString backupFolder, QString picPath, QString newName);
 
@@ -72,6 +94,11 @@ signals:
     // a different file of that name already there, disk error). The file is
     // not counted, so the order never reports itself finished.
     void importFileFailedSigl(QString picPath);
+    // A picked file is stored, under `storedName` (numbered when its own name
+    // was taken). Emitted right before its hasImportedImgCount.
+    void fileStoredSigl(QString picPath, QString storedName);
+    // The order folders this thread built (the order had none).
+    void orderFoldersMadeSigl(QString serverFolder, QString backupFolder);
 
 protected:
     void run() override;
@@ -79,11 +106,13 @@ protected:
 private:
     void importOrdersByType();
     void startDelete();
-    void reportStored();
-    void reportFailed(const QString &picPath);
-    bool storeServerCopies(const QString &picPath, int direction, const QStringList &targets);
+    bool stopped() const;
+    OrderFolderTree tree() const;
+    PhotoStore *newStore(const OrderFolderTree &tree) const;
+    void storeOne(PhotoStore &store, const QString &picPath, const QString &newName);
+    void recordFolders(const OrderFolderTree &tree);
 
-    ImportOrderModel *orderModel = nullptr;
+    QPointer<ImportOrderModel> orderModel;
     ImportTypeEnum importType = ImportPhoto;
     quint16 fileCount = 0;
     quint16 handledCount = 0;
@@ -93,11 +122,28 @@ private:
     QString runMode;
     QString orderId;
 
-    // Copies of the process-wide values, taken at construction.
+    // The order as it was when the thread was built.
+    bool m_hasOrder = false;
+    QStringList m_files;
+    QStringList m_names;
+    QString m_shotDate;
+    QString m_orderFolderName;
+    QString m_folderSuffix;
+    QString m_serverFolder;
+    QString m_backupFolder;
+    QString m_n8Str1;
+    QString m_n8Str2;
+    // Copies of the process-wide values.
     QString m_picPath;
     QString m_bakPicPath;
     QString m_yptbcp;
     QString m_n8Path;
+
+    QSharedPointer<ImportStop> m_stop;
+    int m_workerCount;
+    // Serialises placing files and reporting them, so counts and the stop
+    // are exact under parallel workers.
+    QMutex m_reportMutex;
 };
 
 #endif // IMPORTORDERTHREAD_H

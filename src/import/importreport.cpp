@@ -4,6 +4,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "importordermodel.h"
+#include "orderfoldertree.h"
 
 namespace ImportReport {
 
@@ -63,7 +64,7 @@ std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int impor
         QString folder = orderpicpath;
         if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
             folder += QLatin1Char('/');
-        folder += importType == 3 ? QStringLiteral("试拍视频/") : QStringLiteral("精修视频/");
+        folder += OrderFolderTree::foldersOf(importType).store;
         QStringList names;
         QStringList paths;
         for (const QString &video : order.videos) {

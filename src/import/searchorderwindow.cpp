@@ -176,7 +176,7 @@ void SearchOrderWindow::addOrdersBtnSlot()
     m_selectList.clear();
     for (int row = 1; row <= m_orderList.size(); ++row) {
         const QStandardItem *item = m_model->item(row, 0);
-        if (item && item->checkState() == Qt::Checked)
+        if (item && item->checkState() == Qt::Checked && m_orderList.at(row - 1))
             m_selectList.append(m_orderList.at(row - 1));
     }
     if (m_selectList.isEmpty()) {
@@ -201,15 +201,32 @@ void SearchOrderWindow::on_tableView_doubleClicked(QModelIndex index)
 
 void SearchOrderWindow::handOn(const QList<ImportOrderModel *> &orders)
 {
-    for (ImportOrderModel *order : orders)
+    for (ImportOrderModel *order : orders) {
+        // The receiver owns what it is handed and may delete it (an import
+        // window removing the order): its row then hands on nothing.
+        if (!m_handedOn.contains(order))
+            connect(order, &QObject::destroyed, this, [this, order] { forgetOrder(order); });
         m_handedOn.insert(order);
+    }
     emit addSelectOrderSigl(orders);
+}
+
+void SearchOrderWindow::forgetOrder(ImportOrderModel *order)
+{
+    m_handedOn.remove(order);
+    m_selectList.removeAll(order);
+    for (ImportOrderModel *&listed : m_orderList) {
+        if (listed == order)
+            listed = nullptr;
+    }
 }
 
 void SearchOrderWindow::releaseOrdersNotHandedOn()
 {
     for (ImportOrderModel *order : qAsConst(m_orderList)) {
-        if (!m_handedOn.contains(order))
+        if (m_handedOn.contains(order))
+            disconnect(order, &QObject::destroyed, this, nullptr);
+        else
             delete order;
     }
     m_orderList.clear();

@@ -76,6 +76,7 @@ private:
     void postSearch(int searchType, const QString &keyword, const QStringList &tail);
 
     void handOn(const QList<ImportOrderModel *> &orders);
+    void forgetOrder(ImportOrderModel *order);
     void releaseOrdersNotHandedOn();
     ImportOrderModel *orderAtRow(int row) const;
 

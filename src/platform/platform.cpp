@@ -13,8 +13,7 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#endif
-#ifdef Q_OS_LINUX
+#else
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -82,6 +81,50 @@ void setFreeBytesHook(std::function<qint64(const QString &)> hook)
     s_freeHook = std::move(hook);
 }
 
+bool renameNoReplace(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    return MoveFileExW(QDir::toNativeSeparators(from).toStdWString().c_str(),
+                       QDir::toNativeSeparators(to).toStdWString().c_str(), MOVEFILE_WRITE_THROUGH)
+           != 0;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // The file system does not know the flag: a hard link is just as exclusive.
+#endif
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // No hard links either (some shares): look, then rename. Another writer
+    // can only slip in between on such a file system.
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0)
+        return false;
+    return ::rename(source.constData(), target.constData()) == 0;
+#endif
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(QDir::toNativeSeparators(from).toStdWString().c_str(),
+                       QDir::toNativeSeparators(to).toStdWString().c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+           != 0;
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
 #ifdef Q_OS_LINUX
 namespace {
 
@@ -119,20 +162,6 @@ bool copyData(int in, int out, qint64 size)
     return true;
 }
 
-// `from` takes the name `to` unless something has it already.
-bool renameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a hard link cannot replace either.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
-}
-
 } // namespace
 #endif
 
@@ -157,7 +186,7 @@ bool copyFile(const QString &src, const QString &dst)
     bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size);
     ok = ::close(out) == 0 && ok;
     ::close(in);
-    ok = ok && renameNoReplace(temporary, target);
+    ok = ok && renameNoReplace(QFile::decodeName(temporary), dst);
     if (!ok)
         ::unlink(temporary.constData());
     return ok;

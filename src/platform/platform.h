@@ -22,6 +22,15 @@ bool setHidden(const QString &path);
 qint64 freeBytes(const QString &path);
 void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty hook restores the real query
 
+// Renames a file to `to` only while nothing exists there, in one step: of
+// two writers racing for one name exactly one wins, and no file is ever
+// replaced. False when `to` exists or the rename fails.
+bool renameNoReplace(const QString &from, const QString &to);
+
+// Renames a file onto `to`, replacing a file there in one step: a reader
+// sees the old file or the new one, never a part of either.
+bool replaceFile(const QString &from, const QString &to);
+
 // Copies the file `src` to `dst`, which must not exist. The data goes into a
 // temporary file beside `dst` that takes its name only when complete, so no
 // one ever finds half a photo under that name, and an existing `dst` is

@@ -30,22 +30,10 @@ QString pathForCreate(const QString &path)
     return PathUtil::join(parent, p.mid(slash + 1));
 }
 
-// "dir/x.png" with n 1 is "dir/x(1).png"; a name without suffix gets the
-// counter at its end ("clip" -> "clip(1)").
-QString numberedName(const QString &path, int n)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString counter = QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-    if (dot > slash + 1)
-        return path.left(dot) + counter + path.mid(dot);
-    return path + counter;
-}
-
 QString firstFreeNumberedName(const QString &path)
 {
     for (int n = 1;; ++n) {
-        const QString candidate = numberedName(path, n);
+        const QString candidate = FileOperation::numberedName(path, n);
         if (PathUtil::findExisting(candidate).isEmpty())
             return candidate;
     }
@@ -99,6 +87,16 @@ QString stateFilePath(const QString &fileName)
 }
 
 } // namespace
+
+QString FileOperation::numberedName(const QString &path, int n)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString counter = QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+    if (dot > slash + 1)
+        return path.left(dot) + counter + path.mid(dot);
+    return path + counter;
+}
 
 bool FileOperation::copyFile(QString src, QString dst, bool overwrite)
 {

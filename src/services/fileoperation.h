@@ -19,6 +19,9 @@ public:
     // nothing touched. With `overwrite` an existing target file is replaced;
     // without it the copy takes the first free name "base(n).suffix".
     static bool copyFile(QString src, QString dst, bool overwrite);
+    // The name a copy takes when `path` is taken: "dir/x.png" with n 1 is
+    // "dir/x(1).png"; a name without suffix gets the counter at its end.
+    static QString numberedName(const QString &path, int n);
 
     // True when the folder exists; otherwise creates its last level only.
     static bool makeDir(QString path);

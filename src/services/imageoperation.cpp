@@ -13,7 +13,9 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QProcess>
+#include <QSemaphore>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTransform>
 
 namespace {
@@ -308,6 +310,12 @@ bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &
         if (out)
             *out = loadImageFile(first);
     } else {
+        // The photo is held whole, twice, while it turns (about 200 MB at 24
+        // megapixels): only a few such turns run at once, so a parallel import
+        // stays within its memory.
+        static QSemaphore turnsInMemory(qMax(2, QThread::idealThreadCount() / 2));
+        turnsInMemory.acquire();
+        const QSemaphoreReleaser releaser(turnsInMemory);
         QImage image = loadImageFile(source);
         if (image.isNull())
             return false;

@@ -1,5 +1,7 @@
 #include "pathsettings.h"
 
+#include "orderfoldertree.h"
+
 QString PathSettings::workSheetThumbDir;
 QString PathSettings::workSheetDir = QStringLiteral("");
 QString PathSettings::auxDir2;
@@ -9,13 +11,13 @@ QString PathSettings::auxDir1;
 
 void PathSettings::setOrderDir(const QString &dir) { orderDir = dir; }
 QString PathSettings::getOrderDir() { return orderDir; }
-QString PathSettings::getPhotoPath() { return orderDir + QStringLiteral("照片/"); }
-QString PathSettings::getThumbnailPath() { return orderDir + QStringLiteral("thumbnail/"); }
-QString PathSettings::getThumbnail2250Path() { return orderDir + QStringLiteral("thumbnail2250/"); }
-QString PathSettings::getFinePath() { return orderDir + QStringLiteral("成品/"); }
-QString PathSettings::getFineThumbnailPath() { return orderDir + QStringLiteral("成品缩略图/"); }
-QString PathSettings::getFineThumbnail2250Path() { return orderDir + QStringLiteral("成品缩略图2250/"); }
-QString PathSettings::getDeletedPath() { return orderDir + QStringLiteral("汰片/"); }
+QString PathSettings::getPhotoPath() { return orderDir + OrderFolderTree::photos; }
+QString PathSettings::getThumbnailPath() { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Photos).thumb1000; }
+QString PathSettings::getThumbnail2250Path() { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Photos).thumb2250; }
+QString PathSettings::getFinePath() { return orderDir + OrderFolderTree::finished; }
+QString PathSettings::getFineThumbnailPath() { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000; }
+QString PathSettings::getFineThumbnail2250Path() { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb2250; }
+QString PathSettings::getDeletedPath() { return orderDir + OrderFolderTree::rejected; }
 QString PathSettings::getMarksPath() { return orderDir + QStringLiteral("marks/"); }
 
 void PathSettings::setTemplateDir(const QString &dir) { templateDir = dir; }

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "image.h"
 #include "imagedata.h"
+#include "orderfoldertree.h"
 #include "pathsettings.h"
 #include "separateowner.h"
 
@@ -120,7 +121,7 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
     if (!src.endsWith(QLatin1String(".jpg")) && !src.endsWith(QLatin1String(".JPG")))
         return copies;
     QString candidate = src;
-    candidate.replace(QStringLiteral("成品/"), QStringLiteral("照片/新建文件夹/"));
+    candidate.replace(OrderFolderTree::finished, OrderFolderTree::raw);
     candidate.replace(QStringLiteral(".jpg"), QStringLiteral(".CR2"));
     candidate.replace(QStringLiteral(".JPG"), QStringLiteral(".CR2"));
     static const QStringList extensions{QStringLiteral(".CR2"), QStringLiteral(".CR3"), QStringLiteral(".ARW"),

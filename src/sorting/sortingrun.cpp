@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "goodsreply.h"
 #include "imagedata.h"
+#include "orderfoldertree.h"
 #include "productfolderplan.h"
 #include "separatethread.h"
 #include "sortingnames.h"
@@ -153,7 +154,7 @@ bool SortingRun::startNextOrder()
         // on, while the run asks for the goods and copies; the previous
         // order's reads are long done.
         m_thumbnails = std::make_shared<ThumbnailPreload>(
-                o.orderPath, ImageData::fineNamesIn(m_order.source(QStringLiteral("成品/"))), kThumbSize);
+                o.orderPath, ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished)), kThumbSize);
         postQueryProducts();
         return false;
     }
@@ -315,7 +316,7 @@ void SortingRun::startSeparatePhotos()
     photoCheckNum = 0;
     photoCheckOkNum = 0;
     m_pool.clear();
-    const QString finished = m_order.source(QStringLiteral("成品/"));
+    const QString finished = m_order.source(OrderFolderTree::finished);
     for (int p = 0; p < m_order.goods.size(); ++p) {
         for (const QString &name : m_order.goods.at(p).picNames) {
             ++photoCheckNum;
@@ -351,14 +352,14 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
     if (photoCheckOkNum != photoCheckNum)
         return;
 
-    finalPhotoList = entryList(m_order.source(QStringLiteral("成品/")));
+    finalPhotoList = entryList(m_order.source(OrderFolderTree::finished));
     delPhotoList.clear();
     shejiPhotoList.clear();
     markPhotoList.clear();
     if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.xztp == QLatin1String("1") && !m_order.specialMode())
-        delPhotoList = entryList(m_order.source(QStringLiteral("汰片/")));
+        delPhotoList = entryList(m_order.source(OrderFolderTree::rejected));
     if (m_variant.runs(SortingStep::DesignImages)) {
-        shejiPhotoList = QDir(m_order.source(QStringLiteral("设计/")))
+        shejiPhotoList = QDir(m_order.source(OrderFolderTree::design))
                                  .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
                                             QDir::Files, QDir::Name | QDir::IgnoreCase);
         qDebug() << "设计图的数据：" << shejiPhotoList;
@@ -387,12 +388,12 @@ void SortingRun::startStep(SortingStep step)
     switch (step) {
     case SortingStep::FinishedPhotos:
         finalPhotoOkNum = 0;
-        startCopies(finalPhotoList, m_order.source(QStringLiteral("成品/")), m_order.finishedFolder(), 1,
+        startCopies(finalPhotoList, m_order.source(OrderFolderTree::finished), m_order.finishedFolder(), 1,
                     &SortingRun::fenjian_finalPhotoSlot_2);
         break;
     case SortingStep::RejectedPhotos:
         delPhotoOkNum = 0;
-        startCopies(delPhotoList, m_order.source(QStringLiteral("汰片/")),
+        startCopies(delPhotoList, m_order.source(OrderFolderTree::rejected),
                     m_order.destination + QStringLiteral("汰片/"), 3, &SortingRun::fenjian_delPhotoSlot_3);
         break;
     case SortingStep::DesignImages: {
@@ -401,7 +402,7 @@ void SortingRun::startStep(SortingStep step)
         const QString designDir = m_order.destination + QStringLiteral("设计/");
         if (!FileOperation::isDirExist(designDir))
             QDir().mkpath(designDir);
-        startCopies(shejiPhotoList, m_order.source(QStringLiteral("设计缩略图100/")), designDir, 7,
+        startCopies(shejiPhotoList, m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200), designDir, 7,
                     &SortingRun::fenjian_shejiPhotoSlot_3_2);
         break;
     }
@@ -479,7 +480,7 @@ void SortingRun::startProductStep()
     local.orderLabel = m_order.row.orderPayForKey;
     m_productStepDone = false;
     const QString orderFolder = m_order.orderFolder;
-    const QString finished = m_order.source(QStringLiteral("成品/"));
+    const QString finished = m_order.source(OrderFolderTree::finished);
 
     for (int i = 0; i < m_productPhotoList.size(); ++i) {
         const ProductPhotoInfo &product = m_productPhotoList.at(i);

@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "imagedata.h"
 #include "imageoperation.h"
+#include "orderfoldertree.h"
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
@@ -57,7 +58,7 @@ void SortingRun::getPicInfo()
 {
     QStringList names;
     if (m_variant.picInfoListsFinished) {
-        names = ImageData::fineNamesIn(m_order.source(QStringLiteral("成品/")));
+        names = ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
         qDebug() << "成品照片数量是：" << names.size();
     }
     const QByteArray body = SortingRequests::picInfoBody(m_order.row.orderPhotoId, barPath, m_order.destination,

@@ -1,6 +1,12 @@
 #include "thumbnailpreload.h"
 
 #include "imageoperation.h"
+#include "orderfoldertree.h"
+
+namespace {
+// The 1000-pixel thumbnails the import makes of the finished photos.
+const QString kCachedThumbnails = OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000;
+} // namespace
 
 ThumbnailPreload::ThumbnailPreload(const QString &orderPath, const QStringList &names, int size)
     : m_orderPath(orderPath), m_names(names), m_size(size), m_entries(names.size())
@@ -30,8 +36,8 @@ void ThumbnailPreload::read(int index)
     // The thumbnail service's base: the order's cached 1000-pixel thumbnail,
     // else the photo, here read only as large as the thumbnail needs.
     Entry &entry = m_entries[index];
-    entry.scaled = ImageOperation::webViewThumbBase(m_orderPath + QStringLiteral("成品/") + name,
-                                                    m_orderPath + QStringLiteral("成品缩略图/") + name, m_size,
+    entry.scaled = ImageOperation::webViewThumbBase(m_orderPath + OrderFolderTree::finished + name,
+                                                    m_orderPath + kCachedThumbnails + name, m_size,
                                                     &entry.source);
 }
 

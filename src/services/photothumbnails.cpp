@@ -67,16 +67,17 @@ QImage decodeFor2250(const QString &src, int direction)
 }
 
 bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
-                     const QString &path200)
+                     const QString &path200, bool parallel)
 {
     if (picture2250.isNull())
         return false;
     const Sizes sizes = chainSizes(picture2250.size());
+    const auto policy = parallel ? std::launch::async : std::launch::deferred;
     // The largest encode takes longest: start it first, scale and encode the
     // smaller ones meanwhile.
-    auto big = std::async(std::launch::async, [&] { return saveJpeg(picture2250, path2250); });
+    auto big = std::async(policy, [&] { return saveJpeg(picture2250, path2250); });
     const QImage mid = picture2250.scaled(sizes.size1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto middle = std::async(std::launch::async, [&] { return saveJpeg(mid, path1000); });
+    auto middle = std::async(policy, [&] { return saveJpeg(mid, path1000); });
     const QImage small = mid.scaled(sizes.size200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const bool okSmall = saveJpeg(small, path200);
     const bool okMiddle = middle.get();

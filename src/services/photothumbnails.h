@@ -29,10 +29,12 @@ Sizes chainSizes(const QSize &upright);
 QImage decodeFor2250(const QString &src, int direction);
 
 // Writes the three thumbnails (format "JPG", quality 100) from the decoded
-// 2250-pixel picture; the encodes run in parallel. Returns whether all three
-// were written.
+// 2250-pixel picture; with `parallel` the encodes run at once on helper
+// threads (a single photo), without it one after the other (a caller that
+// already keeps every core busy with photos). Returns whether all three were
+// written.
 bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
-                     const QString &path200);
+                     const QString &path200, bool parallel = true);
 
 // decodeFor2250 + writeThumbnails. False when the picture cannot be decoded
 // (then nothing is written) or a save fails.

@@ -1,0 +1,40 @@
+#include "dispatchfields.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "calendarpicker.h"
+
+#include <QLineEdit>
+
+namespace DispatchFields {
+
+QString text(const QJsonObject &object, const char *key)
+{
+    return jsonString(object, QLatin1String(key));
+}
+
+void criterionChanged(QLineEdit *field, bool dateCriterion, QObject *context,
+                      const std::function<void(const QString &)> &onDate)
+{
+    field->clear();
+    field->setReadOnly(dateCriterion);
+    if (!dateCriterion)
+        return;
+    auto *picker = new CalendarPicker(nullptr);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(picker, &CalendarPicker::urgentDate, context, onDate);
+    picker->show();
+}
+
+QString takeScan(QLineEdit *scan)
+{
+    const QString scanned = scan->text();
+    if (scanned.isEmpty()) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("请输入订单号"));
+        return QString();
+    }
+    scan->selectAll();
+    return scanned;
+}
+
+} // namespace DispatchFields

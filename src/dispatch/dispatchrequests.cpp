@@ -1,0 +1,89 @@
+#include "dispatchrequests.h"
+
+#include "formbody.h"
+#include "globals.h"
+
+namespace {
+// A body of these fields, in this order.
+QByteArray form(std::initializer_list<std::pair<const char *, QString>> fields)
+{
+    FormBody body;
+    for (const auto &field : fields)
+        body.add(QLatin1String(field.first), field.second);
+    return body;
+}
+} // namespace
+
+namespace PutUpRequests {
+
+QByteArray searchBody(OrderSearchType type, const QString &keyword)
+{
+    const QString searchType = QString::number(int(type));
+    if (type == OrderSearchType::OrderNumber)
+        return form({{"token", g_token}, {"superid", g_superId}, {"shopid", g_shopId}, {"searchtype", searchType},
+                     {"keyword", keyword}, {"uid", g_uid}, {"eid", g_eid}, {"personid", g_eid}});
+    return form({{"token", g_token}, {"shopid", g_shopId}, {"searchtype", searchType}, {"keyword", keyword},
+                 {"superid", g_superId}, {"uid", g_uid}, {"eid", g_eid}, {"personid", g_eid}});
+}
+
+QByteArray putUpBody(const QString &orderId)
+{
+    return form({{"token", g_token}, {"uid", g_eid}, {"shopid", g_shopId}, {"order_photo_id", orderId},
+                 {"superid", g_superId}, {"eid", g_eid}, {"personid", g_eid}});
+}
+
+} // namespace PutUpRequests
+
+namespace SendOutRequests {
+
+QByteArray orderListBody(int type, const QString &keyword)
+{
+    // The field orders the back end has always been sent, per type; 'K' is
+    // the keyword under the type's own field name.
+    struct Shape {
+        const char *fields;  // t token, u uid, s shopid, p superid, y type, K keyword
+        const char *keywordName;
+    };
+    static const Shape shapes[] = {
+        {"tuspyK", "orderpayforkey"},   // 1 order number
+        {"tuspyK", "photodate"},        // 2 shooting date
+        {"tspyuK", "selectphotodate"},  // 3 sample-viewing date
+        {"tspyKu", "selectphotodate"},  // 4 booking date
+        {"tspyuK", "selectphotodate"},  // 5 shipping date
+        {"tuspyK", "orderpayforkey"},   // 6 name
+        {"tuspyK", "orderpayforkey"},   // 7 phone
+    };
+    if (type < 1 || type > 7)
+        return QByteArray();
+    const Shape &shape = shapes[type - 1];
+    FormBody b;
+    for (const char *f = shape.fields; *f; ++f) {
+        switch (*f) {
+        case 't': b.add(QStringLiteral("token"), g_token); break;
+        case 'u': b.add(QStringLiteral("uid"), g_eid); break;
+        case 's': b.add(QStringLiteral("shopid"), g_shopId); break;
+        case 'p': b.add(QStringLiteral("superid"), g_superId); break;
+        case 'y': b.add(QStringLiteral("type"), QString::number(type)); break;
+        case 'K': b.add(QLatin1String(shape.keywordName), keyword); break;
+        }
+    }
+    return b;
+}
+
+QByteArray orderByIdBody(const QString &orderId)
+{
+    return form({{"token", g_token}, {"shopid", g_shopId}, {"orderid", orderId}});
+}
+
+QByteArray goodsBody(const QString &orderId)
+{
+    return form({{"token", g_token}, {"orderid", orderId}, {"shopid", g_shopId}});
+}
+
+QByteArray sendToShopBody(const QString &orderId, const QString &sendGoodsInfo)
+{
+    return form({{"token", g_token}, {"uid", g_eid}, {"shopid", g_shopId}, {"orderid", orderId},
+                 {"sendgoodsinfo", sendGoodsInfo}});
+}
+
+} // namespace SendOutRequests

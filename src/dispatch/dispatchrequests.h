@@ -1,0 +1,45 @@
+#ifndef DISPATCHREQUESTS_H
+#define DISPATCHREQUESTS_H
+
+#include "ordersearch.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Request bodies of the put-up and send-out windows, from the login and shop
+// values. Every value goes through the shared body builder, so a scanned or
+// typed text holding '&', '=', '+' or '%' stays one value; ordinary values are
+// sent byte for byte as they are, blanks included.
+
+namespace PutUpRequests {
+
+// "order_list" of the put-up window. The order-number search (type 1, the
+// left look-up and the criteria box's first entry) has a field order of its
+// own; every search sends the user's login id as "uid".
+QByteArray searchBody(OrderSearchType type, const QString &keyword);
+
+// "gotodigitalid_post": puts one order up; "uid" is the employee id here.
+QByteArray putUpBody(const QString &orderId);
+
+} // namespace PutUpRequests
+
+namespace SendOutRequests {
+
+// "order_list" of the send-out window, "type" 1 to 7 (order number, shooting
+// date, sample-viewing date, booking date, shipping date, name, phone), each
+// with its own field order and keyword field; "uid" is the employee id.
+// An unknown type gives an empty body.
+QByteArray orderListBody(int type, const QString &keyword);
+
+// "getorderbyid": the scanned order.
+QByteArray orderByIdBody(const QString &orderId);
+
+// "ordergoods": the products of one order.
+QByteArray goodsBody(const QString &orderId);
+
+// "sendtoshop": the print shop and factory of every product of one order.
+QByteArray sendToShopBody(const QString &orderId, const QString &sendGoodsInfo);
+
+} // namespace SendOutRequests
+
+#endif // DISPATCHREQUESTS_H

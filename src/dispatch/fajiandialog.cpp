@@ -1,0 +1,514 @@
+#include "fajiandialog.h"
+#include "ui_fajiandialog.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "dispatchfields.h"
+#include "barcodepicture.h"
+#include "dispatchrequests.h"
+#include "dispatchtable.h"
+#include "globals.h"
+#include "labelprinter.h"
+#include "printtarget.h"
+#include "spreadsheetexport.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTableWidgetItem>
+#include <QTextDocument>
+
+namespace {
+// The criteria box, entry by entry: the order-list "type" is the entry's
+// index plus one; entries 1 to 4 take a date from the calendar popup.
+const char16_t *const kEmptyWarnings[] = {u"请输入订单号", u"请选择日期", u"请选择日期", u"请选择日期",
+                                          u"请选择日期",   u"请输入姓名", u"请输入电话"};
+const int kCriteriaCount = int(sizeof kEmptyWarnings / sizeof kEmptyWarnings[0]);
+
+// The order id a product or submission request was sent for.
+const QNetworkRequest::Attribute kOrderIdAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+bool isDateCriterion(int index)
+{
+    return index >= 1 && index <= 4;
+}
+
+void box(const QString &title, const QString &text)
+{
+    AppMessageBox::information(nullptr, title, text);
+}
+
+QComboBox *choiceBox(const QStringList &names, int current)
+{
+    auto *combo = new QComboBox;
+    combo->addItems(names);
+    combo->setCurrentIndex(current);
+    return combo;
+}
+} // namespace
+
+FaJianDialog::FaJianDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), ui(new Ui::FaJianDialog)
+{
+    ui->setupUi(this);
+    m_manager = new QNetworkAccessManager(this);
+    initTableView();
+    connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() == ProductAssignment::LabelColumn && item->row() >= 1)
+            m_assignment.setTicked(item->row() - 1, item->checkState() == Qt::Checked);
+    });
+}
+
+FaJianDialog::~FaJianDialog()
+{
+    delete ui;
+}
+
+void FaJianDialog::initTableView()
+{
+    setWindowFlags(Qt::Widget);
+    setWindowTitle(QStringLiteral("发件管理"));
+    m_leftModel = DispatchTable::attach(ui->tableView_left, FaJianOrderInfo::headers(), this);
+    const QStringList headers = ProductAssignment::headers();
+    ui->tableWidget->setColumnCount(headers.size());
+    ui->tableWidget->setRowCount(0);
+    ui->tableWidget->setHorizontalHeaderLabels(headers);
+    ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QVector<int> FaJianDialog::columnWidths(int tableWidth)
+{
+    const double w = tableWidth - 15;
+    QVector<int> widths(ProductAssignment::ColumnCount);
+    for (int c = 0; c < widths.size(); ++c) {
+        double width = w * 0.083;
+        if (c == 0)
+            width = w * 0.133;
+        else if (c <= 4 || c == ProductAssignment::UrgentColumn)
+            width = w * 0.073;
+        else if (c >= ProductAssignment::PrintShopColumn && c <= ProductAssignment::FactoryTimeColumn)
+            width = 150;
+        widths[c] = int(width);
+    }
+    return widths;
+}
+
+void FaJianDialog::paintEvent(QPaintEvent *)
+{
+    const QVector<int> widths = columnWidths(ui->tableWidget->width());
+    for (int c = 0; c < widths.size() && c < ui->tableWidget->columnCount(); ++c)
+        ui->tableWidget->setColumnWidth(c, widths.at(c));
+}
+
+// --- Criteria box and Return -----------------------------------------------------------
+
+void FaJianDialog::on_comboBox_currentIndexChanged(int index)
+{
+    DispatchFields::criterionChanged(ui->lineEdit_orderid2, isDateCriterion(index), this,
+                                     [this](const QString &date) { on_newDate(date); });
+}
+
+void FaJianDialog::on_newDate(QString date)
+{
+    ui->lineEdit_orderid2->setText(date);
+}
+
+void FaJianDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Only Return acts; every other key stops here, so Escape keeps the window open.
+    if (event->key() != Qt::Key_Return)
+        return;
+    QWidget *focus = focusWidget();
+    if (focus == ui->lineEdit) {
+        const QString scanned = DispatchFields::takeScan(ui->lineEdit);
+        if (!scanned.isEmpty())
+            postQueryOrderID(scanned);
+    } else if (focus == ui->lineEdit_orderid) {
+        on_pushButton_clicked();
+    } else if (focus == ui->lineEdit_orderid2) {
+        on_pushButton_2_clicked();
+    }
+}
+
+void FaJianDialog::onEnterScanCodeEdit()
+{
+    qDebug() << "received";
+}
+
+// --- Searches and scan --------------------------------------------------------------------
+
+void FaJianDialog::post(QNetworkRequest request, const QByteArray &body,
+                        void (FaJianDialog::*handler)(QNetworkReply *))
+{
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    QNetworkReply *reply = m_manager->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
+}
+
+void FaJianDialog::on_pushButton_clicked()
+{
+    const QString text = ui->lineEdit_orderid->text();
+    if (text.trimmed().isEmpty()) {
+        box(QStringLiteral("警告"), QStringLiteral("请输入订单号"));
+        return;
+    }
+    ui->lineEdit_orderid->selectAll();
+    QByteArray body = SendOutRequests::orderListBody(1, text);
+    postDataFunc(body);
+    ui->pushButton->setText(QStringLiteral("检索中..."));
+    ui->pushButton->setEnabled(false);
+}
+
+void FaJianDialog::on_pushButton_2_clicked()
+{
+    const QString keyword = ui->lineEdit_orderid2->text().trimmed();
+    // A new criteria search starts a new list; the order table keeps its rows
+    // until the reply redraws it.
+    m_orders.clear();
+    m_assignment.clear();
+    const int index = ui->comboBox->currentIndex();
+    if (index < 0 || index >= kCriteriaCount)
+        return;
+    if (keyword.isEmpty()) {
+        box(QStringLiteral("警告"), QString::fromUtf16(kEmptyWarnings[index]));
+        return;
+    }
+    QByteArray body = SendOutRequests::orderListBody(index + 1, keyword);
+    postDataFunc(body);
+    ui->pushButton_2->setText(QStringLiteral("检索中..."));
+    ui->pushButton_2->setEnabled(false);
+}
+
+void FaJianDialog::postDataFunc(QByteArray &body)
+{
+    post(BackendRequest::make(g_url_order_list, body.size()), body, &FaJianDialog::queryCallBack);
+    qDebug() << "url==" << g_url_order_list;
+    qDebug() << "postData==" << body;
+}
+
+void FaJianDialog::restoreCriteriaButton()
+{
+    ui->pushButton_2->setText(QStringLiteral("检索"));
+    ui->pushButton_2->setEnabled(true);
+}
+
+void FaJianDialog::restoreSearchButtons()
+{
+    restoreCriteriaButton();
+    ui->pushButton->setText(QStringLiteral("检索"));
+    ui->pushButton->setEnabled(true);
+}
+
+void FaJianDialog::queryCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError() || !r.isObject) {
+        restoreSearchButtons();
+        return;
+    }
+    if (r.code != QLatin1String("1")) {
+        box(QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        restoreSearchButtons();
+        return;
+    }
+    m_printShops = readPrintShops(r.object.value(QLatin1String("printshops")).toArray(), true);
+    m_factories = readFactories(r.object.value(QLatin1String("factorys")).toArray(), true);
+    const QJsonArray orders = r.object.value(QLatin1String("order")).toArray();
+    if (orders.isEmpty()) {
+        box(QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        restoreSearchButtons();
+        return;
+    }
+    qDebug() << "order_list" << orders;
+    for (const QJsonValue &v : orders) {
+        qDebug() << "orderobj" << v.toObject();
+        m_orders.add(FaJianOrderInfo::fromOrder(v.toObject(), true));
+    }
+    // Every listed order's products are asked for again, earlier ones too.
+    m_orders.forgetGoods();
+    m_assignment.clear();
+    for (const FaJianOrderInfo &order : m_orders.orders())
+        postQueryProducts(order.orderId);
+    refreshLeftTable();
+    restoreSearchButtons();
+}
+
+void FaJianDialog::postQueryOrderID(const QString &orderId)
+{
+    const QByteArray body = SendOutRequests::orderByIdBody(orderId);
+    post(BackendRequest::make(g_url_getorderbyid, body.size()), body, &FaJianDialog::queryOrderIDCallBack);
+}
+
+void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError() || !r.isObject)
+        return;
+    qDebug() << "obj" << r.object;
+    if (r.code != QLatin1String("1")) {
+        box(QStringLiteral("警告"), r.message);
+        return;
+    }
+    const QJsonArray shops = r.object.value(QLatin1String("printshops")).toArray();
+    const QJsonArray factories = r.object.value(QLatin1String("factorys")).toArray();
+    if (!shops.isEmpty() && !factories.isEmpty()) {
+        m_printShops = readPrintShops(shops, false);
+        m_factories = readFactories(factories, false);
+    } else {
+        box(QStringLiteral("提示"), QStringLiteral("后台没有设置冲印公司或后期工厂"));
+    }
+    const QJsonObject orderObject = r.object.value(QLatin1String("order")).toObject();
+    if (orderObject.isEmpty()) {
+        box(QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        return;
+    }
+    const FaJianOrderInfo order = FaJianOrderInfo::fromOrder(orderObject, false);
+    m_orders.add(order);
+    postQueryProducts(order.orderId);
+    refreshLeftTable();
+}
+
+void FaJianDialog::refreshLeftTable()
+{
+    QList<QStringList> rows;
+    for (const FaJianOrderInfo &order : m_orders.orders())
+        rows << order.columnTexts();
+    DispatchTable::fill(m_leftModel, rows);
+}
+
+int FaJianDialog::getRowOfOrder(const QString &orderId) const
+{
+    qDebug() << "leftList count is:" << m_orders.size();
+    return m_orders.rowOfOrder(orderId);
+}
+
+void FaJianDialog::on_tableView_left_clicked(QModelIndex index)
+{
+    m_currentIndex = index;
+    const int row = index.row();
+    if (!m_orders.hasOrder(row)) {
+        qDebug() << "noright";
+    } else if (m_orders.goodsReady(row)) {
+        m_currentRow = row;
+        refreshRightTable(row);
+    } else {
+        qDebug() << "rightisnotok";
+    }
+}
+
+// --- Products -----------------------------------------------------------------------------
+
+void FaJianDialog::postQueryProducts(const QString &orderId)
+{
+    const QByteArray body = SendOutRequests::goodsBody(orderId);
+    QNetworkRequest request = BackendRequest::make(g_url_ordergoods, body.size());
+    request.setAttribute(QNetworkRequest::User, getRowOfOrder(orderId));
+    request.setAttribute(kOrderIdAttribute, orderId);
+    post(request, body, &FaJianDialog::queryProductsCallBack);
+}
+
+void FaJianDialog::queryProductsCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    // The list is stored by the order it was asked for, not by the row the
+    // order had then: replies come back in any order, and a new search may
+    // have listed other orders meanwhile.
+    const QString orderId = reply->request().attribute(kOrderIdAttribute).toString();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError())
+        return;
+    int row = -1;
+    if (r.isObject) {
+        if (r.code != QLatin1String("1")) {
+            box(QStringLiteral("警告"), QStringLiteral("查询产品信息错误：") + r.code);
+            return;
+        }
+        const QList<FaJianGoodsInfo> goods =
+            FaJianGoodsInfo::listFromOrder(r.object.value(QLatin1String("order")).toObject());
+        if (m_orders.setGoods(orderId, goods))
+            row = m_orders.rowOfOrder(orderId);
+    }
+    restoreCriteriaButton();
+    // Only the clicked order's own products redraw the table, so choices not
+    // yet submitted survive replies for other orders.
+    if (m_currentIndex.isValid() && row == m_currentIndex.row())
+        on_tableView_left_clicked(m_currentIndex);
+}
+
+void FaJianDialog::refreshRightTable(int page)
+{
+    const bool listed = m_orders.hasOrder(m_currentRow);
+    ui->label_currentID->setText(QStringLiteral("当前订单号：")
+                                 + (listed ? m_orders.order(m_currentRow).orderPayForKey : QString()));
+    const QList<FaJianGoodsInfo> products = m_orders.goods(page);
+    if (products.isEmpty() || !listed)
+        return;
+    m_assignment.show(m_orders.order(m_currentRow), products, m_printShops, m_factories);
+
+    const QSignalBlocker blocker(ui->tableWidget);
+    ui->tableWidget->setRowCount(0);
+    ui->tableWidget->setRowCount(products.size() + 1);
+    // Row 0 chooses for every product; its starting entry is the first product's.
+    if (!m_printShops.isEmpty()) {
+        QComboBox *all = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(0));
+        ui->tableWidget->setCellWidget(0, ProductAssignment::PrintShopColumn, all);
+        connect(all, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaJianDialog::setAllPrintShop);
+    }
+    if (!m_factories.isEmpty()) {
+        QComboBox *all = choiceBox(m_assignment.factoryNames(), m_assignment.factory(0));
+        ui->tableWidget->setCellWidget(0, ProductAssignment::FactoryColumn, all);
+        connect(all, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaJianDialog::setAllFactory);
+    }
+    for (int i = 0; i < products.size(); ++i)
+        fillProductRow(i + 1, i);
+}
+
+void FaJianDialog::fillProductRow(int row, int product)
+{
+    const QStringList texts = m_assignment.rowTexts(product);
+    for (int c = 0; c < texts.size(); ++c) {
+        if (c == ProductAssignment::PrintShopColumn || c == ProductAssignment::FactoryColumn)
+            continue;
+        auto *item = new QTableWidgetItem(texts.at(c));
+        if (c <= ProductAssignment::RemarkColumn || c == ProductAssignment::LabelColumn)
+            item->setTextAlignment(Qt::AlignCenter);
+        if (c == ProductAssignment::LabelColumn)
+            item->setCheckState(Qt::Checked);
+        ui->tableWidget->setItem(row, c, item);
+    }
+    if (!m_printShops.isEmpty()) {
+        QComboBox *combo = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(product));
+        ui->tableWidget->setCellWidget(row, ProductAssignment::PrintShopColumn, combo);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this, product](int index) { m_assignment.setPrintShop(product, index); });
+    }
+    if (!m_factories.isEmpty()) {
+        QComboBox *combo = choiceBox(m_assignment.factoryNames(), m_assignment.factory(product));
+        ui->tableWidget->setCellWidget(row, ProductAssignment::FactoryColumn, combo);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this, product](int index) { m_assignment.setFactory(product, index); });
+    }
+}
+
+void FaJianDialog::showAssignmentChoices()
+{
+    for (int i = 0; i < m_assignment.size(); ++i) {
+        const int row = i + 1;
+        if (auto *shop = qobject_cast<QComboBox *>(ui->tableWidget->cellWidget(row, ProductAssignment::PrintShopColumn)))
+            shop->setCurrentIndex(m_assignment.printShop(i));
+        if (auto *factory = qobject_cast<QComboBox *>(ui->tableWidget->cellWidget(row, ProductAssignment::FactoryColumn)))
+            factory->setCurrentIndex(m_assignment.factory(i));
+    }
+}
+
+void FaJianDialog::setAllPrintShop(int index)
+{
+    m_assignment.setAllPrintShops(index);
+    showAssignmentChoices();
+}
+
+void FaJianDialog::setAllFactory(int index)
+{
+    m_assignment.setAllFactories(index);
+    showAssignmentChoices();
+}
+
+// --- Submission -------------------------------------------------------------------------------
+
+void FaJianDialog::on_pushButton_submit_clicked()
+{
+    // Only the products the table shows can be submitted.
+    if (m_assignment.isEmpty()) {
+        box(QStringLiteral("提示"), QStringLiteral("请先选择订单"));
+        return;
+    }
+    const QString orderId = m_assignment.orderId();
+    const QByteArray body = SendOutRequests::sendToShopBody(orderId, m_assignment.sendGoodsInfo());
+    QNetworkRequest request = BackendRequest::make(g_url_sendtoshop, body.size());
+    request.setAttribute(kOrderIdAttribute, orderId);
+    post(request, body, &FaJianDialog::querySendToShopCallBack);
+}
+
+void FaJianDialog::querySendToShopCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError())
+        return;
+    if (r.isObject) {
+        if (r.code != QLatin1String("1")) {
+            box(QStringLiteral("警告"), QStringLiteral("提交发件错误：") + r.code);
+            return;
+        }
+        // The table then shows the products as the back end now has them.
+        postQueryProducts(reply->request().attribute(kOrderIdAttribute).toString());
+        box(QStringLiteral("提示"), QStringLiteral("发件成功!"));
+    }
+    restoreCriteriaButton();
+}
+
+// --- Labels -------------------------------------------------------------------------------------
+
+QString FaJianDialog::getCodeImagePath(const QString &goodsId)
+{
+    return ProductAssignment::codeImagePath(goodsId);
+}
+
+void FaJianDialog::on_pushButton_print_clicked()
+{
+    // Every label reads its product's barcode picture; it is drawn afresh here.
+    for (const FaJianGoodsInfo &product : m_assignment.tickedProducts())
+        BarcodePicture::write(product.id, getCodeImagePath(product.id));
+    printCodeImages(m_assignment.labels(g_shopName));
+}
+
+void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos)
+{
+    std::unique_ptr<PrintTarget> target = PrintTarget::create();
+    const LabelPrinter::Result result = LabelPrinter::print(infos, *target);
+    target.reset();
+    if (result.startFailed)
+        box(QStringLiteral("警告"), QStringLiteral("打印没有开始，请检查打印机后重试"));
+    if (!result.file.isEmpty())
+        box(QStringLiteral("提示"),
+            QStringLiteral("没有找到打印机，条码标签已保存到：\n") + QDir::toNativeSeparators(result.file));
+}
+
+void FaJianDialog::printHtml(const QString &html)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+}
+
+// --- Export ---------------------------------------------------------------------------------------
+
+void FaJianDialog::on_pushButton_excel_clicked()
+{
+    SpreadsheetExport::Table table;
+    table.title = QStringLiteral("订单号码：")
+        + (m_orders.hasOrder(m_currentRow) ? m_orders.order(m_currentRow).orderPayForKey : QString());
+    table.headers = ProductAssignment::headers();
+    table.rows = m_assignment.exportRows();
+    SpreadsheetExport::askAndWrite(ui->tableWidget, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                   table);
+}

@@ -1,0 +1,98 @@
+#ifndef FAJIANDIALOG_H
+#define FAJIANDIALOG_H
+
+#include "codeimageinfo.h"
+#include "productassignment.h"
+#include "sendoutrecords.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QNetworkRequest>
+#include <QString>
+#include <QVector>
+
+class QKeyEvent;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPaintEvent;
+class QStandardItemModel;
+
+namespace Ui {
+class FaJianDialog;
+}
+
+// The send-out window "发件管理" (launcher tool 3): orders are found by
+// scanning their id, by number or by one of seven criteria; a click on an
+// order shows its products, each with a print shop (冲印公司) and a factory
+// (后期工厂) to choose, and a first row that chooses them for all. The choices
+// are submitted to the back end, and barcode labels are printed for the
+// ticked products.
+class FaJianDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FaJianDialog(QWidget *parent = nullptr);
+    ~FaJianDialog() override;
+
+    const SendOutOrders &orders() const { return m_orders; }
+    const ProductAssignment &assignment() const { return m_assignment; }
+    int currentRow() const { return m_currentRow; }
+
+    // Widths of the 13 product columns for a table `tableWidth` pixels wide.
+    static QVector<int> columnWidths(int tableWidth);
+
+    void postDataFunc(QByteArray &body);
+    void postQueryOrderID(const QString &orderId);
+    void postQueryProducts(const QString &orderId);
+    int getRowOfOrder(const QString &orderId) const;
+    void refreshLeftTable();
+    // Shows the products of order `page` (which must be the current row).
+    void refreshRightTable(int page);
+    void printCodeImages(const QList<CodeImageInfo> &infos);
+    static QString getCodeImagePath(const QString &goodsId);
+    // Prints an HTML page on A4 after a print dialog.
+    void printHtml(const QString &html);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void on_pushButton_clicked();
+    void on_pushButton_excel_clicked();
+    void on_pushButton_2_clicked();
+    void on_comboBox_currentIndexChanged(int index);
+    void on_newDate(QString date);
+    void onEnterScanCodeEdit();
+    void queryCallBack(QNetworkReply *reply);
+    void queryProductsCallBack(QNetworkReply *reply);
+    void querySendToShopCallBack(QNetworkReply *reply);
+    void on_tableView_left_clicked(QModelIndex index);
+    void on_pushButton_submit_clicked();
+    void on_pushButton_print_clicked();
+    void queryOrderIDCallBack(QNetworkReply *reply);
+    void setAllPrintShop(int index);
+    void setAllFactory(int index);
+
+private:
+    void initTableView();
+    void restoreSearchButtons();
+    void restoreCriteriaButton();
+    void post(QNetworkRequest request, const QByteArray &body, void (FaJianDialog::*handler)(QNetworkReply *));
+    void fillProductRow(int row, int product);
+    void showAssignmentChoices();
+
+    Ui::FaJianDialog *ui;
+    QNetworkAccessManager *m_manager = nullptr;
+    QStandardItemModel *m_leftModel = nullptr;
+    SendOutOrders m_orders;              // the order table and each order's products
+    ProductAssignment m_assignment;      // the products shown, with their choices
+    QList<PrintShopInfo> m_printShops;
+    QList<FactoryInfo> m_factories;
+    int m_currentRow = 0;
+    QModelIndex m_currentIndex;
+};
+
+#endif // FAJIANDIALOG_H

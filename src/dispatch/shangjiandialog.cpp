@@ -1,0 +1,294 @@
+#include "shangjiandialog.h"
+#include "ui_shangjiandialog.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "dispatchfields.h"
+#include "dispatchrequests.h"
+#include "dispatchtable.h"
+#include "globals.h"
+#include "spreadsheetexport.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+
+namespace {
+// The criteria box, entry by entry: the search it sends and the warning for
+// an empty value. Entries 1 to 5 take a date from the calendar popup.
+struct Criterion
+{
+    OrderSearchType type;
+    const char16_t *emptyWarning;
+};
+const Criterion kCriteria[] = {
+    {OrderSearchType::OrderNumber, u"请输入订单号"}, {OrderSearchType::ShootDate, u"请选择日期"},
+    {OrderSearchType::SelectDate, u"请选择日期"},   {OrderSearchType::BookDate, u"请选择日期"},
+    {OrderSearchType::ShipDate, u"请选择日期"},     {OrderSearchType::PutUpDate, u"请选择日期"},
+    {OrderSearchType::Name, u"请输入姓名"},         {OrderSearchType::Phone, u"请输入电话"},
+};
+const int kCriteriaCount = int(sizeof kCriteria / sizeof kCriteria[0]);
+
+bool isDateCriterion(int index)
+{
+    return index >= 1 && index <= 5;
+}
+
+// Searches and put-ups overlap (each has a request of its own), so every
+// reply carries what its own request was for: the list it fills, and whether
+// it came from the scan field.
+const char kToLeft[] = "toLeftList";
+const char kScanned[] = "scanned";
+
+void warn(const QString &text)
+{
+    AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+}
+} // namespace
+
+ShangJianDialog::ShangJianDialog(QWidget *parent)
+    : QDialog(parent, Qt::WindowFlags()), ui(new Ui::ShangJianDialog)
+{
+    ui->setupUi(this);
+    initTableView();
+    m_manager = new QNetworkAccessManager(this);
+}
+
+ShangJianDialog::~ShangJianDialog()
+{
+    delete ui;
+}
+
+void ShangJianDialog::initTableView()
+{
+    setWindowFlags(Qt::WindowFlags());
+    setWindowTitle(QStringLiteral("上件管理"));
+    m_leftModel = DispatchTable::attach(ui->tableView_left, LeftOrderData::headers(), this);
+    ui->tableView_left->setColumnWidth(0, 200);
+    ui->tableView_left->setColumnWidth(1, 150);
+    m_rightModel = DispatchTable::attach(ui->tableView_right, RightOrderData::headers(), this);
+    ui->tableView_right->setColumnWidth(0, 200);
+    ui->tableView_right->setColumnWidth(4, 150);
+}
+
+void ShangJianDialog::refreshLeftTable()
+{
+    QList<QStringList> rows;
+    for (const LeftOrderData &d : m_lists.left)
+        rows << d.columnTexts();
+    DispatchTable::fill(m_leftModel, rows);
+}
+
+void ShangJianDialog::refreshRightTable()
+{
+    QList<QStringList> rows;
+    for (const RightOrderData &d : m_lists.right)
+        rows << d.columnTexts();
+    DispatchTable::fill(m_rightModel, rows);
+}
+
+// --- Criteria box -------------------------------------------------------------------
+
+void ShangJianDialog::on_comboBox_currentIndexChanged(int index)
+{
+    DispatchFields::criterionChanged(ui->lineEdit_orderid2, isDateCriterion(index), this,
+                                     [this](const QString &date) { on_newDate(date); });
+}
+
+void ShangJianDialog::on_newDate(QString date)
+{
+    ui->lineEdit_orderid2->setText(date);
+}
+
+// --- Searches -------------------------------------------------------------------------
+
+void ShangJianDialog::on_pushButton_clicked()
+{
+    const QString text = ui->lineEdit_orderid->text();
+    if (text.trimmed().isEmpty()) {
+        warn(QStringLiteral("请输入订单号"));
+        return;
+    }
+    searchOrderNumber(text, true);
+    ui->pushButton->setText(QStringLiteral("检索中..."));
+    ui->pushButton->setEnabled(false);
+}
+
+void ShangJianDialog::on_pushButton_2_clicked()
+{
+    m_isLeftSearch = false;
+    const QString text = ui->lineEdit_orderid2->text();
+    const int index = ui->comboBox->currentIndex();
+    if (index < 0 || index >= kCriteriaCount)
+        return;
+    if (text.isEmpty()) {
+        warn(QString::fromUtf16(kCriteria[index].emptyWarning));
+        return;
+    }
+    if (index == 0)
+        searchOrderNumber(text, false);
+    else
+        search(kCriteria[index].type, text);
+    ui->pushButton_2->setEnabled(false);
+    ui->pushButton_2->setText(QStringLiteral("检索中..."));
+}
+
+void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
+{
+    QByteArray body = PutUpRequests::searchBody(OrderSearchType::OrderNumber, keyword);
+    m_isLeftSearch = toLeft;
+    postDataFunc(body);
+}
+
+void ShangJianDialog::search(OrderSearchType type, const QString &keyword)
+{
+    if (type == OrderSearchType::OrderNumber) {
+        searchOrderNumber(keyword, false);
+        return;
+    }
+    QByteArray body = PutUpRequests::searchBody(type, keyword);
+    if (type == OrderSearchType::PutUpDate)
+        qDebug() << "queryOrderByShangjianDate" << body;
+    postDataFunc(body);
+}
+
+QNetworkReply *ShangJianDialog::post(const QString &url, const QByteArray &body,
+                                     void (ShangJianDialog::*handler)(QNetworkReply *))
+{
+    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
+    return reply;
+}
+
+void ShangJianDialog::postDataFunc(QByteArray &body)
+{
+    post(g_url_order_list, body, &ShangJianDialog::queryCallBack)->setProperty(kToLeft, m_isLeftSearch);
+    qDebug() << "shangjian search order url:" << g_url_order_list;
+    qDebug() << "shangjian search order paras:" << body;
+}
+
+void ShangJianDialog::restoreSearchButtons()
+{
+    ui->pushButton_2->setEnabled(true);
+    ui->pushButton_2->setText(QStringLiteral("检索"));
+    ui->pushButton->setText(QStringLiteral("检索"));
+    ui->pushButton->setEnabled(true);
+}
+
+void ShangJianDialog::queryCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError()) {
+        restoreSearchButtons();
+        return;
+    }
+    qDebug() << "shangjian search Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
+    if (!r.isObject) {
+        restoreSearchButtons();
+        return;
+    }
+    if (r.code != QLatin1String("1")) {
+        warn(QStringLiteral("错误代码：") + r.code);
+        restoreSearchButtons();
+        return;
+    }
+    const QJsonArray orders = r.object.value(QLatin1String("data")).toArray();
+    if (orders.isEmpty()) {
+        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+    } else if (reply->property(kToLeft).toBool()) {
+        m_lists.addFound(orders);
+        refreshLeftTable();
+    } else {
+        m_lists.addSearched(orders);
+        refreshRightTable();
+    }
+    restoreSearchButtons();
+}
+
+// --- Putting up ----------------------------------------------------------------------
+
+void ShangJianDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Only Return acts; every other key stops here, so Escape keeps the window open.
+    if (event->key() != Qt::Key_Return)
+        return;
+    QWidget *focus = focusWidget();
+    if (focus == ui->lineEdit) {
+        const QString scanned = DispatchFields::takeScan(ui->lineEdit);
+        if (scanned.isEmpty())
+            return;
+        m_isScanShangJian = true;
+        postShangJian(scanned);
+    } else if (focus == ui->lineEdit_orderid) {
+        on_pushButton_clicked();
+    } else if (focus == ui->lineEdit_orderid2) {
+        on_pushButton_2_clicked();
+    }
+}
+
+void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
+{
+    m_isScanShangJian = false;
+    const int row = index.row();
+    if (row >= 0 && row < m_lists.left.size()) {
+        const QString orderId = m_lists.left.at(row).orderID;
+        postShangJian(orderId);
+        qDebug() << "leftDataList[row].orderID" << orderId;
+        m_lists.removeLeft(row);
+    }
+    refreshLeftTable();
+}
+
+void ShangJianDialog::postShangJian(const QString &orderId)
+{
+    const QByteArray body = PutUpRequests::putUpBody(orderId);
+    post(g_url_gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack)
+        ->setProperty(kScanned, m_isScanShangJian);
+    qDebug() << "shangjian url:" << g_url_gotodigitalid_post;
+    qDebug() << "shangjian paras:" << body;
+}
+
+void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError())
+        return;
+    qDebug() << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
+    if (r.isObject) {
+        const bool accepted = r.code == QLatin1String("1");
+        const bool alreadyUp = r.code == QLatin1String("1002");
+        if (!accepted && !alreadyUp) {
+            warn(r.message);
+            return;
+        }
+        // A scanned put-up that succeeds goes on without a box, so the next scan can follow.
+        if (alreadyUp || !reply->property(kScanned).toBool())
+            AppMessageBox::information(nullptr, QStringLiteral("提示"), r.message);
+        m_lists.addPutUp(r.object.value(QLatin1String("order")).toObject());
+        refreshRightTable();
+    }
+    ui->pushButton_2->setEnabled(true);
+    ui->pushButton_2->setText(QStringLiteral("检索"));
+}
+
+// --- Export ----------------------------------------------------------------------------
+
+void ShangJianDialog::on_pushButton_3_clicked()
+{
+    const QString name = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("上件导出文件");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    SpreadsheetExport::Table table;
+    table.headers = DispatchTable::headers(m_rightModel);
+    table.rows = DispatchTable::rows(m_rightModel);
+    SpreadsheetExport::askAndWrite(ui->tableView_right, documents + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
+                                   table);
+}

@@ -1,0 +1,73 @@
+#ifndef SHANGJIANDIALOG_H
+#define SHANGJIANDIALOG_H
+
+#include "ordersearch.h"
+#include "putuprecords.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QModelIndex>
+#include <QString>
+
+class QKeyEvent;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QStandardItemModel;
+
+namespace Ui {
+class ShangJianDialog;
+}
+
+// The put-up window "上件管理" (launcher tool 2): an order is put up (handed
+// on to the retouch stage) by scanning its id into the big field, or by
+// double-clicking it among the orders looked up by number on the left. The
+// right table lists put-up records found by one criterion, and the orders
+// put up here. Every search adds to its table; nothing empties them.
+class ShangJianDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ShangJianDialog(QWidget *parent = nullptr);
+    ~ShangJianDialog() override;
+
+    const QList<LeftOrderData> &leftData() const { return m_lists.left; }
+    const QList<RightOrderData> &rightData() const { return m_lists.right; }
+
+    void refreshLeftTable();
+    void refreshRightTable();
+
+    // Order-list searches; the look-up by number (toLeft) fills the left list.
+    void searchOrderNumber(const QString &keyword, bool toLeft);
+    void search(OrderSearchType type, const QString &keyword);
+    void postDataFunc(QByteArray &body);
+    // Puts one order up by its id, as given.
+    void postShangJian(const QString &orderId);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void on_pushButton_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_2_clicked();
+    void on_comboBox_currentIndexChanged(int index);
+    void on_newDate(QString date);
+    void queryCallBack(QNetworkReply *reply);
+    void queryShangjianCallBack(QNetworkReply *reply);
+    void on_tableView_left_doubleClicked(QModelIndex index);
+
+private:
+    void initTableView();
+    void restoreSearchButtons();
+    QNetworkReply *post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
+
+    bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
+    Ui::ShangJianDialog *ui;
+    bool m_isScanShangJian = false;  // the next put-up comes from the scan field
+    QStandardItemModel *m_leftModel = nullptr;
+    QStandardItemModel *m_rightModel = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+    PutUpLists m_lists;
+};
+
+#endif // SHANGJIANDIALOG_H

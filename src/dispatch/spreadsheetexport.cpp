@@ -1,0 +1,119 @@
+#include "spreadsheetexport.h"
+
+#include "appmessagebox.h"
+#include "filedialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+namespace SpreadsheetExport {
+
+namespace {
+QByteArray localPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();  // libxlsxwriter takes UTF-8 names on Windows
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+bool writeWorkbook(const QString &path, const Table &table, QString *error)
+{
+    lxw_workbook *workbook = workbook_new(localPath(path).constData());
+    if (!workbook) {
+        *error = QStringLiteral("cannot create the workbook");
+        return false;
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+
+    lxw_row_t row = 0;
+    auto writeRow = [&](const QStringList &cells, lxw_format *format) {
+        for (int col = 0; col < cells.size(); ++col) {
+            if (!cells.at(col).isEmpty())
+                worksheet_write_string(sheet, row, lxw_col_t(col), cells.at(col).toUtf8().constData(), format);
+        }
+        ++row;
+    };
+    if (!table.title.isEmpty())
+        writeRow({table.title}, bold);
+    writeRow(table.headers, bold);
+    for (const QStringList &cells : table.rows)
+        writeRow(cells, nullptr);
+    if (!table.headers.isEmpty())
+        worksheet_set_column(sheet, 0, lxw_col_t(table.headers.size() - 1), 16, nullptr);
+
+    const lxw_error result = workbook_close(workbook);
+    if (result != LXW_NO_ERROR) {
+        *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString xlsxPath(const QString &chosen)
+{
+    if (chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return chosen;
+    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return chosen + QLatin1Char('x');
+    return chosen + QStringLiteral(".xlsx");
+}
+
+bool write(const QString &path, const Table &table, QString *error)
+{
+    QString reason;
+    // Written beside the target first, so a failed export never leaves a
+    // broken workbook where a good file was.
+    QString partial;
+    {
+        QTemporaryFile reserve(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
+        if (!reserve.open()) {
+            reason = reserve.errorString();
+        } else {
+            reserve.setAutoRemove(false);
+            partial = reserve.fileName();
+        }
+    }
+    bool ok = !partial.isEmpty() && writeWorkbook(partial, table, &reason);
+    if (ok && QFileInfo::exists(path) && !QFile::remove(path)) {
+        reason = QStringLiteral("cannot replace the existing file");
+        ok = false;
+    }
+    if (ok && !QFile::rename(partial, path)) {
+        reason = QStringLiteral("cannot move the workbook into place");
+        ok = false;
+    }
+    if (!ok) {
+        if (!partial.isEmpty())
+            QFile::remove(partial);
+        if (error)
+            *error = reason;
+    }
+    return ok;
+}
+
+QString askAndWrite(QWidget *parent, const QString &startPath, const Table &table)
+{
+    const QString chosen = FileDialogs::getSaveFileName(parent, QStringLiteral("保存"), startPath,
+                                                        QStringLiteral("Excel 文件(*.xls *.xlsx)"));
+    if (chosen.isEmpty())
+        return QString();
+    const QString path = xlsxPath(chosen);
+    QString error;
+    if (!write(path, table, &error)) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                   QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
+        return QString();
+    }
+    return path;
+}
+
+} // namespace SpreadsheetExport

@@ -1,0 +1,39 @@
+#ifndef SPREADSHEETEXPORT_H
+#define SPREADSHEETEXPORT_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The tables the send-out and put-up windows export, written as .xlsx
+// workbooks (libxlsxwriter): an optional title row, the header row, then one
+// row per table row, every cell as text (ids and dates keep their leading
+// zeros).
+namespace SpreadsheetExport {
+
+struct Table
+{
+    QString title;             // first row when not empty
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+// Writes the workbook. An existing file is replaced only once the new one is
+// complete. False with a reason in `error` when it cannot be written.
+bool write(const QString &path, const Table &table, QString *error = nullptr);
+
+// The name a chosen file is written under: ".xlsx" replaces ".xls" and is
+// added when the name has neither.
+QString xlsxPath(const QString &chosen);
+
+// Asks for the file with the save dialog (caption "保存", filter
+// "Excel 文件(*.xls *.xlsx)", starting at `startPath`) and writes the table
+// there; a failure is shown in a "警告" box. Returns the file written, or an
+// empty text when the user cancelled or the file could not be written.
+QString askAndWrite(QWidget *parent, const QString &startPath, const Table &table);
+
+} // namespace SpreadsheetExport
+
+#endif // SPREADSHEETEXPORT_H

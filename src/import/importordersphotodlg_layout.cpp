@@ -1,0 +1,286 @@
+// The batch import window's widget tree, built in code (the window has no
+// form): the import types, the order list, the order panel, the name fields
+// and the chosen and imported files.
+
+#include "importordersphotodlg.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+void importOrdersPhotoDlg::initUI()
+{
+    m_mainLayout = new QHBoxLayout(this);
+    m_mainSpliter = new QSplitter(Qt::Horizontal, this);
+    m_mainSpliter->setObjectName(QStringLiteral("mainSpliter"));
+    m_mainLayout->addWidget(m_mainSpliter);
+
+    auto *leftFrame = new QFrame(m_mainSpliter);
+    leftFrame->setObjectName(QStringLiteral("leftFrame"));
+    auto *rightFrame = new QFrame(m_mainSpliter);
+    rightFrame->setObjectName(QStringLiteral("rightFrame"));
+    m_mainSpliter->addWidget(leftFrame);
+    m_mainSpliter->addWidget(rightFrame);
+    m_mainSpliter->setStretchFactor(0, 4);
+    m_mainSpliter->setStretchFactor(1, 2);
+
+    // Left: import types, order list, tick buttons.
+    auto *leftLayout = new QVBoxLayout(leftFrame);
+    auto *typeBox = new QGroupBox(leftFrame);
+    auto *typeLayout = new QHBoxLayout(typeBox);
+    m_typeGroup = new QButtonGroup(this);
+    const QStringList typeTexts = {QStringLiteral("导入原片"), QStringLiteral("导入成品/精修"),
+                                   QStringLiteral("导入设计"), QStringLiteral("试拍视频"),
+                                   QStringLiteral("精修视频"), QStringLiteral("导入N8")};
+    for (int id = 0; id < typeTexts.size(); ++id) {
+        auto *radio = new QRadioButton(typeTexts.at(id), typeBox);
+        radio->setObjectName(QStringLiteral("typeRadio%1").arg(id));
+        m_typeGroup->addButton(radio, id);
+        typeLayout->addWidget(radio);
+    }
+    m_typeGroup->button(ImportFine)->setChecked(true);
+    leftLayout->addWidget(typeBox);
+    leftLayout->addSpacing(20);
+    initOrderListPanel(leftLayout);
+
+    auto *tickRow = new QHBoxLayout;
+    m_selectAllBtn = new QPushButton(QStringLiteral("全选"), leftFrame);
+    m_selectAllBtn->setObjectName(QStringLiteral("selectAllBtn"));
+    m_cancelAllBtn = new QPushButton(QStringLiteral("取消选中"), leftFrame);
+    m_cancelAllBtn->setObjectName(QStringLiteral("cancelAllBtn"));
+    m_delAllOrdersBtn = new QPushButton(QStringLiteral("删除选中"), leftFrame);
+    m_delAllOrdersBtn->setObjectName(QStringLiteral("delAllOrdersBtn"));
+    for (QPushButton *button : {m_selectAllBtn, m_cancelAllBtn, m_delAllOrdersBtn}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        tickRow->addWidget(button);
+    }
+    tickRow->addStretch();
+    leftLayout->addLayout(tickRow);
+
+    // Right: mode caption, order info, name fields, chosen and imported files.
+    auto *rightLayout = new QVBoxLayout(rightFrame);
+    m_rightTitle = new QLabel(QStringLiteral("导片模式：成品"), rightFrame);
+    m_rightTitle->setObjectName(QStringLiteral("rightTitle"));
+    rightLayout->addWidget(m_rightTitle);
+    rightLayout->addSpacing(20);
+    initOrderInfoPanel(rightLayout);
+    rightLayout->addSpacing(20);
+    initSelectImgPanel(rightLayout);
+}
+
+void importOrdersPhotoDlg::initOrderListPanel(QVBoxLayout *layout)
+{
+    QWidget *owner = layout->parentWidget();
+    auto *headRow = new QHBoxLayout;
+    headRow->addWidget(new QLabel(QStringLiteral("订单列表："), owner));
+    headRow->addStretch();
+    m_upDataVideoUrlsBtn = new QPushButton(owner);
+    m_upDataVideoUrlsBtn->setObjectName(QStringLiteral("upDataVideoUrlsBtn"));
+    m_upDataVideoUrlsBtn->setText(QStringLiteral("更新视频到选片系统"));
+    m_upDataVideoUrlsBtn->setFocusPolicy(Qt::NoFocus);
+    m_upDataVideoUrlsBtn->hide();
+    headRow->addWidget(m_upDataVideoUrlsBtn);
+    headRow->addSpacing(20);
+    m_addNewOrderBtn = new QPushButton(QStringLiteral("添加订单"), owner);
+    m_addNewOrderBtn->setObjectName(QStringLiteral("addNewOrderBtn"));
+    m_addNewOrderBtn->setFocusPolicy(Qt::NoFocus);
+    headRow->addWidget(m_addNewOrderBtn);
+    headRow->addSpacing(20);
+    m_importAllOrdersBtn = new QPushButton(QStringLiteral("批量导片"), owner);
+    m_importAllOrdersBtn->setObjectName(QStringLiteral("importAllOrdersBtn"));
+    m_importAllOrdersBtn->setFocusPolicy(Qt::NoFocus);
+    headRow->addWidget(m_importAllOrdersBtn);
+    layout->addLayout(headRow);
+
+    m_ordersTableWgt = new QTableWidget(owner);
+    m_ordersTableWgt->setObjectName(QStringLiteral("ordersTableWgt"));
+    m_ordersTableWgt->setColumnCount(6);
+    m_ordersTableWgt->setHorizontalHeaderLabels({QStringLiteral("订单号"), QStringLiteral("所属门店"),
+                                                 QStringLiteral("客户姓名"), QStringLiteral("导片状态"),
+                                                 QStringLiteral("操作区"), QStringLiteral("导片进度")});
+    const int widths[] = {200, 150, 150, 80, 200, 180};
+    for (int c = 0; c < 6; ++c)
+        m_ordersTableWgt->setColumnWidth(c, widths[c]);
+    m_ordersTableWgt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ordersTableWgt->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ordersTableWgt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ordersTableWgt->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_ordersTableWgt);
+
+    m_openOrderPathAction = new QAction(QStringLiteral("查看照片"), this);
+    m_ordersTableMenu = new QMenu(m_ordersTableWgt);
+    m_ordersTableMenu->addAction(m_openOrderPathAction);
+}
+
+void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
+{
+    QWidget *owner = layout->parentWidget();
+    auto *grid = new QGridLayout;
+    auto title = [owner](const QString &text) {
+        auto *label = new QLabel(text, owner);
+        label->setProperty("titleS", true);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    auto value = [owner](const char *name) {
+        auto *label = new QLabel(owner);
+        label->setObjectName(QLatin1String(name));
+        label->setProperty("info", true);
+        return label;
+    };
+    m_orderNumberLbl = value("orderNumberLbl");
+    m_photoTypeLbl = value("photoTypeLbl");
+    m_serviceTimesLbl = value("serviceTimesLbl");
+    m_babyNameLbl = value("babyNameLbl");
+    m_womanNameLbl = value("womanNameLbl");
+    m_manNameLbl = value("manNameLbl");
+    m_comboNameLbl = value("comboNameLbl");
+    m_bookShopLbl = value("bookShopLbl");
+    m_bookTimeLbl = value("bookTimeLbl");
+    m_photographerLbl = value("photographerLbl");
+    m_makeupLbl = value("makeupLbl");
+    m_childHandlerLbl = value("childHandlerLbl");
+    m_babyNameTitle = title(QStringLiteral("宝宝姓名："));
+    m_babyNameTitle->setObjectName(QStringLiteral("babyNameTitle"));
+
+    struct Cell { QLabel *title; QLabel *value; };
+    const Cell cells[4][3] = {
+        {{title(QStringLiteral("订单号：")), m_orderNumberLbl},
+         {title(QStringLiteral("拍照类型：")), m_photoTypeLbl},
+         {title(QStringLiteral("服务次数：")), m_serviceTimesLbl}},
+        {{title(QStringLiteral("女士姓名：")), m_womanNameLbl},
+         {title(QStringLiteral("男士姓名：")), m_manNameLbl},
+         {m_babyNameTitle, m_babyNameLbl}},
+        {{title(QStringLiteral("套系名：")), m_comboNameLbl},
+         {title(QStringLiteral("预约门店：")), m_bookShopLbl},
+         {title(QStringLiteral("成交日期：")), m_bookTimeLbl}},
+        {{title(QStringLiteral("摄影师：")), m_photographerLbl},
+         {title(QStringLiteral("化妆师：")), m_makeupLbl},
+         {title(QStringLiteral("引逗师：")), m_childHandlerLbl}},
+    };
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            grid->addWidget(cells[r][c].title, r, 2 * c);
+            grid->addWidget(cells[r][c].value, r, 2 * c + 1);
+        }
+    }
+
+    m_orderPathLbl = value("orderPathLbl");
+    m_bakPathLbl = value("bakPathLbl");
+    m_n8PathLbl = value("n8PathLbl");
+    // Folder paths are long: they wrap rather than widen the window past a
+    // small screen.
+    for (QLabel *path : {m_orderPathLbl, m_bakPathLbl, m_n8PathLbl})
+        path->setWordWrap(true);
+    m_reImportBtn = new QPushButton(QStringLiteral("重新导片"), owner);
+    m_reImportBtn->setObjectName(QStringLiteral("reImportBtn"));
+    m_reImportBtn->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(title(QStringLiteral("订单路径：")), 4, 0);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_orderPathLbl, 1);
+    pathRow->addSpacing(40);
+    pathRow->addWidget(m_reImportBtn);
+    pathRow->addStretch();
+    grid->addLayout(pathRow, 4, 1, 1, 5);
+    grid->addWidget(title(QStringLiteral("订单备份路径：")), 5, 0);
+    grid->addWidget(m_bakPathLbl, 5, 1, 1, 5);
+    grid->addWidget(title(QStringLiteral("订单N8路径：")), 6, 0);
+    grid->addWidget(m_n8PathLbl, 6, 1);
+
+    auto *openRow = new QHBoxLayout;
+    openRow->setContentsMargins(10, 10, 0, 0);
+    m_openOrderPhotoPathBtn = new QPushButton(QStringLiteral("打开路径"), owner);
+    m_openOrderPhotoPathBtn->setObjectName(QStringLiteral("openOrderPhotoPathBtn"));
+    m_openOrderOriginPathBtn = new QPushButton(QStringLiteral("打开原始档路径"), owner);
+    m_openOrderOriginPathBtn->setObjectName(QStringLiteral("openOrderOriginPathBtn"));
+    openRow->addWidget(m_openOrderPhotoPathBtn);
+    openRow->addSpacing(20);
+    openRow->addWidget(m_openOrderOriginPathBtn);
+    openRow->addStretch();
+    grid->addLayout(openRow, 7, 0, 1, 5);
+    layout->addLayout(grid);
+}
+
+void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
+{
+    QWidget *owner = layout->parentWidget();
+    auto *nameBox = new QGroupBox(owner);
+    auto *nameGrid = new QGridLayout(nameBox);
+    auto *folderTitle = new QLabel(QStringLiteral("文件夹后缀:"), nameBox);
+    folderTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_prefieFolderEdit = new QLineEdit(nameBox);
+    m_prefieFolderEdit->setObjectName(QStringLiteral("prefieFolderEdit"));
+    auto *imageTitle = new QLabel(QStringLiteral("照片后缀:"), nameBox);
+    imageTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_prefieImageEdit = new QLineEdit(nameBox);
+    m_prefieImageEdit->setObjectName(QStringLiteral("prefieImageEdit"));
+    nameGrid->addWidget(folderTitle, 0, 0);
+    nameGrid->addWidget(m_prefieFolderEdit, 0, 1, Qt::AlignLeft);
+    nameGrid->addWidget(imageTitle, 0, 2);
+    nameGrid->addWidget(m_prefieImageEdit, 0, 3, Qt::AlignLeft);
+    layout->addWidget(nameBox);
+
+    // Kept out of every layout and without a parent: the field is never shown,
+    // yet it still receives the order's folder name on each row click.
+    m_prefieOrderTitle = new QLabel(QStringLiteral("订单前缀:"));
+    m_prefieOrderEdit = new QLineEdit;
+    m_prefieOrderEdit->setObjectName(QStringLiteral("prefieOrderEdit"));
+
+    auto *filesRow = new QHBoxLayout;
+    auto *selectColumn = new QVBoxLayout;
+    m_selectImgTitle = new QLabel(QStringLiteral("选择的照片："), owner);
+    selectColumn->addWidget(m_selectImgTitle);
+    m_selectImgTableWgt = new QTableWidget(owner);
+    m_selectImgTableWgt->setObjectName(QStringLiteral("selectImgTableWgt"));
+    m_selectImgTableWgt->setColumnCount(1);
+    m_selectImgTableWgt->setHorizontalHeaderLabels({QStringLiteral("照片名")});
+    m_selectImgTableWgt->setSelectionMode(QAbstractItemView::NoSelection);
+    m_selectImgTableWgt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_selectImgTableWgt->horizontalHeader()->setStretchLastSection(true);
+    selectColumn->addWidget(m_selectImgTableWgt);
+    filesRow->addLayout(selectColumn, 1);
+    initImportedImgPanel(filesRow);
+    layout->addLayout(filesRow);
+}
+
+void importOrdersPhotoDlg::initImportedImgPanel(QHBoxLayout *layout)
+{
+    QWidget *owner = m_selectImgTableWgt->parentWidget();
+    auto *column = new QVBoxLayout;
+    m_importedImgTitle = new QLabel(QStringLiteral("已经导入的照片："), owner);
+    column->addWidget(m_importedImgTitle);
+    m_importedImgLstWgt = new QListWidget(owner);
+    m_importedImgLstWgt->setObjectName(QStringLiteral("importedImgLstWgt"));
+    m_importedImgLstWgt->setViewMode(QListView::IconMode);
+    m_importedImgLstWgt->setIconSize(QSize(1000, 1000));
+    m_importedImgLstWgt->setResizeMode(QListView::Adjust);
+    m_importedImgLstWgt->setMovement(QListView::Static);
+    m_importedImgLstWgt->setDragEnabled(false);
+    m_importedImgLstWgt->setSpacing(10);
+    m_importedImgLstWgt->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_importedImgLstWgt->setContextMenuPolicy(Qt::CustomContextMenu);
+    column->addWidget(m_importedImgLstWgt);
+    layout->addLayout(column, 3);
+
+    m_importedImgMenu = new QMenu(m_importedImgLstWgt);
+    auto *openAction = new QAction(QStringLiteral("打开照片目录"), this);
+    auto *deleteAction = new QAction(QStringLiteral("删除选中照片"), this);
+    m_importedImgMenu->addAction(openAction);
+    m_importedImgMenu->addSeparator();
+    m_importedImgMenu->addAction(deleteAction);
+    connect(openAction, &QAction::triggered, this, &importOrdersPhotoDlg::openImportedImgSlot);
+    connect(deleteAction, &QAction::triggered, this, &importOrdersPhotoDlg::deleteImportedImgSlot);
+}

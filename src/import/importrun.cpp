@@ -1,0 +1,655 @@
+#include "importrun.h"
+
+#include "backendreply.h"
+#include "fileoperation.h"
+#include "globals.h"
+#include "httprequest.h"
+#include "importordermodel.h"
+#include "importorderthread.h"
+#include "importreport.h"
+#include "n8importthread.h"
+#include "orderfoldertree.h"
+#include "pathutil.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+// A folder path with exactly one trailing separator, so sub-folder names can
+// be appended directly. An empty path stays empty.
+QString withSeparator(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.avi"), QStringLiteral("*.m4v"),
+                                   QStringLiteral("*.wmv")};
+
+int countEntries(const QString &dir, const QStringList &filters)
+{
+    QDir folder(PathUtil::normalize(dir));
+    if (!folder.exists())
+        return 0;
+    return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
+}
+
+bool isVideo(int type)
+{
+    return type == ImportTrialVideo || type == ImportFineVideo;
+}
+
+} // namespace
+
+ImportRun::ImportRun(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<QList<N8FileInfo>>("QList<N8FileInfo>");
+    qRegisterMetaType<N8FileInfo>("N8FileInfo");
+}
+
+ImportRun::~ImportRun()
+{
+    stopAndWait();
+}
+
+// --- Counters ----------------------------------------------------------------------
+
+int ImportRun::countJpgFiles(const QString &dir)
+{
+    return countEntries(dir, {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
+}
+
+int ImportRun::countVideoFiles(const QString &dir)
+{
+    return countEntries(dir, kVideoFilters);
+}
+
+void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
+{
+    const QString path = withSeparator(order->getCurOrderPath());
+    if (path.isEmpty())
+        return;
+    if (isVideo(importType)) {
+        const QString folder = path + OrderFolderTree::foldersOf(importType).store;
+        if (QDir(PathUtil::normalize(folder)).exists())
+            order->setSelectedCountOfType(importType, quint16(countVideoFiles(folder)));
+        return;
+    }
+    // An image type counts its folder once the tree has its thumbnail folder.
+    const OrderFolderTree::KindFolders folders =
+        OrderFolderTree::foldersOf(importType <= ImportDesign ? importType : ImportPhoto);
+    if (!QDir(PathUtil::normalize(path + folders.thumb1000)).exists())
+        return;
+    const int count = countEntries(path + folders.store,
+                                   {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
+    if (importType <= ImportDesign)
+        order->setSelectedCountOfType(importType, quint16(count));
+}
+
+int ImportRun::serverCount(ImportOrderModel *order) const
+{
+    const QString folder = withSeparator(order->getCurOrderPath());
+    if (folder.isEmpty() || m_importType > ImportFineVideo)
+        return 0;
+    const QString store = folder + OrderFolderTree::foldersOf(m_importType).store;
+    return isVideo(m_importType) ? countVideoFiles(store) : countJpgFiles(store);
+}
+
+// Photos have their backup copies in "照片/"; finished photos are counted in
+// the backup's "成品/" as the back end expects, though nothing is written there.
+int ImportRun::backupCount(ImportOrderModel *order) const
+{
+    const QString folder = withSeparator(order->getCurOrderBakPath());
+    if (folder.isEmpty() || (m_importType != ImportPhoto && m_importType != ImportFine))
+        return 0;
+    return countJpgFiles(folder + OrderFolderTree::foldersOf(m_importType).store);
+}
+
+// --- Start --------------------------------------------------------------------------
+
+// Proves that a folder can be written below the server root. The test folder
+// has a name no one else uses, is made as one level and is removed only when
+// this test made it, so nothing that was there before is ever touched.
+bool ImportRun::writeTestRoot(const QString &root) const
+{
+    const QString path = PathUtil::normalize(withSeparator(root)) + QStringLiteral("Vantor-write-test-")
+                         + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qDebug() << "delPath==" << path;
+    if (QFileInfo::exists(path))
+        return true;  // cannot happen with a fresh id; never touch what exists
+    if (!QDir().mkdir(path))
+        return false;
+    QDir().rmdir(path);
+    return true;
+}
+
+ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) const
+{
+    StartCheck result;
+    if (orders.isEmpty()) {
+        result.refusal = Refusal::NothingToImport;
+        return result;
+    }
+    int open = 0;
+    for (ImportOrderModel *order : orders) {
+        const QString root = order->getPicRoot();
+        if (!root.isEmpty() && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
+            result.refusal = Refusal::NoWriteAccess;
+            return result;
+        }
+        if (isVideo(m_importType) && order->fileListOfType(m_importType).isEmpty())
+            result.refusal = Refusal::NoVideosPicked;
+        else if (m_importType == ImportN8Dir && order->getN8Str1().isEmpty())
+            result.refusal = Refusal::NoN8FolderPicked;
+        else if (m_importType <= ImportDesign && order->fileListOfType(m_importType).isEmpty())
+            result.refusal = Refusal::NoPhotosPicked;
+        if (result.refusal != Refusal::None)
+            return result;
+        qDebug() << "orderMdl is:" << order->getOrderFolderName();
+        qDebug() << "orderMdl isImported:" << order->isImportedOfType(m_importType);
+        if (!order->isImportedOfType(m_importType))
+            ++open;
+    }
+    if (open == 0) {
+        result.refusal = Refusal::NothingToImport;
+        return result;
+    }
+    if (m_importType != ImportN8Dir) {
+        for (ImportOrderModel *order : orders) {
+            const QString path = order->getCurOrderPath();
+            if (!path.isEmpty() && !FileOperation::isDirExist(withSeparator(path) + OrderFolderTree::finished))
+                result.orders << order->getOrderFolderName();
+        }
+        if (!result.orders.isEmpty())
+            result.refusal = Refusal::FinishedFolderMissing;
+    }
+    return result;
+}
+
+ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, int importType)
+{
+    if (m_running)
+        return {Refusal::NothingToImport, {}};
+    m_importType = importType;
+    const StartCheck result = check(orders);
+    if (result.refusal != Refusal::None)
+        return result;
+
+    m_orders = orders;
+    m_ordersToImport = 0;
+    for (ImportOrderModel *order : orders)
+        m_ordersToImport += order->isImportedOfType(importType) ? 0 : 1;
+    m_running = true;
+    m_closing = false;
+    m_finishedOrderCount = 0;
+    m_unfinishedOrders.clear();
+    m_stop = ImportStop::forRun();
+    emit runStarted();
+    startNextOrder(0);
+    return result;
+}
+
+// Starts the first order from `fromRow` on whose import of the type is still
+// open. Returns false when there is none.
+bool ImportRun::startNextOrder(int fromRow)
+{
+    for (int r = qMax(0, fromRow); r < m_orders.size(); ++r) {
+        if (!m_orders.at(r)->isImportedOfType(m_importType)) {
+            startOrder(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ImportRun::startOrder(int row)
+{
+    ImportOrderModel *order = m_orders.at(row);
+    m_inWork = InWork();
+    m_inWork.picCountBefore = serverCount(order);
+    m_inWork.bakPicCountBefore = backupCount(order);
+
+    // The order folder is composed as root + month folder, so a root without
+    // its trailing separator would put the tree beside the root.
+    g_picPath = withSeparator(order->getPicRoot());
+    g_bakPicPath = withSeparator(order->getBakPicRoot());
+    g_homePicPath = order->getHomePicRoot();
+    g_n8Path = order->getN8ServerPath();
+
+    m_orderInWork = order;
+    m_stage = Stage::Importing;
+    m_storedInWork = 0;
+    emit orderStarted(row);
+    auto *thread = new ImportOrderThread(order, static_cast<ImportTypeEnum>(m_importType), nullptr);
+    thread->setObjectName(order->getOrderFolderName());
+    thread->setProperty("row", row);
+    thread->setStop(m_stop);
+
+    // What the folder builders report on this thread decides whether the order
+    // can start at all; it is read right here, not left to a later signal.
+    int builderError = 0;
+    bool folderMissing = false;
+    bool n8DirFailed = false;
+    {
+        const QMetaObject::Connection errors = connect(
+            thread, &ImportOrderThread::importImageThreadError, this,
+            [&builderError](uchar code) { builderError = code; }, Qt::DirectConnection);
+        const QMetaObject::Connection folder = connect(
+            thread, &ImportOrderThread::checkOrderPicPathSigl, this, [&folderMissing] { folderMissing = true; },
+            Qt::DirectConnection);
+        const QMetaObject::Connection n8 = connect(
+            thread, &ImportOrderThread::importDirN8ThreadError, this, [&n8DirFailed] { n8DirFailed = true; },
+            Qt::DirectConnection);
+        if (m_importType == ImportN8Dir) {
+            thread->createN8Dir(g_n8Path);
+        } else {
+            thread->createOrderDir(g_picPath, g_bakPicPath);
+            if (order->getCurOrderPath().isEmpty())
+                folderMissing = true;
+        }
+        disconnect(errors);
+        disconnect(folder);
+        disconnect(n8);
+    }
+
+    if (builderError != 0 || folderMissing || n8DirFailed) {
+        delete thread;
+        m_stage = Stage::None;
+        if (builderError == 1 || builderError == 2) {
+            emit rootError(builderError);
+            endOrderWithoutImport(row);
+        } else if (n8DirFailed) {
+            emit n8TargetFailed(g_n8Path);
+            endOrderWithoutImport(row);
+        } else {
+            stopRun(&ImportRun::folderNameRefused);  // the builder has stopped the import
+        }
+        return;
+    }
+
+    if (m_importType != ImportN8Dir)
+        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0);
+
+    // The end-of-thread check runs before the thread object is released.
+    connect(thread, &QThread::finished, this, &ImportRun::importThreadFinishedSlot);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &ImportOrderThread::hasImportedImgCount, this, &ImportRun::importProgressSlot);
+    connect(thread, &ImportOrderThread::hasFinishedImportSigl, this, &ImportRun::finishedImportOrderSlot);
+    connect(thread, &ImportOrderThread::importImageThreadError, this, &ImportRun::handleImportImageError);
+    connect(thread, &ImportOrderThread::checkDiskSizeSigl, this, &ImportRun::lookDiskSizeSlot);
+    connect(thread, &ImportOrderThread::checkOrderPicPathSigl, this, &ImportRun::lookPicPathSlot);
+    connect(thread, &ImportOrderThread::startImportDirN8ThreadSigl, this, &ImportRun::startImportCopyN8ProgressSlot);
+    connect(thread, &ImportOrderThread::importFileFailedSigl, this, &ImportRun::importFileFailedSlot);
+    connect(thread, &ImportOrderThread::fileStoredSigl, this, &ImportRun::fileStoredSlot);
+    // Counted as the files are placed, so the count is exact even when the
+    // window goes before the queued reports arrive.
+    // (The thread is the context: the count goes on while the run waits for a
+    // thread it stopped; the run outlives its threads.)
+    connect(
+        thread, &ImportOrderThread::fileStoredSigl, thread, [this] { ++m_storedInWork; }, Qt::DirectConnection);
+    m_importThread = thread;
+    thread->start();
+}
+
+// --- Following the order in work --------------------------------------------------
+
+int ImportRun::rowOfSender() const
+{
+    QObject *source = sender();
+    if (!source)
+        return -1;
+    bool ok = false;
+    const int row = source->property("row").toInt(&ok);
+    return ok ? row : -1;
+}
+
+void ImportRun::importProgressSlot(ushort imgCount, ushort totalCount)
+{
+    if (m_closing)
+        return;
+    const int row = rowOfSender();
+    if (validRow(row))
+        emit progress(row, imgCount, totalCount);
+}
+
+void ImportRun::fileStoredSlot(QString picPath, QString storedName)
+{
+    m_inWork.stored.append({picPath, storedName});
+}
+
+// The names the picked files of the order in work were stored under, in pick
+// order (files are placed in the order the workers finish them).
+QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order) const
+{
+    QList<QPair<QString, QString>> stored = m_inWork.stored;
+    QStringList names;
+    for (const QString &picked : order->fileListOfType(m_importType)) {
+        auto it = std::find_if(stored.begin(), stored.end(),
+                               [&picked](const QPair<QString, QString> &s) { return s.first == picked; });
+        if (it == stored.end())
+            return {};
+        names << it->second;
+        stored.erase(it);
+    }
+    return names;
+}
+
+void ImportRun::importFileFailedSlot(QString picPath)
+{
+    if (m_closing || !m_running)
+        return;
+    qDebug() << "import failed for" << picPath;
+    ++m_inWork.failedFiles;
+}
+
+void ImportRun::finishedImportOrderSlot(ushort totalCount)
+{
+    if (m_closing || !m_running)
+        return;
+    const int row = rowOfSender();
+    if (!validRow(row) || m_orders.at(row) != m_orderInWork)
+        return;
+    m_stage = Stage::None;
+    ++m_finishedOrderCount;
+    ImportOrderModel *order = m_orders.at(row);
+    qDebug() << QStringLiteral("%1 import finished").arg(sender()->objectName());
+
+    const int picnumber = serverCount(order) - m_inWork.picCountBefore;
+    const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
+    qDebug() << "updateFinishInfo2----";
+    // Videos are reported under the names they were stored with (two clips of
+    // one name in one pick get two names).
+    updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
+                     storedNamesInPickOrder(order));
+    qDebug() << "updateFinishInfo1----";
+    countServerFiles(order, m_importType);
+    order->setImportedCountOfType(m_importType, totalCount);
+    order->setImportedOfType(m_importType, true);
+    qDebug() << "2orderMdl row is:" << row;
+    emit orderImported(row);
+
+    if (!startNextOrder(row + 1))
+        checkRunEnd();
+}
+
+void ImportRun::handleImportImageError(uchar errorCode)
+{
+    // The thread goes on with the order; the window says what went wrong.
+    if (!m_closing && (errorCode == 1 || errorCode == 2))
+        emit rootError(errorCode);
+}
+
+void ImportRun::lookDiskSizeSlot(QString picPath)
+{
+    Q_UNUSED(picPath)
+    if (m_closing || !m_running)
+        return;
+    stopRun(&ImportRun::diskFull);
+}
+
+void ImportRun::lookPicPathSlot()
+{
+    if (m_closing || !m_running)
+        return;
+    stopRun(&ImportRun::folderNameRefused);
+}
+
+// A stop warning: the window shows it while handling the signal; then the
+// stopped thread is waited for before the run lifts its stop, so the thread
+// cannot carry on with the order, and the run ends.
+void ImportRun::stopRun(void (ImportRun::*warning)())
+{
+    m_stage = Stage::None;
+    emit(this->*warning)();
+    if (m_importThread)
+        m_importThread->wait();
+    if (m_stop)
+        m_stop->release();
+    endOfRun();
+}
+
+void ImportRun::importThreadFinishedSlot()
+{
+    auto *thread = qobject_cast<ImportOrderThread *>(sender());
+    if (m_closing || !thread || thread != m_importThread)
+        return;
+    m_importThread = nullptr;
+    if (!m_running || m_stage != Stage::Importing)
+        return;
+    // The thread ended without finishing its order and without a stop warning
+    // (a file failed, a root vanished, no N8 plan came).
+    qDebug() << thread->objectName() << "ended without finishing its order";
+    endOrderWithoutImport(m_orders.indexOf(m_orderInWork));
+}
+
+// The order at `row` could not be imported: it keeps its open flag, is named at
+// the end of the run, and the run goes on with the following order.
+void ImportRun::endOrderWithoutImport(int row)
+{
+    m_stage = Stage::None;
+    if (validRow(row)) {
+        QString entry = m_orders.at(row)->getOrderFolderName();
+        const int failed = m_inWork.failedFiles + m_inWork.n8Failed;
+        if (failed > 0)
+            entry += QStringLiteral("（%1个文件未能导入）").arg(failed);
+        m_unfinishedOrders << entry;
+    }
+    if (!m_running)
+        return;
+    if (!startNextOrder(row + 1))
+        checkRunEnd();
+}
+
+void ImportRun::checkRunEnd()
+{
+    qDebug() << "finishtCount:" << m_finishedOrderCount << m_orders.size() << m_ordersToImport;
+    if (m_finishedOrderCount + m_unfinishedOrders.size() < m_ordersToImport || m_stage != Stage::None)
+        return;
+    qDebug() << "All orders import finished";
+    emit allDone(m_finishedOrderCount, m_unfinishedOrders);
+    endOfRun();
+}
+
+void ImportRun::endOfRun()
+{
+    m_running = false;
+    m_stage = Stage::None;
+    m_orderInWork = nullptr;
+    emit runEnded();
+}
+
+void ImportRun::stopAndWait()
+{
+    m_closing = true;
+    if (m_importThread) {
+        ImportOrderThread *thread = m_importThread;
+        disconnect(thread, nullptr, this, nullptr);
+        if (thread->isRunning()) {
+            // Only this run's thread: another window may be importing.
+            thread->requestInterruption();
+            thread->wait();
+        }
+    }
+    m_n8Pool.clear();
+    m_n8Pool.waitForDone();
+    m_running = false;
+    m_stage = Stage::None;
+}
+
+// --- N8 copies --------------------------------------------------------------------
+
+void ImportRun::startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir)
+{
+    if (m_closing || !m_running)
+        return;
+    const int row = rowOfSender();
+    if (!validRow(row) || m_orders.at(row) != m_orderInWork)
+        return;
+    const int n = list.size();
+    qDebug() << "listlist=" << n;
+    emit progress(row, 0, n);
+    m_inWork.n8Copied = 0;
+    m_stage = Stage::Copying;
+    if (n == 0) {
+        // Nothing to copy: the order is complete as it stands, unless the
+        // picked folder is gone, which must not be reported as copied.
+        if (QDir(PathUtil::normalize(m_orderInWork->getN8Str1())).exists())
+            finishOrderN8(row, toDir);
+        else
+            endOrderWithoutImport(row);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        m_n8Pool.start(new N8ImportThread(row, i + 1, n, toDir, list.at(i), this), 0);
+}
+
+void ImportRun::importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir)
+{
+    Q_UNUSED(currentCount)
+    n8CopyReported(row, totalCount, toDir);
+}
+
+void ImportRun::importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir,
+                                       QString sourcePath)
+{
+    Q_UNUSED(currentCount)
+    if (m_closing || !m_running || m_stage != Stage::Copying)
+        return;
+    qDebug() << "N8 copy failed:" << sourcePath;
+    ++m_inWork.n8Failed;
+    n8CopyReported(row, totalCount, toDir);
+}
+
+void ImportRun::slt_n8threadmsg(QString str)
+{
+    qDebug() << "返回过来的数据哈哈哈哈" << str;
+}
+
+// Counts one report of a copy task, in arrival order. After the last one the
+// order is finished, unless a copy failed: then it stays open for a new run.
+void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir)
+{
+    if (m_closing || !m_running || m_stage != Stage::Copying || !validRow(row))
+        return;
+    const int done = ++m_inWork.n8Copied;
+    qDebug() << "开始导入=" << done << "--" << totalCount;
+    emit progress(row, done, totalCount);
+    if (done < totalCount)
+        return;
+    if (m_inWork.n8Failed > 0)
+        endOrderWithoutImport(row);
+    else
+        finishOrderN8(row, toDir);
+}
+
+void ImportRun::finishOrderN8(int row, const QString &picPath)
+{
+    m_stage = Stage::None;
+    ++m_finishedOrderCount;
+    ImportOrderModel *order = m_orders.at(row);
+    order->setIsImported5(true);
+    order->setN8PathTop(picPath);
+    updateN8Info(order, picPath);
+    emit orderImported(row);
+    if (!startNextOrder(row + 1))
+        checkRunEnd();
+}
+
+// --- Re-import and videos ----------------------------------------------------------
+
+void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
+{
+    if (!order || m_orderInWork == order)
+        return;
+    order->setCurOrderPath(QString());
+    order->setCurOrderBakPath(QString());
+    if (importType <= ImportDesign) {  // video and N8 picks stay as they are
+        order->setFileListOfType(importType, {});
+        order->setSelectedCountOfType(importType, 0);
+        order->setImportedCountOfType(importType, 0);
+        order->setImportedOfType(importType, false);
+    }
+    updateFinishInfo(order, importType, QStringLiteral("0"), 0, 0);
+    qDebug() << "updateFinishInfo3----";
+}
+
+ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int importType)
+{
+    VideoListing listing;
+    if (!order || order->getCurOrderPath().isEmpty())
+        return listing;
+    // A folder the back end gave may lack its separator.
+    listing.folder = withSeparator(order->getCurOrderPath());
+    if (isVideo(importType))
+        listing.folder += OrderFolderTree::foldersOf(importType).store;
+    const QDir dir(PathUtil::normalize(listing.folder));
+    if (!dir.exists()) {
+        listing.status = VideoListing::FolderMissing;
+        return listing;
+    }
+    listing.status = VideoListing::Listed;
+    listing.names = dir.entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &name : qAsConst(listing.names))
+        listing.paths << dir.absoluteFilePath(name);
+    return listing;
+}
+
+void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
+                              const QString &videopaths)
+{
+    const QByteArray body = ImportReport::updateVideoBody(order->getOrderPhotoId(), importType, videofiles,
+                                                          videopaths, QDateTime::currentMSecsSinceEpoch());
+    qDebug() << "更新选片视频地址:===" << g_url_updatevideo;
+    qDebug() << "postData===" << body;
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatevideo, body, true);
+    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadVideoListJson);
+}
+
+// --- Reports to the back end -----------------------------------------------------
+
+void ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+                                 int picbacknumber, const QStringList &videoNames)
+{
+    ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+    if (isVideo(importType) && !videoNames.isEmpty() && videoNames.size() == report.videos.size())
+        report.videos = videoNames;
+    const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
+        report, importType, importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
+    if (!body)
+        return;
+    qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
+    qDebug() << "postData===" << *body;
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, *body, true);
+    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
+}
+
+void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
+{
+    qDebug() << "getOrderPath=" << order->getCurOrderPath();
+    const QByteArray body = ImportReport::saveN8PathBody(order->getOrderPhotoId(), n8path);
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, body, true);
+    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
+}
+
+void ImportRun::httpUploadOrderInfoJson(QJsonObject infoJson)
+{
+    qDebug() << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
+}
+
+void ImportRun::httpUploadN8InfoJson(QJsonObject infoJson)
+{
+    qDebug() << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
+}
+
+void ImportRun::httpUploadVideoListJson(QJsonObject infoJson)
+{
+    emit videoListAnswered(jsonString(infoJson, QStringLiteral("message")));
+}

@@ -1,0 +1,197 @@
+#ifndef IMPORTRUN_H
+#define IMPORTRUN_H
+
+#include "importstop.h"
+#include "n8fileinfo.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+
+class ImportOrderModel;
+class ImportOrderThread;
+
+// One batch import run over the orders of the batch import window, without a
+// widget: it checks the orders, imports the open ones of one import type one
+// after the other (each on an ImportOrderThread, an N8 directory on a pool of
+// copy tasks), reports every order to the back end ("updatepicpath",
+// "saven8path"), follows progress, stops, and lists the orders that did not
+// finish. The window words and shows what the signals tell; tests drive the
+// run directly.
+//
+// Rows are the positions of the orders in the list the run was started with
+// (the window's table rows: the window only appends orders while a run goes).
+// The run reads and updates the order models on the GUI thread only; its
+// workers get copies of what they need.
+//
+// A warning that ends the run (diskFull, folderNameRefused) is shown by the
+// window while it handles the signal; the run lifts its stop and ends once
+// the handler returns.
+class ImportRun : public QObject
+{
+    Q_OBJECT
+public:
+    // Why a run does not start.
+    enum class Refusal {
+        None,
+        NothingToImport,        // no orders, or none with an open import of the type
+        NoWriteAccess,          // a server photo root cannot be written
+        NoPhotosPicked,
+        NoVideosPicked,
+        NoN8FolderPicked,
+        FinishedFolderMissing   // orders whose known folder lacks "成品/" (see `orders`)
+    };
+    struct StartCheck
+    {
+        Refusal refusal = Refusal::None;
+        QStringList orders;  // folder names of the orders concerned
+    };
+
+    // What an order's video folder holds, for the video list report.
+    struct VideoListing
+    {
+        enum Status { NoOrderFolder, FolderMissing, Listed } status = NoOrderFolder;
+        QString folder;      // the order's video folder of the type, ending in "/"
+        QStringList names;   // its plain files, as the file system lists them
+        QStringList paths;   // their absolute paths
+    };
+
+    explicit ImportRun(QObject *parent = nullptr);
+    ~ImportRun() override;
+
+    // Checks every order (write test of its server root, its pick of the
+    // type) and starts the first one whose import of the type is open.
+    StartCheck start(const QList<ImportOrderModel *> &orders, int importType);
+
+    bool isRunning() const { return m_running; }
+    int importType() const { return m_importType; }
+    QList<ImportOrderModel *> orders() const { return m_orders; }
+    // The order whose files are being stored, null between orders.
+    ImportOrderModel *orderInWork() const { return m_orderInWork; }
+    // Files of the order in work stored so far (exact, also after a stop).
+    int storedInWork() const { return m_storedInWork; }
+
+    // Ends the run for good (its window closes): the order in work stops
+    // after the files in work, queued N8 copies are dropped, running ones
+    // finish; returns when every worker is done. No signal follows. Another
+    // window's import is not touched.
+    void stopAndWait();
+
+    // Resets an order for a new import of the type (not while it runs) and
+    // tells the back end that its folders are gone.
+    void resetForReImport(ImportOrderModel *order, int importType);
+
+    // The order's video folder of a video type, and the report of its list.
+    static VideoListing listVideos(ImportOrderModel *order, int importType);
+    void sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
+                       const QString &videopaths);
+
+    // The folder counts of the run, and the count of files of a type already
+    // in the order's server folder (kept in the order's selected count).
+    static int countJpgFiles(const QString &dir);
+    static int countVideoFiles(const QString &dir);
+    static void countServerFiles(ImportOrderModel *order, int importType);
+
+signals:
+    // The checks passed; the first order starts right after.
+    void runStarted();
+    void orderStarted(int row);
+    // Files stored (or N8 copies made) of the order at `row`.
+    void progress(int row, int done, int total);
+    // The order at `row` is imported; its counts and flag are updated.
+    void orderImported(int row);
+    // The order folder builder's root errors: 1 server root, 2 backup root.
+    // The order goes on, or is listed as not finished when it cannot start.
+    void rootError(int code);
+    void n8TargetFailed(const QString &path);
+    // The run stops: the server's disk is full, or the order folder cannot
+    // be made (names the file system refuses).
+    void diskFull();
+    void folderNameRefused();
+    // Every order of the run has an outcome: `finished` imported, the others
+    // listed as "<folder name>" or "<folder name>（n个文件未能导入）".
+    void allDone(int finished, const QStringList &unfinished);
+    // The run is over (after allDone or a stop); the controls may unlock.
+    void runEnded();
+    // The back end's answer to a video list report ("message").
+    void videoListAnswered(const QString &message);
+
+public slots:
+    // Reports of the N8 copy tasks, which call them by name.
+    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir);
+    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath);
+    void slt_n8threadmsg(QString str);
+
+private slots:
+    void importProgressSlot(ushort imgCount, ushort totalCount);
+    void finishedImportOrderSlot(ushort totalCount);
+    void handleImportImageError(uchar errorCode);
+    void lookDiskSizeSlot(QString picPath);
+    void lookPicPathSlot();
+    void importFileFailedSlot(QString picPath);
+    void fileStoredSlot(QString picPath, QString storedName);
+    void startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir);
+    void importThreadFinishedSlot();
+    void httpUploadOrderInfoJson(QJsonObject infoJson);
+    void httpUploadN8InfoJson(QJsonObject infoJson);
+    void httpUploadVideoListJson(QJsonObject infoJson);
+
+private:
+    enum class Stage { None, Importing, Copying };
+
+    StartCheck check(const QList<ImportOrderModel *> &orders) const;
+    bool writeTestRoot(const QString &root) const;
+    bool startNextOrder(int fromRow);
+    void startOrder(int row);
+    void finishOrderN8(int row, const QString &picPath);
+    void endOrderWithoutImport(int row);
+    void n8CopyReported(int row, int totalCount, const QString &toDir);
+    void checkRunEnd();
+    void stopRun(void (ImportRun::*warning)());
+    void endOfRun();
+    int rowOfSender() const;
+    bool validRow(int row) const { return row >= 0 && row < m_orders.size(); }
+    // The server and backup counts of the type in the order's folders.
+    int serverCount(ImportOrderModel *order) const;
+    int backupCount(ImportOrderModel *order) const;
+
+    void updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+                          int picbacknumber, const QStringList &videoNames = QStringList());
+    QStringList storedNamesInPickOrder(ImportOrderModel *order) const;
+    void updateN8Info(ImportOrderModel *order, const QString &n8path);
+
+    QList<ImportOrderModel *> m_orders;
+    int m_importType = 1;
+    bool m_running = false;
+    bool m_closing = false;
+    Stage m_stage = Stage::None;
+    ImportOrderModel *m_orderInWork = nullptr;
+    QPointer<ImportOrderThread> m_importThread;
+    QSharedPointer<ImportStop> m_stop;
+    quint16 m_finishedOrderCount = 0;
+    quint16 m_ordersToImport = 0;
+    QStringList m_unfinishedOrders;
+    // What the run counts of the order in work; reset when an order starts.
+    struct InWork
+    {
+        int picCountBefore = 0;     // files of the type in the server folder at the start
+        int bakPicCountBefore = 0;  // the same in the backup folder
+        int n8Copied = 0;           // N8 copies reported
+        int failedFiles = 0;        // files that could not be stored
+        int n8Failed = 0;           // N8 copies that failed
+        QList<QPair<QString, QString>> stored;  // picked path and stored name of each stored file
+    } m_inWork;
+    std::atomic<int> m_storedInWork{0};
+    // N8 copies run on a pool of the run's own, so a closing window can drop
+    // the queued copies and wait for the running ones.
+    QThreadPool m_n8Pool;
+};
+
+#endif // IMPORTRUN_H

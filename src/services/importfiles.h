@@ -1,0 +1,21 @@
+#ifndef IMPORTFILES_H
+#define IMPORTFILES_H
+
+#include <QString>
+
+// Small file rules of the import steps, so that importing a file again is
+// harmless and a different file never takes the place of one already there.
+namespace ImportFiles {
+
+// True when both files exist and hold the same bytes (sizes first, then a
+// streamed comparison).
+bool sameContent(const QString &a, const QString &b);
+
+// Copies src to dst without replacing anything. When dst already holds the
+// same bytes the copy counts as done; when it holds other bytes the copy
+// fails and dst stays. Missing folders of dst are created.
+bool copyKeepingExisting(const QString &src, const QString &dst);
+
+} // namespace ImportFiles
+
+#endif // IMPORTFILES_H

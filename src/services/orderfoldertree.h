@@ -1,0 +1,89 @@
+#ifndef ORDERFOLDERTREE_H
+#define ORDERFOLDERTREE_H
+
+#include <QString>
+#include <QStringList>
+
+// The folder layout of one order on the studio's file servers, kept in one
+// place: every tool that names a sub-folder of an order folder takes it from
+// here.
+//
+// Below a server root an order folder is "<yyyy-MM>/<dd>/<booking>-<service
+// count>[-<suffix>]/" with sixteen fixed sub-folders, nine of them hidden
+// thumbnail folders; the same folder on the backup root holds only "照片/".
+// Photos, finished photos and design images each have a folder and three
+// thumbnail folders (2250, 1000 and 200 pixels, the last one named "…100");
+// trial and retouched videos only a folder.
+//
+// A value: the order's server folder and backup folder as texts, each ending
+// with a separator (either one: the back end writes backslashes).
+class OrderFolderTree
+{
+public:
+    // The kinds of files an order folder stores; they are the batch import's
+    // types 0 to 4.
+    enum Kind { Photos = 0, Finished = 1, Design = 2, TrialVideos = 3, FineVideos = 4 };
+
+    // Fixed sub-folders, each ending in "/".
+    static const QString photos;       // "照片/": photos as shot
+    static const QString raw;          // "照片/新建文件夹/": the camera's RAW files
+    static const QString finished;     // "成品/"
+    static const QString rejected;     // "汰片/"
+    static const QString design;       // "设计/"
+    static const QString trialVideos;  // "试拍视频/"
+    static const QString fineVideos;   // "精修视频/"
+
+    // The folders one kind writes; the thumbnail folders are empty for videos.
+    struct KindFolders
+    {
+        QString store;
+        QString thumb2250;
+        QString thumb1000;
+        QString thumb200;
+        bool hasThumbnails() const { return !thumb1000.isEmpty(); }
+        // The folder and its thumbnail folders, in the order a deletion of a
+        // photo goes through them.
+        QStringList all() const;
+    };
+    // Kinds outside 0 to 4 write like retouched videos.
+    static KindFolders foldersOf(int kind);
+
+    // Every sub-folder of a server order folder, in the order they are made,
+    // and the hidden ones among them.
+    static QStringList serverSubFolders();
+    static QStringList hiddenSubFolders();
+
+    OrderFolderTree() = default;
+    OrderFolderTree(const QString &serverFolder, const QString &backupFolder);
+
+    // The order folder below a root, "<yyyy-MM>/<dd>/<order name>[-<suffix>]":
+    // month and day are the shooting date's "-"-separated sections 0 to 1 and
+    // 2 (a time part stays in the day), the names are cleaned for the file
+    // system. Empty when the order has no shooting date: the tree would start
+    // at the top of the drive.
+    static QString relativePath(const QString &shotDate, const QString &orderFolderName,
+                                const QString &folderSuffix);
+
+    // Makes the tree of `relative` below both roots, one level at a time, and
+    // hides the thumbnail folders; single levels that cannot be made are not
+    // looked at. The roots must exist. The folders are named root + relative
+    // + "/" (plain concatenation: a root is expected to end with its
+    // separator); the result is empty when the server order folder does not
+    // exist afterwards.
+    static OrderFolderTree create(const QString &serverRoot, const QString &backupRoot, const QString &relative);
+
+    bool isEmpty() const { return m_server.isEmpty() || m_backup.isEmpty(); }
+    QString serverFolder() const { return m_server; }
+    QString backupFolder() const { return m_backup; }
+
+    // Local paths of a sub-folder (or file) below the two order folders;
+    // folders written with backslashes are real sub-folders here.
+    QString serverPath(const QString &sub) const;
+    QString backupPath(const QString &sub) const;
+
+private:
+    QString m_server;
+    QString m_backup;
+};
+
+#endif // ORDERFOLDERTREE_H

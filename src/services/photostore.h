@@ -1,0 +1,146 @@
+#ifndef PHOTOSTORE_H
+#define PHOTOSTORE_H
+
+#include "orderfoldertree.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// Stores picked files into one order folder tree: the one place where a
+// photo, finished photo, design image or video enters an order folder.
+//
+// For a photo kind it writes the server copy turned upright (losslessly
+// through jpegtran where possible, in memory otherwise, the photo as shot
+// when turning fails), the photos' unchanged backup copy, and the three
+// thumbnails; for a video kind a plain copy. Every file is written under a
+// temporary name in its own folder and renamed into place only when it is
+// whole, so a full disk, a stop or a crash leaves the old file or nothing,
+// never a part of a photo under its final name.
+//
+// Names follow one rule per kind (data in kindRule()):
+//  - photos: a different photo already stored under the name, in any of its
+//    folders and whatever the letter case, is never replaced; the new one
+//    takes the next free "name(n).ext". The same photo again (a re-import) is
+//    replaced in place.
+//  - finished photos and design images: a file stored before replaces the
+//    old one of its name (the user has agreed to overwrite them).
+//  - videos: a different clip of the name is never replaced, and the new one
+//    is not stored; the same clip again counts as stored.
+// Within one store two different picked files never end under one name: the
+// second takes a numbered name. Names are reserved atomically across all
+// stores and threads of the process, and the final rename never replaces a
+// file that appeared meanwhile.
+//
+// One store serves one order folder tree and one kind; several threads may
+// store through it at once. Params in, result out:
+//
+//     PhotoStore store({tree, OrderFolderTree::Photos, alsoFinished, serverRoot});
+//     const PhotoStore::Result r = store.store(pickedPath, name);
+//     if (r.stored()) ... r.name, r.serverPath ...
+//
+// A caller that must be able to drop a photo until the last moment (a run
+// that is being stopped) uses stage() and then commit() or discard().
+class PhotoStore
+{
+public:
+    struct Options
+    {
+        OrderFolderTree tree;
+        int kind = OrderFolderTree::Photos;
+        // Photos also go, as the same upright file, to "成品/" (a shop option).
+        bool alsoFinished = false;
+        // The volume of this path must hold each photo before any of its bytes
+        // are written; empty: no check (videos are never checked).
+        QString freeSpaceRoot;
+    };
+
+    enum class Status {
+        Stored,    // stored, or found already there (the same file again)
+        DiskFull,  // too little free space: nothing written
+        Failed,    // not stored (see error); nothing under a final name
+        Dropped    // discarded by the caller before it was placed
+    };
+
+    struct Result
+    {
+        Status status = Status::Failed;
+        QString name;        // the name it is stored under (numbered when its own was taken)
+        QString serverPath;  // the stored file in the kind's folder (local path)
+        QString backupPath;  // the photo's backup copy; empty for other kinds
+        bool decoded = false;  // thumbnails made from the picture (else copies of the file)
+        QString error;
+        bool stored() const { return status == Status::Stored; }
+    };
+
+    // A file written under temporary names whose final name is reserved but
+    // not taken yet. Move-only; one that is neither committed nor discarded
+    // is discarded when it goes.
+    class Staged
+    {
+    public:
+        Staged() = default;
+        Staged(Staged &&other) noexcept;
+        Staged &operator=(Staged &&other) noexcept;
+        Staged(const Staged &) = delete;
+        Staged &operator=(const Staged &) = delete;
+        ~Staged();
+
+        QString source() const { return m_source; }
+        // DiskFull or Failed before anything was reserved; Stored while open.
+        Status status() const { return m_result.status; }
+
+    private:
+        friend class PhotoStore;
+        PhotoStore *m_store = nullptr;
+        QString m_source;
+        Result m_result;
+        QString m_serverTemp;     // the kind folder's file (upright for photos)
+        QString m_finishedTemp;   // the same in "成品/" (photos with alsoFinished)
+        QString m_backupTemp;     // the unchanged photo in the backup "照片/"
+        QStringList m_thumbTemps; // 2250, 1000, 200 (the last may be empty)
+        QString m_reserved;       // the reservation key of the chosen name
+        bool m_replaces = false;  // the chosen name holds an earlier file that goes
+        bool m_alreadyThere = false; // the same clip is stored already: nothing to place
+        qint64 m_bytes = 0;       // counted against the free space until placed
+    };
+
+    explicit PhotoStore(Options options);
+    ~PhotoStore();
+    PhotoStore(const PhotoStore &) = delete;
+    PhotoStore &operator=(const PhotoStore &) = delete;
+
+    const Options &options() const { return m_options; }
+
+    // stage() + commit().
+    Result store(const QString &source, const QString &name);
+
+    // Writes everything under temporary names and reserves the final name.
+    Staged stage(const QString &source, const QString &name);
+    // Renames the staged files into place.
+    Result commit(Staged &staged);
+    // Removes the temporary files and frees the name.
+    void discard(Staged &staged);
+
+private:
+    struct Rule;
+    static const Rule &kindRule(int kind);
+
+    bool chooseName(Staged &staged, const QString &wanted);
+    bool placeBackup(Staged &staged);
+    bool placeServer(Staged &staged);
+    void release(Staged &staged);
+    void removeTemps(Staged &staged);
+    QString tempIn(const QString &folder) const;
+
+    Options m_options;
+    OrderFolderTree::KindFolders m_folders;
+    QMutex m_mutex;
+    QSet<QString> m_taken;  // names (lower case) this store has placed
+    std::atomic<qint64> m_inflightBytes{0};
+};
+
+#endif // PHOTOSTORE_H

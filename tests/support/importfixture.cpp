@@ -1,0 +1,53 @@
+#include "importfixture.h"
+
+#include "globals.h"
+#include "jpegfixture.h"
+#include "n8fileinfo.h"
+#include "platform.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QMetaType>
+#include <QThread>
+
+namespace ImportFixture {
+
+Roots::Roots()
+    : server(dir.path() + QStringLiteral("/server/"))
+    , backup(dir.path() + QStringLiteral("/backup/"))
+    , card(dir.path() + QStringLiteral("/card/"))
+{
+    for (const QString &folder : {server, backup, card})
+        QDir().mkpath(folder);
+}
+
+QStringList Roots::photos(const QString &sub, int count, const QSize &size) const
+{
+    QStringList paths;
+    QDir().mkpath(card + sub);
+    for (int i = 0; i < count; ++i) {
+        paths << card + sub + QStringLiteral("/IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0'));
+        JpegFixture::write(paths.last(), size, i % 4 == 3 ? 6 : 1);
+    }
+    return paths;
+}
+
+bool runToEnd(QThread &thread)
+{
+    thread.start();
+    return thread.wait(120000);
+}
+
+void initTestCase()
+{
+    TestEnv::init();
+    qRegisterMetaType<QList<N8FileInfo>>();
+}
+
+void cleanup()
+{
+    Platform::setFreeBytesHook({});
+    g_importStopFlag = QStringLiteral("go");
+}
+
+} // namespace ImportFixture

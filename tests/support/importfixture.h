@@ -1,0 +1,37 @@
+#ifndef IMPORTFIXTURE_H
+#define IMPORTFIXTURE_H
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QThread;
+
+// What the import tests share: a temporary server root, backup root and
+// camera card, photos on the card, and the process state an import leaves.
+namespace ImportFixture {
+
+struct Roots
+{
+    QTemporaryDir dir;
+    QString server;  // each ends with "/"
+    QString backup;
+    QString card;
+    Roots();
+    // `count` JPEGs "<card><sub>/IMG_0001.jpg", ... of the test pattern, every
+    // fourth one stored sideways (orientation 6).
+    QStringList photos(const QString &sub, int count, const QSize &size = QSize(64, 48)) const;
+};
+
+// Starts the thread and waits for its end (true unless it takes minutes).
+bool runToEnd(QThread &thread);
+
+// Once per test program: the test environment and the N8 plan's meta type.
+void initTestCase();
+// After each test: the real free-space query and an import stop flag "go".
+void cleanup();
+
+} // namespace ImportFixture
+
+#endif // IMPORTFIXTURE_H

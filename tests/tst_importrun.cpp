@@ -1,0 +1,221 @@
+// The batch import run without a window: the checks before a run, a run over
+// several orders with its signals and reports, the stops, the videos' names
+// in the report and a run ended for good mid-order.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "importfixture.h"
+#include "importordermodel.h"
+#include "importrun.h"
+#include "jpegfixture.h"
+#include "platform.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Studio : ImportFixture::Roots
+{
+    // An order of the back end's list, owned by the caller.
+    ImportOrderModel *order(const QString &key, const QString &orderPath = QString()) const
+    {
+        const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", QString()}};
+        return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
+                                                {"orderpayforkey", key},
+                                                {"servicetimes", "1"},
+                                                {"shotdate", "2023-05-21"},
+                                                {"orderpath", orderPath},
+                                                {"picpathnew", roots}});
+    }
+};
+
+QStringList files(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString field(const QByteArray &body, const QString &name)
+{
+    for (const QString &pair : QString::fromUtf8(body).split(QLatin1Char('&'))) {
+        if (pair.startsWith(name + QLatin1Char('=')))
+            return pair.mid(name.size() + 1);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TstImportRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void init() { AppMessageBox::clearCalls(); }
+    void cleanup() { ImportFixture::cleanup(); }
+
+    void refusals()
+    {
+        Studio s;
+        ImportRun run;
+        QSignalSpy started(&run, &ImportRun::runStarted);
+        QCOMPARE(run.start({}, 0).refusal, ImportRun::Refusal::NothingToImport);
+
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        std::unique_ptr<ImportOrderModel> b(s.order("B2", s.server + "known/B2-1/"));
+        const QList<ImportOrderModel *> orders{a.get(), b.get()};
+        QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NoPhotosPicked);
+        QCOMPARE(run.start(orders, 3).refusal, ImportRun::Refusal::NoVideosPicked);
+        QCOMPARE(run.start(orders, 5).refusal, ImportRun::Refusal::NoN8FolderPicked);
+        a->setFileList0(s.photos("a", 1));
+        b->setFileList0(s.photos("b", 1));
+        const ImportRun::StartCheck missing = run.start(orders, 0);
+        QCOMPARE(missing.refusal, ImportRun::Refusal::FinishedFolderMissing);
+        QCOMPARE(missing.orders, QStringList{"B2-1"});
+        a->setIsImported0(true);
+        b->setIsImported0(true);
+        QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NothingToImport);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(!run.isRunning());
+        QCOMPARE(files(s.server), QStringList());  // the write tests left nothing
+    }
+
+    // Three orders of which the second is imported already: the first and
+    // the third run, each reported at start and end, and the run says 2.
+    void runOverOrders()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2")), c(s.order("C3"));
+        a->setFileList0(s.photos("a", 6));
+        b->setFileList0(s.photos("b", 1));
+        b->setIsImported0(true);
+        c->setFileList0(s.photos("c", 2));
+        ImportRun run;
+        QSignalSpy started(&run, &ImportRun::orderStarted);
+        QSignalSpy progress(&run, &ImportRun::progress);
+        QSignalSpy imported(&run, &ImportRun::orderImported);
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy ended(&run, &ImportRun::runEnded);
+        QCOMPARE(run.start({a.get(), b.get(), c.get()}, 0).refusal, ImportRun::Refusal::None);
+        QVERIFY(run.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(started.at(0).at(0).toInt(), 0);
+        QCOMPARE(started.at(1).at(0).toInt(), 2);
+        QCOMPARE(progress.count(), 8);
+        QCOMPARE(progress.at(5), (QList<QVariant>{0, 6, 6}));
+        QCOMPARE(imported.count(), 2);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 2);
+        QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(a->getIsImported0() && c->getIsImported0());
+        QCOMPARE(a->getImportedCount0(), quint16(6));
+        QCOMPARE(a->getSelectedCount0(), quint16(6));
+        QCOMPARE(files(a->getCurOrderPath() + "照片").size(), 6);
+        QVERIFY(b->getCurOrderPath().isEmpty());
+
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 4));
+        QStringList reports;
+        for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
+            reports << field(request.body, "order_photo_id") + ":" + field(request.body, "importype") + ":"
+                           + field(request.body, "picnumber") + ":" + field(request.body, "picbacknumber");
+        reports.sort();
+        QCOMPARE(reports, (QStringList{"id-A1:0:0:0", "id-A1:1:6:6", "id-C3:0:0:0", "id-C3:1:2:2"}));
+    }
+
+    // A full disk stops the run: the warning, then the run's stop is lifted
+    // (the process-wide value reads "go" again) and the run ends without
+    // its closing count; nothing is left of the order in work.
+    void diskFullStopsTheRun()
+    {
+        BackendFixture backend;
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
+        a->setFileList0(s.photos("a", 3));
+        b->setFileList0(s.photos("b", 1));
+        Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
+        ImportRun run;
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy ended(&run, &ImportRun::runEnded);
+        QString flagDuringWarning;
+        connect(&run, &ImportRun::diskFull, this, [&] { flagDuringWarning = g_importStopFlag.value(); });
+        run.start({a.get(), b.get()}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QCOMPARE(flagDuringWarning, QStringLiteral("no"));
+        QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!a->getIsImported0());
+        QVERIFY(b->getCurOrderPath().isEmpty());
+        QDirIterator it(s.server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    }
+
+    // Two clips of one name from two folders are both stored, and the finish
+    // report lists them under the names they were stored with, in pick order.
+    void videoReportNamesStoredFiles()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        QVERIFY(FileFixture::write(s.card + "x/clip.mp4", "first clip"));
+        QVERIFY(FileFixture::write(s.card + "y/clip.mp4", "second clip"));
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileList3({s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
+        ImportRun run;
+        run.start({a.get()}, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QVERIFY(a->getIsImported3());
+        const QString folder = a->getCurOrderPath() + "试拍视频/";
+        QCOMPARE(files(folder), (QStringList{"clip(1).mp4", "clip.mp4"}));
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+        const QByteArray body = backend.lastRequest(QStringLiteral("updatepicpath")).body;
+        const QStringList names = field(body, "videofiles").split('|');
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(FileFixture::read(folder + names.at(0)), QByteArray("first clip"));
+        QCOMPARE(FileFixture::read(folder + names.at(1)), QByteArray("second clip"));
+        QCOMPARE(field(body, "videopaths"), folder + names.at(0) + "|" + folder + names.at(1));
+    }
+
+    // A run ended for good while an order is in work (its window closes):
+    // the files in work are dropped or finished whole, the count of stored
+    // files matches the folder, nothing reports afterwards, and the process-
+    // wide value is not touched (other windows may import).
+    void stopAndWaitMidOrder()
+    {
+        BackendFixture backend;
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileList0(s.photos("a", 40, QSize(1200, 900)));
+        auto *run = new ImportRun;
+        QSignalSpy done(run, &ImportRun::allDone);
+        run->start({a.get()}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
+        run->stopAndWait();
+        const int stored = run->storedInWork();
+        QVERIFY(stored < 40);
+        QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
+        QCOMPARE(files(a->getCurOrderPath() + "thumbnail100").size(), stored);
+        QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+        delete run;
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 0);
+        QVERIFY(!a->getIsImported0());
+        QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
+    }
+};
+
+QTEST_MAIN(TstImportRun)
+#include "tst_importrun.moc"

@@ -1,0 +1,367 @@
+// The one photo store and the parallel import of an order: names under
+// parallel stores, whole files only, the stop, the counts, the order folder
+// layout.
+
+#include "filefixture.h"
+#include "globals.h"
+#include "importfixture.h"
+#include "importordermodel.h"
+#include "importorderthread.h"
+#include "importstop.h"
+#include "jpegfixture.h"
+#include "orderfoldertree.h"
+#include "photostore.h"
+#include "platform.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+// An order folder tree under temporary roots, and a camera card beside it.
+struct Order : ImportFixture::Roots
+{
+    QString serverRoot = server;
+    OrderFolderTree tree = OrderFolderTree::create(server, backup, QStringLiteral("2023-05/21/A1-1"));
+
+    QString inServer(const QString &sub) const { return tree.serverPath(sub); }
+    QString inBackup(const QString &sub) const { return tree.backupPath(sub); }
+    PhotoStore::Options options(int kind) const
+    {
+        PhotoStore::Options o;
+        o.tree = tree;
+        o.kind = kind;
+        return o;
+    }
+    // A photo on the card; each `seed` gives other pixels.
+    QString photo(const QString &relative, int seed, int orientation = 1, const QSize &size = QSize(96, 64)) const
+    {
+        QImage image = JpegFixture::pattern(size);
+        image.setPixel(seed % size.width(), 0, qRgb(seed * 7 % 256, 3, 5));
+        const QString path = card + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        JpegFixture::writeImage(path, image, JpegFixture::Exif{orientation});
+        return path;
+    }
+};
+
+QStringList files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Every file below the order folders, temporaries included.
+QStringList everyFile(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+bool decodesWhole(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return !image.isNull() && reader.error() == QImageReader::UnknownError;
+}
+
+// The order of `o`, with its folders made already and `picked` as photos.
+std::unique_ptr<ImportOrderModel> orderOf(const Order &o, const QStringList &picked = QStringList())
+{
+    std::unique_ptr<ImportOrderModel> model(new ImportOrderModel(QJsonObject{
+        {"orderpayforkey", "A1"}, {"servicetimes", "1"}, {"shotdate", "2023-05-21"}, {"order_photo_id", "7"}}));
+    model->setCurOrderPath(o.tree.serverFolder());
+    model->setCurOrderBakPath(o.tree.backupFolder());
+    model->setFileList0(picked);
+    return model;
+}
+
+} // namespace
+
+class TstPhotoStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void cleanup() { ImportFixture::cleanup(); }
+
+    void layout()
+    {
+        QCOMPARE(OrderFolderTree::serverSubFolders().size(), 16);
+        QCOMPARE(OrderFolderTree::hiddenSubFolders(),
+                 (QStringList{"thumbnail/", "thumbnail100/", "thumbnail2250/", "成品缩略图/", "成品缩略图100/",
+                              "成品缩略图2250/", "设计缩略图/", "设计缩略图100/", "设计缩略图2250/"}));
+        const OrderFolderTree::KindFolders design = OrderFolderTree::foldersOf(OrderFolderTree::Design);
+        QCOMPARE(design.all(), (QStringList{"设计/", "设计缩略图/", "设计缩略图100/", "设计缩略图2250/"}));
+        QVERIFY(!OrderFolderTree::foldersOf(OrderFolderTree::TrialVideos).hasThumbnails());
+        QCOMPARE(OrderFolderTree::foldersOf(-1).store, QStringLiteral("精修视频/"));
+        QCOMPARE(OrderFolderTree::relativePath("2023-05-21", " A/1:23-2 ", "Li"), QStringLiteral("2023-05/21/A123-2-Li"));
+        QCOMPARE(OrderFolderTree::relativePath(QString(), "A1-1", QString()), QString());
+        Order o;
+        QCOMPARE(o.tree.serverFolder(), o.serverRoot + "2023-05/21/A1-1/");
+        QCOMPARE(files(o.inBackup(QString())), QStringList());
+        QCOMPARE(QDir(o.inBackup(QString())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"照片"});
+    }
+
+    // Two camera folders, each with its IMG_0001.JPG, and a photo stored
+    // before under that name: parallel workers keep all three, for photos
+    // as for finished photos and designs.
+    void sameNamesInOnePickAreAllKept_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("photos") << 0;
+        QTest::newRow("finished photos") << 1;
+        QTest::newRow("design images") << 2;
+        QTest::newRow("trial videos") << 3;
+    }
+    void sameNamesInOnePickAreAllKept()
+    {
+        QFETCH(int, type);
+        Order o;
+        const QString folder = OrderFolderTree::foldersOf(type).store;
+        QStringList picked;
+        for (int camera = 0; camera < 6; ++camera)
+            picked << o.photo(QStringLiteral("cam%1/IMG_0001.JPG").arg(camera), camera + 1);
+        const auto model = orderOf(o);
+        model->setFileListOfType(type, picked);
+        ImportOrderThread thread(model.get(), ImportTypeEnum(type));
+        thread.setWorkerCount(6);
+        QSignalSpy stored(&thread, &ImportOrderThread::fileStoredSigl);
+        QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(stored.count(), 6);
+
+        const QStringList names = files(o.inServer(folder));
+        QCOMPARE(names.size(), 6);
+        QVERIFY(names.contains("IMG_0001.JPG"));
+        QSet<QByteArray> contents;
+        for (const QString &name : names)
+            contents.insert(FileFixture::read(o.inServer(folder) + name));
+        QCOMPARE(contents.size(), 6);  // six different photos, none replaced
+        // Each report names the file its photo went to.
+        for (const QList<QVariant> &report : stored) {
+            if (type >= 3)
+                QCOMPARE(FileFixture::read(o.inServer(folder) + report.at(1).toString()),
+                         FileFixture::read(report.at(0).toString()));
+            else
+                QVERIFY(names.contains(report.at(1).toString()));
+        }
+        if (type <= 2)
+            QCOMPARE(files(o.inServer(OrderFolderTree::foldersOf(type).thumb200)), names);
+        if (type == 0)
+            QCOMPARE(files(o.inBackup(OrderFolderTree::photos)).size(), 6);
+    }
+
+    // Name reservation holds across stores, as two windows storing into one
+    // order at once: every photo ends under a name of its own.
+    void reservationAcrossStores()
+    {
+        Order o;
+        QStringList picked;
+        for (int i = 0; i < 16; ++i)
+            picked << o.photo(QStringLiteral("c%1/P.jpg").arg(i), i + 1);
+        PhotoStore first(o.options(OrderFolderTree::Photos));
+        PhotoStore second(o.options(OrderFolderTree::Photos));
+        QList<PhotoStore::Result> results;
+        QMutex resultsMutex;
+        QThreadPool pool;
+        pool.setMaxThreadCount(8);
+        for (int i = 0; i < picked.size(); ++i) {
+            pool.start([&, i] {
+                const PhotoStore::Result r = (i % 2 ? first : second).store(picked.at(i), QStringLiteral("P.jpg"));
+                QMutexLocker lock(&resultsMutex);
+                results << r;
+            });
+        }
+        pool.waitForDone();
+        QCOMPARE(results.size(), 16);
+        QSet<QString> names;
+        for (const PhotoStore::Result &r : results) {
+            QVERIFY(r.stored());
+            names.insert(r.name);
+        }
+        QCOMPARE(names.size(), 16);
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)).size(), 16);
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)).size(), 16);
+    }
+
+    // Finished photos replace the earlier ones of their names only once the
+    // new file is whole: while staged the old one is untouched, a dropped or
+    // failed store leaves it, and no temporary file remains.
+    void replacingKeepsTheOldFileUntilTheNewIsWhole()
+    {
+        Order o;
+        const QString finished = o.inServer(OrderFolderTree::finished) + "F.jpg";
+        QVERIFY(FileFixture::write(finished, "the earlier finished photo"));
+        const QString newer = o.photo("F.jpg", 9, 6);
+        PhotoStore store(o.options(OrderFolderTree::Finished));
+
+        PhotoStore::Staged staged = store.stage(newer, "F.jpg");
+        QCOMPARE(staged.status(), PhotoStore::Status::Stored);
+        QCOMPARE(FileFixture::read(finished), QByteArray("the earlier finished photo"));
+        store.discard(staged);
+        QCOMPARE(FileFixture::read(finished), QByteArray("the earlier finished photo"));
+
+        PhotoStore::Options full = o.options(OrderFolderTree::Finished);
+        full.freeSpaceRoot = o.serverRoot;
+        Platform::setFreeBytesHook([](const QString &) { return qint64(100); });
+        QCOMPARE(PhotoStore(full).store(newer, "F.jpg").status, PhotoStore::Status::DiskFull);
+        Platform::setFreeBytesHook({});
+        QCOMPARE(FileFixture::read(finished), QByteArray("the earlier finished photo"));
+
+        const PhotoStore::Result r = store.store(newer, "F.jpg");
+        QVERIFY(r.stored());
+        QCOMPARE(r.name, QStringLiteral("F.jpg"));
+        QVERIFY(decodesWhole(finished));
+        for (const QString &path : everyFile(o.dir.path()))
+            QVERIFY2(!path.contains(".storing-"), qPrintable(path));
+    }
+
+    // A photo turned by its EXIF orientation is upright in the photo folder
+    // and in the finished folder (the shop's extra copy) and in its
+    // thumbnails; the backup keeps the file as shot.
+    void rotatedPhotoIsUprightOnBothTargets()
+    {
+        Order o;
+        const QString turned = o.photo("T.jpg", 3, 6, QSize(128, 64));
+        PhotoStore::Options options = o.options(OrderFolderTree::Photos);
+        options.alsoFinished = true;
+        const PhotoStore::Result r = PhotoStore(options).store(turned, "T.jpg");
+        QVERIFY(r.stored());
+        QVERIFY(r.decoded);
+        for (const QString &sub : {OrderFolderTree::photos, OrderFolderTree::finished, QString("thumbnail/")}) {
+            const QImage image(o.inServer(sub) + "T.jpg");
+            QCOMPARE(image.size().height() > image.size().width(), true);
+            QCOMPARE(JpegFixture::quarterColour(image, 0), JpegFixture::Green);
+        }
+        QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "T.jpg"), FileFixture::read(turned));
+    }
+
+    // A backup copy that cannot be written fails the photo like a server copy
+    // that fails: nothing is stored, nothing counted.
+    void failedBackupCopyIsNoStoredPhoto()
+    {
+        Order o;
+        QVERIFY(QDir(o.inBackup(OrderFolderTree::photos)).removeRecursively());
+        const PhotoStore::Result r = PhotoStore(o.options(OrderFolderTree::Photos)).store(o.photo("B.jpg", 1), "B.jpg");
+        QCOMPARE(r.status, PhotoStore::Status::Failed);
+        QVERIFY(files(o.inServer(OrderFolderTree::photos)).isEmpty());
+        QVERIFY(files(o.inServer("thumbnail/")).isEmpty());
+
+        const auto model = orderOf(o, {o.photo("B.jpg", 1), o.photo("C.jpg", 2)});
+        ImportOrderThread thread(model.get(), ImportPhoto);
+        QSignalSpy failed(&thread, &ImportOrderThread::importFileFailedSigl);
+        QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // The counts of a parallel order go 1, 2, ... N, one report per stored
+    // photo, and the end is reported exactly once, after the last count.
+    void countsReachTheTotalOnce()
+    {
+        Order o;
+        QStringList picked;
+        for (int i = 0; i < 24; ++i)
+            picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1);
+        const auto model = orderOf(o, picked);
+        ImportOrderThread thread(model.get(), ImportPhoto);
+        thread.setWorkerCount(8);
+        QList<int> counts;
+        int finishedAfter = -1;
+        connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
+                [&](ushort count, ushort total) {
+                    QCOMPARE(int(total), 24);
+                    counts << count;
+                },
+                Qt::DirectConnection);
+        connect(&thread, &ImportOrderThread::hasFinishedImportSigl, &thread,
+                [&](ushort count) {
+                    QCOMPARE(int(count), 24);
+                    QCOMPARE(finishedAfter, -1);
+                    finishedAfter = counts.size();
+                },
+                Qt::DirectConnection);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QList<int> expected;
+        for (int i = 1; i <= 24; ++i)
+            expected << i;
+        QCOMPARE(counts, expected);
+        QCOMPARE(finishedAfter, 24);
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)).size(), 24);
+    }
+
+    // A stop in the middle of a parallel order: the photos in work are
+    // dropped, nothing is left half written under a final name or as a
+    // temporary file, and the order does not report itself finished.
+    void stopMidRunLeavesOnlyWholePhotos()
+    {
+        Order o;
+        QStringList picked;
+        for (int i = 0; i < 40; ++i)
+            picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1, QSize(640, 480));
+        const auto model = orderOf(o, picked);
+        ImportOrderThread thread(model.get(), ImportPhoto);
+        const QSharedPointer<ImportStop> stop = ImportStop::forRun();
+        thread.setStop(stop);
+        thread.setWorkerCount(8);
+        QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
+        int reported = 0;
+        connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
+                [&](ushort count) {
+                    reported = count;
+                    if (count == 5)
+                        stop->request();
+                },
+                Qt::DirectConnection);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QCOMPARE(reported, 5);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(g_importStopFlag.value(), QStringLiteral("no"));  // written for whoever reads it
+        const QStringList photos = files(o.inServer(OrderFolderTree::photos));
+        QCOMPARE(photos.size(), 5);
+        for (const QString &path : everyFile(o.dir.path() + "/server")) {
+            QVERIFY2(!QFileInfo(path).fileName().startsWith('.'), qPrintable(path));
+            QVERIFY2(decodesWhole(path), qPrintable(path));
+        }
+        for (const QString &sub : {"thumbnail/", "thumbnail100/", "thumbnail2250/"})
+            QCOMPARE(files(o.inServer(sub)), photos);
+        for (const QString &path : everyFile(o.dir.path() + "/backup"))
+            QVERIFY2(!QFileInfo(path).fileName().startsWith('.'), qPrintable(path));
+    }
+
+    // Each run owns its stop: a thread built for another order (another
+    // window) neither lifts it nor is stopped by it, and only the run that
+    // stopped releases it.
+    void stopBelongsToItsRun()
+    {
+        Order o;
+        const QSharedPointer<ImportStop> full = ImportStop::forRun();
+        full->request();
+        const auto model = orderOf(o, {o.photo("a.jpg", 1)});
+        ImportOrderThread other(model.get(), ImportPhoto);
+        other.setStop(ImportStop::forRun());
+        QSignalSpy finished(&other, &ImportOrderThread::hasFinishedImportSigl);
+        QVERIFY(ImportFixture::runToEnd(other));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(full->isRequested());
+        QCOMPARE(g_importStopFlag.value(), QStringLiteral("no"));
+        full->release();
+        QVERIFY(!full->isRequested());
+        QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    }
+};
+
+QTEST_MAIN(TstPhotoStore)
+#include "tst_photostore.moc"
