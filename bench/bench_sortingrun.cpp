@@ -150,12 +150,8 @@ int main(int argc, char **argv)
     std::printf("photo: 6000 x 4000 JPEG, %.1f MB; %d runs each, medians\n", photo.size() / 1048576.0, runs);
     std::printf("%8s %-18s %14s %14s %8s\n", "photos", "order", "run ms/photo", "cp ms/photo", "run/cp");
 
-    g_fineFolderName = QStringLiteral("成品");
-    g_marksFolderName = QStringLiteral("标注");
-    g_separateModeName.clear();
-    g_xztp = QStringLiteral("0");
-    g_sjfjxz = QStringLiteral("0");
-    g_isShowSubproduct = QStringLiteral("0");
+    SortingFixture::useShop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("0"));
     for (int n : qAsConst(sizes)) {
         const QString order = dir.filePath(QStringLiteral("order%1/").arg(n));
         QStringList names;
