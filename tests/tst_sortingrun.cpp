@@ -89,12 +89,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        g_fineFolderName = QStringLiteral("精修");
-        g_marksFolderName = QStringLiteral("标注相册");
-        g_separateModeName.clear();
-        g_xztp = QStringLiteral("1");
-        g_sjfjxz = QStringLiteral("1");
-        g_isShowSubproduct = QStringLiteral("1");
+        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
         g_shopId = QStringLiteral("S3");
         g_superId = QStringLiteral("SU1");
         g_eid = QStringLiteral("E7");
