@@ -78,12 +78,17 @@ class TstPutUp : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
     QByteArray token() const { return "token=" + g_token.toUtf8(); }
 
 private slots:
     void initTestCase()
     {
         TestEnv::init();
+        // The export's documents folder (made when missing) lies in a home of this run's own.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
         g_superId = QStringLiteral("S9");
         g_shopId = QStringLiteral("SH1");
         g_eid = QStringLiteral("E7");

@@ -132,6 +132,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         // The labels' barcode pictures go to a temporary folder of this run's own.
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+        // The exports' documents folder (made when missing) too.
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
         g_superId = QStringLiteral("S9");
         g_shopId = QStringLiteral("SH1");
         g_eid = QStringLiteral("E7");
