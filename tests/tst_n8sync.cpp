@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 const auto store = &ShareFolders::store;
@@ -102,6 +105,14 @@ class TstN8Sync : public QObject
                 out << QString::fromLatin1(name).mid(3);
         }
         return out.join(QLatin1Char(','));
+    }
+
+    // The dialog holds its idle worker and has started none.
+    static bool noWorkerStarted(QObject *dialog)
+    {
+        const QList<N8thread *> workers = dialog->findChildren<N8thread *>();
+        return !workers.isEmpty()
+            && std::none_of(workers.cbegin(), workers.cend(), [](N8thread *w) { return w->isRunning() || w->isFinished(); });
     }
 
     static void closeDialogs()
@@ -185,6 +196,22 @@ private slots:
         QVERIFY(dialog->isModal());
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(!dialog->parent());
+    }
+
+    // The request goes for the shop chosen when the button is pressed; the
+    // dialog gets the shop chosen when the check's result arrives.
+    void launcherDialogTakesShopChosenAtResult()
+    {
+        m_backend->server().setReply(QStringLiteral("getn8set"), storesReply({store("A", newShare())}).withDelay(300));
+        SelectTool tool(twoShops());
+        pressSync(&tool);
+        child<QComboBox>(&tool, "comboBox")->setCurrentIndex(0);
+        QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
+        QVERIFY(m_backend->lastRequest(QStringLiteral("getn8set")).body.contains("&shopid=7&"));
+        QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->shopId, QStringLiteral("12"));
+        // The finished check stays with the launcher until it goes.
+        QCOMPARE(tool.findChildren<N8thread *>().size(), 1);
+        QVERIFY(tool.findChild<N8thread *>()->isFinished());
     }
 
     // Every store reachable: no question; none reachable (or no stores at
@@ -286,6 +313,12 @@ private slots:
     void dialogForm()
     {
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", newShare())});
+        QCOMPARE(dialog->size(), QSize(400, 149));
+        auto *grid = qobject_cast<QGridLayout *>(dialog->layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->objectName(), QStringLiteral("gridLayout"));
+        QCOMPARE(grid->itemAtPosition(1, 1)->layout()->objectName(), QStringLiteral("verticalLayout"));
+        QCOMPARE(child<QLabel>(dialog, "lb_message")->alignment(), Qt::AlignCenter);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("同步员工/产品信息到N8系统"));
         QCOMPARE(label(dialog), kChooseType);
         QCOMPARE(progress(dialog)->maximum(), 10);
@@ -293,6 +326,40 @@ private slots:
         QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         QCOMPARE(child<QPushButton>(dialog, "pb_syncpeo")->text(), QStringLiteral("同步全部员工"));
         QCOMPARE(child<QPushButton>(dialog, "pb_syncpro")->text(), QStringLiteral("同步全部产品"));
+        QCOMPARE(dialog->findChildren<N8thread *>().size(), 1);
+        QVERIFY(noWorkerStarted(dialog));
+    }
+
+    // A long list of stores wraps in the status line: the dialog keeps its
+    // width and grows only as far as every line needs, instead of running
+    // off the screen.
+    void dialogStatusLineWraps()
+    {
+        QJsonArray stores;
+        QStringList names;
+        for (int i = 0; i < 25; ++i) {
+            names << QStringLiteral("样例影楼南区门市%1").arg(i);
+            stores.append(store(names.last(), newShare()));
+        }
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // The end of a staff run, as its worker reports it.
+        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", ""}});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(label(dialog), names.join(QLatin1Char(',')) + QStringLiteral(" 门店的员工数据导入N8成功！"));
+        QCOMPARE(dialog->width(), 400);
+        QLabel *status = child<QLabel>(dialog, "lb_message");
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->heightForWidth(status->width()))));
+        QVERIFY(dialog->height() > 149);
+
+        // A short line leaves the form's size alone.
+        QPointer<N8SyncBaseInfoDialog> small = openDialog({store("A", newShare())});
+        QVERIFY(QTest::qWaitForWindowExposed(small));
+        small->slt_threademit(QJsonObject{{"type", "门店数据导入成功"},
+                                          {"msg", "员工数据: 一店东区门市数据导入完成，开始给导入一店西区门市数据..."}});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(small->size(), QSize(400, 149));
     }
 
     // Three stores, the middle one unreachable: the bar takes one step for the
@@ -385,7 +452,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));
-        QVERIFY(dialog->findChildren<N8thread *>().isEmpty());
+        QVERIFY(noWorkerStarted(dialog));
 
         // 重试 asks again, and hides itself while the request is on its way.
         // (Qt sends a request again once when the connection closes unanswered.)
@@ -414,7 +481,7 @@ private slots:
         QTest::qWait(600);  // the reply has come and gone
         QCOMPARE(label(dialog), kChooseType);
         QCOMPARE(progress(dialog)->value(), 0);
-        QVERIFY(dialog->findChildren<N8thread *>().isEmpty());
+        QVERIFY(noWorkerStarted(dialog));
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));
 
         m_backend->server().setReply(QStringLiteral("getgoods"),
@@ -473,7 +540,7 @@ private slots:
         QCOMPARE(progress(dialog)->maximum(), 2);
         QCOMPARE(progress(dialog)->value(), 2);
         QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
-        QVERIFY(dialog->findChildren<N8thread *>().isEmpty());
+        QVERIFY(noWorkerStarted(dialog));
     }
 };
 

@@ -246,6 +246,48 @@ private slots:
         QVERIFY(!Platform::setHidden(path("Orders/none.txt")));
     }
 
+    // A copy appears under its name only whole, never replaces a file, and
+    // leaves nothing behind when it fails.
+    void copyFile_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("a file, 3 MB") << "copy/big.jpg" << "copy/out/big.jpg" << true;
+        QTest::newRow("an empty file") << "copy/empty.jpg" << "copy/out/empty.jpg" << true;
+        QTest::newRow("target exists") << "copy/big.jpg" << "copy/out/kept.jpg" << false;
+        QTest::newRow("a folder") << "copy/out" << "copy/out/folder" << false;
+        QTest::newRow("missing source") << "copy/none.jpg" << "copy/out/none.jpg" << false;
+        QTest::newRow("missing target folder") << "copy/big.jpg" << "copy/nowhere/big.jpg" << false;
+    }
+    void copyFile()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(bool, copied);
+        QByteArray big(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (int i = 0; i < big.size(); ++i)
+            big[i] = char(i * 131 % 251);
+        QDir(path("copy")).removeRecursively();
+        QVERIFY(FileFixture::write(path("copy/big.jpg"), big));
+        QVERIFY(FileFixture::write(path("copy/empty.jpg"), QByteArray()));
+        QVERIFY(FileFixture::write(path("copy/out/kept.jpg"), "kept"));
+        QFile(path("copy/big.jpg")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ReadGroup);
+
+        QCOMPARE(Platform::copyFile(path(source), path(target)), copied);
+        if (copied) {
+            QCOMPARE(FileFixture::read(path(target)), FileFixture::read(path(source)));
+            QCOMPARE(QFile(path(target)).permissions(), QFile(path(source)).permissions());
+        }
+        QCOMPARE(FileFixture::read(path("copy/out/kept.jpg")), QByteArray("kept"));
+        QStringList expected{"kept.jpg"};
+        if (copied)
+            expected << QFileInfo(target).fileName();
+        expected.sort();
+        QCOMPARE(QDir(path("copy/out")).entryList(QDir::Files | QDir::Hidden), expected);
+    }
+
     void freeBytes()
     {
         QVERIFY(Platform::freeBytes(m_tmp.path()) > 0);

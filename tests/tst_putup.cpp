@@ -27,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using PutUpSearch = void (ShangJianDialog::*)(const QString &);
+Q_DECLARE_METATYPE(PutUpSearch)
+
 namespace {
 const QByteArray kLogin = "superid=S9&shopid=SH1";
 
@@ -75,12 +78,17 @@ class TstPutUp : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
     QByteArray token() const { return "token=" + g_token.toUtf8(); }
 
 private slots:
     void initTestCase()
     {
         TestEnv::init();
+        // The export's documents folder (made when missing) lies in a home of this run's own.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
         g_superId = QStringLiteral("S9");
         g_shopId = QStringLiteral("SH1");
         g_eid = QStringLiteral("E7");
@@ -124,20 +132,30 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("fields");  // after the token
-        QTest::newRow("预约单号") << 0 << " K1 &x" << QByteArray("&" + kLogin + "&searchtype=1&keyword= K1 %26x&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("拍摄日期") << 1 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=4&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("选片日期") << 2 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=5&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("预约日期") << 3 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=6&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("发货日期") << 4 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=7&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("上件日期") << 5 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=9&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("姓名") << 6 << "王 芳" << QByteArray("&shopid=SH1&searchtype=2&keyword=王 芳&superid=S9&uid=U5&eid=E7&personid=E7");
-        QTest::newRow("电话") << 7 << "+86 138" << QByteArray("&shopid=SH1&searchtype=3&keyword=%2B86 138&superid=S9&uid=U5&eid=E7&personid=E7");
+        QTest::addColumn<PutUpSearch>("named");  // the entry's own search; none for the order number
+        QTest::newRow("预约单号") << 0 << " K1 &x" << QByteArray("&" + kLogin + "&searchtype=1&keyword= K1 %26x&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(nullptr);
+        QTest::newRow("拍摄日期") << 1 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=4&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchShootDate);
+        QTest::newRow("选片日期") << 2 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=5&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchSelectDate);
+        QTest::newRow("预约日期") << 3 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=6&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchBookDate);
+        QTest::newRow("发货日期") << 4 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=7&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchShipDate);
+        QTest::newRow("上件日期") << 5 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=9&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::queryOrderByShangjianDate);
+        QTest::newRow("姓名") << 6 << "王 芳" << QByteArray("&shopid=SH1&searchtype=2&keyword=王 芳&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchName);
+        QTest::newRow("电话") << 7 << "+86 138" << QByteArray("&shopid=SH1&searchtype=3&keyword=%2B86 138&superid=S9&uid=U5&eid=E7&personid=E7")
+                                 << PutUpSearch(&ShangJianDialog::searchPhone);
     }
     void criteriaSearchBodies()
     {
         QFETCH(int, index);
         QFETCH(QString, value);
         QFETCH(QByteArray, fields);
+        QFETCH(PutUpSearch, named);
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[]})")));
         ShangJianDialog dlg;
@@ -162,6 +180,14 @@ private slots:
         QTRY_VERIFY(search->isEnabled());
         QCOMPARE(search->text(), QStringLiteral("检索"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
+
+        // The entry's own search, called by its name, sends the same body.
+        if (named)
+            (dlg.*named)(value);
+        else
+            dlg.searchOrderNumber(value, false);
+        QVERIFY(backend.waitForRequests("order_list", 2));
+        QCOMPARE(backend.lastRequest("order_list").body, token() + fields);
     }
 
     // The look-up by number fills the left table; a second look-up of the
@@ -274,6 +300,45 @@ private slots:
             QCOMPARE(right->item(0, 0)->text(), QStringLiteral("K1-2"));
         if (rightRows && !reply.contains("\"order\""))
             QCOMPARE(right->item(0, 0)->text(), QStringLiteral("-"));
+    }
+
+    // A double-clicked row leaves at once and stays gone when the back end
+    // refuses; the same scan twice adds the record, then updates it.
+    void refusedDoubleClickAndRepeatedScan()
+    {
+        BackendFixture backend;
+        backend->setReply("order_list", BackendServer::Reply::json(json(
+            R"({"code":"1","data":[{"orderpayforkey":"K1","servicetimes":"2","order_photo_id":"P1"}]})")));
+        backend->setReply("gotodigitalid_post",
+                          BackendServer::Reply::json(json(R"({"code":"0","message":"订单不存在"})")));
+        ShangJianDialog dlg;
+        dlg.show();
+        child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
+        child<QPushButton>(&dlg, "pushButton")->click();
+        auto *left = modelOf(&dlg, "tableView_left");
+        QTRY_COMPARE(left->rowCount(), 1);
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_doubleClicked", Q_ARG(QModelIndex, left->index(0, 0)));
+        QCOMPARE(left->rowCount(), 0);
+        QTRY_COMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单不存在"));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QCOMPARE(left->rowCount(), 0);
+        QVERIFY(dlg.rightData().isEmpty());
+
+        backend->setReply("gotodigitalid_post", BackendServer::Reply::json(json(kPutUpReply)));
+        AppMessageBox::clearCalls();
+        auto *scan = child<QLineEdit>(&dlg, "lineEdit");
+        scan->setText("P1");
+        pressReturnIn(scan);
+        auto *right = modelOf(&dlg, "tableView_right");
+        QTRY_COMPARE(right->rowCount(), 1);
+        QByteArray later = kPutUpReply;
+        later.replace("张三", "李四");
+        backend->setReply("gotodigitalid_post", BackendServer::Reply::json(json(later)));
+        pressReturnIn(scan);
+        QTRY_COMPARE(right->item(0, 2)->text(), QStringLiteral("李四"));
+        QCOMPARE(right->rowCount(), 1);
+        QCOMPARE(backend->requests("gotodigitalid_post").size(), 3);
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // A criteria search replaces the values of a listed order in place and
@@ -466,6 +531,9 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("上件管理"));
         QCOMPARE(modelOf(dlg, "tableView_left")->columnCount(), 6);
         QCOMPARE(modelOf(dlg, "tableView_right")->columnCount(), 12);
+        QCOMPARE(child<QTableView>(dlg, "tableView_left")->columnWidth(0), 200);
+        QCOMPARE(child<QTableView>(dlg, "tableView_left")->columnWidth(1), 150);
+        QCOMPARE(child<QTableView>(dlg, "tableView_right")->columnWidth(0), 200);
         QCOMPARE(child<QTableView>(dlg, "tableView_right")->columnWidth(4), 150);
         dlg->close();
         QTRY_VERIFY(window.isNull());

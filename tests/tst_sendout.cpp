@@ -11,10 +11,12 @@
 #include "globals.h"
 #include "recordingprinttarget.h"
 #include "selecttool.h"
+#include "spreadsheetexport.h"
 #include "testenv.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -26,6 +28,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using SendOutSearch = void (FaJianDialog::*)(const QString &);
+Q_DECLARE_METATYPE(SendOutSearch)
 
 namespace {
 
@@ -127,6 +132,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         // The labels' barcode pictures go to a temporary folder of this run's own.
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+        // The exports' documents folder (made when missing) too.
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
         g_superId = QStringLiteral("S9");
         g_shopId = QStringLiteral("SH1");
         g_eid = QStringLiteral("E7");
@@ -155,23 +162,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<SendOutSearch>("named");  // the criterion's own search
         const QByteArray login = "&uid=E7&shopid=SH1&superid=S9";
         QTest::newRow("order-number field") << "lineEdit_orderid" << 0 << " K1 " << "请输入订单号"
-                                            << QByteArray(login + "&type=1&orderpayforkey= K1 ");
+                                            << QByteArray(login + "&type=1&orderpayforkey= K1 ") << SendOutSearch(&FaJianDialog::searchOrderNumber);
         QTest::newRow("预约单号") << "lineEdit_orderid2" << 0 << " K1 " << "请输入订单号"
-                                 << QByteArray(login + "&type=1&orderpayforkey=K1");
+                                 << QByteArray(login + "&type=1&orderpayforkey=K1") << SendOutSearch(&FaJianDialog::searchOrderNumber);
         QTest::newRow("拍摄日期") << "lineEdit_orderid2" << 1 << "2024-01-02" << "请选择日期"
-                                 << QByteArray(login + "&type=2&photodate=2024-01-02");
+                                 << QByteArray(login + "&type=2&photodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchShootDate);
         QTest::newRow("看样日期") << "lineEdit_orderid2" << 2 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=3&uid=E7&selectphotodate=2024-01-02");
+                                 << QByteArray("&shopid=SH1&superid=S9&type=3&uid=E7&selectphotodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchSampleDate);
         QTest::newRow("预约日期") << "lineEdit_orderid2" << 3 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=4&selectphotodate=2024-01-02&uid=E7");
+                                 << QByteArray("&shopid=SH1&superid=S9&type=4&selectphotodate=2024-01-02&uid=E7") << SendOutSearch(&FaJianDialog::searchBookDate);
         QTest::newRow("发货日期") << "lineEdit_orderid2" << 4 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=5&uid=E7&selectphotodate=2024-01-02");
+                                 << QByteArray("&shopid=SH1&superid=S9&type=5&uid=E7&selectphotodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchShipDate);
         QTest::newRow("姓名") << "lineEdit_orderid2" << 5 << " 王 芳 " << "请输入姓名"
-                             << QByteArray(login + "&type=6&orderpayforkey=王 芳");
+                             << QByteArray(login + "&type=6&orderpayforkey=王 芳") << SendOutSearch(&FaJianDialog::searchName);
         QTest::newRow("电话") << "lineEdit_orderid2" << 6 << "+86&1" << "请输入电话"
-                             << QByteArray(login + "&type=7&orderpayforkey=%2B86%261");
+                             << QByteArray(login + "&type=7&orderpayforkey=%2B86%261") << SendOutSearch(&FaJianDialog::searchPhone);
     }
     void orderListBodies()
     {
@@ -180,6 +188,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, warning);
         QFETCH(QByteArray, fields);
+        QFETCH(SendOutSearch, named);
         SendOutBackend backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","order":[]})")));
         FaJianDialog dlg;
@@ -200,6 +209,12 @@ private slots:
         QTRY_VERIFY(button->isEnabled());
         QCOMPARE(button->text(), QStringLiteral("检索"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
+
+        // The criterion's own search, called by its name, sends the same body
+        // for the keyword the window sends.
+        (dlg.*named)(field == "lineEdit_orderid" ? text : text.trimmed());
+        QVERIFY(backend.fixture().waitForRequests("order_list", 2));
+        QCOMPARE(backend.fixture().lastRequest("order_list").body, token() + fields);
     }
 
     // An order's products in the product table: the set-all row first, then
@@ -231,6 +246,12 @@ private slots:
         QCOMPARE(itemsOf(comboAt(table, 0, 10)), (QStringList{"请选择", "华艺工厂", "精工工厂"}));
         QCOMPARE(comboAt(table, 0, 8)->currentIndex(), 2);
         QVERIFY(!table->item(0, 0) && !table->item(0, 12));
+        // The column titles are hidden: each cell names its column on hover.
+        QVERIFY(table->horizontalHeader()->isHidden());
+        QCOMPARE(comboAt(table, 0, 8)->toolTip(), QStringLiteral("冲印公司"));
+        QCOMPARE(comboAt(table, 1, 10)->toolTip(), QStringLiteral("后期工厂"));
+        QCOMPARE(table->item(1, 5)->toolTip(), QStringLiteral("发货日期：2024-01-15"));
+        QCOMPARE(table->item(2, 7)->toolTip(), QStringLiteral("备注"));
         // The products, "ordergoods0" before "ordergoods2".
         QCOMPARE(cell(table, 1, 0), QStringLiteral("10寸相册"));
         QCOMPARE(cell(table, 1, 4), QStringLiteral("20"));     // type "15" shows the page count
@@ -326,10 +347,12 @@ private slots:
         QTest::keyClick(scanField, Qt::Key_Return);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请输入订单号"));
         scanField->setText(" O1 ");
+        QTest::keyClick(scanField, Qt::Key_Enter);  // the keypad's Enter sends nothing
         QTest::keyClick(scanField, Qt::Key_Return);
         QCOMPARE(scanField->selectedText(), QStringLiteral(" O1 "));
         QVERIFY(backend.fixture().waitForRequests("getorderbyid"));
         QCOMPARE(backend.fixture().lastRequest("getorderbyid").body, token() + "&shopid=SH1&orderid= O1 ");
+        QCOMPARE(backend->requests("getorderbyid").size(), 1);
         QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("后台没有设置冲印公司或后期工厂"));
         QTRY_VERIFY(dlg.orders().goodsReady(0));
         QCOMPARE(dlg.orders().order(0).getPhotoDate, QString());  // a scan brings no dates
@@ -484,13 +507,32 @@ private slots:
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
-    // The placeholder of an order without products gives the label "0  K1".
-    void placeholderLabel()
+    // An order without products shows one placeholder row (empty texts, the
+    // order's shipping date, "否", both drop-downs on "请选择", ticked); it is
+    // submitted as goods "0" without an order id, and labelled "0  K1".
+    void placeholder()
     {
         SendOutBackend backend;
         backend.setGoods("O1", R"({"code":"1","order":{}})");
+        backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"0"})")));
         FaJianDialog dlg;
         showK1(dlg);
+        auto *table = child<QTableWidget>(&dlg, "tableWidget");
+        QCOMPARE(table->rowCount(), 2);
+        for (int column : {0, 1, 2, 3, 4, 7, 9, 11})
+            QCOMPARE(cell(table, 1, column), QString());
+        QCOMPARE(cell(table, 1, 5), QStringLiteral("2024-01-20"));
+        QCOMPARE(cell(table, 1, 6), QStringLiteral("否"));
+        QCOMPARE(comboAt(table, 1, 8)->currentText(), QStringLiteral("请选择"));
+        QCOMPARE(comboAt(table, 1, 10)->currentText(), QStringLiteral("请选择"));
+        QCOMPARE(table->item(1, 12)->checkState(), Qt::Checked);
+
+        child<QPushButton>(&dlg, "pushButton_submit")->click();
+        QVERIFY(backend.fixture().waitForRequests("sendtoshop"));
+        QCOMPARE(backend.fixture().lastRequest("sendtoshop").body,
+                 token() + R"(&uid=E7&shopid=SH1&orderid=&sendgoodsinfo=[{"factoryid":"0","ordergoodid":"0","printshopid":"0"}])");
+        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("提交发件错误：0"));
+
         QList<RecordingPrintTarget::Page> pages;
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
         child<QPushButton>(&dlg, "pushButton_print")->click();
@@ -500,6 +542,58 @@ private slots:
         QCOMPARE(label.line2, QString());
         QCOMPARE(label.line3, QStringLiteral("0  K1"));
         QCOMPARE(QFileInfo(label.imagePath).fileName(), QStringLiteral("0.png"));
+    }
+
+    // A criteria search empties the lists before it looks at the keyword, so
+    // an empty keyword leaves the order table's rows with nothing behind
+    // them: a click shows nothing and there is nothing to submit. A row whose
+    // products have not arrived yet shows nothing either.
+    void rowsWithoutProducts()
+    {
+        SendOutBackend backend;
+        FaJianDialog dlg;
+        auto *table = child<QTableWidget>(&dlg, "tableWidget");
+        auto *orders = child<QTableView>(&dlg, "tableView_left")->model();
+        backend.setGoods("O1", kGoodsO1, 800);
+        child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
+        child<QPushButton>(&dlg, "pushButton")->click();
+        QTRY_COMPARE(orders->rowCount(), 1);
+        QVERIFY(!dlg.orders().goodsReady(0));
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked", Q_ARG(QModelIndex, orders->index(0, 0)));
+        QCOMPARE(table->rowCount(), 0);
+        // Shown once they arrive: the click is remembered.
+        QTRY_COMPARE(table->rowCount(), 4);
+
+        child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("   ");
+        child<QPushButton>(&dlg, "pushButton_2")->click();
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请输入订单号"));
+        QCOMPARE(dlg.orders().size(), 0);
+        QCOMPARE(orders->rowCount(), 1);
+        QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked", Q_ARG(QModelIndex, orders->index(0, 0)));
+        QCOMPARE(table->rowCount(), 4);
+        child<QPushButton>(&dlg, "pushButton_submit")->click();
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请先选择订单"));
+        QCOMPARE(backend->requests("sendtoshop").size(), 0);
+        QCOMPARE(backend->requests("order_list").size(), 1);
+    }
+
+    void customerName_data()
+    {
+        QTest::addColumn<QString>("mname");
+        QTest::addColumn<QString>("wname");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("both") << "m" << "w" << "m/w";
+        QTest::newRow("mname only") << "m" << "" << "m";
+        QTest::newRow("wname only") << "" << "w" << "w";
+        QTest::newRow("none") << "" << "" << "";
+    }
+    void customerName()
+    {
+        QFETCH(QString, mname);
+        QFETCH(QString, wname);
+        QFETCH(QString, name);
+        const QJsonObject order{{"mname", mname}, {"wname", wname}};
+        QCOMPARE(FaJianOrderInfo::fromOrder(order, true).customerName, name);
     }
 
     // Without a printer the labels go into a PDF beside the state files, and a box says where.
@@ -549,6 +643,48 @@ private slots:
                                           "2024-01-03 10:00", "精工工厂", "2024-01-04 11:00", "是"}));
         QCOMPARE(rows.at(3).value(8), QStringLiteral("彩虹冲印"));
         QCOMPARE(rows.at(4).value(12), QStringLiteral("否"));
+    }
+
+    // The save dialog starts in the folder, made when missing; a new
+    // workbook is created like any new file (readable by others where the
+    // umask allows), a replaced one keeps its permissions; a file that cannot
+    // be written is reported.
+    void exportFiles()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("新文件夹/导出");
+        SpreadsheetExport::Table table;
+        table.headers = QStringList{"单号"};
+        table.rows = {QStringList{"K1"}};
+        QString answer = dir.filePath("a.xlsx");
+        // Owner, group and others; the "user" flags say what this process may do.
+        auto mode = [](const QString &path) { return QFileInfo(path).permissions() & QFile::Permissions(0x7077); };
+        QList<FileDialogs::Call> asked;
+        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
+            asked << call;
+            return QStringList{answer};
+        });
+        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, QString(), table), answer);
+        QCOMPARE(asked.last().dir, folder);
+        QVERIFY(QFileInfo(folder).isDir());
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(mode(answer), mode(plain.fileName()));
+
+        QVERIFY(QFile::setPermissions(answer, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, "b.xlsx", table), answer);
+        QCOMPARE(asked.last().dir, folder + "/b.xlsx");
+        QCOMPARE(mode(answer), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(XlsxReader::rows(answer).value(1), QStringList{"K1"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".export").size(), 0);
+
+        answer = dir.filePath("没有的文件夹/c.xls");
+        AppMessageBox::clearCalls();
+        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, QString(), table), QString());
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导出失败：")));
+        QVERIFY(AppMessageBox::lastCall().text.contains("c.xlsx"));
     }
 
     void openedByTheLauncher()

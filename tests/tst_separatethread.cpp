@@ -2,11 +2,13 @@
 #include "globals.h"
 #include "image.h"
 #include "imagedata.h"
+#include "imageoperation.h"
 #include "pathsettings.h"
 #include "separateowner.h"
 #include "separatethread.h"
 #include "sortingfixture.h"
 #include "testenv.h"
+#include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 
 #include <QJsonDocument>
@@ -166,6 +168,57 @@ private slots:
         runJob(new ThumbnailThread(QList<Image>(), &owner, 88));
         QVERIFY(QDir(g_separateDestDir + "制作单缩略图").exists());
         QCOMPARE(owner.calls.count("thumbs"), 2);
+    }
+
+    // The thumbnails read ahead while the run copies come out as the
+    // thumbnail service makes them: same size, the mark in the same place;
+    // from the photo itself or from the order's cached thumbnail.
+    void preloadedThumbnails_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("from the photo") << false;
+        QTest::newRow("from the cached thumbnail") << true;
+    }
+    void preloadedThumbnails()
+    {
+        QFETCH(bool, cached);
+        Owner owner;
+        const QString order = m_dir.filePath(cached ? "pre-cached/" : "pre/");
+        QVERIFY(SortingFixture::writePhoto(order + "成品/p.jpg", QSize(3000, 2000)));
+        if (cached)
+            QVERIFY(SortingFixture::writePhoto(order + "成品缩略图/p.jpg", QSize(1000, 667)));
+        Image photo;
+        photo.setFileName("p.jpg");
+        photo.type = FINE;
+        photo.setMarkRect(QRect(200, 150, 400, 300), false);
+        PathSettings::setOrderDir(order);
+        const QString plain = m_dir.filePath(cached ? "sheet-c1/" : "sheet-1/");
+        const QString ahead = m_dir.filePath(cached ? "sheet-c2/" : "sheet-2/");
+        runJob((new ThumbnailThread({photo}, &owner, 88))->into(plain));
+        auto preload = std::make_shared<ThumbnailPreload>(order, QStringList{"p.jpg", "missing.jpg"}, 88);
+        QImage scaled;
+        QSize source;
+        QVERIFY(!preload->take("missing.jpg", &scaled, &source));
+        QVERIFY(preload->take("p.jpg", &scaled, &source));
+        const QImage base = ImageOperation::webViewBase(order + "成品/p.jpg", order + "成品缩略图/p.jpg");
+        QCOMPARE(source, base.size());
+        QCOMPARE(scaled.size(), base.scaled(88, 88, Qt::KeepAspectRatio).size());
+        runJob((new ThumbnailThread({photo}, &owner, 88))->into(ahead, preload));
+        if (!cached)
+            QVERIFY(!QFileInfo::exists(order + "成品缩略图"));   // the read-ahead writes no cache
+
+        const QImage a(plain + "制作单缩略图/p.jpg"), b(ahead + "制作单缩略图/p.jpg");
+        QCOMPARE(a.size(), QSize(88, 88));
+        QCOMPARE(b.size(), a.size());
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                worst = qMax(worst, qMax(qAbs(p.red() - q.red()), qMax(qAbs(p.green() - q.green()),
+                                                                      qAbs(p.blue() - q.blue()))));
+            }
+        }
+        QVERIFY2(worst < 48, qPrintable(QString::number(worst)));
     }
 };
 

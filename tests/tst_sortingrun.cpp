@@ -14,6 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,12 +91,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        g_fineFolderName = QStringLiteral("精修");
-        g_marksFolderName = QStringLiteral("标注相册");
-        g_separateModeName.clear();
-        g_xztp = QStringLiteral("1");
-        g_sjfjxz = QStringLiteral("1");
-        g_isShowSubproduct = QStringLiteral("1");
+        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
         g_shopId = QStringLiteral("S3");
         g_superId = QStringLiteral("SU1");
         g_eid = QStringLiteral("E7");
@@ -427,6 +425,26 @@ private slots:
         QVERIFY(third.wait(10000));
         QCOMPARE(third.first().first().toBool(), false);
         QVERIFY(QFile::exists(m_out + "/3.jpg"));
+
+        // An answer without a length, ended by closing the connection: the
+        // file still gets every byte and is closed.
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        connect(&plain, &QTcpServer::newConnection, this, [&plain] {
+            QTcpSocket *socket = plain.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n");
+                socket->write(QByteArray("4").repeated(30000));
+                socket->disconnectFromHost();
+            });
+        });
+        auto *unsized = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(plain.serverPort()),
+                                            m_out + "/4.jpg");
+        QSignalSpy fourth(unsized, &BarcodeDownload::finished);
+        QVERIFY(fourth.wait(10000));
+        QCOMPARE(fourth.first().first().toBool(), true);
+        QCOMPARE(FileFixture::read(m_out + "/4.jpg"), QByteArray("4").repeated(30000));
     }
 
     void refusals()

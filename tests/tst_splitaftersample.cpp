@@ -116,11 +116,8 @@ private slots:
         g_superId = QStringLiteral("SU");
         g_eid = QStringLiteral("E5");
         g_uid = QStringLiteral("U9");
-        g_fineFolderName = QStringLiteral("成品");
-        g_marksFolderName = QStringLiteral("标注");
-        g_separateModeName.clear();
-        g_sjfjxz = QStringLiteral("1");
-        g_xztp = QStringLiteral("1");
+        SortingFixture::useShop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("1"), QStringLiteral("1"),
+                                QStringLiteral("0"));
     }
 
     void init() { AppMessageBox::clearCalls(); }

@@ -227,9 +227,8 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     auto *check = new N8thread(this, this);
     check->stores = r.object.value(QStringLiteral("stores")).toArray();
     check->taskType = QStringLiteral("stores");
-    // A finished check has nothing more to say; the launcher waits for the
-    // running ones when it closes.
-    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    // Each check stays a child of the launcher, which waits for a running one
+    // when it closes.
     check->start(QThread::InheritPriority);
 }
 

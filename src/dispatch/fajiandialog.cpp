@@ -28,8 +28,8 @@
 #include <QTextDocument>
 
 namespace {
-// The criteria box, entry by entry: the order-list "type" is the entry's
-// index plus one; entries 1 to 4 take a date from the calendar popup.
+// The warning the criteria box gives for an empty value, entry by entry;
+// entries 1 to 4 take a date from the calendar popup.
 const char16_t *const kEmptyWarnings[] = {u"请输入订单号", u"请选择日期", u"请选择日期", u"请选择日期",
                                           u"请选择日期",   u"请输入姓名", u"请输入电话"};
 const int kCriteriaCount = int(sizeof kEmptyWarnings / sizeof kEmptyWarnings[0]);
@@ -47,9 +47,19 @@ void box(const QString &title, const QString &text)
     AppMessageBox::information(nullptr, title, text);
 }
 
-QComboBox *choiceBox(const QStringList &names, int current)
+// The product table keeps its column titles hidden, so every cell names its
+// column when the pointer rests on it, with the whole text where the narrow
+// column cuts it short.
+QString cellTip(int column, const QString &text = QString())
+{
+    const QString title = ProductAssignment::headers().value(column);
+    return text.isEmpty() ? title : title + QStringLiteral("：") + text;
+}
+
+QComboBox *choiceBox(const QStringList &names, int current, int column)
 {
     auto *combo = new QComboBox;
+    combo->setToolTip(cellTip(column));
     combo->addItems(names);
     combo->setCurrentIndex(current);
     return combo;
@@ -163,8 +173,7 @@ void FaJianDialog::on_pushButton_clicked()
         return;
     }
     ui->lineEdit_orderid->selectAll();
-    QByteArray body = SendOutRequests::orderListBody(1, text);
-    postDataFunc(body);
+    searchOrderNumber(text);
     ui->pushButton->setText(QStringLiteral("检索中..."));
     ui->pushButton->setEnabled(false);
 }
@@ -183,10 +192,55 @@ void FaJianDialog::on_pushButton_2_clicked()
         box(QStringLiteral("警告"), QString::fromUtf16(kEmptyWarnings[index]));
         return;
     }
-    QByteArray body = SendOutRequests::orderListBody(index + 1, keyword);
-    postDataFunc(body);
+    using Search = void (FaJianDialog::*)(const QString &);
+    static const Search searches[] = {&FaJianDialog::searchOrderNumber, &FaJianDialog::searchShootDate,
+                                      &FaJianDialog::searchSampleDate,  &FaJianDialog::searchBookDate,
+                                      &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
+                                      &FaJianDialog::searchPhone};
+    (this->*searches[index])(keyword);
     ui->pushButton_2->setText(QStringLiteral("检索中..."));
     ui->pushButton_2->setEnabled(false);
+}
+
+void FaJianDialog::searchType(int type, const QString &keyword)
+{
+    QByteArray body = SendOutRequests::orderListBody(type, keyword);
+    postDataFunc(body);
+}
+
+void FaJianDialog::searchOrderNumber(const QString &keyword)
+{
+    searchType(1, keyword);
+}
+
+void FaJianDialog::searchShootDate(const QString &keyword)
+{
+    searchType(2, keyword);
+}
+
+void FaJianDialog::searchSampleDate(const QString &keyword)
+{
+    searchType(3, keyword);
+}
+
+void FaJianDialog::searchBookDate(const QString &keyword)
+{
+    searchType(4, keyword);
+}
+
+void FaJianDialog::searchShipDate(const QString &keyword)
+{
+    searchType(5, keyword);
+}
+
+void FaJianDialog::searchName(const QString &keyword)
+{
+    searchType(6, keyword);
+}
+
+void FaJianDialog::searchPhone(const QString &keyword)
+{
+    searchType(7, keyword);
 }
 
 void FaJianDialog::postDataFunc(QByteArray &body)
@@ -362,12 +416,14 @@ void FaJianDialog::refreshRightTable(int page)
     ui->tableWidget->setRowCount(products.size() + 1);
     // Row 0 chooses for every product; its starting entry is the first product's.
     if (!m_printShops.isEmpty()) {
-        QComboBox *all = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(0));
+        QComboBox *all =
+            choiceBox(m_assignment.printShopNames(), m_assignment.printShop(0), ProductAssignment::PrintShopColumn);
         ui->tableWidget->setCellWidget(0, ProductAssignment::PrintShopColumn, all);
         connect(all, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaJianDialog::setAllPrintShop);
     }
     if (!m_factories.isEmpty()) {
-        QComboBox *all = choiceBox(m_assignment.factoryNames(), m_assignment.factory(0));
+        QComboBox *all =
+            choiceBox(m_assignment.factoryNames(), m_assignment.factory(0), ProductAssignment::FactoryColumn);
         ui->tableWidget->setCellWidget(0, ProductAssignment::FactoryColumn, all);
         connect(all, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaJianDialog::setAllFactory);
     }
@@ -382,6 +438,7 @@ void FaJianDialog::fillProductRow(int row, int product)
         if (c == ProductAssignment::PrintShopColumn || c == ProductAssignment::FactoryColumn)
             continue;
         auto *item = new QTableWidgetItem(texts.at(c));
+        item->setToolTip(cellTip(c, texts.at(c)));
         if (c <= ProductAssignment::RemarkColumn || c == ProductAssignment::LabelColumn)
             item->setTextAlignment(Qt::AlignCenter);
         if (c == ProductAssignment::LabelColumn)
@@ -389,13 +446,15 @@ void FaJianDialog::fillProductRow(int row, int product)
         ui->tableWidget->setItem(row, c, item);
     }
     if (!m_printShops.isEmpty()) {
-        QComboBox *combo = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(product));
+        QComboBox *combo = choiceBox(m_assignment.printShopNames(), m_assignment.printShop(product),
+                                     ProductAssignment::PrintShopColumn);
         ui->tableWidget->setCellWidget(row, ProductAssignment::PrintShopColumn, combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, product](int index) { m_assignment.setPrintShop(product, index); });
     }
     if (!m_factories.isEmpty()) {
-        QComboBox *combo = choiceBox(m_assignment.factoryNames(), m_assignment.factory(product));
+        QComboBox *combo = choiceBox(m_assignment.factoryNames(), m_assignment.factory(product),
+                                     ProductAssignment::FactoryColumn);
         ui->tableWidget->setCellWidget(row, ProductAssignment::FactoryColumn, combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, product](int index) { m_assignment.setFactory(product, index); });
@@ -510,5 +569,5 @@ void FaJianDialog::on_pushButton_excel_clicked()
     table.headers = ProductAssignment::headers();
     table.rows = m_assignment.exportRows();
     SpreadsheetExport::askAndWrite(ui->tableWidget, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                   table);
+                                   QString(), table);
 }

@@ -43,6 +43,14 @@ public:
     // Widths of the 13 product columns for a table `tableWidth` pixels wide.
     static QVector<int> columnWidths(int tableWidth);
 
+    // Order-list searches, one per criterion ("type" 1 to 7).
+    void searchOrderNumber(const QString &keyword);
+    void searchShootDate(const QString &keyword);
+    void searchSampleDate(const QString &keyword);
+    void searchBookDate(const QString &keyword);
+    void searchShipDate(const QString &keyword);
+    void searchName(const QString &keyword);
+    void searchPhone(const QString &keyword);
     void postDataFunc(QByteArray &body);
     void postQueryOrderID(const QString &orderId);
     void postQueryProducts(const QString &orderId);
@@ -78,6 +86,7 @@ private slots:
 
 private:
     void initTableView();
+    void searchType(int type, const QString &keyword);
     void restoreSearchButtons();
     void restoreCriteriaButton();
     void post(QNetworkRequest request, const QByteArray &body, void (FaJianDialog::*handler)(QNetworkReply *));

@@ -21,20 +21,11 @@
 #include <QStandardPaths>
 
 namespace {
-// The criteria box, entry by entry: the search it sends and the warning for
-// an empty value. Entries 1 to 5 take a date from the calendar popup.
-struct Criterion
-{
-    OrderSearchType type;
-    const char16_t *emptyWarning;
-};
-const Criterion kCriteria[] = {
-    {OrderSearchType::OrderNumber, u"请输入订单号"}, {OrderSearchType::ShootDate, u"请选择日期"},
-    {OrderSearchType::SelectDate, u"请选择日期"},   {OrderSearchType::BookDate, u"请选择日期"},
-    {OrderSearchType::ShipDate, u"请选择日期"},     {OrderSearchType::PutUpDate, u"请选择日期"},
-    {OrderSearchType::Name, u"请输入姓名"},         {OrderSearchType::Phone, u"请输入电话"},
-};
-const int kCriteriaCount = int(sizeof kCriteria / sizeof kCriteria[0]);
+// The warning the criteria box gives for an empty value, entry by entry.
+// Entries 1 to 5 take a date from the calendar popup.
+const char16_t *const kEmptyWarnings[] = {u"请输入订单号", u"请选择日期", u"请选择日期", u"请选择日期",
+                                          u"请选择日期",   u"请选择日期", u"请输入姓名", u"请输入电话"};
+const int kCriteriaCount = int(sizeof kEmptyWarnings / sizeof kEmptyWarnings[0]);
 
 bool isDateCriterion(int index)
 {
@@ -129,13 +120,24 @@ void ShangJianDialog::on_pushButton_2_clicked()
     if (index < 0 || index >= kCriteriaCount)
         return;
     if (text.isEmpty()) {
-        warn(QString::fromUtf16(kCriteria[index].emptyWarning));
+        warn(QString::fromUtf16(kEmptyWarnings[index]));
         return;
     }
+    // The search of each entry of the criteria box; the first is the order
+    // number, whose results go to the right list here.
+    using Search = void (ShangJianDialog::*)(const QString &);
+    static const Search searches[] = {nullptr,
+                                      &ShangJianDialog::searchShootDate,
+                                      &ShangJianDialog::searchSelectDate,
+                                      &ShangJianDialog::searchBookDate,
+                                      &ShangJianDialog::searchShipDate,
+                                      &ShangJianDialog::queryOrderByShangjianDate,
+                                      &ShangJianDialog::searchName,
+                                      &ShangJianDialog::searchPhone};
     if (index == 0)
         searchOrderNumber(text, false);
     else
-        search(kCriteria[index].type, text);
+        (this->*searches[index])(text);
     ui->pushButton_2->setEnabled(false);
     ui->pushButton_2->setText(QStringLiteral("检索中..."));
 }
@@ -147,16 +149,46 @@ void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
     postDataFunc(body);
 }
 
-void ShangJianDialog::search(OrderSearchType type, const QString &keyword)
+void ShangJianDialog::searchRight(OrderSearchType type, const QString &keyword)
 {
-    if (type == OrderSearchType::OrderNumber) {
-        searchOrderNumber(keyword, false);
-        return;
-    }
     QByteArray body = PutUpRequests::searchBody(type, keyword);
-    if (type == OrderSearchType::PutUpDate)
-        qDebug() << "queryOrderByShangjianDate" << body;
     postDataFunc(body);
+}
+
+void ShangJianDialog::searchShootDate(const QString &keyword)
+{
+    searchRight(OrderSearchType::ShootDate, keyword);
+}
+
+void ShangJianDialog::searchSelectDate(const QString &keyword)
+{
+    searchRight(OrderSearchType::SelectDate, keyword);
+}
+
+void ShangJianDialog::searchBookDate(const QString &keyword)
+{
+    searchRight(OrderSearchType::BookDate, keyword);
+}
+
+void ShangJianDialog::searchShipDate(const QString &keyword)
+{
+    searchRight(OrderSearchType::ShipDate, keyword);
+}
+
+void ShangJianDialog::queryOrderByShangjianDate(const QString &keyword)
+{
+    qDebug() << "queryOrderByShangjianDate" << PutUpRequests::searchBody(OrderSearchType::PutUpDate, keyword);
+    searchRight(OrderSearchType::PutUpDate, keyword);
+}
+
+void ShangJianDialog::searchName(const QString &keyword)
+{
+    searchRight(OrderSearchType::Name, keyword);
+}
+
+void ShangJianDialog::searchPhone(const QString &keyword)
+{
+    searchRight(OrderSearchType::Phone, keyword);
 }
 
 QNetworkReply *ShangJianDialog::post(const QString &url, const QByteArray &body,
@@ -289,6 +321,5 @@ void ShangJianDialog::on_pushButton_3_clicked()
     SpreadsheetExport::Table table;
     table.headers = DispatchTable::headers(m_rightModel);
     table.rows = DispatchTable::rows(m_rightModel);
-    SpreadsheetExport::askAndWrite(ui->tableView_right, documents + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
-                                   table);
+    SpreadsheetExport::askAndWrite(ui->tableView_right, documents, name + QStringLiteral(".xlsx"), table);
 }

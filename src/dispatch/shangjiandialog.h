@@ -36,9 +36,16 @@ public:
     void refreshLeftTable();
     void refreshRightTable();
 
-    // Order-list searches; the look-up by number (toLeft) fills the left list.
+    // Order-list searches, one per search type; the look-up by number
+    // (toLeft) fills the left list, every other search the right one.
     void searchOrderNumber(const QString &keyword, bool toLeft);
-    void search(OrderSearchType type, const QString &keyword);
+    void searchShootDate(const QString &keyword);
+    void searchSelectDate(const QString &keyword);
+    void searchBookDate(const QString &keyword);
+    void searchShipDate(const QString &keyword);
+    void queryOrderByShangjianDate(const QString &keyword);
+    void searchName(const QString &keyword);
+    void searchPhone(const QString &keyword);
     void postDataFunc(QByteArray &body);
     // Puts one order up by its id, as given.
     void postShangJian(const QString &orderId);
@@ -58,6 +65,7 @@ private slots:
 
 private:
     void initTableView();
+    void searchRight(OrderSearchType type, const QString &keyword);
     void restoreSearchButtons();
     QNetworkReply *post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
 

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -71,17 +71,24 @@ bool write(const QString &path, const Table &table, QString *error)
 {
     QString reason;
     // Written beside the target first, so a failed export never leaves a
-    // broken workbook where a good file was.
+    // broken workbook where a good file was. The file is created the way any
+    // new file is (not private to its owner, as a temporary file would be),
+    // and a replaced file keeps its permissions.
+    const QString folder = QFileInfo(path).absolutePath();
     QString partial;
-    {
-        QTemporaryFile reserve(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
-        if (!reserve.open()) {
-            reason = reserve.errorString();
-        } else {
-            reserve.setAutoRemove(false);
-            partial = reserve.fileName();
-        }
+    for (int attempt = 0; attempt < 100 && partial.isEmpty(); ++attempt) {
+        const QString candidate = folder
+            + QStringLiteral("/.export-%1.xlsx").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        QFile reserve(candidate);
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            partial = candidate;
+        else if (!reserve.exists())
+            reason = reserve.errorString();  // not a name clash: trying again will not help
+        if (!reason.isEmpty())
+            break;
     }
+    if (!partial.isEmpty() && QFileInfo::exists(path))
+        QFile::setPermissions(partial, QFileInfo(path).permissions());
     bool ok = !partial.isEmpty() && writeWorkbook(partial, table, &reason);
     if (ok && QFileInfo::exists(path) && !QFile::remove(path)) {
         reason = QStringLiteral("cannot replace the existing file");
@@ -100,9 +107,13 @@ bool write(const QString &path, const Table &table, QString *error)
     return ok;
 }
 
-QString askAndWrite(QWidget *parent, const QString &startPath, const Table &table)
+QString askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table)
 {
-    const QString chosen = FileDialogs::getSaveFileName(parent, QStringLiteral("保存"), startPath,
+    // The documents folder need not exist yet on a new account; the dialog
+    // would otherwise start one level up with the folder's name as the file name.
+    QDir().mkpath(folder);
+    const QString start = name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
+    const QString chosen = FileDialogs::getSaveFileName(parent, QStringLiteral("保存"), start,
                                                         QStringLiteral("Excel 文件(*.xls *.xlsx)"));
     if (chosen.isEmpty())
         return QString();

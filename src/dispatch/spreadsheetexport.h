@@ -29,10 +29,11 @@ bool write(const QString &path, const Table &table, QString *error = nullptr);
 QString xlsxPath(const QString &chosen);
 
 // Asks for the file with the save dialog (caption "保存", filter
-// "Excel 文件(*.xls *.xlsx)", starting at `startPath`) and writes the table
-// there; a failure is shown in a "警告" box. Returns the file written, or an
-// empty text when the user cancelled or the file could not be written.
-QString askAndWrite(QWidget *parent, const QString &startPath, const Table &table);
+// "Excel 文件(*.xls *.xlsx)", starting in `folder`, made first when it is
+// missing, with `name` offered when not empty) and writes the table there; a
+// failure is shown in a "警告" box. Returns the file written, or an empty
+// text when the user cancelled or the file could not be written.
+QString askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table);
 
 } // namespace SpreadsheetExport
 

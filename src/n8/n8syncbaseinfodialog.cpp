@@ -29,6 +29,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
     manager = new QNetworkAccessManager(this);
     // Connected once: every request of the dialog is answered here exactly once.
     connect(manager, &QNetworkAccessManager::finished, this, &N8SyncBaseInfoDialog::query_shopdatas);
+    newWorker();
 }
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
@@ -61,11 +62,12 @@ void N8SyncBaseInfoDialog::on_pb_retry_clicked()
 void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
 {
     dropWorker();
+    newWorker();
     // The reply of a request still on its way will find nothing to start.
     pendingReply = nullptr;
     isRequesting = false;
     ui->progressBar->setValue(0);
-    ui->lb_message->setText(kChooseType);
+    showMessage(kChooseType);
     showIdle();
 }
 
@@ -81,7 +83,7 @@ void N8SyncBaseInfoDialog::req_datas()
     qDebug() << "进度条的最大值" << ui->progressBar->maximum();
 
     const QString url = syncType == 0 ? g_url_getpersons : g_url_getgoods;
-    ui->lb_message->setText(syncType == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
+    showMessage(syncType == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
     ui->pb_syncpeo->hide();
     ui->pb_syncpro->hide();
     ui->pb_cancel->show();
@@ -125,10 +127,11 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
 
     ui->progressBar->setValue(ui->progressBar->value() + 1);
     dropWorker();
+    newWorker();
     if (stores.isEmpty()) {
         // Nothing to write to, and no worker would ever report an end.
         ui->progressBar->setValue(ui->progressBar->maximum());
-        ui->lb_message->setText(QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
+        showMessage(QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
         isRequesting = false;
         showIdle();
         return;
@@ -143,10 +146,10 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
         ui->progressBar->setValue(ui->progressBar->value() + 1);
     } else if (type == QStringLiteral("门店数据导入成功")) {
         ui->progressBar->setValue(ui->progressBar->value() + 1);
-        ui->lb_message->setText(objc.value(QStringLiteral("msg")).toString());
+        showMessage(objc.value(QStringLiteral("msg")).toString());
     } else if (type == QStringLiteral("全部导入成功")) {
         ui->progressBar->setValue(ui->progressBar->maximum());
-        ui->lb_message->setText(objc.value(QStringLiteral("msg")).toString());
+        showMessage(objc.value(QStringLiteral("msg")).toString());
         const QString errors = objc.value(QStringLiteral("errormsg")).toString();
         if (!errors.isEmpty())
             AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), errors);
@@ -157,6 +160,7 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
 void N8SyncBaseInfoDialog::finishRun()
 {
     dropWorker();
+    newWorker();
     isRequesting = false;
     QString names;
     for (const QJsonValue &store : qAsConst(stores)) {
@@ -164,7 +168,7 @@ void N8SyncBaseInfoDialog::finishRun()
             names += QLatin1Char(',');
         names += store.toObject().value(QStringLiteral("name")).toString();
     }
-    ui->lb_message->setText(names + QStringLiteral(" 门店的") + (syncType == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
+    showMessage(names + QStringLiteral(" 门店的") + (syncType == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
                             + QStringLiteral("数据导入N8成功！"));
     showIdle();
 }
@@ -172,7 +176,7 @@ void N8SyncBaseInfoDialog::finishRun()
 void N8SyncBaseInfoDialog::showFailed(const QString &message)
 {
     ui->pb_retry->show();
-    ui->lb_message->setText(message);
+    showMessage(message);
     lastError = kRequestFailed;
     isRequesting = false;
 }
@@ -185,12 +189,29 @@ void N8SyncBaseInfoDialog::showIdle()
     ui->pb_syncpro->show();
 }
 
-void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
+void N8SyncBaseInfoDialog::showMessage(const QString &text)
+{
+    ui->lb_message->setText(text);
+    // The label wraps a long list of stores; where the spacers cannot make
+    // room for every line, the window grows.
+    ui->verticalLayout->invalidate();  // drops the line count it knew
+    const QMargins margins = ui->gridLayout->contentsMargins();
+    const int needed = ui->verticalLayout->minimumHeightForWidth(width() - margins.left() - margins.right())
+        + margins.top() + margins.bottom();
+    if (needed > height())
+        resize(width(), needed);
+}
+
+void N8SyncBaseInfoDialog::newWorker()
 {
     auto *link = new N8WorkerLink(this);
     connect(link, &N8WorkerLink::threadEmit, this, &N8SyncBaseInfoDialog::slt_threademit);
     workerLink = link;
     worker = new N8thread(link, link);
+}
+
+void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
+{
     worker->taskType = QStringLiteral("xml");
     worker->dataArray = list;
     worker->xmlKind = syncType;

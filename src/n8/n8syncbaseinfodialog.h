@@ -19,9 +19,10 @@ class N8SyncBaseInfoDialog;
 // `stores` (the reachable ones) and `shopId` before showing it.
 //
 // States: idle (the two sync buttons), working (取消 only: the request is on
-// its way or a worker writes), failed (取消 and 重试). Each run gets a fresh
-// N8thread; a worker that is stopped or replaced is never heard from again,
-// and a reply to a request the user cancelled starts nothing.
+// its way or a worker writes), failed (取消 and 重试). The dialog always holds
+// one worker, idle until a reply starts it; each run gets a fresh one. A
+// worker that is stopped or replaced is never heard from again, and a reply
+// to a request the user cancelled starts nothing.
 class N8SyncBaseInfoDialog : public QDialog
 {
     Q_OBJECT
@@ -51,9 +52,13 @@ private slots:
 private:
     void showFailed(const QString &message);
     void showIdle();
+    void showMessage(const QString &text);
     // Stops the current worker and waits for it; its messages still queued
     // are dropped with it.
     void dropWorker();
+    // A fresh idle worker, reporting through a link of its own.
+    void newWorker();
+    // Starts the current idle worker on the list.
     void startWorker(const QJsonArray &list);
     // The end of a run: every store named in the status line.
     void finishRun();

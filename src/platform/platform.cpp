@@ -191,6 +191,76 @@ bool replaceFile(const QString &from, const QString &to)
 #endif
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// All of `in` from its start into `out`: in the kernel where the file system
+// allows, else through a buffer.
+bool copyData(int in, int out, qint64 size)
+{
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
+        if (n == 0 || (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP))
+            return false;
+        // No kernel copy between these two files: the rest through a buffer.
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        if (::lseek(in, size - left, SEEK_SET) < 0 || ::lseek(out, size - left, SEEK_SET) < 0)
+            return false;
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::write(out, buffer.constData() + done, size_t(got - done));
+                if (put <= 0)
+                    return false;
+                done += put;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+#endif
+
+bool copyFile(const QString &src, const QString &dst)
+{
+#ifdef Q_OS_LINUX
+    const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info;
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || QFileInfo::exists(dst)) {
+        ::close(in);
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(dst);
+    QByteArray temporary = target + ".XXXXXX";
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size);
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    ok = ok && renameNoReplace(QFile::decodeName(temporary), dst);
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+#else
+    return QFile::copy(src, dst);
+#endif
+}
+
 bool openFolder(const QString &path)
 {
     if (record(QStringLiteral("openFolder ") + path))

@@ -44,6 +44,15 @@ bool renameNoReplace(const QString &from, const QString &to);
 // sees the old file or the new one, never a part of either.
 bool replaceFile(const QString &from, const QString &to);
 
+// Copies the file `src` to `dst`, which must not exist. The data goes into a
+// temporary file beside `dst` that takes its name only when complete, so no
+// one ever finds half a photo under that name, and an existing `dst` is
+// never replaced. False, with nothing left behind, when `src` is no file,
+// `dst` exists or anything fails. Windows copies as QFile::copy does; on Linux
+// the kernel copies the data without passing it through the program, several
+// times faster than QFile::copy there.
+bool copyFile(const QString &src, const QString &dst);
+
 // Opens a folder in the file manager (explorer with a backslash path on Windows).
 bool openFolder(const QString &path);
 

@@ -120,13 +120,13 @@ bool FileOperation::copyFile(QString src, QString dst, bool overwrite)
         else
             dst = firstFreeNumberedName(dst);
     }
-    if (QFile::copy(source, dst))
+    if (Platform::copyFile(source, dst))
         return true;
     // Another worker may have taken the free name between the search and the
     // copy (the copy never replaces a file): take the next free one.
     for (int attempt = 0; !overwrite && attempt < 100 && !PathUtil::findExisting(dst).isEmpty(); ++attempt) {
         dst = firstFreeNumberedName(requested);
-        if (QFile::copy(source, dst))
+        if (Platform::copyFile(source, dst))
             return true;
     }
     return false;

@@ -72,6 +72,17 @@ QString existingOr(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
+// A rectangle of a picture of size `source` in the same picture scaled to `scaled`.
+QRect scaledRect(const QSize &scaled, const QSize &source, const QRect &mark)
+{
+    if (source.width() <= 0 || source.height() <= 0)
+        return QRect();
+    const double rx = double(scaled.width()) / source.width();
+    const double ry = double(scaled.height()) / source.height();
+    return QRect(int(mark.left() * rx), int(mark.top() * ry), int(mark.width() * rx),
+                 int(mark.height() * ry));
+}
+
 } // namespace
 
 int ImageOperation::getDirection(QString path)
@@ -357,14 +368,18 @@ QPixmap ImageOperation::getWebViewThumb(Image image, int size)
 {
     if (image.type != FINE)
         qDebug() << "出错：网页中的照片不是来自成品！";
+    const QImage base = webViewBase(image.getFilePath(), image.getThumbPath());
+    return QPixmap::fromImage(getMarkedThumb(base, image.markRect, size, image.isEllipse, 0));
+}
 
+QImage ImageOperation::webViewBase(const QString &photoPath, const QString &thumbPath)
+{
     QImage base;
-    const QString thumbPath = image.getThumbPath();
     const QString cached = PathUtil::findExisting(thumbPath);
     if (!cached.isEmpty() && QFileInfo(cached).isFile()) {
         base = loadImageFile(cached);
     } else {
-        QFile file(existingOr(image.getFilePath()));
+        QFile file(existingOr(photoPath));
         if (file.open(QIODevice::ReadOnly)) {
             QImageReader reader(&file);
             reader.setDecideFormatFromContent(true);
@@ -384,7 +399,33 @@ QPixmap ImageOperation::getWebViewThumb(Image image, int size)
             base.save(existingOr(thumbInfo.path()) + QLatin1Char('/') + thumbInfo.fileName());
         }
     }
-    return QPixmap::fromImage(getMarkedThumb(base, image.markRect, size, image.isEllipse, 0));
+    return base;
+}
+
+QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size,
+                                        QSize *baseSize)
+{
+    const QString cached = PathUtil::findExisting(thumbPath);
+    const bool fromCache = !cached.isEmpty() && QFileInfo(cached).isFile();
+    QFile file(fromCache ? cached : existingOr(photoPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (!full.isValid()) {
+        QImage base = reader.read();
+        if (!fromCache)
+            base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+        *baseSize = base.size();
+        return base.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    }
+    // The decoder shrinks by up to eight while decoding: for a thumbnail a
+    // fraction of the work of the whole picture.
+    *baseSize = fromCache ? full : full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
+    reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 QImage ImageOperation::getMarkedThumb(QImage image, QRect mark, int size, bool isEllipse,
@@ -392,20 +433,24 @@ QImage ImageOperation::getMarkedThumb(QImage image, QRect mark, int size, bool i
 {
     if (image.isNull())
         return image;
-    QImage scaled = image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
-    const QRect scaledMark = scaleMarkRect(scaled, image, mark);
+    const QSize source = image.size();
+    return markScaledThumb(image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation), source, mark,
+                           isEllipse, number);
+}
+
+QImage ImageOperation::markScaledThumb(QImage scaled, const QSize &sourceSize, QRect mark, bool isEllipse,
+                                       int number)
+{
+    if (scaled.isNull())
+        return scaled;
+    const QRect scaledMark = scaledRect(scaled.size(), sourceSize, mark);
     scaled = drawMark(std::move(scaled), scaledMark, isEllipse);
     return drawNumberBadge(getSquareImage(std::move(scaled)), number);
 }
 
 QRect ImageOperation::scaleMarkRect(QImage scaled, QImage source, QRect mark)
 {
-    if (source.width() <= 0 || source.height() <= 0)
-        return QRect();
-    const double rx = double(scaled.width()) / source.width();
-    const double ry = double(scaled.height()) / source.height();
-    return QRect(int(mark.left() * rx), int(mark.top() * ry), int(mark.width() * rx),
-                 int(mark.height() * ry));
+    return scaledRect(scaled.size(), source.size(), mark);
 }
 
 QImage ImageOperation::drawMark(QImage image, QRect mark, bool isEllipse)

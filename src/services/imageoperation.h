@@ -64,7 +64,18 @@ public:
     // Work-sheet thumbnail of a finished photo with its mark, from the cached
     // 1000-pixel thumbnail (made and cached first when missing).
     static QPixmap getWebViewThumb(Image image, int size);
+    // The picture a work-sheet thumbnail is made from: the cached 1000-pixel
+    // thumbnail `thumbPath`, or else `photoPath` read scaled down to 1000
+    // pixels while decoding (and cached at `thumbPath` when its folder exists).
+    static QImage webViewBase(const QString &photoPath, const QString &thumbPath);
+    // The same picture already shrunk to fit `size` pixels, read as cheaply
+    // as the file allows, without writing a cache; `baseSize` receives the
+    // size of the base it stands for (the one a mark is given in).
+    static QImage webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size, QSize *baseSize);
     static QImage getMarkedThumb(QImage image, QRect mark, int size, bool isEllipse, int number);
+    // The same from `image` already scaled to the thumbnail's size from a
+    // picture of `sourceSize`, whose coordinates `mark` is given in.
+    static QImage markScaledThumb(QImage scaled, const QSize &sourceSize, QRect mark, bool isEllipse, int number);
     static QRect scaleMarkRect(QImage scaled, QImage source, QRect mark);
     static QImage drawMark(QImage image, QRect mark, bool isEllipse);
     static QImage drawNumberBadge(QImage image, int number);

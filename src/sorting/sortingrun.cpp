@@ -6,11 +6,13 @@
 #include "fileoperation.h"
 #include "globals.h"
 #include "goodsreply.h"
+#include "imagedata.h"
 #include "orderfoldertree.h"
 #include "productfolderplan.h"
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
+#include "thumbnailpreload.h"
 
 #include <QDate>
 #include <QDebug>
@@ -49,6 +51,8 @@ SortingRun::~SortingRun()
 void SortingRun::shutdown()
 {
     isWindowShow = false;
+    if (m_thumbnails)
+        m_thumbnails->cancel();
     // A closed window's run goes no further: other windows may run now.
     if (s_activeRun == this)
         s_activeRun = nullptr;
@@ -146,6 +150,11 @@ bool SortingRun::startNextOrder()
         m_currentRow = row;
         m_order = SortingOrder::take(o);
         m_order.publishRow();
+        // The work-sheet thumbnails are read from the order folder from now
+        // on, while the run asks for the goods and copies; the previous
+        // order's reads are long done.
+        m_thumbnails = std::make_shared<ThumbnailPreload>(
+                o.orderPath, ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished)), kThumbSize);
         postQueryProducts();
         return false;
     }
@@ -193,6 +202,8 @@ void SortingRun::stopRun(const QString &reason)
 {
     qDebug() << "sorting stopped:" << m_variant.tool << reason;
     setSeparating(false);
+    if (m_thumbnails)
+        m_thumbnails->cancel();
     SeparateMessage failed;
     if (m_currentRow >= 0 && m_currentRow < m_orderList.size()) {
         // Not sorted: the next run takes this order again.

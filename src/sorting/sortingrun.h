@@ -16,14 +16,15 @@
 #include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <memory>
 
 class QNetworkAccessManager;
 class QRunnable;
 class QNetworkReply;
-class QWidget;
 struct BackendReply;
+class ThumbnailPreload;
 
 // One sorting window's run: takes the ticked orders of the window's result
 // list one after the other, and for each asks the back end for its goods,
@@ -202,6 +203,8 @@ private:
     bool m_workSheetSaved = false;
     OrderDetail m_detail;
     std::shared_ptr<QList<Image>> m_fineImages = std::make_shared<QList<Image>>();
+    // The order's work-sheet thumbnails, read while its photos are copied.
+    std::shared_ptr<ThumbnailPreload> m_thumbnails;
 };
 
 #endif // SORTINGRUN_H

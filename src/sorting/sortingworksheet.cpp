@@ -88,7 +88,7 @@ void SortingRun::fenjian_analysisPhotoInfo()
         return;
     onFinishSeparateImage();
     qDebug() << "开始保存成品缩略图";
-    startJob((new ThumbnailThread(*m_fineImages, this, kThumbSize))->into(m_order.destination), 0);
+    startJob((new ThumbnailThread(*m_fineImages, this, kThumbSize))->into(m_order.destination, m_thumbnails), 0);
 }
 
 void SortingRun::onFinishSaveThumb()

@@ -5,6 +5,7 @@
 #include "imageoperation.h"
 #include "pathsettings.h"
 #include "separateowner.h"
+#include "thumbnailpreload.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -23,9 +24,10 @@ ThumbnailThread::ThumbnailThread(QList<Image> images, QObject *owner, int size)
 
 ThumbnailThread::~ThumbnailThread() = default;
 
-ThumbnailThread *ThumbnailThread::into(const QString &destDir)
+ThumbnailThread *ThumbnailThread::into(const QString &destDir, std::shared_ptr<ThumbnailPreload> read)
 {
     separateDestDir = destDir;
+    preload = std::move(read);
     return this;
 }
 
@@ -80,7 +82,11 @@ void ThumbnailThread::saveThumbnails()
         if (ownerClosing())
             return;
         const QString target = thumbDir + image.getFileName();
-        const QImage thumb = ImageOperation::getWebViewThumb(image, size).toImage();
+        QImage scaled;
+        QSize source;
+        const QImage thumb = preload && preload->take(image.getFileName(), &scaled, &source)
+                ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
+                : ImageOperation::getWebViewThumb(image, size).toImage();
         if (!thumb.isNull())
             thumb.save(target);
     }

@@ -10,7 +10,10 @@
 #include <QRunnable>
 #include <QString>
 
+#include <memory>
+
 class QObject;
+class ThumbnailPreload;
 
 // Pool job of the sorting windows. Mode 2 writes the work-sheet thumbnails of
 // the order in work (one `size`-pixel square per finished photo, with its mark)
@@ -25,8 +28,9 @@ public:
     ~ThumbnailThread() override;
 
     // The sorting destination whose work-sheet folder mode 2 fills, in place
-    // of the current order's; returns the job.
-    ThumbnailThread *into(const QString &destDir);
+    // of the current order's, and the pictures already read for it; returns
+    // the job.
+    ThumbnailThread *into(const QString &destDir, std::shared_ptr<ThumbnailPreload> preload = nullptr);
 
     // The owner slots the two modes report to, with their argument types.
     static QByteArrayList replySignatures();
@@ -55,6 +59,7 @@ private:
     // job is made (other windows assign the process-wide value while it
     // runs), unless into() names it.
     QString separateDestDir = g_separateDestDir;
+    std::shared_ptr<ThumbnailPreload> preload;
 };
 
 #endif // THUMBNAILTHREAD_H

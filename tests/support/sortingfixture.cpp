@@ -45,6 +45,17 @@ bool writePhoto(const QString &path, const QSize &size)
     return image.save(path, png ? "PNG" : "JPG");
 }
 
+void useShop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
+             const QString &isShowSubproduct)
+{
+    g_fineFolderName = fineFolder;
+    g_marksFolderName = marksFolder;
+    g_separateModeName.clear();
+    g_xztp = xztp;
+    g_sjfjxz = sjfjxz;
+    g_isShowSubproduct = isShowSubproduct;
+}
+
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName)
 {

@@ -17,6 +17,12 @@ namespace SortingFixture {
 // A small JPEG (or PNG when the name ends with .png) at `path`, folders made.
 bool writePhoto(const QString &path, const QSize &size = QSize(64, 48));
 
+// The shop settings a sorting run reads: finished-photo and marked-album
+// folder names, the rejected-photo, RAW and sub-product switches; the
+// ordinary way of sorting (no special mode).
+void useShop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
+             const QString &isShowSubproduct);
+
 // An order row as the search would give it.
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));

@@ -1,0 +1,209 @@
+// Times the design sorting run of one order through SortingRun against the
+// stand-in back end: N finished 24-megapixel photos (about 8 MB each), two
+// products that each name every photo, so each photo lands in three folders
+// (the finished-photo folder and the two product folders), plus barcode,
+// picture info, the work-sheet thumbnails, order details and both sheets.
+//
+// The order comes two ways: as the import leaves it, with the 1000-pixel
+// thumbnails of "成品缩略图/", and with bare finished photos, whose work-sheet
+// thumbnails must be read from the 8 MB files themselves.
+//
+// The peer, measured in the same run on the same files, is `cp` of the N
+// photos into three fresh folders: the bytes the run must write at least.
+// The ratio run / cp is what the run costs beyond copying.
+//
+//   bench_sortingrun [N ...] [--runs R]      (default 40 160, 3 runs each)
+
+#include "backendfixture.h"
+#include "benchcommon.h"
+#include "globals.h"
+#include "sortingfixture.h"
+#include "sortingrun.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <unistd.h>
+#include <cstdio>
+
+namespace {
+
+// One JPEG of 6000 x 4000 pixels near 8 MB, and its 1000-pixel thumbnail.
+QByteArray bigPhoto(QByteArray *thumbnail)
+{
+    const QImage image = naturalPhoto(QSize(6000, 4000), 7);
+    QBuffer thumb(thumbnail);
+    thumb.open(QIODevice::WriteOnly);
+    image.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(&thumb, "JPG");
+    QByteArray bytes;
+    for (int quality : {95, 97, 98}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        image.save(&buffer, "JPG", quality);
+        if (bytes.size() >= 7 * 1024 * 1024)
+            break;
+    }
+    return bytes;
+}
+
+// Both sides start with nothing waiting to be written back: a side timed
+// while the other's gigabyte is still being written would pay for it.
+void settle()
+{
+    ::sync();
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+// cp of every photo of `source` into `targets` fresh folders below `root`.
+double copyPeer(const QString &source, const QStringList &names, const QString &root, int targets)
+{
+    QDir(root).removeRecursively();
+    settle();
+    QStringList files;
+    for (const QString &n : names)
+        files << source + n;
+    QElapsedTimer timer;
+    timer.start();
+    for (int t = 0; t < targets; ++t) {
+        const QString target = root + QStringLiteral("/t%1/").arg(t);
+        QDir().mkpath(target);
+        QProcess cp;
+        cp.start(QStringLiteral("cp"), QStringList(files) << target);
+        cp.waitForFinished(-1);
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// One sorting run of the order into a fresh save folder; seconds, or -1 when
+// it failed or left out a photo.
+double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPhotos)
+{
+    QDir(save).removeRecursively();
+    QDir().mkpath(save);
+    settle();
+    for (OrderInfo &o : orders)
+        o.separated = false;
+    SortingRun run(orders, SortingVariant::design());
+    run.setSaveFolderText(save);
+    QEventLoop loop;
+    bool failed = false;
+    QObject::connect(&run, &SortingRun::runFinished, &loop,
+                     [&](const QString &, const QString &, int, int failedOrders) {
+                         failed = failedOrders > 0;
+                         loop.quit();
+                     });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    if (!run.start())
+        return -1;
+    loop.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    // Every photo in its three folders, and its work-sheet thumbnail.
+    int photos = 0;
+    QDirIterator it(save, {QStringLiteral("IMG_*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++photos;
+    }
+    return failed || run.isSeparating() || photos != 4 * expectedPhotos ? -1 : seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    silenceDebugOutput();
+    QList<int> sizes;
+    int runs = 3;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+            runs = qMax(1, args.at(++i).toInt());
+        else if (args.at(i).toInt() > 0)
+            sizes << args.at(i).toInt();
+    }
+    if (sizes.isEmpty())
+        sizes = {40, 160};
+
+    QTemporaryDir dir;
+    // The run keeps its state file (the last save folder) in the working folder.
+    QDir::setCurrent(dir.path());
+    QByteArray thumbnail;
+    const QByteArray photo = bigPhoto(&thumbnail);
+    std::printf("photo: 6000 x 4000 JPEG, %.1f MB; %d runs each, medians\n", photo.size() / 1048576.0, runs);
+    std::printf("%8s %-18s %14s %14s %8s\n", "photos", "order", "run ms/photo", "cp ms/photo", "run/cp");
+
+    SortingFixture::useShop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("0"));
+    for (int n : qAsConst(sizes)) {
+        const QString order = dir.filePath(QStringLiteral("order%1/").arg(n));
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+            names << name;
+            for (const auto &file : {qMakePair(QStringLiteral("成品/"), &photo),
+                                     qMakePair(QStringLiteral("成品缩略图/"), static_cast<const QByteArray *>(&thumbnail))}) {
+                QDir().mkpath(order + file.first);
+                QFile f(order + file.first + name);
+                if (!f.open(QIODevice::WriteOnly) || f.write(*file.second) != file.second->size()) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+                    return 1;
+                }
+            }
+        }
+        const QString picPath = names.join(QLatin1Char('|'));
+        const QJsonObject goods{
+            {"code", "1"},
+            {"order",
+             QJsonObject{{"ordergoods0",
+                          QJsonArray{QJsonObject{{"id", "1"}, {"goodname", "相册"}, {"goodtypename", "相册"},
+                                                 {"goodamount", "1"}, {"ishomemade", "1"}, {"parentid", "0"},
+                                                 {"factoryname", "本店"}, {"picpath", picPath}},
+                                     QJsonObject{{"id", "2"}, {"goodname", "摆台"}, {"goodtypename", "台"},
+                                                 {"goodamount", "1"}, {"ishomemade", "0"}, {"parentid", "0"},
+                                                 {"factoryname", "外厂"}, {"picpath", picPath}}}}}}};
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), {{QStringLiteral("P1"), goods}});
+        QList<OrderInfo> orders{SortingFixture::order(QStringLiteral("P1"), QStringLiteral("K1"), order)};
+
+        for (const bool imported : {true, false}) {
+            if (!imported)
+                QDir(order + QStringLiteral("成品缩略图")).removeRecursively();
+            QVector<double> runTimes, copyTimes;
+            for (int r = 0; r < runs; ++r) {
+                copyTimes << copyPeer(order + QStringLiteral("成品/"), names, dir.filePath(QStringLiteral("cp")), 3);
+                const double s = sortingRun(orders, dir.filePath(QStringLiteral("out")), n);
+                if (s < 0) {
+                    std::fprintf(stderr, "the sorting run failed\n");
+                    return 1;
+                }
+                runTimes << s;
+            }
+            const double run = median(runTimes), cp = median(copyTimes);
+            std::printf("%8d %-18s %14.1f %14.1f %8.2f\n", n, imported ? "imported" : "bare finished", run * 1000 / n,
+                        cp * 1000 / n, run / cp);
+            std::fflush(stdout);
+        }
+        QDir(order).removeRecursively();
+    }
+    QDir(dir.filePath(QStringLiteral("out"))).removeRecursively();
+    QDir(dir.filePath(QStringLiteral("cp"))).removeRecursively();
+    return 0;
+}

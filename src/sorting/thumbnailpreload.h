@@ -1,0 +1,49 @@
+#ifndef THUMBNAILPRELOAD_H
+#define THUMBNAILPRELOAD_H
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QVector>
+
+#include <atomic>
+
+// The work-sheet thumbnails of an order's finished photos, without their
+// marks, read in the background from the moment the photos are known: every
+// photo is decoded scaled down (or its cached 1000-pixel thumbnail read) on
+// threads of its own while the run copies. The marks come later, with the
+// picture info; the thumbnail job then only draws them. Reading one
+// 24-megapixel photo, even scaled, costs far more than copying it.
+class ThumbnailPreload
+{
+public:
+    // Starts reading `names` of the order folder `orderPath`'s "成品/", each
+    // shrunk to fit `size` pixels.
+    ThumbnailPreload(const QString &orderPath, const QStringList &names, int size);
+    // Drops what has not started and waits for the rest.
+    ~ThumbnailPreload();
+
+    void cancel();
+    // Waits for the reads, then gives the shrunk picture of `name` and the
+    // size of the picture it was shrunk from. False for a name not read, or
+    // a photo that could not be.
+    bool take(const QString &name, QImage *scaled, QSize *sourceSize);
+
+private:
+    struct Entry {
+        QImage scaled;
+        QSize source;
+    };
+    void read(int index);
+
+    const QString m_orderPath;
+    const QStringList m_names;
+    const int m_size;
+    QVector<Entry> m_entries;
+    std::atomic_bool m_cancelled{false};
+    QThreadPool m_pool;
+};
+
+#endif // THUMBNAILPRELOAD_H
