@@ -205,19 +205,13 @@ private slots:
     }
 #endif
 
-    // The file steps the photo store builds on: a copy only to a free name,
-    // a rename that never replaces, one that replaces in one step; of many
-    // writers racing for one name exactly one wins.
+    // The renames the photo store places files with: one that never
+    // replaces, one that replaces in one step; of many writers racing for
+    // one name exactly one wins.
     void fileSteps()
     {
-        QVERIFY(FileFixture::write(path("steps/a"), "new bytes"));
+        QVERIFY(FileFixture::write(path("steps/b"), "new bytes"));
         QVERIFY(FileFixture::write(path("steps/taken"), "old bytes"));
-        QVERIFY(!Platform::copyNewFile(path("steps/a"), path("steps/taken")));
-        QCOMPARE(FileFixture::read(path("steps/taken")), QByteArray("old bytes"));
-        QVERIFY(!Platform::copyNewFile(path("steps/missing"), path("steps/b")));
-        QVERIFY(!QFile::exists(path("steps/b")));
-        QVERIFY(Platform::copyNewFile(path("steps/a"), path("steps/b")));
-        QCOMPARE(FileFixture::read(path("steps/b")), QByteArray("new bytes"));
 
         QVERIFY(!Platform::renameNoReplace(path("steps/b"), path("steps/taken")));
         QCOMPARE(FileFixture::read(path("steps/taken")), QByteArray("old bytes"));

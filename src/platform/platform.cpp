@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -94,45 +93,6 @@ int usableCores()
         return CPU_COUNT(&set);
 #endif
     return qMax(1, QThread::idealThreadCount());
-}
-
-bool copyNewFile(const QString &from, const QString &to)
-{
-#if defined(Q_OS_LINUX)
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    struct stat st;
-    const int out = ::fstat(in, &st) == 0
-                        ? ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)
-                        : -1;
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    off_t done = 0;
-    while (ok && done < st.st_size) {
-        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(st.st_size - done), 0);
-        if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
-            off_t offset = done;
-            n = ::sendfile(out, in, &offset, size_t(st.st_size - done));
-        }
-        if (n <= 0)
-            ok = n == 0 && done == st.st_size;
-        else
-            done += n;
-    }
-    ok = ::close(out) == 0 && ok && done == st.st_size;
-    ::close(in);
-    if (!ok)
-        ::unlink(target.constData());
-    return ok;
-#else
-    return QFile::copy(from, to);
-#endif
 }
 
 bool syncFile(const QString &path)

@@ -26,11 +26,6 @@ void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty ho
 // system has one), at least 1. Worker pools size themselves by it.
 int usableCores();
 
-// Copies a file to a new path (nothing may exist there) inside the kernel
-// where the system can, without waiting for the disk. False, with nothing
-// left at `to`, when any part of the copy fails (a full disk included).
-bool copyNewFile(const QString &from, const QString &to);
-
 // Waits until the file's bytes are on the disk (or the share); false when
 // they cannot be written.
 bool syncFile(const QString &path);

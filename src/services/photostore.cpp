@@ -57,7 +57,7 @@ void unreserve(const QString &key)
 
 bool copyTo(const QString &src, const QString &temp)
 {
-    return Platform::copyNewFile(src, temp);
+    return Platform::copyFile(src, temp);
 }
 
 // Renames a finished temporary file onto its final path: onto the existing
