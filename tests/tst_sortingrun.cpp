@@ -214,28 +214,78 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
     }
 
-    // Sorting an order again the same day renumbers its product folders; a
-    // press while the run goes is refused and costs the report nothing.
-    void secondRunSameDay()
+    // Sorting an order again the same day into the same folder: each product
+    // folder that exists gets a numbered sibling (1 on the second sort, 2 on
+    // the third), and the children of a set go inside the folder their parent
+    // got in that sort, under their own names. A press while the run goes is
+    // refused and costs the report nothing.
+    void sortedAgain_data()
     {
+        QTest::addColumn<int>("tool");
+        for (int tool : {0, 2})
+            QTest::newRow(tool == 0 ? "design" : "N8 export") << tool;
+    }
+    void sortedAgain()
+    {
+        QFETCH(int, tool);
+        const SortingVariant variant = tool == 0 ? SortingVariant::design() : SortingVariant::n8Export();
+        QMap<QString, QJsonObject> goods = m_goods;
+        // A home-made set and an outside one, each with a record of its own
+        // and a child; order A's sets have none (their "parentid" is not "0").
+        goods.insert(QStringLiteral("PS"), json(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"51","goodname":"相册","goodtypename":"相册类","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"1","factoryname":"本店","picpath":"a.jpg",
+                 "son_good":[{"id":"61","goodname":"内页","goodtypename":"页","goodamount":"2","picpath":"b.jpg"}]},
+                {"id":"52","goodname":"框","goodtypename":"框类","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"c.JPG",
+                 "son_good":[{"id":"62","goodname":"小框","goodtypename":"框类","goodamount":"3","picpath":"a.jpg"}]}]}})"));
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingVariant::design());
+        SortingFixture::serveSortingActions(backend.server(), goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PS", "KS", m_orders + "/A/")};
+        SortingRun run(orders, variant);
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
             QVERIFY(run.start());
             QVERIFY(!run.start());
             QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
             QVERIFY(finished.wait(30000));
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
+            QCOMPARE(finished.last().at(3).toInt(), 0);
         }
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        const QString day = m_out + "/" + today();
+        const QString orderA = day + "/KA-服务1 张三 快递/";
         QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));
+        QVERIFY(QFile::exists(orderA + "本店/相册 (2) KA " + kDetails + "/a.jpg"));
         QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 (1) 框类 2/c.JPG"));
-        QVERIFY(QFile::exists(orderA + "工厂B KA " + kDetails + "/小卡 (1)/b.jpg"));
+        // The set without a record of its own: a numbered set folder, the child inside.
+        const QString setA = orderA + "工厂B KA " + kDetails + "/";
+        QCOMPARE(QDir(setA).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"套装 (1) 套装类 1", "套装 (2) 套装类 1", "套装 套装类 1"}));
+        for (const QString &set : {"套装 套装类 1/", "套装 (1) 套装类 1/", "套装 (2) 套装类 1/"})
+            QCOMPARE(QDir(setA + set).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                     QStringList({"小卡 卡 1"}));
+        QVERIFY(QFile::exists(setA + "套装 (2) 套装类 1/小卡 卡 1/b.jpg"));
         QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
+
+        // Sets with records of their own: the children follow their parent's number.
+        const QString orderS = day + "/KS-服务1 张三 快递/";
+        const QString album = QStringLiteral(" KS ") + kDetails + "/";
+        QCOMPARE(QDir(orderS + "本店").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"相册 (1)" + album.chopped(1), "相册 (2)" + album.chopped(1), "相册" + album.chopped(1)}));
+        for (const QString &level : {"相册" + album, "相册 (1)" + album, "相册 (2)" + album}) {
+            QVERIFY2(QFile::exists(orderS + "本店/" + level + "a.jpg"), qPrintable(level));
+            QVERIFY2(QFile::exists(orderS + "本店/" + level + "内页 页 2/b.jpg"), qPrintable(level));
+        }
+        const QString outside = orderS + "外厂 KS " + kDetails + "/";
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"框 (1) 框类 1", "框 (2) 框类 1", "框 框类 1"}));
+        for (const QString &level : {"框 框类 1/", "框 (1) 框类 1/", "框 (2) 框类 1/"}) {
+            QCOMPARE(QDir(outside + level).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                     QStringList({"c.JPG", "小框 框类 3"}));
+            QVERIFY2(QFile::exists(outside + level + "小框 框类 3/a.jpg"), qPrintable(level));
+        }
     }
 
     // One order through each tool's run: what the tool asks, which folders
