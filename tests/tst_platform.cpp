@@ -205,6 +205,34 @@ private slots:
     }
 #endif
 
+    // The renames the photo store places files with: one that never
+    // replaces, one that replaces in one step; of many writers racing for
+    // one name exactly one wins.
+    void fileSteps()
+    {
+        QVERIFY(FileFixture::write(path("steps/b"), "new bytes"));
+        QVERIFY(FileFixture::write(path("steps/taken"), "old bytes"));
+
+        QVERIFY(!Platform::renameNoReplace(path("steps/b"), path("steps/taken")));
+        QCOMPARE(FileFixture::read(path("steps/taken")), QByteArray("old bytes"));
+        QVERIFY(Platform::syncFile(path("steps/b")));
+        QVERIFY(Platform::replaceFile(path("steps/b"), path("steps/taken")));
+        QCOMPARE(FileFixture::read(path("steps/taken")), QByteArray("new bytes"));
+        QVERIFY(!QFile::exists(path("steps/b")));
+
+        std::atomic<int> wins{0};
+        std::vector<std::thread> writers;
+        for (int i = 0; i < 8; ++i) {
+            const QString temp = path(QStringLiteral("steps/t%1").arg(i));
+            QVERIFY(FileFixture::write(temp, QByteArray::number(i)));
+            writers.emplace_back([&, temp] { wins += Platform::renameNoReplace(temp, path("steps/one")); });
+        }
+        for (std::thread &t : writers)
+            t.join();
+        QCOMPARE(wins.load(), 1);
+        QVERIFY(Platform::usableCores() >= 1);
+    }
+
     void setHidden()
     {
         QVERIFY(Platform::setHidden(path("Orders/readme.txt")));

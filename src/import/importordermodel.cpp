@@ -157,9 +157,15 @@ ImportOrderModel::TypeMembers ImportOrderModel::membersOf(int importType) const
 {
     auto *m = const_cast<ImportOrderModel *>(this);
     switch (importType) {
-    case ImportPhoto: return {&m->fileList0, &m->selectedCount0, &m->importedCount0, &m->isImported0};
-    case ImportFine: return {&m->fileList1, &m->selectedCount1, &m->importedCount1, &m->isImported1};
-    case ImportDesign: return {&m->fileList2, &m->selectedCount2, &m->importedCount2, &m->isImported2};
+    case ImportPhoto:
+        return {&m->fileList0, &m->selectedCount0, &m->importedCount0, &m->isImported0, &m->orderPrefix0,
+                &m->imageSuffix0};
+    case ImportFine:
+        return {&m->fileList1, &m->selectedCount1, &m->importedCount1, &m->isImported1, &m->orderPrefix1,
+                &m->imageSuffix1};
+    case ImportDesign:
+        return {&m->fileList2, &m->selectedCount2, &m->importedCount2, &m->isImported2, &m->orderPrefix2,
+                &m->imageSuffix2};
     case ImportTrialVideo: return {&m->fileList3, &m->selectedCount3, &m->importedCount3, &m->isImported3};
     case ImportFineVideo: return {&m->fileList4, &m->selectedCount4, &m->importedCount4, &m->isImported4};
     case ImportN8Dir: return {nullptr, nullptr, nullptr, &m->isImported5};

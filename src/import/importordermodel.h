@@ -47,6 +47,11 @@ public:
     void setSelectedCountOfType(int importType, quint16 count) { set(membersOf(importType).selected, count); }
     quint16 importedCountOfType(int importType) const { return get(membersOf(importType).imported); }
     void setImportedCountOfType(int importType, quint16 count) { set(membersOf(importType).imported, count); }
+    // The naming strings of the image types 0 to 2 (folder suffixes: see
+    // folderSuffixOfType and the setters below, which set all three).
+    QString imageSuffixOfType(int importType) const { return get(membersOf(importType).imageSuffix); }
+    void setImageSuffixOfType(int importType, const QString &suffix) { set(membersOf(importType).imageSuffix, suffix); }
+    void setOrderPrefixOfType(int importType, const QString &prefix) { set(membersOf(importType).orderPrefix, prefix); }
 
     // Values of the order as the back end sent them (read-only).
     QString getOrderPhotoId() const { return orderPhotoId; }
@@ -169,6 +174,8 @@ private:
         quint16 *selected = nullptr;
         quint16 *imported = nullptr;
         bool *flag = nullptr;
+        QString *orderPrefix = nullptr;
+        QString *imageSuffix = nullptr;
     };
     TypeMembers membersOf(int importType) const;
     template<typename T>

@@ -98,8 +98,6 @@ private:
     void selImg(int row, ImportOrderModel *model);
 
     void loadImportedImgs(QString orderPath);
-    void setImportedImgItems(const QStringList &paths);
-    void setImportedImgIcons(const QStringList &paths);
     void delListFiles(const QStringList *names);
 
     void wireRun();

@@ -1,11 +1,19 @@
 // The batch import window's widget tree, built in code (the window has no
 // form): the import types, the order list, the order panel, the name fields
-// and the chosen and imported files.
+// and the chosen and imported files; and what the order panel and the name
+// fields show of the clicked order.
 
 #include "importordersphotodlg.h"
 
+#include "globals.h"
+#include "importordermodel.h"
+#include "importrun.h"
+#include "orderfoldertree.h"
+
 #include <QAction>
 #include <QButtonGroup>
+#include <QDebug>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +27,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 void importOrdersPhotoDlg::initUI()
@@ -283,4 +292,112 @@ void importOrdersPhotoDlg::initImportedImgPanel(QHBoxLayout *layout)
     m_importedImgMenu->addAction(deleteAction);
     connect(openAction, &QAction::triggered, this, &importOrdersPhotoDlg::openImportedImgSlot);
     connect(deleteAction, &QAction::triggered, this, &importOrdersPhotoDlg::deleteImportedImgSlot);
+}
+
+// --- Order info panel and name fields ------------------------------------------
+
+void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
+{
+    if (!validRow(row))
+        return;
+    m_curOrder = m_orderList.at(row);
+    ImportOrderModel *order = m_curOrder;
+
+    const QPair<QLabel *, QString> values[] = {
+        {m_orderNumberLbl, order->getOrderPayForKey()}, {m_photoTypeLbl, order->getPhotoType()},
+        {m_serviceTimesLbl, order->getServiceTimes()},  {m_womanNameLbl, order->getWName()},
+        {m_manNameLbl, order->getMName()},              {m_babyNameLbl, order->getBName()},
+        {m_comboNameLbl, order->getComboName()},        {m_bookShopLbl, order->getOrderPayForKey2()},
+        {m_bookTimeLbl, order->getBookTime()},          {m_photographerLbl, order->getRole1()},
+        {m_makeupLbl, order->getRole2()},               {m_childHandlerLbl, order->getYinDouEr()}};
+    for (const auto &value : values)
+        value.first->setText(value.second);
+
+    const bool baby = order->getPhotoType2() == QStringLiteral("宝宝照");
+    m_babyNameTitle->setVisible(baby);
+    m_babyNameLbl->setVisible(baby);
+
+    m_orderPathLbl->setText(order->getCurOrderPath());
+    m_bakPathLbl->setText(order->getCurOrderBakPath());
+    m_n8PathLbl->setText(order->getN8PathTop());
+
+    QStringList files;
+    if (m_importType <= ImportDesign) {
+        m_prefieOrderEdit->setText(order->getOrderFolderName());
+        m_prefieFolderEdit->setText(order->folderSuffixOfType(m_importType));
+        m_prefieImageEdit->setText(order->imageSuffixOfType(m_importType));
+        files = order->fileListOfType(m_importType);
+    }
+
+    const QStringList names =
+        order->getImportImgNames(files, static_cast<ImportTypeEnum>(m_importType));
+    m_selectImgTableWgt->setRowCount(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        m_selectImgTableWgt->setItem(i, 0, new QTableWidgetItem(names.at(i)));
+
+    loadImportedImgs(order->getCurOrderPath());
+
+    if (!order->getCurOrderPath().isEmpty()) {
+        m_prefieFolderEdit->setEnabled(false);
+        m_reImportBtn->setEnabled(!isRunning());
+    } else {
+        m_prefieFolderEdit->setEnabled(true);
+        m_reImportBtn->setEnabled(!isRunning() && !order->getCurOrderBakPath().isEmpty());
+    }
+}
+
+void importOrdersPhotoDlg::clearOrderInfo()
+{
+    for (QLabel *label : {m_orderNumberLbl, m_photoTypeLbl, m_serviceTimesLbl, m_babyNameLbl, m_womanNameLbl,
+                          m_manNameLbl, m_comboNameLbl, m_bookShopLbl, m_bookTimeLbl, m_photographerLbl,
+                          m_makeupLbl, m_childHandlerLbl, m_orderPathLbl, m_bakPathLbl})
+        label->clear();
+    m_reImportBtn->setEnabled(false);
+    m_prefieFolderEdit->setEnabled(true);
+    m_prefieFolderEdit->clear();
+    m_prefieImageEdit->setEnabled(false);
+    m_importedImgLstWgt->clear();
+    m_selectImgTableWgt->setRowCount(0);
+    m_selectImgTableWgt->clear();
+}
+
+void importOrdersPhotoDlg::prefieOrderChangedSlot(QString text)
+{
+    if (!m_curOrder)
+        return;
+    m_curOrder->setOrderPrefixOfType(m_importType, text.trimmed());
+}
+
+void importOrdersPhotoDlg::prefieFolderChangedSlot(QString text)
+{
+    const QString clean = cleanFileName(text.trimmed());
+    m_prefieFolderEdit->setText(clean);
+    if (!m_curOrder || m_importType > ImportDesign)
+        return;
+    m_curOrder->setFolderSuffix0(clean);  // each folder-suffix setter sets all three
+    qDebug() << "修改后的路径是：" << clean;
+}
+
+void importOrdersPhotoDlg::prefieImageChangedSlot(QString text)
+{
+    qDebug() << "修改前的路径是：" << text;
+    const QString clean = cleanFileName(text.trimmed());
+    m_prefieImageEdit->setText(clean);
+    if (m_curOrder)
+        m_curOrder->setImageSuffixOfType(m_importType, clean);
+}
+
+void importOrdersPhotoDlg::openOrderPhotoPathBtnSlot()
+{
+    const QString path = m_orderPathLbl->text();
+    qDebug() << "open order path:" << path;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void importOrdersPhotoDlg::openOrderOriginPathBtnSlot()
+{
+    QString path = m_orderPathLbl->text() + OrderFolderTree::raw;
+    path.chop(1);
+    qDebug() << "open origin path:" << path;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -32,7 +32,7 @@ ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum typ
     , m_yptbcp(g_yptbcp)
     , m_n8Path(g_n8Path)
     , m_stop(ImportStop::followingProcessFlag())
-    , m_workerCount(QThread::idealThreadCount())
+    , m_workerCount(Platform::usableCores())
 {
     qDebug() << "thread-start";
     if (!model)
@@ -88,9 +88,12 @@ OrderFolderTree ImportOrderThread::tree() const
     return OrderFolderTree(m_serverFolder, m_backupFolder);
 }
 
-PhotoStore *ImportOrderThread::newStore(const OrderFolderTree &folders) const
+PhotoStore *ImportOrderThread::newStore(const OrderFolderTree &folders, bool pooled) const
 {
     PhotoStore::Options options;
+    // On the pool every core has a photo of its own; a single file uses them
+    // for its three encodes.
+    options.parallelEncodes = !pooled;
     options.tree = folders;
     options.kind = importType;
     options.alsoFinished = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
@@ -119,7 +122,8 @@ void ImportOrderThread::importOrdersByType()
         handledCount = quint16(n);
         return;
     }
-    const std::unique_ptr<PhotoStore> store(newStore(folders));
+    const int workers = qMin(m_workerCount, n);
+    const std::unique_ptr<PhotoStore> store(newStore(folders, workers > 1));
     std::atomic<int> next{0};
     auto worker = [&] {
         while (!stopped()) {
@@ -129,7 +133,6 @@ void ImportOrderThread::importOrdersByType()
             storeOne(*store, m_files.at(i), m_names.at(i));
         }
     };
-    const int workers = qMin(m_workerCount, n);
     QThreadPool pool;
     pool.setMaxThreadCount(workers);
     for (int w = 1; w < workers; ++w)
@@ -275,7 +278,7 @@ void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, Q
     qDebug() << "orderPath=" << orderFolder;
     if (orderFolder.isEmpty() || backupFolder.isEmpty() || picPath.isEmpty())
         return;
-    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder)));
+    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder), false));
     storeOne(*store, picPath, newName);
 }
 
@@ -283,7 +286,7 @@ void ImportOrderThread::importVideo(QString orderFolder, QString backupFolder, Q
 {
     if (orderFolder.isEmpty() || picPath.isEmpty())
         return;
-    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder)));
+    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder), false));
     storeOne(*store, picPath, newName);
 }
 

@@ -47,7 +47,7 @@ public:
     // obeys a "no" written into g_importStopFlag after the thread was built.
     void setStop(QSharedPointer<ImportStop> stop) { m_stop = std::move(stop); }
     QSharedPointer<ImportStop> stop() const { return m_stop; }
-    // Workers storing files at once; one per core unless set.
+    // Workers storing files at once; one per usable core unless set.
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 
     // Makes sure both roots exist and, for an order without folders yet,
@@ -108,7 +108,7 @@ private:
     void startDelete();
     bool stopped() const;
     OrderFolderTree tree() const;
-    PhotoStore *newStore(const OrderFolderTree &tree) const;
+    PhotoStore *newStore(const OrderFolderTree &tree, bool pooled) const;
     void storeOne(PhotoStore &store, const QString &picPath, const QString &newName);
     void recordFolders(const OrderFolderTree &tree);
 

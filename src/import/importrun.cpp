@@ -21,15 +21,6 @@
 
 namespace {
 
-// A folder path with exactly one trailing separator, so sub-folder names can
-// be appended directly. An empty path stays empty.
-QString withSeparator(const QString &path)
-{
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
-        return path;
-    return path + QLatin1Char('/');
-}
-
 const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.avi"), QStringLiteral("*.m4v"),
                                    QStringLiteral("*.wmv")};
 
@@ -74,7 +65,7 @@ int ImportRun::countVideoFiles(const QString &dir)
 
 void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
 {
-    const QString path = withSeparator(order->getCurOrderPath());
+    const QString path = PathUtil::withSeparator(order->getCurOrderPath());
     if (path.isEmpty())
         return;
     if (isVideo(importType)) {
@@ -96,7 +87,7 @@ void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
 
 int ImportRun::serverCount(ImportOrderModel *order) const
 {
-    const QString folder = withSeparator(order->getCurOrderPath());
+    const QString folder = PathUtil::withSeparator(order->getCurOrderPath());
     if (folder.isEmpty() || m_importType > ImportFineVideo)
         return 0;
     const QString store = folder + OrderFolderTree::foldersOf(m_importType).store;
@@ -107,7 +98,7 @@ int ImportRun::serverCount(ImportOrderModel *order) const
 // the backup's "成品/" as the back end expects, though nothing is written there.
 int ImportRun::backupCount(ImportOrderModel *order) const
 {
-    const QString folder = withSeparator(order->getCurOrderBakPath());
+    const QString folder = PathUtil::withSeparator(order->getCurOrderBakPath());
     if (folder.isEmpty() || (m_importType != ImportPhoto && m_importType != ImportFine))
         return 0;
     return countJpgFiles(folder + OrderFolderTree::foldersOf(m_importType).store);
@@ -120,7 +111,7 @@ int ImportRun::backupCount(ImportOrderModel *order) const
 // this test made it, so nothing that was there before is ever touched.
 bool ImportRun::writeTestRoot(const QString &root) const
 {
-    const QString path = PathUtil::normalize(withSeparator(root)) + QStringLiteral("Vantor-write-test-")
+    const QString path = PathUtil::normalize(PathUtil::withSeparator(root)) + QStringLiteral("Vantor-write-test-")
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
     qDebug() << "delPath==" << path;
     if (QFileInfo::exists(path))
@@ -165,7 +156,7 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     if (m_importType != ImportN8Dir) {
         for (ImportOrderModel *order : orders) {
             const QString path = order->getCurOrderPath();
-            if (!path.isEmpty() && !FileOperation::isDirExist(withSeparator(path) + OrderFolderTree::finished))
+            if (!path.isEmpty() && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
                 result.orders << order->getOrderFolderName();
         }
         if (!result.orders.isEmpty())
@@ -219,8 +210,8 @@ void ImportRun::startOrder(int row)
 
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root.
-    g_picPath = withSeparator(order->getPicRoot());
-    g_bakPicPath = withSeparator(order->getBakPicRoot());
+    g_picPath = PathUtil::withSeparator(order->getPicRoot());
+    g_bakPicPath = PathUtil::withSeparator(order->getBakPicRoot());
     g_homePicPath = order->getHomePicRoot();
     g_n8Path = order->getN8ServerPath();
 
@@ -587,7 +578,7 @@ ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int impor
     if (!order || order->getCurOrderPath().isEmpty())
         return listing;
     // A folder the back end gave may lack its separator.
-    listing.folder = withSeparator(order->getCurOrderPath());
+    listing.folder = PathUtil::withSeparator(order->getCurOrderPath());
     if (isVideo(importType))
         listing.folder += OrderFolderTree::foldersOf(importType).store;
     const QDir dir(PathUtil::normalize(listing.folder));

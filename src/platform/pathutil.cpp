@@ -62,6 +62,13 @@ QString normalize(const QString &path)
     return out;
 }
 
+QString withSeparator(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
 QString join(const QString &a, const QString &b)
 {
     if (a.isEmpty())

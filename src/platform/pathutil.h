@@ -13,6 +13,11 @@ namespace PathUtil {
 // apart from the collapsing.
 QString normalize(const QString &path);
 
+// A folder path that ends with a separator, so names can be appended
+// directly: one '/' is added unless the path already ends with '/' or '\\'.
+// An empty path stays empty.
+QString withSeparator(const QString &path);
+
 // Joins two pieces with exactly one separator, accepting either separator on
 // both sides; the result is normalized.
 QString join(const QString &a, const QString &b);

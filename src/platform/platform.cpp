@@ -9,14 +9,17 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QThread>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -79,6 +82,29 @@ void setFreeBytesHook(std::function<qint64(const QString &)> hook)
 {
     QMutexLocker lock(&s_mutex);
     s_freeHook = std::move(hook);
+}
+
+int usableCores()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return qMax(1, QThread::idealThreadCount());
+}
+
+bool syncFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != 0;
+#else
+    return ::fdatasync(file.handle()) == 0;
+#endif
 }
 
 bool renameNoReplace(const QString &from, const QString &to)

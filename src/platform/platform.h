@@ -22,6 +22,14 @@ bool setHidden(const QString &path);
 qint64 freeBytes(const QString &path);
 void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty hook restores the real query
 
+// The processor cores this process may run on (its CPU affinity where the
+// system has one), at least 1. Worker pools size themselves by it.
+int usableCores();
+
+// Waits until the file's bytes are on the disk (or the share); false when
+// they cannot be written.
+bool syncFile(const QString &path);
+
 // Renames a file to `to` only while nothing exists there, in one step: of
 // two writers racing for one name exactly one wins, and no file is ever
 // replaced. False when `to` exists or the rename fails.

@@ -2,6 +2,7 @@
 
 #include "fileoperation.h"
 #include "pathutil.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QSemaphore>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTransform>
 
 namespace {
@@ -313,7 +313,7 @@ bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &
         // The photo is held whole, twice, while it turns (about 200 MB at 24
         // megapixels): only a few such turns run at once, so a parallel import
         // stays within its memory.
-        static QSemaphore turnsInMemory(qMax(2, QThread::idealThreadCount() / 2));
+        static QSemaphore turnsInMemory(qMax(2, Platform::usableCores() / 2));
         turnsInMemory.acquire();
         const QSemaphoreReleaser releaser(turnsInMemory);
         QImage image = loadImageFile(source);

@@ -57,17 +57,18 @@ void unreserve(const QString &key)
 
 bool copyTo(const QString &src, const QString &temp)
 {
-    return QFile::copy(src, temp) && QFileInfo(temp).isFile();
+    return Platform::copyFile(src, temp);
 }
 
 // Renames a finished temporary file onto its final path: onto the existing
 // entry (whatever its letter case) when there is one and it may go, else
-// only while the name is free.
+// only while the name is free. A file that takes the place of another is on
+// the disk before the old one goes, so not even a power cut loses both.
 bool place(const QString &temp, const QString &target, bool mayReplace)
 {
     const QString existing = PathUtil::findExisting(target);
     if (!existing.isEmpty())
-        return mayReplace && Platform::replaceFile(temp, existing);
+        return mayReplace && Platform::syncFile(temp) && Platform::replaceFile(temp, existing);
     return Platform::renameNoReplace(temp, target);
 }
 
@@ -211,13 +212,12 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         s.m_thumbTemps = QStringList{tempIn(tree.serverPath(m_folders.thumb2250)),
                                      tempIn(tree.serverPath(m_folders.thumb1000)),
                                      tempIn(tree.serverPath(m_folders.thumb200))};
-        // One reduced decode; the encodes run one after the other, as the
-        // caller keeps the other cores busy with other photos.
+        // One reduced decode (JPEG DCT scaling), then the three encodes.
         const QImage picture = PhotoThumbnails::decodeFor2250(src, direction);
         s.m_result.decoded = !picture.isNull();
         if (s.m_result.decoded) {
             if (!PhotoThumbnails::writeThumbnails(picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1),
-                                                  s.m_thumbTemps.at(2), false))
+                                                  s.m_thumbTemps.at(2), m_options.parallelEncodes))
                 qDebug() << "thumbnails not all written:" << src;
         } else {
             // A picture that cannot be decoded keeps two plain copies and no

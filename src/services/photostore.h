@@ -56,6 +56,10 @@ public:
         // The volume of this path must hold each photo before any of its bytes
         // are written; empty: no check (videos are never checked).
         QString freeSpaceRoot;
+        // Encode a photo's three thumbnails at once on helper threads: for a
+        // caller storing one photo at a time. Callers that keep every core
+        // busy with photos of their own leave it off.
+        bool parallelEncodes = true;
     };
 
     enum class Status {

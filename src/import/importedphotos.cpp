@@ -1,0 +1,78 @@
+#include "importedphotos.h"
+
+#include "fileoperation.h"
+#include "imageoperation.h"
+#include "importtype.h"
+#include "orderfoldertree.h"
+#include "pathutil.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace ImportedPhotos {
+
+namespace {
+
+// The folder and its thumbnail folders of an image type; none for the others.
+QStringList typeFolders(int type)
+{
+    return type >= ImportPhoto && type <= ImportDesign ? OrderFolderTree::foldersOf(type).all() : QStringList();
+}
+
+} // namespace
+
+QStringList thumbnails(const QString &orderFolder, int importType)
+{
+    if (orderFolder.isEmpty())
+        return {};
+    const int kind = importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
+    QString folder = PathUtil::normalize(PathUtil::withSeparator(orderFolder) + OrderFolderTree::foldersOf(kind).thumb200);
+    folder.chop(1);
+    QStringList paths;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        const QString path = folder + QLatin1Char('/') + entry.fileName();
+        if (!entry.isDir() && FileOperation::isFileExist(path))
+            paths << path;
+    }
+    return paths;
+}
+
+QImage icon(const QString &thumbnail)
+{
+    QFile file(thumbnail);
+    QImage image;
+    if (file.open(QIODevice::ReadOnly))
+        image.loadFromData(file.readAll());
+    if (image.isNull())
+        return image;
+    return ImageOperation::getSquareImage(image.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void remove(const QString &orderFolder, int importType, const QStringList &names)
+{
+    const QStringList folders = typeFolders(importType);
+    if (orderFolder.isEmpty() || folders.isEmpty())
+        return;
+    const QString base = PathUtil::withSeparator(orderFolder);
+    for (const QString &name : names) {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+            || name == QLatin1String("..") || name == QLatin1String("."))
+            continue;
+        for (const QString &folder : folders)
+            FileOperation::removeFile(base + folder + name);
+    }
+}
+
+QString photoFolder(const QString &orderFolder, int importType)
+{
+    const QStringList folders = typeFolders(importType);
+    if (orderFolder.isEmpty() || folders.isEmpty())
+        return QString();
+    QString folder = PathUtil::withSeparator(orderFolder) + folders.first();
+    folder.chop(1);
+    return folder;
+}
+
+} // namespace ImportedPhotos

@@ -1,0 +1,195 @@
+// The batch import window's files: choosing the files of an order (with the
+// back end's check whether its selection is finished) and the view of the
+// photos the order already has on the server.
+
+#include "importordersphotodlg.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "fileoperation.h"
+#include "filedialogs.h"
+#include "formbody.h"
+#include "globals.h"
+#include "importedphotos.h"
+#include "importordermodel.h"
+#include "importrun.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QTableWidget>
+
+namespace {
+const QString kWarning = QStringLiteral("警告");
+} // namespace
+
+// --- Choosing files ------------------------------------------------------------
+
+void importOrdersPhotoDlg::selectImgBtnSlot()
+{
+    QObject *button = sender();
+    if (!button)
+        return;
+    const int row = button->property("row").toInt();
+    if (!validRow(row))
+        return;
+    ImportOrderModel *model = m_orderList.at(row);
+    if (model == m_run->orderInWork())
+        return; // no check and no question for a pick that cannot be taken now
+    if (m_importType == ImportFine)
+        requestIsRole12Finish(row, model);
+    else
+        selImg(row, model);
+}
+
+void importOrdersPhotoDlg::requestIsRole12Finish(int row, ImportOrderModel *model)
+{
+    Q_UNUSED(row)
+    const QByteArray body = FormBody()
+                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("shopid"), g_shopId)
+                                .add(QStringLiteral("superid"), g_superId)
+                                .add(QStringLiteral("order_photo_id"), model->getOrderPhotoId())
+                                .add(QStringLiteral("eid"), g_eid)
+                                .add(QStringLiteral("personid"), g_eid)
+                                .add(QStringLiteral("uid"), g_uid);
+    m_selImgManager = new QNetworkAccessManager(this);
+    connect(m_selImgManager, &QNetworkAccessManager::finished, this, &importOrdersPhotoDlg::isCanSelImgSlot);
+    QNetworkReply *reply = BackendRequest::post(m_selImgManager, g_url_order_isrole12finish, body);
+    m_selChecks.insert(reply, model);
+}
+
+void importOrdersPhotoDlg::isCanSelImgSlot(QNetworkReply *reply)
+{
+    // The reply answers for the order whose button sent the check, wherever that
+    // order's row is now; an order removed meanwhile gets nothing.
+    ImportOrderModel *asking = m_selChecks.take(reply);
+    const BackendReply answer = BackendReply::read(reply);
+    reply->deleteLater();
+    if (m_closing)
+        return;
+    if (answer.showNetworkError())
+        return;
+    qDebug() << "query order Json:" << answer.body;
+    if (!answer.isObject) {
+        AppMessageBox::information(nullptr, kWarning, QStringLiteral("请求失败"));
+        return;
+    }
+    if (answer.code != QLatin1String("1")) {
+        AppMessageBox::information(nullptr, kWarning, QStringLiteral("请求失败：") + answer.code);
+        return;
+    }
+    if (answer.object.value(QStringLiteral("isrole12finish")).toInt() != 0) {
+        const auto button = AppMessageBox::information(
+            this, QStringLiteral("温馨提示"),
+            QStringLiteral("该订单已选片完成，继续导片会覆盖之前的选片结果，确定要继续导片吗？"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        if (button != QMessageBox::Yes)
+            return;
+    }
+    const int row = m_orderList.indexOf(asking);
+    if (!asking || row < 0)
+        return;
+    selImg(row, asking);
+}
+
+void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
+{
+    if (!validRow(row) || m_orderList.at(row) != model)
+        return;
+    // The order in work keeps its pick until its import ends: the import
+    // thread reads it, and a pick made now would be marked imported with it.
+    if (model == m_run->orderInWork())
+        return;
+    int chosen = 0;
+    QString pickLabel;
+    if (m_importType == ImportN8Dir) {
+        const QString folder =
+            FileDialogs::getExistingDirectory(this, QStringLiteral("请选择文件路径..."), m_lastSelectDir);
+        if (folder.isEmpty()) {
+            AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请重新选择路径"),
+                                       QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+        const QString parentAbsolute = QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("..")));
+        QString parent = parentAbsolute;
+        if (parent.endsWith(QLatin1Char('\\')) || parent.endsWith(QLatin1Char('/'))) {
+            qDebug() << "最后一位是目录的符号";
+            parent.chop(1);
+        }
+        qDebug() << "fatherPath=" << parent;
+        model->setN8Str1(folder);
+        model->setN8Str2(parent);
+        model->setIsImported5(false);
+        m_lastSelectDir = parentAbsolute;
+        pickLabel = QStringLiteral("已选(%1)").arg(folder);
+    } else {
+        const bool video = m_importType == ImportTrialVideo || m_importType == ImportFineVideo;
+        const QStringList files = FileDialogs::getOpenFileNames(
+            this, video ? QStringLiteral("选择视频") : QStringLiteral("选择照片"), m_lastSelectDir,
+            video ? QStringLiteral("Video File(*.mp4 *.avi)") : QStringLiteral("Image File(*.jpg *.jpeg *.png)"));
+        if (files.isEmpty()) {
+            AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有选择任何照片"),
+                                       QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+        model->setFileListOfType(m_importType, files);
+        model->setImportedOfType(m_importType, false);
+        const QString folder = QFileInfo(files.first()).absolutePath();
+        m_lastSelectDir = video ? folder : QFileInfo(folder).absolutePath();
+        chosen = files.size();
+        pickLabel = QStringLiteral("已选(%1)").arg(chosen);
+    }
+
+    emit m_ordersTableWgt->cellClicked(row, 0);
+    emit m_ordersTableWgt->cellActivated(row, 0);
+    setRowProgress(row, 0, 0, chosen, QStringLiteral("0/%1").arg(chosen));
+    setRowPickLabel(row, pickLabel);
+}
+
+// --- Imported photos view --------------------------------------------------------
+
+void importOrdersPhotoDlg::loadImportedImgs(QString orderPath)
+{
+    m_importedImgLstWgt->clear();
+    for (const QString &path : ImportedPhotos::thumbnails(orderPath, m_importType)) {
+        auto *item = new QListWidgetItem(FileOperation::getFileName(path));
+        item->setSizeHint(QSize(100, 120));
+        item->setTextAlignment(Qt::AlignBottom);
+        const QImage icon = ImportedPhotos::icon(path);
+        if (!icon.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(icon)));
+        m_importedImgLstWgt->addItem(item);
+    }
+}
+
+void importOrdersPhotoDlg::openImportedImgSlot()
+{
+    if (!m_curOrder)
+        return;
+    qDebug() << "open orderPath:" << m_curOrder->getCurOrderPath();
+    const QString folder = ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importType);
+    if (!folder.isEmpty())
+        FileOperation::openFileDir(folder);
+}
+
+void importOrdersPhotoDlg::deleteImportedImgSlot()
+{
+    QStringList names;
+    for (QListWidgetItem *item : m_importedImgLstWgt->selectedItems())
+        names << item->text();
+    delListFiles(&names);
+}
+
+void importOrdersPhotoDlg::delListFiles(const QStringList *names)
+{
+    if (!m_curOrder || !names)
+        return;
+    ImportedPhotos::remove(m_curOrder->getCurOrderPath(), m_importType, *names);
+    loadImportedImgs(m_curOrder->getCurOrderPath());
+}
