@@ -91,6 +91,26 @@ class TstSortingRun : public QObject
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
+    static void useOrdinaryShop()
+    {
+        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
+    }
+
+    // Order A through one run of `variant` against the sorting replies of
+    // `backend`: the run's destination once it has ended, empty when it did not.
+    QString sortOrderA(BackendFixture &backend, const SortingVariant &variant)
+    {
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, variant);
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        if (!run.start() || !finished.wait(30000))
+            return QString();
+        return run.destination();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -98,8 +118,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
+        useOrdinaryShop();
         g_shopId = QStringLiteral("S3");
         g_superId = QStringLiteral("SU1");
         g_eid = QStringLiteral("E7");
@@ -324,13 +343,7 @@ private slots:
     void n8ExportSheets()
     {
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingVariant::n8Export());
-        run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
-        QVERIFY(finished.wait(30000));
+        QVERIFY(!sortOrderA(backend, SortingVariant::n8Export()).isEmpty());
 
         const QString t = QString::fromUtf8(FormBody::escapeValue(g_token));
         QCOMPARE(QString::fromUtf8(backend.lastRequest("ordergoods20230521").body),
@@ -373,21 +386,14 @@ private slots:
     {
         QFETCH(int, tool);
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
         SortingFixture::useShop(QStringLiteral("02底片"), QStringLiteral("01标注"), QStringLiteral("1"),
                                 QStringLiteral("1"), QStringLiteral("1"));
         g_separateModeName = QStringLiteral("Selmar分件");
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, variantOf(tool));
-        run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
-        QVERIFY(finished.wait(30000));
-        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
+        const QString destination = sortOrderA(backend, variantOf(tool));
+        useOrdinaryShop();
 
         const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
-        QCOMPARE(run.destination(), orderA);
+        QCOMPARE(destination, orderA);
         QFETCH(QStringList, present);
         for (const QString &f : present)
             QVERIFY2(QFile::exists(orderA + f), qPrintable(f));
