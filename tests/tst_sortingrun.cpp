@@ -1,6 +1,7 @@
 #include "appmessagebox.h"
 #include "barcodedownload.h"
 #include "filefixture.h"
+#include "formbody.h"
 #include "globals.h"
 #include "sortingfixture.h"
 #include "separatethread.h"
@@ -33,6 +34,12 @@ QJsonObject json(const QByteArray &text)
 }
 
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
+
+// The tools of the data tables: 0 design, 1 after-sample, 2 N8 export.
+SortingVariant variantOf(int tool)
+{
+    return tool == 0 ? SortingVariant::design() : tool == 1 ? SortingVariant::afterSample() : SortingVariant::n8Export();
+}
 
 } // namespace
 
@@ -84,6 +91,26 @@ class TstSortingRun : public QObject
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
+    static void useOrdinaryShop()
+    {
+        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
+    }
+
+    // Order A through one run of `variant` against the sorting replies of
+    // `backend`: the run's destination once it has ended, empty when it did not.
+    QString sortOrderA(BackendFixture &backend, const SortingVariant &variant)
+    {
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, variant);
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        if (!run.start() || !finished.wait(30000))
+            return QString();
+        return run.destination();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -91,8 +118,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
+        useOrdinaryShop();
         g_shopId = QStringLiteral("S3");
         g_superId = QStringLiteral("SU1");
         g_eid = QStringLiteral("E7");
@@ -323,12 +349,10 @@ private slots:
     {
         QFETCH(int, tool);
         QFETCH(QString, dest);
-        const SortingVariant variants[] = {SortingVariant::design(), SortingVariant::afterSample(),
-                                           SortingVariant::n8Export()};
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, variants[tool]);
+        SortingRun run(orders, variantOf(tool));
         run.setSaveFolderText(m_out);
         int seenMaximum = 0;
         connect(&run, &SortingRun::viewChanged, this,
@@ -364,6 +388,69 @@ private slots:
             QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"制作单缩略图", "精修"}));
     }
 
+    // The N8 export window's chain: its requests exactly, and its two sheets
+    // as PDF files whose text can be read, the work sheet being its own page.
+    void n8ExportSheets()
+    {
+        BackendFixture backend;
+        QVERIFY(!sortOrderA(backend, SortingVariant::n8Export()).isEmpty());
+
+        const QString t = QString::fromUtf8(FormBody::escapeValue(g_token));
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("ordergoods20230521").body),
+                 "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1&personid=E7&uid=U9&is_qu=1");
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("getorderpic").body),
+                 "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1");
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("orderdetail").body),
+                 "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1&eid=E7&uid=U9&personid=E7");
+
+        const QString dest = m_out + "/" + today() + "/KA-服务1 张三 快递/其它/";
+        const auto pdfText = [](const QString &file) {
+            QProcess pdftotext;
+            pdftotext.start("pdftotext", {file, "-"});
+            pdftotext.waitForFinished(20000);
+            return QString::fromUtf8(pdftotext.readAllStandardOutput());
+        };
+        const QString sheet = pdfText(dest + "明细制作单.pdf");
+        QVERIFY2(sheet.contains("收件人姓名") && sheet.contains("收件地址") && sheet.contains("一店"), qPrintable(sheet));
+        QVERIFY2(sheet.contains("相册"), qPrintable(sheet));
+        const QString express = pdfText(dest + "快递产品信息.pdf");
+        QVERIFY2(express.contains("快递产品信息") && express.contains("王五"), qPrintable(express));
+        QVERIFY(!QFile::exists(dest + "明细制作单.html"));
+    }
+
+    // A shop that sorts the special way ("Selmar分件", with its own folder
+    // names): no "其它" level and no "汰片" (rejected photos are not sorted
+    // even when the shop asks for them), product folders straight in the
+    // order folder without the factory level.
+    void specialWay_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("present");   // below the order folder
+        const QStringList common{"02底片/a.jpg", "02底片/c.JPG", "01标注/a.jpg", "条形码.jpg", "快递产品信息.pdf",
+                                 "相册 KA " + kDetails + "/a.jpg",
+                                 "框 框类 2/c.JPG"};
+        QTest::newRow("design") << 0 << common + QStringList{"设计/d1.jpg", "明细制作单.html"};
+        QTest::newRow("N8 export") << 2 << common + QStringList{"明细制作单.pdf"};
+    }
+    void specialWay()
+    {
+        QFETCH(int, tool);
+        BackendFixture backend;
+        SortingFixture::useShop(QStringLiteral("02底片"), QStringLiteral("01标注"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
+        g_separateModeName = QStringLiteral("Selmar分件");
+        const QString destination = sortOrderA(backend, variantOf(tool));
+        useOrdinaryShop();
+
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        QCOMPARE(destination, orderA);
+        QFETCH(QStringList, present);
+        for (const QString &f : present)
+            QVERIFY2(QFile::exists(orderA + f), qPrintable(f));
+        for (const char *f : {"其它", "汰片", "本店", "外厂 KA 张三 2023-06-01取 设计丁 【自取】"})
+            QVERIFY2(!QFile::exists(orderA + QString::fromUtf8(f)), f);
+    }
+
     // Whatever step fails, the run ends at once with the failure in its
     // report; nothing is left answering "正在分件，请稍后".
     void failuresEndTheRun_data()
@@ -374,8 +461,8 @@ private slots:
         QTest::addColumn<QString>("box");   // empty: no box
         const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
         const auto code0 = BackendServer::Reply::json({{"code", "0"}});
-        for (int tool : {0, 1}) {
-            const QString name = tool ? "after-sample " : "design ";
+        for (int tool : {0, 1, 2}) {
+            const QString name = QStringList{"design ", "after-sample ", "N8 export "}.at(tool);
             QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
                                                                << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502";
             QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
@@ -395,7 +482,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply(action, reply);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun run(orders, tool ? SortingVariant::afterSample() : SortingVariant::design());
+        SortingRun run(orders, variantOf(tool));
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QVERIFY(run.start());
