@@ -50,7 +50,8 @@ QString g_n8Path;
 QString g_phone;
 QString g_workSheetStyle;
 QString g_lastSelectPhotoDir;
-int g_importPhotoKind = 0;
+std::atomic<int> g_importPhotoKind{0};
+std::atomic<bool> g_importWindowShow{true};
 
 QString g_host;
 QString g_indexUrl;

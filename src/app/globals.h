@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 #include "cleanfilename.h"
 
 // --- Back-end address -------------------------------------------------------
@@ -152,7 +154,13 @@ extern const QString g_version;
 extern QString g_phone;
 extern QString g_workSheetStyle;
 extern QString g_lastSelectPhotoDir;
-extern int g_importPhotoKind;
+
+// --- Single-order import ----------------------------------------------------
+// The import kind chosen in the single-order import window (0 photos, 1
+// finished photos, 2 design images), and whether that window is open; its
+// workers read both while the window's thread writes them.
+extern std::atomic<int> g_importPhotoKind;
+extern std::atomic<bool> g_importWindowShow;
 
 // --- String services --------------------------------------------------------
 

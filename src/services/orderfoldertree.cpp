@@ -56,6 +56,11 @@ QStringList OrderFolderTree::serverSubFolders()
     return folders + hiddenSubFolders();
 }
 
+QStringList OrderFolderTree::singleOrderSubFolders()
+{
+    return QStringList{photos, finished, rejected, design} + hiddenSubFolders();
+}
+
 QStringList OrderFolderTree::hiddenSubFolders()
 {
     QStringList folders;
@@ -88,33 +93,45 @@ QString OrderFolderTree::relativePath(const QString &shotDate, const QString &or
 }
 
 OrderFolderTree OrderFolderTree::create(const QString &serverRoot, const QString &backupRoot,
-                                        const QString &relative)
+                                        const QString &relative, const QStringList &subFolders)
 {
     if (relative.isEmpty())
         return {};
-    const QString month = relative.section(QLatin1Char('/'), 0, 0);
-    const QString datePath = relative.section(QLatin1Char('/'), 0, 1);
+    const bool made = createServer(serverRoot, relative, subFolders);
+    createBackup(backupRoot, relative);
+    const OrderFolderTree tree(serverRoot + relative + QLatin1Char('/'), backupRoot + relative + QLatin1Char('/'));
+    qDebug() << "orderBackupPathCrt===" << tree.backupFolder();
+    if (!made || !QDir(PathUtil::normalize(tree.serverFolder())).exists())
+        return {};
+    return tree;
+}
+
+bool OrderFolderTree::createServer(const QString &serverRoot, const QString &relative, const QStringList &subFolders)
+{
+    if (relative.isEmpty())
+        return false;
     QDir server(PathUtil::normalize(serverRoot));
-    QDir backup(PathUtil::normalize(backupRoot));
-    server.mkdir(month);
-    backup.mkdir(month);
-    server.mkdir(datePath);
+    server.mkdir(relative.section(QLatin1Char('/'), 0, 0));
+    server.mkdir(relative.section(QLatin1Char('/'), 0, 1));
     server.mkdir(relative);
     const QStringList hidden = hiddenSubFolders();
-    for (const QString &sub : serverSubFolders()) {
+    for (const QString &sub : subFolders) {
         server.mkdir(relative + QLatin1Char('/') + sub);
         if (hidden.contains(sub))
             FileOperation::hideDir(server.filePath(relative + QLatin1Char('/') + sub));
     }
-    backup.mkdir(datePath);
+    return server.exists(relative);
+}
+
+void OrderFolderTree::createBackup(const QString &backupRoot, const QString &relative)
+{
+    if (relative.isEmpty())
+        return;
+    QDir backup(PathUtil::normalize(backupRoot));
+    backup.mkdir(relative.section(QLatin1Char('/'), 0, 0));
+    backup.mkdir(relative.section(QLatin1Char('/'), 0, 1));
     backup.mkdir(relative);
     backup.mkdir(relative + QLatin1Char('/') + photos);
-
-    const OrderFolderTree tree(serverRoot + relative + QLatin1Char('/'), backupRoot + relative + QLatin1Char('/'));
-    qDebug() << "orderBackupPathCrt===" << tree.backupFolder();
-    if (!QDir(PathUtil::normalize(tree.serverFolder())).exists())
-        return {};
-    return tree;
 }
 
 QString OrderFolderTree::serverPath(const QString &sub) const

@@ -52,6 +52,10 @@ public:
     // and the hidden ones among them.
     static QStringList serverSubFolders();
     static QStringList hiddenSubFolders();
+    // The smaller tree the single-order import makes for an order the back
+    // end has no folder for: the photo, finished, rejected and design
+    // folders, then the nine thumbnail folders (no RAW or video folders).
+    static QStringList singleOrderSubFolders();
 
     OrderFolderTree() = default;
     OrderFolderTree(const QString &serverFolder, const QString &backupFolder);
@@ -70,7 +74,13 @@ public:
     // + "/" (plain concatenation: a root is expected to end with its
     // separator); the result is empty when the server order folder does not
     // exist afterwards.
-    static OrderFolderTree create(const QString &serverRoot, const QString &backupRoot, const QString &relative);
+    static OrderFolderTree create(const QString &serverRoot, const QString &backupRoot, const QString &relative,
+                                  const QStringList &subFolders = serverSubFolders());
+    // The two halves of create(): the server tree with `subFolders` (false
+    // when the server order folder does not exist afterwards), and the backup
+    // tree, whose order folder holds "照片/" only.
+    static bool createServer(const QString &serverRoot, const QString &relative, const QStringList &subFolders);
+    static void createBackup(const QString &backupRoot, const QString &relative);
 
     bool isEmpty() const { return m_server.isEmpty() || m_backup.isEmpty(); }
     QString serverFolder() const { return m_server; }

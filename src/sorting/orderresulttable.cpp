@@ -138,12 +138,27 @@ int OrderResultTable::currentRow() const
     return index.isValid() && index.row() < m_orders.size() ? index.row() : -1;
 }
 
+void OrderResultTable::addRowAction(const QString &text, std::function<bool(const OrderInfo &)> enabled,
+                                    std::function<void(const OrderInfo &)> trigger)
+{
+    auto *action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, [this, trigger] {
+        const int row = currentRow();
+        if (row >= 0)
+            trigger(m_orders.at(row));
+    });
+    m_contextMenu->addAction(action);
+    m_rowActions.append({action, std::move(enabled)});
+}
+
 void OrderResultTable::showContextMenu()
 {
     const int row = currentRow();
     if (row < 0)
         return;
     m_openDirAction->setEnabled(!m_orders.at(row).orderPath.isEmpty());
+    for (const auto &rowAction : qAsConst(m_rowActions))
+        rowAction.first->setEnabled(rowAction.second(m_orders.at(row)));
     m_contextMenu->popup(QCursor::pos());
 }
 

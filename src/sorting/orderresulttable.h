@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QModelIndex;
@@ -52,8 +54,13 @@ public:
     void selectAll();
     void selectOpposite();
 
+    // Adds an entry to the context menu for the current row's order: enabled
+    // when `enabled` says so for that order, `trigger` called with it.
+    void addRowAction(const QString &text, std::function<bool(const OrderInfo &)> enabled,
+                      std::function<void(const OrderInfo &)> trigger);
+
     // Shows the context menu for the current row (nothing without one); its
-    // action is enabled only when that order has a folder.
+    // folder action is enabled only when that order has a folder.
     void showContextMenu();
     void openCurrentOrderDir();
 
@@ -67,6 +74,7 @@ private:
     QStandardItemModel *m_model;
     QMenu *m_contextMenu;
     QAction *m_openDirAction;
+    QList<QPair<QAction *, std::function<bool(const OrderInfo &)>>> m_rowActions;
 };
 
 #endif // ORDERRESULTTABLE_H

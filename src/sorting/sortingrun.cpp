@@ -150,6 +150,7 @@ bool SortingRun::startNextOrder()
         m_currentRow = row;
         m_order = SortingOrder::take(o);
         m_order.publishRow();
+        m_takenUp.insert(o.orderPhotoId, o);
         // The work-sheet thumbnails are read from the order folder from now
         // on, while the run asks for the goods and copies; the previous
         // order's reads are long done.
@@ -159,6 +160,21 @@ bool SortingRun::startNextOrder()
         return false;
     }
     m_currentRow = -1;
+    return true;
+}
+
+bool SortingRun::mayPublishAgain(const QString &orderPhotoId) const
+{
+    return m_takenUp.contains(orderPhotoId) && (!m_isSeparating || m_order.row.orderPhotoId == orderPhotoId);
+}
+
+bool SortingRun::publishAgain(const QString &orderPhotoId)
+{
+    if (!mayPublishAgain(orderPhotoId))
+        return false;
+    // The order in work has its values set already.
+    if (!m_isSeparating)
+        SortingOrder::take(m_takenUp.value(orderPhotoId)).publishRow();
     return true;
 }
 

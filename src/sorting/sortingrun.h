@@ -11,6 +11,7 @@
 #include "sortingorder.h"
 #include "sortingvariant.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -77,6 +78,15 @@ public:
     // Stops accepting results, drops the queued jobs and waits for the running
     // ones. Called when the window closes.
     void shutdown();
+
+    // The orders this run has taken up (and so set the current-order values
+    // for), by order id; a new search keeps them.
+    bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
+    // Sets the current-order values for such an order again, for a tool
+    // opened on it. Refused (false) for an order not taken up, and while the
+    // run works on another order, whose steps own those values.
+    bool mayPublishAgain(const QString &orderPhotoId) const;
+    bool publishAgain(const QString &orderPhotoId);
 
     const View &view() const { return m_view; }
     const QList<SeparateMessage> &messages() const { return m_messageList; }
@@ -177,6 +187,7 @@ private:
     SeparateMessage m_currentMessage;
 
     SortingOrder m_order;
+    QHash<QString, OrderInfo> m_takenUp;
     QList<ProductPhotoInfo> m_productPhotoList;
     QString m_saveFolder;          // the save folder of the order in work, ending with a separator
     ExpressHtml m_expressHtml;

@@ -70,6 +70,7 @@ SortingVariant variantFor(Tool tool)
 
     // Window.
     v.closeLogLine         = by(QString(),                QStringLiteral("要关闭窗口了"), QString());
+    v.offersSingleImport   = by(true,                     true,                        false);
     return v;
 }
 

@@ -63,6 +63,9 @@ struct SortingVariant
 
     // Window.
     QString closeLogLine;       // written when the window closes; empty: none
+    // A row whose order a run of the window has taken up offers the
+    // single-order import for that order in its context menu.
+    bool offersSingleImport = false;
 
     bool runs(SortingStep step) const { return steps.contains(step); }
     // The step that follows `step` in this tool's run.

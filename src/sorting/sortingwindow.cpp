@@ -7,12 +7,14 @@
 #include "fileoperation.h"
 #include "formbody.h"
 #include "globals.h"
+#include "importphototoserver.h"
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
 #include "ordersearch.h"
 #include "orderresulttable.h"
 #include "sortingnames.h"
+#include "windowplacement.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -57,6 +59,12 @@ void SortingWindow::wire(const Widgets &widgets)
     connect(m_w.searchButton, &QPushButton::clicked, this, &SortingWindow::clickSearch);
     connect(m_w.cancelButton, &QPushButton::clicked, this, &SortingWindow::clickCancel);
     connect(m_w.tableView, &QWidget::customContextMenuRequested, this, &SortingWindow::showMouseRightButton);
+    if (m_run->variant().offersSingleImport) {
+        m_table->addRowAction(
+            QStringLiteral("单个订单导入"),
+            [this](const OrderInfo &o) { return m_run->mayPublishAgain(o.orderPhotoId); },
+            [this](const OrderInfo &o) { openSingleImport(o); });
+    }
 
     m_w.label_finishOrdersNum->hide();
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
@@ -272,6 +280,22 @@ void SortingWindow::showRunReport(const QString &report, const QString &fileName
     box->setOrderCounts(sortedOrders, failedOrders);
     box->setModal(true);
     box->show();
+}
+
+// The single-order import for an order a run of this window has taken up,
+// with the current-order values set for it again.
+void SortingWindow::openSingleImport(const OrderInfo &order)
+{
+    if (!m_run->publishAgain(order.orderPhotoId))
+        return;
+    auto *window = new ImportPhotoToServer(nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &ImportPhotoToServer::showSearch, this, [this] {
+        raise();
+        activateWindow();
+    });
+    WindowPlacement::fitOnScreen(window);
+    window->show();
 }
 
 QString SortingWindow::getHTMLString()

@@ -110,6 +110,7 @@ private slots:
     void on_comboBox_currentIndexChanged(int index);
     void updateRunView();
     void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
+    void openSingleImport(const OrderInfo &order);
 
 private:
     void setSearchTypes(const QStringList &types);

@@ -1,0 +1,67 @@
+#ifndef CR2DOWNLOADRUNNABLE_H
+#define CR2DOWNLOADRUNNABLE_H
+
+#include "imagetimefile.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRunnable>
+#include <QString>
+
+// Brings an order's RAW files (cr2 or nef, in a sub-folder of its photo
+// folder) into a local folder, each under the name of the photo shot at the
+// same second: found in the order's "ImageTime.txt" records, else by reading
+// the shooting time of the photos in the folder. Without a RAW sub-folder the
+// photo folder's files are copied under their own names.
+//
+// Nothing is lost on the way: a copy never takes the place of a different
+// file (it is numbered instead), every copy is compared with its RAW file,
+// and the RAW folder is removed only when all of them arrived whole.
+//
+// The lookups (time -> first name) are built once per download, not walked
+// again for every RAW file. The worker reports to its window by slot name,
+// queued: "onDownloadProcess(int, int)" after each file and
+// "onDownloadFinish(bool, QString)" at the end.
+class CR2DownloadRunnable : public QRunnable
+{
+public:
+    CR2DownloadRunnable(QObject *window, QString photoDir, QString localDir, QString pairText);
+    ~CR2DownloadRunnable() override;
+
+    void run() override;
+
+    // The download; true when it ran (whatever single copies failed), false
+    // when it cannot start. `tip` receives the text for the user.
+    bool downLoad(QString photoDir, QString localDir, QString &tip);
+
+    // The RAW download's shooting-time scan (see ShotTimeScan::rawScan).
+    static bool getPicShotTime(QString path, QString &time);
+
+    // Fills pairList (and the lookup by time) from an image-time text.
+    QList<ImageTimeFile::Pair> parsePairList(QString text);
+    // The folder exists and lists more than "." and "..".
+    static bool dirHasEntries(QString dir);
+    // The first direct sub-folder of `root` (listing order) holding a cr2 or
+    // nef file, any letter case.
+    static bool findRawDir(QString root, QString &rawDir);
+    // The name for the RAW file `filePath`: the first record of its shooting
+    // time, else the base name of the first file of `scanDir` shot then, else
+    // `fallback` (also when the RAW file cannot be read).
+    QString matchByShotTime(QString scanDir, QString filePath, QString fallback);
+
+    QString photoDir;
+    QString localDir;
+    QObject *window = nullptr;  // not owned: it must outlive the worker
+    QString pairText;
+    QList<ImageTimeFile::Pair> pairList;
+
+private:
+    void reportProgress(int max, int value) const;
+    const QHash<QString, QString> &shotTimesIn(const QString &scanDir);
+
+    QHash<QString, QString> m_pairByTime;
+    QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder
+};
+
+#endif // CR2DOWNLOADRUNNABLE_H

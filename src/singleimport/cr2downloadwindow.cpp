@@ -1,0 +1,50 @@
+#include "cr2downloadwindow.h"
+#include "ui_cr2downloadwindow.h"
+
+#include "appmessagebox.h"
+#include "cr2downloadrunnable.h"
+#include "imagetimefile.h"
+
+CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent), ui(new Ui::CR2DownLoadWindow)
+{
+    ui->setupUi(this);
+    setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint)
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("正在下载照片..."));
+    setDownloadProgress(0, 0);
+    m_pool.setMaxThreadCount(1);
+}
+
+CR2DownLoadWindow::~CR2DownLoadWindow()
+{
+    // The download reports to this window: it ends before the window goes.
+    m_pool.waitForDone();
+    delete ui;
+}
+
+void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir)
+{
+    m_pool.start(new CR2DownloadRunnable(this, photoDir, localDir, readTextFile(pairFile)), 0);
+}
+
+QString CR2DownLoadWindow::readTextFile(QString path)
+{
+    return ImageTimeFile::read(path);
+}
+
+void CR2DownLoadWindow::setDownloadProgress(int max, int value)
+{
+    ui->progressBar->setMaximum(max);
+    ui->progressBar->setValue(value);
+}
+
+void CR2DownLoadWindow::onDownloadProcess(int max, int value)
+{
+    setDownloadProgress(max, value);
+}
+
+void CR2DownLoadWindow::onDownloadFinish(bool, QString tip)
+{
+    AppMessageBox::information(this, QStringLiteral("提示"), tip);
+    close();
+}

@@ -1,0 +1,38 @@
+#ifndef CR2DOWNLOADWINDOW_H
+#define CR2DOWNLOADWINDOW_H
+
+#include <QThreadPool>
+#include <QWidget>
+
+namespace Ui {
+class CR2DownLoadWindow;
+}
+
+// The small progress window of a RAW download: one bar, then the result in
+// a box, after which the window closes itself. It has no close button; its
+// download runs on the window's own pool, which the window waits for when
+// it goes.
+class CR2DownLoadWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CR2DownLoadWindow(QWidget *parent = nullptr);
+    ~CR2DownLoadWindow() override;
+
+    // Downloads the RAW files below `photoDir` into `localDir`, named after
+    // the records of the image-time file `pairFile`.
+    void startDownload(QString pairFile, QString photoDir, QString localDir);
+    // The image-time file's text, trimmed; empty for an empty or missing file.
+    static QString readTextFile(QString path);
+    void setDownloadProgress(int max, int value);
+
+private slots:
+    void onDownloadFinish(bool isSuccess, QString tip);
+    void onDownloadProcess(int max, int value);
+
+private:
+    Ui::CR2DownLoadWindow *ui;
+    QThreadPool m_pool;
+};
+
+#endif // CR2DOWNLOADWINDOW_H

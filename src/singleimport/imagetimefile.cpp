@@ -1,0 +1,68 @@
+#include "imagetimefile.h"
+
+#include "pathutil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+
+namespace ImageTimeFile {
+
+QString fileName()
+{
+    return QStringLiteral("ImageTime.txt");
+}
+
+QString pathIn(const QString &orderFolder)
+{
+    return PathUtil::join(orderFolder, fileName());
+}
+
+QString record(const QString &storedName, const QString &time)
+{
+    if (time.isEmpty())
+        return QString();
+    QStringList parts = storedName.split(QLatin1Char('.'));
+    parts.removeLast();
+    return parts.join(QString()) + QLatin1Char('>') + time + QLatin1Char('|');
+}
+
+bool append(const QString &path, const QString &text)
+{
+    QFile file(PathUtil::normalize(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    // The stream's default codec is the system's local one, which the
+    // RAW download reads back with.
+    QTextStream stream(&file);
+    stream << text;
+    stream.flush();
+    return stream.status() == QTextStream::Ok && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+QString read(const QString &path)
+{
+    const QString local = PathUtil::normalize(path);
+    if (QFileInfo(local).size() == 0)
+        return QString();
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+QList<Pair> parse(const QString &text)
+{
+    QList<Pair> pairs;
+    for (const QString &part : text.split(QLatin1Char('|'))) {
+        if (part.isEmpty())
+            continue;
+        const QStringList fields = part.split(QLatin1Char('>'));
+        if (fields.size() == 2)
+            pairs.append({fields.at(0), fields.at(1)});
+    }
+    return pairs;
+}
+
+} // namespace ImageTimeFile

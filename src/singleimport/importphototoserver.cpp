@@ -1,0 +1,352 @@
+#include "importphototoserver.h"
+#include "ui_importphototoserver.h"
+
+#include "cr2downloadwindow.h"
+#include "filedialogs.h"
+#include "fileoperation.h"
+#include "globals.h"
+#include "iconbatch.h"
+#include "imagetimefile.h"
+#include "pathutil.h"
+#include "photostore.h"
+#include "platform.h"
+#include "singleimportnames.h"
+#include "thumbnailthread1.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QStandardItemModel>
+
+namespace {
+const int kIconSize = 100;
+} // namespace
+
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::ImportPhotoToServer)
+{
+    ui->setupUi(this);
+    g_importWindowShow = true;
+    m_pool.setMaxThreadCount(Platform::usableCores());
+
+    // The order as the sorting run that set the current-order values left them.
+    m_order = {g_orderPhotoId, g_orderPayForKey, g_serviceTimes, g_customerNames, g_shotDate, g_role1, g_role2};
+    ui->lineEdit_dresser->setText(m_order.role2);
+    ui->lineEdit_cameraman->setText(m_order.role1);
+    ui->pushButton_photodate->setText(m_order.shotDate);
+    ui->lineEdit_otherdate->setText(m_order.serviceTimes);
+    ui->label_id->setText(m_order.orderPayForKey);
+    ui->label_name->setText(m_order.customerNames);
+    ui->refreshPushButton->hide();
+
+    // "Loading" over the middle of the screen while the order folder is looked up.
+    loadingLabel = new QLabel;
+    loadingLabel->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    loadingLabel->setText(QStringLiteral("正在加载..."));
+    QFont font = loadingLabel->font();
+    font.setPointSize(20);
+    loadingLabel->setFont(font);
+    loadingLabel->setAttribute(Qt::WA_TranslucentBackground);
+    loadingLabel->show();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->geometry();
+        loadingLabel->move((desk.width() - loadingLabel->width()) / 2, (desk.height() - loadingLabel->height()) / 2);
+    }
+
+    connect(ui->importButton, &QPushButton::clicked, this, &ImportPhotoToServer::clickImportPhoto);
+    connect(ui->selectButton, &QPushButton::clicked, this, &ImportPhotoToServer::clickSelectPhoto);
+
+    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->tableView, &QWidget::customContextMenuRequested, this, &ImportPhotoToServer::tableShowMouseRightButton);
+    openSelfDirAction = new QAction(QStringLiteral("打开照片目录"), this);
+    connect(openSelfDirAction, &QAction::triggered, this, &ImportPhotoToServer::openSelfPhotoDir);
+    tableMenu = new QMenu(ui->tableView);
+    tableMenu->addAction(openSelfDirAction);
+
+    ui->reimportButton->hide();
+    ui->selectButton->hide();
+    newNames = new QStringList;
+    ui->progressBar->hide();
+
+    initPhotoList();
+    initPhotoTable();
+    initImportTypeButtons();
+    ui->importButton->setEnabled(false);
+
+    QPalette red = ui->reimportButton->palette();
+    red.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+    ui->reimportButton->setPalette(red);
+
+    ui->lineEdit_orderPRName->setReadOnly(true);
+    qDebug() << "sepratePhotoName" << m_order.shotDate.split(QLatin1Char('-'));
+    ui->lineEdit_orderPRName->setText(SingleImportNames::orderPrefix(m_order.shotDate));
+}
+
+ImportPhotoToServer::~ImportPhotoToServer()
+{
+    // No worker may call the window once it is gone: queued ones are
+    // dropped, running ones finish first.
+    *m_open = false;
+    if (m_iconBatch)
+        m_iconBatch->retire();
+    m_pool.clear();
+    m_pool.waitForDone();
+    delete ui;
+    delete newNames;
+    delete loadingLabel;
+}
+
+void ImportPhotoToServer::initPhotoTable()
+{
+    photoModel = new QStandardItemModel(this);
+    photoModel->setHorizontalHeaderItem(0, new QStandardItem(tr("照片")));
+    ui->tableView->setModel(photoModel);
+    ui->tableView->setColumnWidth(0, ui->tableView->width());
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(ui->tableView, &QAbstractItemView::doubleClicked, this, &ImportPhotoToServer::selectRow);
+}
+
+void ImportPhotoToServer::initPhotoList()
+{
+    photoList = new QListWidget(this);
+    photoList->setIconSize(QSize(1000, 1000));
+    photoList->setResizeMode(QListView::Adjust);
+    photoList->setViewMode(QListView::IconMode);
+    photoList->setMovement(QListView::Static);
+    photoList->setDragEnabled(false);
+    photoList->setSpacing(10);
+    photoList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Icons arrive one by one; the rows keep their places meanwhile.
+    photoList->setUniformItemSizes(true);
+    connect(photoList, &QListWidget::itemDoubleClicked, this, &ImportPhotoToServer::selectItem);
+    ui->verticalLayout->addWidget(photoList);
+    photoList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(photoList, &QWidget::customContextMenuRequested, this, &ImportPhotoToServer::listShowMouseRightButton);
+
+    listMenu = new QMenu(photoList);
+    openOrderDirAction = new QAction(QStringLiteral("打开照片目录"), this);
+    connect(openOrderDirAction, &QAction::triggered, this, &ImportPhotoToServer::openOrderPhotoDir);
+    deletePhotosAction = new QAction(QStringLiteral("删除选中照片"), this);
+    connect(deletePhotosAction, &QAction::triggered, this, &ImportPhotoToServer::delListPhotoAction);
+    rawDownloadAction = new QAction(QStringLiteral("下载原片"), this);
+    connect(rawDownloadAction, &QAction::triggered, this, &ImportPhotoToServer::openRawDownload);
+    listMenu->addAction(openOrderDirAction);
+    listMenu->addSeparator();
+    listMenu->addAction(deletePhotosAction);
+    listMenu->addSeparator();
+    listMenu->addAction(rawDownloadAction);
+}
+
+void ImportPhotoToServer::initImportTypeButtons()
+{
+    kindGroup = new QButtonGroup(this);
+    kindGroup->setExclusive(true);
+    const QList<QPushButton *> buttons{ui->importPic1, ui->importPic2, ui->importPic3};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton *button = buttons.at(i);
+        button->setCheckable(true);
+        button->setFlat(true);
+        kindGroup->addButton(button, i + 1);
+        // A change of kind unchecks one button and checks another: one lookup
+        // for the one that is checked.
+        connect(button, &QPushButton::toggled, this, [this](bool checked) {
+            if (checked)
+                importBtnAction();
+        });
+    }
+    ui->importPic2->setChecked(true);
+}
+
+// --- Icon list ----------------------------------------------------------------------
+
+void ImportPhotoToServer::fillPhotoList(QStringList files)
+{
+    photoList->clear();
+    for (const QString &file : qAsConst(files)) {
+        auto *item = new QListWidgetItem(FileOperation::getFileName(file));
+        item->setSizeHint(QSize(100, 120));
+        item->setTextAlignment(Qt::AlignBottom);
+        photoList->addItem(item);
+    }
+}
+
+void ImportPhotoToServer::loadThumbnails(QStringList files)
+{
+    fillPhotoList(files);
+    startIconWorkers(files);
+}
+
+// One worker per icon on the window's pool, reading the photo's 200-pixel
+// thumbnail where there is one: a big order fills in while the window goes on.
+void ImportPhotoToServer::startIconWorkers(const QStringList &files)
+{
+    if (m_iconBatch)
+        m_iconBatch->retire();
+    m_iconBatch = new IconBatch([this](int index, const QPixmap &pic) { updateThumbIcon(index, pic); }, this);
+    const QString smallFolder = m_kind.folders().thumb200;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
+        const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
+        auto *worker = new ThumbnailThread1(file, i, m_iconBatch, kIconSize);
+        worker->setWindowOpen(m_iconBatch->liveFlag());
+        if (!smallFolder.isEmpty())
+            worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
+        m_pool.start(worker, 0);
+    }
+}
+
+void ImportPhotoToServer::updateThumbIcon(int index, QPixmap pic)
+{
+    if (QListWidgetItem *item = photoList->item(index))
+        item->setIcon(QIcon(pic));
+}
+
+void ImportPhotoToServer::selectItem(QListWidgetItem *item)
+{
+    qDebug() << "双击缩略图" << (item ? item->text() : QString());
+}
+
+// --- Menus and folders ------------------------------------------------------------------
+
+void ImportPhotoToServer::selectRow(QModelIndex index)
+{
+    if (index.row() >= 0 && index.row() < selectedFiles.size())
+        FileOperation::openFileDir(selectedFiles.at(index.row()));
+}
+
+void ImportPhotoToServer::tableShowMouseRightButton(QPoint)
+{
+    tableMenu->popup(QCursor::pos());
+}
+
+void ImportPhotoToServer::listShowMouseRightButton(QPoint)
+{
+    rawDownloadAction->setEnabled(!orderPath.isEmpty());
+    listMenu->popup(QCursor::pos());
+}
+
+void ImportPhotoToServer::openSelfPhotoDir()
+{
+    QString dir = selectDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    FileOperation::openFileDir(dir);
+}
+
+void ImportPhotoToServer::openOrderPhotoDir()
+{
+    if (!m_kind.isValid() || orderPath.isEmpty())
+        return;
+    QString dir = orderPath;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    FileOperation::openFileDir(dir + m_kind.folder);
+}
+
+void ImportPhotoToServer::on_refreshPushButton_clicked()
+{
+    refreshOrderPhotos(orderPath);
+}
+
+// The RAW files of the order's photo folder, named after their photos, into
+// a local folder the user picks.
+void ImportPhotoToServer::openRawDownload()
+{
+    if (orderPath.isEmpty())
+        return;
+    const QString localDir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择原片下载目录"));
+    if (localDir.isEmpty())
+        return;
+    auto *download = new CR2DownLoadWindow(nullptr);
+    download->setAttribute(Qt::WA_DeleteOnClose);
+    download->show();
+    download->startDownload(ImageTimeFile::pathIn(orderPath), PathUtil::join(orderPath, OrderFolderTree::photos),
+                            localDir);
+}
+
+// --- Append names -------------------------------------------------------------------------
+
+void ImportPhotoToServer::on_lineEdit_folderAppendName_textChanged(QString text)
+{
+    if (!picAppendNameEdited)
+        ui->lineEdit_picAppendName->setText(text);
+}
+
+void ImportPhotoToServer::on_lineEdit_folderAppendName_editingFinished()
+{
+    ui->lineEdit_folderAppendName->setText(SingleImportNames::withoutDashes(ui->lineEdit_folderAppendName->text()));
+}
+
+void ImportPhotoToServer::on_lineEdit_picAppendName_editingFinished()
+{
+    picAppendNameEdited = true;
+    ui->lineEdit_picAppendName->setText(SingleImportNames::withoutDashes(ui->lineEdit_picAppendName->text()));
+}
+
+// --- Kind buttons and window ------------------------------------------------------------
+
+// The kind buttons back to idle. The window never waits for its icons here:
+// they come in while the user goes on.
+void ImportPhotoToServer::refreshBtn(bool wait)
+{
+    if (wait)
+        qDebug() << "wait is done";
+    const QList<QAbstractButton *> buttons{ui->importPic1, ui->importPic2, ui->importPic3};
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons.at(i)->setText(SingleImportKind::of(i).buttonText);
+        buttons.at(i)->setEnabled(true);
+    }
+}
+
+QString ImportPhotoToServer::currentTimeText()
+{
+    return SingleImportNames::timeText(QTime::currentTime());
+}
+
+int ImportPhotoToServer::photoNumber(QFileInfo file)
+{
+    return SingleImportNames::photoNumber(file);
+}
+
+int ImportPhotoToServer::countJpgFiles(QString dir)
+{
+    return SingleImportNames::countJpgFiles(dir);
+}
+
+void ImportPhotoToServer::paintEvent(QPaintEvent *event)
+{
+    ui->tableView->setColumnWidth(0, ui->tableView->width());
+    QMainWindow::paintEvent(event);
+}
+
+void ImportPhotoToServer::closeEvent(QCloseEvent *event)
+{
+    emit showSearch();
+    m_pool.clear();
+    if (m_running) {
+        // Photos already being stored finish and report; their shooting
+        // times must reach "ImageTime.txt", or their RAW files could not be
+        // named after them.
+        m_closing = true;
+        m_pool.waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (!imageTimeText.isEmpty() && writeImageTime(imageTimeText))
+            imageTimeText.clear();
+    }
+    *m_open = false;
+    if (m_iconBatch)
+        m_iconBatch->retire();
+    g_importWindowShow = false;
+    loadingLabel->hide();
+    event->accept();
+}

@@ -1,0 +1,188 @@
+#ifndef IMPORTPHOTOTOSERVER_H
+#define IMPORTPHOTOTOSERVER_H
+
+#include "singleimportkind.h"
+
+#include <QMainWindow>
+#include <QFileInfo>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+class IconBatch;
+class PhotoStore;
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QStandardItemModel;
+
+namespace Ui {
+class ImportPhotoToServer;
+}
+
+// The single-order import: the photos, finished photos or design images of
+// one order go into its folder on the server (and, for photos, the backup),
+// numbered on from the photos already there, each stored upright with its
+// three thumbnails through the photo store, and the back end is told the
+// folder and how many were added. The window also lists the photos already
+// imported as icons, deletes some of them, changes the order's photo date,
+// and opens the RAW download for the order's folder.
+//
+// It works on the current order as the sorting run that set the current-
+// order values left them when the window was built; it keeps a copy, so a
+// run taking up another order meanwhile changes nothing here. Its workers
+// run on its own pool and never call it once it is closed; the window waits
+// for the running ones when it goes.
+class ImportPhotoToServer : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ImportPhotoToServer(QWidget *parent = nullptr);
+    ~ImportPhotoToServer() override;
+
+    // The order of the window, copied from the current-order values.
+    struct Order
+    {
+        QString orderPhotoId;
+        QString orderPayForKey;
+        QString serviceTimes;
+        QString customerNames;
+        QString shotDate;
+        QString role1;
+        QString role2;
+    };
+    const Order &order() const { return m_order; }
+    const SingleImportKind &kind() const { return m_kind; }
+    bool isRunning() const { return m_running; }
+    QThreadPool *pool() { return &m_pool; }
+
+    // Steps of the window, each described where it is defined.
+    void initPhotoTable();
+    void initPhotoList();
+    void initImportTypeButtons();
+    void fillPhotoList(QStringList files);
+    void loadThumbnails(QStringList files);
+    void refreshBtn(bool wait);
+    static QString currentTimeText();
+    void queryOrderPath();
+    void writeOrderAppendPath();
+    void refreshOrderPhotos(QString path);
+    void postPhotoDate();
+    void showSelectPhotos();
+    static int photoNumber(QFileInfo file);
+    static int countJpgFiles(QString dir);
+    void createOrderDir(QString serverRoot, QString backupRoot);
+    void queryServerPath();
+    void import();
+    void postPicPath2(QString path);
+    void postOrderPath(QString path, int picNumber, int picBakNumber);
+    bool writeImageTime(QString text);
+
+    // The window's members, by the names the rest of the system knows them.
+    QButtonGroup *kindGroup = nullptr;
+    bool picAppendNameEdited = false;
+    int orderPhotoCount = 0;
+    QAction *openSelfDirAction = nullptr;
+    QAction *openOrderDirAction = nullptr;
+    QAction *deletePhotosAction = nullptr;
+    QAction *rawDownloadAction = nullptr;
+    QMenu *tableMenu = nullptr;
+    QMenu *listMenu = nullptr;
+    Ui::ImportPhotoToServer *ui = nullptr;
+    QStandardItemModel *photoModel = nullptr;
+    QStringList *newNames = nullptr;
+    QStringList selectedFiles;
+    QListWidget *photoList = nullptr;
+    QLabel *loadingLabel = nullptr;
+    QString orderPath;
+    QString orderBakPath;
+    QString serverPicPath;
+    QString serverBakPicPath;
+    QString selectDir;
+    QString picNameInfix;
+    int importedCount = 0;
+    int oriOrderPicCount = 0;
+    int oriBackPicCount = 0;
+    QNetworkAccessManager *manager = nullptr;
+    QString imageTimeText;
+
+signals:
+    void showSearch();
+    void refreshSearchTable();
+
+public slots:
+    void updateThumbIcon(int index, QPixmap pic);
+    void onIsPathExist(bool exist);
+
+private slots:
+    void importBtnAction();
+    void clickImportPhoto();
+    void clickSelectPhoto();
+    void clickClearPhoto();
+    void selectRow(QModelIndex index);
+    void selectItem(QListWidgetItem *item);
+    void onFinishImportImage(QString imageTime);
+    void submitPicPath(QNetworkReply *reply);
+    void backServerPath(QNetworkReply *reply);
+    void backOrderPath(QNetworkReply *reply);
+    void openSelfPhotoDir();
+    void openOrderPhotoDir();
+    void delListPhotoAction();
+    void delListFiles(const QStringList *files);
+    void tableShowMouseRightButton(QPoint pos);
+    void listShowMouseRightButton(QPoint pos);
+    void on_reimportButton_clicked();
+    void on_refreshPushButton_clicked();
+    void on_pushButton_photodate_clicked();
+    void on_newPhotoDateDate(QString date);
+    void queryPostPhotoDate(QNetworkReply *reply);
+    void on_lineEdit_folderAppendName_textChanged(QString text);
+    void on_lineEdit_folderAppendName_editingFinished();
+    void on_lineEdit_picAppendName_editingFinished();
+    void submitPicPath_2(QNetworkReply *reply);
+    void openRawDownload();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Posts a request of the window; its reply goes to `slot`.
+    void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *));
+    // The order folder as the back end or the folder tree gave it, ending
+    // with one separator; empty stays empty.
+    static QString asFolder(const QString &path);
+    void setKindControls();
+    void restoreRunControls();
+    void startIconWorkers(const QStringList &files);
+    void finishRun();
+    // Makes the order's folder tree below the photo roots; false, after
+    // telling the user why, when it cannot be made.
+    bool buildOrderTree(const QString &serverRoot, const QString &backupRoot);
+
+    Order m_order;
+    SingleImportKind m_kind;
+    QThreadPool m_pool;
+    // Cleared when the window closes; its workers report only while it is set.
+    std::shared_ptr<std::atomic<bool>> m_open = std::make_shared<std::atomic<bool>>(true);
+    // The folder lookups: each new one makes the answers of the earlier ones stale.
+    int m_lookup = 0;
+    // The receiver of the icons of the latest listing; retired by the next.
+    QPointer<IconBatch> m_iconBatch;
+    bool m_running = false;
+    bool m_closing = false;  // the run's last reports are taken in while the window closes
+    std::shared_ptr<PhotoStore> m_runStore;
+};
+
+#endif // IMPORTPHOTOTOSERVER_H

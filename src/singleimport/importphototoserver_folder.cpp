@@ -1,0 +1,284 @@
+// The order folder of the single-order import window: the lookup at the back
+// end, the check that the folder exists, the append names read from it, the
+// listing of the imported photos, the photo date and the deletion of
+// imported photos.
+
+#include "importphototoserver.h"
+#include "ui_importphototoserver.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "calendarpicker.h"
+#include "checkdirthread.h"
+#include "fileoperation.h"
+#include "globals.h"
+#include "pathutil.h"
+#include "singleimportnames.h"
+#include "singleimportrequests.h"
+
+#include <QButtonGroup>
+#include <QDebug>
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QStandardItemModel>
+
+void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
+                               void (ImportPhotoToServer::*slot)(QNetworkReply *))
+{
+    if (!manager)
+        manager = new QNetworkAccessManager(this);
+    QNetworkReply *reply = BackendRequest::post(manager, url, body);
+    reply->setProperty("lookup", m_lookup);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, slot] { (this->*slot)(reply); });
+}
+
+QString ImportPhotoToServer::asFolder(const QString &path)
+{
+    QString folder = path.trimmed();
+    QChar separator = QLatin1Char('/');
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) {
+        separator = folder.back();
+        folder.chop(1);
+    }
+    return folder.isEmpty() ? QString() : folder + separator;
+}
+
+// --- Lookup -----------------------------------------------------------------------------
+
+void ImportPhotoToServer::importBtnAction()
+{
+    const SingleImportKind chosen = SingleImportKind::ofButton(kindGroup->checkedId());
+    if (chosen.isValid()) {
+        m_kind = chosen;
+        g_importPhotoKind = chosen.kind;
+        for (QAbstractButton *button : kindGroup->buttons()) {
+            if (button == kindGroup->checkedButton())
+                button->setText(chosen.loadingText);
+            else
+                button->setEnabled(false);
+        }
+        loadingLabel->show();
+    }
+    if (m_kind.isValid())
+        setKindControls();
+    queryOrderPath();
+    ui->importButton->setEnabled(false);
+    if (photoModel) {
+        photoModel->removeRows(0, photoModel->rowCount());
+        ui->tableView->setModel(photoModel);
+    }
+}
+
+void ImportPhotoToServer::setKindControls()
+{
+    setWindowTitle(m_kind.windowTitle);
+    ui->pushButton_photodate->setEnabled(false);
+    ui->lineEdit_orderPRName->setReadOnly(!m_kind.editableNames);
+    ui->lineEdit_folderAppendName->setVisible(m_kind.editableNames);
+    ui->label_6->setVisible(m_kind.editableNames);
+    ui->label_8->setText(m_kind.appendNameLabel);
+    ui->lineEdit_picAppendName->setReadOnly(!m_kind.editableNames);
+}
+
+void ImportPhotoToServer::queryOrderPath()
+{
+    // Only the answer to the latest lookup counts.
+    ++m_lookup;
+    const QByteArray body = SingleImportRequests::orderPathBody(m_order.orderPhotoId);
+    post(g_url_get_order_path, body, &ImportPhotoToServer::backOrderPath);
+    qDebug() << "query order url:" << g_url_get_order_path;
+    qDebug() << "query order paras:" << body;
+}
+
+void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->property("lookup").toInt() != m_lookup)
+        return;
+    const BackendReply r = BackendReply::read(reply);
+    if (r.networkError) {
+        qDebug() << "error" << reply->error();
+        r.showNetworkError();
+        loadingLabel->hide();
+        return;
+    }
+    qDebug() << "order path:" << r.body;
+    if (!r.isObject)
+        return;
+    qDebug() << "orderInfo:" << r.object;
+    if (r.code != QLatin1String("1")) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        loadingLabel->hide();
+        return;
+    }
+    const QJsonObject data = r.object.value(QStringLiteral("data")).toObject();
+    orderPath = asFolder(jsonString(data, QStringLiteral("orderpath")));
+    orderBakPath = asFolder(jsonString(data, QStringLiteral("orderbakpicpath")));
+    ui->selectButton->show();
+    if (!orderPath.isEmpty()) {
+        ui->reimportButton->show();
+        auto *check = new CheckDirThread(orderPath);
+        const int lookup = m_lookup;
+        connect(check, &CheckDirThread::onFinishCheck, this, [this, lookup](bool exists) {
+            if (lookup == m_lookup)
+                onIsPathExist(exists);
+        });
+        connect(check, &QThread::finished, check, &QObject::deleteLater);
+        check->start(QThread::InheritPriority);
+        return;
+    }
+    ui->reimportButton->hide();
+    ui->lineEdit_folderAppendName->setReadOnly(false);
+    ui->lineEdit_picAppendName->setReadOnly(false);
+    refreshOrderPhotos(orderPath);
+    refreshBtn(true);
+    loadingLabel->hide();
+}
+
+void ImportPhotoToServer::onIsPathExist(bool exist)
+{
+    qDebug() << "onIsPathExist" << (exist ? "true" : "false");
+    if (exist) {
+        writeOrderAppendPath();
+        refreshOrderPhotos(orderPath);
+        refreshBtn(true);
+    } else {
+        refreshBtn(false);
+    }
+    loadingLabel->hide();
+}
+
+void ImportPhotoToServer::writeOrderAppendPath()
+{
+    ui->lineEdit_folderAppendName->setReadOnly(true);
+    ui->lineEdit_picAppendName->setReadOnly(true);
+    QString appendName;
+    if (SingleImportNames::folderAppendName(orderPath, &appendName))
+        ui->lineEdit_folderAppendName->setText(appendName);
+    const QString kindFolder = orderPath + (m_kind.isValid() ? m_kind : SingleImportKind::of(2)).folder;
+    const QStringList photos = SingleImportNames::jpgNames(kindFolder);
+    if (photos.isEmpty())
+        return;
+    qDebug() << "photoName" << photos.first();
+    qDebug() << "sepratePhotoName" << photos.first().split(QLatin1Char('-'));
+    if (SingleImportNames::photoAppendName(photos.first(), &appendName))
+        ui->lineEdit_picAppendName->setText(appendName);
+}
+
+// Lists the icons of the photos of the chosen kind that lie in the order
+// folder; an order without a folder lists nothing.
+void ImportPhotoToServer::refreshOrderPhotos(QString path)
+{
+    const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
+    const QString caption = m_kind.isValid() ? k.caption : QString();
+    if (path.isEmpty()) {
+        photoList->clear();
+        orderPhotoCount = 0;
+        ui->label_4->setText(caption + QStringLiteral("（0张）"));
+        return;
+    }
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    const QString iconFolder = path + k.iconFolder;
+    const QString kindFolder = path + k.folder;
+    QDir icons(PathUtil::normalize(iconFolder));
+    if (!icons.exists()) {
+        ui->label_4->setText(caption + QStringLiteral("（0张）"));
+        photoList->clear();
+        return;
+    }
+    // The kind folder is read once, not asked about every icon.
+    QSet<QString> photos;
+    for (const QString &name : QDir(PathUtil::normalize(kindFolder)).entryList(QDir::Files))
+        photos.insert(name.toLower());
+    QStringList files;
+    for (const QString &name :
+         icons.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        if (photos.contains(name.toLower()))
+            files << iconFolder + QLatin1Char('/') + name;
+    }
+    loadThumbnails(files);
+    orderPhotoCount = countJpgFiles(kindFolder);
+    ui->label_4->setText(caption + QStringLiteral("（") + QString::number(orderPhotoCount) + QStringLiteral("张)"));
+}
+
+// --- Photo date -----------------------------------------------------------------------------
+
+void ImportPhotoToServer::on_pushButton_photodate_clicked()
+{
+    auto *picker = new CalendarPicker(nullptr);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &CalendarPicker::urgentDate, this, &ImportPhotoToServer::on_newPhotoDateDate);
+    picker->show();
+}
+
+void ImportPhotoToServer::on_newPhotoDateDate(QString date)
+{
+    // A cleared date is no photo date: nothing is sent, nothing changes.
+    if (date.isEmpty())
+        return;
+    ui->pushButton_photodate->setText(date);
+    postPhotoDate();
+    qDebug() << "sepratePhotoName" << date.split(QLatin1Char('-'));
+    const QString prefix = SingleImportNames::orderPrefix(date);
+    if (!prefix.isEmpty())
+        ui->lineEdit_orderPRName->setText(prefix);
+}
+
+void ImportPhotoToServer::postPhotoDate()
+{
+    const QString date = ui->pushButton_photodate->text();
+    if (date.isEmpty())
+        return;
+    post(g_url_updatephotodate, SingleImportRequests::photoDateBody(m_order.orderPhotoId, date),
+         &ImportPhotoToServer::queryPostPhotoDate);
+}
+
+void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.networkError) {
+        qDebug() << "error" << reply->error();
+        r.showNetworkError();
+        return;
+    }
+    if (!r.isObject)
+        return;
+    if (r.code != QLatin1String("1")) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        return;
+    }
+    emit refreshSearchTable();
+    m_order.shotDate = ui->pushButton_photodate->text();
+    g_shotDate = m_order.shotDate;
+}
+
+// --- Deletion -------------------------------------------------------------------------------
+
+void ImportPhotoToServer::delListPhotoAction()
+{
+    qDebug() << "orderPath:" << orderPath;
+    QStringList names;
+    for (const QListWidgetItem *item : photoList->selectedItems())
+        names << item->text();
+    delListFiles(&names);
+}
+
+// Each named photo goes with its three thumbnails; then the folder is
+// looked up and listed again.
+void ImportPhotoToServer::delListFiles(const QStringList *files)
+{
+    if (m_kind.isValid() && !orderPath.isEmpty() && files) {
+        for (const QString &name : *files) {
+            for (const QString &folder : m_kind.folders().all())
+                FileOperation::removeFile(PathUtil::join(orderPath, folder + name));
+        }
+    }
+    queryOrderPath();
+}

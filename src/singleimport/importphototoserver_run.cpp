@@ -1,0 +1,333 @@
+// The photos of a single-order import: their selection and numbering, the
+// order folder tree for an order without one, the run on the window's pool
+// and the reports to the back end.
+
+#include "importphototoserver.h"
+#include "ui_importphototoserver.h"
+
+#include "appmessagebox.h"
+#include "backendreply.h"
+#include "filedialogs.h"
+#include "fileoperation.h"
+#include "globals.h"
+#include "imagetimefile.h"
+#include "pathutil.h"
+#include "photostore.h"
+#include "singleimportnames.h"
+#include "singleimportrequests.h"
+#include "thumbnailthread1.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QStandardItemModel>
+
+// --- Selection ------------------------------------------------------------------------
+
+void ImportPhotoToServer::clickSelectPhoto()
+{
+    clickClearPhoto();
+    int highest = 0;
+    if (m_kind.kind == OrderFolderTree::Photos && !orderPath.isEmpty()) {
+        const QString photos = orderPath + m_kind.folder;
+        qDebug() << "服务器订单文件夹下已有照片数量" << countJpgFiles(photos);
+        highest = SingleImportNames::highestNumber(photos);
+    }
+    const QStringList picked =
+        FileDialogs::getOpenFileNames(this, QStringLiteral("选择照片"),
+                                      g_lastSelectPhotoDir.isNull() ? QStringLiteral(".") : g_lastSelectPhotoDir,
+                                      QStringLiteral("JPG(*.jpg*)"));
+    for (const QString &path : picked) {
+        if (!QFileInfo(path).isHidden())
+            selectedFiles << path;
+    }
+    if (selectedFiles.isEmpty())
+        return;
+    g_lastSelectPhotoDir = selectedFiles.first();
+    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: %1张").arg(selectedFiles.size()));
+    selectDir = QFileInfo(selectedFiles.first()).absolutePath();
+    if (m_kind.kind == OrderFolderTree::Photos) {
+        picNameInfix = SingleImportNames::nameInfix(ui->lineEdit_picAppendName->text());
+        for (int i = 0; i < selectedFiles.size(); ++i)
+            *newNames << SingleImportNames::photoName(ui->lineEdit_orderPRName->text(), m_order.orderPayForKey,
+                                                      picNameInfix, highest + 1 + i);
+    } else {
+        for (const QString &path : qAsConst(selectedFiles))
+            *newNames << QFileInfo(path).fileName();
+    }
+    showSelectPhotos();
+    ui->importButton->setEnabled(true);
+}
+
+void ImportPhotoToServer::clickClearPhoto()
+{
+    selectedFiles.clear();
+    newNames->clear();
+    ui->progressBar->setValue(0);
+    ui->progressBar->hide();
+    showSelectPhotos();
+}
+
+void ImportPhotoToServer::showSelectPhotos()
+{
+    photoModel->removeRows(0, photoModel->rowCount());
+    for (const QString &name : qAsConst(*newNames))
+        photoModel->appendRow(new QStandardItem(name));
+}
+
+// --- Order folder tree ------------------------------------------------------------------
+
+void ImportPhotoToServer::createOrderDir(QString serverRoot, QString backupRoot)
+{
+    buildOrderTree(serverRoot, backupRoot);
+}
+
+bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QString &backupRoot)
+{
+    const auto usable = [](const QString &root) {
+        const QString local = PathUtil::normalize(root);
+        return QDir(local).exists() || QDir().mkdir(local);
+    };
+    if (!usable(serverRoot)) {
+        qDebug() << "路径错误:" << serverRoot;
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("服务器路径错误"));
+        return false;
+    }
+    const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
+                                                                      : ui->lineEdit_picAppendName->text();
+    const QString relative = SingleImportNames::orderFolderRelative(
+        m_order.shotDate, ui->lineEdit_orderPRName->text(), m_order.orderPayForKey, appendName, m_order.serviceTimes);
+    qDebug() << "current=" << currentTimeText();
+    // A root written without its separator still names the folders it holds.
+    const QString server = asFolder(serverRoot);
+    const QString backup = asFolder(backupRoot);
+    const bool made =
+        OrderFolderTree::createServer(server, relative, OrderFolderTree::singleOrderSubFolders());
+    if (!usable(backupRoot)) {
+        qDebug() << "备份路径：" << backupRoot;
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("备份服务器路径错误。"));
+        return false;
+    }
+    OrderFolderTree::createBackup(backup, relative);
+    if (!made) {
+        // No shooting date, or the share refused the folders.
+        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                   QStringLiteral("订单目录创建失败：") + server + relative);
+        return false;
+    }
+    orderPath = server + relative + QLatin1Char('/');
+    orderBakPath = backup + relative + QLatin1Char('/');
+    qDebug() << "current2=" << currentTimeText();
+    return true;
+}
+
+// --- Run ------------------------------------------------------------------------------------
+
+void ImportPhotoToServer::clickImportPhoto()
+{
+    ui->importButton->setEnabled(false);
+    ui->importButton->setText(QStringLiteral("导入照片中..."));
+    for (QAbstractButton *button : {ui->importPic1, ui->importPic2, ui->importPic3})
+        button->setEnabled(false);
+    if (newNames->isEmpty()) {
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("请先添加照片"));
+        restoreRunControls();
+        return;
+    }
+    if (!orderPath.isEmpty() && !orderBakPath.isEmpty())
+        import();
+    else
+        queryServerPath();
+}
+
+// The controls as they are between runs: the import button for the photos
+// still selected, the kind buttons free.
+void ImportPhotoToServer::restoreRunControls()
+{
+    ui->importButton->setText(QStringLiteral("导入"));
+    ui->importButton->setEnabled(!newNames->isEmpty());
+    refreshBtn(false);
+}
+
+void ImportPhotoToServer::queryServerPath()
+{
+    const QByteArray body = SingleImportRequests::picRootsBody();
+    post(g_url_get_order_pic_path, body, &ImportPhotoToServer::backServerPath);
+    qDebug() << "server path url:" << g_url_get_order_pic_path;
+    qDebug() << "server path paras:" << body;
+}
+
+void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.networkError) {
+        qDebug() << "error" << reply->error();
+        r.showNetworkError();
+        restoreRunControls();
+        return;
+    }
+    qDebug() << "server path:" << r.body;
+    if (!r.isObject) {
+        restoreRunControls();
+        return;
+    }
+    if (r.code != QLatin1String("1")) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        restoreRunControls();
+        return;
+    }
+    serverPicPath = jsonString(r.object, QStringLiteral("picpath"));
+    serverBakPicPath = jsonString(r.object, QStringLiteral("bakpicpath"));
+    g_homePicPath = jsonString(r.object, QStringLiteral("homepicpath"));
+    qDebug() << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径" << g_homePicPath;
+    // A tree that cannot be made starts no run: the photos would have nowhere to go.
+    if (buildOrderTree(serverPicPath, serverBakPicPath))
+        import();
+    else
+        restoreRunControls();
+}
+
+void ImportPhotoToServer::import()
+{
+    // A run with nothing to store, or nowhere to store it, would never end.
+    if (orderPath.isEmpty() || orderBakPath.isEmpty() || newNames->isEmpty()
+        || selectedFiles.size() < newNames->size() || !m_kind.isValid()) {
+        restoreRunControls();
+        return;
+    }
+    oriOrderPicCount = countJpgFiles(orderPath + m_kind.folder);
+    if (m_kind.countsBackup)
+        oriBackPicCount = countJpgFiles(orderBakPath + m_kind.folder);
+    qDebug() << "oriOrderPicCount" << oriOrderPicCount << "oriBackPicCount" << oriBackPicCount;
+    ui->progressBar->setMaximum(newNames->size());
+    ui->progressBar->setValue(0);
+    ui->progressBar->show();
+    importedCount = 0;
+    m_running = true;
+    postPicPath2(orderPath);
+
+    // One store for the run: two picked files never end under one name.
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(orderPath, orderBakPath);
+    options.kind = m_kind.kind;
+    options.freeSpaceRoot = orderPath;
+    options.parallelEncodes = false;  // the pool keeps every core busy already
+    m_runStore = std::make_shared<PhotoStore>(options);
+    for (int i = 0; i < newNames->size(); ++i) {
+        auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
+        worker->setKind(m_kind.kind);
+        worker->setStore(m_runStore);
+        worker->setWindowOpen(m_open);
+        m_pool.start(worker, 0);
+    }
+}
+
+void ImportPhotoToServer::postPicPath2(QString path)
+{
+    post(g_url_updatepicpath2, SingleImportRequests::picPath2Body(m_order.orderPhotoId, path, orderBakPath),
+         &ImportPhotoToServer::submitPicPath_2);
+}
+
+void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError())
+        return;
+    if (!r.isObject)
+        return;
+    qDebug() << "上传路径obj" << r.object;
+    if (r.code != QLatin1String("1"))
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
+}
+
+void ImportPhotoToServer::onFinishImportImage(QString imageTime)
+{
+    if (!m_running)
+        return;
+    imageTimeText += imageTime;
+    ++importedCount;
+    ui->progressBar->setValue(importedCount);
+    ui->label_4->setText(m_kind.progressPrefix + QString::number(orderPhotoCount + importedCount)
+                         + QStringLiteral("张)"));
+    if (ui->progressBar->maximum() == importedCount && !m_closing)
+        finishRun();
+}
+
+void ImportPhotoToServer::finishRun()
+{
+    m_running = false;
+    m_runStore.reset();
+    // Records that cannot be written stay for the next run and are not lost.
+    if (writeImageTime(imageTimeText)) {
+        imageTimeText.clear();
+    } else {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                   QStringLiteral("拍摄时间记录无法写入：") + ImageTimeFile::pathIn(orderPath)
+                                       + QStringLiteral("\n记录已保留，下次导入时再写入。"));
+    }
+    ui->importButton->setEnabled(false);
+    ui->progressBar->setValue(0);
+    ui->progressBar->setMaximum(0);
+    ui->progressBar->hide();
+
+    const int after = countJpgFiles(orderPath + m_kind.folder);
+    QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after);
+    int backupAdded = 0;
+    if (m_kind.countsBackup) {
+        const int backupAfter = countJpgFiles(orderBakPath + m_kind.folder);
+        text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(oriBackPicCount).arg(backupAfter);
+        backupAdded = backupAfter - oriBackPicCount;
+    }
+    text += QStringLiteral("    \n");
+    AppMessageBox::information(nullptr, QStringLiteral("导片成功!"), text);
+    postOrderPath(orderPath, after - oriOrderPicCount, backupAdded);
+
+    ui->importButton->setText(QStringLiteral("导入"));
+    ui->importButton->setEnabled(true);
+    refreshBtn(false);
+}
+
+bool ImportPhotoToServer::writeImageTime(QString text)
+{
+    return ImageTimeFile::append(ImageTimeFile::pathIn(orderPath), text);
+}
+
+void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
+{
+    const QByteArray body = SingleImportRequests::picPathBody(m_order.orderPhotoId, path, orderBakPath, picNumber,
+                                                              picBakNumber, m_kind.typeId);
+    post(g_url_updatepicpath, body, &ImportPhotoToServer::submitPicPath);
+    qDebug() << "提交路径地址2 url" << g_url_updatepicpath;
+    qDebug() << "copyF post paras" << body;
+}
+
+void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.showNetworkError())
+        return;
+    qDebug() << "copyF Json:" << r.body;
+    if (!r.isObject)
+        return;
+    qDebug() << "code" << r.code;
+    if (r.code == QLatin1String("1"))
+        queryOrderPath();
+    else
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+}
+
+void ImportPhotoToServer::on_reimportButton_clicked()
+{
+    const auto answer = AppMessageBox::question(nullptr, QStringLiteral("注意"),
+                                                QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"),
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (!orderPath.isEmpty())
+        FileOperation::removeFile(ImageTimeFile::pathIn(orderPath));
+    postOrderPath(QString(), 0, 0);
+}

@@ -1,0 +1,36 @@
+#ifndef SINGLEIMPORTKIND_H
+#define SINGLEIMPORTKIND_H
+
+#include "orderfoldertree.h"
+
+#include <QString>
+
+// What the single-order import does differently for photos (0), finished
+// photos (1) and design images (2), as data: every kind-dependent text and
+// folder of the window and its workers comes from here.
+struct SingleImportKind
+{
+    int kind = -1;
+    int buttonId = 0;              // id of the kind button in its group (1, 2, 3)
+    QString buttonText;            // "导入照片"
+    QString loadingText;           // "导入照片(加载中)"
+    QString windowTitle;           // "导入照片(原片)"
+    QString appendNameLabel;       // text of the photo append-name caption
+    bool editableNames = false;    // order prefix and append names may be edited
+    QString folder;                // "照片" (no separator)
+    QString iconFolder;            // "thumbnail": the icons listed
+    QString caption;               // "订单已导入照片"
+    QString progressPrefix;        // "订单已导入照片（"
+    int typeId = 0;                // "typeid" of the import report
+    bool countsBackup = false;     // the backup "照片/" is counted before and after
+
+    OrderFolderTree::KindFolders folders() const { return OrderFolderTree::foldersOf(kind); }
+    bool isValid() const { return kind >= 0; }
+
+    // Kinds 0 to 2; any other value gives an invalid kind.
+    static SingleImportKind of(int kind);
+    // The kind of a kind button's id (1 to 3); invalid for any other id.
+    static SingleImportKind ofButton(int id);
+};
+
+#endif // SINGLEIMPORTKIND_H

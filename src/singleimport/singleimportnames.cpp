@@ -1,0 +1,124 @@
+#include "singleimportnames.h"
+
+#include "orderfoldertree.h"
+#include "pathutil.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace SingleImportNames {
+
+namespace {
+
+// Name filters ignore letter case: "*.jpg" lists "a.JPG" and "b.jpg" alike.
+QStringList jpgFilesAnyCase(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QDir dir(PathUtil::normalize(folder));
+    return dir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+} // namespace
+
+QString orderPrefix(const QString &shotDate)
+{
+    const QStringList parts = shotDate.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return QString();
+    return QString::number(parts.at(1).toInt()) + parts.at(2);
+}
+
+int photoNumber(const QFileInfo &file)
+{
+    const QString base = file.fileName().section(QLatin1Char('.'), 0, 0);
+    const QString last = base.section(QLatin1Char('-'), -1);
+    if (base.contains(QLatin1Char('-')) && last.size() > 3
+        && std::all_of(last.begin(), last.end(), [](QChar c) { return c.isDigit(); }))
+        return last.toInt();
+    return base.right(3).toInt();
+}
+
+int highestNumber(const QString &folder)
+{
+    int highest = 0;
+    for (const QString &name : jpgFilesAnyCase(folder))
+        highest = std::max(highest, photoNumber(QFileInfo(name)));
+    return highest;
+}
+
+int countJpgFiles(const QString &folder)
+{
+    return jpgFilesAnyCase(folder).size();
+}
+
+QStringList jpgNames(const QString &folder)
+{
+    QStringList names = jpgFilesAnyCase(folder);
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+QString runningNumber(int n)
+{
+    if (n < 10)
+        return QStringLiteral("00") + QString::number(n);
+    if (n < 100)
+        return QStringLiteral("0") + QString::number(n);
+    return QString::number(n);
+}
+
+QString nameInfix(const QString &appendName)
+{
+    return appendName.isEmpty() ? QStringLiteral("-") : QLatin1Char('-') + appendName + QLatin1Char('-');
+}
+
+QString photoName(const QString &prefix, const QString &orderNumber, const QString &infix, int n)
+{
+    return prefix + orderNumber + infix + runningNumber(n) + QStringLiteral(".jpg");
+}
+
+bool folderAppendName(const QString &orderFolder, QString *appendName)
+{
+    QString folder = PathUtil::normalize(orderFolder);
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    const QString name = folder.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    const QStringList parts = name.split(QLatin1Char('-'));
+    if (parts.size() != 2)
+        return false;
+    *appendName = parts.at(1);
+    return true;
+}
+
+bool photoAppendName(const QString &photoName, QString *appendName)
+{
+    const QStringList parts = photoName.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return false;
+    *appendName = parts.at(1);
+    return true;
+}
+
+QString withoutDashes(QString text)
+{
+    return text.remove(QLatin1Char('-'));
+}
+
+QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
+                            const QString &appendName, const QString &serviceTimes)
+{
+    if (shotDate.split(QLatin1Char('-')).size() < 3)
+        return QString();
+    const QString suffix = appendName.isEmpty() ? serviceTimes : appendName + QLatin1Char('-') + serviceTimes;
+    return OrderFolderTree::relativePath(shotDate, prefix + orderNumber, suffix);
+}
+
+QString timeText(const QTime &t)
+{
+    return QStringLiteral("%1:%2:%3:%4").arg(t.hour()).arg(t.minute()).arg(t.second()).arg(t.msec());
+}
+
+} // namespace SingleImportNames

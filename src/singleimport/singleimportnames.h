@@ -1,0 +1,58 @@
+#ifndef SINGLEIMPORTNAMES_H
+#define SINGLEIMPORTNAMES_H
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+// The names of the single-order import: the order prefix taken from the
+// shooting date, the numbered names of new photos, the append names read
+// back from an order folder, and the order folder's own name.
+namespace SingleImportNames {
+
+// Month without leading zeros, then the day as it is: "2023-05-07" gives
+// "507". Empty unless the date has exactly three "-"-separated parts.
+QString orderPrefix(const QString &shotDate);
+
+// The running number of a stored photo: the last three characters of its
+// base name (the name up to its first dot; the whole base name when it is
+// shorter) read as a number, 0 when they are none. A base name that ends in
+// "-" and four or more digits gives all of them, so numbering goes on past
+// 999 ("…-1000.jpg" is 1000).
+int photoNumber(const QFileInfo &file);
+// The largest running number among the "*.jpg" files of a folder (any
+// letter case, hidden ones not listed); 0 for an empty or missing folder.
+int highestNumber(const QString &folder);
+// "*.jpg" entries of a folder in any letter case, hidden ones not listed.
+int countJpgFiles(const QString &folder);
+// Those entries in name order, letter case ignored.
+QStringList jpgNames(const QString &folder);
+
+// "00" + n below 10, "0" + n below 100, n from 100 on.
+QString runningNumber(int n);
+// "-" + append name + "-", or "-" alone for an empty append name.
+QString nameInfix(const QString &appendName);
+// prefix + order number + infix + running number + ".jpg".
+QString photoName(const QString &prefix, const QString &orderNumber, const QString &infix, int n);
+
+// The folder append name of an existing order folder: the second part of
+// the folder's name when "-" splits it into exactly two. False otherwise.
+bool folderAppendName(const QString &orderFolder, QString *appendName);
+// The photo append name of a stored photo's name: its second part when "-"
+// splits it into exactly three ("0507KJ88-外景-001.jpg" gives "外景").
+bool photoAppendName(const QString &photoName, QString *appendName);
+QString withoutDashes(QString text);
+
+// The order folder below a photo root: "<yyyy-MM>/<dd>/<prefix><order
+// number>[-<append name>]-<service count>"; empty without a shooting date.
+QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
+                            const QString &appendName, const QString &serviceTimes);
+
+// Hours, minutes, seconds and milliseconds without leading zeros, joined by
+// ":" (09:05:07.042 gives "9:5:7:42"), for log lines.
+QString timeText(const QTime &time);
+
+} // namespace SingleImportNames
+
+#endif // SINGLEIMPORTNAMES_H

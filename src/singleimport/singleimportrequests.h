@@ -1,0 +1,27 @@
+#ifndef SINGLEIMPORTREQUESTS_H
+#define SINGLEIMPORTREQUESTS_H
+
+#include <QByteArray>
+#include <QString>
+
+// The form bodies of the single-order import's five back-end actions, field
+// by field in the order the back end reads them. The login and shop values
+// come from the process-wide values; the order id is the window's.
+namespace SingleImportRequests {
+
+// get_order_path: where the order's folders lie.
+QByteArray orderPathBody(const QString &orderPhotoId);
+// updatephotodate: the order's new photo date (the order id goes as "orderid").
+QByteArray photoDateBody(const QString &orderPhotoId, const QString &photoDate);
+// get_order_pic_path: the shop's photo roots.
+QByteArray picRootsBody();
+// updatepicpath2: the order folder at the start of a run.
+QByteArray picPath2Body(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath);
+// updatepicpath: the order folder and the photos a run added, by kind
+// ("typeid" 1 photos, 2 finished photos, 3 design images).
+QByteArray picPathBody(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath,
+                       int picNumber, int picBakNumber, int typeId);
+
+} // namespace SingleImportRequests
+
+#endif // SINGLEIMPORTREQUESTS_H

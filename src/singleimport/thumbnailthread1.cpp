@@ -1,0 +1,132 @@
+#include "thumbnailthread1.h"
+
+#include "fileoperation.h"
+#include "globals.h"
+#include "imageoperation.h"
+#include "imagetimefile.h"
+#include "shottimescan.h"
+#include "singleimportkind.h"
+
+#include <QDebug>
+#include <QImageReader>
+#include <QPixmap>
+
+ThumbnailThread1::ThumbnailThread1(QString srcPath, QString newName, QString orderPath, QString orderBakPath,
+                                   QObject *window, int size)
+    : orderPath(std::move(orderPath))
+    , orderBakPath(std::move(orderBakPath))
+    , newName(std::move(newName))
+    , srcPath(std::move(srcPath))
+    , window(window)
+    , size(size)
+    , mode(Import)
+{
+    setAutoDelete(true);
+}
+
+ThumbnailThread1::ThumbnailThread1(QString iconPath, int index, QObject *window, int size)
+    : iconPath(std::move(iconPath)), index(index), window(window), size(size), mode(Icon)
+{
+    setAutoDelete(true);
+}
+
+ThumbnailThread1::ThumbnailThread1(QString checkPath, QObject *window)
+    : window(window), mode(Check), checkPath(std::move(checkPath))
+{
+    setAutoDelete(true);
+}
+
+ThumbnailThread1::~ThumbnailThread1() = default;
+
+void ThumbnailThread1::run()
+{
+    switch (mode) {
+    case Import:
+        importImage();
+        break;
+    case Icon:
+        loadThumbIcon();
+        break;
+    case Check:
+        checkPathExist();
+        break;
+    default:
+        break;
+    }
+}
+
+bool ThumbnailThread1::getPicShotTime(QString path, QString &time)
+{
+    return ShotTimeScan::importScan(path, time);
+}
+
+bool ThumbnailThread1::mayReport() const
+{
+    return window && (m_open ? m_open->load() : g_importWindowShow.load());
+}
+
+void ThumbnailThread1::importImage()
+{
+    if (orderPath.isEmpty() || orderBakPath.isEmpty() || srcPath.isEmpty())
+        return;
+    const SingleImportKind kind = SingleImportKind::of(m_kind >= 0 ? m_kind : g_importPhotoKind.load());
+    QString record;
+    if (kind.isValid()) {
+        // Only photos carry a shooting time for the RAW download.
+        QString time;
+        if (kind.kind == OrderFolderTree::Photos)
+            getPicShotTime(srcPath, time);
+        std::shared_ptr<PhotoStore> store = m_store;
+        if (!store) {
+            PhotoStore::Options options;
+            options.tree = OrderFolderTree(orderPath, orderBakPath);
+            options.kind = kind.kind;
+            options.freeSpaceRoot = orderPath;
+            store = std::make_shared<PhotoStore>(options);
+        }
+        const PhotoStore::Result stored = store->store(srcPath, newName);
+        if (!stored.stored())
+            qDebug() << "空照片：" << orderPath << srcPath << stored.error;
+        // The record names the photo as stored: a different photo under the
+        // wanted name keeps it, and this one is numbered.
+        else if (kind.kind == OrderFolderTree::Photos)
+            record = ImageTimeFile::record(stored.name, time);
+    }
+    // Every photo reports, stored or not, so the window's run comes to its end.
+    if (mayReport())
+        QMetaObject::invokeMethod(window, "onFinishImportImage", Qt::QueuedConnection, Q_ARG(QString, record));
+}
+
+void ThumbnailThread1::loadThumbIcon()
+{
+    if (!mayReport())
+        return;  // nobody waits for this icon any more
+    // The small thumbnail of a photo is read first: a fraction of the bytes.
+    QImage image;
+    for (const QString &path : {m_smallIconPath, iconPath}) {
+        if (path.isEmpty())
+            continue;
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QSize stored = reader.size();
+        const QSize fit = stored.scaled(size, size, Qt::KeepAspectRatio);
+        if (stored.isValid() && !fit.isEmpty())
+            reader.setScaledSize(fit);
+        image = reader.read();
+        if (!image.isNull())
+            break;
+    }
+    if (!image.isNull() && (image.width() != size && image.height() != size))
+        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap icon = QPixmap::fromImage(ImageOperation::getSquareImage(image));
+    if (mayReport())
+        QMetaObject::invokeMethod(window, "updateThumbIcon", Qt::QueuedConnection, Q_ARG(int, index),
+                                  Q_ARG(QPixmap, icon));
+}
+
+void ThumbnailThread1::checkPathExist()
+{
+    const bool exists = FileOperation::isDirExist(checkPath);
+    if (mayReport())
+        QMetaObject::invokeMethod(window, "onIsPathExist", Qt::QueuedConnection, Q_ARG(bool, exists));
+}
