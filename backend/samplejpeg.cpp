@@ -78,6 +78,12 @@ QByteArray exifSegment(int orientation, const QDateTime &shotAt)
     return segment;
 }
 
+QByteArray rawFile(const QDateTime &shotAt, const QByteArray &body)
+{
+    // Skip the marker, the length and "Exif\0\0": the TIFF data remains.
+    return exifSegment(0, shotAt).mid(10) + body;
+}
+
 QByteArray encode(const QImage &image, int orientation, const QDateTime &shotAt, int quality)
 {
     QByteArray jpeg;

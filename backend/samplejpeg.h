@@ -17,6 +17,11 @@ QByteArray encode(const QImage &image, int orientation, const QDateTime &shotAt,
 // The APP1 segment alone (marker, length, "Exif\0\0", TIFF data).
 QByteArray exifSegment(int orientation, const QDateTime &shotAt);
 
+// A stand-in for a camera's RAW file: TIFF data with the shooting time, as
+// such files begin, then `body`. No program can develop it; the tools only
+// read its time and copy it.
+QByteArray rawFile(const QDateTime &shotAt, const QByteArray &body);
+
 } // namespace SampleJpeg
 
 #endif // SAMPLEJPEG_H

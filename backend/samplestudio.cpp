@@ -42,6 +42,10 @@ const QMap<QString, QString> &actionModules()
         {QStringLiteral("getorderbyid"), QStringLiteral("order")},
         {QStringLiteral("ordergoods"), QStringLiteral("order")},
         {QStringLiteral("sendtoshop"), QStringLiteral("order")},
+        {QStringLiteral("get_order_path"), QStringLiteral("order")},
+        {QStringLiteral("get_order_pic_path"), QStringLiteral("order")},
+        {QStringLiteral("updatepicpath2"), QStringLiteral("order")},
+        {QStringLiteral("updatephotodate"), QStringLiteral("order")},
     };
     return modules;
 }
@@ -394,6 +398,9 @@ const QMap<QString, SampleStudio::OrderAction> &SampleStudio::orderActions()
         {QStringLiteral("getorderbyid"), {QStringLiteral("orderid"), &SampleStudio::orderById}},
         {QStringLiteral("ordergoods"), {QStringLiteral("orderid"), &SampleStudio::sendOutGoods}},
         {QStringLiteral("sendtoshop"), {QStringLiteral("orderid"), &SampleStudio::sendToShop}},
+        {QStringLiteral("get_order_path"), {QStringLiteral("order_photo_id"), &SampleStudio::orderPath}},
+        {QStringLiteral("updatepicpath2"), {QStringLiteral("orderid"), &SampleStudio::updatePicPath2}},
+        {QStringLiteral("updatephotodate"), {QStringLiteral("orderid"), &SampleStudio::updatePhotoDate}},
     };
     return actions;
 }
@@ -448,6 +455,8 @@ SampleStudio::Answer SampleStudio::answer(const Call &call)
         reply = orderList(form);
     } else if (call.action == QLatin1String("order_list2")) {
         reply = orderList2(form);
+    } else if (call.action == QLatin1String("get_order_pic_path")) {
+        reply = picRoots(form);
     } else if (orderActions().contains(call.action)) {
         // Actions about one order of the shop: the order is looked up once here.
         const OrderAction &handler = orderActions()[call.action];
@@ -812,20 +821,30 @@ QJsonObject SampleStudio::updatePicPath(int index, const QMap<QString, QString> 
     QJsonObject order = m_orders.at(index);
     const QString path = form.value(QStringLiteral("orderpicpath"));
     const QString bakPath = form.value(QStringLiteral("orderbakpicpath"));
+    // The single-order import reports without "importype", its kinds as
+    // "typeid" 1 to 3; an empty folder from it resets the order for a new
+    // import.
+    const bool singleImport = !form.contains(QStringLiteral("importype"));
+    if (singleImport && path.isEmpty()) {
+        order.insert(QStringLiteral("orderpath"), QString());
+        order.insert(QStringLiteral("orderbakpicpath"), QString());
+    }
     if (!path.isEmpty())
         order.insert(QStringLiteral("orderpath"), path);
     if (!bakPath.isEmpty())
         order.insert(QStringLiteral("orderbakpicpath"), bakPath);
-    if (form.value(QStringLiteral("importype")) == QLatin1String("1")) {
-        const QString type = form.value(QStringLiteral("typeid"));
+    const QString type = form.value(QStringLiteral("typeid"));
+    if (singleImport || form.value(QStringLiteral("importype")) == QLatin1String("1")) {
         const int added = form.value(QStringLiteral("picnumber")).toInt();
-        const QString counter = type == QLatin1String("0") ? QStringLiteral("photonumber")
-            : type == QLatin1String("1")                   ? QStringLiteral("finenumber")
-            : type == QLatin1String("2")                   ? QStringLiteral("designnumber")
-                                                           : QString();
+        const int kind = type.toInt() - (singleImport ? 1 : 0);
+        const QString counter = type.isEmpty() ? QString()
+            : kind == 0                        ? QStringLiteral("photonumber")
+            : kind == 1                        ? QStringLiteral("finenumber")
+            : kind == 2                        ? QStringLiteral("designnumber")
+                                               : QString();
         if (!counter.isEmpty())
             order.insert(counter, QString::number(str(order, counter).toInt() + added));
-        if (type == QLatin1String("3") || type == QLatin1String("4")) {
+        if (!singleImport && (type == QLatin1String("3") || type == QLatin1String("4"))) {
             const QString list = type == QLatin1String("3") ? QStringLiteral("trialvideos") : QStringLiteral("finevideos");
             order.insert(list, form.value(QStringLiteral("videofiles")));
         }
@@ -833,6 +852,54 @@ QJsonObject SampleStudio::updatePicPath(int index, const QMap<QString, QString> 
     m_orders[index] = order;
     remember(QStringLiteral("updatepicpath"), form);
     return ok(QStringLiteral("照片路径已更新"));
+}
+
+QJsonObject SampleStudio::orderPath(int index, const QMap<QString, QString> &)
+{
+    const QJsonObject &order = m_orders.at(index);
+    QJsonObject data;
+    data.insert(QStringLiteral("orderpath"), str(order, QStringLiteral("orderpath")));
+    data.insert(QStringLiteral("orderbakpicpath"), str(order, QStringLiteral("orderbakpicpath")));
+    QJsonObject reply = ok();
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
+QJsonObject SampleStudio::picRoots(const QMap<QString, QString> &form) const
+{
+    const QJsonObject s = shop(form.value(QStringLiteral("shopid")));
+    if (s.isEmpty())
+        return fail(QStringLiteral("分店不存在"));
+    const QJsonObject config = s.value(QStringLiteral("config")).toObject();
+    QJsonObject reply = ok();
+    for (const char *key : {"picpath", "bakpicpath", "homepicpath"})
+        reply.insert(QLatin1String(key), str(config, QLatin1String(key)));
+    return reply;
+}
+
+QJsonObject SampleStudio::updatePicPath2(int index, const QMap<QString, QString> &form)
+{
+    QJsonObject order = m_orders.at(index);
+    const QString path = form.value(QStringLiteral("orderpicpath"));
+    if (path.isEmpty())
+        return fail(QStringLiteral("照片路径为空"));
+    order.insert(QStringLiteral("orderpath"), path);
+    order.insert(QStringLiteral("orderbakpicpath"), form.value(QStringLiteral("orderbakpicpath")));
+    m_orders[index] = order;
+    remember(QStringLiteral("updatepicpath2"), form);
+    return ok(QStringLiteral("照片路径已保存"));
+}
+
+QJsonObject SampleStudio::updatePhotoDate(int index, const QMap<QString, QString> &form)
+{
+    const QString date = form.value(QStringLiteral("photodate"));
+    if (!isDate(date))
+        return fail(QStringLiteral("日期格式错误"));
+    QJsonObject order = m_orders.at(index);
+    order.insert(QStringLiteral("shotdate"), date);
+    m_orders[index] = order;
+    remember(QStringLiteral("updatephotodate"), form);
+    return ok(QStringLiteral("拍摄日期已更新"));
 }
 
 QJsonObject SampleStudio::saveN8Path(int index, const QMap<QString, QString> &form)

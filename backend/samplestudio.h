@@ -94,6 +94,12 @@ private:
     QJsonObject orderPic(int index, const QMap<QString, QString> &form);
     QJsonObject orderDetail(int index, const QMap<QString, QString> &form);
     QJsonObject updatePicPath(int index, const QMap<QString, QString> &form);
+    // The single-order import's folder lookup, photo roots, folder report
+    // and photo date.
+    QJsonObject orderPath(int index, const QMap<QString, QString> &form);
+    QJsonObject picRoots(const QMap<QString, QString> &form) const;
+    QJsonObject updatePicPath2(int index, const QMap<QString, QString> &form);
+    QJsonObject updatePhotoDate(int index, const QMap<QString, QString> &form);
     QJsonObject saveN8Path(int index, const QMap<QString, QString> &form);
     QJsonObject updateVideo(int index, const QMap<QString, QString> &form);
     QJsonObject orderPhotoDel(int index, const QMap<QString, QString> &form);

@@ -52,6 +52,8 @@ QByteArray fileBytes(const SampleFile &file, const QString &label)
         return SampleJpeg::encode(SampleTree::picture(label, file.size, file.orientation), file.orientation,
                                   file.shot.isValid() ? file.shot : QDateTime());
     }
+    if ((suffix == QLatin1String("cr2") || suffix == QLatin1String("nef")) && file.shot.isValid())
+        return SampleJpeg::rawFile(file.shot, QStringLiteral("样例原片 %1\n").arg(label).toUtf8());
     if (suffix == QLatin1String("png")) {
         QByteArray png;
         QBuffer buffer(&png);
@@ -119,7 +121,7 @@ QString localPath(const QString &path)
 
 QSize SampleTree::defaultSize(const QString &folder)
 {
-    if (folder.contains(QLatin1String("缩略图100")))
+    if (folder.contains(QLatin1String("缩略图100")) || folder == QLatin1String("thumbnail100"))
         return QSize(200, 133);
     if (folder.contains(QLatin1String("缩略图")) || folder.startsWith(QLatin1String("thumbnail")))
         return QSize(1000, 667);

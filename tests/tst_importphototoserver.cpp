@@ -1,0 +1,568 @@
+// The single-order import window against the stand-in back end: what it
+// shows for its order, the folder lookup, a whole run with its counts box
+// and reports, the folder tree of a new order, the re-import, the photo
+// date, deleting imported photos, its icon list and closing it.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "childwidget.h"
+#include "filedialogs.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "importphototoserver.h"
+#include "jpegfixture.h"
+#include "orderfoldertree.h"
+#include "samplejpeg.h"
+#include "testenv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+BackendServer::Reply orderPathReply(const QString &path, const QString &bakPath)
+{
+    QJsonObject data{{"orderpath", path}, {"orderbakpicpath", bakPath}};
+    return BackendServer::Reply::json({{"code", "1"}, {"data", data}});
+}
+
+BackendServer::Reply accepted()
+{
+    return BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
+}
+
+QByteArray cameraPhoto(int orientation, int second)
+{
+    QImage picture = JpegFixture::pattern(QSize(320, 240));
+    if (orientation == 6)
+        picture = picture.transformed(QTransform().rotate(-90));
+    return SampleJpeg::encode(picture, orientation, QDateTime({2023, 5, 7}, {10, 0, second}));
+}
+
+QStringList boxTexts()
+{
+    QStringList texts;
+    for (const AppMessageBox::Call &c : AppMessageBox::calls())
+        texts << c.title + QLatin1Char('/') + c.text;
+    return texts;
+}
+
+QPushButton *button(QWidget *w, const char *name)
+{
+    return child<QPushButton>(w, name);
+}
+
+} // namespace
+
+class TstImportPhotoToServer : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    BackendFixture *m_backend = nullptr;
+    QString m_case;  // this test function's own folder
+
+    // An order folder with `photos` numbered photos of kind 0 (and their
+    // thumbnails), the same count on the backup.
+    void makeOrder(const QString &server, const QString &backup, int photos)
+    {
+        const QByteArray small = cameraPhoto(1, 0);
+        for (int n = 1; n <= photos; ++n) {
+            const QString name = QStringLiteral("507K1023-hs-%1.jpg").arg(n, 3, 10, QLatin1Char('0'));
+            for (const QString &folder : {server + "照片/", server + "thumbnail/", server + "thumbnail100/",
+                                          backup + "照片/"})
+                QVERIFY(FileFixture::write(folder + name, small));
+        }
+        QVERIFY(QDir().mkpath(server) && QDir().mkpath(backup + "照片"));
+        QVERIFY(OrderFolderTree::createServer(server, ".", OrderFolderTree::singleOrderSubFolders()));
+    }
+
+    ImportPhotoToServer *openWindow()
+    {
+        auto *window = new ImportPhotoToServer;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    }
+
+    // Waits until the lookup the window started has ended.
+    static bool lookupDone(ImportPhotoToServer *w)
+    {
+        return QTest::qWaitFor([w] { return !w->loadingLabel->isVisible(); }, 10000);
+    }
+
+    // Chooses a kind and waits for its lookup.
+    static bool chooseKind(ImportPhotoToServer *w, const char *kindButton)
+    {
+        button(w, kindButton)->click();
+        return lookupDone(w);
+    }
+
+    void pickFiles(ImportPhotoToServer *w, const QStringList &files)
+    {
+        FileDialogs::setResponder([files](const FileDialogs::Call &) { return files; });
+        button(w, "selectButton")->click();
+        FileDialogs::setResponder(nullptr);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+        g_shopId = QStringLiteral("S1");
+        g_superId = QStringLiteral("SU");
+        g_eid = QStringLiteral("E5");
+    }
+
+    void init()
+    {
+        AppMessageBox::clearCalls();
+        m_backend = new BackendFixture;
+        m_case = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QString::fromUtf8(QTest::currentDataTag())) + "/";
+        QVERIFY(QDir().mkpath(m_case));
+        g_orderPhotoId = QStringLiteral("880001");
+        g_orderPayForKey = QStringLiteral("K1023");
+        g_serviceTimes = QStringLiteral("2");
+        g_shotDate = QStringLiteral("2023-05-07");
+        g_customerNames = QStringLiteral("王五");
+        g_role1 = QStringLiteral("张明");
+        g_role2 = QStringLiteral("刘丽");
+        for (const char *action : {"updatepicpath", "updatepicpath2", "updatephotodate"})
+            (*m_backend)->setReply(action, accepted());
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ImportPhotoToServer *>(w))
+                w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_backend;
+        m_backend = nullptr;
+    }
+
+    // Right after construction: the order's fields, kind 1 being looked up.
+    void construction()
+    {
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()).withDelay(300));
+        ImportPhotoToServer *w = openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("导入照片(成品)"));
+        QCOMPARE(button(w, "importPic2")->text(), QStringLiteral("导入成品(加载中)"));
+        QVERIFY(!button(w, "importPic1")->isEnabled() && !button(w, "importPic3")->isEnabled());
+        QVERIFY(!button(w, "importButton")->isEnabled());
+        QVERIFY(!button(w, "pushButton_photodate")->isEnabled());
+        QCOMPARE(button(w, "pushButton_photodate")->text(), QStringLiteral("2023-05-07"));
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_orderPRName")->text(), QStringLiteral("507"));
+        QVERIFY(child<QLineEdit>(w, "lineEdit_orderPRName")->isReadOnly());
+        QCOMPARE(child<QLineEdit>(w, "label_id")->text(), QStringLiteral("K1023"));
+        QCOMPARE(child<QLineEdit>(w, "label_name")->text(), QStringLiteral("王五"));
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_cameraman")->text(), QStringLiteral("张明"));
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_dresser")->text(), QStringLiteral("刘丽"));
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_otherdate")->text(), QStringLiteral("2"));
+        QVERIFY(child<QLineEdit>(w, "lineEdit_folderAppendName")->isHidden());
+        QCOMPARE(child<QLabel>(w, "label_8")->text(), QStringLiteral("订单附加名"));
+        QVERIFY(w->loadingLabel->isVisible());
+
+        // Typing into the folder append name copies it on; finishing drops "-".
+        auto *folderName = child<QLineEdit>(w, "lineEdit_folderAppendName");
+        auto *picName = child<QLineEdit>(w, "lineEdit_picAppendName");
+        folderName->setText("a-b");
+        QCOMPARE(picName->text(), QStringLiteral("a-b"));
+        emit folderName->editingFinished();
+        QCOMPARE(folderName->text(), QStringLiteral("ab"));
+        QCOMPARE(picName->text(), QStringLiteral("ab"));
+        emit picName->editingFinished();
+        folderName->setText("c");
+        QCOMPARE(picName->text(), QStringLiteral("ab"));
+
+        // One lookup, exactly as the back end takes it; then an order without
+        // a folder lists nothing and the buttons are free.
+        QVERIFY(m_backend->waitForRequests("get_order_path"));
+        QCOMPARE(m_backend->lastRequest("get_order_path").body,
+                 QByteArray("token=") + g_token.toUtf8() + "&order_photo_id=880001&shopid=S1&superid=SU");
+        QVERIFY(lookupDone(w));
+        QCOMPARE((*m_backend)->requests("get_order_path").size(), 1);
+        QCOMPARE(button(w, "importPic2")->text(), QStringLiteral("导入成品"));
+        QVERIFY(button(w, "importPic1")->isEnabled() && button(w, "importPic3")->isEnabled());
+        QVERIFY(button(w, "selectButton")->isVisible());
+        QVERIFY(!button(w, "reimportButton")->isVisible());
+        QCOMPARE(w->photoList->count(), 0);
+        QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（0张）"));
+    }
+
+    // The folder the back end gives is used with one final separator; a
+    // refusal or a missing folder leaves the list as it was.
+    void lookup_data()
+    {
+        QTest::addColumn<QString>("given");        // "{case}" stands for this case's folder
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("orderPath");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("folder without separator") << "{case}0507KJ88-外景" << "" << "{case}0507KJ88-外景/" << "";
+        QTest::newRow("doubled separator") << "{case}0507KJ88-外景//" << "" << "{case}0507KJ88-外景/" << "";
+        QTest::newRow("missing folder") << "{case}none" << "" << "{case}none/" << "";
+        QTest::newRow("refused") << "" << "code 0" << "" << "警告/错误代码：0";
+        QTest::newRow("numeric code") << "" << "numeric 1" << "" << "警告/错误代码：";
+        QTest::newRow("no answer") << "" << "500" << "" << "警告/网络请求错误\n500";
+    }
+    void lookup()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, refusal);
+        QFETCH(QString, orderPath);
+        QFETCH(QString, box);
+        given.replace("{case}", m_case);
+        orderPath.replace("{case}", m_case);
+        QVERIFY(FileFixture::write(m_case + "0507KJ88-外景/成品/0507KJ88-外景-001.jpg", cameraPhoto(1, 1)));
+        QVERIFY(FileFixture::write(m_case + "0507KJ88-外景/成品缩略图/0507KJ88-外景-001.jpg", cameraPhoto(1, 1)));
+        QVERIFY(FileFixture::write(m_case + "0507KJ88-外景/成品缩略图/gone.jpg", cameraPhoto(1, 1)));
+        (*m_backend)->setReply("get_order_path", refusal.isEmpty() ? orderPathReply(given, m_case + "bak")
+                                                                   : BackendFixture::refusal(refusal, "x"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QCOMPARE(w->orderPath, orderPath);
+        QCOMPARE(boxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
+        if (orderPath.contains("外景")) {
+            // Listed: the icons whose photo is there; the append names read back.
+            QCOMPARE(w->photoList->count(), 1);
+            QCOMPARE(w->photoList->item(0)->text(), QStringLiteral("0507KJ88-外景-001.jpg"));
+            QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));
+            QCOMPARE(child<QLineEdit>(w, "lineEdit_folderAppendName")->text(), QStringLiteral("外景"));
+            QCOMPARE(child<QLineEdit>(w, "lineEdit_picAppendName")->text(), QStringLiteral("外景"));
+            QVERIFY(child<QLineEdit>(w, "lineEdit_picAppendName")->isReadOnly());
+            QTRY_VERIFY(!w->photoList->item(0)->icon().isNull());
+            QVERIFY(button(w, "importPic1")->isEnabled());
+        } else if (refusal.isEmpty()) {
+            QCOMPARE(w->photoList->count(), 0);
+            QVERIFY(button(w, "importPic1")->isEnabled());
+        } else {
+            // A refused lookup leaves the kind being looked up.
+            QCOMPARE(button(w, "importPic2")->text(), QStringLiteral("导入成品(加载中)"));
+            QVERIFY(!button(w, "importPic1")->isEnabled());
+        }
+    }
+
+    // Three photos into an order folder holding ten, on the server and the
+    // backup; and two design images.
+    void importRun_data()
+    {
+        QTest::addColumn<QByteArray>("kindButton");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("counts");
+        QTest::newRow("photos") << QByteArray("importPic1")
+                                << QStringList{"507K1023-hs-011.jpg", "507K1023-hs-012.jpg", "507K1023-hs-013.jpg"}
+                                << "导入前正式库照片：10张\n\n导入后正式库照片：13张\n\n导入前备份库照片：10张\n\n"
+                                   "导入后备份库照片：13张    \n"
+                                << QByteArray("&picnumber=3&picbaknumber=3&MANAGER_ID=E5&typeid=1");
+        QTest::newRow("design images") << QByteArray("importPic3") << QStringList{"d1.jpg", "d2.jpg", "d3.jpg"}
+                                       << "导入前正式库照片：0张\n\n导入后正式库照片：3张    \n"
+                                       << QByteArray("&picnumber=3&picbaknumber=0&MANAGER_ID=E5&typeid=3");
+    }
+    void importRun()
+    {
+        QFETCH(QByteArray, kindButton);
+        QFETCH(QStringList, names);
+        QFETCH(QString, box);
+        QFETCH(QByteArray, counts);
+        const QString server = m_case + "507K1023-hs-2/";
+        const QString backup = m_case + "bak/507K1023-hs-2/";
+        makeOrder(server, backup, 10);
+        QStringList sources;
+        for (int i = 0; i < 3; ++i) {
+            sources << m_case + QStringLiteral("camera/d%1.jpg").arg(i + 1);
+            QVERIFY(FileFixture::write(sources.last(), cameraPhoto(i == 1 ? 6 : 1, 10 + i)));
+        }
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, kindButton));
+        const bool photos = kindButton == "importPic1";
+        if (photos) {
+            QCOMPARE(w->photoList->count(), 10);
+            QCOMPARE(child<QLineEdit>(w, "lineEdit_picAppendName")->text(), QStringLiteral("hs"));
+        }
+
+        pickFiles(w, sources);
+        QStringList shown;
+        for (int row = 0; row < w->photoModel->rowCount(); ++row)
+            shown << w->photoModel->item(row)->text();
+        QCOMPARE(shown, names);
+        QCOMPARE(child<QLabel>(w, "label_importPhotoCount")->text(), QStringLiteral("导入照片: 3张"));
+        QVERIFY(button(w, "importButton")->isEnabled());
+
+        const int lookups = (*m_backend)->requests("get_order_path").size();
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QCOMPARE(boxTexts(), QStringList{"导片成功!/" + box});
+        const QByteArray prefix = "token=" + g_token.toUtf8();
+        QCOMPARE(m_backend->lastRequest("updatepicpath2").body,
+                 prefix + "&orderid=880001&shopid=S1&orderpicpath=" + server.toUtf8() + "&orderbakpicpath="
+                     + backup.toUtf8());
+        QCOMPARE(m_backend->lastRequest("updatepicpath").body,
+                 prefix + "&order_photo_id=880001&shopid=S1&orderpicpath=" + server.toUtf8() + "&orderbakpicpath="
+                     + backup.toUtf8() + counts);
+        QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
+        QVERIFY(button(w, "importPic2")->isEnabled());
+        QVERIFY(!child<QProgressBar>(w, "progressBar")->isVisible());
+
+        // Stored upright with their thumbnails; photos also as shot on the
+        // backup, each with its shooting time recorded.
+        const QString kindFolder = server + (photos ? "照片/" : "设计/");
+        for (const QString &name : names) {
+            QVERIFY2(QFileInfo::exists(kindFolder + name), qPrintable(name));
+            QCOMPARE(JpegFixture::quarterColour(QImage(kindFolder + name), 0), JpegFixture::Red);
+            QVERIFY(QFileInfo::exists(server + (photos ? "thumbnail100/" : "设计缩略图100/") + name));
+        }
+        const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
+        if (photos) {
+            QCOMPARE(FileFixture::read(backup + "照片/" + names.at(1)), FileFixture::read(sources.at(1)));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(records.contains(QStringLiteral("507K1023-hs-%1>23:05:07 10:00:%2|").arg(11 + i, 3, 10, QLatin1Char('0')).arg(10 + i)),
+                         qPrintable(records));
+        } else {
+            QVERIFY(QFileInfo::exists(server + "ImageTime.txt"));
+            QCOMPARE(records, QString());
+        }
+        // The accepted report brings a new lookup and listing.
+        QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
+        QTRY_COMPARE(child<QLabel>(w, "label_4")->text(),
+                     photos ? QStringLiteral("订单已导入照片（13张)") : QStringLiteral("订单已导入设计（3张)"));
+
+        // A new selection numbers on from the photos now there.
+        if (photos) {
+            pickFiles(w, {sources.first()});
+            QCOMPARE(w->newNames->first(), QStringLiteral("507K1023-hs-014.jpg"));
+        }
+    }
+
+    // "重新读卡": after "是" the record file goes and the back end is told to
+    // forget the order's folder.
+    void reImport()
+    {
+        const QString server = m_case + "507K1023-2/";
+        makeOrder(server, m_case + "bak/", 1);
+        QVERIFY(FileFixture::write(server + "ImageTime.txt", "A-001>13:05:12 14:22:33|"));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(button(w, "reimportButton")->isVisible());
+        button(w, "reimportButton")->click();
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("注意"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"));
+        QVERIFY(m_backend->waitForRequests("updatepicpath"));
+        QCOMPARE(m_backend->lastRequest("updatepicpath").body,
+                 "token=" + g_token.toUtf8() + "&order_photo_id=880001&shopid=S1&orderpicpath=&orderbakpicpath="
+                     + (m_case + "bak/").toUtf8() + "&picnumber=0&picbaknumber=0&MANAGER_ID=E5&typeid=2");
+        QVERIFY(!QFileInfo::exists(server + "ImageTime.txt"));
+        QVERIFY(QFileInfo::exists(server + "照片/507K1023-hs-001.jpg"));
+    }
+
+    // An order the back end has no folder for gets its tree below the
+    // shop's photo roots before its run; a tree that cannot be made starts
+    // no run and gives the controls back.
+    void newOrderTree_data()
+    {
+        QTest::addColumn<QString>("shotDate");
+        QTest::addColumn<QString>("serverRoot");  // below this case's folder
+        QTest::addColumn<QString>("box");         // empty: the run goes
+        QTest::newRow("tree made") << "2023-05-07" << "server" << "";
+        QTest::newRow("root without separator") << "2023-05-07" << "server-plain" << "";
+        QTest::newRow("no shooting date") << "" << "server" << "警告/订单目录创建失败：";
+        QTest::newRow("server root unusable") << "2023-05-07" << "missing/deeper" << "警告/服务器路径错误";
+    }
+    void newOrderTree()
+    {
+        QFETCH(QString, shotDate);
+        QFETCH(QString, serverRoot);
+        QFETCH(QString, box);
+        g_shotDate = shotDate;
+        const QString root = m_case + serverRoot + (serverRoot.endsWith("plain") ? "" : "/");
+        const QString bakRoot = m_case + "backup/";
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+        (*m_backend)->setReply("get_order_pic_path",
+                               BackendServer::Reply::json({{"code", "1"}, {"picpath", root}, {"bakpicpath", bakRoot},
+                                                           {"homepicpath", m_case + "home/"}}));
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 5)));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        QCOMPARE(w->newNames->first(), shotDate.isEmpty() ? QStringLiteral("K1023-001.jpg") : QStringLiteral("507K1023-001.jpg"));
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("get_order_pic_path"));
+        QCOMPARE(m_backend->lastRequest("get_order_pic_path").body, "token=" + g_token.toUtf8() + "&shopid=S1&superid=SU");
+        if (box.isEmpty()) {
+            const QString folder = QDir::cleanPath(root) + "/2023-05/07/507K1023-2/";
+            QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+            QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderpicpath"), folder);
+            QCOMPARE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 13);
+            QVERIFY(QFileInfo::exists(folder + "照片/507K1023-001.jpg"));
+            QVERIFY(QFileInfo::exists(bakRoot + "2023-05/07/507K1023-2/照片/507K1023-001.jpg"));
+            QCOMPARE(g_homePicPath, m_case + "home/");
+            return;
+        }
+        QTRY_VERIFY(!AppMessageBox::calls().isEmpty());
+        QVERIFY2(boxTexts().first().startsWith(box), qPrintable(boxTexts().join('|')));
+        QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
+        QVERIFY(button(w, "importButton")->isEnabled());
+        QVERIFY(button(w, "importPic2")->isEnabled());
+        QTest::qWait(100);
+        QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
+        QVERIFY(w->orderPath.isEmpty());
+    }
+
+    // Records that cannot be written are kept and the user is told.
+    void imageTimeNotWritable()
+    {
+        const QString server = m_case + "o/";
+        makeOrder(server, m_case + "bak/", 0);
+        QVERIFY(QDir().mkpath(server + "ImageTime.txt"));  // a folder in its place
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 7)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QCOMPARE(AppMessageBox::calls().first().title, QStringLiteral("警告"));
+        QVERIFY(AppMessageBox::calls().first().text.contains("ImageTime.txt"));
+        QCOMPARE(w->imageTimeText, QStringLiteral("507K1023-001>23:05:07 10:00:07|"));
+    }
+
+    // The photo date: a cleared date sends nothing; a picked one is sent,
+    // sets the prefix at once and the current order's date once accepted.
+    void photoDate()
+    {
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QSignalSpy refreshed(w, &ImportPhotoToServer::refreshSearchTable);
+        QMetaObject::invokeMethod(w, "on_newPhotoDateDate", Q_ARG(QString, QString()));
+        QCOMPARE(button(w, "pushButton_photodate")->text(), QStringLiteral("2023-05-07"));
+        QMetaObject::invokeMethod(w, "on_newPhotoDateDate", Q_ARG(QString, QStringLiteral("2024-03-09")));
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_orderPRName")->text(), QStringLiteral("309"));
+        QVERIFY(m_backend->waitForRequests("updatephotodate"));
+        QCOMPARE((*m_backend)->requests("updatephotodate").size(), 1);
+        QCOMPARE(m_backend->lastRequest("updatephotodate").body,
+                 "token=" + g_token.toUtf8() + "&orderid=880001&shopid=S1&photodate=2024-03-09&superid=SU");
+        QTRY_COMPARE(g_shotDate, QStringLiteral("2024-03-09"));
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(w->order().shotDate, QStringLiteral("2024-03-09"));
+    }
+
+    // Deleting imported finished photos removes each with its thumbnails,
+    // then the folder is listed again.
+    void deleteImported()
+    {
+        const QString server = m_case + "o/";
+        for (const char *folder : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/"}) {
+            QVERIFY(FileFixture::write(server + folder + "0507KJ88-外景-003.jpg", cameraPhoto(1, 3)));
+            QVERIFY(FileFixture::write(server + folder + "0507KJ88-外景-004.jpg", cameraPhoto(1, 4)));
+        }
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QCOMPARE(w->photoList->count(), 2);
+        const int lookups = (*m_backend)->requests("get_order_path").size();
+        w->photoList->item(0)->setSelected(true);
+        QMetaObject::invokeMethod(w, "delListPhotoAction");
+        QCOMPARE(FileFixture::tree(server).filter("003").size(), 0);
+        QCOMPARE(FileFixture::tree(server).filter("004").size(), 4);
+        QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
+        QVERIFY(lookupDone(w));
+        QTRY_COMPARE(w->photoList->count(), 1);
+        QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));
+        QCOMPARE(AppMessageBox::calls().size(), 0);
+    }
+
+    // 2,000 imported photos: the list fills at once and the icons come in
+    // while the window goes on handling events.
+    void manyIcons()
+    {
+        const QString server = m_case + "o/";
+        const QByteArray thumb = SampleJpeg::encode(JpegFixture::pattern(QSize(200, 133)), 1, QDateTime());
+        QVERIFY(QDir().mkpath(server + "成品") && QDir().mkpath(server + "成品缩略图") && QDir().mkpath(server + "成品缩略图100"));
+        for (int n = 0; n < 2000; ++n) {
+            const QString name = QStringLiteral("p%1.jpg").arg(n, 4, 10, QLatin1Char('0'));
+            QVERIFY(FileFixture::write(server + "成品/" + name, "photo"));
+            QVERIFY(FileFixture::write(server + "成品缩略图/" + name, thumb));
+            QVERIFY(FileFixture::write(server + "成品缩略图100/" + name, thumb));
+        }
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        // The window's pool is busy elsewhere until the list is shown: the
+        // window does not wait for its icons, whenever they come.
+        QSemaphore busy;
+        for (int i = 0; i < w->pool()->maxThreadCount(); ++i)
+            w->pool()->start([&busy] { busy.acquire(); });
+        QVERIFY(lookupDone(w));
+        QCOMPARE(w->photoList->count(), 2000);
+        QVERIFY(button(w, "importPic1")->isEnabled());
+        QVERIFY(w->photoList->item(0)->icon().isNull());
+        busy.release(w->pool()->maxThreadCount());
+        QVERIFY(QTest::qWaitFor([w] {
+            for (int i = 0; i < w->photoList->count(); ++i) {
+                if (w->photoList->item(i)->icon().isNull())
+                    return false;
+            }
+            return true;
+        }, 60000));
+        QCOMPARE(w->photoList->item(1999)->text(), QStringLiteral("p1999.jpg"));
+    }
+
+    // Closing drops the window's own queued work only: another tool's work
+    // on the global pool goes on, and the window does not wait for it.
+    // Photos already being stored when it closes keep their records.
+    void closing()
+    {
+        QSemaphore release;
+        std::atomic<int> done{0};
+        QThreadPool::globalInstance()->start([&] { release.acquire(); ++done; });
+        QThreadPool::globalInstance()->start([&] { ++done; });
+
+        const QString server = m_case + "o/";
+        makeOrder(server, m_case + "bak/", 0);
+        QStringList sources;
+        for (int i = 0; i < 6; ++i) {
+            sources << m_case + QStringLiteral("camera/%1.jpg").arg(i);
+            QVERIFY(FileFixture::write(sources.last(), cameraPhoto(1, 20 + i)));
+        }
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        w->pool()->setMaxThreadCount(1);
+        pickFiles(w, sources);
+        button(w, "importButton")->click();
+        QTRY_VERIFY(w->importedCount >= 1);
+        QPointer<ImportPhotoToServer> guard(w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        QVERIFY(!g_importWindowShow);
+
+        const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
+        const int stored = QDir(server + "照片").entryList({"*.jpg"}, QDir::Files).size();
+        QVERIFY(stored >= 1 && stored < 6);
+        QCOMPARE(records.count('|'), stored);
+        QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
+
+        release.release();
+        QTRY_COMPARE(done.load(), 2);
+    }
+};
+
+QTEST_MAIN(TstImportPhotoToServer)
+#include "tst_importphototoserver.moc"

@@ -1,0 +1,341 @@
+// The parts of the single-order import that work without its window: the
+// order prefix and the numbered names, the order folder tree, the shooting
+// time and its record, and the worker that stores one photo or makes one icon.
+
+#include "filefixture.h"
+#include "imagetimefile.h"
+#include "jpegfixture.h"
+#include "orderfoldertree.h"
+#include "samplejpeg.h"
+#include "singleimportnames.h"
+#include "testenv.h"
+#include "thumbnailthread1.h"
+
+#include <QDirIterator>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the window: takes what the workers report.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList records;
+    QMap<int, QPixmap> icons;
+    QList<bool> checks;
+
+public slots:
+    void onFinishImportImage(QString imageTime) { records << imageTime; }
+    void updateThumbIcon(int index, QPixmap pic) { icons.insert(index, pic); }
+    void onIsPathExist(bool exist) { checks << exist; }
+};
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A camera photo: the test pattern, stored turned for `orientation`, shot at `shot`.
+QByteArray cameraPhoto(int orientation, const QDateTime &shot, const QSize &size = QSize(400, 300))
+{
+    QImage picture = JpegFixture::pattern(size);
+    if (orientation == 6)
+        picture = picture.transformed(QTransform().rotate(-90));
+    return SampleJpeg::encode(picture, orientation, shot);
+}
+
+} // namespace
+
+class TstSingleImport : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void orderPrefix_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("May 7th") << "2023-05-07" << "507";
+        QTest::newRow("November 30th") << "2023-11-30" << "1130";
+        QTest::newRow("December 1st") << "2023-12-01" << "1201";
+        QTest::newRow("March 9th") << "2024-03-09" << "309";
+        QTest::newRow("empty date") << "" << "";
+        QTest::newRow("two parts") << "2023-05" << "";
+    }
+    void orderPrefix()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, prefix);
+        QCOMPARE(SingleImportNames::orderPrefix(date), prefix);
+    }
+
+    // The running number of a stored photo, and the name of the next one.
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("number");
+        QTest::newRow("-041") << "507K1023-hs-041.jpg" << 41;
+        QTest::newRow("without append name") << "507K1023-009.JPG" << 9;
+        QTest::newRow("dot in the name") << "IMG.0005.jpg" << 0;
+        QTest::newRow("short base name") << "12.jpg" << 12;
+        QTest::newRow("letters") << "IMG_ABC.jpg" << 0;
+        QTest::newRow("camera name") << "IMG_0123.jpg" << 123;
+        QTest::newRow("past 999") << "507K1023-hs-1000.jpg" << 1000;
+        QTest::newRow("past 9999") << "507K1023-12345.jpg" << 12345;
+    }
+    void numbering()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, number);
+        QCOMPARE(SingleImportNames::photoNumber(QFileInfo(file)), number);
+    }
+
+    void names()
+    {
+        using namespace SingleImportNames;
+        QCOMPARE(runningNumber(1), QStringLiteral("001"));
+        QCOMPARE(runningNumber(9), QStringLiteral("009"));
+        QCOMPARE(runningNumber(10), QStringLiteral("010"));
+        QCOMPARE(runningNumber(99), QStringLiteral("099"));
+        QCOMPARE(runningNumber(100), QStringLiteral("100"));
+        QCOMPARE(runningNumber(1000), QStringLiteral("1000"));
+        QCOMPARE(photoName("507", "K1023", nameInfix("hs"), 1), QStringLiteral("507K1023-hs-001.jpg"));
+        QCOMPARE(photoName("507", "K1023", nameInfix(QString()), 1), QStringLiteral("507K1023-001.jpg"));
+        QCOMPARE(photoName("507", "K1023", nameInfix("hs"), 42), QStringLiteral("507K1023-hs-042.jpg"));
+
+        // The highest number of a folder, whatever the order of its listing.
+        const QString folder = m_dir.filePath("numbers/");
+        for (const char *name : {"507K1023-hs-041.jpg", "507K1023-hs-003.JPG", "507K1023-hs-040.jpg", "note.txt",
+                                 ".hidden-900.jpg"})
+            QVERIFY(writeFile(folder + name, "x"));
+        QCOMPARE(highestNumber(folder), 41);
+        QCOMPARE(countJpgFiles(folder), 3);
+        QCOMPARE(highestNumber(m_dir.filePath("missing")), 0);
+        QVERIFY(writeFile(folder + "507K1023-hs-1000.jpg", "x"));
+        QCOMPARE(highestNumber(folder), 1000);
+
+        QString append;
+        QVERIFY(folderAppendName("X:/orders/0507KJ88-外景", &append));
+        QCOMPARE(append, QStringLiteral("外景"));
+        QVERIFY(folderAppendName("X:/orders/0507KJ88-外景/", &append));
+        QVERIFY(!folderAppendName("X:/orders/0507KJ88", &append));
+        QVERIFY(!folderAppendName("X:/orders/0507KJ88-a-b", &append));
+        QVERIFY(photoAppendName("0507KJ88-外景-001.jpg", &append));
+        QCOMPARE(append, QStringLiteral("外景"));
+        QVERIFY(!photoAppendName("0507KJ88-001.jpg", &append));
+        QCOMPARE(timeText(QTime(9, 5, 7, 42)), QStringLiteral("9:5:7:42"));
+    }
+
+    // The tree of an order the back end has no folder for: thirteen
+    // sub-folders on the server, "照片/" alone on the backup.
+    void orderFolderTree_data()
+    {
+        QTest::addColumn<QString>("appendName");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no append name") << "" << "507K1023-2";
+        QTest::newRow("append name") << "hs" << "507K1023-hs-2";
+    }
+    void orderFolderTree()
+    {
+        QFETCH(QString, appendName);
+        QFETCH(QString, folder);
+        const QString server = m_dir.filePath(QStringLiteral("tree-%1/server/").arg(QTest::currentDataTag()));
+        const QString backup = m_dir.filePath(QStringLiteral("tree-%1/backup/").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(server) && QDir().mkpath(backup));
+        const QString relative = SingleImportNames::orderFolderRelative("2023-05-07", "507", "K1023", appendName, "2");
+        QCOMPARE(relative, "2023-05/07/" + folder);
+        for (int round = 0; round < 2; ++round) {  // a second call finds every level in place
+            QVERIFY(OrderFolderTree::createServer(server, relative, OrderFolderTree::singleOrderSubFolders()));
+            OrderFolderTree::createBackup(backup, relative);
+        }
+        QCOMPARE(QDir(server + relative).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 (QStringList{"thumbnail", "thumbnail100", "thumbnail2250", "成品", "成品缩略图", "成品缩略图100",
+                              "成品缩略图2250", "汰片", "照片", "设计", "设计缩略图", "设计缩略图100", "设计缩略图2250"}));
+        QCOMPARE(QDir(backup + relative).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"照片"});
+        QCOMPARE(SingleImportNames::orderFolderRelative(QString(), "507", "K1023", appendName, "2"), QString());
+    }
+
+    void timeRecord()
+    {
+        using ImageTimeFile::record;
+        QCOMPARE(record("A-001.jpg", "13:05:12 14:22:33"), QStringLiteral("A-001>13:05:12 14:22:33|"));
+        QCOMPARE(record("a.b.jpg", "t"), QStringLiteral("ab>t|"));
+        QCOMPARE(record("nodot", "t"), QStringLiteral(">t|"));
+        QCOMPARE(record("A-001.jpg", QString()), QString());
+
+        const QString file = m_dir.filePath("records/ImageTime.txt");
+        QVERIFY(QDir().mkpath(m_dir.filePath("records")));
+        QCOMPARE(ImageTimeFile::read(file), QString());
+        QVERIFY(ImageTimeFile::append(file, "A-001>13:05:12 14:22:33|"));
+        QVERIFY(ImageTimeFile::append(file, QString()));
+        QVERIFY(ImageTimeFile::append(file, "外景-002>13:05:12 14:22:34|\n"));
+        QCOMPARE(ImageTimeFile::read(file), QStringLiteral("A-001>13:05:12 14:22:33|外景-002>13:05:12 14:22:34|"));
+        QCOMPARE(ImageTimeFile::pathIn(m_dir.filePath("records") + "/"), file);
+        QVERIFY(!ImageTimeFile::append(m_dir.filePath("no/such/folder/ImageTime.txt"), "x"));
+    }
+
+    // The byte scan: the first "20" and the 17 bytes after it near the
+    // start; else the last one after offset 2000.
+    void shotTimeScan_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("time");
+        const QByteArray date = QByteArray("2013:05:12 14:22:33", 19) + '\0';
+        QTest::newRow("EXIF date") << QByteArray("\xFF\xD8xx", 4) + date << "13:05:12 14:22:33";
+        QTest::newRow("model name first") << QByteArray("EOS 20D camera model ") + date << "D camera model 20";
+        QTest::newRow("cut at NUL") << QByteArray("20ab\0cdefghijklmnopq", 20) << "ab";
+        QTest::newRow("two late hits")
+            << QByteArray(2000, 'x') + "2011:01:01 10:00:00" + "2012:02:02 11:11:11" << "12:02:02 11:11:11";
+        QTest::newRow("none") << QByteArray(3000, 'x') << "";
+    }
+    void shotTimeScan()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, time);
+        const QString path = m_dir.filePath(QStringLiteral("scan-%1.jpg").arg(QTest::currentDataTag()));
+        QVERIFY(writeFile(path, bytes));
+        QString found;
+        QVERIFY(ThumbnailThread1::getPicShotTime(path, found));
+        QCOMPARE(found, time);
+        QString untouched = QStringLiteral("kept");
+        QVERIFY(!ThumbnailThread1::getPicShotTime(m_dir.filePath("missing.jpg"), untouched));
+        QCOMPARE(untouched, QStringLiteral("kept"));
+    }
+
+    // One photo of each kind through the worker: photos are stored upright
+    // with their thumbnails and backup copy and report their record;
+    // finished photos get no backup and no record.
+    void importWorker_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("photo") << 0
+                               << QStringList{"backup/照片/A-001.jpg", "server/thumbnail/A-001.jpg",
+                                              "server/thumbnail100/A-001.jpg", "server/thumbnail2250/A-001.jpg",
+                                              "server/照片/A-001.jpg"}
+                               << "A-001>13:05:12 14:22:33|";
+        QTest::newRow("finished photo") << 1
+                                        << QStringList{"server/成品/A-001.jpg", "server/成品缩略图/A-001.jpg",
+                                                       "server/成品缩略图100/A-001.jpg", "server/成品缩略图2250/A-001.jpg"}
+                                        << "";
+    }
+    void importWorker()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, record);
+        QFETCH(QStringList, files);
+        const QString root = m_dir.filePath(QStringLiteral("worker-%1/").arg(kind));
+        const QString server = root + "server/";
+        const QString backup = root + "backup/";
+        QVERIFY(QDir().mkpath(server) && QDir().mkpath(backup));
+        QVERIFY(OrderFolderTree::createServer(server, "o", OrderFolderTree::singleOrderSubFolders()));
+        OrderFolderTree::createBackup(backup, "o");
+        const QString source = root + "IMG_0001.JPG";
+        QVERIFY(writeFile(source, cameraPhoto(6, QDateTime({2013, 5, 12}, {14, 22, 33}))));
+
+        Receiver receiver;
+        auto *worker = new ThumbnailThread1(source, "A-001.jpg", server + "o/", backup + "o/", &receiver, 1000);
+        worker->setKind(kind);
+        QThreadPool pool;
+        pool.start(worker);
+        pool.waitForDone();
+        QTRY_COMPARE(receiver.records, QStringList{record});
+
+        QStringList written = filesBelow(root);
+        written.removeAll("IMG_0001.JPG");
+        QStringList expected = files;
+        for (QString &f : expected)
+            f.replace(QLatin1String("server/"), QLatin1String("server/o/")).replace(QLatin1String("backup/"), QLatin1String("backup/o/"));
+        expected.sort();
+        QCOMPARE(written, expected);
+        // Upright on the server (the red quarter top left), as shot on the backup.
+        const QString stored = server + "o/" + (kind == 0 ? "照片" : "成品") + "/A-001.jpg";
+        QCOMPARE(JpegFixture::quarterColour(QImage(stored), 0), JpegFixture::Red);
+        if (kind == 0)
+            QCOMPARE(FileFixture::read(backup + "o/照片/A-001.jpg"), FileFixture::read(source));
+    }
+
+    // A different photo under the name stays; the new one is numbered and
+    // its record names it as stored. The same photo again replaces itself.
+    void importNeverReplaces()
+    {
+        const QString root = m_dir.filePath("never/");
+        QVERIFY(QDir().mkpath(root + "s") && QDir().mkpath(root + "b"));
+        QVERIFY(OrderFolderTree::createServer(root + "s/", "o", OrderFolderTree::singleOrderSubFolders()));
+        OrderFolderTree::createBackup(root + "b/", "o");
+        const QByteArray first = cameraPhoto(1, QDateTime({2013, 5, 12}, {14, 22, 33}));
+        const QByteArray second = cameraPhoto(1, QDateTime({2013, 5, 12}, {14, 22, 40}), QSize(300, 200));
+        QVERIFY(writeFile(root + "one.jpg", first) && writeFile(root + "two.jpg", second));
+        Receiver receiver;
+        QThreadPool pool;
+        for (const char *source : {"one.jpg", "two.jpg", "one.jpg"}) {
+            auto *worker = new ThumbnailThread1(root + source, "A-007.jpg", root + "s/o/", root + "b/o/", &receiver, 1000);
+            worker->setKind(0);
+            pool.start(worker);
+            pool.waitForDone();
+        }
+        QTRY_COMPARE(receiver.records.size(), 3);
+        QCOMPARE(receiver.records, (QStringList{"A-007>13:05:12 14:22:33|", "A-007(1)>13:05:12 14:22:40|",
+                                                "A-007>13:05:12 14:22:33|"}));
+        QCOMPARE(QDir(root + "s/o/照片").entryList(QDir::Files), (QStringList{"A-007(1).jpg", "A-007.jpg"}));
+        QCOMPARE(FileFixture::read(root + "s/o/照片/A-007.jpg"), first);
+    }
+
+    // Icons are square, 100 pixels, read from the small thumbnail when it is
+    // there; a worker whose window is closed reports nothing; the check mode
+    // tells whether a folder exists.
+    void iconAndCheck()
+    {
+        const QString folder = m_dir.filePath("icons/");
+        QVERIFY(QDir().mkpath(folder + "thumbnail") && QDir().mkpath(folder + "thumbnail100"));
+        QVERIFY(JpegFixture::write(folder + "thumbnail/a.jpg", QSize(1000, 500)));
+        QVERIFY(JpegFixture::write(folder + "thumbnail100/a.jpg", QSize(200, 100)));
+        Receiver receiver;
+        QThreadPool pool;
+        auto *icon = new ThumbnailThread1(folder + "thumbnail/a.jpg", 3, &receiver, 100);
+        icon->setSmallIconPath(folder + "thumbnail100/a.jpg");
+        pool.start(icon);
+        pool.start(new ThumbnailThread1(folder + "thumbnail/missing.jpg", 4, &receiver, 100));
+        pool.start(new ThumbnailThread1(folder, &receiver));
+        pool.start(new ThumbnailThread1(folder + "none", &receiver));
+        auto closed = std::make_shared<std::atomic<bool>>(false);
+        auto *late = new ThumbnailThread1(folder + "thumbnail/a.jpg", 5, &receiver, 100);
+        late->setWindowOpen(closed);
+        pool.start(late);
+        pool.waitForDone();
+        QTRY_COMPARE(receiver.icons.size(), 2);
+        QCOMPARE(receiver.icons.value(3).size(), QSize(100, 100));
+        QVERIFY(receiver.icons.value(4).isNull());
+        QVERIFY(!receiver.icons.contains(5));
+        QTRY_COMPARE(receiver.checks.size(), 2);
+        QCOMPARE(receiver.checks.count(true), 1);
+    }
+};
+
+QTEST_MAIN(TstSingleImport)
+#include "tst_singleimport.moc"
