@@ -703,6 +703,46 @@ private slots:
         QCOMPARE(one.pool()->maxThreadCount(), SortingRun::kPoolThreads);
         QCOMPARE(one.pool()->expiryTimeout(), -1);
     }
+
+    // An order a run has taken up can have its current-order values set
+    // again (for the single-order import), but not while the run works on
+    // another order; the design and after-sample windows offer it.
+    void takenUpOrders()
+    {
+        QVERIFY(SortingVariant::design().offersSingleImport);
+        QVERIFY(SortingVariant::afterSample().offersSingleImport);
+        QVERIFY(!SortingVariant::n8Export().offersSingleImport);
+
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun run(orders, SortingVariant::design());
+        run.setSaveFolderText(m_out);
+        QVERIFY(!run.mayPublishAgain("PA"));
+        orders[0].checked = true;
+        orders[1].checked = false;
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QVERIFY(run.start());
+        QVERIFY(run.mayPublishAgain("PA"));  // the order in work
+        QVERIFY(finished.wait(30000));
+        g_orderPhotoId = QStringLiteral("other");
+        g_orderPayForKey = QStringLiteral("other");
+        QVERIFY(!run.publishAgain("PB"));
+        QCOMPARE(g_orderPhotoId, QStringLiteral("other"));
+        QVERIFY(run.publishAgain("PA"));
+        QCOMPARE(g_orderPhotoId, QStringLiteral("PA"));
+        QCOMPARE(g_orderPayForKey, QStringLiteral("KA"));
+
+        // While the run works on B, A's values stay B's.
+        orders[0].checked = false;
+        orders[1].checked = true;
+        QVERIFY(run.start());
+        QVERIFY(!run.mayPublishAgain("PA"));
+        QVERIFY(run.mayPublishAgain("PB"));
+        QVERIFY(finished.wait(30000));
+        QVERIFY(run.mayPublishAgain("PA"));
+    }
 };
 
 QTEST_MAIN(TstSortingRun)

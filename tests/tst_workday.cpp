@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
+#include "importphototoserver.h"
 #include "login.h"
 #include "messageboxdialog.h"
 #include "n8syncbaseinfodialog.h"
@@ -40,6 +41,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -231,6 +234,7 @@ class TstWorkday : public QObject
     QPointer<Login> m_login;
     QPointer<SelectTool> m_launcher;
     QString m_importedFolder;  // A1001's server folder after the import
+    QPointer<SearchOrder> m_sortWindow;  // the design window of the sorting step
     int m_actionsBefore = 0;
 
     // Every box answered with its default button (Yes / OK where it has none),
@@ -678,7 +682,89 @@ private slots:
         QCOMPARE(finished.last().at(0).toString(),
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
         QVERIFY(!fileNames(dated + QStringLiteral("A1002-服务2 王雪-赵磊 部分/其它/成品")).isEmpty());
+        m_sortWindow = window;  // the next step goes on from its row of A1002
+    }
 
+    // "单个订单导入" from the context menu of A1002's row, which the design
+    // run has just sorted: the window opens for the order's folder with its
+    // finished photos; as "导入照片" it imports the two photos of
+    // "相机导出/A1002-补拍" as the next numbers of "照片/", reports them, and
+    // its "下载原片" names the order's RAW files after the photos shot at
+    // the same second.
+    void singleOrderImport()
+    {
+        QPointer<SearchOrder> window = m_sortWindow;
+        QVERIFY(window);
+        AppMessageBox::clearCalls();
+        const int reportsBefore = m_backend->reports().size();
+        auto *tableView = child<QTableView>(window, "tableView");
+        tableView->setCurrentIndex(tableView->model()->index(0, 1));
+        emit tableView->customContextMenuRequested(tableView->visualRect(tableView->currentIndex()).center());
+        QMenu *menu = tableView->findChild<QMenu *>();
+        QVERIFY(menu);
+        QAction *open = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("单个订单导入"))
+                open = action;
+        }
+        QVERIFY(open && open->isEnabled());
+        menu->hide();
+        open->trigger();
+        QPointer<ImportPhotoToServer> single;
+        QTRY_VERIFY((single = visibleTopLevel<ImportPhotoToServer>()));
+        QCOMPARE(child<QLineEdit>(single, "label_id")->text(), QStringLiteral("A1002"));
+        QCOMPARE(child<QLineEdit>(single, "label_name")->text(), QStringLiteral("王雪-赵磊"));
+        const auto lookupDone = [&single] { return !single->loadingLabel->isVisible(); };
+        QTRY_VERIFY_WITH_TIMEOUT(lookupDone(), kStepTimeout);
+        const QString orderPath = window->orderList().first().orderPath;
+        QCOMPARE(single->orderPath, orderPath);
+        QCOMPARE(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入成品（4张)"));
+        QTRY_COMPARE(single->photoList->count(), 4);
+
+        // Photos: numbered on from the six already there.
+        child<QPushButton>(single, "importPic1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(lookupDone(), kStepTimeout);
+        QTRY_COMPARE(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入照片（6张)"));
+        const QString camera = m_root + QStringLiteral("/相机导出/A1002-补拍/");
+        FileDialogs::setResponder([&](const FileDialogs::Call &) {
+            return QStringList{camera + "IMG_3001.JPG", camera + "IMG_3002.JPG"};
+        });
+        child<QPushButton>(single, "selectButton")->click();
+        FileDialogs::setResponder(nullptr);
+        const QString prefix = child<QLineEdit>(single, "lineEdit_orderPRName")->text();
+        const QDate shot = QDate::currentDate().addDays(-7);
+        QCOMPARE(prefix, QString::number(shot.month()) + shot.toString("dd"));
+        QCOMPARE(*single->newNames, (QStringList{prefix + "A1002-007.jpg", prefix + "A1002-008.jpg"}));
+        child<QPushButton>(single, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("updatepicpath")).size(), 3, kStepTimeout);
+        const QJsonObject report = m_backend->reports(QStringLiteral("updatepicpath")).last();
+        QCOMPARE(report.value("picnumber").toString(), QStringLiteral("2"));
+        QCOMPARE(report.value("picbaknumber").toString(), QStringLiteral("2"));
+        QCOMPARE(report.value("typeid").toString(), QStringLiteral("1"));
+        QCOMPARE(report.value("orderpicpath").toString(), orderPath);
+        QCOMPARE(m_backend->reports(QStringLiteral("updatepicpath2")).size(), 1);
+        QCOMPARE(m_backend->reports().size(), reportsBefore + 2);
+        QVERIFY2(boxShown(QStringLiteral("导入前正式库照片：6张\n\n导入后正式库照片：8张\n\n导入前备份库照片：6张\n\n"
+                                         "导入后备份库照片：8张    \n")),
+                 qPrintable(boxTexts()));
+        QVERIFY(upright(orderPath + QStringLiteral("照片/") + prefix + "A1002-008.jpg"));
+        QCOMPARE(searchOrder(QStringLiteral("A1002")).value("photonumber").toString(), QStringLiteral("2"));
+
+        // RAW files, named after their photos, into a local folder; the RAW
+        // folder is emptied and goes.
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入照片（8张)"),
+                                  kStepTimeout);
+        const QString local = m_dir.filePath(QStringLiteral("原片下载"));
+        QVERIFY(QDir().mkpath(local));
+        FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{local}; });
+        single->rawDownloadAction->trigger();
+        FileDialogs::setResponder(nullptr);
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("下载完毕！\n\n")), qPrintable(boxTexts()), kStepTimeout);
+        QCOMPARE(fileNames(local), (QStringList{prefix + "A1002-007.CR2", prefix + "A1002-008.CR2", "IMG_1005.CR2"}));
+        QVERIFY(!QFileInfo::exists(orderPath + QStringLiteral("照片/新建文件夹")));
+
+        single->close();
+        QTRY_VERIFY(!single);
         window->close();
         QTRY_VERIFY(!window);
     }
@@ -693,6 +779,7 @@ private slots:
         // The design step's report window may still be open.
         while (MessageBoxDialog *earlier = visibleTopLevel<MessageBoxDialog>())
             earlier->close();
+        const int reportsBefore = m_backend->reports().size();
         pressOk(0, "radioButton_yhfj");
         QPointer<SplitAfterSample> window;
         QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<SplitAfterSample>()), kStepTimeout);
@@ -742,7 +829,7 @@ private slots:
         QVERIFY(QString::fromUtf8(sheet.readAll()).contains(QStringLiteral("明细制作单（样后） A1201-2")));
         QVERIFY(QFileInfo(first + QStringLiteral("制作单缩略图/marks/IMG_1202.JPG")).isFile());
         // Sorting reports nothing back.
-        QCOMPARE(m_backend->reports().size(), 2);
+        QCOMPARE(m_backend->reports().size(), reportsBefore);
 
         window->close();
         QTRY_VERIFY(!window);
@@ -754,6 +841,7 @@ private slots:
     void deleteClosedOrder()
     {
         AppMessageBox::clearCalls();
+        const int reportsBefore = m_backend->reports().size();
         pressOk(0, "rb_plsc");
         QPointer<BatchDeleteOrder> window;
         QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<BatchDeleteOrder>()), kStepTimeout);
@@ -814,7 +902,7 @@ private slots:
         const QJsonObject after = searchOrder(QStringLiteral("A0901"), true);
         QCOMPARE(after.value("orderpath").toString(), QString());
         QCOMPARE(after.value("photodeleted").toString(), QStringLiteral("1"));
-        QCOMPARE(m_backend->reports().size(), 3);
+        QCOMPARE(m_backend->reports().size(), reportsBefore + 1);
 
         window->close();
         QTRY_VERIFY(!window);

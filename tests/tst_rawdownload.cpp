@@ -1,0 +1,267 @@
+// The RAW download: the image-time records, finding the RAW folder, naming
+// each RAW file after the photo shot at the same second, never losing a RAW
+// file, and the small window that shows it.
+
+#include "appmessagebox.h"
+#include "cr2downloadrunnable.h"
+#include "cr2downloadwindow.h"
+#include "filefixture.h"
+#include "samplejpeg.h"
+#include "testenv.h"
+#include "toplevel.h"
+
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<ImageTimeFile::Pair>)
+
+namespace {
+
+QDateTime at(int second)
+{
+    return QDateTime({2023, 5, 7}, {13, 5, second});
+}
+
+// A RAW file as cameras begin one: TIFF data with the shooting time.
+QByteArray raw(int second, const QByteArray &body = "raw data")
+{
+    return SampleJpeg::rawFile(at(second), body);
+}
+
+QByteArray photo(int second)
+{
+    return SampleJpeg::encode(QImage(64, 48, QImage::Format_RGB32), 1, at(second));
+}
+
+QStringList namesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+// Takes the worker's reports as the window would.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QPair<int, int>> progress;
+    bool finished = false;
+    QString tip;
+public slots:
+    void onDownloadProcess(int max, int value) { progress << qMakePair(max, value); }
+    void onDownloadFinish(bool ok, QString text)
+    {
+        finished = ok;
+        tip = text;
+    }
+};
+
+} // namespace
+
+class TstRawDownload : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_case;
+
+    // "照片/" of an order with photos A-001 (shot at :01) and A-002 (:02)
+    // and the RAW folder "新建文件夹" with `raws` (name -> bytes).
+    QString makePhotoDir(const QMap<QString, QByteArray> &raws)
+    {
+        const QString photos = m_case + "照片/";
+        FileFixture::write(photos + "A-001.jpg", photo(1));
+        FileFixture::write(photos + "A-002.jpg", photo(2));
+        for (auto it = raws.begin(); it != raws.end(); ++it)
+            FileFixture::write(photos + "新建文件夹/" + it.key(), it.value());
+        return photos;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        AppMessageBox::clearCalls();
+        m_case = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QString::fromUtf8(QTest::currentDataTag())) + "/";
+        QVERIFY(QDir().mkpath(m_case));
+    }
+
+    void parsePairList_data()
+    {
+        using Pairs = QList<ImageTimeFile::Pair>;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Pairs>("pairs");
+        QTest::newRow("one record") << "A-001>13:05:12 14:22:33|" << Pairs{{"A-001", "13:05:12 14:22:33"}};
+        QTest::newRow("a>b|c") << "a>b|c" << Pairs{{"a", "b"}};
+        QTest::newRow("a>b>c") << "a>b>c" << Pairs{};
+        QTest::newRow("a single |") << "|" << Pairs{};
+        QTest::newRow("empty fields") << ">t|n>||" << Pairs{{"", "t"}, {"n", ""}};
+    }
+    void parsePairList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<ImageTimeFile::Pair>, pairs);
+        CR2DownloadRunnable worker(nullptr, QString(), QString(), text);
+        QCOMPARE(worker.pairList, pairs);
+        QCOMPARE(worker.parsePairList(text), pairs);
+    }
+
+    // The RAW folder is the first sub-folder holding a cr2 or nef file.
+    void findRawDir()
+    {
+        FileFixture::write(m_case + "a/x.NEF", "nef");
+        QString found;
+        QVERIFY(CR2DownloadRunnable::findRawDir(m_case, found));
+        QCOMPARE(found, m_case + "a");
+        FileFixture::write(m_case + "b/y.cr2", "cr2");
+        QVERIFY(CR2DownloadRunnable::findRawDir(m_case, found));
+        QVERIFY(found == m_case + "a" || found == m_case + "b");
+        QVERIFY(!CR2DownloadRunnable::findRawDir(m_case + "a", found));  // RAW files lying in the root itself
+        QVERIFY(!CR2DownloadRunnable::findRawDir(m_case + "none", found));
+        QVERIFY(CR2DownloadRunnable::dirHasEntries(m_case));
+        QVERIFY(QDir().mkpath(m_case + "empty"));
+        QVERIFY(!CR2DownloadRunnable::dirHasEntries(m_case + "empty"));
+    }
+
+    // A RAW file takes the name of the first record of its time, else of the
+    // first photo of the folder shot then, else keeps its own.
+    void matching_data()
+    {
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("record") << "A-001>23:05:07 13:05:01|" << 1 << "A-001";
+        QTest::newRow("first record of the time") << "X>23:05:07 13:05:01|Y>23:05:07 13:05:01|" << 1 << "X";
+        QTest::newRow("record wins over the folder") << "B-009>23:05:07 13:05:02|" << 2 << "B-009";
+        QTest::newRow("no records: the folder") << "" << 2 << "A-002";
+        QTest::newRow("no record of the time: the folder") << "Z>23:05:07 13:05:09|" << 1 << "A-001";
+        QTest::newRow("nothing") << "" << 7 << "IMG_0007";
+    }
+    void matching()
+    {
+        QFETCH(QString, pairs);
+        QFETCH(int, second);
+        QFETCH(QString, name);
+        const QString photos = makePhotoDir({{"IMG_0007.CR2", raw(second)}});
+        CR2DownloadRunnable worker(nullptr, photos, m_case + "local", pairs);
+        QCOMPARE(worker.matchByShotTime(photos, photos + "新建文件夹/IMG_0007.CR2", "IMG_0007"), name);
+        QCOMPARE(worker.matchByShotTime(photos, photos + "新建文件夹/missing.CR2", "fallback"), QStringLiteral("fallback"));
+        QString time;
+        QVERIFY(CR2DownloadRunnable::getPicShotTime(photos + "新建文件夹/IMG_0007.CR2", time));
+        QCOMPARE(time, at(second).toString("yy:MM:dd HH:mm:ss"));
+    }
+
+    // Every RAW file arrives under its photo's name, two of one second both,
+    // a different file already in the local folder stays; then the RAW
+    // folder goes.
+    void download()
+    {
+        const QString photos = makePhotoDir({{"IMG_0001.CR2", raw(1, "first")},
+                                             {"IMG_0011.CR2", raw(1, "same second")},
+                                             {"IMG_0002.nef", raw(2)},
+                                             {"IMG_0003.CR2", raw(3)},
+                                             {"notes.txt", "not a raw file"}});
+        const QString local = m_case + "local/";
+        FileFixture::write(local + "A-002.nef", "an earlier download of something else");
+        Receiver receiver;
+        CR2DownloadRunnable worker(&receiver, photos, local, "A-001>23:05:07 13:05:01|");
+        QString tip;
+        QVERIFY(worker.downLoad(photos, local, tip));
+        QCOMPARE(tip, QStringLiteral("下载完毕！\n\n"));
+        QCOMPARE(namesIn(local), (QStringList{"A-001(1).CR2", "A-001.CR2", "A-002(1).nef", "A-002.nef", "IMG_0003.CR2",
+                                              "notes.txt"}));
+        QCOMPARE(FileFixture::read(local + "A-002.nef"), QByteArray("an earlier download of something else"));
+        QCOMPARE(FileFixture::read(local + "A-002(1).nef"), raw(2));
+        QStringList bodies{FileFixture::read(local + "A-001.CR2"), FileFixture::read(local + "A-001(1).CR2")};
+        bodies.sort();
+        QCOMPARE(bodies, (QStringList{raw(1, "first"), raw(1, "same second")}));
+        QVERIFY(!QFileInfo::exists(photos + "新建文件夹"));
+        QCOMPARE(namesIn(photos), (QStringList{"A-001.jpg", "A-002.jpg"}));
+
+        // One report per file, at its place in the listing ("." and ".." count).
+        QTRY_COMPARE(receiver.progress.size(), 5);
+        for (const auto &p : receiver.progress)
+            QCOMPARE(p.first, 7);
+        QVERIFY(std::is_sorted(receiver.progress.begin(), receiver.progress.end()));
+
+        // The same download again finds everything in place.
+        FileFixture::write(photos + "新建文件夹/IMG_0003.CR2", raw(3));
+        QVERIFY(worker.downLoad(photos, local, tip));
+        QCOMPARE(namesIn(local).size(), 6);
+    }
+
+    // A RAW file without a whole copy keeps the RAW folder, and the user is told.
+    void failedCopyKeepsTheRawFolder()
+    {
+        const QString photos = makePhotoDir({{"IMG_0001.CR2", raw(1)}, {"IMG_0002.CR2", raw(2)}});
+        const QString local = m_case + "local/";
+        QVERIFY(QDir().mkpath(local));
+        if (!FileFixture::setFolderReadOnly(local, true))
+            QSKIP("no read-only folder here");
+        CR2DownloadRunnable worker(nullptr, photos, local, QString());
+        QString tip;
+        QVERIFY(worker.downLoad(photos, local, tip));
+        FileFixture::setFolderReadOnly(local, false);
+        QVERIFY(tip.startsWith(QStringLiteral("下载完毕！\n\n拷贝原图照片未成功，照片名：")));
+        QVERIFY(tip.contains(QStringLiteral("有原图未拷贝成功，原图目录已保留。路径为：")));
+        QCOMPARE(namesIn(photos + "新建文件夹"), (QStringList{"IMG_0001.CR2", "IMG_0002.CR2"}));
+    }
+
+    // Without a RAW folder every file of the photo folder is copied under its
+    // own name; sub-folders are skipped and nothing is deleted.
+    void photoFolderWithoutRaw()
+    {
+        const QString photos = makePhotoDir({});
+        FileFixture::write(photos + "IMG_0009.CR2", raw(9));
+        FileFixture::write(photos + "sub/x.jpg", "x");
+        const QString local = m_case + "local";
+        CR2DownloadRunnable worker(nullptr, photos, local, QString());
+        QString tip;
+        QVERIFY(worker.downLoad(photos, local, tip));
+        QCOMPARE(tip, QStringLiteral("下载完毕！\n\n"));
+        QCOMPARE(namesIn(local), (QStringList{"A-001.jpg", "A-002.jpg", "IMG_0009.CR2"}));
+        QCOMPARE(namesIn(photos).size(), 3);
+    }
+
+    void cannotStart()
+    {
+        QVERIFY(QDir().mkpath(m_case + "empty"));
+        CR2DownloadRunnable worker(nullptr, QString(), QString(), QString());
+        QString tip;
+        QVERIFY(!worker.downLoad(m_case + "empty", m_case + "local", tip));
+        QCOMPARE(tip, QStringLiteral("毛底目录为空"));
+        const QString photos = makePhotoDir({});
+        QVERIFY(!worker.downLoad(photos, m_case + "no/parent", tip));
+        QCOMPARE(tip, QStringLiteral("创建本地目录失败，目录为：") + m_case + "no/parent\\");
+    }
+
+    // The window: its title and bar, then the result box, then it closes.
+    void window()
+    {
+        const QString photos = makePhotoDir({{"IMG_0001.CR2", raw(1)}});
+        FileFixture::write(m_case + "ImageTime.txt", "  A-001>23:05:07 13:05:01|\n");
+        QCOMPARE(CR2DownLoadWindow::readTextFile(m_case + "ImageTime.txt"), QStringLiteral("A-001>23:05:07 13:05:01|"));
+        QCOMPARE(CR2DownLoadWindow::readTextFile(m_case + "missing.txt"), QString());
+        auto *w = new CR2DownLoadWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<CR2DownLoadWindow> guard(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("正在下载照片..."));
+        QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(w->findChild<QProgressBar *>("progressBar")->maximum(), 0);
+        w->show();
+        w->startDownload(m_case + "ImageTime.txt", photos, m_case + "local");
+        QTRY_VERIFY(!guard);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("下载完毕！\n\n"));
+        QVERIFY(AppMessageBox::lastCall().hasParent);
+        QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
+    }
+};
+
+QTEST_MAIN(TstRawDownload)
+#include "tst_rawdownload.moc"
