@@ -6,6 +6,7 @@
 #include "separatethread.h"
 #include "sortingrun.h"
 #include "testenv.h"
+#include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 
 #include <QDate>
@@ -275,6 +276,11 @@ private slots:
         QFETCH(QString, dest);
         const SortingVariant variants[] = {SortingVariant::design(), SortingVariant::afterSample(),
                                            SortingVariant::n8Export()};
+        // The order keeps 1000-pixel thumbnails, one of them made already.
+        const QString cache = m_orders + "/A/成品缩略图/";
+        QDir(cache).removeRecursively();
+        QVERIFY(SortingFixture::writePhoto(cache + "b.jpg", QSize(1000, 750)));
+        const QByteArray kept = FileFixture::read(cache + "b.jpg");
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
@@ -312,6 +318,16 @@ private slots:
         QVERIFY(!run.isSeparating());
         if (tool == 1)
             QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"制作单缩略图", "精修"}));
+
+        // The missing thumbnails were made at 1000 pixels (c.JPG under its
+        // work-sheet name), the one there was kept, nothing else was left.
+        ThumbnailPreload::waitForCacheWrites();
+        QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(QImage(cache + "a.jpg").size(), QSize(1000, 750));
+        QCOMPARE(QImage(cache + "c.jpg").size(), QSize(1000, 750));
+        QCOMPARE(FileFixture::read(cache + "b.jpg"), kept);
+        QDir(cache).removeRecursively();
     }
 
     // Whatever step fails, the run ends at once with the failure in its

@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTransform>
@@ -70,6 +71,26 @@ QString existingOr(const QString &path)
 {
     const QString found = PathUtil::findExisting(path);
     return found.isEmpty() ? path : found;
+}
+
+// A photo read for the 1000-pixel thumbnail cache: shrunk while decoding
+// (JPEG DCT scaling) instead of decoding all 24 megapixels first; null when
+// it cannot be read.
+QImage decodeWebViewBase(const QString &photoPath)
+{
+    QFile file(photoPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (full.isValid())
+        reader.setScaledSize(full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
+    QImage base = reader.read();
+    if (!base.isNull() && !full.isValid())
+        base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return base;
 }
 
 // A rectangle of a picture of size `source` in the same picture scaled to `scaled`.
@@ -374,39 +395,50 @@ QPixmap ImageOperation::getWebViewThumb(Image image, int size)
 
 QImage ImageOperation::webViewBase(const QString &photoPath, const QString &thumbPath)
 {
-    QImage base;
     const QString cached = PathUtil::findExisting(thumbPath);
-    if (!cached.isEmpty() && QFileInfo(cached).isFile()) {
-        base = loadImageFile(cached);
-    } else {
-        QFile file(existingOr(photoPath));
-        if (file.open(QIODevice::ReadOnly)) {
-            QImageReader reader(&file);
-            reader.setDecideFormatFromContent(true);
-            reader.setAutoTransform(false);
-            // Let the decoder shrink the photo while decoding (JPEG DCT
-            // scaling) instead of decoding all 24 megapixels first.
-            const QSize full = reader.size();
-            if (full.isValid())
-                reader.setScaledSize(full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
-            base = reader.read();
-            if (!base.isNull() && !full.isValid())
-                base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio,
-                                   Qt::FastTransformation);
-        }
-        if (!base.isNull()) {
-            const QFileInfo thumbInfo(thumbPath);
-            base.save(existingOr(thumbInfo.path()) + QLatin1Char('/') + thumbInfo.fileName());
-        }
-    }
+    if (!cached.isEmpty() && QFileInfo(cached).isFile())
+        return loadImageFile(cached);
+    const QImage base = decodeWebViewBase(existingOr(photoPath));
+    saveWebViewCache(base, thumbPath);
     return base;
 }
 
+bool ImageOperation::saveWebViewCache(const QImage &base, const QString &thumbPath)
+{
+    if (base.isNull())
+        return false;
+    const QFileInfo thumbInfo(thumbPath);
+    const QString folder = existingOr(thumbInfo.path());
+    if (!QFileInfo(folder).isDir() || !PathUtil::findExisting(thumbPath).isEmpty())
+        return false;
+    // Hidden off Windows and never "*.jpg", so nobody lists or reads it while
+    // it is written; it takes the thumbnail's name only when whole, and only
+    // while that name is free.
+    const QString target = folder + QLatin1Char('/') + thumbInfo.fileName();
+    const QString temporary = folder + QStringLiteral("/.%1.%2.part")
+                                               .arg(thumbInfo.fileName())
+                                               .arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                    QLatin1Char('0'));
+    const QByteArray format = thumbInfo.suffix().toLatin1();
+    if (base.save(temporary, format.isEmpty() ? nullptr : format.constData())
+        && Platform::renameNoReplace(temporary, target))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
 QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size,
-                                        QSize *baseSize)
+                                        QSize *baseSize, QImage *missingCache)
 {
     const QString cached = PathUtil::findExisting(thumbPath);
     const bool fromCache = !cached.isEmpty() && QFileInfo(cached).isFile();
+    if (!fromCache && missingCache && QFileInfo(existingOr(QFileInfo(thumbPath).path())).isDir()) {
+        // The cache is to be written: read the photo at the cache's size,
+        // and shrink that as the thumbnail service does.
+        *missingCache = decodeWebViewBase(existingOr(photoPath));
+        *baseSize = missingCache->size();
+        return missingCache->scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    }
     QFile file(fromCache ? cached : existingOr(photoPath));
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
