@@ -115,6 +115,49 @@ private slots:
         QTEST(OrderInfo::fromOrderItem(item, OrderInfo::Source::N8Export).customerName, "afterSample");
     }
 
+    // The N8 window's paths: the shop's selection server below the store's
+    // N8 path, the order's folder below it and where its selection lies.
+    void n8Paths_data()
+    {
+        QTest::addColumn<QJsonValue>("shopN8");     // "n8path" of "picpathnew"; undefined: no key
+        QTest::addColumn<QJsonValue>("orderN8");    // the order's "n8path"
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("selected");
+        const QString srv = QStringLiteral("D:\\N8\\选版服务器\\");
+        QTest::newRow("worked example") << QJsonValue("D:\\N8") << QJsonValue("D:\\N8\\选版服务器\\0512-Li") << srv
+                                        << "0512-Li" << srv + "[已选]0512-Li";
+        QTest::newRow("empty n8path") << QJsonValue("D:\\N8") << QJsonValue("") << srv << "" << "";
+        QTest::newRow("no n8path") << QJsonValue("D:\\N8") << QJsonValue(QJsonValue::Undefined) << srv << "" << "";
+        QTest::newRow("numeric n8path") << QJsonValue("D:\\N8") << QJsonValue(12) << srv << "" << "";
+        QTest::newRow("shop without n8path") << QJsonValue(QJsonValue::Undefined) << QJsonValue("x\\选版服务器\\0512")
+                                             << "\\选版服务器\\" << "x0512" << "\\选版服务器\\[已选]x0512";
+        QTest::newRow("base not in the path") << QJsonValue("D:\\N8") << QJsonValue("E:\\other\\0512") << srv
+                                              << "E:\\other\\0512" << srv + "[已选]E:\\other\\0512";
+        QTest::newRow("base twice") << QJsonValue("D:\\N8") << QJsonValue(srv + "a\\" + srv + "b") << srv << "a\\b"
+                                    << srv + "[已选]a\\b";
+        QTest::newRow("other letter case") << QJsonValue("d:\\n8") << QJsonValue("D:\\N8\\选版服务器\\0512")
+                                           << "d:\\n8\\选版服务器\\" << "D:\\N8\\选版服务器\\0512"
+                                           << "d:\\n8\\选版服务器\\[已选]D:\\N8\\选版服务器\\0512";
+    }
+    void n8Paths()
+    {
+        QFETCH(QJsonValue, shopN8);
+        QFETCH(QJsonValue, orderN8);
+        QJsonObject picPathNew{{"picpath", "\\\\pic"}};
+        if (!shopN8.isUndefined())
+            picPathNew.insert("n8path", shopN8);
+        QJsonObject item{{"order_photo_id", "1"}, {"picpathnew", picPathNew}};
+        if (!orderN8.isUndefined())
+            item.insert("n8path", orderN8);
+        const OrderInfo o = OrderInfo::fromOrderItem(item, OrderInfo::Source::N8Export);
+        QTEST(o.n8BasePath, "base");
+        QTEST(o.n8RelativePath, "relative");
+        QTEST(o.n8SelectedPath, "selected");
+        QCOMPARE(o.n8Path, orderN8.toString());
+        QCOMPARE(o.picPath, QStringLiteral("\\\\pic"));
+    }
+
     void listKeepsOrderAndDuplicates()
     {
         const QJsonArray items = QJsonDocument::fromJson(

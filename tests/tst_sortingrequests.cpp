@@ -153,6 +153,56 @@ private slots:
         QVERIFY(d.role9Name.isEmpty());
     }
 
+    // The N8 export window's reading: contacts joined with "<BR>", line
+    // feeds, ":00" times, the unpaid amount, and a reset before each order
+    // that also empties the sample start time.
+    void orderDetailN8_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<bool>("rowMatches");
+        QTest::addColumn<QString>("qq");
+        QTest::addColumn<QString>("weChat");
+        QTest::addColumn<QString>("kanban");
+        QTest::addColumn<QString>("unpaid");
+        QTest::addColumn<QString>("startTime");
+        QTest::newRow("one qq, both wx, 500 - 200")
+            << QByteArray(R"({"mqq":"","wqq":"123","mwx":"a","wwx":"b","kanbanarea":{"timeTxt":":00"},
+                             "sale_payfor":"200","samplestarttime":"14","samplestartmin":"30"})")
+            << true << "123" << "a<BR>b" << "" << "300" << "14:30";
+        QTest::newRow("both qq, empty time text, no row")
+            << QByteArray(R"({"mqq":"1","wqq":"2","kanbanarea":{"timeTxt":""},"sale_payfor":"200",
+                             "samplestarttime":"14"})")
+            << false << "1<BR>2" << "" << "" << "-200" << "";
+        QTest::newRow("nothing given")
+            << QByteArray(R"({"kanbanarea":{"timeTxt":"9:00"},"sale_payfor":"x"})") << true << "" << "" << "9:00"
+            << "500" << "";
+    }
+    void orderDetailN8()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(bool, rowMatches);
+        const OrderDetail::Rules rules = SortingVariant::n8Export().detail;
+        const QJsonObject reply = QJsonDocument::fromJson(R"({"code":"1","count_order_sample_infoservicetimes":"4",
+            "order":)" + order + "}").object();
+        QVERIFY(!reply.isEmpty());
+        OrderDetail d;
+        d.sampleStartTime = QStringLiteral("9:15");   // an earlier order's
+        d.qqText = QStringLiteral("old");
+        d.role9Name = QStringLiteral("上一单");
+        d.resetForWorkSheet(rules);
+        QVERIFY(d.sampleStartTime.isEmpty() && d.qqText.isEmpty() && d.role9Name.isEmpty());
+        OrderInfo row;
+        row.orderPhotoId = QStringLiteral("P7");
+        row.twoSales = QStringLiteral("500");
+        d.apply(reply, "K", "1", {row}, rowMatches ? "P7" : "P8", rules);
+        QTEST(d.qqText, "qq");
+        QTEST(d.wxText, "weChat");
+        QTEST(d.kanbanAreaTime, "kanban");
+        QTEST(d.twoSalesBalance, "unpaid");
+        QTEST(d.sampleStartTime, "startTime");
+        QCOMPARE(d.sampleServiceTimes, QStringLiteral("4"));
+    }
+
     void orderDetail()
     {
         const QJsonObject reply = QJsonDocument::fromJson(R"({"code":"1",

@@ -1,6 +1,7 @@
 #include "appmessagebox.h"
 #include "barcodedownload.h"
 #include "filefixture.h"
+#include "formbody.h"
 #include "globals.h"
 #include "sortingfixture.h"
 #include "separatethread.h"
@@ -34,6 +35,12 @@ QJsonObject json(const QByteArray &text)
 }
 
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
+
+// The tools of the data tables: 0 design, 1 after-sample, 2 N8 export.
+SortingVariant variantOf(int tool)
+{
+    return tool == 0 ? SortingVariant::design() : tool == 1 ? SortingVariant::afterSample() : SortingVariant::n8Export();
+}
 
 } // namespace
 
@@ -85,6 +92,26 @@ class TstSortingRun : public QObject
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
+    static void useOrdinaryShop()
+    {
+        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
+    }
+
+    // Order A through one run of `variant` against the sorting replies of
+    // `backend`: the run's destination once it has ended, empty when it did not.
+    QString sortOrderA(BackendFixture &backend, const SortingVariant &variant)
+    {
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, variant);
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        if (!run.start() || !finished.wait(30000))
+            return QString();
+        return run.destination();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -92,8 +119,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
+        useOrdinaryShop();
         g_shopId = QStringLiteral("S3");
         g_superId = QStringLiteral("SU1");
         g_eid = QStringLiteral("E7");
@@ -215,28 +241,78 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
     }
 
-    // Sorting an order again the same day renumbers its product folders; a
-    // press while the run goes is refused and costs the report nothing.
-    void secondRunSameDay()
+    // Sorting an order again the same day into the same folder: each product
+    // folder that exists gets a numbered sibling (1 on the second sort, 2 on
+    // the third), and the children of a set go inside the folder their parent
+    // got in that sort, under their own names. A press while the run goes is
+    // refused and costs the report nothing.
+    void sortedAgain_data()
     {
+        QTest::addColumn<int>("tool");
+        for (int tool : {0, 2})
+            QTest::newRow(tool == 0 ? "design" : "N8 export") << tool;
+    }
+    void sortedAgain()
+    {
+        QFETCH(int, tool);
+        const SortingVariant variant = tool == 0 ? SortingVariant::design() : SortingVariant::n8Export();
+        QMap<QString, QJsonObject> goods = m_goods;
+        // A home-made set and an outside one, each with a record of its own
+        // and a child; order A's sets have none (their "parentid" is not "0").
+        goods.insert(QStringLiteral("PS"), json(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"51","goodname":"相册","goodtypename":"相册类","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"1","factoryname":"本店","picpath":"a.jpg",
+                 "son_good":[{"id":"61","goodname":"内页","goodtypename":"页","goodamount":"2","picpath":"b.jpg"}]},
+                {"id":"52","goodname":"框","goodtypename":"框类","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"c.JPG",
+                 "son_good":[{"id":"62","goodname":"小框","goodtypename":"框类","goodamount":"3","picpath":"a.jpg"}]}]}})"));
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingVariant::design());
+        SortingFixture::serveSortingActions(backend.server(), goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PS", "KS", m_orders + "/A/")};
+        SortingRun run(orders, variant);
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
             QVERIFY(run.start());
             QVERIFY(!run.start());
             QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
             QVERIFY(finished.wait(30000));
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
+            QCOMPARE(finished.last().at(3).toInt(), 0);
         }
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        const QString day = m_out + "/" + today();
+        const QString orderA = day + "/KA-服务1 张三 快递/";
         QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));
+        QVERIFY(QFile::exists(orderA + "本店/相册 (2) KA " + kDetails + "/a.jpg"));
         QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 (1) 框类 2/c.JPG"));
-        QVERIFY(QFile::exists(orderA + "工厂B KA " + kDetails + "/小卡 (1)/b.jpg"));
+        // The set without a record of its own: a numbered set folder, the child inside.
+        const QString setA = orderA + "工厂B KA " + kDetails + "/";
+        QCOMPARE(QDir(setA).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"套装 (1) 套装类 1", "套装 (2) 套装类 1", "套装 套装类 1"}));
+        for (const QString &set : {"套装 套装类 1/", "套装 (1) 套装类 1/", "套装 (2) 套装类 1/"})
+            QCOMPARE(QDir(setA + set).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                     QStringList({"小卡 卡 1"}));
+        QVERIFY(QFile::exists(setA + "套装 (2) 套装类 1/小卡 卡 1/b.jpg"));
         QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
+
+        // Sets with records of their own: the children follow their parent's number.
+        const QString orderS = day + "/KS-服务1 张三 快递/";
+        const QString album = QStringLiteral(" KS ") + kDetails + "/";
+        QCOMPARE(QDir(orderS + "本店").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"相册 (1)" + album.chopped(1), "相册 (2)" + album.chopped(1), "相册" + album.chopped(1)}));
+        for (const QString &level : {"相册" + album, "相册 (1)" + album, "相册 (2)" + album}) {
+            QVERIFY2(QFile::exists(orderS + "本店/" + level + "a.jpg"), qPrintable(level));
+            QVERIFY2(QFile::exists(orderS + "本店/" + level + "内页 页 2/b.jpg"), qPrintable(level));
+        }
+        const QString outside = orderS + "外厂 KS " + kDetails + "/";
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"框 (1) 框类 1", "框 (2) 框类 1", "框 框类 1"}));
+        for (const QString &level : {"框 框类 1/", "框 (1) 框类 1/", "框 (2) 框类 1/"}) {
+            QCOMPARE(QDir(outside + level).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                     QStringList({"c.JPG", "小框 框类 3"}));
+            QVERIFY2(QFile::exists(outside + level + "小框 框类 3/a.jpg"), qPrintable(level));
+        }
     }
 
     // One order through each tool's run: what the tool asks, which folders
@@ -274,8 +350,6 @@ private slots:
     {
         QFETCH(int, tool);
         QFETCH(QString, dest);
-        const SortingVariant variants[] = {SortingVariant::design(), SortingVariant::afterSample(),
-                                           SortingVariant::n8Export()};
         // The order keeps 1000-pixel thumbnails, one of them made already.
         const QString cache = m_orders + "/A/成品缩略图/";
         QDir(cache).removeRecursively();
@@ -284,7 +358,7 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, variants[tool]);
+        SortingRun run(orders, variantOf(tool));
         run.setSaveFolderText(m_out);
         int seenMaximum = 0;
         connect(&run, &SortingRun::viewChanged, this,
@@ -330,6 +404,69 @@ private slots:
         QDir(cache).removeRecursively();
     }
 
+    // The N8 export window's chain: its requests exactly, and its two sheets
+    // as PDF files whose text can be read, the work sheet being its own page.
+    void n8ExportSheets()
+    {
+        BackendFixture backend;
+        QVERIFY(!sortOrderA(backend, SortingVariant::n8Export()).isEmpty());
+
+        const QString t = QString::fromUtf8(FormBody::escapeValue(g_token));
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("ordergoods20230521").body),
+                 "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1&personid=E7&uid=U9&is_qu=1");
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("getorderpic").body),
+                 "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1");
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("orderdetail").body),
+                 "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1&eid=E7&uid=U9&personid=E7");
+
+        const QString dest = m_out + "/" + today() + "/KA-服务1 张三 快递/其它/";
+        const auto pdfText = [](const QString &file) {
+            QProcess pdftotext;
+            pdftotext.start("pdftotext", {file, "-"});
+            pdftotext.waitForFinished(20000);
+            return QString::fromUtf8(pdftotext.readAllStandardOutput());
+        };
+        const QString sheet = pdfText(dest + "明细制作单.pdf");
+        QVERIFY2(sheet.contains("收件人姓名") && sheet.contains("收件地址") && sheet.contains("一店"), qPrintable(sheet));
+        QVERIFY2(sheet.contains("相册"), qPrintable(sheet));
+        const QString express = pdfText(dest + "快递产品信息.pdf");
+        QVERIFY2(express.contains("快递产品信息") && express.contains("王五"), qPrintable(express));
+        QVERIFY(!QFile::exists(dest + "明细制作单.html"));
+    }
+
+    // A shop that sorts the special way ("Selmar分件", with its own folder
+    // names): no "其它" level and no "汰片" (rejected photos are not sorted
+    // even when the shop asks for them), product folders straight in the
+    // order folder without the factory level.
+    void specialWay_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("present");   // below the order folder
+        const QStringList common{"02底片/a.jpg", "02底片/c.JPG", "01标注/a.jpg", "条形码.jpg", "快递产品信息.pdf",
+                                 "相册 KA " + kDetails + "/a.jpg",
+                                 "框 框类 2/c.JPG"};
+        QTest::newRow("design") << 0 << common + QStringList{"设计/d1.jpg", "明细制作单.html"};
+        QTest::newRow("N8 export") << 2 << common + QStringList{"明细制作单.pdf"};
+    }
+    void specialWay()
+    {
+        QFETCH(int, tool);
+        BackendFixture backend;
+        SortingFixture::useShop(QStringLiteral("02底片"), QStringLiteral("01标注"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("1"));
+        g_separateModeName = QStringLiteral("Selmar分件");
+        const QString destination = sortOrderA(backend, variantOf(tool));
+        useOrdinaryShop();
+
+        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        QCOMPARE(destination, orderA);
+        QFETCH(QStringList, present);
+        for (const QString &f : present)
+            QVERIFY2(QFile::exists(orderA + f), qPrintable(f));
+        for (const char *f : {"其它", "汰片", "本店", "外厂 KA 张三 2023-06-01取 设计丁 【自取】"})
+            QVERIFY2(!QFile::exists(orderA + QString::fromUtf8(f)), f);
+    }
+
     // Whatever step fails, the run ends at once with the failure in its
     // report; nothing is left answering "正在分件，请稍后".
     void failuresEndTheRun_data()
@@ -340,8 +477,8 @@ private slots:
         QTest::addColumn<QString>("box");   // empty: no box
         const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
         const auto code0 = BackendServer::Reply::json({{"code", "0"}});
-        for (int tool : {0, 1}) {
-            const QString name = tool ? "after-sample " : "design ";
+        for (int tool : {0, 1, 2}) {
+            const QString name = QStringList{"design ", "after-sample ", "N8 export "}.at(tool);
             QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
                                                                << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502";
             QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
@@ -361,7 +498,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply(action, reply);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun run(orders, tool ? SortingVariant::afterSample() : SortingVariant::design());
+        SortingRun run(orders, variantOf(tool));
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QVERIFY(run.start());

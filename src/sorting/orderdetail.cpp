@@ -19,6 +19,8 @@ void OrderDetail::resetForWorkSheet(const Rules &rules)
         role9Name.clear();
         role6Name.clear();
     }
+    if (rules.resetsSampleStartTime)
+        sampleStartTime.clear();
     pickupType = QStringLiteral("0");
 }
 

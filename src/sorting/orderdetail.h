@@ -18,6 +18,9 @@ struct OrderDetailRules {
     // The reset before each order also empties the retoucher's and the
     // converter's names (role9name, role6name).
     bool resetsRetoucherNames = true;
+    // The reset also empties the sample start time, which a reply without
+    // both of its keys leaves as it was (else an earlier order's time shows).
+    bool resetsSampleStartTime = false;
 };
 
 // The order-detail reply ("orderdetail") of the order in work, kept as the

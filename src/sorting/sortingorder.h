@@ -34,7 +34,7 @@ struct SortingOrder
     // The row with the shop's current settings.
     static SortingOrder take(const OrderInfo &row);
 
-    bool specialMode() const { return separateModeName == QLatin1String("Selmar分件"); }
+    bool specialMode() const { return separateModeName == QStringLiteral("Selmar分件"); }
     // A sub-folder of the order's photo folder ("成品/", "marks/" ...).
     QString source(const QString &subFolder) const { return row.orderPath + subFolder; }
     QString finishedFolder() const { return destination + fineFolderName + QLatin1Char('/'); }

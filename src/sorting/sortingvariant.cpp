@@ -55,6 +55,7 @@ SortingVariant variantFor(Tool tool)
                                  QStringLiteral("consumption_statement"));
     v.detail.sampleCountAtTop = by(false,                 true,                        true);
     v.detail.resetsRetoucherNames = by(true,              false,                       true);
+    v.detail.resetsSampleStartTime = by(false,            false,                       true);
 
     // Own work-sheet page.
     v.page.urgentRequirementWidth = by(QStringLiteral("15%"), QStringLiteral("20%"), QStringLiteral("15%"));
