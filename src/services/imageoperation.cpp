@@ -73,9 +73,10 @@ QString existingOr(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
-// A photo read for the 1000-pixel thumbnail cache: shrunk while decoding
-// (JPEG DCT scaling) instead of decoding all 24 megapixels first; null when
-// it cannot be read.
+// A photo read for the 1000-pixel thumbnail cache, scaled to fit 1000 pixels
+// with the fast transformation; null when it cannot be read. A JPEG is
+// shrunk while decoding (DCT scaling by 2, 4 or 8, as far as the result
+// stays at least that large) instead of decoding all 24 megapixels first.
 QImage decodeWebViewBase(const QString &photoPath)
 {
     QFile file(photoPath);
@@ -85,10 +86,24 @@ QImage decodeWebViewBase(const QString &photoPath)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
-    if (full.isValid())
-        reader.setScaledSize(full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
+    if (full.isValid()) {
+        const QSize fit = full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
+        QSize decoded = fit;
+        if (reader.format() == "jpeg") {
+            // The decoder's own sizes; asking for one of them leaves nothing
+            // to resample afterwards.
+            for (int factor : {8, 4, 2, 1}) {
+                const QSize reduced((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
+                if (reduced.width() >= fit.width() && reduced.height() >= fit.height()) {
+                    decoded = reduced;
+                    break;
+                }
+            }
+        }
+        reader.setScaledSize(decoded);
+    }
     QImage base = reader.read();
-    if (!base.isNull() && !full.isValid())
+    if (!base.isNull())
         base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     return base;
 }
