@@ -6,6 +6,7 @@
 #include "sortingfixture.h"
 #include "separatethread.h"
 #include "sortingrun.h"
+#include "sortingwindow.h"
 #include "testenv.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
@@ -540,15 +541,19 @@ private slots:
     }
 
     // The jobs report by slot name: every name they call exists on the run
-    // with the arguments they pass.
+    // with the arguments they pass, and on every sorting window as well.
     void workerReplySlots()
     {
         QByteArrayList signatures = ThumbnailThread::replySignatures();
         for (int type = 1; type <= 7; ++type)
             signatures << SeparateThread::replySignature(type);
-        for (const QByteArray &signature : qAsConst(signatures))
-            QVERIFY2(SortingRun::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(signature)) >= 0,
-                     signature.constData());
+        for (const QMetaObject *owner : {&SortingRun::staticMetaObject, &SortingWindow::staticMetaObject}) {
+            for (const QByteArray &signature : qAsConst(signatures)) {
+                const int slot = owner->indexOfSlot(QMetaObject::normalizedSignature(signature));
+                QVERIFY2(slot >= 0 && owner->method(slot).access() == QMetaMethod::Public,
+                         qPrintable(owner->className() + QStringLiteral(" ") + signature));
+            }
+        }
         QVERIFY(SeparateThread::replySignature(8).isEmpty());
     }
 
