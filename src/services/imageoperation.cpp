@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTransform>
 
+#include <memory>
+
 namespace {
 
 // Only this much of a file is searched for the orientation tag; cameras write
@@ -73,6 +75,19 @@ QString existingOr(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
+// A reader on `file`, opened here, that decides the format from the content
+// only (photos often carry the wrong suffix) and leaves the EXIF orientation
+// alone; null when the file cannot be opened.
+std::unique_ptr<QImageReader> contentReader(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto reader = std::make_unique<QImageReader>(&file);
+    reader->setDecideFormatFromContent(true);
+    reader->setAutoTransform(false);
+    return reader;
+}
+
 // A photo read for the 1000-pixel thumbnail cache, scaled to fit 1000 pixels
 // with the fast transformation; null when it cannot be read. A JPEG is
 // shrunk while decoding (DCT scaling by 2, 4 or 8, as far as the result
@@ -80,16 +95,14 @@ QString existingOr(const QString &path)
 QImage decodeWebViewBase(const QString &photoPath)
 {
     QFile file(photoPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QImageReader> reader = contentReader(file);
+    if (!reader)
         return QImage();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    const QSize full = reader.size();
+    const QSize full = reader->size();
     if (full.isValid()) {
         const QSize fit = full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
         QSize decoded = fit;
-        if (reader.format() == "jpeg") {
+        if (reader->format() == "jpeg") {
             // The decoder's own sizes; asking for one of them leaves nothing
             // to resample afterwards.
             for (int factor : {8, 4, 2, 1}) {
@@ -100,9 +113,9 @@ QImage decodeWebViewBase(const QString &photoPath)
                 }
             }
         }
-        reader.setScaledSize(decoded);
+        reader->setScaledSize(decoded);
     }
-    QImage base = reader.read();
+    QImage base = reader->read();
     if (!base.isNull())
         base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     return base;
@@ -373,14 +386,8 @@ QImage ImageOperation::loadImageFile(QString path)
     if (path.isEmpty())
         return QImage();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    // Reading from the device (no file name) makes the reader decide the
-    // format from the content only: photos often carry the wrong suffix.
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return reader.read();
+    const std::unique_ptr<QImageReader> reader = contentReader(file);
+    return reader ? reader->read() : QImage();
 }
 
 QImage ImageOperation::getSquareImage(QImage image)
@@ -455,14 +462,12 @@ QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString 
         return missingCache->scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
     }
     QFile file(fromCache ? cached : existingOr(photoPath));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QImageReader> reader = contentReader(file);
+    if (!reader)
         return QImage();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    const QSize full = reader.size();
+    const QSize full = reader->size();
     if (!full.isValid()) {
-        QImage base = reader.read();
+        QImage base = reader->read();
         if (!fromCache)
             base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
         *baseSize = base.size();
@@ -471,8 +476,8 @@ QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString 
     // The decoder shrinks by up to eight while decoding: for a thumbnail a
     // fraction of the work of the whole picture.
     *baseSize = fromCache ? full : full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
-    reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio));
-    return reader.read();
+    reader->setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio));
+    return reader->read();
 }
 
 QImage ImageOperation::getMarkedThumb(QImage image, QRect mark, int size, bool isEllipse,
