@@ -4,6 +4,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "exportn8result.h"
 #include "fajiandialog.h"
 #include "formbody.h"
 #include "globals.h"
@@ -187,8 +188,11 @@ QWidget *SelectTool::openTool(int id)
         window->setMode(QStringLiteral("样后分件管理"));
         return window;
     }
-    case 7: // ExportN8Result: showTool, then setMode("N8分件").
-        return nullptr;
+    case 7: {
+        ExportN8Result *window = showTool(new ExportN8Result);
+        window->setMode(QStringLiteral("N8分件"));
+        return window;
+    }
     default:
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("请选择一个工具"));
         return nullptr;
