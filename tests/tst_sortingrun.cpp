@@ -240,28 +240,78 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
     }
 
-    // Sorting an order again the same day renumbers its product folders; a
-    // press while the run goes is refused and costs the report nothing.
-    void secondRunSameDay()
+    // Sorting an order again the same day into the same folder: each product
+    // folder that exists gets a numbered sibling (1 on the second sort, 2 on
+    // the third), and the children of a set go inside the folder their parent
+    // got in that sort, under their own names. A press while the run goes is
+    // refused and costs the report nothing.
+    void sortedAgain_data()
     {
+        QTest::addColumn<int>("tool");
+        for (int tool : {0, 2})
+            QTest::newRow(tool == 0 ? "design" : "N8 export") << tool;
+    }
+    void sortedAgain()
+    {
+        QFETCH(int, tool);
+        const SortingVariant variant = tool == 0 ? SortingVariant::design() : SortingVariant::n8Export();
+        QMap<QString, QJsonObject> goods = m_goods;
+        // A home-made set and an outside one, each with a record of its own
+        // and a child; order A's sets have none (their "parentid" is not "0").
+        goods.insert(QStringLiteral("PS"), json(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"51","goodname":"相册","goodtypename":"相册类","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"1","factoryname":"本店","picpath":"a.jpg",
+                 "son_good":[{"id":"61","goodname":"内页","goodtypename":"页","goodamount":"2","picpath":"b.jpg"}]},
+                {"id":"52","goodname":"框","goodtypename":"框类","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"c.JPG",
+                 "son_good":[{"id":"62","goodname":"小框","goodtypename":"框类","goodamount":"3","picpath":"a.jpg"}]}]}})"));
         BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingVariant::design());
+        SortingFixture::serveSortingActions(backend.server(), goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PS", "KS", m_orders + "/A/")};
+        SortingRun run(orders, variant);
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
             QVERIFY(run.start());
             QVERIFY(!run.start());
             QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
             QVERIFY(finished.wait(30000));
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
+            QCOMPARE(finished.last().at(3).toInt(), 0);
         }
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        const QString day = m_out + "/" + today();
+        const QString orderA = day + "/KA-服务1 张三 快递/";
         QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));
+        QVERIFY(QFile::exists(orderA + "本店/相册 (2) KA " + kDetails + "/a.jpg"));
         QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 (1) 框类 2/c.JPG"));
-        QVERIFY(QFile::exists(orderA + "工厂B KA " + kDetails + "/小卡 (1)/b.jpg"));
+        // The set without a record of its own: a numbered set folder, the child inside.
+        const QString setA = orderA + "工厂B KA " + kDetails + "/";
+        QCOMPARE(QDir(setA).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"套装 (1) 套装类 1", "套装 (2) 套装类 1", "套装 套装类 1"}));
+        for (const QString &set : {"套装 套装类 1/", "套装 (1) 套装类 1/", "套装 (2) 套装类 1/"})
+            QCOMPARE(QDir(setA + set).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                     QStringList({"小卡 卡 1"}));
+        QVERIFY(QFile::exists(setA + "套装 (2) 套装类 1/小卡 卡 1/b.jpg"));
         QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
+
+        // Sets with records of their own: the children follow their parent's number.
+        const QString orderS = day + "/KS-服务1 张三 快递/";
+        const QString album = QStringLiteral(" KS ") + kDetails + "/";
+        QCOMPARE(QDir(orderS + "本店").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"相册 (1)" + album.chopped(1), "相册 (2)" + album.chopped(1), "相册" + album.chopped(1)}));
+        for (const QString &level : {"相册" + album, "相册 (1)" + album, "相册 (2)" + album}) {
+            QVERIFY2(QFile::exists(orderS + "本店/" + level + "a.jpg"), qPrintable(level));
+            QVERIFY2(QFile::exists(orderS + "本店/" + level + "内页 页 2/b.jpg"), qPrintable(level));
+        }
+        const QString outside = orderS + "外厂 KS " + kDetails + "/";
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"框 (1) 框类 1", "框 (2) 框类 1", "框 框类 1"}));
+        for (const QString &level : {"框 框类 1/", "框 (1) 框类 1/", "框 (2) 框类 1/"}) {
+            QCOMPARE(QDir(outside + level).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                     QStringList({"c.JPG", "小框 框类 3"}));
+            QVERIFY2(QFile::exists(outside + level + "小框 框类 3/a.jpg"), qPrintable(level));
+        }
     }
 
     // One order through each tool's run: what the tool asks, which folders
@@ -486,43 +536,37 @@ private slots:
         QVERIFY(SeparateThread::replySignature(8).isEmpty());
     }
 
-    // Two barcode downloads at once each write their own file, complete and closed.
+    // Two barcode downloads at once each write their own file, whole.
     void barcodeDownloads()
     {
+        const QByteArray one = SortingFixture::barcodeBytes(QSize(400, 100));
+        const QByteArray two = SortingFixture::barcodeBytes(QSize(40, 10));
         BackendFixture backend;
-        backend->setHandler([](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
-            const QByteArray body = r.query.value("order_photo_id").toUtf8().repeated(20000);
-            return BackendServer::Reply::bytes(body, "image/jpeg").withDelay(r.query.value("order_photo_id") == "1" ? 150 : 0);
+        backend->setHandler([&](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const bool first = r.query.value("order_photo_id") == "1";
+            return BackendServer::Reply::bytes(first ? one : two, "image/jpeg").withDelay(first ? 150 : 0);
         });
         QNetworkAccessManager manager;
-        auto *one = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
-        auto *two = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
-        QSignalSpy first(one, &BarcodeDownload::finished);
-        QSignalSpy second(two, &BarcodeDownload::finished);
+        auto *download1 = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
+        auto *download2 = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
+        QSignalSpy first(download1, &BarcodeDownload::finished);
+        QSignalSpy second(download2, &BarcodeDownload::finished);
         QVERIFY(first.wait(10000));
         QVERIFY(second.count() == 1 || second.wait(10000));
         QCOMPARE(first.first().first().toBool(), true);
-        QCOMPARE(FileFixture::read(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
-        QCOMPARE(FileFixture::read(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
-
-        // A failed download leaves what arrived and says so.
-        auto *failed = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(BackendServer::unusedPort()),
-                                           m_out + "/3.jpg");
-        QSignalSpy third(failed, &BarcodeDownload::finished);
-        QVERIFY(third.wait(10000));
-        QCOMPARE(third.first().first().toBool(), false);
-        QVERIFY(QFile::exists(m_out + "/3.jpg"));
+        QCOMPARE(FileFixture::read(m_out + "/1.jpg"), one);
+        QCOMPARE(FileFixture::read(m_out + "/2.jpg"), two);
 
         // An answer without a length, ended by closing the connection: the
-        // file still gets every byte and is closed.
+        // file still gets every byte.
         QTcpServer plain;
         QVERIFY(plain.listen(QHostAddress::LocalHost));
-        connect(&plain, &QTcpServer::newConnection, this, [&plain] {
+        connect(&plain, &QTcpServer::newConnection, this, [&plain, one] {
             QTcpSocket *socket = plain.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, one] {
                 socket->readAll();
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n");
-                socket->write(QByteArray("4").repeated(30000));
+                socket->write(one);
                 socket->disconnectFromHost();
             });
         });
@@ -531,7 +575,78 @@ private slots:
         QSignalSpy fourth(unsized, &BarcodeDownload::finished);
         QVERIFY(fourth.wait(10000));
         QCOMPARE(fourth.first().first().toBool(), true);
-        QCOMPARE(FileFixture::read(m_out + "/4.jpg"), QByteArray("4").repeated(30000));
+        QCOMPARE(FileFixture::read(m_out + "/4.jpg"), one);
+    }
+
+    // An answer that is no picture is never saved as the barcode: the file
+    // stays as it was, an earlier barcode of the order included, and nothing
+    // half-written is left beside it.
+    void barcodeAnswersThatAreNoPicture_data()
+    {
+        QTest::addColumn<BackendServer::Reply>("reply");
+        QTest::addColumn<bool>("earlier");   // a barcode of an earlier sort is there
+        const QByteArray page = "<html><body>404 Not Found</body></html>";
+        BackendServer::Reply notFound = BackendServer::Reply::bytes(page, "text/html");
+        notFound.status = 404;
+        BackendServer::Reply failedPicture = BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg");
+        failedPicture.status = 500;
+        for (bool earlier : {false, true}) {
+            const QByteArray tag = earlier ? ", earlier barcode" : "";
+            QTest::newRow("404 page" + tag) << notFound << earlier;
+            QTest::newRow("500" + tag) << BackendServer::Reply::httpStatus(500) << earlier;
+            QTest::newRow("500 with a picture" + tag) << failedPicture << earlier;
+            QTest::newRow("error page, 200" + tag)
+                    << BackendServer::Reply::bytes("<html>系统繁忙</html>", "text/html") << earlier;
+            QTest::newRow("error text called a picture" + tag)
+                    << BackendServer::Reply::bytes("token error", "image/jpeg") << earlier;
+            QTest::newRow("connection closed" + tag) << BackendServer::Reply::closed() << earlier;
+        }
+    }
+    void barcodeAnswersThatAreNoPicture()
+    {
+        QFETCH(BackendServer::Reply, reply);
+        QFETCH(bool, earlier);
+        BackendFixture backend;
+        backend->setReply("getbarcodegen", reply);
+        const QString file = m_out + "/条形码.jpg";
+        const QByteArray before = SortingFixture::barcodeBytes(QSize(60, 20));
+        if (earlier)
+            QVERIFY(FileFixture::write(file, before));
+        QNetworkAccessManager manager;
+        auto *download = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", file);
+        QSignalSpy done(download, &BarcodeDownload::finished);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(QFile::exists(file), earlier);
+        if (earlier)
+            QCOMPARE(FileFixture::read(file), before);
+        QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), earlier ? 1 : 0);
+    }
+
+    // The download goes with whatever owns it, its manager first or not: a
+    // window closed while its barcode is on the way writes nothing and
+    // does not crash when the answer comes.
+    void barcodeDownloadClosedEarly()
+    {
+        BackendFixture backend;
+        backend->setReply("getbarcodegen",
+                          BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg").withDelay(300));
+        // Owned with its manager (children go in the order they were made:
+        // the manager first), or on its own while its manager goes.
+        for (bool owned : {true, false}) {
+            auto *owner = new QObject;
+            auto *manager = new QNetworkAccessManager(owner);
+            QPointer<BarcodeDownload> download =
+                    new BarcodeDownload(manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/条形码.jpg",
+                                        owned ? owner : nullptr);
+            QVERIFY(backend.waitForRequests("getbarcodegen", owned ? 1 : 2));
+            delete (owned ? owner : static_cast<QObject *>(manager));
+            QTest::qWait(600);
+            QVERIFY(download.isNull());
+            QVERIFY(!QFile::exists(m_out + "/条形码.jpg"));
+            if (!owned)
+                delete owner;
+        }
     }
 
     void refusals()

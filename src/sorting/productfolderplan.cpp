@@ -1,6 +1,10 @@
 #include "productfolderplan.h"
 
+#include "fileoperation.h"
 #include "sortingnames.h"
+
+#include <QDebug>
+#include <QDir>
 
 using SortingNames::safeComponent;
 using SortingNames::safeText;
@@ -50,13 +54,17 @@ ProductPhotoInfo ProductFolderPlan::productRecord(const Goods &goods, const Orde
         r.secoendpath = level(folder + QLatin1Char(' ') + K
                               + (goods.twoBlanks ? QStringLiteral("  ") : QStringLiteral(" ")) + details);
         r.suffixFlag = QStringLiteral("1");
+        r.numberedTail = D;
     } else {
         r.goodamount = g.goodAmount;
         r.firstpath = level(factory + D.chopped(1));
         r.secoendpath = level(folder + QLatin1Char(' ') + safeText(g.goodTypeName) + QLatin1Char(' ')
                               + safeText(g.goodAmount));
         r.suffixFlag = QStringLiteral("0");
+        r.numberedTail = QLatin1Char(' ') + safeText(g.goodTypeName) + QLatin1Char(' ') + safeText(g.goodAmount)
+                + QLatin1Char('/');
     }
+    r.numberedStem = safeText(r.label());
     return r;
 }
 
@@ -72,6 +80,8 @@ ProductPhotoInfo ProductFolderPlan::childRecord(const ProductPhotoInfo &parent, 
     r.picNames = child.picNames;
     r.firstpath = parent.firstpath;
     r.secoendpath = parent.secoendpath;
+    r.numberedStem = parent.numberedStem;
+    r.numberedTail = parent.numberedTail;
     QString third;
     if (folderIdSwitch == QLatin1String("1"))
         third = safeText(child.id) + QLatin1Char('#') + safeText(parentGoods.goodName) + QLatin1Char('_');
@@ -94,4 +104,55 @@ QList<ProductPhotoInfo> ProductFolderPlan::recordsFor(const Goods &goods, const 
             list << childRecord(own, goods.record, child, folderIdSwitch);
     }
     return list;
+}
+
+ProductFolders::ProductFolders(const QString &orderFolder, bool factoryLevel)
+    : m_orderFolder(orderFolder), m_factoryLevel(factoryLevel)
+{
+}
+
+QString ProductFolders::make(const ProductPhotoInfo &product, int position)
+{
+    if (product.secoendpath.isEmpty())
+        return QString();
+    const QString first = m_factoryLevel ? product.firstpath : QString();
+    const QString base = m_orderFolder + first;
+    qDebug() << "finalPath==" << position << "--" << base + product.secoendpath + product.thirdpath;
+    qDebug() << "firstpath==" << position << "--" << first;
+    qDebug() << "secoendpath==" << position << "--" << product.secoendpath;
+
+    // A product's own record settles its level; its children follow it in the
+    // plan and go inside. The children of a product without a record of its
+    // own settle the level with the first of them.
+    const QString planned = base + product.secoendpath;
+    QString level = m_levels.value(planned);
+    if (product.thirdpath.isEmpty() || level.isEmpty()) {
+        level = productLevel(base, product, position);
+        m_levels.insert(planned, level);
+    }
+    if (product.thirdpath.isEmpty())
+        return level;
+    const QString folder = level + product.thirdpath;
+    if (!FileOperation::isDirExist(folder))
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString ProductFolders::productLevel(const QString &base, const ProductPhotoInfo &product, int position) const
+{
+    const QString planned = base + product.secoendpath;
+    if (!FileOperation::isDirExist(planned)) {
+        QDir().mkpath(planned);
+        return planned;
+    }
+    if (position > kLastNumberedPosition)
+        return planned;
+    for (int k = 1;; ++k) {
+        const QString candidate = base + product.numberedLevel(k);
+        qDebug() << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
+        if (!FileOperation::isDirExist(candidate)) {
+            QDir().mkpath(candidate);
+            return candidate;
+        }
+    }
 }

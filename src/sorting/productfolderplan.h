@@ -4,6 +4,7 @@
 #include "ordergoodsinfo.h"
 #include "productphotoinfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,35 @@ public:
     // The order folder name: K-服务S N P (P the pickup label).
     static QString orderFolderName(const QString &orderPayForKey, const QString &serviceTimes,
                                    const QString &customerNames, const QString &pickupType);
+};
+
+// The product folders of one order as one sort makes them, record by record
+// in plan order. A product folder that exists already (the order was sorted
+// into the same save folder before) gets the first free numbered name beside
+// it; a child product always lands inside the folder its parent got in this
+// sort, under its own name.
+class ProductFolders
+{
+public:
+    // `orderFolder` ends with "/"; without `factoryLevel` the records'
+    // firstpath is left out (the shops that sort the special way).
+    ProductFolders(const QString &orderFolder, bool factoryLevel);
+
+    // Makes the folder of the record at plan position `position` (with its
+    // missing parents) and returns it, ending with "/". A record without a
+    // product level gets no folder: an empty text. From position 500 on a
+    // product folder that exists is used as it is.
+    QString make(const ProductPhotoInfo &product, int position);
+
+    static constexpr int kLastNumberedPosition = 499;
+
+private:
+    QString productLevel(const QString &base, const ProductPhotoInfo &product, int position) const;
+
+    QString m_orderFolder;
+    bool m_factoryLevel;
+    // Product level as planned -> as made by this sort.
+    QHash<QString, QString> m_levels;
 };
 
 #endif // PRODUCTFOLDERPLAN_H

@@ -20,6 +20,17 @@ struct ProductPhotoInfo
     QString secoendpath;
     QString thirdpath;
     QString suffixFlag;
+    // The product folder level (secoendpath) numbered k is numberedStem + " (k)"
+    // + numberedTail: the name a sort gives it when the order was sorted into
+    // the same folder before. A child's are its parent's, so that a child
+    // always lands inside its parent's folder of the same sort.
+    QString numberedStem;
+    QString numberedTail;
+
+    QString numberedLevel(int k) const
+    {
+        return numberedStem + QStringLiteral(" (") + QString::number(k) + QLatin1Char(')') + numberedTail;
+    }
 
     // The product's name in reports: its folder name, or its name for a child.
     QString label() const { return productFolderName.isEmpty() ? goodname : productFolderName; }

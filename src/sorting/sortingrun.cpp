@@ -479,45 +479,15 @@ void SortingRun::startProductStep()
     SeparateMessage local;
     local.orderLabel = m_order.row.orderPayForKey;
     m_productStepDone = false;
-    const QString orderFolder = m_order.orderFolder;
     const QString finished = m_order.source(OrderFolderTree::finished);
+    ProductFolders folders(m_order.orderFolder, !m_order.specialMode());
 
     for (int i = 0; i < m_productPhotoList.size(); ++i) {
         const ProductPhotoInfo &product = m_productPhotoList.at(i);
-        const QString first = m_order.specialMode() ? QString() : product.firstpath;
         const QString label = product.label();
-        if (product.secoendpath.isEmpty())
+        const QString folder = folders.make(product, i);
+        if (folder.isEmpty())
             continue;
-        QString folder = orderFolder + first + product.secoendpath + product.thirdpath;
-        qDebug() << "finalPath==" << i << "--" << folder;
-        qDebug() << "firstpath==" << i << "--" << first;
-        qDebug() << "secoendpath==" << i << "--" << product.secoendpath;
-        if (!FileOperation::isDirExist(folder)) {
-            // With all missing parents: a child product's folder lies below
-            // its parent's, which may have no record of its own.
-            QDir().mkpath(folder);
-        } else if (i <= 499) {
-            for (int k = 1;; ++k) {
-                QString candidate;
-                if (product.suffixFlag == QLatin1String("1"))
-                    candidate = orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
-                            + QString::number(k) + QStringLiteral(")") + product.nameSuffix;
-                else
-                    candidate = orderFolder + first + SortingNames::safeText(label) + QStringLiteral(" (")
-                            + QString::number(k) + QStringLiteral(") ") + SortingNames::safeText(product.goodtype)
-                            + QLatin1Char(' ') + SortingNames::safeText(product.goodamount) + QLatin1Char('/');
-                // A child of an outside factory's product has no name suffix: its
-                // photos still go into a folder, not beside it.
-                if (!candidate.endsWith(QLatin1Char('/')))
-                    candidate += QLatin1Char('/');
-                qDebug() << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
-                if (!FileOperation::isDirExist(candidate)) {
-                    QDir().mkpath(candidate);
-                    folder = candidate;
-                    break;
-                }
-            }
-        }
         qDebug() << "要复制照片的产品：" << folder;
         qDebug() << product.picNames;
         if (product.picNames.isEmpty()) {
