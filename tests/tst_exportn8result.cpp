@@ -66,27 +66,10 @@ class TstExportN8Result : public QObject
         return out;
     }
 
-    // A selection of a hundred 4 MB layouts: an export of it takes a while.
-    bool writeBigSelection()
-    {
-        m_bigRelative = QStringLiteral("0600-Big");
-        const QString result = m_root + "/N8/选版服务器/[已选]" + m_bigRelative + "/选版结果/";
-        QByteArray layout(4 << 20, 'x');
-        bool ok = FileFixture::write(result + "选版.ok", "ok") && FileFixture::write(result + "000.psd", layout);
-        for (int i = 1; ok && i < 100; ++i)
-            ok = QFile::link(result + "000.psd", result + QString("%1.psd").arg(i, 3, 10, QLatin1Char('0')));
-        return ok;
-    }
-
 private slots:
     void initTestCase()
     {
         TestEnv::init();
-        QVERIFY(m_dir.isValid());
-        m_root = m_dir.filePath(QStringLiteral("share"));
-        QVERIFY(F::writeSelection(m_root, QStringLiteral("0512-Li")));
-        QVERIFY(F::writeOrderFolder(m_root, QStringLiteral("A")));
-        QVERIFY(writeBigSelection());
         g_storeIds = QStringList{"10", "20"};
         g_storeNames = QStringList{"一店", "二店"};
         g_shopId = QStringLiteral("S1");
@@ -95,6 +78,12 @@ private slots:
         g_uid = QStringLiteral("U9");
         g_n8IsDownloadAll = QStringLiteral("0");
         g_n8BigImg = QStringLiteral("0");
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.filePath(QStringLiteral("share"));
+        m_bigRelative = QStringLiteral("0600-Big");
+        QVERIFY(F::writeLargeSelection(m_root, m_bigRelative));
+        QVERIFY(F::writeSelection(m_root, QStringLiteral("0512-Li")));
+        QVERIFY(F::writeOrderFolder(m_root, QStringLiteral("A")));
     }
 
     void init() { AppMessageBox::clearCalls(); }
@@ -284,7 +273,7 @@ private slots:
         QVERIFY2(files.size() < 100, qPrintable(QString::number(files.size())));
         for (const QString &f : files) {
             QVERIFY2(f.endsWith(".psd") && f.size() == 7, qPrintable(f));
-            QCOMPARE(QFileInfo(result + f).size(), qint64(4 << 20));
+            QCOMPARE(QFileInfo(result + f).size(), F::largeLayoutSize());
         }
     }
 };

@@ -39,24 +39,20 @@ public:
     QList<QJsonObject> messages;
     N8thread *stopAtFirstCopy = nullptr;
 
-    QStringList alerts() const
+    // The texts of the messages of one type: "alert" of "update_msg",
+    // "message" of "all_finish".
+    QStringList texts(const char *type) const
     {
-        QStringList texts;
+        const bool update = qstrcmp(type, "update_msg") == 0;
+        QStringList found;
         for (const QJsonObject &m : messages) {
-            if (m.value(QStringLiteral("type")).toString() == QStringLiteral("update_msg"))
-                texts << m.value(QStringLiteral("alert")).toString();
+            if (m.value(QStringLiteral("type")).toString() == QLatin1String(type))
+                found << m.value(update ? QStringLiteral("alert") : QStringLiteral("message")).toString();
         }
-        return texts;
+        return found;
     }
-    QStringList reports() const
-    {
-        QStringList texts;
-        for (const QJsonObject &m : messages) {
-            if (m.value(QStringLiteral("type")).toString() == QStringLiteral("all_finish"))
-                texts << m.value(QStringLiteral("message")).toString();
-        }
-        return texts;
-    }
+    QStringList alerts() const { return texts("update_msg"); }
+    QStringList reports() const { return texts("all_finish"); }
 
 public slots:
     void slt_exportN8Result(QJsonObject objc)
@@ -262,16 +258,7 @@ private slots:
     void stopInTheMiddle()
     {
         const QString relative = QStringLiteral("0600-Big");
-        const QString result = m_root + "/N8/选版服务器/[已选]" + relative + "/选版结果/";
-        QByteArray layout(4 << 20, Qt::Uninitialized);
-        for (int i = 0; i < layout.size(); ++i)
-            layout[i] = char(i % 253);
-        QVERIFY(FileFixture::write(result + "选版.ok", "ok"));
-        QVERIFY(FileFixture::write(result + "000.psd", layout));
-        // Many large layouts, cheap to make: links to one file.
-        for (int i = 1; i < 100; ++i)
-            QVERIFY(QFile::link(result + "000.psd", result + QString("%1.psd").arg(i, 3, 10, QLatin1Char('0'))));
-
+        QVERIFY(F::writeLargeSelection(m_root, relative));
         g_n8IsDownloadAll = QStringLiteral("0");
         ExportOwner owner;
         N8thread worker(&owner, nullptr);
@@ -292,7 +279,7 @@ private slots:
         QVERIFY2(files.size() < 100, qPrintable(QString::number(files.size())));
         for (const QString &f : files) {
             QVERIFY2(QRegularExpression("^\\d{3}\\.psd$").match(f).hasMatch(), qPrintable(f));
-            QCOMPARE(QFileInfo(orderFolder(m_out, "A") + "选版结果/" + f).size(), qint64(layout.size()));
+            QCOMPARE(QFileInfo(orderFolder(m_out, "A") + "选版结果/" + f).size(), F::largeLayoutSize());
         }
     }
 };

@@ -8,10 +8,6 @@
 class N8thread;
 class N8WorkerLink;
 
-namespace Ui {
-class ExportN8Result;
-}
-
 // The N8 export window (launcher tool 7, mode "N8分件"): search orders as the
 // sorting windows do, each row with its paths on the N8 server, tick them,
 // choose a folder, and the start button has the window's N8 worker copy the
@@ -23,9 +19,18 @@ class ExportN8Result;
 // start button exports instead of starting that chain. The one worker lives
 // as long as the window and reports through a link that closing cuts, so
 // nothing it still sends reaches a closed window.
+namespace Ui {
+class ExportN8Result;
+}
+
 class ExportN8Result : public SortingForm<Ui::ExportN8Result>
 {
     Q_OBJECT
+public slots:
+    // The worker's messages: "update_msg" (a progress text) and "all_finish"
+    // (the HTML report, at the end).
+    void slt_exportN8Result(QJsonObject msgObjc);
+
 public:
     explicit ExportN8Result(QWidget *parent = nullptr);
     ~ExportN8Result() override;
@@ -33,11 +38,6 @@ public:
     N8thread *n8Thread() const { return m_n8Thread; }
     // An export or a sorting run is under way.
     bool isSeparating() const;
-
-public slots:
-    // The worker's messages: "update_msg" (a progress text) and "all_finish"
-    // (the HTML report, at the end).
-    void slt_exportN8Result(QJsonObject msgObjc);
 
 protected:
     void startSorting() override;

@@ -30,9 +30,6 @@ const QString kRed = QStringLiteral("<br><font color=\"#ff0000\">");
 const QString kGreen = QStringLiteral("<br><font color=\"#669900\">");
 const QString kPlain = QStringLiteral("<br>");
 
-const QString kResultFolder = QStringLiteral("选版结果");
-const QString kDesignSyncSuffix = QStringLiteral("_待N8设计同步用数据");
-
 // What a shop that exports the selection's pictures only ("n8isdownloadall"
 // "0") takes of it.
 bool isPictureSuffix(const QString &fileName)
@@ -119,7 +116,7 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
         line(kRed, QStringLiteral("</font> N8选版未完成或与本机不在同一局域网"));
         return;
     }
-    const QString resultSource = selected + QLatin1Char('\\') + kResultFolder;
+    const QString resultSource = selected + QStringLiteral("\\选版结果");
     const QString resultFound = PathUtil::findExisting(resultSource);
     if (resultFound.isEmpty() || !QFileInfo(resultFound).isDir()
         || QDir(resultFound).entryList({QStringLiteral("*.ok")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
@@ -141,7 +138,7 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
         return;
     }
 
-    const QString resultFolder = orderFolder + QLatin1Char('/') + kResultFolder;
+    const QString resultFolder = orderFolder + QStringLiteral("/选版结果");
     bool resultCopied = false;
     if (FileOperation::makeDir(resultFolder)) {
         copyOk = true;
@@ -158,12 +155,12 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
     const bool withDesignSync = g_n8IsDownloadAll == QLatin1String("1");
     bool designSyncCopied = false;
     if (withDesignSync) {
-        const QString R = order.n8RelativePath;
-        const QString source = selected + QLatin1Char('/') + R + kDesignSyncSuffix;
-        const QString target = orderFolder + QLatin1Char('/') + R + kDesignSyncSuffix;
+        const QString designSync = order.n8RelativePath + QStringLiteral("_待N8设计同步用数据");
+        const QString source = selected + QLatin1Char('/') + designSync;
+        const QString target = orderFolder + QLatin1Char('/') + designSync;
         if (!FileOperation::isDirExist(source)) {
             line(kPlain, QStringLiteral("</font> N8路径下没有 待N8设计同步用数据 文件夹"));
-        } else if (!staysBelow(R) || !FileOperation::makeDir(target)) {
+        } else if (!staysBelow(designSync) || !FileOperation::makeDir(target)) {
             line(kPlain, QStringLiteral("</font> 创建 待N8设计同步用数据 导出目录失败，请检查权限"));
         } else {
             copyOk = true;

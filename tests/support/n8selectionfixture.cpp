@@ -45,6 +45,24 @@ bool writeSelection(const QString &root, const QString &relative, bool finished,
     return ok;
 }
 
+qint64 largeLayoutSize()
+{
+    return 4 << 20;
+}
+
+bool writeLargeSelection(const QString &root, const QString &relative)
+{
+    const QString result = root + QStringLiteral("/N8/选版服务器/[已选]") + relative + QStringLiteral("/选版结果/");
+    QByteArray layout(int(largeLayoutSize()), Qt::Uninitialized);
+    for (int i = 0; i < layout.size(); ++i)
+        layout[i] = char(i % 253);
+    bool ok = FileFixture::write(result + QStringLiteral("选版.ok"), "ok")
+        && FileFixture::write(result + QStringLiteral("000.psd"), layout);
+    for (int i = 1; ok && i < 100; ++i)
+        ok = QFile::link(result + QStringLiteral("000.psd"), result + QStringLiteral("%1.psd").arg(i, 3, 10, QLatin1Char('0')));
+    return ok;
+}
+
 bool writeOrderFolder(const QString &root, const QString &key)
 {
     const QString finished = root + QStringLiteral("/orders/") + key + QStringLiteral("/成品/");

@@ -26,6 +26,11 @@ QByteArray finishedBytes(const QString &name);
 // The selection of order folder `relative` (and, with `designSync`, N8's
 // design-sync folder beside it); `finished` selection: with its ".ok" marker.
 bool writeSelection(const QString &root, const QString &relative, bool finished = true, bool designSync = true);
+// A finished selection of a hundred 4 MB layouts "000.psd" ... "099.psd"
+// (links to one file, cheap to make), long enough to copy that an export
+// can be stopped in its middle.
+bool writeLargeSelection(const QString &root, const QString &relative);
+qint64 largeLayoutSize();
 // An order's photo folder "<root>/orders/<key>/" with finished photos.
 bool writeOrderFolder(const QString &root, const QString &key);
 
