@@ -16,6 +16,7 @@
 #include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
+#include "windowreplies.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -28,6 +29,7 @@ SelectTool::SelectTool(QList<ShopInfo> shops, QWidget *parent)
     , ui(new Ui::SelectTool)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     setWindowTitle(QStringLiteral("选择工具"));
     toolGroup = new QButtonGroup(this);
     toolGroup->addButton(ui->importPicRadio, 4);
@@ -238,6 +240,9 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
 
 void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
 {
+    // A check that ends after the launcher closed opens nothing.
+    if (WindowReplies::isClosed(this))
+        return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {
         AppMessageBox::information(nullptr, QStringLiteral("温馨提示"),
