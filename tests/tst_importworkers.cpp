@@ -149,6 +149,17 @@ private slots:
         QVERIFY(receiver.imported.contains(order + "试拍视频/clip.mp4"));
         QVERIFY(receiver.imported.contains(clip));
         QVERIFY(!QFile::exists(order + "照片/x.jpg"));
+
+        // A different photo already stored under the name stays: the new one
+        // takes the next free name, with its thumbnails.
+        QVERIFY(FileFixture::write(order + "照片/P.jpg", "an earlier photo"));
+        receiver.imported.clear();
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), 0, &receiver));
+        QVERIFY(pool.waitForDone(60000));
+        QTRY_COMPARE(receiver.imported.size(), 1);
+        QCOMPARE(FileFixture::read(order + "照片/P.jpg"), QByteArray("an earlier photo"));
+        QCOMPARE(QImageReader(order + "照片/P(1).jpg").size(), QSize(800, 1200));
+        QVERIFY(QFile::exists(order + "thumbnail/P(1).jpg"));
     }
 };
 

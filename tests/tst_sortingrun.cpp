@@ -557,43 +557,37 @@ private slots:
         QVERIFY(SeparateThread::replySignature(8).isEmpty());
     }
 
-    // Two barcode downloads at once each write their own file, complete and closed.
+    // Two barcode downloads at once each write their own file, whole.
     void barcodeDownloads()
     {
+        const QByteArray one = SortingFixture::barcodeBytes(QSize(400, 100));
+        const QByteArray two = SortingFixture::barcodeBytes(QSize(40, 10));
         BackendFixture backend;
-        backend->setHandler([](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
-            const QByteArray body = r.query.value("order_photo_id").toUtf8().repeated(20000);
-            return BackendServer::Reply::bytes(body, "image/jpeg").withDelay(r.query.value("order_photo_id") == "1" ? 150 : 0);
+        backend->setHandler([&](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const bool first = r.query.value("order_photo_id") == "1";
+            return BackendServer::Reply::bytes(first ? one : two, "image/jpeg").withDelay(first ? 150 : 0);
         });
         QNetworkAccessManager manager;
-        auto *one = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
-        auto *two = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
-        QSignalSpy first(one, &BarcodeDownload::finished);
-        QSignalSpy second(two, &BarcodeDownload::finished);
+        auto *download1 = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
+        auto *download2 = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
+        QSignalSpy first(download1, &BarcodeDownload::finished);
+        QSignalSpy second(download2, &BarcodeDownload::finished);
         QVERIFY(first.wait(10000));
         QVERIFY(second.count() == 1 || second.wait(10000));
         QCOMPARE(first.first().first().toBool(), true);
-        QCOMPARE(FileFixture::read(m_out + "/1.jpg"), QByteArray("1").repeated(20000));
-        QCOMPARE(FileFixture::read(m_out + "/2.jpg"), QByteArray("2").repeated(20000));
-
-        // A failed download leaves what arrived and says so.
-        auto *failed = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(BackendServer::unusedPort()),
-                                           m_out + "/3.jpg");
-        QSignalSpy third(failed, &BarcodeDownload::finished);
-        QVERIFY(third.wait(10000));
-        QCOMPARE(third.first().first().toBool(), false);
-        QVERIFY(QFile::exists(m_out + "/3.jpg"));
+        QCOMPARE(FileFixture::read(m_out + "/1.jpg"), one);
+        QCOMPARE(FileFixture::read(m_out + "/2.jpg"), two);
 
         // An answer without a length, ended by closing the connection: the
-        // file still gets every byte and is closed.
+        // file still gets every byte.
         QTcpServer plain;
         QVERIFY(plain.listen(QHostAddress::LocalHost));
-        connect(&plain, &QTcpServer::newConnection, this, [&plain] {
+        connect(&plain, &QTcpServer::newConnection, this, [&plain, one] {
             QTcpSocket *socket = plain.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, one] {
                 socket->readAll();
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n");
-                socket->write(QByteArray("4").repeated(30000));
+                socket->write(one);
                 socket->disconnectFromHost();
             });
         });
@@ -602,7 +596,78 @@ private slots:
         QSignalSpy fourth(unsized, &BarcodeDownload::finished);
         QVERIFY(fourth.wait(10000));
         QCOMPARE(fourth.first().first().toBool(), true);
-        QCOMPARE(FileFixture::read(m_out + "/4.jpg"), QByteArray("4").repeated(30000));
+        QCOMPARE(FileFixture::read(m_out + "/4.jpg"), one);
+    }
+
+    // An answer that is no picture is never saved as the barcode: the file
+    // stays as it was, an earlier barcode of the order included, and nothing
+    // half-written is left beside it.
+    void barcodeAnswersThatAreNoPicture_data()
+    {
+        QTest::addColumn<BackendServer::Reply>("reply");
+        QTest::addColumn<bool>("earlier");   // a barcode of an earlier sort is there
+        const QByteArray page = "<html><body>404 Not Found</body></html>";
+        BackendServer::Reply notFound = BackendServer::Reply::bytes(page, "text/html");
+        notFound.status = 404;
+        BackendServer::Reply failedPicture = BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg");
+        failedPicture.status = 500;
+        for (bool earlier : {false, true}) {
+            const QByteArray tag = earlier ? ", earlier barcode" : "";
+            QTest::newRow("404 page" + tag) << notFound << earlier;
+            QTest::newRow("500" + tag) << BackendServer::Reply::httpStatus(500) << earlier;
+            QTest::newRow("500 with a picture" + tag) << failedPicture << earlier;
+            QTest::newRow("error page, 200" + tag)
+                    << BackendServer::Reply::bytes("<html>系统繁忙</html>", "text/html") << earlier;
+            QTest::newRow("error text called a picture" + tag)
+                    << BackendServer::Reply::bytes("token error", "image/jpeg") << earlier;
+            QTest::newRow("connection closed" + tag) << BackendServer::Reply::closed() << earlier;
+        }
+    }
+    void barcodeAnswersThatAreNoPicture()
+    {
+        QFETCH(BackendServer::Reply, reply);
+        QFETCH(bool, earlier);
+        BackendFixture backend;
+        backend->setReply("getbarcodegen", reply);
+        const QString file = m_out + "/条形码.jpg";
+        const QByteArray before = SortingFixture::barcodeBytes(QSize(60, 20));
+        if (earlier)
+            QVERIFY(FileFixture::write(file, before));
+        QNetworkAccessManager manager;
+        auto *download = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", file);
+        QSignalSpy done(download, &BarcodeDownload::finished);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(QFile::exists(file), earlier);
+        if (earlier)
+            QCOMPARE(FileFixture::read(file), before);
+        QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), earlier ? 1 : 0);
+    }
+
+    // The download goes with whatever owns it, its manager first or not: a
+    // window closed while its barcode is on the way writes nothing and
+    // does not crash when the answer comes.
+    void barcodeDownloadClosedEarly()
+    {
+        BackendFixture backend;
+        backend->setReply("getbarcodegen",
+                          BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg").withDelay(300));
+        // Owned with its manager (children go in the order they were made:
+        // the manager first), or on its own while its manager goes.
+        for (bool owned : {true, false}) {
+            auto *owner = new QObject;
+            auto *manager = new QNetworkAccessManager(owner);
+            QPointer<BarcodeDownload> download =
+                    new BarcodeDownload(manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/条形码.jpg",
+                                        owned ? owner : nullptr);
+            QVERIFY(backend.waitForRequests("getbarcodegen", owned ? 1 : 2));
+            delete (owned ? owner : static_cast<QObject *>(manager));
+            QTest::qWait(600);
+            QVERIFY(download.isNull());
+            QVERIFY(!QFile::exists(m_out + "/条形码.jpg"));
+            if (!owned)
+                delete owner;
+        }
     }
 
     void refusals()

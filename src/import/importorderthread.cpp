@@ -52,11 +52,11 @@ ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum typ
     m_n8Str2 = model->getN8Str2();
 }
 
-ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
+ImportOrderThread::ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent)
     : QThread(parent)
-    , deleteDir(order.orderPath)
+    , deleteDir(folder)
     , runMode(kDeleteMode)
-    , orderId(order.orderPhotoId)
+    , orderId(orderId)
     , m_workerCount(1)
 {
 }

@@ -5,6 +5,7 @@
 #include "importtype.h"
 #include "n8fileinfo.h"
 #include "orderfoldertree.h"
+// Only for the callers of the order-row constructor below.
 #include "orderinfo.h"
 
 #include <QList>
@@ -40,6 +41,10 @@ class ImportOrderThread : public QThread
     Q_OBJECT
 public:
     ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, QObject *parent = nullptr);
+    // Delete mode: removes the order's folder, reports deleteSucceed(orderId, folder).
+    ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent = nullptr);
+    // The same for an order row of the sorting and deletion windows (defined
+    // with OrderInfo, so the import knows nothing of those windows' records).
     ImportOrderThread(OrderInfo order, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 

@@ -62,13 +62,12 @@ bool copyTo(const QString &src, const QString &temp)
 
 // Renames a finished temporary file onto its final path: onto the existing
 // entry (whatever its letter case) when there is one and it may go, else
-// only while the name is free. A file that takes the place of another is on
-// the disk before the old one goes, so not even a power cut loses both.
+// only while the name is free.
 bool place(const QString &temp, const QString &target, bool mayReplace)
 {
     const QString existing = PathUtil::findExisting(target);
     if (!existing.isEmpty())
-        return mayReplace && Platform::syncFile(temp) && Platform::replaceFile(temp, existing);
+        return mayReplace && Platform::replaceFile(temp, existing);
     return Platform::renameNoReplace(temp, target);
 }
 
@@ -232,6 +231,11 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
 
     if (!chooseName(s, wanted))
         return fail(s.m_result.error.isEmpty() ? QStringLiteral("no free name") : s.m_result.error);
+    // A file that will take the place of another is on the disk before the
+    // old one goes, so not even a power cut loses both. (Done here, while
+    // the other workers go on, not when the files are placed.)
+    if (!syncReplacements(s))
+        return fail(QStringLiteral("not written to the disk"));
     s.m_result.status = kOpen;
     return s;
 }
@@ -304,6 +308,24 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         return true;
     }
     return false;
+}
+
+bool PhotoStore::syncReplacements(const Staged &s) const
+{
+    const QString name = s.m_result.name;
+    QList<QPair<QString, QString>> files{{s.m_serverTemp, m_options.tree.serverPath(m_folders.store) + name},
+                                         {s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished) + name}};
+    if (m_folders.hasThumbnails()) {
+        const QStringList thumbFolders{m_folders.thumb2250, m_folders.thumb1000, m_folders.thumb200};
+        for (int i = 0; i < s.m_thumbTemps.size(); ++i)
+            files.append({s.m_thumbTemps.at(i), m_options.tree.serverPath(thumbFolders.at(i)) + name});
+    }
+    for (const auto &file : qAsConst(files)) {
+        if (!file.first.isEmpty() && !PathUtil::findExisting(file.second).isEmpty()
+            && !Platform::syncFile(file.first))
+            return false;
+    }
+    return true;
 }
 
 PhotoStore::Result PhotoStore::commit(Staged &s)

@@ -134,6 +134,7 @@ private:
     static const Rule &kindRule(int kind);
 
     bool chooseName(Staged &staged, const QString &wanted);
+    bool syncReplacements(const Staged &staged) const;
     bool placeBackup(Staged &staged);
     bool placeServer(Staged &staged);
     void release(Staged &staged);

@@ -1,23 +1,29 @@
 #include "barcodedownload.h"
 
+#include "fileoperation.h"
+
+#include <QBuffer>
 #include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QUrl>
 
 BarcodeDownload::BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
                                  QObject *parent)
-    : QObject(parent), m_file(fileName)
+    : QObject(parent), m_fileName(fileName), m_existed(QFileInfo::exists(fileName))
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        qDebug() << "barcode file cannot be written" << fileName;
     QNetworkRequest request;
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     m_reply = manager->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &BarcodeDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &BarcodeDownload::onDownloadProgress);
     connect(m_reply, &QNetworkReply::finished, this, &BarcodeDownload::replyFinished);
+    // The manager deletes its replies when it goes: this one would never end.
+    connect(manager, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
 BarcodeDownload::~BarcodeDownload()
@@ -27,13 +33,32 @@ BarcodeDownload::~BarcodeDownload()
         m_reply->abort();
         m_reply->deleteLater();
     }
-    m_file.close();
+}
+
+bool BarcodeDownload::isImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
 }
 
 void BarcodeDownload::onReadyRead()
 {
-    if (m_file.isOpen())
-        m_file.write(m_reply->readAll());
+    if (!m_reply)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (m_tooLarge)
+        return;
+    if (m_data.size() + chunk.size() > kMaxBytes) {
+        m_tooLarge = true;
+        m_data.clear();
+        m_reply->abort();
+        return;
+    }
+    m_data += chunk;
 }
 
 void BarcodeDownload::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -41,13 +66,42 @@ void BarcodeDownload::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal
     qDebug() << "barcode download" << bytesReceived << bytesTotal;
 }
 
+QString BarcodeDownload::refusal() const
+{
+    if (m_tooLarge)
+        return QStringLiteral("answer too large");
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return QStringLiteral("HTTP ") + status.toString();
+    if (m_reply->error() != QNetworkReply::NoError)
+        return m_reply->errorString();
+    if (!isImage(m_data))
+        return QStringLiteral("not an image");
+    return QString();
+}
+
+bool BarcodeDownload::save()
+{
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_data) != m_data.size() || !file.commit()) {
+        qDebug() << "barcode file cannot be written" << m_fileName;
+        return false;
+    }
+    // A barcode of an earlier sorting of the order was hidden; its successor is too.
+    if (m_existed)
+        FileOperation::hideFile(m_fileName);
+    return true;
+}
+
 void BarcodeDownload::replyFinished()
 {
     onReadyRead();
-    const bool ok = m_reply->error() == QNetworkReply::NoError;
-    qDebug() << (ok ? "success" : "failed") << "barPath" << m_file.fileName();
-    m_file.flush();
-    m_file.close();
+    const QString why = refusal();
+    const bool ok = why.isEmpty() && save();
+    if (ok)
+        qDebug() << "success" << "barPath" << m_fileName;
+    else
+        qDebug() << "failed" << "barPath" << m_fileName << why;
     m_reply->deleteLater();
     m_reply = nullptr;
     emit finished(ok);

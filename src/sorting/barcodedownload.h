@@ -1,16 +1,20 @@
 #ifndef BARCODEDOWNLOAD_H
 #define BARCODEDOWNLOAD_H
 
-#include <QFile>
+#include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// One barcode GET written byte for byte into its own file (truncated at the
-// start, flushed and closed when the reply ends). Nobody waits for it; it
-// deletes itself when done, and goes with its parent otherwise.
+// One barcode GET saved into its own file. The file is written only when the
+// answer is a picture: an HTTP success whose bytes read as an image. An error
+// page, an HTTP error or a broken connection leaves the file as it was (an
+// earlier barcode of the order stays), and nothing half-written ever stands
+// under the file's name. Nobody waits for it; it deletes itself when done,
+// and goes with its parent or its manager otherwise.
 class BarcodeDownload : public QObject
 {
     Q_OBJECT
@@ -18,6 +22,12 @@ public:
     BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
                     QObject *parent = nullptr);
     ~BarcodeDownload() override;
+
+    // Bytes that read as an image by their content, whatever they are called.
+    static bool isImage(const QByteArray &bytes);
+
+    // A barcode is a few kilobytes; an answer larger than this is no barcode.
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
 signals:
     void finished(bool ok);
@@ -28,8 +38,16 @@ private slots:
     void replyFinished();
 
 private:
-    QFile m_file;
-    QNetworkReply *m_reply = nullptr;
+    // Why the answer is not saved; empty when it is a picture.
+    QString refusal() const;
+    bool save();
+
+    QString m_fileName;
+    bool m_existed = false;
+    QByteArray m_data;
+    bool m_tooLarge = false;
+    // The manager owns the reply and may go first.
+    QPointer<QNetworkReply> m_reply;
 };
 
 #endif // BARCODEDOWNLOAD_H

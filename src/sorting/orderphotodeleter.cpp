@@ -270,7 +270,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
     // Every folder at once, each on its own thread; the threads report back
     // queued, so everything below runs on this object's thread.
     for (const OrderInfo &order : p.toDelete) {
-        auto *worker = new ImportOrderThread(order, nullptr);
+        auto *worker = new ImportOrderThread(order.orderPhotoId, order.orderPath, nullptr);
         connect(worker, &ImportOrderThread::deleteSucceed, this, &OrderPhotoDeleter::updatedata);
         connect(worker, &QThread::finished, this, &OrderPhotoDeleter::workerFinished);
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -73,9 +73,9 @@ OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, cons
     return o;
 }
 
-QByteArray barcodeBytes()
+QByteArray barcodeBytes(const QSize &size)
 {
-    QImage image(40, 10, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -34,7 +34,7 @@ OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, cons
 void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder);
 
 // The barcode image the stand-in serves.
-QByteArray barcodeBytes();
+QByteArray barcodeBytes(const QSize &size = QSize(40, 10));
 
 // For the deletion mode: the shop's only photo root below `root`, the staff
 // member's phone, the stand-in accepting the phone code and the deletion
