@@ -1,6 +1,8 @@
 #include "backendfixture.h"
 #include "formbody.h"
 #include "globals.h"
+#include "orderinfo.h"
+#include "pathutil.h"
 #include "samplestudio.h"
 #include "sampletree.h"
 #include "testenv.h"
@@ -733,6 +735,12 @@ private slots:
         QString n8 = sorted.value(QStringLiteral("n8path")).toString();
         n8.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QVERIFY(QDir(n8 + QStringLiteral("/选版结果")).exists());
+        // Its finished N8 selection lies where the N8 export window looks for
+        // it, with the marker, the layouts, a text and sub-folders.
+        const QString selection = OrderInfo::fromOrderItem(sorted, OrderInfo::Source::N8Export).n8SelectedPath
+                + QStringLiteral("\\选版结果\\");
+        for (const char *name : {"选版.ok", "封面.jpg", "选版说明.txt", "内页/P04.jpg", "未入册照片/IMG_1009.JPG"})
+            QVERIFY2(QFileInfo(PathUtil::findExisting(selection + QString::fromUtf8(name))).isFile(), name);
 
         // A second run leaves what is there.
         const SampleTree::Result second = SampleTree::create(studio.data(), dir.path());

@@ -13,6 +13,7 @@
 #include "ordersearch.h"
 #include "orderresulttable.h"
 #include "sortingnames.h"
+#include "windowreplies.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ const QString kDeleteMode = QStringLiteral("批量删除");
 SortingWindow::SortingWindow(const SortingVariant &variant, QWidget *parent) : QDialog(parent)
 {
     m_run = new SortingRun(m_orderList, variant, this);
+    WindowReplies::dropOnClose(this);
 }
 
 SortingWindow::~SortingWindow()
