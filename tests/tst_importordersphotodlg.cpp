@@ -1317,13 +1317,13 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
 // window and its run as they were: the run imports every photo and says so.
 void TestImportOrdersPhotoDlg::closingDuringRunDeclined()
 {
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    a->setFileList0(makePhotos("a", 12));
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
-    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-    w.add({a});
     w.setType(0);
-    a->setFileList0(makePhotos("a", 12));
+    w.add({a});
     w.dlg->show();
     QPointer<SearchOrderWindow> search = openSearchWindow(w.dlg);
     QVERIFY(search);
