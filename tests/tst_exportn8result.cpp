@@ -223,6 +223,27 @@ private slots:
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
     }
 
+    // A long progress text (a long file name) leaves the window's width as
+    // it is.
+    void longProgressText()
+    {
+        ExportN8Result w;
+        w.show();
+        child<QWidget>(&w, "groupBox")->show();
+        child<QWidget>(&w, "label")->show();
+        QCoreApplication::processEvents();
+        const int width = w.width();
+        const int minimum = w.minimumSizeHint().width();
+        const QJsonObject progress{{"type", "update_msg"},
+                                   {"alert", "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后..."}};
+        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QLabel>(&w, "label")->text(), progress.value("alert").toString());
+        QVERIFY(child<QGroupBox>(&w, "groupBox")->minimumSizeHint().width() < width);
+        QCOMPARE(w.minimumSizeHint().width(), minimum);
+        QCOMPARE(w.width(), width);
+    }
+
     // Nothing starts without a ticked row or with a folder that is not
     // there; an empty field is refused too, not taken as the working folder.
     void refusals_data()
