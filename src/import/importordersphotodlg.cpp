@@ -68,18 +68,64 @@ importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     m_closing = true;
     m_run->stopAndWait();
+    closeSearchWindows();
     // The order-prefix caption and field are in no layout and have no parent.
     delete m_prefieOrderTitle;
     delete m_prefieOrderEdit;
 }
 
-// A closing window ends its run for good: the import stops after the files
-// in work and is waited for; nothing reports into the window afterwards.
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
 {
-    m_closing = true;
-    m_run->stopAndWait();
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void importOrdersPhotoDlg::reject()
+{
+    if (confirmClose())
+        QDialog::reject();
+}
+
+// A closing window ends its run for good: the import stops after the files
+// in work and is waited for, the back end learns what the order in work now
+// holds, and nothing reports into the window afterwards. The user is asked
+// first; "否" leaves the window and its run as they are.
+bool importOrdersPhotoDlg::confirmClose()
+{
+    if (m_closing)
+        return true;
+    if (isRunning()) {
+        QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
+        if (ImportOrderModel *order = m_run->orderInWork()) {
+            if (m_importType == ImportN8Dir)
+                text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(order->getOrderFolderName());
+            else
+                text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
+                            .arg(order->getOrderFolderName());
+        }
+        text += QStringLiteral("\n确定关闭吗？");
+        if (AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    }
+    m_closing = true;
+    m_run->stopAndReport();
+    closeSearchWindows();
+    return true;
+}
+
+// A search window hands its orders to this window only; without it, it
+// would stay open and do nothing.
+void importOrdersPhotoDlg::closeSearchWindows()
+{
+    for (const QPointer<SearchOrderWindow> &window : qAsConst(m_searchWindows)) {
+        if (window)
+            window->close();
+    }
+    m_searchWindows.clear();
 }
 
 bool importOrdersPhotoDlg::isRunning() const
@@ -160,6 +206,8 @@ void importOrdersPhotoDlg::addNewOrderBtnSlot()
     auto *window = new SearchOrderWindow(nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
+    m_searchWindows.removeAll(nullptr);
+    m_searchWindows.append(window);
     window->show();
 }
 
