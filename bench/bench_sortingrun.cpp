@@ -4,9 +4,11 @@
 // (the finished-photo folder and the two product folders), plus barcode,
 // picture info, the work-sheet thumbnails, order details and both sheets.
 //
-// The order comes two ways: as the import leaves it, with the 1000-pixel
-// thumbnails of "成品缩略图/", and with bare finished photos, whose work-sheet
-// thumbnails must be read from the 8 MB files themselves.
+// The order comes three ways: as the import leaves it, with the 1000-pixel
+// thumbnails of "成品缩略图/"; with that folder empty, so the run reads the
+// work-sheet thumbnails from the 8 MB files and writes the missing 1000-pixel
+// ones (timed until they are written too); and with bare finished photos and
+// no such folder, nothing to write.
 //
 // The peer, measured in the same run on the same files, is `cp` of the N
 // photos into three fresh folders: the bytes the run must write at least.
@@ -19,6 +21,7 @@
 #include "globals.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
+#include "thumbnailpreload.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -113,6 +116,7 @@ double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPho
     if (!run.start())
         return -1;
     loop.exec();
+    ThumbnailPreload::waitForCacheWrites();
     const double seconds = timer.nsecsElapsed() / 1e9;
     // Every photo in its three folders, and its work-sheet thumbnail.
     int photos = 0;
@@ -183,11 +187,15 @@ int main(int argc, char **argv)
         SortingFixture::serveSortingActions(backend.server(), {{QStringLiteral("P1"), goods}});
         QList<OrderInfo> orders{SortingFixture::order(QStringLiteral("P1"), QStringLiteral("K1"), order)};
 
-        for (const bool imported : {true, false}) {
-            if (!imported)
-                QDir(order + QStringLiteral("成品缩略图")).removeRecursively();
+        enum Thumbnails { Imported, Missing, NoFolder };
+        for (const Thumbnails thumbnails : {Imported, Missing, NoFolder}) {
+            const QString cache = order + QStringLiteral("成品缩略图");
             QVector<double> runTimes, copyTimes;
             for (int r = 0; r < runs; ++r) {
+                if (thumbnails != Imported)
+                    QDir(cache).removeRecursively();
+                if (thumbnails == Missing)
+                    QDir().mkpath(cache);
                 copyTimes << copyPeer(order + QStringLiteral("成品/"), names, dir.filePath(QStringLiteral("cp")), 3);
                 const double s = sortingRun(orders, dir.filePath(QStringLiteral("out")), n);
                 if (s < 0) {
@@ -197,8 +205,9 @@ int main(int argc, char **argv)
                 runTimes << s;
             }
             const double run = median(runTimes), cp = median(copyTimes);
-            std::printf("%8d %-18s %14.1f %14.1f %8.2f\n", n, imported ? "imported" : "bare finished", run * 1000 / n,
-                        cp * 1000 / n, run / cp);
+            const char *const kinds[] = {"imported", "thumbnails made", "bare finished"};
+            std::printf("%8d %-18s %14.1f %14.1f %8.2f\n", n, kinds[thumbnails], run * 1000 / n, cp * 1000 / n,
+                        run / cp);
             std::fflush(stdout);
         }
         QDir(order).removeRecursively();

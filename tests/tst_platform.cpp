@@ -241,35 +241,47 @@ private slots:
     }
 
     // A copy appears under its name only whole, never replaces a file, and
-    // leaves nothing behind when it fails.
+    // leaves nothing behind when it fails or is stopped between two steps.
     void copyFile_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("goOn");   // how often the copy may go on when it asks; -1: it cannot be stopped
         QTest::addColumn<bool>("copied");
-        QTest::newRow("a file, 3 MB") << "copy/big.jpg" << "copy/out/big.jpg" << true;
-        QTest::newRow("an empty file") << "copy/empty.jpg" << "copy/out/empty.jpg" << true;
-        QTest::newRow("target exists") << "copy/big.jpg" << "copy/out/kept.jpg" << false;
-        QTest::newRow("a folder") << "copy/out" << "copy/out/folder" << false;
-        QTest::newRow("missing source") << "copy/none.jpg" << "copy/out/none.jpg" << false;
-        QTest::newRow("missing target folder") << "copy/big.jpg" << "copy/nowhere/big.jpg" << false;
+        QTest::newRow("a file, 3 MB") << "copy/big.jpg" << "copy/out/big.jpg" << -1 << true;
+        QTest::newRow("an empty file") << "copy/empty.jpg" << "copy/out/empty.jpg" << -1 << true;
+        QTest::newRow("target exists") << "copy/big.jpg" << "copy/out/kept.jpg" << -1 << false;
+        QTest::newRow("a folder") << "copy/out" << "copy/out/folder" << -1 << false;
+        QTest::newRow("missing source") << "copy/none.jpg" << "copy/out/none.jpg" << -1 << false;
+        QTest::newRow("missing target folder") << "copy/big.jpg" << "copy/nowhere/big.jpg" << -1 << false;
+        QTest::newRow("9 MB in steps") << "copy/large.jpg" << "copy/out/large.jpg" << 1000 << true;
+        QTest::newRow("stopped after one step") << "copy/large.jpg" << "copy/out/large.jpg" << 2 << false;
+        QTest::newRow("stopped before it starts") << "copy/empty.jpg" << "copy/out/empty.jpg" << 0 << false;
     }
     void copyFile()
     {
         QFETCH(QString, source);
         QFETCH(QString, target);
+        QFETCH(int, goOn);
         QFETCH(bool, copied);
         QByteArray big(3 * 1024 * 1024 + 17, Qt::Uninitialized);
         for (int i = 0; i < big.size(); ++i)
             big[i] = char(i * 131 % 251);
         QDir(path("copy")).removeRecursively();
         QVERIFY(FileFixture::write(path("copy/big.jpg"), big));
+        QVERIFY(FileFixture::write(path("copy/large.jpg"), big + big + big));
         QVERIFY(FileFixture::write(path("copy/empty.jpg"), QByteArray()));
         QVERIFY(FileFixture::write(path("copy/out/kept.jpg"), "kept"));
         QFile(path("copy/big.jpg")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                    | QFileDevice::ReadGroup);
 
-        QCOMPARE(Platform::copyFile(path(source), path(target)), copied);
+        int asked = 0;
+        std::function<bool()> keepGoing;
+        if (goOn >= 0)
+            keepGoing = [&asked, goOn] { return asked++ < goOn; };
+        QCOMPARE(Platform::copyFile(path(source), path(target), keepGoing), copied);
+        if (goOn > 1)
+            QVERIFY2(asked >= 3, qPrintable(QString::number(asked)));   // 9 MB in steps of a few
         if (copied) {
             QCOMPARE(FileFixture::read(path(target)), FileFixture::read(path(source)));
             QCOMPARE(QFile(path(target)).permissions(), QFile(path(source)).permissions());

@@ -1,6 +1,8 @@
 #include "backendfixture.h"
 #include "formbody.h"
 #include "globals.h"
+#include "orderinfo.h"
+#include "pathutil.h"
 #include "samplestudio.h"
 #include "sampletree.h"
 #include "testenv.h"
@@ -706,6 +708,8 @@ private slots:
             QVERIFY(shown.width() > shown.height());
         }
         QVERIFY(!QImage(dir.path() + QStringLiteral("/相机导出/A1001-设计/A1001-设计01.png")).isNull());
+        // Pictures are sized by their folder: design images, design thumbnails.
+        QCOMPARE(QImage(dir.path() + QStringLiteral("/相机导出/A1001-设计/A1001-设计01.png")).size(), QSize(1800, 1200));
         QVERIFY(QFileInfo(dir.path() + QStringLiteral("/相机导出/A1001-视频/试拍01.mp4")).size() > 0);
         QVERIFY(QFileInfo(dir.path() + QStringLiteral("/相机导出/A1001-N8/选版结果/IMG_2001.JPG")).isFile());
 
@@ -730,9 +734,16 @@ private slots:
         for (const char *name : {"成品/IMG_1001.JPG", "成品/IMG_1004.JPG", "汰片/IMG_1006.JPG", "设计/D02.png",
                                  "设计缩略图100/D01.jpg", "marks/IMG_1002.JPG", "thumbnail2250"})
             QVERIFY2(QFileInfo::exists(orderPath + QString::fromUtf8(name)), name);
+        QCOMPARE(QImageReader(orderPath + QStringLiteral("设计缩略图100/D01.jpg")).size(), QSize(200, 133));
         QString n8 = sorted.value(QStringLiteral("n8path")).toString();
         n8.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QVERIFY(QDir(n8 + QStringLiteral("/选版结果")).exists());
+        // Its finished N8 selection lies where the N8 export window looks for
+        // it, with the marker, the layouts, a text and sub-folders.
+        const QString selection = OrderInfo::fromOrderItem(sorted, OrderInfo::Source::N8Export).n8SelectedPath
+                + QStringLiteral("\\选版结果\\");
+        for (const char *name : {"选版.ok", "封面.jpg", "选版说明.txt", "内页/P04.jpg", "未入册照片/IMG_1009.JPG"})
+            QVERIFY2(QFileInfo(PathUtil::findExisting(selection + QString::fromUtf8(name))).isFile(), name);
 
         // A second run leaves what is there.
         const SampleTree::Result second = SampleTree::create(studio.data(), dir.path());

@@ -220,6 +220,46 @@ private slots:
         }
         QVERIFY2(worst < 48, qPrintable(QString::number(worst)));
     }
+
+    // An order that keeps 1000-pixel thumbnails gets the missing ones from
+    // the read-ahead, made as the thumbnail service makes them; one already
+    // there is never replaced, and no temporary file stays behind.
+    void preloadWritesMissingCache()
+    {
+        const QString order = m_dir.filePath("pre-missing/");
+        const QString cache = order + "成品缩略图/";
+        QVERIFY(SortingFixture::writePhoto(order + "成品/p.jpg", QSize(3000, 2000)));
+        QVERIFY(SortingFixture::writePhoto(order + "成品/Q.JPG", QSize(3000, 2000)));
+        QVERIFY(SortingFixture::writePhoto(order + "成品/r.jpg", QSize(3000, 2000)));
+        QVERIFY(FileFixture::write(cache + "r.jpg", "kept as it is"));
+        const QByteArray kept = FileFixture::read(cache + "r.jpg");
+        const QSize base = QSize(3000, 2000).scaled(1000, 1000, Qt::KeepAspectRatio);
+
+        auto preload = std::make_shared<ThumbnailPreload>(order, QStringList{"p.jpg", "q.jpg", "r.jpg"}, 88);
+        QImage scaled;
+        QSize source;
+        QVERIFY(preload->take("p.jpg", &scaled, &source));
+        QCOMPARE(source, base);
+        QCOMPARE(scaled.size(), base.scaled(88, 88, Qt::KeepAspectRatio));
+        QVERIFY(preload->take("q.jpg", &scaled, &source));
+        QVERIFY(!preload->take("r.jpg", &scaled, &source));   // its cached thumbnail is no picture
+        preload.reset();
+        ThumbnailPreload::waitForCacheWrites();
+
+        QCOMPARE(QImage(cache + "p.jpg").size(), base);
+        QCOMPARE(QImage(cache + "q.jpg").size(), base);
+        QCOMPARE(FileFixture::read(cache + "r.jpg"), kept);
+        QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({"p.jpg", "q.jpg", "r.jpg"}));
+        // The same base as the thumbnail service's, which now reads the cache.
+        QCOMPARE(ImageOperation::webViewBase(order + "成品/p.jpg", cache + "p.jpg").size(), base);
+
+        // Writing never replaces a thumbnail, nor leaves a part of one.
+        QVERIFY(!ImageOperation::saveWebViewCache(QImage(cache + "p.jpg"), cache + "r.jpg"));
+        QVERIFY(!ImageOperation::saveWebViewCache(QImage(cache + "p.jpg"), order + "nowhere/p.jpg"));
+        QCOMPARE(FileFixture::read(cache + "r.jpg"), kept);
+        QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
 };
 
 QTEST_MAIN(TstSeparateThread)

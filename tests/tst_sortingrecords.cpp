@@ -7,6 +7,7 @@
 #include "sortingvariant.h"
 #include "testenv.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -174,6 +175,32 @@ private slots:
         QCOMPARE(r.plan.at(4).firstpath, r.plan.at(3).firstpath);
     }
 
+    // The N8 export window's chain: children of one product get unique names
+    // and folders of their own below the product's, prefixed with their row
+    // id and the product's name when the shop asks for ids.
+    void n8ExportChildren_data()
+    {
+        QTest::addColumn<QString>("idSwitch");
+        QTest::addColumn<QStringList>("plan");
+        QTest::newRow("no ids") << "0" << QStringList{"Album|", "Frame|Frame 相框 1/", "Frame(1)|Frame(1) 相框 1/"};
+        QTest::newRow("ids") << "1" << QStringList{"11#Album|", "Frame|21#Album_Frame 相框 1/",
+                                                    "Frame(1)|22#Album_Frame(1) 相框 1/"};
+    }
+    void n8ExportChildren()
+    {
+        QFETCH(QString, idSwitch);
+        QJsonObject root = obj(R"({"order":{"ordergoods0":[{"id":"11","goodname":"Album","parentid":"0",
+            "son_good":[{"id":"21","goodname":"Frame","goodtypename":"相框","goodamount":"1"},
+                        {"id":"22","goodname":"Frame","goodtypename":"相框","goodamount":"1"}]}]}})");
+        root.insert("shop_set", QJsonObject{{"fenjian_ishaveordergoodid", idSwitch}});
+        const GoodsReply r = GoodsReply::parse(root, order("1"), SortingVariant::n8Export().goods);
+        QStringList plan;
+        for (const ProductPhotoInfo &p : r.plan)
+            plan << p.label() + QLatin1Char('|') + p.thirdpath;
+        QTEST(plan, "plan");
+        QCOMPARE(r.plan.at(2).secoendpath, r.plan.at(0).secoendpath);
+    }
+
     // The after-sample tool reads the same reply with fewer rules: every goods
     // gets one record whatever the sub-product setting, children keep their
     // names, the row-id switch is not read, and "ordergoods2" is no different.
@@ -190,6 +217,94 @@ private slots:
         QCOMPARE(labels, QStringList({"相册|", "相x框|", "相册(1)|", "套装|", r.goods.at(4).goodName + "|"}));
         QCOMPARE(r.goods.at(3).sonGoods.at(1).goodName, QStringLiteral("小卡"));
         QCOMPARE(r.plan.at(3).secoendpath, QStringLiteral("套装 YY1001 李四-张三 2023-06-01取 设计丁 【快递】/"));
+    }
+
+    // The two folder levels of an after-sample product: an outside factory's
+    // product under "factory order-details", one made in the shop in a folder
+    // of its own under its factory; an urgent product names its own date.
+    void afterSampleProductFolders_data()
+    {
+        QTest::addColumn<QByteArray>("goods");
+        QTest::addColumn<QString>("designer");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("suffix");
+        const QByteArray outside = R"("goodname":"相册","goodtypename":"册子","factoryname":"A厂","isems":"1")";
+        const QString details = QStringLiteral("A123 Li-Wang 2024-05-06取 Chen 【快递】");
+        const QString urgent = QStringLiteral("A123 Li-Wang 2024-05-01急取 Chen 【快递】");
+        QTest::newRow("outside") << "{" + outside + R"(,"goodamount":"2","ishomemade":"0"})" << "Chen"
+                                 << "A厂 " + details + "/" << "相册 册子 2/" << "";
+        QTest::newRow("made in the shop") << "{" + outside + R"(,"goodamount":"2","ishomemade":"1"})" << "Chen"
+                                          << "A厂/" << "相册 " + details + "/" << " " + details + "/";
+        QTest::newRow("urgent outside")
+            << "{" + outside + R"(,"goodamount":"2","ishomemade":"0","isurgent":"1","getgooddate":"2024-05-01"})"
+            << "Chen" << "A厂 " + urgent + "/" << "相册 册子 2/" << "";
+        QTest::newRow("urgent in the shop")
+            << "{" + outside + R"(,"ishomemade":"1","isurgent":"1","getgooddate":"2024-05-01"})" << "Chen" << "A厂/"
+            << "相册 " + urgent + "/" << " " + urgent + "/";
+        QTest::newRow("numeric amount") << "{" + outside + R"(,"goodamount":2,"ishomemade":"0"})" << "Chen"
+                                        << "A厂 " + details + "/" << "相册 册子 /" << "";
+        QTest::newRow("no designer, picked up")
+            << QByteArray(R"({"goodname":"相册","goodtypename":"册子","factoryname":"A厂","isems":"0","ishomemade":"0"})")
+            << "" << "A厂 A123 Li-Wang 2024-05-06取  【自取】/" << "相册 册子 /" << "";
+    }
+    void afterSampleProductFolders()
+    {
+        QFETCH(QByteArray, goods);
+        QFETCH(QString, designer);
+        ProductFolderPlan::Order o;
+        o.orderPayForKey = QStringLiteral("A123");
+        o.customerNames = QStringLiteral("Li-Wang");
+        o.designer = designer;
+        o.pickupTime = QStringLiteral("2024-05-06");
+        o.isShowSubproduct = QStringLiteral("1");
+        const QJsonObject root = obj(R"({"code":"1","order":{"ordergoods0":[)" + goods + "]}}");
+        QVERIFY(!root.isEmpty());
+        const GoodsReply r = GoodsReply::parse(root, o, SortingVariant::afterSample().goods);
+        QCOMPARE(r.plan.size(), 1);
+        QTEST(r.plan.at(0).firstpath, "first");
+        QTEST(r.plan.at(0).secoendpath, "second");
+        QTEST(r.plan.at(0).nameSuffix, "suffix");
+    }
+
+    // Folder names are unique within an order, across both goods arrays, after
+    // the "*" and special-character cleaning; children keep their names.
+    void afterSampleFolderNames_data()
+    {
+        QTest::addColumn<QStringList>("goods0");
+        QTest::addColumn<QStringList>("goods2");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("three and one more") << QStringList{"Album", "Album", "Album"} << QStringList{"Album"}
+                                            << QStringList{"Album", "Album(1)", "Album(2)", "Album(3)"};
+        QTest::newRow("a numbered name first") << QStringList{"Album(1)", "Album", "Album"} << QStringList{}
+                                               << QStringList{"Album(1)", "Album", "Album(2)"};
+        QTest::newRow("star becomes x") << QStringList{"8*10 相册", "A*B", "AxB"} << QStringList{}
+                                        << QStringList{"8x10 相册", "AxB", "AxB(1)"};
+        QTest::newRow("cleaned names collide") << QStringList{"a  b", "《ab》"} << QStringList{" ab "}
+                                               << QStringList{"ab", "ab(1)", "ab(2)"};
+    }
+    void afterSampleFolderNames()
+    {
+        QFETCH(QStringList, goods0);
+        QFETCH(QStringList, goods2);
+        const auto array = [](const QStringList &names) {
+            QJsonArray a;
+            for (const QString &n : names)
+                a.append(QJsonObject{{"goodname", n},
+                                     {"son_good", QJsonArray{QJsonObject{{"goodname", "Frame"}},
+                                                             QJsonObject{{"goodname", "Frame"}}}}});
+            return a;
+        };
+        const QJsonObject root{{"order", QJsonObject{{"ordergoods0", array(goods0)}, {"ordergoods2", array(goods2)}}}};
+        const GoodsReply r = GoodsReply::parse(root, order(), SortingVariant::afterSample().goods);
+        QStringList folders;
+        for (const OrderGoodsInfo &g : r.goods) {
+            folders << g.productFolderName;
+            QCOMPARE(g.sonGoods.size(), 2);
+            QCOMPARE(g.sonGoods.at(1).goodName, QStringLiteral("Frame"));
+            QVERIFY(g.sonGoods.at(1).productFolderName.isEmpty());
+        }
+        QTEST(folders, "folders");
     }
 
     // Back-end texts never add folder levels nor climb out of the save root.

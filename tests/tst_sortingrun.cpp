@@ -6,7 +6,9 @@
 #include "sortingfixture.h"
 #include "separatethread.h"
 #include "sortingrun.h"
+#include "sortingwindow.h"
 #include "testenv.h"
+#include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 
 #include <QDate>
@@ -349,6 +351,11 @@ private slots:
     {
         QFETCH(int, tool);
         QFETCH(QString, dest);
+        // The order keeps 1000-pixel thumbnails, one of them made already.
+        const QString cache = m_orders + "/A/成品缩略图/";
+        QDir(cache).removeRecursively();
+        QVERIFY(SortingFixture::writePhoto(cache + "b.jpg", QSize(1000, 750)));
+        const QByteArray kept = FileFixture::read(cache + "b.jpg");
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
@@ -386,6 +393,16 @@ private slots:
         QVERIFY(!run.isSeparating());
         if (tool == 1)
             QCOMPARE(QDir(orderA).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"制作单缩略图", "精修"}));
+
+        // The missing thumbnails were made at 1000 pixels (c.JPG under its
+        // work-sheet name), the one there was kept, nothing else was left.
+        ThumbnailPreload::waitForCacheWrites();
+        QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(QImage(cache + "a.jpg").size(), QSize(1000, 750));
+        QCOMPARE(QImage(cache + "c.jpg").size(), QSize(1000, 750));
+        QCOMPARE(FileFixture::read(cache + "b.jpg"), kept);
+        QDir(cache).removeRecursively();
     }
 
     // The N8 export window's chain: its requests exactly, and its two sheets
@@ -524,15 +541,19 @@ private slots:
     }
 
     // The jobs report by slot name: every name they call exists on the run
-    // with the arguments they pass.
+    // with the arguments they pass, and on every sorting window as well.
     void workerReplySlots()
     {
         QByteArrayList signatures = ThumbnailThread::replySignatures();
         for (int type = 1; type <= 7; ++type)
             signatures << SeparateThread::replySignature(type);
-        for (const QByteArray &signature : qAsConst(signatures))
-            QVERIFY2(SortingRun::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(signature)) >= 0,
-                     signature.constData());
+        for (const QMetaObject *owner : {&SortingRun::staticMetaObject, &SortingWindow::staticMetaObject}) {
+            for (const QByteArray &signature : qAsConst(signatures)) {
+                const int slot = owner->indexOfSlot(QMetaObject::normalizedSignature(signature));
+                QVERIFY2(slot >= 0 && owner->method(slot).access() == QMetaMethod::Public,
+                         qPrintable(owner->className() + QStringLiteral(" ") + signature));
+            }
+        }
         QVERIFY(SeparateThread::replySignature(8).isEmpty());
     }
 

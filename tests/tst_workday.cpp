@@ -1,14 +1,16 @@
 // A working day against the sample studio: studio-backend runs as a program
 // of its own on a freshly generated sample tree, and the client signs in,
 // switches shop, imports an order's finished photos, sorts that order, sorts
-// two after-sample orders, deletes a closed order, puts an order up, sends an
-// order's products out with their labels and pushes a shop's staff and
-// products into the N8 shares, each through its windows. After every step
-// the files on disk and what the back end recorded are checked.
+// two after-sample orders, exports an order's N8 selection, deletes a closed
+// order, puts an order up, sends an order's products out with their labels
+// and pushes a shop's staff and products into the N8 shares, each through
+// its windows. After every step the files on disk and what the back end
+// recorded are checked.
 
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "exportn8result.h"
 #include "fajiandialog.h"
 #include "filedialogs.h"
 #include "formbody.h"
@@ -830,6 +832,52 @@ private slots:
         QVERIFY(QFileInfo(first + QStringLiteral("制作单缩略图/marks/IMG_1202.JPG")).isFile());
         // Sorting reports nothing back.
         QCOMPARE(m_backend->reports().size(), reportsBefore);
+
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // "N8分件": orders A1001 to A1003, found by their numbers, are exported
+    // into the remembered save folder. A1002's finished N8 selection lands in
+    // today's folder with its layouts and their sub-folder (the shop exports
+    // pictures only: no marker, no text, no unused photos); the other two
+    // have no N8 path, which the report says in red. The back end is only
+    // asked for the list.
+    void exportN8Results()
+    {
+        AppMessageBox::clearCalls();
+        pressOk(0, "rb_n8fj");
+        QPointer<ExportN8Result> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<ExportN8Result>()), kStepTimeout);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
+
+        auto *types = child<QComboBox>(window, "comboBox");
+        types->setCurrentIndex(types->findText(QStringLiteral("预约单号")));
+        child<QLineEdit>(window, "orderNumber")->setText(QStringLiteral("A10"));
+        child<QPushButton>(window, "searchButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->orderList().size(), 3, kStepTimeout);
+        child<QPushButton>(window, "pushButton_selectAll")->click();
+        markActions();
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), "no report", kStepTimeout);
+        const AppMessageBox::Call report = AppMessageBox::lastCall();
+        QCOMPARE(report.title, QStringLiteral("温馨提示"));
+        const QString red = QStringLiteral("<br><font color=\"#ff0000\">");
+        QCOMPARE(report.text, QStringLiteral("所选订单N8选版导出结果") + red + QStringLiteral("A1001 服务次1</font> 没有N8选版完成路径")
+                                  + QStringLiteral("<br><font color=\"#669900\">A1002 服务次2</font>  N8导出完成") + red
+                                  + QStringLiteral("A1003 服务次1</font> 没有N8选版完成路径"));
+        QTRY_VERIFY(child<QWidget>(window, "groupBox")->isHidden());
+
+        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
+        const QString exported = dated + QStringLiteral("A1002-服务次2 王雪-赵磊/选版结果/");
+        QCOMPARE(QDir(exported).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"P01.jpg", "P02.jpg", "内页", "封面.jpg"}));
+        QCOMPARE(fileNames(exported + QStringLiteral("内页")), (QStringList{"P03.jpg", "P04.jpg"}));
+        const QString selection = m_root + QStringLiteral("/N8/一店西区/选版服务器/[已选]A1002-2/选版结果/");
+        for (const char *name : {"封面.jpg", "内页/P04.jpg"})
+            QCOMPARE(sha1Of(exported + QString::fromUtf8(name)), sha1Of(selection + QString::fromUtf8(name)));
+        QCOMPARE(actionsSinceMark(), QStringList());
 
         window->close();
         QTRY_VERIFY(!window);

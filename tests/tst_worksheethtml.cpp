@@ -164,6 +164,44 @@ private slots:
         QCOMPARE(photoCount, 25);
     }
 
+    // Children of a printed product: in the urgent table every child takes
+    // two rows, photos or not; in the ordinary table a child is replaced by
+    // the goods list's record of its id and takes a photo row only when it
+    // has photos. An entry not yet worked on says so instead of its number.
+    void afterSampleChildRows()
+    {
+        WorkSheetHtml::Input in = input();
+        in.style = SortingVariant::afterSample().page;
+        in.detail.serviceTimeArray = QJsonDocument::fromJson(R"([
+            {"goods":[{"id":"1"}],"urgentgoods":[{"id":"2"},{"id":"1"}],"order_sample_infoservicetimes":"0"}])")
+                                             .array();
+        OrderGoodsInfo album = goods("1", "相册", "0");
+        album.sonGoods = {goods("5", "小卡", "0", true), goods("6", "台历", "0", true)};
+        OrderGoodsInfo frame = goods("2", "加急框", "1");
+        frame.sonGoods = {goods("7", "挂钩", "1", true), goods("8", "底座", "1", true)};
+        // The list's records for child 5: the later one, with a photo, counts.
+        in.goods = {album, frame, goods("5", "小卡旧", "0", true), goods("5", "小卡", "0", true, {"k.jpg"})};
+        const QString page = WorkSheetHtml::build(in);
+
+        QVERIFY(page.contains("加急件：未操作产品2023-05-25取件</font></span>&nbsp;</td></tr>"));
+        QVERIFY(page.contains("普通件：未操作产品2023-06-01取件</font></span>&nbsp;</td></tr>"));
+        const int ordinary = page.indexOf("普通件：");
+        const QString urgentTable = page.left(ordinary);
+        const QString ordinaryTable = page.mid(ordinary);
+        // Urgent: one product (the ordinary line is not printed there), two
+        // children spanning four rows, each with its (empty) photo row.
+        QVERIFY(urgentTable.contains(" <tr>    <td rowspan=\"4\" style=\"height: 0px \"></td>"));
+        QCOMPARE(urgentTable.count("<tr><td colspan=\"10\"> "), 2);
+        QVERIFY(urgentTable.contains("产品总数:1件, 选中总张数共0张"));
+        // Ordinary: child 5 is the list's later record with its photo, child
+        // 6 keeps its own record without photos: three rows, one photo row.
+        QVERIFY(ordinaryTable.contains(" <tr>    <td rowspan=\"3\" style=\"height: 0px \"></td>"));
+        QCOMPARE(ordinaryTable.count("<tr><td colspan=\"10\"> "), 1);
+        QVERIFY(ordinaryTable.contains("k.jpg\"><br>k.jpg</div></td>"));
+        QVERIFY(!page.contains("小卡旧"));
+        QVERIFY(ordinaryTable.contains("产品总数:1件, 选中总张数共0张"));
+    }
+
     // Each tool's page differs in a few fragments.
     void toolStyles_data()
     {

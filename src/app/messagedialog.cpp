@@ -5,6 +5,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
+#include "windowreplies.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -36,6 +37,7 @@ MessageDialog::MessageDialog(QWidget *parent)
     , ui(new Ui::MessageDialog)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_remainingMs = kCountdownMs;
     ui->textEdit_phone->setText(g_phone);

@@ -4,6 +4,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "exportn8result.h"
 #include "fajiandialog.h"
 #include "formbody.h"
 #include "globals.h"
@@ -15,6 +16,7 @@
 #include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
+#include "windowreplies.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -27,6 +29,7 @@ SelectTool::SelectTool(QList<ShopInfo> shops, QWidget *parent)
     , ui(new Ui::SelectTool)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     setWindowTitle(QStringLiteral("选择工具"));
     toolGroup = new QButtonGroup(this);
     toolGroup->addButton(ui->importPicRadio, 4);
@@ -174,7 +177,7 @@ QWidget *SelectTool::openTool(int id)
         // The dialog sets delete-on-close itself.
         auto *dialog = new importOrdersPhotoDlg(nullptr);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-        WindowPlacement::fitOnScreen(dialog);
+        WindowPlacement::fillScreen(dialog);
         dialog->showMaximized();
         return dialog;
     }
@@ -187,8 +190,11 @@ QWidget *SelectTool::openTool(int id)
         window->setMode(QStringLiteral("样后分件管理"));
         return window;
     }
-    case 7: // ExportN8Result: showTool, then setMode("N8分件").
-        return nullptr;
+    case 7: {
+        ExportN8Result *window = showTool(new ExportN8Result);
+        window->setMode(QStringLiteral("N8分件"));
+        return window;
+    }
     default:
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("请选择一个工具"));
         return nullptr;
@@ -234,6 +240,9 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
 
 void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
 {
+    // A check that ends after the launcher closed opens nothing.
+    if (WindowReplies::isClosed(this))
+        return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {
         AppMessageBox::information(nullptr, QStringLiteral("温馨提示"),

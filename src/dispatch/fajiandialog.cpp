@@ -11,6 +11,7 @@
 #include "labelprinter.h"
 #include "printtarget.h"
 #include "spreadsheetexport.h"
+#include "windowreplies.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -69,6 +70,7 @@ QComboBox *choiceBox(const QStringList &names, int current, int column)
 FaJianDialog::FaJianDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     m_manager = new QNetworkAccessManager(this);
     initTableView();
     connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {

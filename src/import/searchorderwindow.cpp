@@ -8,6 +8,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "importordermodel.h"
+#include "windowreplies.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@ SearchOrderWindow::SearchOrderWindow(QWidget *parent)
     , ui(new Ui::SearchOrderWindow)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     setFocus(Qt::OtherFocusReason);
     ui->orderNumber->setFocus(Qt::OtherFocusReason);
     ui->selectPathButton->hide();

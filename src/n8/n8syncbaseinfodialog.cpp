@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "n8thread.h"
 #include "n8workerlink.h"
+#include "windowreplies.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -22,6 +23,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
     , ui(new Ui::N8SyncBaseInfoDialog)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     setWindowTitle(QStringLiteral("同步员工/产品信息到N8系统"));
     ui->pb_retry->hide();
     ui->pb_cancel->hide();

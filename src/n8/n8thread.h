@@ -3,9 +3,11 @@
 
 #include "orderinfo.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QThread>
 
@@ -47,6 +49,13 @@ public:
     // The XML text built last; a "write" run writes it again.
     QString xmlText;
 
+    // Copies the content of `source` into `target` (made with its parents)
+    // for the export: sub-folders alike, files under a temporary name until
+    // whole, never over an existing file. What a shop leaves out and where
+    // it takes the finished photo instead follow its N8 settings. A failed
+    // file clears `copyOk` and is only logged. Ends early on stop().
+    void copyDirectory(const QString &source, const QString &target);
+
 protected:
     void run() override;
 
@@ -61,8 +70,12 @@ private:
     // The write: `xmlText` into the "产品" folder of every store's share, one
     // message per store.
     void writeToFile();
-    // Task "exportN8result".
+    // Task "exportN8result": every ticked order, then the report.
     void exportSelectedOrders();
+    void exportOrder(const OrderInfo &order, const QString &date, QString &report);
+    void copyFolder(const QString &source, const QString &target, QSet<QString> &visited);
+    // The order's finished photo of that name (any letter case), or "".
+    QString finishedPhotoNamed(const QString &name);
 
     void sendThreadEmit(const QJsonObject &message);
     void sendExportResult(const QJsonObject &message);
@@ -76,6 +89,8 @@ private:
     QString orderKey;
     QString serviceTimes;
     bool copyOk = true;
+    QHash<QString, QString> finishedPhotos;   // lower-case name -> path, of the order being exported
+    bool finishedPhotosRead = false;
 
     QObject *owner;
 };

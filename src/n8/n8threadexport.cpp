@@ -1,12 +1,259 @@
-// The export task of the N8 worker: the selection results of the ticked
-// orders, copied into a dated tree under `exportDir`. The per-order steps and
-// the folder copy come with the export window; until then the task reports an
-// export of no orders. Long copies look at isStopRequested() between files.
+// The export task of the N8 worker: for each ticked order, the selection
+// result N8 left on its server ("[已选]<order>\选版结果", finished once a
+// ".ok" marker lies in it) is copied into <export folder>/<date>/<order>/,
+// with a status text per step and file and one HTML report line per outcome.
+//
+// The copy is made for thousands of layouts and gigabytes on a slow share:
+// every file is written under a temporary name beside its target and takes
+// its name only when whole, an existing file is never replaced, and a stop
+// request is looked at before every file and every few megabytes of one, so
+// a window that closes mid-export waits for a moment, not for the export.
 
 #include "n8thread.h"
 
+#include "fileoperation.h"
+#include "globals.h"
+#include "pathutil.h"
+#include "platform.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// The openings of the report's lines; each line goes on with the order
+// number, " 服务次", the service count and an ending that starts "</font>".
+const QString kRed = QStringLiteral("<br><font color=\"#ff0000\">");
+const QString kGreen = QStringLiteral("<br><font color=\"#669900\">");
+const QString kPlain = QStringLiteral("<br>");
+
+// What a shop that exports the selection's pictures only ("n8isdownloadall"
+// "0") takes of it.
+bool isPictureSuffix(const QString &fileName)
+{
+    static const QSet<QString> kept{QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("jpg"),
+                                    QStringLiteral("png"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                    QStringLiteral("bmp"),  QStringLiteral("tiff"), QStringLiteral("psd"),
+                                    QStringLiteral("webp"), QStringLiteral("svg"),  QStringLiteral("eps"),
+                                    QStringLiteral("ai"),   QStringLiteral("wmf")};
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && kept.contains(fileName.mid(dot + 1).toLower());
+}
+
+bool isUnusedSelection(const QString &folderName)
+{
+    return folderName == QStringLiteral("未入册版面") || folderName == QStringLiteral("未入册照片");
+}
+
+// A folder name from the back end's texts that must stay one level below its
+// parent: a separator would need a parent that is not there, and ".." would
+// climb out of the export folder.
+bool isOneLevel(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// A path below a folder given in the back end's texts, without ".." levels.
+bool staysBelow(const QString &relative)
+{
+    const QStringList parts = PathUtil::normalize(relative).split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.trimmed() == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void N8thread::exportSelectedOrders()
 {
-    const QString report = QStringLiteral("所选订单N8选版导出结果");
-    sendExportResult(QJsonObject{{QStringLiteral("type"), QStringLiteral("all_finish")}, {QStringLiteral("message"), report}});
+    QString report = QStringLiteral("所选订单N8选版导出结果");
+    // One date for the whole run, even past midnight.
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const OrderInfo &order : qAsConst(orders)) {
+        if (stopFlag)
+            return;
+        if (order.checked)
+            exportOrder(order, date, report);
+    }
+    // A stopped export has an owner that is going away and wants no answer.
+    if (stopFlag)
+        return;
+    sendExportResult(QJsonObject{{QStringLiteral("type"), QStringLiteral("all_finish")},
+                                 {QStringLiteral("message"), report}});
+}
+
+void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString &report)
+{
+    const QString &K = order.orderPayForKey;
+    const QString &S = order.serviceTimes;
+    const QString label = K + QStringLiteral(" 服务次") + S;
+    const auto line = [&report, &label](const QString &opening, const QString &ending) {
+        report += opening + label + ending;
+    };
+    orderKey = K;
+    serviceTimes = S;
+    orderPath = order.orderPath;
+    finishedPhotos.clear();
+    finishedPhotosRead = false;
+
+    hasFinishedPhotos = !orderPath.isEmpty() && FileOperation::isDirExist(orderPath + QStringLiteral("成品"));
+    if (!hasFinishedPhotos)
+        line(kRed, QStringLiteral("</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"));
+    sendUpdateMsg(QStringLiteral("开始准备") + label + QStringLiteral("的检查并创建路径，请稍后..."));
+
+    // Where N8 left the customer's selection, and whether it is finished.
+    const QString selected = order.n8SelectedPath;
+    if (selected.isEmpty()) {
+        line(kRed, QStringLiteral("</font> 没有N8选版完成路径"));
+        return;
+    }
+    if (!FileOperation::isDirExist(selected)) {
+        line(kRed, QStringLiteral("</font> N8选版未完成或与本机不在同一局域网"));
+        return;
+    }
+    const QString resultSource = selected + QStringLiteral("\\选版结果");
+    const QString resultFound = PathUtil::findExisting(resultSource);
+    if (resultFound.isEmpty() || !QFileInfo(resultFound).isDir()
+        || QDir(resultFound).entryList({QStringLiteral("*.ok")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
+                   .isEmpty()) {
+        line(kPlain, QStringLiteral("</font> N8选版未完成"));
+        return;
+    }
+
+    // The export tree. An empty export folder would put it at the drive root.
+    const QString dateFolder = exportDir + QLatin1Char('/') + date;
+    if (exportDir.isEmpty() || !FileOperation::makeDir(dateFolder)) {
+        line(kPlain, QStringLiteral("</font> 创建导出日期目录失败，请检查权限"));
+        return;
+    }
+    const QString orderName = K + QStringLiteral("-服务次") + S + QLatin1Char(' ') + order.customerName;
+    const QString orderFolder = dateFolder + QLatin1Char('/') + orderName;
+    if (!isOneLevel(orderName) || !FileOperation::makeDir(orderFolder)) {
+        line(kPlain, QStringLiteral("</font> 创建导出根目录失败，请检查权限"));
+        return;
+    }
+
+    const QString resultFolder = orderFolder + QStringLiteral("/选版结果");
+    bool resultCopied = false;
+    if (FileOperation::makeDir(resultFolder)) {
+        copyOk = true;
+        sendUpdateMsg(QStringLiteral("开始导出") + label + QStringLiteral("的N8选版结果, 可能比较耗时，请稍后..."));
+        copyDirectory(resultSource, resultFolder);
+        resultCopied = true;
+    } else {
+        line(kPlain, QStringLiteral("</font> 创建选版结果导出目录失败，请检查权限"));
+    }
+    if (stopFlag)
+        return;
+
+    // The shop that takes everything also takes N8's design-sync data.
+    const bool withDesignSync = g_n8IsDownloadAll == QLatin1String("1");
+    bool designSyncCopied = false;
+    if (withDesignSync) {
+        const QString designSync = order.n8RelativePath + QStringLiteral("_待N8设计同步用数据");
+        const QString source = selected + QLatin1Char('/') + designSync;
+        const QString target = orderFolder + QLatin1Char('/') + designSync;
+        if (!FileOperation::isDirExist(source)) {
+            line(kPlain, QStringLiteral("</font> N8路径下没有 待N8设计同步用数据 文件夹"));
+        } else if (!staysBelow(designSync) || !FileOperation::makeDir(target)) {
+            line(kPlain, QStringLiteral("</font> 创建 待N8设计同步用数据 导出目录失败，请检查权限"));
+        } else {
+            copyOk = true;
+            sendUpdateMsg(QStringLiteral("开始导出") + label
+                          + QStringLiteral("的 待N8设计同步用数据, 可能比较耗时，请稍后..."));
+            copyDirectory(source, target);
+            designSyncCopied = true;
+        }
+    }
+    if (stopFlag)
+        return;
+
+    if (withDesignSync && !resultCopied && !designSyncCopied)
+        return;
+    const bool whole = resultCopied && (!withDesignSync || designSyncCopied);
+    line(kGreen, whole ? QStringLiteral("</font>  N8导出完成") : QStringLiteral("</font>  N8部分导出完成"));
+}
+
+void N8thread::copyDirectory(const QString &source, const QString &target)
+{
+    QSet<QString> visited;
+    copyFolder(source, target, visited);
+}
+
+void N8thread::copyFolder(const QString &source, const QString &target, QSet<QString> &visited)
+{
+    const QString from = PathUtil::findExisting(source);
+    if (from.isEmpty())
+        return;
+    // A folder met again (a link back up the tree, or the copy itself when
+    // the export folder lies inside the selection) is not copied again: the
+    // copy always ends.
+    const QString fromCanonical = QFileInfo(from).canonicalFilePath();
+    if (visited.contains(fromCanonical))
+        return;
+    visited.insert(fromCanonical);
+    const QString to = PathUtil::normalize(target);
+    if (!QDir().mkpath(to))
+        return;
+    visited.insert(QFileInfo(to).canonicalFilePath());
+
+    // Read for every folder: the shop's settings as last chosen.
+    const bool picturesOnly = g_n8IsDownloadAll == QLatin1String("0");
+    const bool bigImages = g_n8BigImg == QLatin1String("1");
+    const QFileInfoList entries =
+            QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QDir targetDir(to);
+    for (const QFileInfo &entry : entries) {
+        if (stopFlag)
+            return;
+        const QString name = entry.fileName();
+        const QString sourcePath = entry.absoluteFilePath();
+        const QString targetPath = targetDir.absoluteFilePath(name);
+        qDebug() << "准备拷贝的文件夹:" << sourcePath;
+        qDebug() << "拷贝到：" << targetPath;
+        if (entry.isDir()) {
+            if (picturesOnly && isUnusedSelection(name))
+                continue;
+            qDebug() << "导版面000:" << name;
+            copyFolder(sourcePath, targetPath, visited);
+            continue;
+        }
+        if (picturesOnly && !isPictureSuffix(name))
+            continue;
+        QString copyFrom = sourcePath;
+        if (bigImages) {
+            // The finished photo of that name, full size, in place of N8's small one.
+            const QString finished = finishedPhotoNamed(name);
+            if (!finished.isEmpty())
+                copyFrom = finished;
+        }
+        sendUpdateMsg(QStringLiteral("正在拷贝") + name + QStringLiteral(", 请稍后..."));
+        if (Platform::copyFile(copyFrom, targetPath, [this] { return !stopFlag; }))
+            continue;
+        if (stopFlag)
+            return;
+        copyOk = false;
+        qDebug() << "Failed to copy file from" << copyFrom << "to" << targetPath;
+    }
+}
+
+QString N8thread::finishedPhotoNamed(const QString &name)
+{
+    // The order's finished photos, read once per order: looking each name up
+    // on the share would read the folder again for every file.
+    if (!finishedPhotosRead) {
+        finishedPhotosRead = true;
+        const QString folder = PathUtil::findExisting(orderPath + QStringLiteral("成品"));
+        if (!orderPath.isEmpty() && !folder.isEmpty()) {
+            const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+            for (const QFileInfo &file : files)
+                finishedPhotos.insert(file.fileName().toLower(), file.absoluteFilePath());
+        }
+    }
+    return finishedPhotos.value(name.toLower());
 }

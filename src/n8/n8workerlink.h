@@ -17,9 +17,11 @@ public:
 
 public slots:
     void slt_threademit(QJsonObject objc) { emit threadEmit(objc); }
+    void slt_exportN8Result(QJsonObject msgObjc) { emit exportN8Result(msgObjc); }
 
 signals:
     void threadEmit(QJsonObject objc);
+    void exportN8Result(QJsonObject msgObjc);
 };
 
 #endif // N8WORKERLINK_H

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
@@ -151,16 +152,32 @@ bool replaceFile(const QString &from, const QString &to)
 #endif
 }
 
+namespace {
+
+// How much one step of a copy that can be stopped moves: small enough that
+// a stop waits well under a second even on a slow share.
+constexpr qint64 kCopyStep = 4 << 20;
+
+bool goOn(const std::function<bool()> &keepGoing)
+{
+    return !keepGoing || keepGoing();
+}
+
+} // namespace
+
 #ifdef Q_OS_LINUX
 namespace {
 
 // All of `in` from its start into `out`: in the kernel where the file system
-// allows, else through a buffer.
-bool copyData(int in, int out, qint64 size)
+// allows, else through a buffer. With `keepGoing`, in steps it is asked before.
+bool copyData(int in, int out, qint64 size, const std::function<bool()> &keepGoing)
 {
+    const qint64 step = keepGoing ? kCopyStep : size;
     qint64 left = size;
     while (left > 0) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (!goOn(keepGoing))
+            return false;
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(qMin(left, step)), 0);
         if (n > 0) {
             left -= n;
             continue;
@@ -172,6 +189,8 @@ bool copyData(int in, int out, qint64 size)
         if (::lseek(in, size - left, SEEK_SET) < 0 || ::lseek(out, size - left, SEEK_SET) < 0)
             return false;
         for (;;) {
+            if (!goOn(keepGoing))
+                return false;
             const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
             if (got < 0)
                 return false;
@@ -191,8 +210,10 @@ bool copyData(int in, int out, qint64 size)
 } // namespace
 #endif
 
-bool copyFile(const QString &src, const QString &dst)
+bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
 {
+    if (!goOn(keepGoing))
+        return false;
 #ifdef Q_OS_LINUX
     const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -209,7 +230,7 @@ bool copyFile(const QString &src, const QString &dst)
         ::close(in);
         return false;
     }
-    bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size);
+    bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size, keepGoing);
     ok = ::close(out) == 0 && ok;
     ::close(in);
     ok = ok && renameNoReplace(QFile::decodeName(temporary), dst);
@@ -217,7 +238,28 @@ bool copyFile(const QString &src, const QString &dst)
         ::unlink(temporary.constData());
     return ok;
 #else
-    return QFile::copy(src, dst);
+    if (!keepGoing)
+        return QFile::copy(src, dst);
+    QFile in(src);
+    if (!QFileInfo(src).isFile() || QFileInfo::exists(dst) || !in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile out(dst + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return false;
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray piece = in.read(kCopyStep);
+        ok = goOn(keepGoing) && !piece.isEmpty() && out.write(piece) == piece.size();
+    }
+    ok = ok && in.error() == QFile::NoError && out.flush();
+    out.close();
+    if (!ok)
+        return false;   // the temporary file goes with `out`
+    out.setAutoRemove(false);
+    if (renameNoReplace(out.fileName(), dst))
+        return true;
+    QFile::remove(out.fileName());
+    return false;
 #endif
 }
 

@@ -46,7 +46,11 @@ bool replaceFile(const QString &from, const QString &to);
 // `dst` exists or anything fails. Windows copies as QFile::copy does; on Linux
 // the kernel copies the data without passing it through the program, several
 // times faster than QFile::copy there.
-bool copyFile(const QString &src, const QString &dst);
+// With `keepGoing`, the data goes in pieces of a few megabytes and the copy
+// asks it before each: when it says no, the copy ends at once, returns false
+// and leaves nothing behind, so a stop never waits for the rest of a large
+// file on a slow share.
+bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing = {});
 
 // Opens a folder in the file manager (explorer with a backslash path on Windows).
 bool openFolder(const QString &path);

@@ -14,9 +14,12 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTransform>
+
+#include <memory>
 
 namespace {
 
@@ -70,6 +73,52 @@ QString existingOr(const QString &path)
 {
     const QString found = PathUtil::findExisting(path);
     return found.isEmpty() ? path : found;
+}
+
+// A reader on `file`, opened here, that decides the format from the content
+// only (photos often carry the wrong suffix) and leaves the EXIF orientation
+// alone; null when the file cannot be opened.
+std::unique_ptr<QImageReader> contentReader(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto reader = std::make_unique<QImageReader>(&file);
+    reader->setDecideFormatFromContent(true);
+    reader->setAutoTransform(false);
+    return reader;
+}
+
+// A photo read for the 1000-pixel thumbnail cache, scaled to fit 1000 pixels
+// with the fast transformation; null when it cannot be read. A JPEG is
+// shrunk while decoding (DCT scaling by 2, 4 or 8, as far as the result
+// stays at least that large) instead of decoding all 24 megapixels first.
+QImage decodeWebViewBase(const QString &photoPath)
+{
+    QFile file(photoPath);
+    const std::unique_ptr<QImageReader> reader = contentReader(file);
+    if (!reader)
+        return QImage();
+    const QSize full = reader->size();
+    if (full.isValid()) {
+        const QSize fit = full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
+        QSize decoded = fit;
+        if (reader->format() == "jpeg") {
+            // The decoder's own sizes; asking for one of them leaves nothing
+            // to resample afterwards.
+            for (int factor : {8, 4, 2, 1}) {
+                const QSize reduced((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
+                if (reduced.width() >= fit.width() && reduced.height() >= fit.height()) {
+                    decoded = reduced;
+                    break;
+                }
+            }
+        }
+        reader->setScaledSize(decoded);
+    }
+    QImage base = reader->read();
+    if (!base.isNull())
+        base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return base;
 }
 
 // A rectangle of a picture of size `source` in the same picture scaled to `scaled`.
@@ -337,14 +386,8 @@ QImage ImageOperation::loadImageFile(QString path)
     if (path.isEmpty())
         return QImage();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    // Reading from the device (no file name) makes the reader decide the
-    // format from the content only: photos often carry the wrong suffix.
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return reader.read();
+    const std::unique_ptr<QImageReader> reader = contentReader(file);
+    return reader ? reader->read() : QImage();
 }
 
 QImage ImageOperation::getSquareImage(QImage image)
@@ -374,48 +417,57 @@ QPixmap ImageOperation::getWebViewThumb(Image image, int size)
 
 QImage ImageOperation::webViewBase(const QString &photoPath, const QString &thumbPath)
 {
-    QImage base;
     const QString cached = PathUtil::findExisting(thumbPath);
-    if (!cached.isEmpty() && QFileInfo(cached).isFile()) {
-        base = loadImageFile(cached);
-    } else {
-        QFile file(existingOr(photoPath));
-        if (file.open(QIODevice::ReadOnly)) {
-            QImageReader reader(&file);
-            reader.setDecideFormatFromContent(true);
-            reader.setAutoTransform(false);
-            // Let the decoder shrink the photo while decoding (JPEG DCT
-            // scaling) instead of decoding all 24 megapixels first.
-            const QSize full = reader.size();
-            if (full.isValid())
-                reader.setScaledSize(full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
-            base = reader.read();
-            if (!base.isNull() && !full.isValid())
-                base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio,
-                                   Qt::FastTransformation);
-        }
-        if (!base.isNull()) {
-            const QFileInfo thumbInfo(thumbPath);
-            base.save(existingOr(thumbInfo.path()) + QLatin1Char('/') + thumbInfo.fileName());
-        }
-    }
+    if (!cached.isEmpty() && QFileInfo(cached).isFile())
+        return loadImageFile(cached);
+    const QImage base = decodeWebViewBase(existingOr(photoPath));
+    saveWebViewCache(base, thumbPath);
     return base;
 }
 
+bool ImageOperation::saveWebViewCache(const QImage &base, const QString &thumbPath)
+{
+    if (base.isNull())
+        return false;
+    const QFileInfo thumbInfo(thumbPath);
+    const QString folder = existingOr(thumbInfo.path());
+    if (!QFileInfo(folder).isDir() || !PathUtil::findExisting(thumbPath).isEmpty())
+        return false;
+    // Hidden off Windows and never "*.jpg", so nobody lists or reads it while
+    // it is written; it takes the thumbnail's name only when whole, and only
+    // while that name is free.
+    const QString target = folder + QLatin1Char('/') + thumbInfo.fileName();
+    const QString temporary = folder + QStringLiteral("/.%1.%2.part")
+                                               .arg(thumbInfo.fileName())
+                                               .arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                    QLatin1Char('0'));
+    const QByteArray format = thumbInfo.suffix().toLatin1();
+    if (base.save(temporary, format.isEmpty() ? nullptr : format.constData())
+        && Platform::renameNoReplace(temporary, target))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
 QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size,
-                                        QSize *baseSize)
+                                        QSize *baseSize, QImage *missingCache)
 {
     const QString cached = PathUtil::findExisting(thumbPath);
     const bool fromCache = !cached.isEmpty() && QFileInfo(cached).isFile();
+    if (!fromCache && missingCache && QFileInfo(existingOr(QFileInfo(thumbPath).path())).isDir()) {
+        // The cache is to be written: read the photo at the cache's size,
+        // and shrink that as the thumbnail service does.
+        *missingCache = decodeWebViewBase(existingOr(photoPath));
+        *baseSize = missingCache->size();
+        return missingCache->scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    }
     QFile file(fromCache ? cached : existingOr(photoPath));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QImageReader> reader = contentReader(file);
+    if (!reader)
         return QImage();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    const QSize full = reader.size();
+    const QSize full = reader->size();
     if (!full.isValid()) {
-        QImage base = reader.read();
+        QImage base = reader->read();
         if (!fromCache)
             base = base.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
         *baseSize = base.size();
@@ -424,8 +476,8 @@ QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString 
     // The decoder shrinks by up to eight while decoding: for a thumbnail a
     // fraction of the work of the whole picture.
     *baseSize = fromCache ? full : full.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
-    reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio));
-    return reader.read();
+    reader->setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio));
+    return reader->read();
 }
 
 QImage ImageOperation::getMarkedThumb(QImage image, QRect mark, int size, bool isEllipse,

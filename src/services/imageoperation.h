@@ -68,10 +68,20 @@ public:
     // thumbnail `thumbPath`, or else `photoPath` read scaled down to 1000
     // pixels while decoding (and cached at `thumbPath` when its folder exists).
     static QImage webViewBase(const QString &photoPath, const QString &thumbPath);
+    // Stores `base` as the cached 1000-pixel thumbnail `thumbPath` (format
+    // from its suffix): written under a temporary name in the cache folder
+    // and renamed into place only while no thumbnail of that name exists, so
+    // an existing one is never replaced and nobody reads half a file. False
+    // when the folder is missing, a thumbnail is there already, or writing fails.
+    static bool saveWebViewCache(const QImage &base, const QString &thumbPath);
     // The same picture already shrunk to fit `size` pixels, read as cheaply
     // as the file allows, without writing a cache; `baseSize` receives the
-    // size of the base it stands for (the one a mark is given in).
-    static QImage webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size, QSize *baseSize);
+    // size of the base it stands for (the one a mark is given in). With
+    // `missingCache`, when the cache is missing and its folder exists, the
+    // photo is read at the cache's 1000 pixels instead and that picture is
+    // handed out there, for the caller to store with saveWebViewCache().
+    static QImage webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size, QSize *baseSize,
+                                   QImage *missingCache = nullptr);
     static QImage getMarkedThumb(QImage image, QRect mark, int size, bool isEllipse, int number);
     // The same from `image` already scaled to the thumbnail's size from a
     // picture of `sourceSize`, whose coordinates `mark` is given in.

@@ -12,6 +12,7 @@
 #include "platform.h"
 #include "singleimportnames.h"
 #include "thumbnailthread1.h"
+#include "windowreplies.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -33,6 +34,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent)
     : QMainWindow(parent), ui(new Ui::ImportPhotoToServer)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     g_importWindowShow = true;
     m_pool.setMaxThreadCount(Platform::usableCores());
 

@@ -125,7 +125,9 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         auto *check = new CheckDirThread(orderPath);
         const int lookup = m_lookup;
         connect(check, &CheckDirThread::onFinishCheck, this, [this, lookup](bool exists) {
-            if (lookup == m_lookup)
+            // A check that ends after a newer lookup, or after the window
+            // closed, changes nothing.
+            if (lookup == m_lookup && *m_open)
                 onIsPathExist(exists);
         });
         connect(check, &QThread::finished, check, &QObject::deleteLater);

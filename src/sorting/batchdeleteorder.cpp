@@ -9,6 +9,7 @@
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearch.h"
+#include "windowreplies.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -19,6 +20,7 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
     : QDialog(parent), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
+    WindowReplies::dropOnClose(this);
     setWindowFlags(Qt::Widget);
 
     m_table = new OrderResultTable(ui->tableView, m_orderList, OrderResultTable::orderHeaders(false),

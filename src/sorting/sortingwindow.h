@@ -57,6 +57,20 @@ public:
     // The latest run of the deletion mode while it lasts.
     OrderPhotoDeleter *deleter() const;
 
+public slots:
+    // The reply slots of the sorting and thumbnail jobs, by the names and
+    // argument types of their contract. The window's run owns its jobs and
+    // receives their replies; a reply sent to the window goes to the run.
+    void fenjian_photoIsFileSlot_1(int num) { m_run->fenjian_photoIsFileSlot_1(num); }
+    void fenjian_finalPhotoSlot_2() { m_run->fenjian_finalPhotoSlot_2(); }
+    void fenjian_delPhotoSlot_3() { m_run->fenjian_delPhotoSlot_3(); }
+    void fenjian_shejiPhotoSlot_3_2() { m_run->fenjian_shejiPhotoSlot_3_2(); }
+    void fenjian_markPhoto_3_1() { m_run->fenjian_markPhoto_3_1(); }
+    void fenjian_productPhotoSlot_4(QString fullPicName) { m_run->fenjian_productPhotoSlot_4(fullPicName); }
+    void fenjian_analysisPhotoInfo() { m_run->fenjian_analysisPhotoInfo(); }
+    void onFinishSaveThumb() { m_run->onFinishSaveThumb(); }
+    void onFinishSeparateImage() { m_run->onFinishSeparateImage(); }
+
 protected:
     // The widgets of a sorting window's form, by their object names.
     struct Widgets {

@@ -3,14 +3,31 @@
 #include "imageoperation.h"
 #include "orderfoldertree.h"
 
+#include <QCoreApplication>
+
 namespace {
 // The 1000-pixel thumbnails the import makes of the finished photos.
 const QString kCachedThumbnails = OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000;
+
+// Writes the 1000-pixel thumbnails that the reads found missing, for every
+// preload of the program. Nothing waits for them: not the thumbnail job, not
+// a preload that goes. Made on the GUI thread by the first preload; the
+// application deletes it last, which lets running writes end.
+QThreadPool &cacheWriters()
+{
+    static QThreadPool *pool = [] {
+        auto *writers = new QThreadPool(QCoreApplication::instance());
+        writers->setMaxThreadCount(2);
+        return writers;
+    }();
+    return *pool;
+}
 } // namespace
 
 ThumbnailPreload::ThumbnailPreload(const QString &orderPath, const QStringList &names, int size)
     : m_orderPath(orderPath), m_names(names), m_size(size), m_entries(names.size())
 {
+    cacheWriters();
     m_pool.setMaxThreadCount(QThread::idealThreadCount());
     for (int i = 0; i < m_names.size(); ++i)
         m_pool.start(QRunnable::create([this, i] { read(i); }));
@@ -34,11 +51,22 @@ void ThumbnailPreload::read(int index)
         return;
     const QString &name = m_names.at(index);
     // The thumbnail service's base: the order's cached 1000-pixel thumbnail,
-    // else the photo, here read only as large as the thumbnail needs.
+    // else the photo, read only as large as the thumbnail needs, or, when
+    // the order keeps such thumbnails and this one is missing, as large as
+    // the missing one, which is then stored beside the others.
     Entry &entry = m_entries[index];
-    entry.scaled = ImageOperation::webViewThumbBase(m_orderPath + OrderFolderTree::finished + name,
-                                                    m_orderPath + kCachedThumbnails + name, m_size,
-                                                    &entry.source);
+    const QString cached = m_orderPath + kCachedThumbnails + name;
+    QImage missing;
+    entry.scaled = ImageOperation::webViewThumbBase(m_orderPath + OrderFolderTree::finished + name, cached, m_size,
+                                                    &entry.source, &missing);
+    if (!missing.isNull())
+        cacheWriters().start(
+                QRunnable::create([missing, cached] { ImageOperation::saveWebViewCache(missing, cached); }));
+}
+
+void ThumbnailPreload::waitForCacheWrites()
+{
+    cacheWriters().waitForDone();
 }
 
 bool ThumbnailPreload::take(const QString &name, QImage *scaled, QSize *sourceSize)

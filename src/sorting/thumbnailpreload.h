@@ -16,6 +16,10 @@
 // threads of its own while the run copies. The marks come later, with the
 // picture info; the thumbnail job then only draws them. Reading one
 // 24-megapixel photo, even scaled, costs far more than copying it.
+//
+// A finished photo whose 1000-pixel thumbnail is missing from the order's
+// "成品缩略图/" folder gets it, as the thumbnail service would make it: read
+// at that size, and written by a writer of its own that nobody waits for.
 class ThumbnailPreload
 {
 public:
@@ -30,6 +34,10 @@ public:
     // size of the picture it was shrunk from. False for a name not read, or
     // a photo that could not be.
     bool take(const QString &name, QImage *scaled, QSize *sourceSize);
+
+    // Waits until every missing 1000-pixel thumbnail found so far, by any
+    // preload, is written.
+    static void waitForCacheWrites();
 
 private:
     struct Entry {

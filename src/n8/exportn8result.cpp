@@ -1,0 +1,91 @@
+#include "exportn8result.h"
+#include "ui_exportn8result.h"
+
+#include "appmessagebox.h"
+#include "fileoperation.h"
+#include "n8thread.h"
+#include "n8workerlink.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QJsonDocument>
+
+ExportN8Result::ExportN8Result(QWidget *parent) : SortingForm(SortingVariant::n8Export(), parent)
+{
+    ui->progressBar->setValue(0);
+    // A progress text names the file in copy: a long name wraps inside the
+    // box instead of widening the window past the screen.
+    QSizePolicy wide = ui->label->sizePolicy();
+    wide.setHorizontalPolicy(QSizePolicy::Ignored);
+    ui->label->setSizePolicy(wide);
+    ui->label->setWordWrap(true);
+    m_link = new N8WorkerLink(this);
+    connect(m_link, &N8WorkerLink::exportN8Result, this, &ExportN8Result::slt_exportN8Result);
+    m_n8Thread = new N8thread(m_link, this);
+}
+
+ExportN8Result::~ExportN8Result()
+{
+    // An export still going ends at its next file or piece of one.
+    m_n8Thread->stop();
+    m_n8Thread->quit();
+    m_n8Thread->wait();
+    m_n8Thread = nullptr;
+}
+
+bool ExportN8Result::isSeparating() const
+{
+    return m_exporting || run()->isSeparating();
+}
+
+void ExportN8Result::startSorting()
+{
+    if (isSeparating()) {
+        AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+        return;
+    }
+    if (!hasCheckedOrder()) {
+        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        return;
+    }
+    // An empty field would name the working folder, and the tree would go
+    // wherever the program happens to run.
+    const QString folder = ui->pathLineEdit->text();
+    if (folder.isEmpty() || !FileOperation::isDirExist(folder)) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
+        return;
+    }
+    m_exporting = true;
+    ui->groupBox->show();
+    ui->label->show();
+    ui->progressBar->hide();
+    ui->label_finishOrdersNum->hide();
+    ui->label->setText(QStringLiteral("开始导出N8结果..."));
+    m_n8Thread->taskType = QStringLiteral("exportN8result");
+    m_n8Thread->exportDir = folder;
+    m_n8Thread->orders = orderList();
+    m_n8Thread->start(QThread::InheritPriority);
+}
+
+void ExportN8Result::slt_exportN8Result(QJsonObject msgObjc)
+{
+    const QString type = msgObjc.value(QStringLiteral("type")).toString();
+    if (type == QStringLiteral("all_finish")) {
+        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), msgObjc.value(QStringLiteral("message")).toString());
+        m_exporting = false;
+        ui->groupBox->hide();
+        ui->label->hide();
+    } else if (type == QStringLiteral("update_msg")) {
+        ui->label->setText(msgObjc.value(QStringLiteral("alert")).toString());
+    } else {
+        qDebug() << QJsonDocument(msgObjc).toJson(QJsonDocument::Compact);
+    }
+}
+
+void ExportN8Result::closeEvent(QCloseEvent *event)
+{
+    // Whatever the worker still sends is for a window that is gone.
+    m_n8Thread->stop();
+    m_link->disconnect(this);
+    SortingWindow::closeEvent(event);
+}

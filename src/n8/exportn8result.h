@@ -1,0 +1,52 @@
+#ifndef EXPORTN8RESULT_H
+#define EXPORTN8RESULT_H
+
+#include "sortingwindow.h"
+
+#include <QJsonObject>
+
+class N8thread;
+class N8WorkerLink;
+
+// The N8 export window (launcher tool 7, mode "N8分件"): search orders as the
+// sorting windows do, each row with its paths on the N8 server, tick them,
+// choose a folder, and the start button has the window's N8 worker copy the
+// ticked orders' selection results into a dated tree there; its progress
+// texts show in the progress box and its report in a box at the end.
+//
+// The search, the table, the deletion mode and the sorting chain the window
+// carries are the sorting windows' common part with the N8 variant; the
+// start button exports instead of starting that chain. The one worker lives
+// as long as the window and reports through a link that closing cuts, so
+// nothing it still sends reaches a closed window.
+namespace Ui {
+class ExportN8Result;
+}
+
+class ExportN8Result : public SortingForm<Ui::ExportN8Result>
+{
+    Q_OBJECT
+public slots:
+    // The worker's messages: "update_msg" (a progress text) and "all_finish"
+    // (the HTML report, at the end).
+    void slt_exportN8Result(QJsonObject msgObjc);
+
+public:
+    explicit ExportN8Result(QWidget *parent = nullptr);
+    ~ExportN8Result() override;
+
+    N8thread *n8Thread() const { return m_n8Thread; }
+    // An export or a sorting run is under way.
+    bool isSeparating() const;
+
+protected:
+    void startSorting() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    N8WorkerLink *m_link = nullptr;
+    N8thread *m_n8Thread = nullptr;
+    bool m_exporting = false;
+};
+
+#endif // EXPORTN8RESULT_H

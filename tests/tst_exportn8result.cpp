@@ -1,0 +1,303 @@
+// The N8 export window: its form, the launcher's tool 7, the search with the
+// rows' N8 paths, an export through the window with its progress texts and
+// report, its refusals, and closing it in the middle of an export.
+
+#include "appmessagebox.h"
+#include "childwidget.h"
+#include "exportn8result.h"
+#include "filefixture.h"
+#include "formbody.h"
+#include "globals.h"
+#include "multiselectcombobox.h"
+#include "n8selectionfixture.h"
+#include "n8thread.h"
+#include "selecttool.h"
+#include "sortingfixture.h"
+#include "testenv.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace F = N8SelectionFixture;
+
+namespace {
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool hasBox(const QString &title)
+{
+    for (const AppMessageBox::Call &c : AppMessageBox::calls()) {
+        if (c.title == title)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TstExportN8Result : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_bigRelative;
+
+    QString outFolder()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("out-") + QLatin1String(QTest::currentTestFunction()));
+        QDir().mkpath(out);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        g_storeIds = QStringList{"10", "20"};
+        g_storeNames = QStringList{"一店", "二店"};
+        g_shopId = QStringLiteral("S1");
+        g_superId = QStringLiteral("SU");
+        g_eid = QStringLiteral("E5");
+        g_uid = QStringLiteral("U9");
+        g_n8IsDownloadAll = QStringLiteral("0");
+        g_n8BigImg = QStringLiteral("0");
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.filePath(QStringLiteral("share"));
+        m_bigRelative = QStringLiteral("0600-Big");
+        QVERIFY(F::writeLargeSelection(m_root, m_bigRelative));
+        QVERIFY(F::writeSelection(m_root, QStringLiteral("0512-Li")));
+        QVERIFY(F::writeOrderFolder(m_root, QStringLiteral("A")));
+    }
+
+    void init() { AppMessageBox::clearCalls(); }
+
+    // The form as built: size, names, places, texts, focus and sizes; a
+    // fresh window with every store ticked, its idle worker and no progress.
+    void form()
+    {
+        ExportN8Result w;
+        QCOMPARE(w.objectName(), QStringLiteral("ExportN8Result"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("检索订单"));
+        QCOMPARE(w.size(), QSize(785, 545));
+        QCOMPARE(w.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+        auto *grid = w.findChild<QGridLayout *>("gridLayout_3");
+        QVERIFY(grid);
+        QCOMPARE(grid->itemAtPosition(0, 0)->layout()->objectName(), QStringLiteral("verticalLayout"));
+        QCOMPARE(grid->itemAtPosition(0, 1)->layout()->objectName(), QStringLiteral("verticalLayout_2"));
+        auto *search = w.findChild<QGridLayout *>("gridLayout");
+        const char *column[] = {"cb_shops", "comboBox", "orderNumber", "calendar"};
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(search->itemAtPosition(row, 0)->widget()->objectName(), QLatin1String(column[row]));
+        QCOMPARE(search->itemAtPosition(4, 0)->layout()->objectName(), QStringLiteral("horizontalLayout_2"));
+        for (const char *name : {"pushButton_selectAll", "pushButton_selectOpposite", "selectPathButton", "pathLineEdit",
+                                 "pushButton_separate"})
+            QCOMPARE(child<QWidget>(&w, name)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(child<QGroupBox>(&w, "groupBox")->maximumHeight(), 70);
+        QCOMPARE(child<QTableView>(&w, "tableView")->minimumSize(), QSize(400, 400));
+        QCOMPARE(child<QGroupBox>(&w, "groupBox_2")->title(), QStringLiteral("检索方式"));
+        const QFont font = child<QLabel>(&w, "label")->font();
+        QVERIFY(font.bold() && font.pointSize() == 12);
+        QCOMPARE(child<QPushButton>(&w, "pushButton_separate")->text(), QStringLiteral("开始分件"));
+        QCOMPARE(child<QPushButton>(&w, "selectPathButton")->text(), QStringLiteral("选择路径"));
+
+        auto *types = child<QComboBox>(&w, "comboBox");
+        QCOMPARE(types->currentText(), QStringLiteral("转数码日期"));
+        QCOMPARE(types->count(), 10);
+        QCOMPARE(child<MultiSelectComboBox>(&w, "cb_shops")->getSelectedIndexes(), QList<int>({0, 1}));
+        auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(&w, "tableView")->model());
+        QCOMPARE(model->columnCount(), 15);
+        QCOMPARE(model->horizontalHeaderItem(14)->text(), QStringLiteral("订单路径"));
+        for (const char *hidden : {"groupBox", "progressBar", "label", "label_finishOrdersNum"})
+            QVERIFY2(child<QWidget>(&w, hidden)->isHidden(), hidden);
+        QCOMPARE(child<QProgressBar>(&w, "progressBar")->value(), 0);
+        QVERIFY(w.n8Thread());
+        QCOMPARE(w.n8Thread()->parent(), &w);
+        QVERIFY(!w.n8Thread()->isRunning());
+        QVERIFY(!w.isSeparating());
+    }
+
+    void openedByTheLauncher()
+    {
+        SelectTool launcher({});
+        QPointer<QWidget> window = launcher.openTool(7);
+        auto *w = qobject_cast<ExportN8Result *>(window.data());
+        QVERIFY(w);
+        QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(w->isMaximized());
+        QCOMPARE(child<QPushButton>(w, "pushButton_separate")->text(), QStringLiteral("开始分件"));
+        w->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // The search asks as the other sorting windows do; each row gets its N8
+    // paths, which the table does not show.
+    void searchGivesN8Paths()
+    {
+        BackendFixture backend;
+        backend->setReply("order_list", BackendServer::Reply::json(QJsonDocument::fromJson(R"({"code":"1","data":[
+            {"order_photo_id":"1","orderpayforkey":"K1","wname":"李","mname":"王","orderpath":"D:\\p\\K1\\",
+             "n8path":"D:\\N8\\选版服务器\\0512-Li","picpathnew":{"picpath":"D:\\p\\","n8path":"D:\\N8"}},
+            {"order_photo_id":"2","orderpayforkey":"K2","bname":"宝宝","picpathnew":{"n8path":"D:\\N8"}}]})").object()));
+        ExportN8Result w;
+        child<QComboBox>(&w, "comboBox")->setCurrentText("预约单号");
+        child<QLineEdit>(&w, "orderNumber")->setText("K");
+        child<QPushButton>(&w, "searchButton")->click();
+        QTRY_COMPARE(w.orderList().size(), 2);
+        QCOMPARE(QString::fromUtf8(backend.lastRequest("order_list").body),
+                 "token=" + FormBody::escapeValue(g_token) + "&eid=E5&shopid=S1&searchtype=1&superid=SU&keyword=K"
+                 "&personid=E5&uid=U9&storesids=10,20");
+        const OrderInfo &first = w.orderList().at(0);
+        QCOMPARE(first.n8BasePath, QStringLiteral("D:\\N8\\选版服务器\\"));
+        QCOMPARE(first.n8RelativePath, QStringLiteral("0512-Li"));
+        QCOMPARE(first.n8SelectedPath, QStringLiteral("D:\\N8\\选版服务器\\[已选]0512-Li"));
+        const OrderInfo &second = w.orderList().at(1);
+        QCOMPARE(second.customerName, QStringLiteral("宝宝-"));
+        QCOMPARE(second.n8BasePath, QStringLiteral("D:\\N8\\选版服务器\\"));
+        QVERIFY(second.n8SelectedPath.isEmpty() && second.n8RelativePath.isEmpty());
+        auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(&w, "tableView")->model());
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY(!model->item(0, c)->text().contains("N8"));
+    }
+
+    // Two ticked rows of three: the progress box shows the start, the
+    // worker's texts and, at the end, the report box; then the window is
+    // idle again. A second press while it exports changes nothing.
+    void exportThroughTheWindow()
+    {
+        ExportN8Result w;
+        w.orderList() << F::order(m_root, "A", "0512-Li") << F::order(m_root, "X", "0512-Li")
+                      << F::order(m_root, "B", "");
+        w.orderList()[1].checked = false;
+        w.refreshTableView();
+        const QString out = outFolder();
+        child<QLineEdit>(&w, "pathLineEdit")->setText(out);
+        QStringList labels;
+        auto *label = child<QLabel>(&w, "label");
+        auto *start = child<QPushButton>(&w, "pushButton_separate");
+        start->click();
+        QVERIFY(w.isSeparating());
+        QCOMPARE(label->text(), QStringLiteral("开始导出N8结果..."));
+        QVERIFY(!child<QWidget>(&w, "groupBox")->isHidden() && !label->isHidden());
+        QVERIFY(child<QWidget>(&w, "progressBar")->isHidden());
+        start->click();
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("通知"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
+        QCOMPARE(w.n8Thread()->orders.size(), 3);
+        QCOMPARE(w.n8Thread()->exportDir, out);
+
+        QTRY_VERIFY_WITH_TIMEOUT(hasBox(QStringLiteral("温馨提示")), 30000);
+        const AppMessageBox::Call report = AppMessageBox::lastCall();
+        QCOMPARE(report.text, QStringLiteral("所选订单N8选版导出结果<br><font color=\"#669900\">A 服务次2</font>  N8导出完成"
+                                             "<br><font color=\"#ff0000\">B 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"
+                                             "<br><font color=\"#ff0000\">B 服务次2</font> 没有N8选版完成路径"));
+        QVERIFY(!report.hasParent);
+        QVERIFY(!w.isSeparating());
+        QVERIFY(child<QWidget>(&w, "groupBox")->isHidden() && label->isHidden());
+        // The last progress text stays behind the hidden label.
+        QCOMPARE(label->text(), QStringLiteral("开始准备B 服务次2的检查并创建路径，请稍后..."));
+        QVERIFY(QFile::exists(out + "/" + today() + "/A-服务次2 李-王/选版结果/版面/003.jpg"));
+        QCOMPARE(QDir(out + "/" + today()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"A-服务次2 李-王"});
+        // The start button exports: the sorting chain asks the back end nothing.
+        QVERIFY(!w.run()->isSeparating());
+
+        // A message of another kind changes nothing.
+        const QJsonObject other{{"type", "other"}};
+        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, other));
+        QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
+    }
+
+    // A long progress text (a long file name) leaves the window's width as
+    // it is.
+    void longProgressText()
+    {
+        ExportN8Result w;
+        w.show();
+        child<QWidget>(&w, "groupBox")->show();
+        child<QWidget>(&w, "label")->show();
+        QCoreApplication::processEvents();
+        const int width = w.width();
+        const int minimum = w.minimumSizeHint().width();
+        const QJsonObject progress{{"type", "update_msg"},
+                                   {"alert", "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后..."}};
+        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QLabel>(&w, "label")->text(), progress.value("alert").toString());
+        QVERIFY(child<QGroupBox>(&w, "groupBox")->minimumSizeHint().width() < width);
+        QCOMPARE(w.minimumSizeHint().width(), minimum);
+        QCOMPARE(w.width(), width);
+    }
+
+    // Nothing starts without a ticked row or with a folder that is not
+    // there; an empty field is refused too, not taken as the working folder.
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no tick") << false << m_dir.path() << "" << "请选择订单";
+        QTest::newRow("missing folder") << true << m_dir.filePath("none") << "警告" << "分件路径不存在";
+        QTest::newRow("empty folder field") << true << "" << "警告" << "分件路径不存在";
+    }
+    void refusals()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(QString, folder);
+        ExportN8Result w;
+        w.orderList() << F::order(m_root, "A", "0512-Li");
+        w.orderList()[0].checked = ticked;
+        child<QLineEdit>(&w, "pathLineEdit")->setText(folder);
+        child<QPushButton>(&w, "pushButton_separate")->click();
+        QTEST(AppMessageBox::lastCall().title, "title");
+        QTEST(AppMessageBox::lastCall().text, "text");
+        QVERIFY(!w.isSeparating());
+        QVERIFY(!w.n8Thread()->isRunning());
+        QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
+    }
+
+    // Closing the window in the middle of a long export ends the export:
+    // the window goes, no report box follows, and every file that was
+    // copied is whole, with nothing temporary left.
+    void closeDuringExport()
+    {
+        QPointer<ExportN8Result> w = new ExportN8Result;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->orderList() << F::order(m_root, "A", m_bigRelative);
+        const QString out = outFolder();
+        child<QLineEdit>(w, "pathLineEdit")->setText(out);
+        child<QPushButton>(w, "pushButton_separate")->click();
+        auto *label = child<QLabel>(w, "label");
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("正在拷贝")), 30000);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+        QTest::qWait(100);
+        QVERIFY(!hasBox(QStringLiteral("温馨提示")));
+        const QString result = out + "/" + today() + "/A-服务次2 李-王/选版结果/";
+        const QStringList files = FileFixture::tree(result);
+        QVERIFY2(files.size() < 100, qPrintable(QString::number(files.size())));
+        for (const QString &f : files) {
+            QVERIFY2(f.endsWith(".psd") && f.size() == 7, qPrintable(f));
+            QCOMPARE(QFileInfo(result + f).size(), F::largeLayoutSize());
+        }
+    }
+};
+
+QTEST_MAIN(TstExportN8Result)
+#include "tst_exportn8result.moc"

@@ -1,0 +1,288 @@
+// The N8 worker's export of selection results on its own: the export tree
+// and what each shop setting puts in it, the report line of every outcome,
+// exporting again, a stop in the middle, and an export folder left empty.
+
+#include "filefixture.h"
+#include "globals.h"
+#include "n8selectionfixture.h"
+#include "n8thread.h"
+#include "testenv.h"
+
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace F = N8SelectionFixture;
+
+namespace {
+
+const QString kTitle = QStringLiteral("所选订单N8选版导出结果");
+const QString kRed = QStringLiteral("<br><font color=\"#ff0000\">");
+const QString kGreen = QStringLiteral("<br><font color=\"#669900\">");
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+// Receives the export's calls by slot name, as the export window does.
+class ExportOwner : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QJsonObject> messages;
+    N8thread *stopAtFirstCopy = nullptr;
+
+    // The texts of the messages of one type: "alert" of "update_msg",
+    // "message" of "all_finish".
+    QStringList texts(const char *type) const
+    {
+        const bool update = qstrcmp(type, "update_msg") == 0;
+        QStringList found;
+        for (const QJsonObject &m : messages) {
+            if (m.value(QStringLiteral("type")).toString() == QLatin1String(type))
+                found << m.value(update ? QStringLiteral("alert") : QStringLiteral("message")).toString();
+        }
+        return found;
+    }
+    QStringList alerts() const { return texts("update_msg"); }
+    QStringList reports() const { return texts("all_finish"); }
+
+public slots:
+    void slt_exportN8Result(QJsonObject objc)
+    {
+        messages << objc;
+        if (stopAtFirstCopy && objc.value(QStringLiteral("alert")).toString().startsWith(QStringLiteral("正在拷贝"))) {
+            stopAtFirstCopy->stop();
+            emit stopped();
+        }
+    }
+
+signals:
+    void stopped();
+};
+
+class TstN8Export : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_out;
+
+    // Exports `orders` into a fresh folder (or `exportDir`) and delivers the
+    // worker's calls to `owner`.
+    void exportOrders(ExportOwner &owner, const QList<OrderInfo> &orders, const QString &exportDir)
+    {
+        N8thread worker(&owner, nullptr);
+        worker.taskType = QStringLiteral("exportN8result");
+        worker.exportDir = exportDir;
+        worker.orders = orders;
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QCoreApplication::sendPostedEvents(&owner, QEvent::MetaCall);
+    }
+
+    static QString orderFolder(const QString &out, const QString &key)
+    {
+        return out + QLatin1Char('/') + today() + QLatin1Char('/') + key + QStringLiteral("-服务次2 李-王/");
+    }
+
+    // Every file below `folder`, hidden ones and temporary copies too.
+    static QStringList filesIn(const QString &folder)
+    {
+        QStringList files;
+        for (const QString &entry : FileFixture::tree(folder)) {
+            if (QFileInfo(folder + QLatin1Char('/') + entry).isFile())
+                files << entry;
+        }
+        return files;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.filePath(QStringLiteral("share"));
+        QVERIFY(F::writeSelection(m_root, QStringLiteral("0512-Li")));
+        QVERIFY(F::writeSelection(m_root, QStringLiteral("0513-Wu"), true, false));
+        QVERIFY(F::writeSelection(m_root, QStringLiteral("0514-Open"), false));
+        QVERIFY(QDir().mkpath(m_root + QStringLiteral("/N8/选版服务器/[已选]0515-Empty")));
+        for (const char *key : {"A", "C", "D", "E", "G", "H"})
+            QVERIFY(F::writeOrderFolder(m_root, QLatin1String(key)));
+    }
+
+    void init()
+    {
+        m_out = m_dir.filePath(QStringLiteral("out-") + QLatin1String(QTest::currentTestFunction())
+                               + QString::fromUtf8(QTest::currentDataTag()).remove(QLatin1Char(' ')));
+        QVERIFY(QDir().mkpath(m_out));
+        g_n8IsDownloadAll.clear();
+        g_n8BigImg.clear();
+    }
+
+    // One finished selection under each shop setting: the files of the
+    // result folder, N8's or the finished photo's bytes, the design-sync
+    // folder, the status texts in order and the report.
+    void exportTree_data()
+    {
+        QTest::addColumn<QString>("downloadAll");
+        QTest::addColumn<QString>("bigImage");
+        QTest::addColumn<QStringList>("files");   // below the order folder
+        const auto result = [](const QStringList &names) {
+            QStringList files;
+            for (const QString &n : names)
+                files << QStringLiteral("选版结果/") + n;
+            return files;
+        };
+        QTest::newRow("pictures only") << "0" << "0" << result(F::pictureFiles());
+        QTest::newRow("everything, finished photos in place") << "" << "1" << result(F::allFiles());
+        QTest::newRow("everything with design sync")
+            << "1" << "0" << result(F::allFiles()) + QStringList{"0512-Li_待N8设计同步用数据/a.txt"};
+    }
+    void exportTree()
+    {
+        QFETCH(QString, downloadAll);
+        QFETCH(QString, bigImage);
+        QFETCH(QStringList, files);
+        g_n8IsDownloadAll = downloadAll;
+        g_n8BigImg = bigImage;
+        ExportOwner owner;
+        exportOrders(owner, {F::order(m_root, "A", "0512-Li")}, m_out);
+
+        const QString folder = orderFolder(m_out, "A");
+        files.sort();
+        QCOMPARE(filesIn(folder).join(", "), files.join(", "));
+        // Folders left out are not made either; the link back up is not followed.
+        QCOMPARE(QDir(folder + "选版结果/未入册照片").exists(), downloadAll != "0");
+        QVERIFY(!QFileInfo::exists(folder + "选版结果/版面/loop"));
+        for (const QString &f : qAsConst(files)) {
+            const QString name = f.mid(f.indexOf('/') + 1);
+            const bool finished = bigImage == "1" && QStringList({"001.jpg", "002.JPG", "版面/003.jpg"}).contains(name);
+            if (!f.contains("_待N8"))
+                QCOMPARE(FileFixture::read(folder + f), finished ? F::finishedBytes(name) : F::n8Bytes(name));
+        }
+
+        QStringList alerts{"开始准备A 服务次2的检查并创建路径，请稍后...",
+                           "开始导出A 服务次2的N8选版结果, 可能比较耗时，请稍后..."};
+        QStringList copied;
+        for (const QString &alert : owner.alerts().mid(2)) {
+            if (alert.startsWith("正在拷贝"))
+                copied << alert;
+        }
+        QCOMPARE(copied.size(), files.size());
+        QVERIFY(copied.contains("正在拷贝001.jpg, 请稍后..."));
+        QCOMPARE(owner.alerts().mid(0, 2), alerts);
+        if (downloadAll == "1")
+            QVERIFY(owner.alerts().contains("开始导出A 服务次2的 待N8设计同步用数据, 可能比较耗时，请稍后..."));
+        QCOMPARE(owner.messages.last().value("type").toString(), QStringLiteral("all_finish"));
+        QCOMPARE(owner.reports(), QStringList{kTitle + kGreen + "A 服务次2</font>  N8导出完成"});
+    }
+
+    // Every outcome's line, in order, one run over several orders: the
+    // unticked order adds nothing.
+    void reportLines()
+    {
+        g_n8IsDownloadAll = QStringLiteral("1");
+        QList<OrderInfo> orders{F::order(m_root, "A", "0512-Li"),      // found, with design sync
+                                F::order(m_root, "B", ""),             // no N8 path, no photo folder
+                                F::order(m_root, "C", "0599-Gone"),    // not selected yet
+                                F::order(m_root, "D", "0515-Empty"),   // no result folder
+                                F::order(m_root, "E", "0514-Open"),    // no ".ok" marker
+                                F::order(m_root, "F", "0512-Li"),      // not ticked
+                                F::order(m_root, "G", "0512-Li"),      // a slash in the customer's name
+                                F::order(m_root, "H", "0513-Wu")};     // no design-sync folder
+        orders[5].checked = false;
+        orders[6].customerName = QStringLiteral("李/王");
+        ExportOwner owner;
+        exportOrders(owner, orders, m_out);
+
+        const QString plain = QStringLiteral("<br>");
+        QCOMPARE(owner.reports(),
+                 QStringList{kTitle + kGreen + "A 服务次2</font>  N8导出完成"
+                             + kRed + "B 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"
+                             + kRed + "B 服务次2</font> 没有N8选版完成路径"
+                             + kRed + "C 服务次2</font> N8选版未完成或与本机不在同一局域网"
+                             + plain + "D 服务次2</font> N8选版未完成"
+                             + plain + "E 服务次2</font> N8选版未完成"
+                             + plain + "G 服务次2</font> 创建导出根目录失败，请检查权限"
+                             + plain + "H 服务次2</font> N8路径下没有 待N8设计同步用数据 文件夹"
+                             + kGreen + "H 服务次2</font>  N8部分导出完成"});
+        QCOMPARE(QDir(m_out + "/" + today()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"A-服务次2 李-王", "H-服务次2 李-王"}));
+        QCOMPARE(owner.alerts().count("开始准备F 服务次2的检查并创建路径，请稍后..."), 0);
+        QCOMPARE(owner.alerts().count("开始准备B 服务次2的检查并创建路径，请稍后..."), 1);
+    }
+
+    // Exporting the same order again the same day: every folder is reused,
+    // no file is replaced (a changed copy stays as it is) and nothing
+    // temporary is left; the report still says the export is complete.
+    void exportAgain()
+    {
+        ExportOwner first;
+        exportOrders(first, {F::order(m_root, "A", "0512-Li")}, m_out);
+        const QString folder = orderFolder(m_out, "A");
+        QVERIFY(FileFixture::write(folder + "选版结果/001.jpg", "edited"));
+        ExportOwner second;
+        exportOrders(second, {F::order(m_root, "A", "0512-Li")}, m_out);
+        QCOMPARE(FileFixture::read(folder + "选版结果/001.jpg"), QByteArray("edited"));
+        QStringList files;
+        for (const QString &f : F::allFiles())
+            files << "选版结果/" + f;
+        files.sort();
+        QCOMPARE(filesIn(folder).join(", "), files.join(", "));
+        QCOMPARE(second.reports(), QStringList{kTitle + kGreen + "A 服务次2</font>  N8导出完成"});
+    }
+
+    // An empty export folder would put the tree at the drive root: the order
+    // is reported instead, and nothing is made.
+    void emptyExportFolder()
+    {
+        ExportOwner owner;
+        exportOrders(owner, {F::order(m_root, "A", "0512-Li")}, QString());
+        QCOMPARE(owner.reports(), QStringList{kTitle + "<br>A 服务次2</font> 创建导出日期目录失败，请检查权限"});
+        QVERIFY(!QFileInfo::exists("/" + today()));
+        QVERIFY(!QFileInfo::exists(today()));
+    }
+
+    // A stop in the middle of an export of large layouts ends it between two
+    // pieces of a file: what is there is whole, nothing temporary is left,
+    // and no report follows.
+    void stopInTheMiddle()
+    {
+        const QString relative = QStringLiteral("0600-Big");
+        QVERIFY(F::writeLargeSelection(m_root, relative));
+        g_n8IsDownloadAll = QStringLiteral("0");
+        ExportOwner owner;
+        N8thread worker(&owner, nullptr);
+        owner.stopAtFirstCopy = &worker;
+        worker.taskType = QStringLiteral("exportN8result");
+        worker.exportDir = m_out;
+        worker.orders = {F::order(m_root, "A", relative)};
+        QEventLoop loop;
+        connect(&owner, &ExportOwner::stopped, &loop, &QEventLoop::quit);
+        connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+        worker.start();
+        loop.exec();
+        QVERIFY(worker.wait(60000));
+        QCoreApplication::sendPostedEvents(&owner, QEvent::MetaCall);
+
+        QVERIFY(owner.reports().isEmpty());
+        const QStringList files = filesIn(orderFolder(m_out, "A") + "选版结果");
+        QVERIFY2(files.size() < 100, qPrintable(QString::number(files.size())));
+        for (const QString &f : files) {
+            QVERIFY2(QRegularExpression("^\\d{3}\\.psd$").match(f).hasMatch(), qPrintable(f));
+            QCOMPARE(QFileInfo(orderFolder(m_out, "A") + "选版结果/" + f).size(), F::largeLayoutSize());
+        }
+    }
+};
+
+QTEST_MAIN(TstN8Export)
+#include "tst_n8export.moc"
