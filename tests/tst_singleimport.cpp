@@ -12,6 +12,8 @@
 #include "thumbnailthread1.h"
 
 #include <QDirIterator>
+
+#include <algorithm>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -34,13 +36,13 @@ public slots:
     void onIsPathExist(bool exist) { checks << exist; }
 };
 
+// The files below `root`, relative to it, sorted.
 QStringList filesBelow(const QString &root)
 {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
+    QStringList files = FileFixture::tree(root);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&root](const QString &entry) { return !QFileInfo(root + entry).isFile(); }),
+                files.end());
     return files;
 }
 
@@ -70,8 +72,8 @@ class TstSingleImport : public QObject
 private slots:
     void initTestCase()
     {
-        TestEnv::init();
         QVERIFY(m_dir.isValid());
+        TestEnv::init();
     }
 
     void orderPrefix_data()

@@ -734,15 +734,14 @@ private slots:
         QVERIFY(SortingVariant::afterSample().offersSingleImport);
         QVERIFY(!SortingVariant::n8Export().offersSingleImport);
 
-        BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun run(orders, SortingVariant::design());
-        run.setSaveFolderText(m_out);
-        QVERIFY(!run.mayPublishAgain("PA"));
-        orders[0].checked = true;
         orders[1].checked = false;
+        SortingRun run(orders, SortingVariant::design());
+        QVERIFY(!run.mayPublishAgain("PA"));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QVERIFY(run.start());
         QVERIFY(run.mayPublishAgain("PA"));  // the order in work

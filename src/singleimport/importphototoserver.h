@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+struct BackendReply;
 class IconBatch;
 class PhotoStore;
 class QAction;
@@ -158,8 +159,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Posts a request of the window; its reply goes to `slot`.
-    void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *));
+    // Posts a request of the window; its reply goes to `slot`. With labels
+    // the address and the body are logged after them.
+    void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
+              const char *urlLabel = nullptr, const char *bodyLabel = nullptr);
+    // Reads a reply once and releases it; a network error is logged and
+    // shown ("网络请求错误\n" and the HTTP status).
+    static BackendReply readReply(QNetworkReply *reply);
     // The order folder as the back end or the folder tree gave it, ending
     // with one separator; empty stays empty.
     static QString asFolder(const QString &path);

@@ -28,13 +28,29 @@
 #include <QStandardItemModel>
 
 void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
-                               void (ImportPhotoToServer::*slot)(QNetworkReply *))
+                               void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
+                               const char *bodyLabel)
 {
     if (!manager)
         manager = new QNetworkAccessManager(this);
     QNetworkReply *reply = BackendRequest::post(manager, url, body);
     reply->setProperty("lookup", m_lookup);
     connect(reply, &QNetworkReply::finished, this, [this, reply, slot] { (this->*slot)(reply); });
+    if (urlLabel)
+        qDebug() << urlLabel << url;
+    if (bodyLabel)
+        qDebug() << bodyLabel << body;
+}
+
+BackendReply ImportPhotoToServer::readReply(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const BackendReply r = BackendReply::read(reply);
+    if (r.networkError) {
+        qDebug() << "error" << reply->error();
+        r.showNetworkError();
+    }
+    return r;
 }
 
 QString ImportPhotoToServer::asFolder(const QString &path)
@@ -89,21 +105,18 @@ void ImportPhotoToServer::queryOrderPath()
 {
     // Only the answer to the latest lookup counts.
     ++m_lookup;
-    const QByteArray body = SingleImportRequests::orderPathBody(m_order.orderPhotoId);
-    post(g_url_get_order_path, body, &ImportPhotoToServer::backOrderPath);
-    qDebug() << "query order url:" << g_url_get_order_path;
-    qDebug() << "query order paras:" << body;
+    post(g_url_get_order_path, SingleImportRequests::orderPathBody(m_order.orderPhotoId),
+         &ImportPhotoToServer::backOrderPath, "query order url:", "query order paras:");
 }
 
 void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    if (reply->property("lookup").toInt() != m_lookup)
+    if (reply->property("lookup").toInt() != m_lookup) {
+        reply->deleteLater();
         return;
-    const BackendReply r = BackendReply::read(reply);
+    }
+    const BackendReply r = readReply(reply);
     if (r.networkError) {
-        qDebug() << "error" << reply->error();
-        r.showNetworkError();
         loadingLabel->hide();
         return;
     }
@@ -243,14 +256,8 @@ void ImportPhotoToServer::postPhotoDate()
 
 void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.networkError) {
-        qDebug() << "error" << reply->error();
-        r.showNetworkError();
-        return;
-    }
-    if (!r.isObject)
+    const BackendReply r = readReply(reply);
+    if (r.networkError || !r.isObject)
         return;
     if (r.code != QLatin1String("1")) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);

@@ -152,19 +152,14 @@ void ImportPhotoToServer::restoreRunControls()
 
 void ImportPhotoToServer::queryServerPath()
 {
-    const QByteArray body = SingleImportRequests::picRootsBody();
-    post(g_url_get_order_pic_path, body, &ImportPhotoToServer::backServerPath);
-    qDebug() << "server path url:" << g_url_get_order_pic_path;
-    qDebug() << "server path paras:" << body;
+    post(g_url_get_order_pic_path, SingleImportRequests::picRootsBody(), &ImportPhotoToServer::backServerPath,
+         "server path url:", "server path paras:");
 }
 
 void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
+    const BackendReply r = readReply(reply);
     if (r.networkError) {
-        qDebug() << "error" << reply->error();
-        r.showNetworkError();
         restoreRunControls();
         return;
     }
@@ -232,11 +227,8 @@ void ImportPhotoToServer::postPicPath2(QString path)
 
 void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
-        return;
-    if (!r.isObject)
+    const BackendReply r = readReply(reply);
+    if (r.networkError || !r.isObject)
         return;
     qDebug() << "上传路径obj" << r.object;
     if (r.code != QLatin1String("1"))
@@ -297,18 +289,16 @@ bool ImportPhotoToServer::writeImageTime(QString text)
 
 void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
 {
-    const QByteArray body = SingleImportRequests::picPathBody(m_order.orderPhotoId, path, orderBakPath, picNumber,
-                                                              picBakNumber, m_kind.typeId);
-    post(g_url_updatepicpath, body, &ImportPhotoToServer::submitPicPath);
-    qDebug() << "提交路径地址2 url" << g_url_updatepicpath;
-    qDebug() << "copyF post paras" << body;
+    post(g_url_updatepicpath,
+         SingleImportRequests::picPathBody(m_order.orderPhotoId, path, orderBakPath, picNumber, picBakNumber,
+                                           m_kind.typeId),
+         &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }
 
 void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    const BackendReply r = readReply(reply);
+    if (r.networkError)
         return;
     qDebug() << "copyF Json:" << r.body;
     if (!r.isObject)

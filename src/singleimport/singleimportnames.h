@@ -2,7 +2,6 @@
 #define SINGLEIMPORTNAMES_H
 
 #include <QFileInfo>
-#include <QString>
 #include <QStringList>
 #include <QTime>
 
@@ -14,6 +13,10 @@ namespace SingleImportNames {
 // Month without leading zeros, then the day as it is: "2023-05-07" gives
 // "507". Empty unless the date has exactly three "-"-separated parts.
 QString orderPrefix(const QString &shotDate);
+// The order folder below a photo root: "<yyyy-MM>/<dd>/<prefix><order
+// number>[-<append name>]-<service count>"; empty without a shooting date.
+QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
+                            const QString &appendName, const QString &serviceTimes);
 
 // The running number of a stored photo: the last three characters of its
 // base name (the name up to its first dot; the whole base name when it is
@@ -43,11 +46,6 @@ bool folderAppendName(const QString &orderFolder, QString *appendName);
 // splits it into exactly three ("0507KJ88-外景-001.jpg" gives "外景").
 bool photoAppendName(const QString &photoName, QString *appendName);
 QString withoutDashes(QString text);
-
-// The order folder below a photo root: "<yyyy-MM>/<dd>/<prefix><order
-// number>[-<append name>]-<service count>"; empty without a shooting date.
-QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
-                            const QString &appendName, const QString &serviceTimes);
 
 // Hours, minutes, seconds and milliseconds without leading zeros, joined by
 // ":" (09:05:07.042 gives "9:5:7:42"), for log lines.

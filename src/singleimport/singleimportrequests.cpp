@@ -26,10 +26,8 @@ QByteArray photoDateBody(const QString &orderPhotoId, const QString &photoDate)
 
 QByteArray picRootsBody()
 {
-    return FormBody()
-        .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("superid"), g_superId);
+    return FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), g_shopId).add(
+        QStringLiteral("superid"), g_superId);
 }
 
 QByteArray picPath2Body(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath)
