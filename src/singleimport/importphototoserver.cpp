@@ -127,6 +127,9 @@ void ImportPhotoToServer::initPhotoList()
     photoList->setDragEnabled(false);
     photoList->setSpacing(10);
     photoList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Photos of one order differ at the end of their names: that part stays
+    // in view, the whole name is the item's tooltip.
+    photoList->setTextElideMode(Qt::ElideLeft);
     // Icons arrive one by one; the rows keep their places meanwhile.
     photoList->setUniformItemSizes(true);
     connect(photoList, &QListWidget::itemDoubleClicked, this, &ImportPhotoToServer::selectItem);
@@ -175,6 +178,7 @@ void ImportPhotoToServer::fillPhotoList(QStringList files)
     photoList->clear();
     for (const QString &file : qAsConst(files)) {
         auto *item = new QListWidgetItem(FileOperation::getFileName(file));
+        item->setToolTip(item->text());
         item->setSizeHint(QSize(100, 120));
         item->setTextAlignment(Qt::AlignBottom);
         photoList->addItem(item);
