@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -176,6 +177,7 @@ private slots:
     void closingDuringRunAsksAndReports();
     void closingDuringRunDeclined();
     void searchWindowsCloseWithImportWindow();
+    void laptopScreenAndPanelRefresh();
 
 private:
     QTemporaryDir *m_tmp = nullptr;
@@ -1386,6 +1388,58 @@ void TestImportOrdersPhotoDlg::searchWindowsCloseWithImportWindow()
         delete other;
         QTRY_VERIFY(others.isNull());
     }
+}
+
+// On a 1366 x 768 laptop (the window gets the screen less its frame) the
+// order list keeps "导片状态" and "导片进度" in view beside the pick button
+// once photos are picked; an order with long texts does not widen the window;
+// and when the import ends the panel shows the order's folders and photos
+// without a click.
+void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    const QString longName = QStringLiteral("欧阳娜娜娜娜-司马相如相如相如-诸葛孔明孔明孔明");
+    ImportOrderModel *a = makeOrder("A1001", "1", m_roots, QString(), longName);
+    Window w;
+    w.dlg->resize(1346, 718);
+    w.dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg));
+    w.setType(0);
+    w.add({a});
+    const QStringList photos = makePhotos("a", 5);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+    w.pickButton(0)->click();
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
+    QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), longName);
+    QTest::qWait(50);  // the layout settles
+
+    QCOMPARE(w.dlg->size(), QSize(1346, 718));
+    QVERIFY2(w.dlg->minimumSizeHint().width() < 1346, qPrintable(QString::number(w.dlg->minimumSizeHint().width())));
+    QTableWidget *table = w.table();
+    const int visible = table->viewport()->width();
+    for (int column = 0; column < 6; ++column) {
+        QVERIFY2(table->columnViewportPosition(column) >= 0
+                     && table->columnViewportPosition(column) + table->columnWidth(column) <= visible,
+                 qPrintable(QStringLiteral("column %1 outside %2").arg(column).arg(visible)));
+    }
+    QCOMPARE(table->columnWidth(3), 80);
+    QCOMPARE(table->columnWidth(5), 180);
+    // The shrunk columns still show their texts whole (up to the table's own
+    // widths: this customer's name is longer than 150 pixels).
+    QVERIFY(table->columnWidth(0) >= table->fontMetrics().horizontalAdvance(a->getOrderFolderName()));
+    QCOMPARE(table->columnWidth(2), 150);
+    QVERIFY(table->columnWidth(4) >= table->cellWidget(0, 4)->sizeHint().width());
+
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
+    QCOMPARE(w.status(0), QStringLiteral("已导入(5)"));
+    QCOMPARE(w.find<QLabel>("orderPathLbl")->text(), a->getCurOrderPath());
+    QCOMPARE(w.find<QLabel>("bakPathLbl")->text(), a->getCurOrderBakPath());
+    QCOMPARE(w.find<QListWidget>("importedImgLstWgt")->count(), 5);
+    QVERIFY(w.button("reImportBtn")->isEnabled());
+    QCOMPARE(w.dlg->size(), QSize(1346, 718));
+    delete a;
 }
 
 QTEST_MAIN(TestImportOrdersPhotoDlg)

@@ -163,6 +163,7 @@ void importOrdersPhotoDlg::setRowProgress(int row, int value, int minimum, int m
 void importOrdersPhotoDlg::setRowPickLabel(int row, const QString &text)
 {
     ImportOrderTable::setPickLabel(m_ordersTableWgt, row, text);
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 void importOrdersPhotoDlg::setRowStatus(int row, const QString &text)
@@ -193,6 +194,7 @@ void importOrdersPhotoDlg::rebuildOrderTable()
     m_ordersTableWgt->setRowCount(m_orderList.size());
     for (int r = 0; r < m_orderList.size(); ++r)
         fillOrderRow(r);
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 void importOrdersPhotoDlg::fillOrderRow(int r)
@@ -260,6 +262,7 @@ void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
         fillOrderRow(r);
         setRowStatus(r, QStringLiteral("等待导入"));
     }
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 // Removes the ticked rows. Rows, not names, decide what goes, so the table and
@@ -409,6 +412,9 @@ void importOrdersPhotoDlg::wireRun()
             return;
         const int count = m_orderList.at(row)->selectedCountOfType(m_importType);
         setRowStatus(row, m_importType == ImportN8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
+        // The panel shows the order's new folders and photos without a click.
+        if (m_orderList.at(row) == m_curOrder)
+            ordersTableWgtClickedSlot(row);
     });
     // The folder builder's root errors: the order goes on (or ends), the run too.
     connect(m_run, &ImportRun::rootError, this, [this](int code) {
@@ -444,10 +450,13 @@ void importOrdersPhotoDlg::wireRun()
         m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
         m_importAllOrdersBtn->setEnabled(true);
         setImportCtrlsEnabled(true);
-        m_prefieFolderEdit->setEnabled(false);
-        // Orders that waited during the run show their own state now.
+        // Orders that waited during the run show their own state now, and the
+        // panel what became of its order (folders made, photos stored).
         if (m_ordersTableWgt->rowCount() > m_run->orders().size())
             rebuildOrderTable();
+        if (validRow(curRow()))
+            ordersTableWgtClickedSlot(curRow());
+        m_prefieFolderEdit->setEnabled(false);
     });
     connect(m_run, &ImportRun::videoListAnswered, this, [](const QString &message) {
         AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), message);

@@ -15,9 +15,11 @@
 #include "childwidget.h"
 #include "exportn8result.h"
 #include "fajiandialog.h"
+#include "importordersphotodlg.h"
 #include "login.h"
 #include "n8syncbaseinfodialog.h"
 #include "searchorder.h"
+#include "searchorderwindow.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
 #include "splitaftersample.h"
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
 
@@ -110,6 +113,28 @@ struct Shot
 QList<Shot> shots()
 {
     return {
+        {"batch-import", [](Session &s) -> QWidget * {
+             auto *w = s.openFromLauncher<importOrdersPhotoDlg>("importPicRadio");
+             if (!w)
+                 return w;
+             // "添加订单", today's shoot, A1001 handed over (a double-click);
+             // then the search window goes and the order's row is clicked.
+             child<QPushButton>(w, "addNewOrderBtn")->click();
+             SearchOrderWindow *search = nullptr;
+             waitFor([&] { return (search = visibleTopLevel<SearchOrderWindow>()) != nullptr; });
+             if (!search)
+                 return w;
+             sortingSearch(search, QStringLiteral("拍摄日期"));
+             auto *found = child<QAbstractItemView>(search, "tableView");
+             waitFor([found] { return found->model()->rowCount() > 1; });
+             QMetaObject::invokeMethod(search, "on_tableView_doubleClicked",
+                                       Q_ARG(QModelIndex, found->model()->index(1, 0)));
+             search->close();
+             auto *orders = child<QTableWidget>(w, "ordersTableWgt");
+             if (waitFor([orders] { return orders->rowCount() > 0; }))
+                 emit orders->cellClicked(0, 0);
+             return w;
+         }},
         {"design-sorting", [](Session &s) -> QWidget * {
              auto *w = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos");
              if (w)
