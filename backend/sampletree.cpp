@@ -119,11 +119,11 @@ QString localPath(const QString &path)
 
 QSize SampleTree::defaultSize(const QString &folder)
 {
-    if (folder.contains(QLatin1String("缩略图100")))
+    if (folder.contains(QStringLiteral("缩略图100")))
         return QSize(200, 133);
-    if (folder.contains(QLatin1String("缩略图")) || folder.startsWith(QLatin1String("thumbnail")))
+    if (folder.contains(QStringLiteral("缩略图")) || folder.startsWith(QLatin1String("thumbnail")))
         return QSize(1000, 667);
-    if (folder.contains(QLatin1String("设计")))
+    if (folder.contains(QStringLiteral("设计")))
         return QSize(1800, 1200);
     return QSize(2400, 1600);
 }

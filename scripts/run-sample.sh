@@ -16,28 +16,15 @@ desk_dir="$sample_root/desk"
 build/backend/studio-backend --make-sample "$sample_root"
 mkdir -p "$desk_dir"
 
-build/backend/studio-backend --port "$port" --sample-root "$sample_root" >"$sample_root/studio-backend.log" 2>&1 &
-backend_pid=$!
+backend_pid=""
 desk_pid=""
 cleanup() {
   [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
-  kill "$backend_pid" 2>/dev/null || true
+  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-# Wait until this back end says it listens (a port that merely answers could
-# belong to another program).
-serving=""
-for _ in $(seq 1 100); do
-  if grep -q "^studio-backend serving" "$sample_root/studio-backend.log" 2>/dev/null; then serving=1; break; fi
-  kill -0 "$backend_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if [ -z "$serving" ]; then
-  echo "studio-backend did not start:" >&2
-  cat "$sample_root/studio-backend.log" >&2
-  exit 1
-fi
+source scripts/sample-backend.sh
+start_sample_backend "$port" "$sample_root" "$sample_root/studio-backend.log"
 echo "studio-backend listens on http://127.0.0.1:$port (log: sample/studio-backend.log)"
 
 # The login dialog fills in the remembered user of "user_zvk.dat" in its

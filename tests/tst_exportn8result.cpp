@@ -176,6 +176,37 @@ private slots:
             QVERIFY(!model->item(0, c)->text().contains("N8"));
     }
 
+    // The window opens with the search text focused: typing and Return
+    // search. After a search started with the mouse the focus is back in the
+    // text, so the next Return searches again instead of pressing "取消".
+    void searchFromTheKeyboard()
+    {
+        BackendFixture backend;
+        backend->setReply("order_list", BackendServer::Reply::json(QJsonDocument::fromJson(
+                                                R"({"code":"1","data":[{"order_photo_id":"1","orderpayforkey":"K1"}]})")
+                                                .object()));
+        ExportN8Result w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *keyword = child<QLineEdit>(&w, "orderNumber");
+        QCOMPARE(QApplication::focusWidget(), keyword);
+        child<QComboBox>(&w, "comboBox")->setCurrentText("预约单号");
+        QTest::keyClicks(keyword, "K1");
+        QTest::keyClick(keyword, Qt::Key_Return);
+        QVERIFY(backend.waitForRequests("order_list", 1));
+        QTRY_COMPARE(w.orderList().size(), 1);
+
+        auto *search = child<QPushButton>(&w, "searchButton");
+        QTRY_VERIFY(search->isEnabled());
+        QTest::mouseClick(search, Qt::LeftButton);
+        QVERIFY(backend.waitForRequests("order_list", 2));
+        QCOMPARE(QApplication::focusWidget(), keyword);
+        QTRY_VERIFY(search->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(backend.waitForRequests("order_list", 3));
+        QVERIFY(w.isVisible());
+    }
+
     // Two ticked rows of three: the progress box shows the start, the
     // worker's texts and, at the end, the report box; then the window is
     // idle again. A second press while it exports changes nothing.
@@ -221,6 +252,27 @@ private slots:
         const QJsonObject other{{"type", "other"}};
         QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, other));
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
+    }
+
+    // A long progress text (a long file name) leaves the window's width as
+    // it is.
+    void longProgressText()
+    {
+        ExportN8Result w;
+        w.show();
+        child<QWidget>(&w, "groupBox")->show();
+        child<QWidget>(&w, "label")->show();
+        QCoreApplication::processEvents();
+        const int width = w.width();
+        const int minimum = w.minimumSizeHint().width();
+        const QJsonObject progress{{"type", "update_msg"},
+                                   {"alert", "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后..."}};
+        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QLabel>(&w, "label")->text(), progress.value("alert").toString());
+        QVERIFY(child<QGroupBox>(&w, "groupBox")->minimumSizeHint().width() < width);
+        QCOMPARE(w.minimumSizeHint().width(), minimum);
+        QCOMPARE(w.width(), width);
     }
 
     // Nothing starts without a ticked row or with a folder that is not

@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,6 +32,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,6 +104,15 @@ QString stamped(const QByteArray &body)
     return text;
 }
 
+QString field(const QByteArray &body, const QString &name)
+{
+    for (const QString &pair : QString::fromUtf8(body).split(QLatin1Char('&'))) {
+        if (pair.startsWith(name + QLatin1Char('=')))
+            return pair.mid(name.size() + 1);
+    }
+    return QString();
+}
+
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -162,7 +174,10 @@ private slots:
     void videoListUpdate();
     void reportBodies();
     void resetReportsBackendFolders();
-    void closingDuringRun();
+    void closingDuringRunAsksAndReports();
+    void closingDuringRunDeclined();
+    void searchWindowsCloseWithImportWindow();
+    void laptopScreenAndPanelRefresh();
 
 private:
     QTemporaryDir *m_tmp = nullptr;
@@ -343,8 +358,7 @@ void TestImportOrdersPhotoDlg::ordersFromSearchWindowAreOwned()
     dlg->close();
     QTRY_VERIFY(guard.isNull());
     QVERIFY(kept.isNull());
-    search->close();
-    QTRY_VERIFY(search.isNull());
+    QTRY_VERIFY(search.isNull());  // closes with its import window
 }
 
 void TestImportOrdersPhotoDlg::removingOrdersByRow()
@@ -1184,27 +1198,247 @@ void TestImportOrdersPhotoDlg::resetReportsBackendFolders()
     delete a;
 }
 
-void TestImportOrdersPhotoDlg::closingDuringRun()
+namespace {
+
+// Holds every photo of an import before its first byte is written, once
+// `passing` photos have gone through, until it is opened. (The free-space
+// query is the step right before a photo is written.)
+struct PhotoGate
+{
+    std::atomic<int> passing;
+    std::atomic<bool> open{false};
+    explicit PhotoGate(int pass) : passing(pass)
+    {
+        Platform::setFreeBytesHook([this](const QString &) {
+            while (passing.fetch_sub(1) <= 0 && !open)
+                QThread::msleep(2);
+            return qint64(1) << 40;
+        });
+    }
+    ~PhotoGate() { release(); }
+    void release()
+    {
+        open = true;
+        Platform::setFreeBytesHook(nullptr);
+    }
+};
+
+SearchOrderWindow *openSearchWindow(importOrdersPhotoDlg *dlg)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const QSet<QWidget *> before(tops.begin(), tops.end());
+    dlg->findChild<QPushButton *>(QStringLiteral("addNewOrderBtn"))->click();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!before.contains(top))
+            if (auto *search = qobject_cast<SearchOrderWindow *>(top))
+                return search;
+    }
+    return nullptr;
+}
+
+// Files whose names start with a dot (the photo store's temporary names)
+// anywhere below `root`.
+QStringList temporaryFiles(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().startsWith(QLatin1Char('.')))
+            found << it.filePath();
+    }
+    return found;
+}
+
+} // namespace
+
+// Closing during a run asks first. Confirmed: the order in work stops after
+// the photos in work, the back end gets the finish report with what its
+// folders really gained, nothing half written is left, and the window goes
+// with its search window.
+void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
 {
     BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     auto *w = new importOrdersPhotoDlg(nullptr);
     QPointer<importOrdersPhotoDlg> guard(w);
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     const QList<ImportOrderModel *> orders{a};
     QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
     w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-    a->setFileList0(makePhotos("a", 40, QSize(1200, 900)));
+    a->setFileList0(makePhotos("a", 40, QSize(320, 240)));
     w->show();
+    QPointer<SearchOrderWindow> search = openSearchWindow(w);
+    QVERIFY(search);
+
+    PhotoGate gate(5);
     w->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
     QVERIFY(w->isRunning());
-    QTRY_VERIFY(!filesIn(a->getCurOrderPath() + "照片").isEmpty());
-    w->close(); // deletes itself
+    QTRY_COMPARE(w->run()->storedInWork(), 5);
+    QList<AppMessageBox::Call> asked;
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+        asked << call;
+        gate.release();  // the photos held now go on while the run stops
+        return ::answer(QMessageBox::Yes);
+    });
+    w->close();  // deletes itself
     QTRY_VERIFY(guard.isNull());
-    const int stored = filesIn(a->getCurOrderPath() + "照片").size();
-    QVERIFY(stored < 40);
-    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QTRY_VERIFY(search.isNull());
+
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
+    QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
+    QVERIFY2(asked.at(0).text.contains(QStringLiteral("A1-1")), qPrintable(asked.at(0).text));
+
+    const QString folder = a->getCurOrderPath();
+    const int stored = filesIn(folder + "照片").size();
+    QVERIFY2(stored >= 5 && stored < 40, qPrintable(QString::number(stored)));
+    for (const char *thumbs : {"thumbnail", "thumbnail100", "thumbnail2250"})
+        QCOMPARE(filesIn(folder + QString::fromUtf8(thumbs)).size(), stored);
+    QCOMPARE(filesIn(a->getCurOrderBakPath() + "照片").size(), stored);
+    QCOMPARE(temporaryFiles(m_roots.server) + temporaryFiles(m_roots.backup), QStringList());
+
+    // The start report, then the finish report with the true counts.
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
+    const QByteArray report = backend.lastRequest(QStringLiteral("updatepicpath")).body;
+    QCOMPARE(stamped(report), QStringLiteral("picnumber=%1&picbacknumber=%1&importype=1&token=%2&order_photo_id=id-A1"
+                                             "&orderpicpath=%3&orderbakpicpath=%4&superid=S1&eid=E1&shopid=P1"
+                                             "&timestamp=T&typeid=0")
+                                  .arg(stored)
+                                  .arg(g_token, folder, a->getCurOrderBakPath()));
     QTest::qWait(100);
-    QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), stored);
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
+    QCOMPARE(filesIn(folder + "照片").size(), stored);
+    QVERIFY(!a->getIsImported0());
+    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    delete a;
+}
+
+// "否" (and Escape, which asks the same) leaves the window, its search
+// window and its run as they were: the run imports every photo and says so.
+void TestImportOrdersPhotoDlg::closingDuringRunDeclined()
+{
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    a->setFileList0(makePhotos("a", 12));
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    Window w;
+    w.setType(0);
+    w.add({a});
+    w.dlg->show();
+    QPointer<SearchOrderWindow> search = openSearchWindow(w.dlg);
+    QVERIFY(search);
+
+    PhotoGate gate(3);
+    w.button("importAllOrdersBtn")->click();
+    QTRY_COMPARE(w.dlg->run()->storedInWork(), 3);
+    QStringList asked;
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+        asked << call.text;
+        return ::answer(QMessageBox::No);
+    });
+    QVERIFY(!w.dlg->close());
+    QTest::keyClick(w.dlg, Qt::Key_Escape);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(w.dlg && w.dlg->isVisible());
+    QVERIFY(search && search->isVisible());
+    QVERIFY(w.dlg->isRunning());
+
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
+    QVERIFY(a->getIsImported0());
+    QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 12);
+    QCOMPARE(asked.last(), QStringLiteral("1个订单已经全部导完"));
+    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
+    QCOMPARE(field(backend.lastRequest(QStringLiteral("updatepicpath")).body, "picnumber"), QStringLiteral("12"));
+
+    // Once the run is over the window closes without a question.
+    asked.clear();
+    QPointer<importOrdersPhotoDlg> guard = w.dlg;
+    QVERIFY(w.dlg->close());
+    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY(search.isNull());
+    QCOMPARE(asked, QStringList());
+    delete a;
+}
+
+// Every search window an import window opened closes with it, also when the
+// window is deleted without being closed; one the user closed is no concern.
+void TestImportOrdersPhotoDlg::searchWindowsCloseWithImportWindow()
+{
+    for (const bool closeFirst : {true, false}) {
+        auto *dlg = new importOrdersPhotoDlg(nullptr);
+        dlg->show();
+        QPointer<SearchOrderWindow> first = openSearchWindow(dlg);
+        QPointer<SearchOrderWindow> second = openSearchWindow(dlg);
+        QPointer<SearchOrderWindow> third = openSearchWindow(dlg);
+        QVERIFY(first && second && third && first != second && second != third);
+        second->close();
+        QTRY_VERIFY(second.isNull());
+        auto *other = new importOrdersPhotoDlg(nullptr);  // another import window's search stays
+        QPointer<SearchOrderWindow> others = openSearchWindow(other);
+        QVERIFY(others);
+        if (closeFirst)
+            QVERIFY(dlg->close());
+        else
+            delete dlg;
+        QTRY_VERIFY(first.isNull() && third.isNull());
+        QVERIFY(others && others->isVisible());
+        delete other;
+        QTRY_VERIFY(others.isNull());
+    }
+}
+
+// On a 1366 x 768 laptop (the window gets the screen less its frame) the
+// order list keeps "导片状态" and "导片进度" in view beside the pick button
+// once photos are picked; an order with long texts does not widen the window;
+// and when the import ends the panel shows the order's folders and photos
+// without a click.
+void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    const QString longName = QStringLiteral("欧阳娜娜娜娜-司马相如相如相如-诸葛孔明孔明孔明");
+    ImportOrderModel *a = makeOrder("A1001", "1", m_roots, QString(), longName);
+    Window w;
+    w.dlg->resize(1346, 718);
+    w.dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg));
+    w.setType(0);
+    w.add({a});
+    const QStringList photos = makePhotos("a", 5);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+    w.pickButton(0)->click();
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
+    QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), longName);
+    QTest::qWait(50);  // the layout settles
+
+    QCOMPARE(w.dlg->size(), QSize(1346, 718));
+    QVERIFY2(w.dlg->minimumSizeHint().width() < 1346, qPrintable(QString::number(w.dlg->minimumSizeHint().width())));
+    QTableWidget *table = w.table();
+    const int visible = table->viewport()->width();
+    for (int column = 0; column < 6; ++column) {
+        QVERIFY2(table->columnViewportPosition(column) >= 0
+                     && table->columnViewportPosition(column) + table->columnWidth(column) <= visible,
+                 qPrintable(QStringLiteral("column %1 outside %2").arg(column).arg(visible)));
+    }
+    QCOMPARE(table->columnWidth(3), 80);
+    QCOMPARE(table->columnWidth(5), 180);
+    // The shrunk columns still show their texts whole (up to the table's own
+    // widths: this customer's name is longer than 150 pixels).
+    QVERIFY(table->columnWidth(0) >= table->fontMetrics().horizontalAdvance(a->getOrderFolderName()));
+    QCOMPARE(table->columnWidth(2), 150);
+    QVERIFY(table->columnWidth(4) >= table->cellWidget(0, 4)->sizeHint().width());
+
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
+    QCOMPARE(w.status(0), QStringLiteral("已导入(5)"));
+    QCOMPARE(w.find<QLabel>("orderPathLbl")->text(), a->getCurOrderPath());
+    QCOMPARE(w.find<QLabel>("bakPathLbl")->text(), a->getCurOrderBakPath());
+    QCOMPARE(w.find<QListWidget>("importedImgLstWgt")->count(), 5);
+    QVERIFY(w.button("reImportBtn")->isEnabled());
+    QCOMPARE(w.dlg->size(), QSize(1346, 718));
     delete a;
 }
 

@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -214,6 +216,118 @@ private slots:
         QCOMPARE(done.count(), 0);
         QVERIFY(!a->getIsImported0());
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
+    }
+
+    // The photo roots of an order as the back end may send them. One that is
+    // missing, null, a number, blank or relative cannot be used: the root
+    // error, nothing written anywhere (not into the working folder), no
+    // report, the order left open; the run goes on with the next order.
+    void unusableRoots_data()
+    {
+        QTest::addColumn<QJsonValue>("serverRoot");  // "<server>"/"<backup>": the test's own roots
+        QTest::addColumn<QJsonValue>("backupRoot");
+        QTest::addColumn<int>("code");
+        const QJsonValue server("<server>"), backup("<backup>"), missing(QJsonValue::Undefined);
+        QTest::newRow("server missing") << missing << backup << 1;
+        QTest::newRow("server null") << QJsonValue() << backup << 1;
+        QTest::newRow("server number") << QJsonValue(42) << backup << 1;
+        QTest::newRow("server empty") << QJsonValue("") << backup << 1;
+        QTest::newRow("server blank") << QJsonValue("  ") << backup << 1;
+        QTest::newRow("server relative") << QJsonValue("photos/server/") << backup << 1;
+        QTest::newRow("server relative, backslashes") << QJsonValue("photos\\server\\") << backup << 1;
+        QTest::newRow("backup missing") << server << missing << 2;
+        QTest::newRow("backup null") << server << QJsonValue() << 2;
+        QTest::newRow("backup number") << server << QJsonValue(7) << 2;
+        QTest::newRow("backup blank") << server << QJsonValue(" ") << 2;
+        QTest::newRow("backup relative") << server << QJsonValue("bak") << 2;
+    }
+
+    void unusableRoots()
+    {
+        QFETCH(QJsonValue, serverRoot);
+        QFETCH(QJsonValue, backupRoot);
+        QFETCH(int, code);
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        auto ours = [&s](const QJsonValue &value) {
+            if (value == QJsonValue("<server>"))
+                return QJsonValue(s.server);
+            return value == QJsonValue("<backup>") ? QJsonValue(s.backup) : value;
+        };
+        QJsonObject roots{{"n8path", QString()}};
+        if (!serverRoot.isUndefined())
+            roots.insert("picpath", ours(serverRoot));
+        if (!backupRoot.isUndefined())
+            roots.insert("bakpicpath", ours(backupRoot));
+        std::unique_ptr<ImportOrderModel> a(new ImportOrderModel(QJsonObject{
+            {"order_photo_id", "id-A1"}, {"orderpayforkey", "A1"}, {"servicetimes", "1"},
+            {"shotdate", "2023-05-21"}, {"picpathnew", roots}}));
+        std::unique_ptr<ImportOrderModel> b(s.order("B2"));
+        a->setFileList0(s.photos("a", 2));
+        b->setFileList0(s.photos("b", 1));
+        const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        ImportRun run;
+        QSignalSpy rootErrors(&run, &ImportRun::rootError);
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QCOMPARE(run.start({a.get(), b.get()}, 0).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+
+        QCOMPARE(rootErrors.count(), 1);
+        QCOMPARE(rootErrors.at(0).at(0).toInt(), code);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{"A1-1"});
+        QVERIFY(!a->getIsImported0());
+        QVERIFY(a->getCurOrderPath().isEmpty() && a->getCurOrderBakPath().isEmpty());
+        QVERIFY(b->getIsImported0());
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), workingFolder);
+        // Only the next order's folders were made.
+        QCOMPARE(QDir(s.server).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"2023-05"});
+        QCOMPARE(QDir(s.server + "2023-05/21").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"B2-1"});
+        QCOMPARE(QDir(s.backup + "2023-05/21").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"B2-1"});
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
+        QTest::qWait(50);
+        for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
+            QCOMPARE(field(request.body, "order_photo_id"), QStringLiteral("id-B2"));
+    }
+
+    // Stopped for good and reported mid-order (its window closes): the finish
+    // report names exactly the clips the folder holds, in pick order, and the
+    // order stays open.
+    void stopAndReportNamesStoredClips()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        QStringList clips;
+        const QByteArray bytes(2 * 1024 * 1024, 'v');
+        for (int i = 0; i < 60; ++i) {
+            clips << s.card + QStringLiteral("v/clip%1.mp4").arg(i, 2, 10, QChar('0'));
+            QVERIFY(FileFixture::write(clips.last(), bytes + QByteArray::number(i)));
+        }
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileList3(clips);
+        ImportRun run;
+        QSignalSpy done(&run, &ImportRun::allDone);
+        run.start({a.get()}, 3);
+        while (run.storedInWork() < 1)
+            QThread::yieldCurrentThread();
+        QVERIFY(run.stopAndReport());
+        const QStringList stored = files(a->getCurOrderPath() + "试拍视频/");
+        QVERIFY2(!stored.isEmpty() && stored.size() < 60, qPrintable(QString::number(stored.size())));
+        QCOMPARE(stored.size(), run.storedInWork());
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+        const QByteArray body = backend.lastRequest(QStringLiteral("updatepicpath")).body;
+        QCOMPARE(field(body, "importype"), QStringLiteral("1"));
+        QCOMPARE(field(body, "picnumber"), QString::number(stored.size()));
+        QCOMPARE(field(body, "videofiles"), stored.join('|'));  // clip names sort in pick order
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 0);
+        QVERIFY(!a->getIsImported3());
+        QVERIFY(!run.stopAndReport());  // nothing more to say
     }
 };
 

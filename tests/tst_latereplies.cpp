@@ -9,6 +9,7 @@
 #include "backendreply.h"
 #include "batchdeleteorder.h"
 #include "childwidget.h"
+#include "exportn8result.h"
 #include "fajiandialog.h"
 #include "globals.h"
 #include "messagedialog.h"
@@ -143,6 +144,7 @@ class TstLateReplies : public QObject
         const QJsonArray stores{ShareFolders::store("一店", m_shares.reachable())};
         QMap<QString, Family> f;
         f["design sorting, search"] = {"order_list", orderList, [] { return sortingSearch(new SearchOrder); }};
+        f["N8 export, search"] = {"order_list", orderList, [] { return sortingSearch(new ExportN8Result); }};
         f["after-sample sorting, search"] = {"order_list", orderList,
                                              [] { return sortingSearch(new SplitAfterSample); }};
         f["design sorting, goods of the run"] = {

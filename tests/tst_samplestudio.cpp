@@ -708,6 +708,8 @@ private slots:
             QVERIFY(shown.width() > shown.height());
         }
         QVERIFY(!QImage(dir.path() + QStringLiteral("/相机导出/A1001-设计/A1001-设计01.png")).isNull());
+        // Pictures are sized by their folder: design images, design thumbnails.
+        QCOMPARE(QImage(dir.path() + QStringLiteral("/相机导出/A1001-设计/A1001-设计01.png")).size(), QSize(1800, 1200));
         QVERIFY(QFileInfo(dir.path() + QStringLiteral("/相机导出/A1001-视频/试拍01.mp4")).size() > 0);
         QVERIFY(QFileInfo(dir.path() + QStringLiteral("/相机导出/A1001-N8/选版结果/IMG_2001.JPG")).isFile());
 
@@ -732,6 +734,7 @@ private slots:
         for (const char *name : {"成品/IMG_1001.JPG", "成品/IMG_1004.JPG", "汰片/IMG_1006.JPG", "设计/D02.png",
                                  "设计缩略图100/D01.jpg", "marks/IMG_1002.JPG", "thumbnail2250"})
             QVERIFY2(QFileInfo::exists(orderPath + QString::fromUtf8(name)), name);
+        QCOMPARE(QImageReader(orderPath + QStringLiteral("设计缩略图100/D01.jpg")).size(), QSize(200, 133));
         QString n8 = sorted.value(QStringLiteral("n8path")).toString();
         n8.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QVERIFY(QDir(n8 + QStringLiteral("/选版结果")).exists());

@@ -175,6 +175,32 @@ private slots:
         QCOMPARE(r.plan.at(4).firstpath, r.plan.at(3).firstpath);
     }
 
+    // The N8 export window's chain: children of one product get unique names
+    // and folders of their own below the product's, prefixed with their row
+    // id and the product's name when the shop asks for ids.
+    void n8ExportChildren_data()
+    {
+        QTest::addColumn<QString>("idSwitch");
+        QTest::addColumn<QStringList>("plan");
+        QTest::newRow("no ids") << "0" << QStringList{"Album|", "Frame|Frame 相框 1/", "Frame(1)|Frame(1) 相框 1/"};
+        QTest::newRow("ids") << "1" << QStringList{"11#Album|", "Frame|21#Album_Frame 相框 1/",
+                                                    "Frame(1)|22#Album_Frame(1) 相框 1/"};
+    }
+    void n8ExportChildren()
+    {
+        QFETCH(QString, idSwitch);
+        QJsonObject root = obj(R"({"order":{"ordergoods0":[{"id":"11","goodname":"Album","parentid":"0",
+            "son_good":[{"id":"21","goodname":"Frame","goodtypename":"相框","goodamount":"1"},
+                        {"id":"22","goodname":"Frame","goodtypename":"相框","goodamount":"1"}]}]}})");
+        root.insert("shop_set", QJsonObject{{"fenjian_ishaveordergoodid", idSwitch}});
+        const GoodsReply r = GoodsReply::parse(root, order("1"), SortingVariant::n8Export().goods);
+        QStringList plan;
+        for (const ProductPhotoInfo &p : r.plan)
+            plan << p.label() + QLatin1Char('|') + p.thirdpath;
+        QTEST(plan, "plan");
+        QCOMPARE(r.plan.at(2).secoendpath, r.plan.at(0).secoendpath);
+    }
+
     // The after-sample tool reads the same reply with fewer rules: every goods
     // gets one record whatever the sub-product setting, children keep their
     // names, the row-id switch is not read, and "ordergoods2" is no different.

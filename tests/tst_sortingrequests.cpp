@@ -154,8 +154,9 @@ private slots:
     }
 
     // The N8 export window's reading: contacts joined with "<BR>", line
-    // feeds, ":00" times, the unpaid amount, and a reset before each order
-    // that also empties the sample start time.
+    // feeds as "<BR>", ":00" times, the unpaid amount, the consumption text
+    // under the design tool's key, and a reset before each order that also
+    // empties the sample start time.
     void orderDetailN8_data()
     {
         QTest::addColumn<QByteArray>("order");
@@ -185,6 +186,12 @@ private slots:
         const QJsonObject reply = QJsonDocument::fromJson(R"({"code":"1","count_order_sample_infoservicetimes":"4",
             "order":)" + order + "}").object();
         QVERIFY(!reply.isEmpty());
+        QJsonObject withText = reply.value("order").toObject();
+        withText.insert("orderdescr", QStringLiteral("两行\n要求"));
+        withText.insert("consumption_statement", QStringLiteral("加修两张"));
+        withText.insert("m_consumption_statement", QStringLiteral("样后的"));
+        QJsonObject full = reply;
+        full.insert("order", withText);
         OrderDetail d;
         d.sampleStartTime = QStringLiteral("9:15");   // an earlier order's
         d.qqText = QStringLiteral("old");
@@ -194,7 +201,9 @@ private slots:
         OrderInfo row;
         row.orderPhotoId = QStringLiteral("P7");
         row.twoSales = QStringLiteral("500");
-        d.apply(reply, "K", "1", {row}, rowMatches ? "P7" : "P8", rules);
+        d.apply(full, "K", "1", {row}, rowMatches ? "P7" : "P8", rules);
+        QCOMPARE(d.orderDescr, QStringLiteral("两行<BR>要求"));
+        QCOMPARE(d.consumptionStatement, QStringLiteral("加修两张"));
         QTEST(d.qqText, "qq");
         QTEST(d.wxText, "weChat");
         QTEST(d.kanbanAreaTime, "kanban");

@@ -108,6 +108,19 @@ private slots:
                                                         QVariant(available).toString())));
         window->close();
     }
+
+    // A window meant to be maximized fills the free area, frame included,
+    // also where the window system does not maximize it.
+    void windowFillsScreen()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        WindowPlacement::fillScreen(&window);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // (A window not shown yet stands where its frame's corner will be.)
+        QCOMPARE(window.size(), available.size().shrunkBy(WindowPlacement::frameMargins(&window)));
+        QCOMPARE(window.pos(), available.topLeft());
+    }
 };
 
 QTEST_MAIN(TstStartup)

@@ -177,7 +177,7 @@ QWidget *SelectTool::openTool(int id)
         // The dialog sets delete-on-close itself.
         auto *dialog = new importOrdersPhotoDlg(nullptr);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-        WindowPlacement::fitOnScreen(dialog);
+        WindowPlacement::fillScreen(dialog);
         dialog->showMaximized();
         return dialog;
     }

@@ -113,4 +113,14 @@ void fitOnScreen(QWidget *window)
         top->move(corner);
 }
 
+void fillScreen(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *top = window->window();
+    if (QScreen *screen = screenOf(top))
+        top->resize(screen->availableGeometry().size().shrunkBy(frameMargins(top)));
+    fitOnScreen(top);
+}
+
 } // namespace WindowPlacement

@@ -22,6 +22,11 @@ namespace WindowPlacement {
 // shown, else the one under the mouse pointer.
 void fitOnScreen(QWidget *window);
 
+// For a window that is shown maximized: gives it the screen's free area
+// (less its frame) and places it there, so it fills the screen also where the
+// window system does not maximize it. Call before showMaximized().
+void fillScreen(QWidget *window);
+
 // The title bar and borders the window system puts around `window`: measured
 // once it is shown, else taken from another visible window, else a guess.
 QMargins frameMargins(const QWidget *window);

@@ -68,18 +68,64 @@ importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     m_closing = true;
     m_run->stopAndWait();
+    closeSearchWindows();
     // The order-prefix caption and field are in no layout and have no parent.
     delete m_prefieOrderTitle;
     delete m_prefieOrderEdit;
 }
 
-// A closing window ends its run for good: the import stops after the files
-// in work and is waited for; nothing reports into the window afterwards.
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
 {
-    m_closing = true;
-    m_run->stopAndWait();
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void importOrdersPhotoDlg::reject()
+{
+    if (confirmClose())
+        QDialog::reject();
+}
+
+// A closing window ends its run for good: the import stops after the files
+// in work and is waited for, the back end learns what the order in work now
+// holds, and nothing reports into the window afterwards. The user is asked
+// first; "否" leaves the window and its run as they are.
+bool importOrdersPhotoDlg::confirmClose()
+{
+    if (m_closing)
+        return true;
+    if (isRunning()) {
+        QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
+        if (ImportOrderModel *order = m_run->orderInWork()) {
+            if (m_importType == ImportN8Dir)
+                text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(order->getOrderFolderName());
+            else
+                text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
+                            .arg(order->getOrderFolderName());
+        }
+        text += QStringLiteral("\n确定关闭吗？");
+        if (AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    }
+    m_closing = true;
+    m_run->stopAndReport();
+    closeSearchWindows();
+    return true;
+}
+
+// A search window hands its orders to this window only; without it, it
+// would stay open and do nothing.
+void importOrdersPhotoDlg::closeSearchWindows()
+{
+    for (const QPointer<SearchOrderWindow> &window : qAsConst(m_searchWindows)) {
+        if (window)
+            window->close();
+    }
+    m_searchWindows.clear();
 }
 
 bool importOrdersPhotoDlg::isRunning() const
@@ -117,6 +163,7 @@ void importOrdersPhotoDlg::setRowProgress(int row, int value, int minimum, int m
 void importOrdersPhotoDlg::setRowPickLabel(int row, const QString &text)
 {
     ImportOrderTable::setPickLabel(m_ordersTableWgt, row, text);
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 void importOrdersPhotoDlg::setRowStatus(int row, const QString &text)
@@ -147,6 +194,7 @@ void importOrdersPhotoDlg::rebuildOrderTable()
     m_ordersTableWgt->setRowCount(m_orderList.size());
     for (int r = 0; r < m_orderList.size(); ++r)
         fillOrderRow(r);
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 void importOrdersPhotoDlg::fillOrderRow(int r)
@@ -160,6 +208,8 @@ void importOrdersPhotoDlg::addNewOrderBtnSlot()
     auto *window = new SearchOrderWindow(nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
+    m_searchWindows.removeAll(nullptr);
+    m_searchWindows.append(window);
     window->show();
 }
 
@@ -212,6 +262,7 @@ void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
         fillOrderRow(r);
         setRowStatus(r, QStringLiteral("等待导入"));
     }
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 // Removes the ticked rows. Rows, not names, decide what goes, so the table and
@@ -361,6 +412,9 @@ void importOrdersPhotoDlg::wireRun()
             return;
         const int count = m_orderList.at(row)->selectedCountOfType(m_importType);
         setRowStatus(row, m_importType == ImportN8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
+        // The panel shows the order's new folders and photos without a click.
+        if (m_orderList.at(row) == m_curOrder)
+            ordersTableWgtClickedSlot(row);
     });
     // The folder builder's root errors: the order goes on (or ends), the run too.
     connect(m_run, &ImportRun::rootError, this, [this](int code) {
@@ -396,10 +450,13 @@ void importOrdersPhotoDlg::wireRun()
         m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
         m_importAllOrdersBtn->setEnabled(true);
         setImportCtrlsEnabled(true);
-        m_prefieFolderEdit->setEnabled(false);
-        // Orders that waited during the run show their own state now.
+        // Orders that waited during the run show their own state now, and the
+        // panel what became of its order (folders made, photos stored).
         if (m_ordersTableWgt->rowCount() > m_run->orders().size())
             rebuildOrderTable();
+        if (validRow(curRow()))
+            ordersTableWgtClickedSlot(curRow());
+        m_prefieFolderEdit->setEnabled(false);
     });
     connect(m_run, &ImportRun::videoListAnswered, this, [](const QString &message) {
         AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), message);

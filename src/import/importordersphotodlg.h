@@ -12,6 +12,7 @@
 
 class ImportOrderModel;
 class ImportRun;
+class SearchOrderWindow;
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
@@ -81,6 +82,10 @@ private slots:
     void tbOpenOrderPathAction();
     void isCanSelImgSlot(QNetworkReply *reply);
 
+public slots:
+    // Escape closes the window as its close button does (asking first during a run).
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -100,6 +105,10 @@ private:
     void loadImportedImgs(QString orderPath);
     void delListFiles(const QStringList *names);
 
+    // Whether the window may close; during a run it asks, and once the user
+    // agrees the run is stopped and reported and the search windows close.
+    bool confirmClose();
+    void closeSearchWindows();
     void wireRun();
     void setImportCtrlsEnabled(bool enabled);
     void warn(const QString &text);
@@ -162,6 +171,8 @@ private:
 
     ImportRun *m_run = nullptr;
     bool m_closing = false;
+    // The order search windows opened from this window; they close with it.
+    QList<QPointer<SearchOrderWindow>> m_searchWindows;
     // Which order asked each selection-finished check.
     QHash<QNetworkReply *, ImportOrderModel *> m_selChecks;
 };

@@ -7,6 +7,7 @@
 
 #include "globals.h"
 #include "importordermodel.h"
+#include "importordertable.h"
 #include "importrun.h"
 #include "orderfoldertree.h"
 
@@ -116,13 +117,7 @@ void importOrdersPhotoDlg::initOrderListPanel(QVBoxLayout *layout)
 
     m_ordersTableWgt = new QTableWidget(owner);
     m_ordersTableWgt->setObjectName(QStringLiteral("ordersTableWgt"));
-    m_ordersTableWgt->setColumnCount(6);
-    m_ordersTableWgt->setHorizontalHeaderLabels({QStringLiteral("订单号"), QStringLiteral("所属门店"),
-                                                 QStringLiteral("客户姓名"), QStringLiteral("导片状态"),
-                                                 QStringLiteral("操作区"), QStringLiteral("导片进度")});
-    const int widths[] = {200, 150, 150, 80, 200, 180};
-    for (int c = 0; c < 6; ++c)
-        m_ordersTableWgt->setColumnWidth(c, widths[c]);
+    ImportOrderTable::setUpColumns(m_ordersTableWgt);
     m_ordersTableWgt->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_ordersTableWgt->setSelectionMode(QAbstractItemView::SingleSelection);
     m_ordersTableWgt->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -144,10 +139,14 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
+    // Values wrap rather than widen the panel: a long package name or path
+    // must not push the window past a small screen, nor the order list's
+    // columns out of view.
     auto value = [owner](const char *name) {
         auto *label = new QLabel(owner);
         label->setObjectName(QLatin1String(name));
         label->setProperty("info", true);
+        label->setWordWrap(true);
         return label;
     };
     m_orderNumberLbl = value("orderNumberLbl");
@@ -190,10 +189,6 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
     m_orderPathLbl = value("orderPathLbl");
     m_bakPathLbl = value("bakPathLbl");
     m_n8PathLbl = value("n8PathLbl");
-    // Folder paths are long: they wrap rather than widen the window past a
-    // small screen.
-    for (QLabel *path : {m_orderPathLbl, m_bakPathLbl, m_n8PathLbl})
-        path->setWordWrap(true);
     m_reImportBtn = new QPushButton(QStringLiteral("重新导片"), owner);
     m_reImportBtn->setObjectName(QStringLiteral("reImportBtn"));
     m_reImportBtn->setFocusPolicy(Qt::NoFocus);

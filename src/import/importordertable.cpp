@@ -3,8 +3,10 @@
 #include "importordermodel.h"
 #include "importrun.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +15,26 @@
 namespace ImportOrderTable {
 
 namespace {
+
+const QStringList kHeaders = {QStringLiteral("订单号"), QStringLiteral("所属门店"), QStringLiteral("客户姓名"),
+                              QStringLiteral("导片状态"), QStringLiteral("操作区"), QStringLiteral("导片进度")};
+const QVector<int> kWidths = {200, 150, 150, 80, 200, 180};
+// The import state and the progress keep their widths: they are what the
+// user watches during a run.
+const QVector<bool> kShrinks = {true, true, true, false, true, false};
+
+// Fits the columns again whenever the table's visible width changes.
+class ColumnFitter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fitColumns(static_cast<QTableWidget *>(parent()));
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The widgets of a row's frame in column 4 or 5.
 template<typename T>
@@ -127,6 +149,62 @@ void renumber(QTableWidget *table)
         for (QPushButton *button : cellWidgets<QPushButton>(table, r, 4))
             button->setProperty("row", r);
     }
+}
+
+void setUpColumns(QTableWidget *table)
+{
+    table->setColumnCount(kHeaders.size());
+    table->setHorizontalHeaderLabels(kHeaders);
+    for (int c = 0; c < kWidths.size(); ++c)
+        table->setColumnWidth(c, kWidths.at(c));
+    table->viewport()->installEventFilter(new ColumnFitter(table));
+}
+
+void fitColumns(QTableWidget *table)
+{
+    QVector<int> minimum = kWidths;
+    for (int c = 0; c < kWidths.size(); ++c) {
+        if (!kShrinks.at(c))
+            continue;
+        // What the header and the rows in view need (a pick button's frame
+        // counts with its label), never more than the table's own width.
+        const QAbstractItemView *view = table;  // QTableView keeps its override protected
+        const int needed = qMax(table->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c));
+        minimum[c] = qMin(kWidths.at(c), needed);
+    }
+    const QVector<int> widths = fittedWidths(table->viewport()->width(), kWidths, minimum);
+    for (int c = 0; c < widths.size(); ++c) {
+        if (table->columnWidth(c) != widths.at(c))
+            table->setColumnWidth(c, widths.at(c));
+    }
+}
+
+QVector<int> fittedWidths(int available, const QVector<int> &preferred, const QVector<int> &minimum)
+{
+    int total = 0;
+    int spare = 0;
+    for (int c = 0; c < preferred.size(); ++c) {
+        total += preferred.at(c);
+        spare += qMax(0, preferred.at(c) - minimum.at(c));
+    }
+    const int excess = total - available;
+    if (excess <= 0)
+        return preferred;
+    QVector<int> widths = preferred;
+    if (excess >= spare) {
+        for (int c = 0; c < widths.size(); ++c)
+            widths[c] = qMin(preferred.at(c), minimum.at(c));
+        return widths;
+    }
+    // Each column gives up its share, rounded up, until the excess is gone.
+    int left = excess;
+    for (int c = 0; c < widths.size() && left > 0; ++c) {
+        const int canSpare = qMax(0, preferred.at(c) - minimum.at(c));
+        const int share = qMin(left, int((qint64(excess) * canSpare + spare - 1) / spare));
+        widths[c] -= share;
+        left -= share;
+    }
+    return widths;
 }
 
 } // namespace ImportOrderTable

@@ -2,6 +2,7 @@
 #define IMPORTORDERTABLE_H
 
 #include <QString>
+#include <QVector>
 
 class ImportOrderModel;
 class QPushButton;
@@ -25,6 +26,22 @@ void setPickLabel(QTableWidget *table, int row, const QString &text);
 void setStatus(QTableWidget *table, int row, const QString &text);
 // Gives every pick button its row again after rows were removed.
 void renumber(QTableWidget *table);
+
+// The table's six columns and their widths, "导片状态" and "导片进度" whole.
+void setUpColumns(QTableWidget *table);
+// Fits the columns into the table's visible width, so the import state and
+// the progress stay in view beside the pick buttons: the table's own widths
+// while they fit; otherwise the order number, store, customer and pick
+// columns give up what their contents can spare. Keeps doing so as the table
+// is resized; call it again when the rows change.
+void fitColumns(QTableWidget *table);
+
+// The computation behind fitColumns: the preferred widths while their sum
+// fits `available`; else each column gives up width in proportion to what it
+// can spare (preferred - minimum), never going below its minimum. A column
+// whose minimum is its preferred width keeps it. When even the minimums do
+// not fit, every column gets its minimum (the table scrolls).
+QVector<int> fittedWidths(int available, const QVector<int> &preferred, const QVector<int> &minimum);
 
 } // namespace ImportOrderTable
 

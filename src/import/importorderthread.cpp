@@ -185,12 +185,15 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
     serverRoot = serverRoot.trimmed();
     const QString localServerRoot = PathUtil::normalize(serverRoot);
     const QString localBackupRoot = PathUtil::normalize(backupRoot);
-    if (!QDir(localServerRoot).exists() && !QDir().mkpath(localServerRoot)) {
+    // A root that is missing or relative is refused before anything is made.
+    if (!OrderFolderTree::isUsableRoot(serverRoot)
+        || (!QDir(localServerRoot).exists() && !QDir().mkpath(localServerRoot))) {
         qDebug() << "服务器路径错误:" << serverRoot;
         emit importImageThreadError(1);
         return;
     }
-    if (!QDir(localBackupRoot).exists() && !QDir().mkdir(localBackupRoot)) {
+    if (!OrderFolderTree::isUsableRoot(backupRoot)
+        || (!QDir(localBackupRoot).exists() && !QDir().mkdir(localBackupRoot))) {
         emit importImageThreadError(2);
         return;
     }

@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoopLocker>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -31,6 +33,9 @@ int countEntries(const QString &dir, const QStringList &filters)
         return 0;
     return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
 }
+
+// How long a closing window's report may keep the program from ending.
+constexpr int kStopReportPatienceMs = 30000;
 
 bool isVideo(int type)
 {
@@ -132,7 +137,8 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     int open = 0;
     for (ImportOrderModel *order : orders) {
         const QString root = order->getPicRoot();
-        if (!root.isEmpty() && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
+        // An unusable root is refused when its order starts; it is not written to.
+        if (OrderFolderTree::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
             result.refusal = Refusal::NoWriteAccess;
             return result;
         }
@@ -209,14 +215,22 @@ void ImportRun::startOrder(int row)
     m_inWork.bakPicCountBefore = backupCount(order);
 
     // The order folder is composed as root + month folder, so a root without
-    // its trailing separator would put the tree beside the root.
-    g_picPath = PathUtil::withSeparator(order->getPicRoot());
-    g_bakPicPath = PathUtil::withSeparator(order->getBakPicRoot());
+    // its trailing separator would put the tree beside the root. A root that
+    // cannot be used goes on empty, and the folder builder refuses it.
+    auto root = [](const QString &path) {
+        return OrderFolderTree::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
+    };
+    g_picPath = root(order->getPicRoot().trimmed());
+    g_bakPicPath = root(order->getBakPicRoot());
     g_homePicPath = order->getHomePicRoot();
     g_n8Path = order->getN8ServerPath();
 
     m_orderInWork = order;
     m_stage = Stage::Importing;
+    {
+        QMutexLocker lock(&m_storedMutex);
+        m_stored.clear();
+    }
     m_storedInWork = 0;
     emit orderStarted(row);
     auto *thread = new ImportOrderThread(order, static_cast<ImportTypeEnum>(m_importType), nullptr);
@@ -279,13 +293,18 @@ void ImportRun::startOrder(int row)
     connect(thread, &ImportOrderThread::checkOrderPicPathSigl, this, &ImportRun::lookPicPathSlot);
     connect(thread, &ImportOrderThread::startImportDirN8ThreadSigl, this, &ImportRun::startImportCopyN8ProgressSlot);
     connect(thread, &ImportOrderThread::importFileFailedSigl, this, &ImportRun::importFileFailedSlot);
-    connect(thread, &ImportOrderThread::fileStoredSigl, this, &ImportRun::fileStoredSlot);
-    // Counted as the files are placed, so the count is exact even when the
+    // Recorded as the files are placed, so the record is exact even when the
     // window goes before the queued reports arrive.
-    // (The thread is the context: the count goes on while the run waits for a
-    // thread it stopped; the run outlives its threads.)
+    // (The thread is the context: the record goes on while the run waits for
+    // a thread it stopped; the run outlives its threads.)
     connect(
-        thread, &ImportOrderThread::fileStoredSigl, thread, [this] { ++m_storedInWork; }, Qt::DirectConnection);
+        thread, &ImportOrderThread::fileStoredSigl, thread,
+        [this](const QString &picPath, const QString &storedName) {
+            QMutexLocker lock(&m_storedMutex);
+            m_stored.append({picPath, storedName});
+            ++m_storedInWork;
+        },
+        Qt::DirectConnection);
     m_importThread = thread;
     thread->start();
 }
@@ -311,22 +330,24 @@ void ImportRun::importProgressSlot(ushort imgCount, ushort totalCount)
         emit progress(row, imgCount, totalCount);
 }
 
-void ImportRun::fileStoredSlot(QString picPath, QString storedName)
+// Files are placed in the order the workers finish them; the report lists
+// them in the order they were picked.
+QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order, Stored which) const
 {
-    m_inWork.stored.append({picPath, storedName});
-}
-
-// The names the picked files of the order in work were stored under, in pick
-// order (files are placed in the order the workers finish them).
-QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order) const
-{
-    QList<QPair<QString, QString>> stored = m_inWork.stored;
+    QList<QPair<QString, QString>> stored;
+    {
+        QMutexLocker lock(&m_storedMutex);
+        stored = m_stored;
+    }
     QStringList names;
     for (const QString &picked : order->fileListOfType(m_importType)) {
         auto it = std::find_if(stored.begin(), stored.end(),
                                [&picked](const QPair<QString, QString> &s) { return s.first == picked; });
-        if (it == stored.end())
-            return {};
+        if (it == stored.end()) {
+            if (which == Stored::All)
+                return {};
+            continue;
+        }
         names << it->second;
         stored.erase(it);
     }
@@ -359,7 +380,7 @@ void ImportRun::finishedImportOrderSlot(ushort totalCount)
     // Videos are reported under the names they were stored with (two clips of
     // one name in one pick get two names).
     updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
-                     storedNamesInPickOrder(order));
+                     storedNamesInPickOrder(order, Stored::All));
     qDebug() << "updateFinishInfo1----";
     countServerFiles(order, m_importType);
     order->setImportedCountOfType(m_importType, totalCount);
@@ -473,6 +494,29 @@ void ImportRun::stopAndWait()
     m_n8Pool.waitForDone();
     m_running = false;
     m_stage = Stage::None;
+}
+
+bool ImportRun::stopAndReport()
+{
+    ImportOrderModel *order = m_running && m_stage == Stage::Importing ? m_orderInWork : nullptr;
+    stopAndWait();
+    if (!order || m_storedInWork == 0)
+        return false;
+    // The thread has ended: every file it placed is in the folders and in
+    // the record, and nothing half written is left under a final name.
+    const int picnumber = serverCount(order) - m_inWork.picCountBefore;
+    const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
+    qDebug() << "stopped import of" << order->getOrderFolderName() << "stored" << m_storedInWork.load();
+    HttpRequest *request = updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
+                                            storedNamesInPickOrder(order, Stored::SoFar), VideoNames::AsGiven);
+    if (request) {
+        // The window closes right after, and it may be the program's last:
+        // the program stays until the report is answered (or given up).
+        auto *keepRunning = new QEventLoopLocker;
+        connect(request, &QObject::destroyed, [keepRunning] { delete keepRunning; });
+        QTimer::singleShot(kStopReportPatienceMs, request, &QObject::deleteLater);
+    }
+    return true;
 }
 
 // --- N8 copies --------------------------------------------------------------------
@@ -606,20 +650,22 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
 
 // --- Reports to the back end -----------------------------------------------------
 
-void ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
-                                 int picbacknumber, const QStringList &videoNames)
+HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+                                 int picbacknumber, const QStringList &videoNames, VideoNames names)
 {
     ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
-    if (isVideo(importType) && !videoNames.isEmpty() && videoNames.size() == report.videos.size())
+    if (isVideo(importType)
+        && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
         report.videos = videoNames;
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
         report, importType, importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
     if (!body)
-        return;
+        return nullptr;
     qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
     qDebug() << "postData===" << *body;
     HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, *body, true);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
+    return request;
 }
 
 void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 
+class HttpRequest;
 class ImportOrderModel;
 class ImportOrderThread;
 
@@ -83,6 +85,13 @@ public:
     // finish; returns when every worker is done. No signal follows. Another
     // window's import is not touched.
     void stopAndWait();
+    // stopAndWait, then tells the back end what the order in work really
+    // holds: the report of a finished order, with the counts its folders
+    // gained and the videos stored so far. The order stays open. Returns
+    // whether a report went out: none when no file was stored (the start
+    // report already says so) and none for an N8 copy, whose report would
+    // name a directory that is not all there.
+    bool stopAndReport();
 
     // Resets an order for a new import of the type (not while it runs) and
     // tells the back end that its folders are gone.
@@ -136,7 +145,6 @@ private slots:
     void lookDiskSizeSlot(QString picPath);
     void lookPicPathSlot();
     void importFileFailedSlot(QString picPath);
-    void fileStoredSlot(QString picPath, QString storedName);
     void startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir);
     void importThreadFinishedSlot();
     void httpUploadOrderInfoJson(QJsonObject infoJson);
@@ -162,9 +170,16 @@ private:
     int serverCount(ImportOrderModel *order) const;
     int backupCount(ImportOrderModel *order) const;
 
-    void updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
-                          int picbacknumber, const QStringList &videoNames = QStringList());
-    QStringList storedNamesInPickOrder(ImportOrderModel *order) const;
+    // Videos are reported as picked unless `videoNames` holds a stored name
+    // for each of them, or the names are to be taken as given (a stopped order).
+    enum class VideoNames { StoredOrPicked, AsGiven };
+    HttpRequest *updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+                          int picbacknumber, const QStringList &videoNames = QStringList(),
+                          VideoNames names = VideoNames::StoredOrPicked);
+    // The names the picked files of the order in work were stored under, in
+    // pick order; empty unless every pick is stored, or only the stored ones.
+    enum class Stored { All, SoFar };
+    QStringList storedNamesInPickOrder(ImportOrderModel *order, Stored which) const;
     void updateN8Info(ImportOrderModel *order, const QString &n8path);
 
     QList<ImportOrderModel *> m_orders;
@@ -186,8 +201,12 @@ private:
         int n8Copied = 0;           // N8 copies reported
         int failedFiles = 0;        // files that could not be stored
         int n8Failed = 0;           // N8 copies that failed
-        QList<QPair<QString, QString>> stored;  // picked path and stored name of each stored file
     } m_inWork;
+    // Each file of the order in work as it is placed (picked path, stored
+    // name), recorded on the import thread so it is exact the moment the
+    // thread has ended, before its queued reports arrive.
+    mutable QMutex m_storedMutex;
+    QList<QPair<QString, QString>> m_stored;
     std::atomic<int> m_storedInWork{0};
     // N8 copies run on a pool of the run's own, so a closing window can drop
     // the queued copies and wait for the running ones.

@@ -13,6 +13,12 @@
 ExportN8Result::ExportN8Result(QWidget *parent) : SortingForm(SortingVariant::n8Export(), parent)
 {
     ui->progressBar->setValue(0);
+    // A progress text names the file in copy: a long name wraps inside the
+    // box instead of widening the window past the screen.
+    QSizePolicy wide = ui->label->sizePolicy();
+    wide.setHorizontalPolicy(QSizePolicy::Ignored);
+    ui->label->setSizePolicy(wide);
+    ui->label->setWordWrap(true);
     m_link = new N8WorkerLink(this);
     connect(m_link, &N8WorkerLink::exportN8Result, this, &ExportN8Result::slt_exportN8Result);
     m_n8Thread = new N8thread(m_link, this);

@@ -87,6 +87,12 @@ QString OrderFolderTree::relativePath(const QString &shotDate, const QString &or
     return month + QLatin1Char('/') + day + QLatin1Char('/') + orderName + appendName;
 }
 
+bool OrderFolderTree::isUsableRoot(const QString &root)
+{
+    const QString local = PathUtil::normalize(root);
+    return !local.isEmpty() && QDir::isAbsolutePath(local);
+}
+
 OrderFolderTree OrderFolderTree::create(const QString &serverRoot, const QString &backupRoot,
                                         const QString &relative)
 {

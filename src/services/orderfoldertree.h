@@ -64,6 +64,12 @@ public:
     static QString relativePath(const QString &shotDate, const QString &orderFolderName,
                                 const QString &folderSuffix);
 
+    // A root an order folder may be made below: a folder path that does not
+    // depend on the program's working folder. An empty root (the back end
+    // sent none, null or a number) or a relative one would put the order into
+    // whatever folder the program was started in.
+    static bool isUsableRoot(const QString &root);
+
     // Makes the tree of `relative` below both roots, one level at a time, and
     // hides the thumbnail folders; single levels that cannot be made are not
     // looked at. The roots must exist. The folders are named root + relative

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -75,7 +76,14 @@ QVector<int> OrderResultTable::columnWidths(int w, int columnCount)
 void OrderResultTable::setColumnWidths(const QVector<int> &widths)
 {
     for (int c = 0; c < widths.size(); ++c)
-        m_view->setColumnWidth(c, widths.at(c));
+        m_view->setColumnWidth(c, qMax(widths.at(c), readableWidth(c)));
+}
+
+int OrderResultTable::readableWidth(int column) const
+{
+    // The table view's own measure of the shown rows (public on the base class).
+    const QAbstractItemView *view = m_view;
+    return qMax(m_view->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
 }
 
 void OrderResultTable::refresh()

@@ -42,7 +42,12 @@ public:
 
     QStandardItemModel *model() const { return m_model; }
 
+    // Gives each column the width of `widths`, or the width its header and
+    // its shown values need where that is more: no column is cut short to
+    // "…"; a table too narrow for them all scrolls sideways.
     void setColumnWidths(const QVector<int> &widths);
+    // The width column `column` needs to show its header and its shown values whole.
+    int readableWidth(int column) const;
 
     // Rebuilds every row from the list.
     void refresh();

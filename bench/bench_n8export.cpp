@@ -1,0 +1,169 @@
+// Times the N8 worker's export of one order's selection result (many small
+// layouts and a few large ones) against `cp -r` of the same folder in the same
+// run, and how long a stop takes to end an export that is copying a large
+// file.
+//
+//     bench_n8export [small files] [large files] [--runs R]
+
+#include "benchcommon.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "n8thread.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Counts the worker's messages as the export window receives them; calls
+// onCopy when the copy of a large layout starts.
+class Owner : public QObject
+{
+    Q_OBJECT
+public:
+    int messages = 0;
+    std::function<void()> onCopy;
+public slots:
+    void slt_exportN8Result(QJsonObject objc)
+    {
+        ++messages;
+        const QString alert = objc.value(QStringLiteral("alert")).toString();
+        if (onCopy && alert.startsWith(QStringLiteral("正在拷贝")) && alert.contains(QStringLiteral(".psd")))
+            onCopy();
+    }
+};
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+OrderInfo order(const QString &root)
+{
+    OrderInfo o;
+    o.checked = true;
+    o.orderPayForKey = QStringLiteral("B1");
+    o.serviceTimes = QStringLiteral("1");
+    o.customerName = QStringLiteral("客人");
+    o.orderPath = root + QStringLiteral("/orders/B1/");
+    o.n8SelectedPath = root + QStringLiteral("/N8\\选版服务器\\[已选]B1");
+    o.n8RelativePath = QStringLiteral("B1");
+    return o;
+}
+
+// Exports into `out`; the time from start to the end of the thread.
+qint64 exportOnce(const QString &root, const QString &out, Owner &owner, bool stopAtLargeCopy, qint64 *stopWait)
+{
+    N8thread worker(&owner, nullptr);
+    worker.taskType = QStringLiteral("exportN8result");
+    worker.exportDir = out;
+    worker.orders = {order(root)};
+    QElapsedTimer stopClock;
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    if (stopAtLargeCopy) {
+        // 20 ms into the large file, in the middle of its copy.
+        owner.onCopy = [&] {
+            QTimer::singleShot(20, &loop, [&] {
+                if (!stopClock.isValid() && worker.isRunning()) {
+                    stopClock.start();
+                    worker.stop();
+                }
+            });
+        };
+    }
+    QElapsedTimer clock;
+    clock.start();
+    worker.start();
+    loop.exec();
+    worker.wait();
+    const qint64 ns = clock.nsecsElapsed();
+    if (stopWait)
+        *stopWait = stopClock.isValid() ? stopClock.nsecsElapsed() : -1;
+    QCoreApplication::processEvents();
+    owner.onCopy = nullptr;
+    return ns;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    silenceDebugOutput();
+    QStringList args = app.arguments().mid(1);
+    int runs = 3;
+    const int runsAt = args.indexOf(QStringLiteral("--runs"));
+    if (runsAt >= 0 && runsAt + 1 < args.size()) {
+        runs = qMax(1, args.at(runsAt + 1).toInt());
+        args.erase(args.begin() + runsAt, args.begin() + runsAt + 2);
+    }
+    const int small = args.value(0, QStringLiteral("2000")).toInt();
+    const int large = args.value(1, QStringLiteral("4")).toInt();
+
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString result = root + QStringLiteral("/N8/选版服务器/[已选]B1/选版结果/");
+    QByteArray smallBytes(256 * 1024, 'n');
+    QByteArray largeBytes(256 * 1024 * 1024, 'p');
+    FileFixture::write(result + QStringLiteral("选版.ok"), "ok");
+    for (int i = 0; i < small; ++i)
+        FileFixture::write(result + QStringLiteral("版面/P%1.jpg").arg(i, 5, 10, QLatin1Char('0')), smallBytes);
+    for (int i = 0; i < large; ++i)
+        FileFixture::write(result + QStringLiteral("L%1.psd").arg(i), largeBytes);
+    largeBytes.clear();
+    g_n8IsDownloadAll = QStringLiteral("0");
+
+    const qint64 totalBytes = qint64(small) * smallBytes.size() + qint64(large) * 256 * 1024 * 1024;
+    std::printf("selection: %d files of 256 KB, %d of 256 MB (%.1f GB)\n", small, large, totalBytes / 1e9);
+
+    QList<qint64> exportNs, cpNs;
+    int messages = 0;
+    for (int run = 0; run < runs; ++run) {
+        const QString out = root + QStringLiteral("/out%1").arg(run);
+        QDir().mkpath(out);
+        Owner owner;
+        exportNs << exportOnce(root, out, owner, false, nullptr);
+        messages = owner.messages;
+
+        const QString peer = root + QStringLiteral("/cp%1").arg(run);
+        QElapsedTimer clock;
+        clock.start();
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), result, peer});
+        cpNs << clock.nsecsElapsed();
+        QDir(out).removeRecursively();
+        QDir(peer).removeRecursively();
+    }
+    const double files = small + large;
+    std::printf("export: %.3f ms per file, %.0f MB/s, %d messages to the window\n",
+                median(exportNs) / 1e6 / files, totalBytes / (median(exportNs) / 1e9) / 1e6, messages);
+    std::printf("cp -r:  %.3f ms per file\n", median(cpNs) / 1e6 / files);
+    std::printf("ratio export / cp: %.2f\n", double(median(exportNs)) / double(median(cpNs)));
+
+    // A stop while a large layout is copied: how long until the worker has ended.
+    QList<qint64> stopNs;
+    for (int run = 0; run < runs; ++run) {
+        const QString out = root + QStringLiteral("/stop%1").arg(run);
+        QDir().mkpath(out);
+        Owner owner;
+        qint64 wait = -1;
+        exportOnce(root, out, owner, true, &wait);
+        if (wait >= 0)
+            stopNs << wait;
+        QDir(out).removeRecursively();
+    }
+    std::printf("stop to end: %.1f ms (median of %d)\n", median(stopNs) / 1e6, int(stopNs.size()));
+    return 0;
+}
+
+#include "bench_n8export.moc"
