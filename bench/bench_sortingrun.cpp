@@ -12,7 +12,9 @@
 //
 // The peer, measured in the same run on the same files, is `cp` of the N
 // photos into three fresh folders: the bytes the run must write at least.
-// The ratio run / cp is what the run costs beyond copying.
+// The ratio run / cp is what the run costs beyond copying. The last column
+// is the processor time the run's process used per photo (all its threads),
+// which other programs on a busy machine move far less than the clock.
 //
 //   bench_sortingrun [N ...] [--runs R]      (default 40 160, 3 runs each)
 
@@ -36,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
 
@@ -92,9 +95,19 @@ double copyPeer(const QString &source, const QStringList &names, const QString &
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Processor seconds this process has used, all its threads together: unlike
+// the wall clock, hardly moved by other programs on a busy machine.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // One sorting run of the order into a fresh save folder; seconds, or -1 when
-// it failed or left out a photo.
-double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPhotos)
+// it failed or left out a photo. `processor` receives the processor seconds.
+double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPhotos, double *processor)
 {
     QDir(save).removeRecursively();
     QDir().mkpath(save);
@@ -113,11 +126,13 @@ double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPho
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
+    const double processorStart = processorSeconds();
     if (!run.start())
         return -1;
     loop.exec();
     ThumbnailPreload::waitForCacheWrites();
     const double seconds = timer.nsecsElapsed() / 1e9;
+    *processor = processorSeconds() - processorStart;
     // Every photo in its three folders, and its work-sheet thumbnail.
     int photos = 0;
     QDirIterator it(save, {QStringLiteral("IMG_*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -152,7 +167,8 @@ int main(int argc, char **argv)
     QByteArray thumbnail;
     const QByteArray photo = bigPhoto(&thumbnail);
     std::printf("photo: 6000 x 4000 JPEG, %.1f MB; %d runs each, medians\n", photo.size() / 1048576.0, runs);
-    std::printf("%8s %-18s %14s %14s %8s\n", "photos", "order", "run ms/photo", "cp ms/photo", "run/cp");
+    std::printf("%8s %-18s %14s %14s %8s %14s\n", "photos", "order", "run ms/photo", "cp ms/photo", "run/cp",
+                "run CPU ms/ph");
 
     SortingFixture::useShop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("0"), QStringLiteral("0"),
                             QStringLiteral("0"));
@@ -190,24 +206,26 @@ int main(int argc, char **argv)
         enum Thumbnails { Imported, Missing, NoFolder };
         for (const Thumbnails thumbnails : {Imported, Missing, NoFolder}) {
             const QString cache = order + QStringLiteral("成品缩略图");
-            QVector<double> runTimes, copyTimes;
+            QVector<double> runTimes, copyTimes, processorTimes;
             for (int r = 0; r < runs; ++r) {
                 if (thumbnails != Imported)
                     QDir(cache).removeRecursively();
                 if (thumbnails == Missing)
                     QDir().mkpath(cache);
                 copyTimes << copyPeer(order + QStringLiteral("成品/"), names, dir.filePath(QStringLiteral("cp")), 3);
-                const double s = sortingRun(orders, dir.filePath(QStringLiteral("out")), n);
+                double processor = 0;
+                const double s = sortingRun(orders, dir.filePath(QStringLiteral("out")), n, &processor);
                 if (s < 0) {
                     std::fprintf(stderr, "the sorting run failed\n");
                     return 1;
                 }
                 runTimes << s;
+                processorTimes << processor;
             }
             const double run = median(runTimes), cp = median(copyTimes);
             const char *const kinds[] = {"imported", "thumbnails made", "bare finished"};
-            std::printf("%8d %-18s %14.1f %14.1f %8.2f\n", n, kinds[thumbnails], run * 1000 / n, cp * 1000 / n,
-                        run / cp);
+            std::printf("%8d %-18s %14.1f %14.1f %8.2f %14.1f\n", n, kinds[thumbnails], run * 1000 / n,
+                        cp * 1000 / n, run / cp, median(processorTimes) * 1000 / n);
             std::fflush(stdout);
         }
         QDir(order).removeRecursively();

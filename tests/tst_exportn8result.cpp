@@ -176,6 +176,37 @@ private slots:
             QVERIFY(!model->item(0, c)->text().contains("N8"));
     }
 
+    // The window opens with the search text focused: typing and Return
+    // search. After a search started with the mouse the focus is back in the
+    // text, so the next Return searches again instead of pressing "取消".
+    void searchFromTheKeyboard()
+    {
+        BackendFixture backend;
+        backend->setReply("order_list", BackendServer::Reply::json(QJsonDocument::fromJson(
+                                                R"({"code":"1","data":[{"order_photo_id":"1","orderpayforkey":"K1"}]})")
+                                                .object()));
+        ExportN8Result w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *keyword = child<QLineEdit>(&w, "orderNumber");
+        QCOMPARE(QApplication::focusWidget(), keyword);
+        child<QComboBox>(&w, "comboBox")->setCurrentText("预约单号");
+        QTest::keyClicks(keyword, "K1");
+        QTest::keyClick(keyword, Qt::Key_Return);
+        QVERIFY(backend.waitForRequests("order_list", 1));
+        QTRY_COMPARE(w.orderList().size(), 1);
+
+        auto *search = child<QPushButton>(&w, "searchButton");
+        QTRY_VERIFY(search->isEnabled());
+        QTest::mouseClick(search, Qt::LeftButton);
+        QVERIFY(backend.waitForRequests("order_list", 2));
+        QCOMPARE(QApplication::focusWidget(), keyword);
+        QTRY_VERIFY(search->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(backend.waitForRequests("order_list", 3));
+        QVERIFY(w.isVisible());
+    }
+
     // Two ticked rows of three: the progress box shows the start, the
     // worker's texts and, at the end, the report box; then the window is
     // idle again. A second press while it exports changes nothing.

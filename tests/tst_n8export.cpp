@@ -221,6 +221,47 @@ private slots:
         QCOMPARE(owner.alerts().count("开始准备B 服务次2的检查并创建路径，请稍后..."), 1);
     }
 
+    // The summary by what was copied: a result folder that cannot be made
+    // (a file of its name is in the way) and an order folder of several
+    // levels, whose design-sync folder needs a parent that is not there.
+    void summaryLines_data()
+    {
+        QTest::addColumn<QString>("downloadAll");
+        QTest::addColumn<bool>("resultBlocked");
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("lines");
+        const QString plain = QStringLiteral("<br>I 服务次2</font> ");
+        const QString resultFailed = plain + QStringLiteral("创建选版结果导出目录失败，请检查权限");
+        const QString syncFailed = plain + QStringLiteral("创建 待N8设计同步用数据 导出目录失败，请检查权限");
+        const QString partly = kGreen + QStringLiteral("I 服务次2</font>  N8部分导出完成");
+        QTest::newRow("no result, no design sync asked") << "0" << true << "0512-Li" << resultFailed + partly;
+        QTest::newRow("no result, design sync copied") << "1" << true << "0512-Li" << resultFailed + partly;
+        QTest::newRow("result copied, design sync not made") << "1" << false << "深\\0516-Deep" << syncFailed + partly;
+        QTest::newRow("neither") << "1" << true << "深\\0516-Deep" << resultFailed + syncFailed;
+    }
+    void summaryLines()
+    {
+        QFETCH(QString, downloadAll);
+        QFETCH(bool, resultBlocked);
+        QFETCH(QString, relative);
+        QFETCH(QString, lines);
+        g_n8IsDownloadAll = downloadAll;
+        QVERIFY(F::writeOrderFolder(m_root, QStringLiteral("I")));
+        const QString deep = QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!QFileInfo::exists(m_root + "/N8/选版服务器/[已选]" + deep))
+            QVERIFY(F::writeSelection(m_root, deep));
+        const QString folder = orderFolder(m_out, "I");
+        if (resultBlocked)
+            QVERIFY(FileFixture::write(folder + "选版结果", "in the way"));
+        ExportOwner owner;
+        exportOrders(owner, {F::order(m_root, "I", relative)}, m_out);
+        QCOMPARE(owner.reports(), QStringList{kTitle + lines});
+        QCOMPARE(QFileInfo(folder + "选版结果").isDir(), !resultBlocked);
+        QCOMPARE(QFileInfo::exists(folder + relative + "_待N8设计同步用数据/a.txt"),
+                 downloadAll == "1" && relative == "0512-Li");
+        QVERIFY(!QFileInfo::exists(folder + "深"));
+    }
+
     // Exporting the same order again the same day: every folder is reused,
     // no file is replaced (a changed copy stays as it is) and nothing
     // temporary is left; the report still says the export is complete.

@@ -154,8 +154,9 @@ private slots:
     }
 
     // The N8 export window's reading: contacts joined with "<BR>", line
-    // feeds as "<BR>", ":00" times, the unpaid amount, and a reset before
-    // each order that also empties the sample start time.
+    // feeds as "<BR>", ":00" times, the unpaid amount, the consumption text
+    // under the design tool's key, and a reset before each order that also
+    // empties the sample start time.
     void orderDetailN8_data()
     {
         QTest::addColumn<QByteArray>("order");
@@ -187,6 +188,8 @@ private slots:
         QVERIFY(!reply.isEmpty());
         QJsonObject withText = reply.value("order").toObject();
         withText.insert("orderdescr", QStringLiteral("两行\n要求"));
+        withText.insert("consumption_statement", QStringLiteral("加修两张"));
+        withText.insert("m_consumption_statement", QStringLiteral("样后的"));
         QJsonObject full = reply;
         full.insert("order", withText);
         OrderDetail d;
@@ -200,6 +203,7 @@ private slots:
         row.twoSales = QStringLiteral("500");
         d.apply(full, "K", "1", {row}, rowMatches ? "P7" : "P8", rules);
         QCOMPARE(d.orderDescr, QStringLiteral("两行<BR>要求"));
+        QCOMPARE(d.consumptionStatement, QStringLiteral("加修两张"));
         QTEST(d.qqText, "qq");
         QTEST(d.wxText, "weChat");
         QTEST(d.kanbanAreaTime, "kanban");

@@ -50,8 +50,11 @@ SortingWindow::~SortingWindow()
 void SortingWindow::wire(const Widgets &widgets)
 {
     m_w = widgets;
-    m_w.orderNumber->setFocus();
+    // Plain top-level window. Setting the flags makes the window anew and
+    // drops its focus, so the search text gets it afterwards: the window
+    // opens ready to type in, and Return there presses "检索".
     setWindowFlags(Qt::WindowFlags());
+    m_w.orderNumber->setFocus();
 
     setSearchTypes(OrderSearch::sortingLabels());
 
@@ -138,6 +141,10 @@ void SortingWindow::clickSearch()
     // The builder appends the store field; the window owns the store box.
     body.chop(QByteArrayLiteral("&storesids=").size());
     postDataFunc(body);
+    // A disabled button hands its focus on to "取消", where the next Return
+    // would close the window: the search text keeps it instead.
+    if (m_w.searchButton->hasFocus())
+        m_w.orderNumber->setFocus();
     m_w.searchButton->setEnabled(false);
     m_w.searchButton->setText(QStringLiteral("检索中..."));
 }
