@@ -254,6 +254,10 @@ private slots:
         QCOMPARE(w->findChild<QProgressBar *>("progressBar")->maximum(), 0);
         w->show();
         w->startDownload(m_case + "ImageTime.txt", photos, m_case + "local");
+        // Its result comes through the event loop: until then the window stays.
+        QVERIFY(w->isDownloading());
+        w->close();
+        QVERIFY(guard && w->isVisible());
         QTRY_VERIFY(!guard);
         QCOMPARE(AppMessageBox::calls().size(), 1);
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));

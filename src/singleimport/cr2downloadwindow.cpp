@@ -5,6 +5,8 @@
 #include "cr2downloadrunnable.h"
 #include "imagetimefile.h"
 
+#include <QCloseEvent>
+
 CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent), ui(new Ui::CR2DownLoadWindow)
 {
     ui->setupUi(this);
@@ -24,6 +26,7 @@ CR2DownLoadWindow::~CR2DownLoadWindow()
 
 void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir)
 {
+    m_downloading = true;
     m_pool.start(new CR2DownloadRunnable(this, photoDir, localDir, readTextFile(pairFile)), 0);
 }
 
@@ -45,6 +48,15 @@ void CR2DownLoadWindow::onDownloadProcess(int max, int value)
 
 void CR2DownLoadWindow::onDownloadFinish(bool, QString tip)
 {
+    m_downloading = false;
     AppMessageBox::information(this, QStringLiteral("提示"), tip);
     close();
+}
+
+void CR2DownLoadWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_downloading)
+        event->ignore();
+    else
+        event->accept();
 }

@@ -26,6 +26,12 @@ public:
     static QString readTextFile(QString path);
     void setDownloadProgress(int max, int value);
 
+    bool isDownloading() const { return m_downloading; }
+
+protected:
+    // A download in progress keeps the window: it closes itself with the result.
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     void onDownloadFinish(bool isSuccess, QString tip);
     void onDownloadProcess(int max, int value);
@@ -33,6 +39,7 @@ private slots:
 private:
     Ui::CR2DownLoadWindow *ui;
     QThreadPool m_pool;
+    bool m_downloading = false;
 };
 
 #endif // CR2DOWNLOADWINDOW_H
