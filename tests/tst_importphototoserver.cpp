@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -104,6 +106,12 @@ class TstImportPhotoToServer : public QObject
     {
         button(w, kindButton)->click();
         return lookupDone(w);
+    }
+
+    static void setAppendNames(ImportPhotoToServer *w, const QString &folderAppend, const QString &picAppend)
+    {
+        child<QLineEdit>(w, "lineEdit_folderAppendName")->setText(folderAppend);
+        child<QLineEdit>(w, "lineEdit_picAppendName")->setText(picAppend);
     }
 
     void pickFiles(ImportPhotoToServer *w, const QStringList &files)
@@ -198,6 +206,7 @@ private slots:
         QVERIFY(!button(w, "reimportButton")->isVisible());
         QCOMPARE(w->photoList->count(), 0);
         QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（0张）"));
+        QTRY_VERIFY(w->manager->findChildren<QNetworkReply *>().isEmpty());  // replies released
     }
 
     // The folder the back end gives is used with one final separator; a
@@ -420,6 +429,44 @@ private slots:
         QTest::qWait(100);
         QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
         QVERIFY(w->orderPath.isEmpty());
+    }
+
+    // The order folder's name takes the folder append name for photos and
+    // the photo append name for the other kinds.
+    void treeAppendNames_data()
+    {
+        QTest::addColumn<QByteArray>("kindButton");
+        QTest::addColumn<QString>("folderAppend");
+        QTest::addColumn<QString>("picAppend");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("photos") << QByteArray("importPic1") << "" << "" << "2023-05/07/507K1023-2/";
+        QTest::newRow("photos, append name") << QByteArray("importPic1") << "hs" << "xx" << "2023-05/07/507K1023-hs-2/";
+        QTest::newRow("finished photos") << QByteArray("importPic2") << "xx" << "hs" << "2023-05/07/507K1023-hs-2/";
+    }
+    void treeAppendNames()
+    {
+        QFETCH(QByteArray, kindButton);
+        QFETCH(QString, folderAppend);
+        QFETCH(QString, picAppend);
+        QFETCH(QString, folder);
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        if (kindButton != "importPic2")
+            QVERIFY(chooseKind(w, kindButton));
+        setAppendNames(w, folderAppend, picAppend);
+        QVERIFY(QDir().mkpath(m_case + "s") && QDir().mkpath(m_case + "b"));
+        w->createOrderDir(m_case + "s/", m_case + "b/");
+        QCOMPARE(w->orderPath, m_case + "s/" + folder);
+        QCOMPARE(w->orderBakPath, m_case + "b/" + folder);
+        QVERIFY(QFileInfo(m_case + "b/" + folder + "照片").isDir());
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        // A run without an order folder is not started: it could never end.
+        w->orderPath.clear();
+        w->import();
+        QTest::qWait(100);
+        QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
+        QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
     }
 
     // Records that cannot be written are kept and the user is told.
