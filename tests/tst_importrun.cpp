@@ -28,9 +28,10 @@ namespace {
 struct Studio : ImportFixture::Roots
 {
     // An order of the back end's list, owned by the caller.
-    ImportOrderModel *order(const QString &key, const QString &orderPath = QString()) const
+    ImportOrderModel *order(const QString &key, const QString &orderPath = QString(),
+                            const QString &n8Share = QString()) const
     {
-        const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", QString()}};
+        const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", n8Share}};
         return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
                                                 {"orderpayforkey", key},
                                                 {"servicetimes", "1"},
@@ -216,6 +217,87 @@ private slots:
         QCOMPARE(done.count(), 0);
         QVERIFY(!a->getIsImported0());
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
+    }
+
+    // An N8 copy cut short by its closing window leaves whole files only. A
+    // later run of the order counts a file already there with the same bytes
+    // as copied, copies the rest and reports the order once; a file of the
+    // name with other bytes is never replaced, and the order stays open.
+    void n8CopyStoppedThenRunAgain()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        const QString share = s.dir.path() + QStringLiteral("/N8/东区");
+        std::unique_ptr<ImportOrderModel> a(s.order("A1", QString(), share));
+        const QString picked = s.card + QStringLiteral("选版/Order7");
+        QStringList names;
+        for (int i = 0; i < 120; ++i) {
+            names << QStringLiteral("p%1/IMG_%2.JPG").arg(i % 3).arg(i, 4, 10, QLatin1Char('0'));
+            QVERIFY(FileFixture::write(picked + QLatin1Char('/') + names.last(),
+                                       QByteArray(64 * 1024, char('a' + i % 26)) + QByteArray::number(i)));
+        }
+        a->setN8Str1(picked);
+        a->setN8Str2(s.card + QStringLiteral("选版"));
+        const QString target = share + QStringLiteral("/选版服务器/Order7/");
+        auto copied = [&] {
+            QStringList whole;
+            for (const QString &name : qAsConst(names)) {
+                if (QFile::exists(target + name)) {
+                    if (FileFixture::read(target + name) != FileFixture::read(picked + QLatin1Char('/') + name))
+                        return QStringList{QStringLiteral("half written: ") + name};
+                    whole << name;
+                }
+            }
+            return whole;
+        };
+
+        // The first run ends for good with its first copies.
+        auto *first = new ImportRun;
+        connect(first, &ImportRun::progress, first, [first](int, int done) {
+            if (done == 1)
+                first->stopAndWait();
+        });
+        QCOMPARE(first->start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isRunning(), 30000);
+        delete first;
+        const QStringList afterStop = copied();
+        QVERIFY2(!afterStop.isEmpty() && !afterStop.first().startsWith("half"), qPrintable(afterStop.join(',')));
+        QVERIFY(!a->getIsImported5());
+        QTest::qWait(50);
+        QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
+
+        // Run again: every file arrives, each reported once, the order is done.
+        ImportRun again;
+        QSignalSpy progress(&again, &ImportRun::progress);
+        QSignalSpy done(&again, &ImportRun::allDone);
+        QCOMPARE(again.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!again.isRunning(), 30000);
+        QCOMPARE(copied(), names);
+        QCOMPARE(progress.count(), names.size() + 1);  // 0/n when the copies start
+        QCOMPARE(progress.last(), (QList<QVariant>{0, 120, 120}));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+        QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
+        QVERIFY(a->getIsImported5());
+        QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
+        QCOMPARE(field(backend.lastRequest(QStringLiteral("saven8path")).body, "orderphotoid"), QStringLiteral("id-A1"));
+
+        // A file of the name with other bytes stays; nothing is reported.
+        backend->clearRequests();
+        QVERIFY(FileFixture::write(target + names.at(7), "edited on the share"));
+        a->setIsImported5(false);
+        ImportRun third;
+        QSignalSpy thirdDone(&third, &ImportRun::allDone);
+        third.start({a.get()}, ImportN8Dir);
+        QTRY_VERIFY_WITH_TIMEOUT(!third.isRunning(), 30000);
+        QCOMPARE(FileFixture::read(target + names.at(7)), QByteArray("edited on the share"));
+        QCOMPARE(thirdDone.count(), 1);
+        QCOMPARE(thirdDone.at(0).at(0).toInt(), 0);
+        QCOMPARE(thirdDone.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
+        QVERIFY(!a->getIsImported5());
+        QTest::qWait(50);
+        QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
 
     // The photo roots of an order as the back end may send them. One that is

@@ -44,6 +44,24 @@ public slots:
     void solaImgImport(QString path) { imported << path; }
 };
 
+// A receiver that offers only the two slots every copy task reports to.
+class CountingReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<int> progressed;
+    QList<int> totals;
+    int messages = 0;
+
+public slots:
+    void slt_n8threadmsg(QString) { ++messages; }
+    void importCopyN8ProgressSlot(int, int current, int total, QString)
+    {
+        progressed << current;
+        totals << total;
+    }
+};
+
 class TstImportWorkers : public QObject
 {
     Q_OBJECT
@@ -91,6 +109,55 @@ private slots:
             QVERIFY2(!m.contains(QLatin1Char('/')), qPrintable(m));
         QVERIFY(receiver.messages.filter(QStringLiteral("复制文件需要创建目录 原目录：")).size() >= 1);
         QVERIFY(receiver.messages.filter(QStringLiteral("不用创建目录")).size() >= 1);
+    }
+
+    // Each file reports once, whatever became of it, to a receiver that only
+    // counts copies; the file already there with other bytes stays.
+    void n8CopiesReportOncePerFileToACountingReceiver()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.path() + QStringLiteral("/n8/Order7/");
+        const QString dst = dir.path() + QStringLiteral("/share/Order7/");
+        QVERIFY(FileFixture::write(src + "same.jpg", "same"));
+        QVERIFY(FileFixture::write(src + "other.jpg", "new"));
+        QVERIFY(FileFixture::write(src + "p/fresh.jpg", "fresh"));
+        QVERIFY(FileFixture::write(dst + "same.jpg", "same"));
+        QVERIFY(FileFixture::write(dst + "other.jpg", "old"));
+        const QList<N8FileInfo> plan{N8FileInfo(src + "same.jpg", dst + "same.jpg"),
+                                     N8FileInfo(src + "other.jpg", dst + "other.jpg"),
+                                     N8FileInfo(src + "gone.jpg", dst + "gone.jpg"),
+                                     N8FileInfo(src + "p/fresh.jpg", dst + "p/fresh.jpg")};
+        CountingReceiver receiver;
+        QThreadPool pool;
+        for (int i = 0; i < plan.size(); ++i)
+            pool.start(new N8ImportThread(0, i + 1, plan.size(), dst, plan.at(i), &receiver));
+        QVERIFY(pool.waitForDone(30000));
+        QTRY_COMPARE(receiver.progressed.size(), plan.size());
+        std::sort(receiver.progressed.begin(), receiver.progressed.end());
+        QCOMPARE(receiver.progressed, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(receiver.totals, (QList<int>{4, 4, 4, 4}));
+        QCOMPARE(receiver.messages, 3);  // none for the source that is gone
+        QCOMPARE(FileFixture::read(dst + "other.jpg"), QByteArray("old"));
+        QCOMPARE(FileFixture::read(dst + "p/fresh.jpg"), QByteArray("fresh"));
+    }
+
+    // The run ends for good: a copy not yet done leaves nothing under the
+    // target's name, or beside it, and reports nothing.
+    void n8CopyCancelledLeavesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(FileFixture::write(dir.path() + "/a.jpg", QByteArray(8 << 20, 'a')));
+        auto cancelled = std::make_shared<std::atomic<bool>>(true);
+        CountingReceiver receiver;
+        auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/t/a.jpg"),
+                                        &receiver);
+        task->setCancel(cancelled);
+        QThreadPool pool;
+        pool.start(task);
+        QVERIFY(pool.waitForDone(10000));
+        QTest::qWait(20);
+        QVERIFY(receiver.progressed.isEmpty());
+        QCOMPARE(QDir(dir.path() + "/t").entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void n8ReceiverGoneIsHarmless()

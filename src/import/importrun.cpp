@@ -186,6 +186,7 @@ ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, 
         m_ordersToImport += order->isImportedOfType(importType) ? 0 : 1;
     m_running = true;
     m_closing = false;
+    m_n8Cancelled = std::make_shared<std::atomic<bool>>(false);
     m_finishedOrderCount = 0;
     m_unfinishedOrders.clear();
     m_stop = ImportStop::forRun();
@@ -491,6 +492,7 @@ void ImportRun::stopAndWait()
         }
     }
     m_n8Pool.clear();
+    *m_n8Cancelled = true;
     m_n8Pool.waitForDone();
     m_running = false;
     m_stage = Stage::None;
@@ -542,8 +544,11 @@ void ImportRun::startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString to
             endOrderWithoutImport(row);
         return;
     }
-    for (int i = 0; i < n; ++i)
-        m_n8Pool.start(new N8ImportThread(row, i + 1, n, toDir, list.at(i), this), 0);
+    for (int i = 0; i < n; ++i) {
+        auto *copy = new N8ImportThread(row, i + 1, n, toDir, list.at(i), this);
+        copy->setCancel(m_n8Cancelled);
+        m_n8Pool.start(copy, 0);
+    }
 }
 
 void ImportRun::importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir)

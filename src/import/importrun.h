@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 
 class HttpRequest;
 class ImportOrderModel;
@@ -209,8 +210,9 @@ private:
     QList<QPair<QString, QString>> m_stored;
     std::atomic<int> m_storedInWork{0};
     // N8 copies run on a pool of the run's own, so a closing window can drop
-    // the queued copies and wait for the running ones.
+    // the queued copies, stop the running ones and wait for them.
     QThreadPool m_n8Pool;
+    std::shared_ptr<std::atomic<bool>> m_n8Cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 #endif // IMPORTRUN_H

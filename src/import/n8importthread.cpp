@@ -22,15 +22,28 @@ N8ImportThread::N8ImportThread(int row, int current, int total, const QString &t
 void N8ImportThread::run()
 {
     const bool copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath());
+    if (m_cancelled && *m_cancelled)
+        return;
     if (copied) {
         invoke("importCopyN8ProgressSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
                Q_ARG(QString, toDir));
-    } else {
+    } else if (receiverTakesFailures()) {
         // A file that did not arrive must not count as copied: the dialog
         // reports it and does not mark the order's N8 import as done.
         invoke("importCopyN8FailedSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
                Q_ARG(QString, toDir), Q_ARG(QString, fileInfo.getSourcePath()));
+    } else {
+        // A receiver that only counts copies still gets one report per file.
+        invoke("importCopyN8ProgressSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
+               Q_ARG(QString, toDir));
     }
+}
+
+bool N8ImportThread::receiverTakesFailures() const
+{
+    const QObject *target = receiver.data();
+    return target
+           && target->metaObject()->indexOfMethod("importCopyN8FailedSlot(int,int,int,QString,QString)") >= 0;
 }
 
 bool N8ImportThread::copyFile(QString src, QString dst)
@@ -62,7 +75,8 @@ bool N8ImportThread::copyFile(QString src, QString dst)
     invoke("slt_n8threadmsg", Q_ARG(QString, message));
     qDebug() << folder;
 
-    return ImportFiles::copyKeepingExisting(src, target);
+    const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
+    return ImportFiles::copyKeepingExisting(src, target, [cancelled] { return !cancelled || !*cancelled; });
 }
 
 void N8ImportThread::invoke(const char *slot, QGenericArgument a0, QGenericArgument a1, QGenericArgument a2,

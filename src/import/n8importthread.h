@@ -8,13 +8,18 @@
 #include <QRunnable>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 // One pool task per planned file of an N8 directory copy. Copies the file
 // (creating its folder) and reports to the receiver by slot name, queued:
 //   "slt_n8threadmsg"(QString)                       before the copy
 //   "importCopyN8ProgressSlot"(int row, int current, int total, QString toDir)
 //                                                    after a copy that stored the file
 //   "importCopyN8FailedSlot"(int row, int current, int total, QString toDir, QString sourcePath)
-//                                                    after a copy that did not
+//                                                    after a copy that did not, when the
+//                                                    receiver has that slot (else the
+//                                                    progress slot, so each file reports once)
 // A target that already holds the same bytes counts as stored (re-import);
 // one with other content is left alone and the copy fails.
 class N8ImportThread : public QRunnable
@@ -28,7 +33,12 @@ public:
 
     bool copyFile(QString src, QString dst);
 
+    // A copy whose run ends for good (its window closes) stops within a few
+    // megabytes, leaves nothing of the file and reports nothing.
+    void setCancel(std::shared_ptr<const std::atomic<bool>> cancelled) { m_cancelled = std::move(cancelled); }
+
 private:
+    bool receiverTakesFailures() const;
     void invoke(const char *slot, QGenericArgument a0 = QGenericArgument(), QGenericArgument a1 = QGenericArgument(),
                 QGenericArgument a2 = QGenericArgument(), QGenericArgument a3 = QGenericArgument(),
                 QGenericArgument a4 = QGenericArgument());
@@ -41,6 +51,7 @@ private:
     // Guarded: the window that receives the reports may close while tasks
     // are still queued on the pool.
     QPointer<QObject> receiver;
+    std::shared_ptr<const std::atomic<bool>> m_cancelled;
 };
 
 #endif // N8IMPORTTHREAD_H

@@ -1,5 +1,7 @@
 #include "importfiles.h"
 
+#include "platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ bool sameContent(const QString &a, const QString &b)
     return true;
 }
 
-bool copyKeepingExisting(const QString &src, const QString &dst)
+bool copyKeepingExisting(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
 {
     if (src == dst)
         return true;
@@ -33,7 +35,13 @@ bool copyKeepingExisting(const QString &src, const QString &dst)
     if (QFileInfo::exists(dst))
         return sameContent(src, dst);
     QDir().mkpath(QFileInfo(dst).absolutePath());
-    return QFile::copy(src, dst);
+    // Asked for piece by piece, which also makes every platform copy through
+    // a temporary name (a plain system copy writes straight into dst).
+    const std::function<bool()> goOn = keepGoing ? keepGoing : [] { return true; };
+    if (Platform::copyFile(src, dst, goOn))
+        return true;
+    // Another copy of the same file may have placed it meanwhile.
+    return goOn() && QFileInfo::exists(dst) && sameContent(src, dst);
 }
 
 } // namespace ImportFiles

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Small file rules of the import steps, so that importing a file again is
 // harmless and a different file never takes the place of one already there.
 namespace ImportFiles {
@@ -12,9 +14,13 @@ namespace ImportFiles {
 bool sameContent(const QString &a, const QString &b);
 
 // Copies src to dst without replacing anything. When dst already holds the
-// same bytes the copy counts as done; when it holds other bytes the copy
-// fails and dst stays. Missing folders of dst are created.
-bool copyKeepingExisting(const QString &src, const QString &dst);
+// same bytes the copy counts as done (a copy cut short earlier is taken up
+// again without failing on what it left); when it holds other bytes the copy
+// fails and dst stays. Missing folders of dst are created. The data goes
+// under a temporary name that dst takes only when complete, so a copy that
+// is stopped (`keepGoing` says no) or dies leaves no part of a file as dst.
+bool copyKeepingExisting(const QString &src, const QString &dst,
+                         const std::function<bool()> &keepGoing = {});
 
 } // namespace ImportFiles
 
