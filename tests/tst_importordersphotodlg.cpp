@@ -617,6 +617,8 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     }
     touch(folder + "成品缩略图100/notes.txt", "not an image");
     QDir().mkpath(folder + "成品缩略图100/sub");
+    // A thumbnail the import is writing right now is no imported photo yet.
+    touch(folder + "成品缩略图100/.storing-00c0ffee00c0ffee.part", "half");
     w.add({a});
     w.clickRow(0);
     auto *list = w.find<QListWidget>("importedImgLstWgt");
@@ -1128,6 +1130,7 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
 
     touch(folder + "试拍视频/a.mp4");
     touch(folder + "试拍视频/notes.txt");
+    touch(folder + "试拍视频/.storing-00c0ffee00c0ffee.part");  // a clip being stored
     QDir().mkpath(folder + "试拍视频/sub");
     backend->clearRequests();
     update->click();

@@ -5,6 +5,7 @@
 #include "importtype.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
+#include "photostore.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QStringList thumbnails(const QString &orderFolder, int importType)
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
         const QString path = folder + QLatin1Char('/') + entry.fileName();
-        if (!entry.isDir() && FileOperation::isFileExist(path))
+        if (!entry.isDir() && !PhotoStore::isTemporaryName(entry.fileName()) && FileOperation::isFileExist(path))
             paths << path;
     }
     return paths;

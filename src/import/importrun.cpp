@@ -10,6 +10,7 @@
 #include "n8importthread.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
+#include "photostore.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -636,7 +637,11 @@ ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int impor
         return listing;
     }
     listing.status = VideoListing::Listed;
-    listing.names = dir.entryList(QDir::Files, QDir::Unsorted);
+    // A clip being stored right now is not in the folder yet.
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Unsorted)) {
+        if (!PhotoStore::isTemporaryName(name))
+            listing.names << name;
+    }
     for (const QString &name : qAsConst(listing.names))
         listing.paths << dir.absoluteFilePath(name);
     return listing;

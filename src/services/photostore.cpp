@@ -137,10 +137,20 @@ PhotoStore::Result PhotoStore::store(const QString &source, const QString &name)
     return commit(staged);
 }
 
+namespace {
+const QString kTempPrefix = QStringLiteral(".storing-");
+} // namespace
+
+bool PhotoStore::isTemporaryName(const QString &fileName)
+{
+    return fileName.startsWith(kTempPrefix);
+}
+
 QString PhotoStore::tempIn(const QString &folder) const
 {
-    // Hidden off Windows, and never "*.jpg": listings and counts skip it.
-    return folder + QStringLiteral(".storing-%1.part")
+    // Hidden off Windows, and never "*.jpg": counts skip it, listings of an
+    // order's files ask isTemporaryName().
+    return folder + kTempPrefix + QStringLiteral("%1.part")
                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 

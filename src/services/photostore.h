@@ -119,6 +119,10 @@ public:
 
     const Options &options() const { return m_options; }
 
+    // Whether a file name is one of the store's files in the making (found in
+    // an order's folders only while a file is being stored, or after a crash).
+    static bool isTemporaryName(const QString &fileName);
+
     // stage() + commit().
     Result store(const QString &source, const QString &name);
 
