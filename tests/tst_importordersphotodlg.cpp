@@ -406,6 +406,9 @@ void TestImportOrdersPhotoDlg::removingOrdersByRow()
     QVERIFY(w.dlg->orders().isEmpty());
     QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
     QCOMPARE(w.find<QLineEdit>("prefieFolderEdit")->text(), QString());
+    auto *chosen = w.find<QTableWidget>("selectImgTableWgt");
+    QCOMPARE(chosen->rowCount(), 0);
+    QCOMPARE(chosen->horizontalHeaderItem(0)->text(), QStringLiteral("照片名"));
     qDeleteAll(QList<ImportOrderModel *>{a, a2, c});
 }
 
@@ -476,6 +479,8 @@ void TestImportOrdersPhotoDlg::choosingN8FolderAndCancel()
     QCOMPARE(a->getN8Str1(), picked);
     QCOMPARE(a->getN8Str2(), m_source + "/select");
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(%1)").arg(picked));
+    // The column cuts the folder short; its tooltip names it whole.
+    QCOMPARE(w.table()->cellWidget(0, 4)->findChild<QLabel *>()->toolTip(), w.pickLabel(0));
     QCOMPARE(w.progressText(0), QStringLiteral("0/0"));
 
     // Cancelling keeps the choice and says so.
@@ -596,6 +601,14 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QCOMPARE(folderEdit->text(), QStringLiteral("LiWang"));
     QCOMPARE(b->getFolderSuffix0(), QStringLiteral("LiWang"));
     QCOMPARE(b->getFolderSuffix2(), QStringLiteral("LiWang"));
+
+    // Typed in the middle of the suffix, keys stay where they are typed, also
+    // past a character the cleaning takes out.
+    folderEdit->setCursorPosition(2);
+    QTest::keyClicks(folderEdit, QStringLiteral("X?Y"));
+    QCOMPARE(folderEdit->text(), QStringLiteral("LiXYWang"));
+    QCOMPARE(folderEdit->cursorPosition(), 4);
+    QCOMPARE(b->getFolderSuffix1(), QStringLiteral("LiXYWang"));
 
     w.setType(0);
     w.clickRow(1);

@@ -468,7 +468,7 @@ void importOrdersPhotoDlg::reImportBtnSlot()
     if (!m_curOrder || isRunning())
         return;
     m_selectImgTableWgt->setRowCount(0);
-    m_selectImgTableWgt->clear();
+    m_selectImgTableWgt->clearContents();  // its column keeps the header "照片名"
     m_importedImgLstWgt->clear();
     m_run->resetForReImport(m_curOrder, m_importType);
     m_orderPathLbl->clear();

@@ -98,6 +98,7 @@ private:
     void rebuildOrderTable();
     void fillOrderRow(int row);
     void clearOrderInfo();
+    void putBackCleaned(QLineEdit *field, const QString &clean);
 
     void requestIsRole12Finish(int row, ImportOrderModel *model);
     void selImg(int row, ImportOrderModel *model);

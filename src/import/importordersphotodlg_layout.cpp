@@ -202,7 +202,9 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
     grid->addWidget(title(QStringLiteral("订单备份路径：")), 5, 0);
     grid->addWidget(m_bakPathLbl, 5, 1, 1, 5);
     grid->addWidget(title(QStringLiteral("订单N8路径：")), 6, 0);
-    grid->addWidget(m_n8PathLbl, 6, 1);
+    // As wide as the two paths above: in one narrow column a share path
+    // broke into a line per folder.
+    grid->addWidget(m_n8PathLbl, 6, 1, 1, 5);
 
     auto *openRow = new QHBoxLayout;
     openRow->setContentsMargins(10, 10, 0, 0);
@@ -231,6 +233,13 @@ void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
     imageTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_prefieImageEdit = new QLineEdit(nameBox);
     m_prefieImageEdit->setObjectName(QStringLiteral("prefieImageEdit"));
+    // The folder suffix is the customers' names and the staff's ("李小宝-王芳-
+    // 李强-张明-刘丽"): its field shows that much; a photo suffix is a word or two.
+    auto chineseWidth = [nameBox](int characters) {
+        return nameBox->fontMetrics().horizontalAdvance(QString(characters, QChar(0x6C49))) + 12;
+    };
+    m_prefieFolderEdit->setMinimumWidth(chineseWidth(13));
+    m_prefieImageEdit->setMaximumWidth(chineseWidth(7));
     nameGrid->addWidget(folderTitle, 0, 0);
     nameGrid->addWidget(m_prefieFolderEdit, 0, 1, Qt::AlignLeft);
     nameGrid->addWidget(imageTitle, 0, 2);
@@ -327,8 +336,11 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
     const QStringList names =
         order->getImportImgNames(files, static_cast<ImportTypeEnum>(m_importType));
     m_selectImgTableWgt->setRowCount(names.size());
-    for (int i = 0; i < names.size(); ++i)
-        m_selectImgTableWgt->setItem(i, 0, new QTableWidgetItem(names.at(i)));
+    for (int i = 0; i < names.size(); ++i) {
+        auto *item = new QTableWidgetItem(names.at(i));
+        item->setToolTip(names.at(i));  // the narrow column cuts long names short
+        m_selectImgTableWgt->setItem(i, 0, item);
+    }
 
     loadImportedImgs(order->getCurOrderPath());
 
@@ -353,7 +365,24 @@ void importOrdersPhotoDlg::clearOrderInfo()
     m_prefieImageEdit->setEnabled(false);
     m_importedImgLstWgt->clear();
     m_selectImgTableWgt->setRowCount(0);
-    m_selectImgTableWgt->clear();
+    m_selectImgTableWgt->clearContents();  // its column keeps the header "照片名"
+}
+
+// The cleaned name goes back into its field. Only a text that changed is set
+// again, and the cursor stays where the user is typing: setting a text puts
+// the cursor at its end, so every key typed in the middle of a suffix would
+// have sent the next one to the end.
+void importOrdersPhotoDlg::putBackCleaned(QLineEdit *field, const QString &clean)
+{
+    const QString typed = field->text();
+    if (typed == clean)
+        return;
+    // What cleaning takes away is what was just typed, before the cursor:
+    // the cursor keeps its distance from the end.
+    const int fromEnd = typed.size() - field->cursorPosition();
+    const int cursor = qBound(0, clean.size() - fromEnd, clean.size());
+    field->setText(clean);
+    field->setCursorPosition(cursor);
 }
 
 void importOrdersPhotoDlg::prefieOrderChangedSlot(QString text)
@@ -366,7 +395,7 @@ void importOrdersPhotoDlg::prefieOrderChangedSlot(QString text)
 void importOrdersPhotoDlg::prefieFolderChangedSlot(QString text)
 {
     const QString clean = cleanFileName(text.trimmed());
-    m_prefieFolderEdit->setText(clean);
+    putBackCleaned(m_prefieFolderEdit, clean);
     if (!m_curOrder || m_importType > ImportDesign)
         return;
     m_curOrder->setFolderSuffix0(clean);  // each folder-suffix setter sets all three
@@ -377,7 +406,7 @@ void importOrdersPhotoDlg::prefieImageChangedSlot(QString text)
 {
     qDebug() << "修改前的路径是：" << text;
     const QString clean = cleanFileName(text.trimmed());
-    m_prefieImageEdit->setText(clean);
+    putBackCleaned(m_prefieImageEdit, clean);
     if (m_curOrder)
         m_curOrder->setImageSuffixOfType(m_importType, clean);
 }

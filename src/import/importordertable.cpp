@@ -133,8 +133,11 @@ void setProgress(QTableWidget *table, int row, int value, int minimum, int maxim
 
 void setPickLabel(QTableWidget *table, int row, const QString &text)
 {
-    for (QLabel *label : cellWidgets<QLabel>(table, row, 4))
+    for (QLabel *label : cellWidgets<QLabel>(table, row, 4)) {
         label->setText(text);
+        // A picked N8 folder is longer than the column shows.
+        label->setToolTip(text);
+    }
 }
 
 void setStatus(QTableWidget *table, int row, const QString &text)
