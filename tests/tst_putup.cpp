@@ -7,11 +7,13 @@
 #include "backendfixture.h"
 #include "calendarpicker.h"
 #include "childwidget.h"
+#include "fajiandialog.h"
 #include "filedialogs.h"
 #include "globals.h"
 #include "putuprecords.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
+#include "tablecheck.h"
 #include "testenv.h"
 #include "xlsxreader.h"
 
@@ -300,6 +302,11 @@ private slots:
             QCOMPARE(right->item(0, 0)->text(), QStringLiteral("K1-2"));
         if (rightRows && !reply.contains("\"order\""))
             QCOMPARE(right->item(0, 0)->text(), QStringLiteral("-"));
+        // The record's times show whole ("2024-01-02 10:11:12" was cut to
+        // "2024-…" at the default width); the set widths stay.
+        QCOMPARE(TableCheck::cutCells(&dlg), QStringList());
+        QCOMPARE(child<QTableView>(&dlg, "tableView_right")->columnWidth(0), 200);
+        QCOMPARE(child<QTableView>(&dlg, "tableView_right")->columnWidth(4), 150);
     }
 
     // A double-clicked row leaves at once and stays gone when the back end
@@ -518,6 +525,41 @@ private slots:
         FileDialogs::setResponder([](const FileDialogs::Call &) { return QStringList(); });
         child<QPushButton>(&dlg, "pushButton_3")->click();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"上件.xlsx"});
+    }
+
+    // The criteria field of both dispatch windows shows a mobile number or a
+    // date whole, even with the window at its smallest (the criteria row had
+    // squeezed it to three characters).
+    void criteriaFieldKeepsRoom_data()
+    {
+        QTest::addColumn<bool>("putUp");
+        QTest::addColumn<QString>("value");
+        for (const QString &value : {QStringLiteral("13800138000"), QStringLiteral("2026-12-12"), QStringLiteral("A1002-2")}) {
+            QTest::newRow(qPrintable(QStringLiteral("put-up, ") + value)) << true << value;
+            QTest::newRow(qPrintable(QStringLiteral("send-out, ") + value)) << false << value;
+        }
+    }
+    void criteriaFieldKeepsRoom()
+    {
+        QFETCH(bool, putUp);
+        QFETCH(QString, value);
+        std::unique_ptr<QDialog> dlg(putUp ? static_cast<QDialog *>(new ShangJianDialog)
+                                           : static_cast<QDialog *>(new FaJianDialog));
+        dlg->resize(1, 1);  // the layout keeps its minimum
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        auto *field = child<QLineEdit>(dlg.get(), "lineEdit_orderid2");
+        field->setText(value);
+        // Shown whole, the text does not scroll: its end lies one text width
+        // after its start and inside the field.
+        const auto cursor = [field](int position) {
+            field->setCursorPosition(position);
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        };
+        const int start = cursor(0).center().x();
+        const QRect end = cursor(value.size());
+        QCOMPARE(end.center().x() - start, field->fontMetrics().horizontalAdvance(value));
+        QVERIFY(end.right() <= field->width());
     }
 
     void openedByTheLauncher()

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -265,6 +267,44 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有可选择的分店，请联系管理员"));
         QVERIFY(tool.findChildren<QNetworkAccessManager *>().isEmpty());  // no request was made
         QVERIFY(!tool.requireChosenShop());
+    }
+
+    // Every tool window opens maximized, and is given the screen's free
+    // area before: where nothing maximizes it (an X server without a window
+    // manager) it still fills the screen instead of its form's size.
+    void toolWindowsFillTheScreen_data()
+    {
+        QTest::addColumn<int>("id");
+        const char *names[] = {"order search", "design sorting", "put-up", "send-out",
+                               "batch import", "batch deletion", "after-sample", "N8 export"};
+        for (int id = 0; id < 8; ++id)
+            QTest::newRow(names[id]) << id;
+    }
+    void toolWindowsFillTheScreen()
+    {
+        QFETCH(int, id);
+        g_picPath.clear();  // the import tool's root check passes
+        g_bakPicPath.clear();
+        g_homePicPath.clear();
+        SelectTool launcher({});
+        launcher.show();  // the frame the tool window gets is measured on it
+        QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+        QPointer<QWidget> window = launcher.openTool(id);
+        QVERIFY(window);
+        QVERIFY(window->isWindow());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        // The geometry it has unless maximized: the whole free area.
+        window->showNormal();
+        const QRect available = window->screen()->availableGeometry();
+        const QSize room = available.size().shrunkBy(WindowPlacement::frameMargins(window));
+        QCOMPARE(window->size(), room.expandedTo(window->minimumSize()));
+        if (window->minimumWidth() <= room.width() && window->minimumHeight() <= room.height())
+            QVERIFY(available.contains(window->frameGeometry()));
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     void importRootCheck_data()

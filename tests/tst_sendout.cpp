@@ -9,9 +9,11 @@
 #include "fajiandialog.h"
 #include "filedialogs.h"
 #include "globals.h"
+#include "readablecolumns.h"
 #include "recordingprinttarget.h"
 #include "selecttool.h"
 #include "spreadsheetexport.h"
+#include "tablecheck.h"
 #include "testenv.h"
 #include "xlsxreader.h"
 
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -456,6 +459,37 @@ private slots:
         QCOMPARE(FaJianDialog::columnWidths(1015),
                  (QVector<int>{133, 73, 73, 73, 73, 83, 73, 83, 150, 150, 150, 150, 83}));
         QCOMPARE(FaJianDialog::columnWidths(115).first(), 13);  // 100 * 0.133 truncated
+    }
+
+    // At the size the window opens with, the orders' and the products'
+    // names, sizes, dates and drop-downs show whole (they were cut to "10…",
+    // "20…") and the table scrolls sideways; wide enough, the columns have
+    // the rule's widths where their texts fit.
+    void productTableReadable()
+    {
+        SendOutBackend backend;
+        FaJianDialog dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        showK1(dlg);
+        auto *table = child<QTableWidget>(&dlg, "tableWidget");
+        QCOMPARE(table->rowCount(), 4);
+        dlg.repaint();
+        QCOMPARE(TableCheck::cutCells(&dlg), QStringList());
+        QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+        for (int c : {ProductAssignment::PrintShopColumn, ProductAssignment::FactoryColumn})
+            QVERIFY(table->columnWidth(c) >= comboAt(table, 1, c)->sizeHint().width());
+
+        dlg.resize(2600, dlg.height());
+        QTest::qWait(50);
+        dlg.repaint();
+        QCOMPARE(TableCheck::cutCells(&dlg), QStringList());
+        const QVector<int> rule = FaJianDialog::columnWidths(table->width());
+        for (int c = 0; c < rule.size(); ++c)
+            QCOMPARE(table->columnWidth(c), qMax(rule.at(c), ReadableColumns::width(table, c)));
+        // The widths that grow with the window are the rule's.
+        for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 12})
+            QCOMPARE(table->columnWidth(c), rule.at(c));
     }
 
     // Labels for the ticked products, one page each, with their barcode

@@ -174,12 +174,10 @@ QWidget *SelectTool::openTool(int id)
     case 4: {
         if (!checkPicPaths())
             return nullptr;
-        // The dialog sets delete-on-close itself.
+        // The dialog sets delete-on-close itself; showing it sets it again.
         auto *dialog = new importOrdersPhotoDlg(nullptr);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-        WindowPlacement::fillScreen(dialog);
-        dialog->showMaximized();
-        return dialog;
+        return showTool(dialog);
     }
     case 5:
         return showTool(new BatchDeleteOrder(nullptr));

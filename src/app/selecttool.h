@@ -69,12 +69,14 @@ private:
     bool readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out);
 
     // Every tool window is top-level, deletes itself on close and opens
-    // maximized; where it cannot be maximized it still lies fully on the screen.
+    // maximized. It gets the screen's free area first: where nothing
+    // maximizes it (an X server without a window manager) it still fills the
+    // screen instead of staying at its form's size with its tables cut off.
     template <class Window>
     static Window *showTool(Window *window)
     {
         window->setAttribute(Qt::WA_DeleteOnClose);
-        WindowPlacement::fitOnScreen(window);
+        WindowPlacement::fillScreen(window);
         window->showMaximized();
         return window;
     }

@@ -5,6 +5,8 @@
 #include "calendarpicker.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace DispatchFields {
 
@@ -24,6 +26,18 @@ void criterionChanged(QLineEdit *field, bool dateCriterion, QObject *context,
     picker->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(picker, &CalendarPicker::urgentDate, context, onDate);
     picker->show();
+}
+
+void keepRoomForCriteria(QLineEdit *field)
+{
+    // One character more than a mobile number, the longest of them all.
+    const int text = field->fontMetrics().horizontalAdvance(QStringLiteral("000000000000"));
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QMargins margins = field->textMargins();
+    const QSize wanted(text + margins.left() + margins.right(), field->sizeHint().height());
+    field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, wanted, field).width());
 }
 
 QString takeScan(QLineEdit *scan)

@@ -38,6 +38,12 @@ void read(Record &record, const QJsonObject &object, const JsonField<Record> (&f
 void criterionChanged(QLineEdit *field, bool dateCriterion, QObject *context,
                       const std::function<void(const QString &)> &onDate);
 
+// Keeps `field` wide enough for the longest value a criterion takes (a
+// date, a mobile number, a booking number with its service count) however
+// narrow the window gets: the criteria row would otherwise squeeze it to a
+// few characters.
+void keepRoomForCriteria(QLineEdit *field);
+
 // Return in a scan field: an empty field is refused with "请输入订单号" and
 // gives an empty text; otherwise the scanned text is selected, so the next
 // scan replaces it, and returned as it is.

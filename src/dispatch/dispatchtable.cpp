@@ -1,5 +1,7 @@
 #include "dispatchtable.h"
 
+#include "readablecolumns.h"
+
 #include <QAbstractItemView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -17,8 +19,9 @@ QStandardItemModel *attach(QTableView *view, const QStringList &headers, QObject
     return model;
 }
 
-void fill(QStandardItemModel *model, const QList<QStringList> &rows)
+void fill(QTableView *view, const QList<QStringList> &rows)
 {
+    auto *model = qobject_cast<QStandardItemModel *>(view->model());
     model->removeRows(0, model->rowCount());
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows.at(r).size(); ++c) {
@@ -27,6 +30,7 @@ void fill(QStandardItemModel *model, const QList<QStringList> &rows)
             model->setItem(r, c, item);
         }
     }
+    ReadableColumns::widen(view);
 }
 
 QList<QStringList> rows(const QStandardItemModel *model)

@@ -13,8 +13,9 @@ class QTableView;
 namespace DispatchTable {
 
 QStandardItemModel *attach(QTableView *view, const QStringList &headers, QObject *parent);
-// Rebuilds every row from its texts.
-void fill(QStandardItemModel *model, const QList<QStringList> &rows);
+// Rebuilds every row of the view's model (made by attach) from its texts,
+// then widens the columns whose texts would be cut short to "…".
+void fill(QTableView *view, const QList<QStringList> &rows);
 // The texts of every row, for an export.
 QList<QStringList> rows(const QStandardItemModel *model);
 QStringList headers(const QStandardItemModel *model);

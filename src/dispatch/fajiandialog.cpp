@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "labelprinter.h"
 #include "printtarget.h"
+#include "readablecolumns.h"
 #include "spreadsheetexport.h"
 #include "windowreplies.h"
 
@@ -96,6 +97,7 @@ void FaJianDialog::initTableView()
     ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DispatchFields::keepRoomForCriteria(ui->lineEdit_orderid2);
 }
 
 QVector<int> FaJianDialog::columnWidths(int tableWidth)
@@ -115,11 +117,11 @@ QVector<int> FaJianDialog::columnWidths(int tableWidth)
     return widths;
 }
 
+// The rule's widths, widened where a product's texts or its drop-downs need
+// more: sizes, types and dates show whole and the table scrolls sideways.
 void FaJianDialog::paintEvent(QPaintEvent *)
 {
-    const QVector<int> widths = columnWidths(ui->tableWidget->width());
-    for (int c = 0; c < widths.size() && c < ui->tableWidget->columnCount(); ++c)
-        ui->tableWidget->setColumnWidth(c, widths.at(c));
+    ReadableColumns::apply(ui->tableWidget, columnWidths(ui->tableWidget->width()));
 }
 
 // --- Criteria box and Return -----------------------------------------------------------
@@ -341,7 +343,7 @@ void FaJianDialog::refreshLeftTable()
     QList<QStringList> rows;
     for (const FaJianOrderInfo &order : m_orders.orders())
         rows << order.columnTexts();
-    DispatchTable::fill(m_leftModel, rows);
+    DispatchTable::fill(ui->tableView_left, rows);
 }
 
 int FaJianDialog::getRowOfOrder(const QString &orderId) const

@@ -69,6 +69,7 @@ void ShangJianDialog::initTableView()
     m_rightModel = DispatchTable::attach(ui->tableView_right, RightOrderData::headers(), this);
     ui->tableView_right->setColumnWidth(0, 200);
     ui->tableView_right->setColumnWidth(4, 150);
+    DispatchFields::keepRoomForCriteria(ui->lineEdit_orderid2);
 }
 
 void ShangJianDialog::refreshLeftTable()
@@ -76,7 +77,7 @@ void ShangJianDialog::refreshLeftTable()
     QList<QStringList> rows;
     for (const LeftOrderData &d : m_lists.left)
         rows << d.columnTexts();
-    DispatchTable::fill(m_leftModel, rows);
+    DispatchTable::fill(ui->tableView_left, rows);
 }
 
 void ShangJianDialog::refreshRightTable()
@@ -84,7 +85,7 @@ void ShangJianDialog::refreshRightTable()
     QList<QStringList> rows;
     for (const RightOrderData &d : m_lists.right)
         rows << d.columnTexts();
-    DispatchTable::fill(m_rightModel, rows);
+    DispatchTable::fill(ui->tableView_right, rows);
 }
 
 // --- Criteria box -------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "orderresulttable.h"
 
 #include "fileoperation.h"
+#include "readablecolumns.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QHeaderView>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -75,15 +75,12 @@ QVector<int> OrderResultTable::columnWidths(int w, int columnCount)
 
 void OrderResultTable::setColumnWidths(const QVector<int> &widths)
 {
-    for (int c = 0; c < widths.size(); ++c)
-        m_view->setColumnWidth(c, qMax(widths.at(c), readableWidth(c)));
+    ReadableColumns::apply(m_view, widths);
 }
 
 int OrderResultTable::readableWidth(int column) const
 {
-    // The table view's own measure of the shown rows (public on the base class).
-    const QAbstractItemView *view = m_view;
-    return qMax(m_view->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
+    return ReadableColumns::width(m_view, column);
 }
 
 void OrderResultTable::refresh()
