@@ -261,6 +261,52 @@ private slots:
         }
     }
 
+    // The selection: the dialog starts at the last selection's first file;
+    // hidden files are left out; design images keep their names, extension
+    // case included; a cancelled dialog empties the table and keeps the count.
+    void selection()
+    {
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+        for (const char *name : {"a.JPG", ".hidden.jpg"})
+            QVERIFY(FileFixture::write(m_case + "camera/" + name, cameraPhoto(1, 1)));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic3"));
+        FileDialogs::clearCalls();
+        pickFiles(w, {m_case + "camera/a.JPG", m_case + "camera/.hidden.jpg"});
+        QCOMPARE(FileDialogs::calls().first().caption, QStringLiteral("选择照片"));
+        QCOMPARE(FileDialogs::calls().first().filter, QStringLiteral("JPG(*.jpg*)"));
+        QCOMPARE(*w->newNames, QStringList{"a.JPG"});
+        QCOMPARE(w->selectedFiles, QStringList{m_case + "camera/a.JPG"});
+        QCOMPARE(w->photoModel->rowCount(), 1);
+        auto *count = child<QLabel>(w, "label_importPhotoCount");
+        QCOMPARE(count->text(), QStringLiteral("导入照片: 1张"));
+        pickFiles(w, {});
+        QCOMPARE(FileDialogs::calls().last().dir, m_case + "camera/a.JPG");
+        QCOMPARE(w->photoModel->rowCount(), 0);
+        QVERIFY(w->newNames->isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("导入照片: 1张"));
+    }
+
+    // A folder this window made without an append name ends in the order's
+    // service count, which is no append name: new photos go on under the
+    // names already there.
+    void folderWithoutAppendName()
+    {
+        const QString server = m_case + "507K1023-2/";
+        for (const char *name : {"507K1023-001.jpg", "507K1023-002.jpg"})
+            QVERIFY(FileFixture::write(server + "照片/" + name, cameraPhoto(1, 1)));
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 5)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_folderAppendName")->text(), QString());
+        QCOMPARE(child<QLineEdit>(w, "lineEdit_picAppendName")->text(), QString());
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        QCOMPARE(w->newNames->first(), QStringLiteral("507K1023-003.jpg"));
+    }
+
     // Three photos into an order folder holding ten, on the server and the
     // backup; and two design images.
     void importRun_data()

@@ -12,6 +12,7 @@
 
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<ImageTimeFile::Pair>)
@@ -251,7 +252,14 @@ private slots:
         QPointer<CR2DownLoadWindow> guard(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("正在下载照片..."));
         QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(w->findChild<QProgressBar *>("progressBar")->maximum(), 0);
+        auto *bar = w->findChild<QProgressBar *>("progressBar");
+        QCOMPARE(bar->maximum(), 0);
+        // A listing that ends with a folder reports past its last file.
+        w->setDownloadProgress(4, 3);
+        QCOMPARE(bar->value(), 3);
+        w->setDownloadProgress(3, 5);
+        QCOMPARE(bar->value(), 3);
+        w->setDownloadProgress(0, 0);
         w->show();
         w->startDownload(m_case + "ImageTime.txt", photos, m_case + "local");
         // Its result comes through the event loop: until then the window stays.
@@ -264,6 +272,20 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("下载完毕！\n\n"));
         QVERIFY(AppMessageBox::lastCall().hasParent);
         QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
+
+        // A window that goes before its download has reported: the download
+        // ends on the pool and reports to nobody.
+        const QString more = m_case + "more/";
+        FileFixture::write(more + "a.jpg", photo(1));
+        for (int i = 0; i < 50; ++i)
+            FileFixture::write(more + QStringLiteral("新建文件夹/IMG_%1.CR2").arg(i, 4, 10, QLatin1Char('0')), raw(i % 60));
+        auto *gone = new CR2DownLoadWindow;
+        gone->startDownload(QString(), more, m_case + "local2");
+        delete gone;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(namesIn(m_case + "local2").size(), 50);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
     }
 };
 

@@ -140,11 +140,15 @@ private slots:
         QCOMPARE(highestNumber(folder), 1000);
 
         QString append;
-        QVERIFY(folderAppendName("X:/orders/0507KJ88-外景", &append));
+        QVERIFY(folderAppendName("X:/orders/0507KJ88-外景", "2", &append));
         QCOMPARE(append, QStringLiteral("外景"));
-        QVERIFY(folderAppendName("X:/orders/0507KJ88-外景/", &append));
-        QVERIFY(!folderAppendName("X:/orders/0507KJ88", &append));
-        QVERIFY(!folderAppendName("X:/orders/0507KJ88-a-b", &append));
+        QVERIFY(folderAppendName("X:/orders/0507KJ88-外景/", "2", &append));
+        QVERIFY(!folderAppendName("X:/orders/0507KJ88", "2", &append));
+        QVERIFY(!folderAppendName("X:/orders/0507KJ88-a-b", "2", &append));
+        // The service count that ends a folder made without append name is none.
+        QVERIFY(!folderAppendName("X:/orders/507K1023-2/", "2", &append));
+        QVERIFY(folderAppendName("X:/orders/507K1023-2/", "1", &append));
+        QCOMPARE(append, QStringLiteral("2"));
         QVERIFY(photoAppendName("0507KJ88-外景-001.jpg", &append));
         QCOMPARE(append, QStringLiteral("外景"));
         QVERIFY(!photoAppendName("0507KJ88-001.jpg", &append));
@@ -230,35 +234,49 @@ private slots:
 
     // One photo of each kind through the worker: photos are stored upright
     // with their thumbnails and backup copy and report their record;
-    // finished photos get no backup and no record.
+    // finished photos get no backup and no record. A file that is no picture
+    // keeps two plain copies as thumbnails; a photo that cannot be stored
+    // (no backup folder) still reports, with its record.
     void importWorker_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("backupFolder");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("record");
-        QTest::newRow("photo") << 0
+        QTest::newRow("photo") << 0 << true << true
                                << QStringList{"backup/照片/A-001.jpg", "server/thumbnail/A-001.jpg",
                                               "server/thumbnail100/A-001.jpg", "server/thumbnail2250/A-001.jpg",
                                               "server/照片/A-001.jpg"}
                                << "A-001>13:05:12 14:22:33|";
-        QTest::newRow("finished photo") << 1
+        QTest::newRow("finished photo") << 1 << true << true
                                         << QStringList{"server/成品/A-001.jpg", "server/成品缩略图/A-001.jpg",
                                                        "server/成品缩略图100/A-001.jpg", "server/成品缩略图2250/A-001.jpg"}
                                         << "";
+        QTest::newRow("no picture") << 0 << false << true
+                                    << QStringList{"backup/照片/A-001.jpg", "server/thumbnail/A-001.jpg",
+                                                   "server/thumbnail2250/A-001.jpg", "server/照片/A-001.jpg"}
+                                    << "A-001>13:05:12 14:22:33|";
+        QTest::newRow("no backup folder") << 0 << true << false << QStringList{} << "A-001>13:05:12 14:22:33|";
     }
     void importWorker()
     {
         QFETCH(int, kind);
+        QFETCH(bool, picture);
+        QFETCH(bool, backupFolder);
         QFETCH(QString, record);
         QFETCH(QStringList, files);
-        const QString root = m_dir.filePath(QStringLiteral("worker-%1/").arg(kind));
+        const QString root = m_dir.filePath(QStringLiteral("worker-%1/").arg(QTest::currentDataTag()));
         const QString server = root + "server/";
         const QString backup = root + "backup/";
         QVERIFY(QDir().mkpath(server) && QDir().mkpath(backup));
         QVERIFY(OrderFolderTree::createServer(server, "o", OrderFolderTree::singleOrderSubFolders()));
-        OrderFolderTree::createBackup(backup, "o");
+        if (backupFolder)
+            OrderFolderTree::createBackup(backup, "o");
         const QString source = root + "IMG_0001.JPG";
-        QVERIFY(writeFile(source, cameraPhoto(6, QDateTime({2013, 5, 12}, {14, 22, 33}))));
+        const QByteArray bytes = picture ? cameraPhoto(6, QDateTime({2013, 5, 12}, {14, 22, 33}))
+                                         : QByteArray("no picture, shot 2013:05:12 14:22:33", 37);
+        QVERIFY(writeFile(source, bytes));
 
         Receiver receiver;
         auto *worker = new ThumbnailThread1(source, "A-001.jpg", server + "o/", backup + "o/", &receiver, 1000);
@@ -275,11 +293,16 @@ private slots:
             f.replace(QLatin1String("server/"), QLatin1String("server/o/")).replace(QLatin1String("backup/"), QLatin1String("backup/o/"));
         expected.sort();
         QCOMPARE(written, expected);
-        // Upright on the server (the red quarter top left), as shot on the backup.
-        const QString stored = server + "o/" + (kind == 0 ? "照片" : "成品") + "/A-001.jpg";
-        QCOMPARE(JpegFixture::quarterColour(QImage(stored), 0), JpegFixture::Red);
-        if (kind == 0)
-            QCOMPARE(FileFixture::read(backup + "o/照片/A-001.jpg"), FileFixture::read(source));
+        if (!picture) {
+            for (const QString &f : expected)
+                QCOMPARE(FileFixture::read(root + f), bytes);
+        } else if (!files.isEmpty()) {
+            // Upright on the server (the red quarter top left), as shot on the backup.
+            const QString stored = server + "o/" + (kind == 0 ? "照片" : "成品") + "/A-001.jpg";
+            QCOMPARE(JpegFixture::quarterColour(QImage(stored), 0), JpegFixture::Red);
+            if (kind == 0)
+                QCOMPARE(FileFixture::read(backup + "o/照片/A-001.jpg"), FileFixture::read(source));
+        }
     }
 
     // A different photo under the name stays; the new one is numbered and

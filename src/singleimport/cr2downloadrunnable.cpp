@@ -73,9 +73,7 @@ void CR2DownloadRunnable::run()
 {
     QString tip;
     const bool ok = downLoad(photoDir, localDir, tip);
-    if (window)
-        QMetaObject::invokeMethod(window, "onDownloadFinish", Qt::QueuedConnection, Q_ARG(bool, ok),
-                                  Q_ARG(QString, tip));
+    report("onDownloadFinish", Q_ARG(bool, ok), Q_ARG(QString, tip));
 }
 
 bool CR2DownloadRunnable::getPicShotTime(QString path, QString &time)
@@ -153,11 +151,18 @@ QString CR2DownloadRunnable::matchByShotTime(QString scanDir, QString filePath, 
     return file != files.constEnd() ? *file : fallback;
 }
 
-void CR2DownloadRunnable::reportProgress(int max, int value) const
+void CR2DownloadRunnable::report(const char *slot, QGenericArgument first, QGenericArgument second) const
 {
-    if (window)
-        QMetaObject::invokeMethod(window, "onDownloadProcess", Qt::QueuedConnection, Q_ARG(int, max),
-                                  Q_ARG(int, value));
+    if (!m_link) {
+        if (window)
+            QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection, first, second);
+        return;
+    }
+    // Held while the call is queued: the window cannot go in between, and a
+    // call queued before it goes is dropped with it.
+    QMutexLocker lock(&m_link->mutex);
+    if (m_link->window)
+        QMetaObject::invokeMethod(m_link->window, slot, Qt::QueuedConnection, first, second);
 }
 
 bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &tip)
@@ -200,7 +205,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
             tip += (hasRaw ? QStringLiteral("拷贝原图照片未成功，照片名：") : QStringLiteral("拷贝照片未成功，照片名："))
                 + entry.absoluteFilePath() + QLatin1Char('\n');
         }
-        reportProgress(total, i + 1);
+        report("onDownloadProcess", Q_ARG(int, total), Q_ARG(int, i + 1));
     }
     if (!hasRaw)
         return true;

@@ -5,9 +5,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QRunnable>
 #include <QString>
+
+#include <memory>
 
 // Brings an order's RAW files (cr2 or nef, in a sub-folder of its photo
 // folder) into a local folder, each under the name of the photo shot at the
@@ -50,16 +53,27 @@ public:
     // `fallback` (also when the RAW file cannot be read).
     QString matchByShotTime(QString scanDir, QString filePath, QString fallback);
 
+    // A window's hold on its download: the window clears it when it goes,
+    // so each report either reaches the window or is not sent.
+    struct WindowLink
+    {
+        QMutex mutex;
+        QObject *window = nullptr;
+    };
+    // Reports go through the link instead of `window`.
+    void setWindowLink(std::shared_ptr<WindowLink> link) { m_link = std::move(link); }
+
     QString photoDir;
     QString localDir;
-    QObject *window = nullptr;  // not owned: it must outlive the worker
+    QObject *window = nullptr;  // not owned: without a link it must outlive the worker
     QString pairText;
     QList<ImageTimeFile::Pair> pairList;
 
 private:
-    void reportProgress(int max, int value) const;
+    void report(const char *slot, QGenericArgument first, QGenericArgument second) const;
     const QHash<QString, QString> &shotTimesIn(const QString &scanDir);
 
+    std::shared_ptr<WindowLink> m_link;
     QHash<QString, QString> m_pairByTime;
     QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder
 };

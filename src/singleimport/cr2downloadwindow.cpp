@@ -2,10 +2,10 @@
 #include "ui_cr2downloadwindow.h"
 
 #include "appmessagebox.h"
-#include "cr2downloadrunnable.h"
 #include "imagetimefile.h"
 
 #include <QCloseEvent>
+#include <QThreadPool>
 
 CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent), ui(new Ui::CR2DownLoadWindow)
 {
@@ -14,20 +14,25 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent), ui(new 
                    | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("正在下载照片..."));
     setDownloadProgress(0, 0);
-    m_pool.setMaxThreadCount(1);
+    m_link = std::make_shared<CR2DownloadRunnable::WindowLink>();
+    m_link->window = this;
 }
 
 CR2DownLoadWindow::~CR2DownLoadWindow()
 {
-    // The download reports to this window: it ends before the window goes.
-    m_pool.waitForDone();
+    {
+        QMutexLocker lock(&m_link->mutex);
+        m_link->window = nullptr;
+    }
     delete ui;
 }
 
 void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir)
 {
     m_downloading = true;
-    m_pool.start(new CR2DownloadRunnable(this, photoDir, localDir, readTextFile(pairFile)), 0);
+    auto *download = new CR2DownloadRunnable(this, photoDir, localDir, readTextFile(pairFile));
+    download->setWindowLink(m_link);
+    QThreadPool::globalInstance()->start(download, 0);
 }
 
 QString CR2DownLoadWindow::readTextFile(QString path)
@@ -38,7 +43,7 @@ QString CR2DownLoadWindow::readTextFile(QString path)
 void CR2DownLoadWindow::setDownloadProgress(int max, int value)
 {
     ui->progressBar->setMaximum(max);
-    ui->progressBar->setValue(value);
+    ui->progressBar->setValue(qMin(value, max));
 }
 
 void CR2DownLoadWindow::onDownloadProcess(int max, int value)

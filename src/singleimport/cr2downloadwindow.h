@@ -1,17 +1,20 @@
 #ifndef CR2DOWNLOADWINDOW_H
 #define CR2DOWNLOADWINDOW_H
 
-#include <QThreadPool>
+#include "cr2downloadrunnable.h"
+
 #include <QWidget>
+
+#include <memory>
 
 namespace Ui {
 class CR2DownLoadWindow;
 }
 
 // The small progress window of a RAW download: one bar, then the result in
-// a box, after which the window closes itself. It has no close button; its
-// download runs on the window's own pool, which the window waits for when
-// it goes.
+// a box, after which the window closes itself. It has no close button. Its
+// download runs on the global pool; should the window go first, the
+// download finishes its copies and reports to nobody.
 class CR2DownLoadWindow : public QWidget
 {
     Q_OBJECT
@@ -38,7 +41,7 @@ private slots:
 
 private:
     Ui::CR2DownLoadWindow *ui;
-    QThreadPool m_pool;
+    std::shared_ptr<CR2DownloadRunnable::WindowLink> m_link;
     bool m_downloading = false;
 };
 

@@ -275,6 +275,8 @@ void ImportPhotoToServer::openRawDownload()
         return;
     auto *download = new CR2DownLoadWindow(nullptr);
     download->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the middle of this window, where the user is looking.
+    download->move(frameGeometry().center() - download->rect().center());
     download->show();
     download->startDownload(ImageTimeFile::pathIn(orderPath), PathUtil::join(orderPath, OrderFolderTree::photos),
                             localDir);

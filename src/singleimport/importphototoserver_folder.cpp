@@ -173,7 +173,7 @@ void ImportPhotoToServer::writeOrderAppendPath()
     ui->lineEdit_folderAppendName->setReadOnly(true);
     ui->lineEdit_picAppendName->setReadOnly(true);
     QString appendName;
-    if (SingleImportNames::folderAppendName(orderPath, &appendName))
+    if (SingleImportNames::folderAppendName(orderPath, m_order.serviceTimes, &appendName))
         ui->lineEdit_folderAppendName->setText(appendName);
     const QString kindFolder = orderPath + (m_kind.isValid() ? m_kind : SingleImportKind::of(2)).folder;
     const QStringList photos = SingleImportNames::jpgNames(kindFolder);

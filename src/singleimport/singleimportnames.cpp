@@ -80,14 +80,14 @@ QString photoName(const QString &prefix, const QString &orderNumber, const QStri
     return prefix + orderNumber + infix + runningNumber(n) + QStringLiteral(".jpg");
 }
 
-bool folderAppendName(const QString &orderFolder, QString *appendName)
+bool folderAppendName(const QString &orderFolder, const QString &serviceTimes, QString *appendName)
 {
     QString folder = PathUtil::normalize(orderFolder);
     while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         folder.chop(1);
     const QString name = folder.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     const QStringList parts = name.split(QLatin1Char('-'));
-    if (parts.size() != 2)
+    if (parts.size() != 2 || (!serviceTimes.isEmpty() && parts.at(1) == serviceTimes))
         return false;
     *appendName = parts.at(1);
     return true;

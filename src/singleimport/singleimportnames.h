@@ -40,8 +40,10 @@ QString nameInfix(const QString &appendName);
 QString photoName(const QString &prefix, const QString &orderNumber, const QString &infix, int n);
 
 // The folder append name of an existing order folder: the second part of
-// the folder's name when "-" splits it into exactly two. False otherwise.
-bool folderAppendName(const QString &orderFolder, QString *appendName);
+// the folder's name when "-" splits it into exactly two. False otherwise,
+// and when that part is the order's service count: a folder this window
+// made without an append name ("507K1023-2") names none.
+bool folderAppendName(const QString &orderFolder, const QString &serviceTimes, QString *appendName);
 // The photo append name of a stored photo's name: its second part when "-"
 // splits it into exactly three ("0507KJ88-外景-001.jpg" gives "外景").
 bool photoAppendName(const QString &photoName, QString *appendName);

@@ -88,9 +88,10 @@ void ThumbnailThread1::importImage()
         if (!stored.stored())
             qDebug() << "空照片：" << orderPath << srcPath << stored.error;
         // The record names the photo as stored: a different photo under the
-        // wanted name keeps it, and this one is numbered.
-        else if (kind.kind == OrderFolderTree::Photos)
-            record = ImageTimeFile::record(stored.name, time);
+        // wanted name keeps it, and this one is numbered. One that could not
+        // be stored is recorded under the name it was given.
+        if (kind.kind == OrderFolderTree::Photos)
+            record = ImageTimeFile::record(stored.stored() ? stored.name : newName, time);
     }
     // Every photo reports, stored or not, so the window's run comes to its end.
     if (mayReport())
