@@ -5,6 +5,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "calendarpicker.h"
 #include "childwidget.h"
 #include "filedialogs.h"
 #include "filefixture.h"
@@ -14,6 +15,7 @@
 #include "orderfoldertree.h"
 #include "samplejpeg.h"
 #include "testenv.h"
+#include "toplevel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -553,6 +556,31 @@ private slots:
         QTRY_COMPARE(g_shotDate, QStringLiteral("2024-03-09"));
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(w->order().shotDate, QStringLiteral("2024-03-09"));
+    }
+
+    // The photo date's calendar opens over the middle of the screen, not in
+    // its top-left corner; Escape closes the window, as it closes the dialogs
+    // around it (where no window manager draws a close button, it is the way out).
+    void calendarCentredAndEscapeCloses()
+    {
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+        QPointer<ImportPhotoToServer> w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QMetaObject::invokeMethod(w, "on_pushButton_photodate_clicked");
+        CalendarPicker *picker = visibleTopLevel<CalendarPicker>();
+        QVERIFY(picker);
+        const QRect available = picker->screen()->availableGeometry();
+        QVERIFY(available.contains(picker->frameGeometry()));
+        // (Within the frame the window system adds, guessed before it is shown.)
+        QVERIFY((picker->frameGeometry().center() - available.center()).manhattanLength() < 40);
+        picker->close();
+
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QVERIFY(!g_importWindowShow);
     }
 
     // Deleting imported finished photos removes each with its thumbnails,

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -473,6 +474,10 @@ private slots:
         QVERIFY(field->text().isEmpty());
         QVERIFY(field->isReadOnly());
         QCOMPARE(openPickers().size(), 1);
+        // Over the middle of the screen, not in its top-left corner.
+        const QRect available = openPickers().first()->screen()->availableGeometry();
+        // (Within the frame the window system adds, guessed before it is shown.)
+        QVERIFY((openPickers().first()->frameGeometry().center() - available.center()).manhattanLength() < 40);
         emit openPickers().first()->urgentDate(QStringLiteral("2024-01-02"));
         QCOMPARE(field->text(), QStringLiteral("2024-01-02"));
         emit openPickers().first()->urgentDate(QString());

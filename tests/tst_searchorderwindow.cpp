@@ -1,10 +1,15 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "batchdeleteorder.h"
+#include "exportn8result.h"
 #include "formbody.h"
 #include "globals.h"
 #include "importordermodel.h"
+#include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
+#include "splitaftersample.h"
+#include "tablecheck.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -12,6 +17,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -217,6 +223,78 @@ private slots:
         setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
         QVERIFY(win.searchFor(7, QStringLiteral("1")));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n"));
+    }
+
+    // The results at the size the window opens with: no header and no value
+    // is cut short to "…" (they were: "一店东…", "样前对比片师"); the table
+    // scrolls sideways instead.
+    void readableResults()
+    {
+        BackendFixture backend;
+        QJsonObject o = order(QStringLiteral("A1001"),
+                              QStringLiteral("/srv/一店/服务器照片/2026-12/12/A1001-1-李小宝-王芳-李强-张明-刘丽/"));
+        o.insert(QStringLiteral("storesname"), QStringLiteral("一店东区门市"));
+        o.insert(QStringLiteral("wname"), QStringLiteral("王芳-李强-李小宝"));
+        o.insert(QStringLiteral("role1"), QStringLiteral("张明明"));
+        o.insert(QStringLiteral("tiaosename"), QStringLiteral("陈静"));
+        backend->setReply(QStringLiteral("order_list"),
+                          BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"data", QJsonArray{o, o}}}));
+        Window win;
+        win.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        QVERIFY(win.searchFor(0, QStringLiteral("A")));
+        win.w.repaint();
+        QCOMPARE(TableCheck::cutHeaders(&win.w), QStringList());
+        QCOMPARE(TableCheck::cutCells(&win.w), QStringList());
+        QVERIFY(win.table->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // After a search started with the mouse, Return searches again instead
+    // of pressing "取消" (which closed the window) — also in a window that is
+    // not the active one, as where no window manager activates windows.
+    void returnAfterMouseSearch_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("active");
+        const char *names[] = {"import order search", "design sorting", "after-sample", "N8 export", "batch deletion"};
+        for (int kind = 0; kind < 5; ++kind) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, active").arg(names[kind]))) << kind << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, not active").arg(names[kind]))) << kind << false;
+        }
+    }
+    void returnAfterMouseSearch()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, active);
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("order_list"), ordersReply({"A1"}));
+        QDialog *windows[] = {new SearchOrderWindow, new SearchOrder, new SplitAfterSample, new ExportN8Result,
+                              new BatchDeleteOrder};
+        std::unique_ptr<QDialog> w(windows[kind]);
+        for (int other = 0; other < 5; ++other) {
+            if (other != kind)
+                delete windows[other];
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(active ? static_cast<QWidget *>(w.get()) : &elsewhere);
+        QCOMPARE(w->isActiveWindow(), active);
+        // The window's search text, where it has one (the deletion searches by dates only).
+        auto *text = w->findChild<QLineEdit *>(QStringLiteral("orderNumber"));
+        if (text)
+            text->setText(QStringLiteral("A1"));
+        auto *search = w->findChild<QPushButton *>(QStringLiteral("searchButton"));
+
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_COMPARE(backend->requests().size(), 1);
+        QTRY_VERIFY(search->isEnabled());
+        // The key goes where the window's focus is, active or not.
+        QCOMPARE(w->focusWidget(), text ? static_cast<QWidget *>(text) : search);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(backend->requests().size(), 2);
+        QVERIFY(w->isVisible());
     }
 
     void selectingAndHandingOn()

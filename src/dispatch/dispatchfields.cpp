@@ -3,6 +3,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "calendarpicker.h"
+#include "windowplacement.h"
 
 #include <QLineEdit>
 #include <QStyle>
@@ -25,6 +26,7 @@ void criterionChanged(QLineEdit *field, bool dateCriterion, QObject *context,
     auto *picker = new CalendarPicker(nullptr);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(picker, &CalendarPicker::urgentDate, context, onDate);
+    WindowPlacement::fitOnScreen(picker);  // centred, not in a corner
     picker->show();
 }
 

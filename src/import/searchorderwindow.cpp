@@ -8,6 +8,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "importordermodel.h"
+#include "readablecolumns.h"
 #include "windowreplies.h"
 
 #include <QAction>
@@ -141,9 +142,9 @@ QVector<int> SearchOrderWindow::columnWidths(int w)
 void SearchOrderWindow::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    const QVector<int> widths = columnWidths(ui->tableView->width());
-    for (int c = 0; c < kColumns; ++c)
-        ui->tableView->setColumnWidth(c, widths.at(c));
+    // The rule's widths, or what a header or a value needs where that is
+    // more: nothing is cut to "…", the table scrolls sideways.
+    ReadableColumns::apply(ui->tableView, columnWidths(ui->tableView->width()));
 }
 
 void SearchOrderWindow::closeEvent(QCloseEvent *event)
@@ -317,6 +318,11 @@ void SearchOrderWindow::clickSearch()
     default:
         return;
     }
+    // A disabled button hands its focus on to "取消", where the next Return
+    // would close the window: the search text keeps it instead (also where
+    // no window manager makes the window active).
+    if (focusWidget() == ui->searchButton)
+        ui->orderNumber->setFocus();
     ui->searchButton->setEnabled(false);
     ui->searchButton->setText(QStringLiteral("检索中..."));
 }

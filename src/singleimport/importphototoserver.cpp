@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardItemModel>
 
 namespace {
@@ -35,6 +36,9 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent)
 {
     ui->setupUi(this);
     WindowReplies::dropOnClose(this);
+    // Escape closes the window as it closes the dialogs around it; where no
+    // window manager draws a close button, it is the way out.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     g_importWindowShow = true;
     m_pool.setMaxThreadCount(Platform::usableCores());
 

@@ -15,6 +15,7 @@
 #include "pathutil.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
+#include "windowplacement.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -229,6 +230,7 @@ void ImportPhotoToServer::on_pushButton_photodate_clicked()
     auto *picker = new CalendarPicker(nullptr);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &CalendarPicker::urgentDate, this, &ImportPhotoToServer::on_newPhotoDateDate);
+    WindowPlacement::fitOnScreen(picker);  // centred, not in a corner
     picker->show();
 }
 

@@ -62,6 +62,12 @@ void BatchDeleteOrder::clickSearch()
 {
     if (m_isSearching)
         return;
+    // A disabled button hands its focus on to "取消", where the next Return
+    // would close the window: the window holds it during the search, and
+    // gives it back to "检索" after (also where no window manager makes the
+    // window active, so the button has the focus without hasFocus()).
+    if (focusWidget() == ui->searchButton)
+        setFocus();
     ui->searchButton->setEnabled(false);
     ui->searchButton->setText(QStringLiteral("检索中..."));
     QByteArray body = searchBody(ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
@@ -84,6 +90,8 @@ void BatchDeleteOrder::restoreSearchButton()
 {
     ui->searchButton->setEnabled(true);
     ui->searchButton->setText(QStringLiteral("检索"));
+    if (focusWidget() == this)
+        ui->searchButton->setFocus();
     m_isSearching = false;
 }
 

@@ -142,8 +142,10 @@ void SortingWindow::clickSearch()
     body.chop(QByteArrayLiteral("&storesids=").size());
     postDataFunc(body);
     // A disabled button hands its focus on to "取消", where the next Return
-    // would close the window: the search text keeps it instead.
-    if (m_w.searchButton->hasFocus())
+    // would close the window: the search text keeps it instead. (Asked of the
+    // window, not of the button: where no window manager makes the window
+    // active, the button has the window's focus without hasFocus().)
+    if (focusWidget() == m_w.searchButton)
         m_w.orderNumber->setFocus();
     m_w.searchButton->setEnabled(false);
     m_w.searchButton->setText(QStringLiteral("检索中..."));

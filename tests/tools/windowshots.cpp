@@ -135,6 +135,13 @@ QList<Shot> shots()
                  emit orders->cellClicked(0, 0);
              return w;
          }},
+        {"order-search", [](Session &s) -> QWidget * {
+             // The batch import's search window, through the launcher's tool 0.
+             auto *w = s.launcher->openTool(0);
+             if (w)
+                 sortingSearch(w, QStringLiteral("拍摄日期"));
+             return w;
+         }},
         {"design-sorting", [](Session &s) -> QWidget * {
              auto *w = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos");
              if (w)
