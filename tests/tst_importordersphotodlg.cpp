@@ -94,6 +94,13 @@ struct Window
     QString status(int row) const { return table()->item(row, 3)->text(); }
     void tick(int row) const { table()->item(row, 0)->setCheckState(Qt::Checked); }
     void clickRow(int row) const { emit table()->cellClicked(row, 0); }
+    // Shown as the launcher shows it on a 1366 x 768 screen.
+    void showOnLaptop() const
+    {
+        dlg->resize(1346, 718);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    }
 };
 
 // A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
@@ -1421,9 +1428,7 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     const QString longName = QStringLiteral("欧阳娜娜娜娜-司马相如相如相如-诸葛孔明孔明孔明");
     ImportOrderModel *a = makeOrder("A1001", "1", m_roots, QString(), longName);
     Window w;
-    w.dlg->resize(1346, 718);
-    w.dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.dlg));
+    w.showOnLaptop();
     w.setType(0);
     w.add({a});
     const QStringList photos = makePhotos("a", 5);
@@ -1471,9 +1476,7 @@ void TestImportOrdersPhotoDlg::stateShowsLargeCountsWhole()
         touch(folder + QStringLiteral("照片/IMG_%1.jpg").arg(i));
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
     Window w;
-    w.dlg->resize(1346, 718);
-    w.dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.dlg));
+    w.showOnLaptop();
     w.setType(0);
     w.add({a});
     QCOMPARE(w.status(0), QStringLiteral("已导入(365)"));
