@@ -1454,6 +1454,11 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QVERIFY(table->columnWidth(0) >= table->fontMetrics().horizontalAdvance(a->getOrderFolderName()));
     QCOMPARE(table->columnWidth(2), 150);
     QVERIFY(table->columnWidth(4) >= table->cellWidget(0, 4)->sizeHint().width());
+    // The chosen names' narrow list shows its one column whole.
+    auto *chosen = w.find<QTableWidget>("selectImgTableWgt");
+    QCOMPARE(chosen->rowCount(), 5);
+    QVERIFY2(chosen->columnWidth(0) <= chosen->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(chosen->columnWidth(0)).arg(chosen->viewport()->width())));
 
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);

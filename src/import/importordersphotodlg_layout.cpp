@@ -262,8 +262,13 @@ void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
     m_selectImgTableWgt->setHorizontalHeaderLabels({QStringLiteral("照片名")});
     m_selectImgTableWgt->setSelectionMode(QAbstractItemView::NoSelection);
     m_selectImgTableWgt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The column is narrow. Stretched as the last section it never gets
+    // narrower than it was when the stretch was set (100 pixels by default,
+    // wider than the list): it starts at nothing and takes the list's width.
+    m_selectImgTableWgt->horizontalHeader()->setMinimumSectionSize(0);
+    m_selectImgTableWgt->horizontalHeader()->resizeSection(0, 0);
     m_selectImgTableWgt->horizontalHeader()->setStretchLastSection(true);
-    // The column is narrow: a cut name keeps its end, where the number is.
+    // A cut name keeps its end, where the number is.
     m_selectImgTableWgt->setTextElideMode(Qt::ElideLeft);
     selectColumn->addWidget(m_selectImgTableWgt);
     filesRow->addLayout(selectColumn, 1);
