@@ -94,6 +94,13 @@ struct Window
     QString status(int row) const { return table()->item(row, 3)->text(); }
     void tick(int row) const { table()->item(row, 0)->setCheckState(Qt::Checked); }
     void clickRow(int row) const { emit table()->cellClicked(row, 0); }
+    // Shown as the launcher shows it on a 1366 x 768 screen.
+    void showOnLaptop() const
+    {
+        dlg->resize(1346, 718);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    }
 };
 
 // A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
@@ -178,6 +185,9 @@ private slots:
     void closingDuringRunDeclined();
     void searchWindowsCloseWithImportWindow();
     void laptopScreenAndPanelRefresh();
+    void stateShowsLargeCountsWhole();
+    void runEndingWhileAskedToClose_data();
+    void runEndingWhileAskedToClose();
 
 private:
     QTemporaryDir *m_tmp = nullptr;
@@ -1418,9 +1428,7 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     const QString longName = QStringLiteral("欧阳娜娜娜娜-司马相如相如相如-诸葛孔明孔明孔明");
     ImportOrderModel *a = makeOrder("A1001", "1", m_roots, QString(), longName);
     Window w;
-    w.dlg->resize(1346, 718);
-    w.dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.dlg));
+    w.showOnLaptop();
     w.setType(0);
     w.add({a});
     const QStringList photos = makePhotos("a", 5);
@@ -1455,6 +1463,85 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QCOMPARE(w.find<QListWidget>("importedImgLstWgt")->count(), 5);
     QVERIFY(w.button("reImportBtn")->isEnabled());
     QCOMPARE(w.dlg->size(), QSize(1346, 718));
+    delete a;
+}
+
+// A shoot of hundreds of photos: "已导入(365)" is wider than the state's 80
+// pixels; the column takes what it needs, the text columns make room.
+void TestImportOrdersPhotoDlg::stateShowsLargeCountsWhole()
+{
+    const QString folder = m_roots.server + "2023-05/21/A1-1/";
+    QDir().mkpath(folder + "thumbnail");
+    for (int i = 0; i < 365; ++i)
+        touch(folder + QStringLiteral("照片/IMG_%1.jpg").arg(i));
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
+    Window w;
+    w.showOnLaptop();
+    w.setType(0);
+    w.add({a});
+    QCOMPARE(w.status(0), QStringLiteral("已导入(365)"));
+    QTableWidget *table = w.table();
+    const QAbstractItemView *view = table;
+    QVERIFY2(table->columnWidth(3) >= view->sizeHintForColumn(3), qPrintable(QString::number(table->columnWidth(3))));
+    QVERIFY(table->columnWidth(3) > 80);
+    QCOMPARE(table->columnWidth(5), 180);
+    QVERIFY(table->columnViewportPosition(5) + table->columnWidth(5) <= table->viewport()->width());
+    delete a;
+}
+
+// The run ends while the user is asked whether to close the window: its box
+// does not cover the question. Kept open, the window says then how the run
+// ended; closed, it says nothing more.
+void TestImportOrdersPhotoDlg::runEndingWhileAskedToClose_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("kept open") << false;
+    QTest::newRow("closed") << true;
+}
+
+void TestImportOrdersPhotoDlg::runEndingWhileAskedToClose()
+{
+    QFETCH(bool, close);
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    a->setFileList0(makePhotos("a", 8));
+    Window w;
+    w.setType(0);
+    w.add({a});
+    w.dlg->show();
+    auto *gate = new PhotoGate(3);
+    w.button("importAllOrdersBtn")->click();
+    QTRY_COMPARE(w.dlg->run()->storedInWork(), 3);
+
+    QStringList shownWhileAsked;
+    QStringList shown;
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+        shown << call.text;
+        if (!call.text.endsWith(QStringLiteral("确定关闭吗？")))
+            return ::answer(QMessageBox::Ok);
+        // The user takes a while to answer; the run ends meanwhile.
+        const int before = shown.size();
+        gate->release();
+        QDeadlineTimer patience(30000);
+        while (w.dlg->isRunning() && !patience.hasExpired())
+            QTest::qWait(10);
+        shownWhileAsked = shown.mid(before);
+        return ::answer(close ? QMessageBox::Yes : QMessageBox::No);
+    });
+    QPointer<importOrdersPhotoDlg> guard = w.dlg;
+    QCOMPARE(w.dlg->close(), close);
+    QVERIFY(a->getIsImported0());  // the run ended while the question was open
+    QCOMPARE(shownWhileAsked, QStringList());
+    if (close) {
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(shown.size(), 1);
+    } else {
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.last(), QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
+    }
+    delete gate;
     delete a;
 }
 

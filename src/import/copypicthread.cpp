@@ -1,5 +1,6 @@
 #include "copypicthread.h"
 
+#include "imageoperation.h"
 #include "importorderthread.h"
 
 #include <QDebug>
@@ -63,8 +64,16 @@ void CopyPicThread::importImg()
         return;
     fileName.replace(QStringLiteral(".JPG"), QStringLiteral(".jpg"));
     qDebug() << "--!开始读取照片: " << sourcePath;
+    const int direction = ImageOperation::getDirection(sourcePath);
+    if (direction != 1) {
+        qDebug() << "--!旋转照片，然后保存到服务器";
+        qDebug() << "旋转图片旋转图片：" << direction << "---" << sourcePath;
+    } else {
+        qDebug() << "--!不需要旋转，直接拷贝到服务器";
+    }
     const PhotoStore::Result result = storeFile();
     qDebug() << (result.decoded ? "--!照片有，开始旋转照片" : "--!照片为空");
+    qDebug() << (result.decoded ? "--!开始图片压缩并存储" : "--!照片导入失败时，直接拷贝");
     if (!result.stored())
         qDebug() << "--!照片导入失败" << result.error;
     qDebug() << "--!发送完成消息";

@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 const QString kWarning = QStringLiteral("警告");
@@ -107,9 +109,18 @@ bool importOrdersPhotoDlg::confirmClose()
                             .arg(order->getOrderFolderName());
         }
         text += QStringLiteral("\n确定关闭吗？");
-        if (AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
+        // The run goes on while the user decides; should it end meanwhile,
+        // its closing box waits for the answer instead of covering the question.
+        m_askingToClose = true;
+        const auto answer =
+            AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        m_askingToClose = false;
+        const QString endText = std::exchange(m_heldEndText, QString());
+        if (answer != QMessageBox::Yes) {
+            if (!endText.isEmpty())
+                showRunEnd(endText);
             return false;
+        }
     }
     m_closing = true;
     m_run->stopAndReport();
@@ -169,6 +180,7 @@ void importOrdersPhotoDlg::setRowPickLabel(int row, const QString &text)
 void importOrdersPhotoDlg::setRowStatus(int row, const QString &text)
 {
     ImportOrderTable::setStatus(m_ordersTableWgt, row, text);
+    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 void importOrdersPhotoDlg::importTypeSlot(int id)
@@ -442,7 +454,10 @@ void importOrdersPhotoDlg::wireRun()
         QString text = QStringLiteral("%1个订单已经全部导完").arg(finished);
         if (!unfinished.isEmpty())
             text += QStringLiteral("\n以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
-        AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
+        if (m_askingToClose)
+            m_heldEndText = text;
+        else
+            showRunEnd(text);
     });
     connect(m_run, &ImportRun::runEnded, this, [this] {
         if (m_closing)
@@ -461,6 +476,11 @@ void importOrdersPhotoDlg::wireRun()
     connect(m_run, &ImportRun::videoListAnswered, this, [](const QString &message) {
         AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), message);
     });
+}
+
+void importOrdersPhotoDlg::showRunEnd(const QString &text)
+{
+    AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void importOrdersPhotoDlg::reImportBtnSlot()

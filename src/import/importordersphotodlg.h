@@ -111,6 +111,7 @@ private:
     bool confirmClose();
     void closeSearchWindows();
     void wireRun();
+    void showRunEnd(const QString &text);
     void setImportCtrlsEnabled(bool enabled);
     void warn(const QString &text);
     void adopt(ImportOrderModel *order);
@@ -172,6 +173,10 @@ private:
 
     ImportRun *m_run = nullptr;
     bool m_closing = false;
+    // While the user is asked whether to close during a run: the run's
+    // closing box, should the run end meanwhile, is held until the answer.
+    bool m_askingToClose = false;
+    QString m_heldEndText;
     // The order search windows opened from this window; they close with it.
     QList<QPointer<SearchOrderWindow>> m_searchWindows;
     // Which order asked each selection-finished check.

@@ -263,6 +263,8 @@ void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
     m_selectImgTableWgt->setSelectionMode(QAbstractItemView::NoSelection);
     m_selectImgTableWgt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_selectImgTableWgt->horizontalHeader()->setStretchLastSection(true);
+    // The column is narrow: a cut name keeps its end, where the number is.
+    m_selectImgTableWgt->setTextElideMode(Qt::ElideLeft);
     selectColumn->addWidget(m_selectImgTableWgt);
     filesRow->addLayout(selectColumn, 1);
     initImportedImgPanel(filesRow);

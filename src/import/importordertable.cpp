@@ -2,6 +2,7 @@
 
 #include "importordermodel.h"
 #include "importrun.h"
+#include "readablecolumns.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -165,17 +166,20 @@ void setUpColumns(QTableWidget *table)
 
 void fitColumns(QTableWidget *table)
 {
+    // What the header and the rows in view need of each column (a pick
+    // button's frame counts with its label). The state and the progress get
+    // it in full ("已导入(365)" is wider than the state's 80 pixels); the
+    // other columns give up width down to it, never below.
+    QVector<int> preferred = kWidths;
     QVector<int> minimum = kWidths;
     for (int c = 0; c < kWidths.size(); ++c) {
-        if (!kShrinks.at(c))
-            continue;
-        // What the header and the rows in view need (a pick button's frame
-        // counts with its label), never more than the table's own width.
-        const QAbstractItemView *view = table;  // QTableView keeps its override protected
-        const int needed = qMax(table->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c));
-        minimum[c] = qMin(kWidths.at(c), needed);
+        const int needed = ReadableColumns::width(table, c);
+        if (kShrinks.at(c))
+            minimum[c] = qMin(kWidths.at(c), needed);
+        else
+            preferred[c] = minimum[c] = qMax(kWidths.at(c), needed);
     }
-    const QVector<int> widths = fittedWidths(table->viewport()->width(), kWidths, minimum);
+    const QVector<int> widths = fittedWidths(table->viewport()->width(), preferred, minimum);
     for (int c = 0; c < widths.size(); ++c) {
         if (table->columnWidth(c) != widths.at(c))
             table->setColumnWidth(c, widths.at(c));

@@ -351,11 +351,16 @@ void ImportOrderThread::copyN8DirToSer(QString n8Dir)
 
 void ImportOrderThread::copyDir(QString fromDir, QString toDir)
 {
-    copyDir2(fromDir, toDir);
+    walkN8Dir(fromDir, toDir, false);
     emit startImportDirN8ThreadSigl(n8FileList, toDir);
 }
 
 void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
+{
+    walkN8Dir(fromDir, toDir, true);
+}
+
+void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder)
 {
     const QString localTo = PathUtil::normalize(toDir);
     if (!QDir(localTo).exists()) {
@@ -378,7 +383,11 @@ void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
         const QString target = n8Str2.isEmpty() ? entry.filePath()
                                                 : QString(entry.filePath()).replace(n8Str2, m_n8Path);
         n8FileList.append(N8FileInfo(entry.filePath(), target));
-        qDebug() << "原路径：" << entry.filePath() << "导入路径：" << target;
+        if (subFolder)
+            qDebug() << "导入路径1：" << n8Str2 << "----" << m_n8Path << entry.filePath();
+        else
+            qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_n8Path
+                     << "导入路径：" << target;
     }
 }
 

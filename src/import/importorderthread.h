@@ -110,6 +110,8 @@ protected:
 
 private:
     void importOrdersByType();
+    // The walk of copyDir (the picked folder) and copyDir2 (a sub-folder).
+    void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
     void startDelete();
     bool stopped() const;
     OrderFolderTree tree() const;
