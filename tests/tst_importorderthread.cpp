@@ -100,6 +100,24 @@ private slots:
         QVERIFY(!QDir(f.serverRoot + QStringLiteral("2023-05/21/A123-2-Other")).exists());
     }
 
+    // Called on the order's own thread, the builder reads the order as it is
+    // then, not as it was when the thread was built.
+    void folderTreeReadsTheOrderAsItIsNow()
+    {
+        Fixture f;
+        ImportOrderThread thread(&f.model, ImportPhoto);
+        f.model.setFolderSuffix0(QString());
+        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
+
+        Fixture known;
+        ImportOrderThread second(&known.model, ImportPhoto);
+        known.model.setCurOrderPath(known.serverRoot + QStringLiteral("known/A123-2/"));
+        second.createOrderDir(known.serverRoot, known.backupRoot);
+        QCOMPARE(known.model.getCurOrderPath(), known.serverRoot + QStringLiteral("known/A123-2/"));
+        QVERIFY(!QDir(known.serverRoot + QStringLiteral("2023-05")).exists());
+    }
+
     void folderNames_data()
     {
         QTest::addColumn<QJsonObject>("order");

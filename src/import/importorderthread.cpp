@@ -43,13 +43,19 @@ ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum typ
         m_names = model->getImportImgNames(m_files, type);
         fileCount = quint16(m_files.size());
     }
-    m_shotDate = model->getShotDate();
-    m_orderFolderName = model->getOrderFolderName();
-    m_folderSuffix = type == ImportN8Dir ? QString() : model->folderSuffixOfType(type);
-    m_serverFolder = model->getCurOrderPath();
-    m_backupFolder = model->getCurOrderBakPath();
+    takeFolderValues(model);
     m_n8Str1 = model->getN8Str1();
     m_n8Str2 = model->getN8Str2();
+}
+
+// What the order folder builder reads of the order.
+void ImportOrderThread::takeFolderValues(const ImportOrderModel *model)
+{
+    m_shotDate = model->getShotDate();
+    m_orderFolderName = model->getOrderFolderName();
+    m_folderSuffix = importType == ImportN8Dir ? QString() : model->folderSuffixOfType(importType);
+    m_serverFolder = model->getCurOrderPath();
+    m_backupFolder = model->getCurOrderBakPath();
 }
 
 ImportOrderThread::ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent)
@@ -199,6 +205,12 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
     }
     if (runMode != kImportMode || !m_hasOrder)
         return;
+    // On the order's own thread (the window builds the tree before the thread
+    // starts) the order is read as it is now; the worker keeps its copy.
+    if (ImportOrderModel *model = orderModel.data()) {
+        if (model->thread() == QThread::currentThread())
+            takeFolderValues(model);
+    }
     qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
     if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
         return;

@@ -110,6 +110,7 @@ protected:
 
 private:
     void importOrdersByType();
+    void takeFolderValues(const ImportOrderModel *model);
     // The walk of copyDir (the picked folder) and copyDir2 (a sub-folder).
     void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
     void startDelete();
