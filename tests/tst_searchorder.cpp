@@ -21,10 +21,45 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSharedPointer>
+#include <QThreadPool>
+#include <QElapsedTimer>
 #include <QTextEdit>
 #include <QtTest>
 
 namespace {
+
+// Occupies every thread of a pool until the watched window receives its close
+// event (or ten seconds pass), so work queued behind it waits for the close.
+class PoolHold : public QObject
+{
+public:
+    PoolHold(QThreadPool *pool, QObject *window) : m_window(window), m_released(new QAtomicInt(0))
+    {
+        window->installEventFilter(this);
+        for (int i = 0; i < pool->maxThreadCount(); ++i) {
+            pool->start([released = m_released] {
+                QElapsedTimer waited;
+                waited.start();
+                while (!released->loadAcquire() && waited.elapsed() < 10000)
+                    QThread::msleep(5);
+            });
+        }
+    }
+    ~PoolHold() override { m_released->storeRelease(1); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close)
+            m_released->storeRelease(1);
+        return false;
+    }
+
+private:
+    QObject *m_window;
+    QSharedPointer<QAtomicInt> m_released;
+};
 
 QJsonObject orderListReply()
 {
@@ -221,10 +256,14 @@ private slots:
         dlg->refreshTableView();
         child<QLineEdit>(dlg, "pathLineEdit")->setText(m_dir.path());
         dlg->show();
+        // Every thread of the window's pool is held until the window gets its
+        // close event, so the photo copies are still queued when it closes,
+        // however fast the copies are on this machine.
+        PoolHold hold(dlg->run()->pool(), dlg);
         child<QPushButton>(dlg, "pushButton_separate")->click();
         QVERIFY(dlg->run()->isSeparating());
         QVERIFY(backend.waitForRequests("ordergoods20230521"));
-        QTRY_VERIFY(dlg->run()->pool()->activeThreadCount() > 0);
+        QTest::qWait(100);
         dlg->close();
         QTRY_VERIFY(dlg.isNull());
         QTest::qWait(200);
