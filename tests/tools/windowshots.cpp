@@ -15,13 +15,16 @@
 #include "childwidget.h"
 #include "exportn8result.h"
 #include "fajiandialog.h"
+#include "importphototoserver.h"
 #include "importordersphotodlg.h"
 #include "login.h"
+#include "messageboxdialog.h"
 #include "n8syncbaseinfodialog.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
+#include "sortingrun.h"
 #include "splitaftersample.h"
 #include "tablecheck.h"
 #include "startup.h"
@@ -32,12 +35,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -192,6 +199,43 @@ QList<Shot> shots()
              child<QPushButton>(s.launcher, "pb_syncton8")->click();
              N8SyncBaseInfoDialog *w = nullptr;
              waitFor([&] { return (w = visibleTopLevel<N8SyncBaseInfoDialog>()) != nullptr; });
+             return w;
+         }},
+        {"single-import", [](Session &s) -> QWidget * {
+             // The README's way in: design sorting sorts A1002 (into a folder
+             // of its own), then "单个订单导入" from the row's context menu.
+             auto *sorting = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos");
+             if (!sorting)
+                 return nullptr;
+             static QTemporaryDir output;
+             child<QLineEdit>(sorting, "pathLineEdit")->setText(output.path());
+             sortingSearch(sorting, QStringLiteral("预约单号"), QStringLiteral("A1002"));
+             auto *table = child<QTableView>(sorting, "tableView");
+             if (!waitFor([sorting] { return sorting->orderList().size() == 1; }))
+                 return nullptr;
+             QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                               table->visualRect(table->model()->index(0, 1)).center());
+             QSignalSpy finished(sorting->run(), &SortingRun::runFinished);
+             child<QPushButton>(sorting, "pushButton_separate")->click();
+             if (!finished.wait(kTimeoutMs))
+                 return nullptr;
+             waitFor([] { return visibleTopLevel<MessageBoxDialog>() != nullptr; }, 2000);
+             if (auto *report = visibleTopLevel<MessageBoxDialog>())
+                 report->close();
+             table->setCurrentIndex(table->model()->index(0, 1));
+             emit table->customContextMenuRequested(table->visualRect(table->currentIndex()).center());
+             QMenu *menu = table->findChild<QMenu *>();
+             if (!menu)
+                 return nullptr;
+             menu->hide();
+             for (QAction *action : menu->actions()) {
+                 if (action->text() == QStringLiteral("单个订单导入") && action->isEnabled())
+                     action->trigger();
+             }
+             ImportPhotoToServer *w = nullptr;
+             waitFor([&] { return (w = visibleTopLevel<ImportPhotoToServer>()) != nullptr; });
+             if (w)
+                 QObject::connect(w, &QObject::destroyed, sorting, &QWidget::close);
              return w;
          }},
     };
