@@ -10,8 +10,8 @@
 #include "backendreply.h"
 #include "calendarpicker.h"
 #include "checkdirthread.h"
-#include "fileoperation.h"
 #include "globals.h"
+#include "importedphotos.h"
 #include "pathutil.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
@@ -285,11 +285,7 @@ void ImportPhotoToServer::delListPhotoAction()
 // looked up and listed again.
 void ImportPhotoToServer::delListFiles(const QStringList *files)
 {
-    if (m_kind.isValid() && !orderPath.isEmpty() && files) {
-        for (const QString &name : *files) {
-            for (const QString &folder : m_kind.folders().all())
-                FileOperation::removeFile(PathUtil::join(orderPath, folder + name));
-        }
-    }
+    if (m_kind.isValid() && files)
+        ImportedPhotos::remove(orderPath, m_kind.kind, *files);
     queryOrderPath();
 }
