@@ -180,8 +180,9 @@ void ShangJianDialog::searchShipDate(const QString &keyword)
 
 void ShangJianDialog::queryOrderByShangjianDate(const QString &keyword)
 {
-    qDebug() << "queryOrderByShangjianDate" << PutUpRequests::searchBody(OrderSearchType::PutUpDate, keyword);
-    searchRight(OrderSearchType::PutUpDate, keyword);
+    QByteArray body = PutUpRequests::searchBody(OrderSearchType::PutUpDate, keyword);
+    qDebug() << "queryOrderByShangjianDate" << body;
+    postDataFunc(body);
 }
 
 void ShangJianDialog::searchName(const QString &keyword)
