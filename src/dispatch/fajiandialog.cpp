@@ -161,10 +161,9 @@ void FaJianDialog::onEnterScanCodeEdit()
 
 // --- Searches and scan --------------------------------------------------------------------
 
-void FaJianDialog::post(QNetworkRequest request, const QByteArray &body,
+void FaJianDialog::post(const QNetworkRequest &request, const QByteArray &body,
                         void (FaJianDialog::*handler)(QNetworkReply *))
 {
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     QNetworkReply *reply = m_manager->post(request, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
 }

@@ -89,7 +89,9 @@ private:
     void searchType(int type, const QString &keyword);
     void restoreSearchButtons();
     void restoreCriteriaButton();
-    void post(QNetworkRequest request, const QByteArray &body, void (FaJianDialog::*handler)(QNetworkReply *));
+    // Posts a request made by BackendRequest::make (which sets both headers);
+    // the reply goes to `handler`.
+    void post(const QNetworkRequest &request, const QByteArray &body, void (FaJianDialog::*handler)(QNetworkReply *));
     void fillProductRow(int row, int product);
     void showAssignmentChoices();
 
