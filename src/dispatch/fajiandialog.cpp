@@ -177,8 +177,7 @@ void FaJianDialog::on_pushButton_clicked()
     }
     ui->lineEdit_orderid->selectAll();
     searchOrderNumber(text);
-    ui->pushButton->setText(QStringLiteral("检索中..."));
-    ui->pushButton->setEnabled(false);
+    DispatchFields::showSearching(ui->pushButton, true);
 }
 
 void FaJianDialog::on_pushButton_2_clicked()
@@ -201,8 +200,7 @@ void FaJianDialog::on_pushButton_2_clicked()
                                       &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
                                       &FaJianDialog::searchPhone};
     (this->*searches[index])(keyword);
-    ui->pushButton_2->setText(QStringLiteral("检索中..."));
-    ui->pushButton_2->setEnabled(false);
+    DispatchFields::showSearching(ui->pushButton_2, true);
 }
 
 void FaJianDialog::searchType(int type, const QString &keyword)
@@ -255,15 +253,13 @@ void FaJianDialog::postDataFunc(QByteArray &body)
 
 void FaJianDialog::restoreCriteriaButton()
 {
-    ui->pushButton_2->setText(QStringLiteral("检索"));
-    ui->pushButton_2->setEnabled(true);
+    DispatchFields::showSearching(ui->pushButton_2, false);
 }
 
 void FaJianDialog::restoreSearchButtons()
 {
     restoreCriteriaButton();
-    ui->pushButton->setText(QStringLiteral("检索"));
-    ui->pushButton->setEnabled(true);
+    DispatchFields::showSearching(ui->pushButton, false);
 }
 
 void FaJianDialog::queryCallBack(QNetworkReply *reply)

@@ -111,8 +111,7 @@ void ShangJianDialog::on_pushButton_clicked()
         return;
     }
     searchOrderNumber(text, true);
-    ui->pushButton->setText(QStringLiteral("检索中..."));
-    ui->pushButton->setEnabled(false);
+    DispatchFields::showSearching(ui->pushButton, true);
 }
 
 void ShangJianDialog::on_pushButton_2_clicked()
@@ -141,8 +140,7 @@ void ShangJianDialog::on_pushButton_2_clicked()
         searchOrderNumber(text, false);
     else
         (this->*searches[index])(text);
-    ui->pushButton_2->setEnabled(false);
-    ui->pushButton_2->setText(QStringLiteral("检索中..."));
+    DispatchFields::showSearching(ui->pushButton_2, true);
 }
 
 void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
@@ -212,10 +210,8 @@ void ShangJianDialog::postDataFunc(QByteArray &body)
 
 void ShangJianDialog::restoreSearchButtons()
 {
-    ui->pushButton_2->setEnabled(true);
-    ui->pushButton_2->setText(QStringLiteral("检索"));
-    ui->pushButton->setText(QStringLiteral("检索"));
-    ui->pushButton->setEnabled(true);
+    DispatchFields::showSearching(ui->pushButton_2, false);
+    DispatchFields::showSearching(ui->pushButton, false);
 }
 
 void ShangJianDialog::queryCallBack(QNetworkReply *reply)
@@ -312,8 +308,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
         m_lists.addPutUp(r.object.value(QLatin1String("order")).toObject());
         refreshRightTable();
     }
-    ui->pushButton_2->setEnabled(true);
-    ui->pushButton_2->setText(QStringLiteral("检索"));
+    DispatchFields::showSearching(ui->pushButton_2, false);
 }
 
 // --- Export ----------------------------------------------------------------------------
