@@ -257,10 +257,7 @@ void ImportPhotoToServer::openOrderPhotoDir()
 {
     if (!m_kind.isValid() || orderPath.isEmpty())
         return;
-    QString dir = orderPath;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    FileOperation::openFileDir(dir + m_kind.folder);
+    FileOperation::openFileDir(PathUtil::withSeparator(orderPath) + m_kind.folder);
 }
 
 void ImportPhotoToServer::on_refreshPushButton_clicked()

@@ -198,8 +198,7 @@ void ImportPhotoToServer::refreshOrderPhotos(QString path)
         ui->label_4->setText(caption + QStringLiteral("（0张）"));
         return;
     }
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    path = PathUtil::withSeparator(path);
     const QString iconFolder = path + k.iconFolder;
     const QString kindFolder = path + k.folder;
     QDir icons(PathUtil::normalize(iconFolder));
