@@ -122,7 +122,7 @@ void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
     saveHTML();
 }
 
-QString SortingRun::workSheetPage(int *photoCount) const
+QString SortingRun::workSheetPage() const
 {
     WorkSheetHtml::Input in;
     in.detail = m_detail;
@@ -133,7 +133,7 @@ QString SortingRun::workSheetPage(int *photoCount) const
     in.marksPath = m_order.source(QStringLiteral("marks/"));
     in.workSheetStyle = g_workSheetStyle;
     in.style = m_variant.page;
-    return WorkSheetHtml::build(in, photoCount);
+    return WorkSheetHtml::build(in);
 }
 
 void SortingRun::copyMarkedPhotos()
