@@ -289,8 +289,6 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
     }
     FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_saveFolder}, true);
     m_saveFolder = PathUtil::withSeparator(m_saveFolder);
-    m_order.destination = m_saveFolder;
-    m_order.publishDestination();
     startSeparatePhotos();
 }
 
