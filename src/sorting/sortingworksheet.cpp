@@ -14,6 +14,7 @@
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
+#include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 #include "worksheethtml.h"
 
@@ -58,7 +59,10 @@ void SortingRun::getPicInfo()
 {
     QStringList names;
     if (m_variant.picInfoListsFinished) {
-        names = ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
+        // Listed when the order was taken: the run copies from that folder
+        // and never into it.
+        names = m_thumbnails ? m_thumbnails->names()
+                             : ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
         qDebug() << "成品照片数量是：" << names.size();
     }
     const QByteArray body = SortingRequests::picInfoBody(m_order.row.orderPhotoId, barPath, m_order.destination,
