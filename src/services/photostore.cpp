@@ -146,6 +146,15 @@ bool PhotoStore::isTemporaryName(const QString &fileName)
     return fileName.startsWith(kTempPrefix);
 }
 
+QStringList PhotoStore::thumbFolders() const
+{
+    if (!m_folders.hasThumbnails())
+        return {};
+    const OrderFolderTree &tree = m_options.tree;
+    return {tree.serverPath(m_folders.thumb2250), tree.serverPath(m_folders.thumb1000),
+            tree.serverPath(m_folders.thumb200)};
+}
+
 QString PhotoStore::tempIn(const QString &folder) const
 {
     // Hidden off Windows, and never "*.jpg": counts skip it, listings of an
@@ -218,9 +227,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     }
 
     if (m_folders.hasThumbnails()) {
-        s.m_thumbTemps = QStringList{tempIn(tree.serverPath(m_folders.thumb2250)),
-                                     tempIn(tree.serverPath(m_folders.thumb1000)),
-                                     tempIn(tree.serverPath(m_folders.thumb200))};
+        for (const QString &folder : thumbFolders())
+            s.m_thumbTemps << tempIn(folder);
         // One reduced decode (JPEG DCT scaling), then the three encodes.
         const QImage picture = PhotoThumbnails::decodeFor2250(src, direction);
         s.m_result.decoded = !picture.isNull();
@@ -259,11 +267,7 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
     QStringList fileFolders{storeFolder};
     if (rule.photo && m_options.alsoFinished)
         fileFolders << m_options.tree.serverPath(OrderFolderTree::finished);
-    QStringList thumbFolders;
-    if (m_folders.hasThumbnails())
-        thumbFolders << m_options.tree.serverPath(m_folders.thumb2250)
-                     << m_options.tree.serverPath(m_folders.thumb1000)
-                     << m_options.tree.serverPath(m_folders.thumb200);
+    const QStringList thumbs = thumbFolders();
 
     for (int n = 0; n < 100000; ++n) {
         QString candidate = n == 0 ? wanted : FileOperation::numberedName(wanted, n);
@@ -288,8 +292,8 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
             // Thumbnails left behind by a photo that is gone: the picked name
             // takes their place, a numbered name looks further.
             accept = true;
-            for (int i = 0; n > 0 && accept && i < thumbFolders.size(); ++i)
-                accept = PathUtil::findExisting(thumbFolders.at(i) + candidate).isEmpty();
+            for (int i = 0; n > 0 && accept && i < thumbs.size(); ++i)
+                accept = PathUtil::findExisting(thumbs.at(i) + candidate).isEmpty();
         } else {
             bool same = true;
             for (const QString &found : qAsConst(existing))
@@ -325,11 +329,9 @@ bool PhotoStore::syncReplacements(const Staged &s) const
     const QString name = s.m_result.name;
     QList<QPair<QString, QString>> files{{s.m_serverTemp, m_options.tree.serverPath(m_folders.store) + name},
                                          {s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished) + name}};
-    if (m_folders.hasThumbnails()) {
-        const QStringList thumbFolders{m_folders.thumb2250, m_folders.thumb1000, m_folders.thumb200};
-        for (int i = 0; i < s.m_thumbTemps.size(); ++i)
-            files.append({s.m_thumbTemps.at(i), m_options.tree.serverPath(thumbFolders.at(i)) + name});
-    }
+    const QStringList thumbs = thumbFolders();
+    for (int i = 0; i < s.m_thumbTemps.size(); ++i)
+        files.append({s.m_thumbTemps.at(i), thumbs.at(i) + name});
     for (const auto &file : qAsConst(files)) {
         if (!file.first.isEmpty() && !PathUtil::findExisting(file.second).isEmpty()
             && !Platform::syncFile(file.first))
@@ -364,14 +366,12 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         // Thumbnails first: the photo itself appears last, complete with them.
         QStringList placedThumbs;
         if (ok) {
-            const QStringList thumbFolders{m_options.tree.serverPath(m_folders.thumb2250),
-                                           m_options.tree.serverPath(m_folders.thumb1000),
-                                           m_options.tree.serverPath(m_folders.thumb200)};
+            const QStringList thumbs = thumbFolders();
             for (int i = 0; i < s.m_thumbTemps.size(); ++i) {
                 const QString &temp = s.m_thumbTemps.at(i);
                 if (temp.isEmpty() || !QFileInfo(temp).isFile())
                     continue;
-                const QString target = thumbFolders.at(i) + result.name;
+                const QString target = thumbs.at(i) + result.name;
                 // Thumbnails belong to the photo of their name: they follow it.
                 if (place(temp, target, true))
                     placedThumbs << target;
