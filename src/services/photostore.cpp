@@ -55,11 +55,6 @@ void unreserve(const QString &key)
     g_reserved.remove(key);
 }
 
-bool copyTo(const QString &src, const QString &temp)
-{
-    return Platform::copyFile(src, temp);
-}
-
 // Renames a finished temporary file onto its final path: onto the existing
 // entry (whatever its letter case) when there is one and it may go, else
 // only while the name is free.
@@ -210,19 +205,19 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             qDebug() << "rotation failed, storing the photo as shot:" << src;
             QFile::remove(s.m_serverTemp);
         }
-        if (!turned && !copyTo(src, s.m_serverTemp))
+        if (!turned && !Platform::copyFile(src, s.m_serverTemp))
             return fail(QStringLiteral("server copy not written"));
-    } else if (!copyTo(src, s.m_serverTemp)) {
+    } else if (!Platform::copyFile(src, s.m_serverTemp)) {
         return fail(QStringLiteral("server copy not written"));
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
-        if (!copyTo(s.m_serverTemp, s.m_finishedTemp))
+        if (!Platform::copyFile(s.m_serverTemp, s.m_finishedTemp))
             return fail(QStringLiteral("finished copy not written"));
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!copyTo(src, s.m_backupTemp))
+        if (!Platform::copyFile(src, s.m_backupTemp))
             return fail(QStringLiteral("backup copy not written"));
     }
 
@@ -240,8 +235,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             // A picture that cannot be decoded keeps two plain copies and no
             // 200-pixel thumbnail.
             qDebug() << "picPath=" << src;
-            copyTo(src, s.m_thumbTemps.at(0));
-            copyTo(src, s.m_thumbTemps.at(1));
+            Platform::copyFile(src, s.m_thumbTemps.at(0));
+            Platform::copyFile(src, s.m_thumbTemps.at(1));
             QFile::remove(s.m_thumbTemps.at(2));
             s.m_thumbTemps[2].clear();
         }
