@@ -2,6 +2,7 @@
 
 #include "backendserver.h"
 #include "barcodeimage.h"
+#include "samplejson.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -12,6 +13,11 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QtDebug>
+
+using SampleJson::findByKey;
+using SampleJson::now;
+using SampleJson::ok;
+using SampleJson::str;
 
 namespace {
 const QString kGroup = QStringLiteral("VedodezARo");
@@ -77,20 +83,6 @@ QString dateKeyOfSearchType(int type)
     case 13: return QStringLiteral("_todigitaldate");
     default: return QString();
     }
-}
-
-QString str(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
-QJsonObject ok(const QString &message = QString())
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("code"), QStringLiteral("1"));
-    o.insert(QStringLiteral("message"), message);
-    return o;
 }
 
 bool isFormContentType(const QByteArray &contentType)
@@ -162,17 +154,6 @@ QJsonObject idAndName(const QJsonObject &o)
     entry.insert(QStringLiteral("id"), str(o, QStringLiteral("id")));
     entry.insert(QStringLiteral("name"), str(o, QStringLiteral("name")));
     return entry;
-}
-
-// The first object of `list` whose `key` holds `value`; an empty value finds nothing.
-QJsonObject findByKey(const QJsonArray &list, const QString &key, const QString &value)
-{
-    for (const QJsonValue &v : list) {
-        const QJsonObject o = v.toObject();
-        if (!value.isEmpty() && str(o, key) == value)
-            return o;
-    }
-    return QJsonObject();
 }
 
 QStringList splitNames(const QString &joined)
@@ -807,7 +788,7 @@ void SampleStudio::remember(const QString &action, const QMap<QString, QString> 
 {
     QJsonObject entry;
     entry.insert(QStringLiteral("action"), action);
-    entry.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    entry.insert(QStringLiteral("time"), now());
     for (auto it = form.begin(); it != form.end(); ++it) {
         if (it.key() != QLatin1String("token"))
             entry.insert(it.key(), it.value());
@@ -942,7 +923,7 @@ QJsonObject SampleStudio::orderPhotoDel(int index, const QMap<QString, QString> 
     entry.insert(QStringLiteral("orderphotoid"), form.value(QStringLiteral("orderphotoid")));
     entry.insert(QStringLiteral("path"), path);
     entry.insert(QStringLiteral("MANAGER_ID"), form.value(QStringLiteral("MANAGER_ID")));
-    entry.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    entry.insert(QStringLiteral("time"), now());
     m_deletionLog.append(entry);
     remember(QStringLiteral("order_photo_del"), form);
     return ok(QStringLiteral("删除记录已保存"));

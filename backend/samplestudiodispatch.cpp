@@ -2,45 +2,30 @@
 // up to the retouch stage, and each product of an order sent to a print shop
 // and a factory. Both are remembered for the rest of the run.
 
+#include "samplejson.h"
 #include "samplestudio.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 
+using SampleJson::findByKey;
+using SampleJson::now;
+using SampleJson::ok;
+using SampleJson::str;
+
 namespace {
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-QJsonObject answered(const QString &message)
-{
-    return QJsonObject{{QStringLiteral("code"), QStringLiteral("1")}, {QStringLiteral("message"), message}};
-}
-
-QString now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-// The entry of an id-and-name list with this id; "0" and unknown ids find none.
+// The entry of an id-and-name list (staff, print shops, factories) with this id.
 QJsonObject entryWithId(const QJsonArray &entries, const QString &id)
 {
-    for (const QJsonValue &v : entries) {
-        if (text(v.toObject(), "id") == id)
-            return v.toObject();
-    }
-    return QJsonObject();
+    return findByKey(entries, QStringLiteral("id"), id);
 }
 } // namespace
 
 QJsonObject SampleStudio::putUpView(const QJsonObject &order) const
 {
     QJsonObject view = publicOrder(order);
-    view.insert(QStringLiteral("selectphotodate"), text(order, "_selectdate"));
-    view.insert(QStringLiteral("selectphototime"), text(order, "_selectdonedate"));
-    view.insert(QStringLiteral("urgentdate"), text(order, "isurgenttime"));
+    view.insert(QStringLiteral("selectphotodate"), str(order, "_selectdate"));
+    view.insert(QStringLiteral("selectphototime"), str(order, "_selectdonedate"));
+    view.insert(QStringLiteral("urgentdate"), str(order, "isurgenttime"));
     if (!view.contains(QStringLiteral("debt")))
         view.insert(QStringLiteral("debt"), QStringLiteral("0"));
     if (!view.contains(QStringLiteral("gotodigitalname")))
@@ -52,11 +37,11 @@ QJsonObject SampleStudio::sendOutView(const QJsonObject &order, bool withDates) 
 {
     QJsonObject view;
     for (const char *key : {"orderpayforkey", "order_price", "sheji", "shejitime", "mname", "wname"})
-        view.insert(QLatin1String(key), text(order, key));
-    view.insert(QStringLiteral("orderid"), text(order, "order_photo_id"));
+        view.insert(QLatin1String(key), str(order, key));
+    view.insert(QStringLiteral("orderid"), str(order, "order_photo_id"));
     if (withDates) {
-        view.insert(QStringLiteral("getphotodate"), text(order, "getphotodate"));
-        view.insert(QStringLiteral("urgentdate"), text(order, "isurgenttime"));
+        view.insert(QStringLiteral("getphotodate"), str(order, "getphotodate"));
+        view.insert(QStringLiteral("urgentdate"), str(order, "isurgenttime"));
     }
     return view;
 }
@@ -65,7 +50,7 @@ QString SampleStudio::personName(const QString &shopId, const QString &personId)
 {
     if (personId.isEmpty())
         return QString();
-    return text(entryWithId(shop(shopId).value(QStringLiteral("persons")).toArray(), personId), "name");
+    return str(entryWithId(shop(shopId).value(QStringLiteral("persons")).toArray(), personId), "name");
 }
 
 QJsonObject SampleStudio::withPrintShops(QJsonObject reply, const QString &shopId) const
@@ -92,34 +77,34 @@ QJsonObject SampleStudio::sendOutOrderList(const QMap<QString, QString> &form) c
 
     QJsonArray found;
     for (const QJsonObject &order : m_orders) {
-        if (text(order, "_shopid") != shopId)
+        if (str(order, "_shopid") != shopId)
             continue;
         bool match = false;
         if (type == 1) {
-            match = !number.isEmpty() && text(order, "orderpayforkey").contains(number, Qt::CaseInsensitive);
+            match = !number.isEmpty() && str(order, "orderpayforkey").contains(number, Qt::CaseInsensitive);
         } else if (type == 2) {
-            match = !shotDay.isEmpty() && text(order, "shotdate").left(10) == shotDay;
+            match = !shotDay.isEmpty() && str(order, "shotdate").left(10) == shotDay;
         } else if (type >= 3 && type <= 5) {
-            match = !day.isEmpty() && text(order, dayKeys[type]).left(10) == day;
+            match = !day.isEmpty() && str(order, dayKeys[type]).left(10) == day;
         } else if (type == 6 || type == 7) {
             const auto keys = type == 6 ? QList<const char *>{"bname", "wname", "mname"}
                                         : QList<const char *>{"wphone", "mphone", "momtel", "dadtel"};
             for (const char *key : keys)
-                match = match || (!number.isEmpty() && text(order, key).contains(number));
+                match = match || (!number.isEmpty() && str(order, key).contains(number));
         } else {
             return fail(QStringLiteral("查询类型错误"));
         }
         if (match)
             found.append(sendOutView(order, true));
     }
-    QJsonObject reply = withPrintShops(answered(QString()), shopId);
+    QJsonObject reply = withPrintShops(ok(QString()), shopId);
     reply.insert(QStringLiteral("order"), found);
     return reply;
 }
 
 QJsonObject SampleStudio::orderById(int index, const QMap<QString, QString> &form)
 {
-    QJsonObject reply = withPrintShops(answered(QString()), form.value(QStringLiteral("shopid")));
+    QJsonObject reply = withPrintShops(ok(QString()), form.value(QStringLiteral("shopid")));
     reply.insert(QStringLiteral("order"), sendOutView(m_orders.at(index), false));
     return reply;
 }
@@ -135,25 +120,25 @@ QJsonObject SampleStudio::sendOutGoods(int index, const QMap<QString, QString> &
         QJsonArray entries;
         for (const QJsonValue &v : goods.value(QLatin1String(list)).toArray()) {
             const QJsonObject g = v.toObject();
-            const QJsonObject assigned = sent.value(text(g, "id")).toObject();
+            const QJsonObject assigned = sent.value(str(g, "id")).toObject();
             QJsonObject entry;
-            entry.insert(QStringLiteral("orderid"), text(order, "order_photo_id"));
+            entry.insert(QStringLiteral("orderid"), str(order, "order_photo_id"));
             for (const char *key : {"id", "goodname", "goodtypeid", "goodsizename", "isurgent", "descr"})
-                entry.insert(QLatin1String(key), text(g, key));
-            entry.insert(QStringLiteral("goodtype"), text(g, "goodtypename"));
-            entry.insert(QStringLiteral("number"), text(g, "goodamount"));
-            entry.insert(QStringLiteral("pnumber"), text(g, "goodpnumber"));
+                entry.insert(QLatin1String(key), str(g, key));
+            entry.insert(QStringLiteral("goodtype"), str(g, "goodtypename"));
+            entry.insert(QStringLiteral("number"), str(g, "goodamount"));
+            entry.insert(QStringLiteral("pnumber"), str(g, "goodpnumber"));
             entry.insert(QStringLiteral("printshopname"),
-                         text(entryWithId(s.value(QStringLiteral("printshops")).toArray(), text(assigned, "printshopid")), "name"));
+                         str(entryWithId(s.value(QStringLiteral("printshops")).toArray(), str(assigned, "printshopid")), "name"));
             entry.insert(QStringLiteral("factoryname"),
-                         text(entryWithId(s.value(QStringLiteral("factorys")).toArray(), text(assigned, "factoryid")), "name"));
-            entry.insert(QStringLiteral("sendToPrintshopTime2"), text(assigned, "printshoptime"));
-            entry.insert(QStringLiteral("sendToFactoryTime2"), text(assigned, "factorytime"));
+                         str(entryWithId(s.value(QStringLiteral("factorys")).toArray(), str(assigned, "factoryid")), "name"));
+            entry.insert(QStringLiteral("sendToPrintshopTime2"), str(assigned, "printshoptime"));
+            entry.insert(QStringLiteral("sendToFactoryTime2"), str(assigned, "factorytime"));
             entries.append(entry);
         }
         lists.insert(QLatin1String(list), entries);
     }
-    QJsonObject reply = answered(QString());
+    QJsonObject reply = ok(QString());
     reply.insert(QStringLiteral("order"), lists);
     return reply;
 }
@@ -173,15 +158,15 @@ QJsonObject SampleStudio::sendToShop(int index, const QMap<QString, QString> &fo
     const QJsonObject goods = order.value(QStringLiteral("_goods")).toObject();
     for (const char *list : {"ordergoods0", "ordergoods2"}) {
         for (const QJsonValue &v : goods.value(QLatin1String(list)).toArray())
-            goodsIds << text(v.toObject(), "id");
+            goodsIds << str(v.toObject(), "id");
     }
     // Everything is checked before anything changes.
     for (const QJsonValue &v : info.array()) {
         const QJsonObject entry = v.toObject();
-        if (!goodsIds.contains(text(entry, "ordergoodid")))
-            return fail(QStringLiteral("产品不存在：") + text(entry, "ordergoodid"));
-        const QString shopChoice = text(entry, "printshopid");
-        const QString factoryChoice = text(entry, "factoryid");
+        if (!goodsIds.contains(str(entry, "ordergoodid")))
+            return fail(QStringLiteral("产品不存在：") + str(entry, "ordergoodid"));
+        const QString shopChoice = str(entry, "printshopid");
+        const QString factoryChoice = str(entry, "factoryid");
         if (shopChoice != QLatin1String("0")
             && entryWithId(s.value(QStringLiteral("printshops")).toArray(), shopChoice).isEmpty())
             return fail(QStringLiteral("冲印公司不存在：") + shopChoice);
@@ -192,25 +177,25 @@ QJsonObject SampleStudio::sendToShop(int index, const QMap<QString, QString> &fo
     QJsonObject sent = order.value(QStringLiteral("_sendout")).toObject();
     for (const QJsonValue &v : info.array()) {
         const QJsonObject entry = v.toObject();
-        QJsonObject assigned = sent.value(text(entry, "ordergoodid")).toObject();
+        QJsonObject assigned = sent.value(str(entry, "ordergoodid")).toObject();
         // Each choice with the time it was made; "0" takes the product back.
         static const char *const parts[][2] = {{"printshopid", "printshoptime"}, {"factoryid", "factorytime"}};
         for (const auto &part : parts) {
-            const QString choice = text(entry, part[0]);
+            const QString choice = str(entry, part[0]);
             if (choice == QLatin1String("0")) {
                 assigned.remove(QLatin1String(part[0]));
                 assigned.remove(QLatin1String(part[1]));
-            } else if (choice != text(assigned, part[0])) {
+            } else if (choice != str(assigned, part[0])) {
                 assigned.insert(QLatin1String(part[0]), choice);
                 assigned.insert(QLatin1String(part[1]), now());
             }
         }
-        sent.insert(text(entry, "ordergoodid"), assigned);
+        sent.insert(str(entry, "ordergoodid"), assigned);
     }
     order.insert(QStringLiteral("_sendout"), sent);
     m_orders[index] = order;
     remember(QStringLiteral("sendtoshop"), form);
-    return answered(QStringLiteral("发件成功"));
+    return ok(QStringLiteral("发件成功"));
 }
 
 QJsonObject SampleStudio::putUp(int index, const QMap<QString, QString> &form)
@@ -221,7 +206,7 @@ QJsonObject SampleStudio::putUp(int index, const QMap<QString, QString> &form)
     if (name.isEmpty())
         return fail(QStringLiteral("操作员不存在"));
     QJsonObject order = m_orders.at(index);
-    const bool already = !text(order, "gotodigitaltime").isEmpty();
+    const bool already = !str(order, "gotodigitaltime").isEmpty();
     if (!already) {
         order.insert(QStringLiteral("gotodigitaltime"), now());
         order.insert(QStringLiteral("gotodigitalname"), name);
@@ -233,14 +218,14 @@ QJsonObject SampleStudio::putUp(int index, const QMap<QString, QString> &form)
     for (const char *key : {"orderpayforkey", "servicetimes", "getphotodate", "urgentdate", "gotodigitalname",
                             "gotodigitaltime", "selectphotodate", "selectphototime", "selectphotoname", "tiaoxiname",
                             "tiaosename"})
-        record.insert(QLatin1String(key), text(view, key));
-    record.insert(QStringLiteral("babyname"), text(order, "bname"));
-    record.insert(QStringLiteral("momname"), text(order, "wname"));
-    record.insert(QStringLiteral("dadname"), text(order, "mname"));
+        record.insert(QLatin1String(key), str(view, key));
+    record.insert(QStringLiteral("babyname"), str(order, "bname"));
+    record.insert(QStringLiteral("momname"), str(order, "wname"));
+    record.insert(QStringLiteral("dadname"), str(order, "mname"));
 
     QJsonObject reply = already ? QJsonObject{{QStringLiteral("code"), QStringLiteral("1002")},
                                               {QStringLiteral("message"), QStringLiteral("该订单已上件")}}
-                                : answered(QStringLiteral("上件成功"));
+                                : ok(QStringLiteral("上件成功"));
     reply.insert(QStringLiteral("order"), record);
     return reply;
 }

@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "importordermodel.h"
 #include "orderfoldertree.h"
+#include "pathutil.h"
 
 namespace ImportReport {
 
@@ -61,10 +62,7 @@ std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int impor
                           .add(QStringLiteral("shopid"), g_shopId)
                           .add(QStringLiteral("timestamp"), QString::number(timestampMs));
     if (importType == 3 || importType == 4) {
-        QString folder = orderpicpath;
-        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-            folder += QLatin1Char('/');
-        folder += OrderFolderTree::foldersOf(importType).store;
+        const QString folder = PathUtil::withSeparator(orderpicpath) + OrderFolderTree::foldersOf(importType).store;
         QStringList names;
         QStringList paths;
         for (const QString &video : order.videos) {

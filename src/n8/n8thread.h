@@ -36,7 +36,6 @@ public:
     // Asks the running task to end at its next check. Called on the owner's
     // thread; a stop before start() has no effect, as run() clears it.
     void stop();
-    bool isStopRequested() const { return stopFlag; }
 
     QString taskType;
     int xmlKind = 0;          // 0 staff, 1 products

@@ -55,11 +55,6 @@ void unreserve(const QString &key)
     g_reserved.remove(key);
 }
 
-bool copyTo(const QString &src, const QString &temp)
-{
-    return Platform::copyFile(src, temp);
-}
-
 // Renames a finished temporary file onto its final path: onto the existing
 // entry (whatever its letter case) when there is one and it may go, else
 // only while the name is free.
@@ -146,6 +141,15 @@ bool PhotoStore::isTemporaryName(const QString &fileName)
     return fileName.startsWith(kTempPrefix);
 }
 
+QStringList PhotoStore::thumbFolders() const
+{
+    if (!m_folders.hasThumbnails())
+        return {};
+    const OrderFolderTree &tree = m_options.tree;
+    return {tree.serverPath(m_folders.thumb2250), tree.serverPath(m_folders.thumb1000),
+            tree.serverPath(m_folders.thumb200)};
+}
+
 QString PhotoStore::tempIn(const QString &folder) const
 {
     // Hidden off Windows, and never "*.jpg": counts skip it, listings of an
@@ -201,26 +205,25 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             qDebug() << "rotation failed, storing the photo as shot:" << src;
             QFile::remove(s.m_serverTemp);
         }
-        if (!turned && !copyTo(src, s.m_serverTemp))
+        if (!turned && !Platform::copyFile(src, s.m_serverTemp))
             return fail(QStringLiteral("server copy not written"));
-    } else if (!copyTo(src, s.m_serverTemp)) {
+    } else if (!Platform::copyFile(src, s.m_serverTemp)) {
         return fail(QStringLiteral("server copy not written"));
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
-        if (!copyTo(s.m_serverTemp, s.m_finishedTemp))
+        if (!Platform::copyFile(s.m_serverTemp, s.m_finishedTemp))
             return fail(QStringLiteral("finished copy not written"));
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!copyTo(src, s.m_backupTemp))
+        if (!Platform::copyFile(src, s.m_backupTemp))
             return fail(QStringLiteral("backup copy not written"));
     }
 
     if (m_folders.hasThumbnails()) {
-        s.m_thumbTemps = QStringList{tempIn(tree.serverPath(m_folders.thumb2250)),
-                                     tempIn(tree.serverPath(m_folders.thumb1000)),
-                                     tempIn(tree.serverPath(m_folders.thumb200))};
+        for (const QString &folder : thumbFolders())
+            s.m_thumbTemps << tempIn(folder);
         // One reduced decode (JPEG DCT scaling), then the three encodes.
         const QImage picture = PhotoThumbnails::decodeFor2250(src, direction);
         s.m_result.decoded = !picture.isNull();
@@ -232,8 +235,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             // A picture that cannot be decoded keeps two plain copies and no
             // 200-pixel thumbnail.
             qDebug() << "picPath=" << src;
-            copyTo(src, s.m_thumbTemps.at(0));
-            copyTo(src, s.m_thumbTemps.at(1));
+            Platform::copyFile(src, s.m_thumbTemps.at(0));
+            Platform::copyFile(src, s.m_thumbTemps.at(1));
             QFile::remove(s.m_thumbTemps.at(2));
             s.m_thumbTemps[2].clear();
         }
@@ -259,11 +262,7 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
     QStringList fileFolders{storeFolder};
     if (rule.photo && m_options.alsoFinished)
         fileFolders << m_options.tree.serverPath(OrderFolderTree::finished);
-    QStringList thumbFolders;
-    if (m_folders.hasThumbnails())
-        thumbFolders << m_options.tree.serverPath(m_folders.thumb2250)
-                     << m_options.tree.serverPath(m_folders.thumb1000)
-                     << m_options.tree.serverPath(m_folders.thumb200);
+    const QStringList thumbs = thumbFolders();
 
     for (int n = 0; n < 100000; ++n) {
         QString candidate = n == 0 ? wanted : FileOperation::numberedName(wanted, n);
@@ -288,8 +287,8 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
             // Thumbnails left behind by a photo that is gone: the picked name
             // takes their place, a numbered name looks further.
             accept = true;
-            for (int i = 0; n > 0 && accept && i < thumbFolders.size(); ++i)
-                accept = PathUtil::findExisting(thumbFolders.at(i) + candidate).isEmpty();
+            for (int i = 0; n > 0 && accept && i < thumbs.size(); ++i)
+                accept = PathUtil::findExisting(thumbs.at(i) + candidate).isEmpty();
         } else {
             bool same = true;
             for (const QString &found : qAsConst(existing))
@@ -325,11 +324,9 @@ bool PhotoStore::syncReplacements(const Staged &s) const
     const QString name = s.m_result.name;
     QList<QPair<QString, QString>> files{{s.m_serverTemp, m_options.tree.serverPath(m_folders.store) + name},
                                          {s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished) + name}};
-    if (m_folders.hasThumbnails()) {
-        const QStringList thumbFolders{m_folders.thumb2250, m_folders.thumb1000, m_folders.thumb200};
-        for (int i = 0; i < s.m_thumbTemps.size(); ++i)
-            files.append({s.m_thumbTemps.at(i), m_options.tree.serverPath(thumbFolders.at(i)) + name});
-    }
+    const QStringList thumbs = thumbFolders();
+    for (int i = 0; i < s.m_thumbTemps.size(); ++i)
+        files.append({s.m_thumbTemps.at(i), thumbs.at(i) + name});
     for (const auto &file : qAsConst(files)) {
         if (!file.first.isEmpty() && !PathUtil::findExisting(file.second).isEmpty()
             && !Platform::syncFile(file.first))
@@ -364,14 +361,12 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         // Thumbnails first: the photo itself appears last, complete with them.
         QStringList placedThumbs;
         if (ok) {
-            const QStringList thumbFolders{m_options.tree.serverPath(m_folders.thumb2250),
-                                           m_options.tree.serverPath(m_folders.thumb1000),
-                                           m_options.tree.serverPath(m_folders.thumb200)};
+            const QStringList thumbs = thumbFolders();
             for (int i = 0; i < s.m_thumbTemps.size(); ++i) {
                 const QString &temp = s.m_thumbTemps.at(i);
                 if (temp.isEmpty() || !QFileInfo(temp).isFile())
                     continue;
-                const QString target = thumbFolders.at(i) + result.name;
+                const QString target = thumbs.at(i) + result.name;
                 // Thumbnails belong to the photo of their name: they follow it.
                 if (place(temp, target, true))
                     placedThumbs << target;

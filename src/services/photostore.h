@@ -144,6 +144,9 @@ private:
     void release(Staged &staged);
     void removeTemps(Staged &staged);
     QString tempIn(const QString &folder) const;
+    // The kind's thumbnail folders on the server, 2250, 1000 and 200 pixels
+    // (the order of Staged::m_thumbTemps); none for videos.
+    QStringList thumbFolders() const;
 
     Options m_options;
     OrderFolderTree::KindFolders m_folders;

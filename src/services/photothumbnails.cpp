@@ -85,13 +85,4 @@ bool writeThumbnails(const QImage &picture2250, const QString &path2250, const Q
     return okBig && okMiddle && okSmall;
 }
 
-bool write(const QString &src, int direction, const QString &path2250, const QString &path1000,
-           const QString &path200, bool *decoded)
-{
-    const QImage picture = decodeFor2250(src, direction);
-    if (decoded)
-        *decoded = !picture.isNull();
-    return writeThumbnails(picture, path2250, path1000, path200);
-}
-
 } // namespace PhotoThumbnails

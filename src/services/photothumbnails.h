@@ -36,11 +36,6 @@ QImage decodeFor2250(const QString &src, int direction);
 bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
                      const QString &path200, bool parallel = true);
 
-// decodeFor2250 + writeThumbnails. False when the picture cannot be decoded
-// (then nothing is written) or a save fails.
-bool write(const QString &src, int direction, const QString &path2250, const QString &path1000,
-           const QString &path200, bool *decoded = nullptr);
-
 } // namespace PhotoThumbnails
 
 #endif // PHOTOTHUMBNAILS_H

@@ -78,11 +78,6 @@ void OrderResultTable::setColumnWidths(const QVector<int> &widths)
     ReadableColumns::apply(m_view, widths);
 }
 
-int OrderResultTable::readableWidth(int column) const
-{
-    return ReadableColumns::width(m_view, column);
-}
-
 void OrderResultTable::refresh()
 {
     m_model->removeRows(0, m_model->rowCount());

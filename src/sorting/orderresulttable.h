@@ -48,8 +48,6 @@ public:
     // its shown values need where that is more: no column is cut short to
     // "…"; a table too narrow for them all scrolls sideways.
     void setColumnWidths(const QVector<int> &widths);
-    // The width column `column` needs to show its header and its shown values whole.
-    int readableWidth(int column) const;
 
     // Rebuilds every row from the list.
     void refresh();

@@ -8,6 +8,7 @@
 #include "goodsreply.h"
 #include "imagedata.h"
 #include "orderfoldertree.h"
+#include "pathutil.h"
 #include "productfolderplan.h"
 #include "separatethread.h"
 #include "sortingnames.h"
@@ -287,10 +288,7 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
         return;
     }
     FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_saveFolder}, true);
-    if (!m_saveFolder.endsWith(QLatin1Char('/')) && !m_saveFolder.endsWith(QLatin1Char('\\')))
-        m_saveFolder += QLatin1Char('/');
-    m_order.destination = m_saveFolder;
-    m_order.publishDestination();
+    m_saveFolder = PathUtil::withSeparator(m_saveFolder);
     startSeparatePhotos();
 }
 

@@ -79,26 +79,18 @@ public:
     // ones. Called when the window closes.
     void shutdown();
 
-    // The orders this run has taken up (and so set the current-order values
-    // for), by order id; a new search keeps them.
-    bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
-    // Sets the current-order values for such an order again, for a tool
-    // opened on it. Refused (false) for an order not taken up, and while the
-    // run works on another order, whose steps own those values.
+    // Sets the current-order values again for an order this run has taken
+    // up (a new search keeps those orders), for a tool opened on it. Refused
+    // (false) for an order not taken up, and while the run works on another
+    // order, whose steps own those values.
     bool mayPublishAgain(const QString &orderPhotoId) const;
     bool publishAgain(const QString &orderPhotoId);
 
     const View &view() const { return m_view; }
     const QList<SeparateMessage> &messages() const { return m_messageList; }
-    const OrderDetail &detail() const { return m_detail; }
-    // The order in work, or the last one.
-    const SortingOrder &order() const { return m_order; }
-    // Its finished photos with their marks, as the work sheet shows them.
-    QList<Image> fineImages() const { return *m_fineImages; }
-    QString barcodePath() const { return barPath; }
-    // The tool's own work-sheet page of the order, from what the run has
-    // learnt of it; `photoCount` receives the last product table's total.
-    QString workSheetPage(int *photoCount = nullptr) const;
+    // The tool's own work-sheet page of the order in work (or the last one),
+    // from what the run has learnt of it.
+    QString workSheetPage() const;
     QString destination() const { return m_order.destination; }
     QThreadPool *pool() { return &m_pool; }
 

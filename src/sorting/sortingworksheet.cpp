@@ -14,6 +14,7 @@
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
+#include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 #include "worksheethtml.h"
 
@@ -58,7 +59,10 @@ void SortingRun::getPicInfo()
 {
     QStringList names;
     if (m_variant.picInfoListsFinished) {
-        names = ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
+        // Listed when the order was taken: the run copies from that folder
+        // and never into it.
+        names = m_thumbnails ? m_thumbnails->names()
+                             : ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
         qDebug() << "成品照片数量是：" << names.size();
     }
     const QByteArray body = SortingRequests::picInfoBody(m_order.row.orderPhotoId, barPath, m_order.destination,
@@ -122,7 +126,7 @@ void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
     saveHTML();
 }
 
-QString SortingRun::workSheetPage(int *photoCount) const
+QString SortingRun::workSheetPage() const
 {
     WorkSheetHtml::Input in;
     in.detail = m_detail;
@@ -133,7 +137,7 @@ QString SortingRun::workSheetPage(int *photoCount) const
     in.marksPath = m_order.source(QStringLiteral("marks/"));
     in.workSheetStyle = g_workSheetStyle;
     in.style = m_variant.page;
-    return WorkSheetHtml::build(in, photoCount);
+    return WorkSheetHtml::build(in);
 }
 
 void SortingRun::copyMarkedPhotos()

@@ -30,6 +30,8 @@ public:
     ~ThumbnailPreload();
 
     void cancel();
+    // The names it reads, as listed when it was made.
+    const QStringList &names() const { return m_names; }
     // Waits for the reads, then gives the shrunk picture of `name` and the
     // size of the picture it was shrunk from. False for a name not read, or
     // a photo that could not be.
