@@ -7,6 +7,7 @@
 #include "filedialogs.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
@@ -82,6 +83,13 @@ struct Window
     T *find(const char *name) const { return dlg->findChild<T *>(QLatin1String(name)); }
     QTableWidget *table() const { return find<QTableWidget>("ordersTableWgt"); }
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
+    ImportedPhotoLoader *loader() const { return dlg->findChild<ImportedPhotoLoader *>(); }
+    QListWidget *importedView() const { return find<QListWidget>("importedImgLstWgt"); }
+    // The imported-photo view's names and pictures come from a worker.
+    bool importedViewLoaded() const
+    {
+        return QTest::qWaitFor([this] { return !loader()->isBusy(); }, 10000);
+    }
     void setType(int id) const { find<QAbstractButton>(QStringLiteral("typeRadio%1").arg(id).toLatin1())->click(); }
     void add(const QList<ImportOrderModel *> &orders) const
     {
@@ -644,7 +652,8 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     touch(folder + "成品缩略图100/.storing-00c0ffee00c0ffee.part", "half");
     w.add({a});
     w.clickRow(0);
-    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QListWidget *list = w.importedView();
+    QVERIFY(w.importedViewLoaded());
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
@@ -663,6 +672,7 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
         QVERIFY(QFile::exists(folder + sub + "b.jpg"));
     }
     QVERIFY(QFile::exists(folder + "照片/a.jpg"));
+    QVERIFY(w.importedViewLoaded());
     QCOMPARE(list->count(), 2);
 
     // Video types have no photo folders: a deletion touches nothing.
@@ -692,7 +702,8 @@ void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
     w.add({a});
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     w.clickRow(0);
-    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QVERIFY(w.importedViewLoaded());
+    QListWidget *list = w.importedView();
     QCOMPARE(list->count(), 1);
     QVERIFY(!list->item(0)->icon().isNull());
     delete a;
@@ -1465,7 +1476,8 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QCOMPARE(w.status(0), QStringLiteral("已导入(5)"));
     QCOMPARE(w.find<QLabel>("orderPathLbl")->text(), a->getCurOrderPath());
     QCOMPARE(w.find<QLabel>("bakPathLbl")->text(), a->getCurOrderBakPath());
-    QCOMPARE(w.find<QListWidget>("importedImgLstWgt")->count(), 5);
+    QVERIFY(w.importedViewLoaded());
+    QCOMPARE(w.importedView()->count(), 5);
     QVERIFY(w.button("reImportBtn")->isEnabled());
     QCOMPARE(w.dlg->size(), QSize(1346, 718));
     delete a;
