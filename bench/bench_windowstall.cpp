@@ -10,9 +10,12 @@
 //    from the lookup its construction posts until the last icon of its list
 //    has come.
 // The peer, measured in the same run, is the same timer's largest gap while
-// the GUI thread has nothing to do; the ratio is stall / idle. It also times
+// the GUI thread has nothing to do; the ratio is stall / idle. Beside the gap
+// it prints the most processor time the GUI thread used between two ticks:
+// on a busy machine the gap also holds the time the thread waited for a
+// processor, the processor time only the window's own work. It also times
 // reading the order's P icons one after the other on one thread, which is
-// what the batch view once did on the window's thread at the run's end.
+// what the batch view once did on the window's thread, twice, at the run's end.
 //
 //   bench_windowstall [P] [N] [--runs R]      (default 600 2000, 3 runs each)
 
