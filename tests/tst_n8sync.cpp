@@ -1,6 +1,7 @@
 // The staff and product sync dialog as the user drives it: getpersons /
-// getgoods, progress per store, retry and cancel, against the stand-in back
-// end and shares in a temporary folder.
+// getgoods, progress per store, what the stores' shares hold afterwards and
+// what the dialog says about the stores it could not write, retry and
+// cancel, against the stand-in back end and shares in a temporary folder.
 
 #include "appmessagebox.h"
 #include "childwidget.h"
@@ -52,6 +53,12 @@ class TstN8Sync : public N8SyncTest
     }
 
     static QString label(QWidget *dialog) { return child<QLabel>(dialog, "lb_message")->text(); }
+    // The status line at the end of a run over the named stores.
+    static QString runEnd(const QString &names, int kind, bool written = true)
+    {
+        return names + QStringLiteral(" 门店的") + (kind == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
+            + (written ? QStringLiteral("数据导入N8成功！") : QStringLiteral("数据导入N8失败！"));
+    }
     static QProgressBar *progress(QWidget *dialog) { return child<QProgressBar>(dialog, "progressBar"); }
 
     // Which of the dialog's four buttons show, as "peo,pro,retry,cancel" flags.
@@ -128,8 +135,8 @@ private slots:
 
     // Three stores, the middle one unreachable: the bar takes one step for the
     // reply, one for the XML text, one per store but the last, then its
-    // maximum; the status line names every store. A box lists the failures
-    // only when the last store failed.
+    // maximum; the status line names the stores written, a box every store
+    // that was not.
     void dialogRunOverThreeStores_data()
     {
         QTest::addColumn<int>("kind");
@@ -155,9 +162,7 @@ private slots:
         QCOMPARE(label(dialog), kind == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
         QCOMPARE(progress(dialog)->maximum(), 5);
 
-        const QString done = QStringLiteral("A,B,C 门店的") + (kind == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
-            + QStringLiteral("数据导入N8成功！");
-        QTRY_COMPARE(label(dialog), done);
+        QTRY_COMPARE(label(dialog), runEnd(lastFails ? QStringLiteral("A") : QStringLiteral("A,C"), kind));
         QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         QList<int> values;
         for (const QList<QVariant> &step : qAsConst(steps))
@@ -173,17 +178,122 @@ private slots:
         const QString file = QStringLiteral("/产品/") + N8DataFile::fileName(kind);
         QCOMPARE(FileFixture::read(a + file), bytes);
         QCOMPARE(QFileInfo::exists(c + file), !lastFails);
-        if (lastFails) {
-            QCOMPARE(AppMessageBox::calls().size(), 1);
-            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
-            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("\nBn8路径错误，写入失败：") + b + QStringLiteral("\\产品")
-                         + QStringLiteral("\nCn8路径错误，写入失败：") + c + QStringLiteral("\\产品"));
-        } else {
-            QVERIFY(AppMessageBox::calls().isEmpty());
-        }
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("\nBn8路径错误，写入失败：") + b + QStringLiteral("\\产品")
+                     + (lastFails ? QStringLiteral("\nCn8路径错误，写入失败：") + c + QStringLiteral("\\产品") : QString()));
         // No worker is left running.
         for (N8thread *worker : dialog->findChildren<N8thread *>())
             QVERIFY(!worker->isRunning());
+    }
+
+    // A store that is not written (its share missing, so that its "产品"
+    // folder cannot be made; the folder or the data file read-only) keeps its
+    // old file. The box names it with its reason; the status line names the
+    // stores written only, and says so when none was.
+    void dialogStoresNotWritten_data()
+    {
+        QTest::addColumn<QStringList>("setups");  // stores A, B: ok, missing, readonly, readonlyfile
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");         // {A}: A's "产品" folder; {A.err}: why A's file did not open
+        QTest::newRow("A's share missing") << QStringList{"missing", "ok"} << runEnd("B", 0)
+                                           << QStringLiteral("\nAn8路径错误，写入失败：{A}");
+        QTest::newRow("A's folder read-only") << QStringList{"readonly", "ok"} << runEnd("B", 0)
+                                              << QStringLiteral("\nAn8路径没有写入权限：{A}");
+        QTest::newRow("A's file read-only") << QStringList{"readonlyfile", "ok"} << runEnd("B", 0)
+                                            << QStringLiteral("\nA 文件打开失败，错误原因：{A.err}");
+        QTest::newRow("B's share missing") << QStringList{"ok", "missing"} << runEnd("A", 0)
+                                           << QStringLiteral("\nBn8路径错误，写入失败：{B}");
+        QTest::newRow("neither written") << QStringList{"missing", "readonlyfile"} << runEnd("A,B", 0, false)
+                                         << QStringLiteral("\nAn8路径错误，写入失败：{A}\nB 文件打开失败，错误原因：{B.err}");
+    }
+    void dialogStoresNotWritten()
+    {
+        QFETCH(QStringList, setups);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        const QByteArray old = N8DataFile::text(0, persons(3)).toUtf8();
+        QJsonArray stores;
+        QStringList files;
+        QStringList locked;
+        for (int i = 0; i < setups.size(); ++i) {
+            const QString &setup = setups.at(i);
+            const QString name(QChar('A' + i));
+            const QString share = setup == QLatin1String("missing") ? missingShare() : newShare();
+            const QString file = share + QStringLiteral("/产品/VgStaff.xml");
+            if (setup != QLatin1String("missing"))
+                QVERIFY(FileFixture::write(file, old));
+            if (setup.startsWith(QLatin1String("readonly"))) {
+                locked << (setup == QLatin1String("readonly") ? share + QStringLiteral("/产品") : file);
+                if (!FileFixture::setFolderReadOnly(locked.last(), true))
+                    QSKIP("nothing can be made read-only here");
+            }
+            box.replace(QLatin1Char('{') + name + QLatin1Char('}'), share + QStringLiteral("\\产品"));
+            box.replace(QLatin1Char('{') + name + QStringLiteral(".err}"), QStringLiteral("Existing file %1 is not writable").arg(file));
+            stores.append(store(name, share));
+            files << file;
+        }
+        m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::json({{"code", "1"}, {"persons", persons(1)}}));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_VERIFY(buttons(dialog) == QStringLiteral("syncpeo,syncpro"));
+        for (const QString &path : qAsConst(locked))
+            FileFixture::setFolderReadOnly(path, false);
+
+        QCOMPARE(label(dialog), status);
+        QCOMPARE(progress(dialog)->value(), progress(dialog)->maximum());
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
+        QCOMPARE(AppMessageBox::lastCall().text, box);
+        for (int i = 0; i < setups.size(); ++i) {
+            const QByteArray now = FileFixture::read(files.at(i));
+            if (setups.at(i) == QLatin1String("ok"))
+                QCOMPARE(now, N8DataFile::text(0, persons(1)).toUtf8());
+            else if (setups.at(i) == QLatin1String("missing"))
+                QVERIFY(!QFileInfo::exists(files.at(i)));
+            else
+                QCOMPARE(now, old);
+        }
+    }
+
+    // The end message alone tells which stores were written: its error lines
+    // name the others in store order, also where two stores share a name or
+    // a reason runs over two lines.
+    void dialogEndMessageNamesWrittenStores_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("every store written") << QStringList{"A", "B"} << QString() << runEnd("A,B", 1);
+        QTest::newRow("same name twice") << QStringList{"A", "B", "A"}
+                                         << QStringLiteral("\nBn8路径错误，写入失败：x\nA 文件打开失败，错误原因：y") << runEnd("A", 1);
+        QTest::newRow("names that begin alike") << QStringList{"A", "AB"} << QStringLiteral("\nABn8路径没有写入权限：x")
+                                                << runEnd("A", 1);
+        QTest::newRow("reason over two lines")
+            << QStringList{"A", "B", "C"} << QStringLiteral("\nA 文件打开失败，错误原因：x\ny\nCn8路径错误，写入失败：z") << runEnd("B", 1);
+        QTest::newRow("none written") << QStringList{"A", "B"}
+                                      << QStringLiteral("\nAn8路径错误，写入失败：x\nBn8路径没有写入权限：y") << runEnd("A,B", 1, false);
+    }
+    void dialogEndMessageNamesWrittenStores()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, errors);
+        QFETCH(QString, status);
+        QJsonArray stores;
+        for (const QString &name : qAsConst(names))
+            stores.append(store(name, newShare()));
+        m_backend->server().setReply(QStringLiteral("getgoods"), BackendServer::Reply::json({{"code", "1"}, {"goods", persons(1)}}));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
+        child<QPushButton>(dialog, "pb_syncpro")->click();
+        QTRY_VERIFY(buttons(dialog) == QStringLiteral("syncpeo,syncpro"));
+        AppMessageBox::clearCalls();
+        // The end of a second run, as its worker would report it.
+        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", errors}});
+        QCOMPARE(label(dialog), status);
+        QCOMPARE(AppMessageBox::calls().size(), errors.isEmpty() ? 0 : 1);
+        if (!errors.isEmpty())
+            QCOMPARE(AppMessageBox::lastCall().text, errors);
     }
 
     // Every failure of the request ends in the failed state: 重试 and 取消,

@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "n8thread.h"
 #include "n8workerlink.h"
+#include "n8writesummary.h"
 #include "windowreplies.h"
 
 #include <QDebug>
@@ -152,26 +153,20 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
     } else if (type == QStringLiteral("全部导入成功")) {
         ui->progressBar->setValue(ui->progressBar->maximum());
         showMessage(objc.value(QStringLiteral("msg")).toString());
+        // Every failure of the run, one line per store not written.
         const QString errors = objc.value(QStringLiteral("errormsg")).toString();
         if (!errors.isEmpty())
             AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), errors);
-        finishRun();
+        finishRun(errors);
     }
 }
 
-void N8SyncBaseInfoDialog::finishRun()
+void N8SyncBaseInfoDialog::finishRun(const QString &errors)
 {
     dropWorker();
     newWorker();
     isRequesting = false;
-    QString names;
-    for (const QJsonValue &store : qAsConst(stores)) {
-        if (!names.isEmpty())
-            names += QLatin1Char(',');
-        names += store.toObject().value(QStringLiteral("name")).toString();
-    }
-    showMessage(names + QStringLiteral(" 门店的") + (syncType == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
-                            + QStringLiteral("数据导入N8成功！"));
+    showMessage(N8WriteSummary(stores, errors).statusText(syncType));
     showIdle();
 }
 

@@ -60,8 +60,9 @@ private:
     void newWorker();
     // Starts the current idle worker on the list.
     void startWorker(const QJsonArray &list);
-    // The end of a run: every store named in the status line.
-    void finishRun();
+    // The end of a run: the stores written named in the status line (the
+    // ones that failed when none was); `errors` are the run's failures.
+    void finishRun(const QString &errors);
 
     QNetworkAccessManager *manager;
     int syncType = 0;
