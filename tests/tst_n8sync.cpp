@@ -296,6 +296,66 @@ private slots:
             QCOMPARE(AppMessageBox::lastCall().text, errors);
     }
 
+    // A reply whose list is missing or is no list is malformed: no worker
+    // starts, every store's file stays as it was, and 重试 asks again. A
+    // well-formed empty list still writes the empty file.
+    void dialogReplyWithoutList_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<bool>("writes");
+        const QJsonObject ok{{"code", "1"}, {"message", "ok"}};
+        const auto with = [ok](const char *key, const QJsonValue &value) {
+            QJsonObject reply = ok;
+            reply.insert(QLatin1String(key), value);
+            return reply;
+        };
+        QTest::newRow("staff, no list") << 0 << ok << false;
+        QTest::newRow("staff, list an object") << 0 << with("persons", QJsonObject{{"id", "1"}, {"name", "Li"}}) << false;
+        QTest::newRow("staff, list under the products key") << 0 << with("goods", persons(1)) << false;
+        QTest::newRow("products, list a text") << 1 << with("goods", "[]") << false;
+        QTest::newRow("products, list null") << 1 << with("goods", QJsonValue::Null) << false;
+        QTest::newRow("staff, empty list") << 0 << with("persons", QJsonArray()) << true;
+        QTest::newRow("products, empty list") << 1 << with("goods", QJsonArray()) << true;
+    }
+    void dialogReplyWithoutList()
+    {
+        QFETCH(int, kind);
+        QFETCH(QJsonObject, reply);
+        QFETCH(bool, writes);
+        const QString action = kind == 0 ? QStringLiteral("getpersons") : QStringLiteral("getgoods");
+        const QByteArray old = N8DataFile::text(kind, persons(2)).toUtf8();
+        const QStringList shares{newShare(), newShare()};
+        QStringList files;
+        for (const QString &share : shares) {
+            files << share + QStringLiteral("/产品/") + N8DataFile::fileName(kind);
+            QVERIFY(FileFixture::write(files.last(), old));
+        }
+        m_backend->server().setReply(action, BackendServer::Reply::json(reply));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", shares.at(0)), store("B", shares.at(1))});
+        child<QPushButton>(dialog, kind == 0 ? "pb_syncpeo" : "pb_syncpro")->click();
+        if (writes) {
+            QTRY_COMPARE(label(dialog), runEnd("A,B", kind));
+            for (const QString &file : qAsConst(files))
+                QCOMPARE(FileFixture::read(file), N8DataFile::text(kind, {}).toUtf8());
+            QVERIFY(AppMessageBox::calls().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(label(dialog), QStringLiteral("数据格式错误102！"));
+        QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
+        QCOMPARE(progress(dialog)->value(), 0);
+        QVERIFY(noWorkerStarted(dialog));
+        QTest::qWait(100);
+        for (const QString &file : qAsConst(files))
+            QCOMPARE(FileFixture::read(file), old);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+
+        m_backend->server().setReply(action, BackendServer::Reply::json({{"code", "1"}, {kind == 0 ? "persons" : "goods", persons(1)}}));
+        child<QPushButton>(dialog, "pb_retry")->click();
+        QTRY_COMPARE(label(dialog), runEnd("A,B", kind));
+        QCOMPARE(FileFixture::read(files.first()), N8DataFile::text(kind, persons(1)).toUtf8());
+    }
+
     // Every failure of the request ends in the failed state: 重试 and 取消,
     // the reason in the status line; 重试 then asks again.
     void dialogRequestFailures_data()

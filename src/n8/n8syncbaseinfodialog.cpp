@@ -128,6 +128,13 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
         return;
     }
 
+    // A reply without its list is no empty list: it would empty every store's file.
+    const QJsonValue list = r.object.value(syncType == 0 ? QStringLiteral("persons") : QStringLiteral("goods"));
+    if (!list.isArray()) {
+        showFailed(QStringLiteral("数据格式错误102！"));
+        return;
+    }
+
     ui->progressBar->setValue(ui->progressBar->value() + 1);
     dropWorker();
     newWorker();
@@ -139,7 +146,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
         showIdle();
         return;
     }
-    startWorker(r.object.value(syncType == 0 ? QStringLiteral("persons") : QStringLiteral("goods")).toArray());
+    startWorker(list.toArray());
 }
 
 void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)

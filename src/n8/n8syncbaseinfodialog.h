@@ -22,7 +22,8 @@ class N8SyncBaseInfoDialog;
 // its way or a worker writes), failed (取消 and 重试). The dialog always holds
 // one worker, idle until a reply starts it; each run gets a fresh one. A
 // worker that is stopped or replaced is never heard from again, and a reply
-// to a request the user cancelled starts nothing.
+// to a request the user cancelled starts nothing. A reply without its list
+// writes nothing; it fails as a malformed one.
 class N8SyncBaseInfoDialog : public QDialog
 {
     Q_OBJECT
