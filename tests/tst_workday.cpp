@@ -867,8 +867,9 @@ private slots:
     // into the remembered save folder. A1002's finished N8 selection lands in
     // today's folder with its layouts and their sub-folder (the shop exports
     // pictures only: no marker, no text, no unused photos); the other two
-    // have no N8 path, which the report says in red. The back end is only
-    // asked for the list.
+    // have no N8 path, which the report says in red. Exporting again gives
+    // the same report and replaces nothing. The back end is only asked for
+    // the list.
     void exportN8Results()
     {
         AppMessageBox::clearCalls();
@@ -903,6 +904,16 @@ private slots:
         const QString selection = m_root + QStringLiteral("/N8/一店西区/选版服务器/[已选]A1002-2/选版结果/");
         for (const char *name : {"封面.jpg", "内页/P04.jpg"})
             QCOMPARE(sha1Of(exported + QString::fromUtf8(name)), sha1Of(selection + QString::fromUtf8(name)));
+
+        // Exporting again the same day replaces nothing, and the unchanged
+        // selection is still reported complete.
+        const QDateTime written = QFileInfo(exported + QStringLiteral("封面.jpg")).lastModified();
+        AppMessageBox::clearCalls();
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), "no second report", kStepTimeout);
+        QCOMPARE(AppMessageBox::lastCall().text, report.text);
+        QCOMPARE(QFileInfo(exported + QStringLiteral("封面.jpg")).lastModified(), written);
+        QCOMPARE(fileNames(exported + QStringLiteral("内页")), (QStringList{"P03.jpg", "P04.jpg"}));
         QCOMPARE(actionsSinceMark(), QStringList());
 
         window->close();
