@@ -70,7 +70,8 @@ private:
     void buildProductXml();
     void buildXml(int kind);
     // The write: `xmlText` into the "产品" folder of every store's share, one
-    // message per store.
+    // message per store. A failed store's message and the last one carry the
+    // error lines of every store not written so far.
     void writeToFile();
     // Task "exportN8result": every ticked order, then the report.
     void exportSelectedOrders();
