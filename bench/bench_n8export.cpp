@@ -1,7 +1,8 @@
 // Times the N8 worker's export of one order's selection result (many small
 // layouts and a few large ones) against `cp -r` of the same folder in the same
-// run, and how long a stop takes to end an export that is copying a large
-// file.
+// run, the same export again into the same folder (every file already there
+// and compared), and how long a stop takes to end an export that is copying a
+// large file.
 //
 //     bench_n8export [small files] [large files] [--runs R]
 
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     const qint64 totalBytes = qint64(small) * smallBytes.size() + qint64(large) * 256 * 1024 * 1024;
     std::printf("selection: %d files of 256 KB, %d of 256 MB (%.1f GB)\n", small, large, totalBytes / 1e9);
 
-    QList<qint64> exportNs, cpNs;
+    QList<qint64> exportNs, againNs, cpNs;
     int messages = 0;
     for (int run = 0; run < runs; ++run) {
         const QString out = root + QStringLiteral("/out%1").arg(run);
@@ -135,6 +136,8 @@ int main(int argc, char **argv)
         Owner owner;
         exportNs << exportOnce(root, out, owner, false, nullptr);
         messages = owner.messages;
+        Owner again;
+        againNs << exportOnce(root, out, again, false, nullptr);
 
         const QString peer = root + QStringLiteral("/cp%1").arg(run);
         QElapsedTimer clock;
@@ -147,6 +150,8 @@ int main(int argc, char **argv)
     const double files = small + large;
     std::printf("export: %.3f ms per file, %.0f MB/s, %d messages to the window\n",
                 median(exportNs) / 1e6 / files, totalBytes / (median(exportNs) / 1e9) / 1e6, messages);
+    std::printf("again:  %.3f ms per file, every file compared with the one exported before\n",
+                median(againNs) / 1e6 / files);
     std::printf("cp -r:  %.3f ms per file\n", median(cpNs) / 1e6 / files);
     std::printf("ratio export / cp: %.2f\n", double(median(exportNs)) / double(median(cpNs)));
 

@@ -87,6 +87,7 @@ private slots:
     }
 
     void init() { AppMessageBox::clearCalls(); }
+    void cleanup() { AppMessageBox::setResponder(nullptr); }
 
     // The form as built: size, names, places, texts, focus and sizes; a
     // fresh window with every store ticked, its idle worker and no progress.
@@ -208,8 +209,9 @@ private slots:
     }
 
     // Two ticked rows of three: the progress box shows the start, the
-    // worker's texts and, at the end, the report box; then the window is
-    // idle again. A second press while it exports changes nothing.
+    // worker's texts and, while the report box is up, the end of the export;
+    // then the window is idle again. A second press while it exports changes
+    // nothing.
     void exportThroughTheWindow()
     {
         ExportN8Result w;
@@ -219,8 +221,13 @@ private slots:
         w.refreshTableView();
         const QString out = outFolder();
         child<QLineEdit>(&w, "pathLineEdit")->setText(out);
-        QStringList labels;
         auto *label = child<QLabel>(&w, "label");
+        QString bannerWithReport;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            if (call.title == QStringLiteral("温馨提示") && !label->isHidden())
+                bannerWithReport = label->text();
+            return AppMessageBox::Answer{QMessageBox::Yes, -1};
+        });
         auto *start = child<QPushButton>(&w, "pushButton_separate");
         start->click();
         QVERIFY(w.isSeparating());
@@ -241,8 +248,7 @@ private slots:
         QVERIFY(!report.hasParent);
         QVERIFY(!w.isSeparating());
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden() && label->isHidden());
-        // The last progress text stays behind the hidden label.
-        QCOMPARE(label->text(), QStringLiteral("开始准备B 服务次2的检查并创建路径，请稍后..."));
+        QCOMPARE(bannerWithReport, QStringLiteral("N8结果导出结束，请查看导出结果"));
         QVERIFY(QFile::exists(out + "/" + today() + "/A-服务次2 李-王/选版结果/版面/003.jpg"));
         QCOMPARE(QDir(out + "/" + today()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"A-服务次2 李-王"});
         // The start button exports: the sorting chain asks the back end nothing.

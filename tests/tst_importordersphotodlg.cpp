@@ -191,6 +191,7 @@ private slots:
     void resetReportsBackendFolders();
     void closingDuringRunAsksAndReports();
     void closingDuringRunDeclined();
+    void closingWithPicksNotImportedAsks();
     void searchWindowsCloseWithImportWindow();
     void laptopScreenAndPanelRefresh();
     void stateShowsLargeCountsWhole();
@@ -888,11 +889,40 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
     QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 2);
 
-    // Re-import resets the clicked order and reports it with empty folders.
+    // Re-import asks first, naming the order; "否" (the default) changes
+    // nothing and tells the back end nothing.
     backend->clearRequests();
     w.clickRow(0);
     QVERIFY(w.button("reImportBtn")->isEnabled());
+    const QString folder = a->getCurOrderPath();
+    QList<AppMessageBox::Call> asked;
+    QMessageBox::StandardButton reply = QMessageBox::No;
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+        asked << call;
+        return ::answer(reply);
+    });
     w.button("reImportBtn")->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
+    QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
+    QCOMPARE(asked.at(0).text, QStringLiteral("订单 A1-1 的导入记录将被清空：后台的订单路径和导入数量归零，"
+                                              "已选择的照片需要重新选择。\n已经导入的文件仍留在服务器上，不会删除。"
+                                              "\n\n确定要重新导片吗？"));
+    QCOMPARE(a->getCurOrderPath(), folder);
+    QCOMPARE(a->getFileList0().size(), 2);
+    QVERIFY(a->getIsImported0());
+    QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
+    QVERIFY(w.button("reImportBtn")->isEnabled());
+    QTest::qWait(100);
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
+
+    // "是" resets the clicked order and reports it with empty folders; the
+    // photos stay in its folders.
+    reply = QMessageBox::Yes;
+    w.button("reImportBtn")->click();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(filesIn(folder + "照片").size(), 2);
     QVERIFY(a->getCurOrderPath().isEmpty());
     QVERIFY(a->getFileList0().isEmpty());
     QVERIFY(!a->getIsImported0());
@@ -1226,6 +1256,7 @@ void TestImportOrdersPhotoDlg::resetReportsBackendFolders()
     w.add({a});
     w.setType(0);
     w.clickRow(0);
+    AppMessageBox::setResponder([](const AppMessageBox::Call &) { return ::answer(QMessageBox::Yes); });
     w.button("reImportBtn")->click();
     QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
     QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
@@ -1398,6 +1429,65 @@ void TestImportOrdersPhotoDlg::closingDuringRunDeclined()
     QTRY_VERIFY(search.isNull());
     QCOMPARE(asked, QStringList());
     delete a;
+}
+
+// An idle window whose orders hold files picked and not yet imported asks
+// before it closes (the close button and Escape alike), naming the orders;
+// "否" keeps the window, its orders and their picks. A window without such
+// picks (empty, nothing picked, or everything imported) closes at once.
+void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
+{
+    QList<AppMessageBox::Call> asked;
+    QMessageBox::StandardButton reply = QMessageBox::No;
+    AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+        asked << call;
+        return ::answer(reply);
+    });
+    // Nothing to lose: closed without a question.
+    for (const bool withOrder : {false, true}) {
+        auto *dlg = new importOrdersPhotoDlg(nullptr);
+        QPointer<importOrdersPhotoDlg> guard(dlg);
+        ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+        a->setFileList1(makePhotos("a", 1));
+        a->setIsImported1(true);  // imported: nothing waits
+        if (withOrder)
+            QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot",
+                                              Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{a})));
+        dlg->show();
+        QVERIFY(dlg->close());
+        QTRY_VERIFY(guard.isNull());
+        delete a;
+    }
+    QCOMPARE(asked.size(), 0);
+
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
+    ImportOrderModel *b = makeOrder("B2", "2", m_roots);
+    ImportOrderModel *c = makeOrder("C3", "1", m_roots);
+    a->setFileList0(makePhotos("a", 2));
+    c->setN8Str1(m_source);  // another type's pick counts as well
+    Window w;
+    w.setType(1);
+    w.add({a, b, c});
+    w.dlg->show();
+    QVERIFY(!w.dlg->close());
+    QTest::keyClick(w.dlg, Qt::Key_Escape);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
+    QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
+    QCOMPARE(asked.at(0).text, QStringLiteral("订单 A1-1、C3-1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。"
+                                              "\n\n确定关闭吗？"));
+    QCOMPARE(asked.at(1).text, asked.at(0).text);
+    QVERIFY(w.dlg && w.dlg->isVisible());
+    QCOMPARE(w.dlg->orders().size(), 3);
+    QCOMPARE(a->getFileList0().size(), 2);
+
+    reply = QMessageBox::Yes;
+    QPointer<importOrdersPhotoDlg> guard = w.dlg;
+    QVERIFY(w.dlg->close());
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(asked.size(), 3);
+    qDeleteAll(QList<ImportOrderModel *>{a, b, c});
 }
 
 // Every search window an import window opened closes with it, also when the

@@ -296,10 +296,14 @@ private slots:
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.finished.count(), 1);
         }
-        // The same photos again: replaced in place, a numbered second copy in the backup.
+        // The same photos again: replaced in place, in the backup as on the
+        // server (the backup's copy of the sideways one is the file as shot).
         QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files | QDir::Hidden), (QStringList{"IMG.jpg", "T.jpg"}));
         QCOMPARE(QDir(f.orderFolder() + "thumbnail").entryList(QDir::Files), (QStringList{"IMG.jpg", "T.jpg"}));
-        QVERIFY(QFile::exists(f.backupFolder() + "照片/IMG(1).jpg"));
+        QCOMPARE(QDir(f.backupFolder() + "照片").entryList(QDir::Files | QDir::Hidden), (QStringList{"IMG.jpg", "T.jpg"}));
+        const QByteArray backupUp = FileFixture::read(up);
+        const QByteArray backupTurned = FileFixture::read(turned);
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/T.jpg"), backupTurned);
 
         // Different photos under the same names never replace the stored ones.
         const QByteArray storedUp = FileFixture::read(f.orderFolder() + "照片/IMG.jpg");
@@ -321,6 +325,13 @@ private slots:
             QVERIFY(QFile::exists(f.orderFolder() + thumbs + "T(1).jpg"));
         }
         QCOMPARE(imageSize(f.orderFolder() + "thumbnail2250/IMG(1).jpg"), QSize(1687, 2250));
+        // The backup keeps both photos of each name, the new ones numbered.
+        QCOMPARE(QDir(f.backupFolder() + "照片").entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"IMG(1).jpg", "IMG.jpg", "T(1).jpg", "T.jpg"}));
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/IMG.jpg"), backupUp);
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/T.jpg"), backupTurned);
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/IMG(1).jpg"), FileFixture::read(up));
+        QCOMPARE(FileFixture::read(f.backupFolder() + "照片/T(1).jpg"), FileFixture::read(turned));
         QVERIFY(QDir(f.orderFolder() + "照片").entryList({".importing*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 

@@ -17,6 +17,7 @@
 #include "testenv.h"
 #include "toplevel.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -396,6 +397,35 @@ private slots:
         QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
         QTRY_COMPARE(child<QLabel>(w, "label_4")->text(),
                      photos ? QStringLiteral("订单已导入照片（13张)") : QStringLiteral("订单已导入设计（3张)"));
+
+        // "导入" again with the same selection: the photos are there already,
+        // so no folder gains a file, the box and the report say so, and the
+        // records name each photo once.
+        auto everyFile = [&] {
+            QStringList found;
+            for (const QString &root : {server, m_case + "bak/"}) {
+                QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString path = it.next();
+                    found << path + ":" + FileFixture::read(path).toBase64();
+                }
+            }
+            found.sort();
+            return found;
+        };
+        const QStringList before = everyFile();
+        AppMessageBox::clearCalls();
+        QVERIFY(button(w, "importButton")->isEnabled());
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 2, 30000));
+        const int after = photos ? 13 : 3;
+        QString sameBox = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%1张").arg(after);
+        if (photos)
+            sameBox += QStringLiteral("\n\n导入前备份库照片：13张\n\n导入后备份库照片：13张");
+        QCOMPARE(boxTexts(), QStringList{"导片成功!/" + sameBox + "    \n"});
+        QVERIFY(m_backend->lastRequest("updatepicpath").body.endsWith("&picnumber=0&picbaknumber=0&MANAGER_ID=E5&typeid="
+                                                                      + counts.right(1)));
+        QCOMPARE(everyFile(), before);
 
         // A new selection numbers on from the photos now there.
         if (photos) {

@@ -10,6 +10,7 @@
 #include "importordermodel.h"
 #include "importrun.h"
 #include "jpegfixture.h"
+#include "orderfoldertree.h"
 #include "platform.h"
 #include "testenv.h"
 
@@ -18,6 +19,7 @@
 #include <QImageReader>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QThread>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,7 +31,7 @@ struct Studio : ImportFixture::Roots
 {
     // An order of the back end's list, owned by the caller.
     ImportOrderModel *order(const QString &key, const QString &orderPath = QString(),
-                            const QString &n8Share = QString()) const
+                            const QString &n8Share = QString(), const QString &orderBakPath = QString()) const
     {
         const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", n8Share}};
         return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
@@ -37,6 +39,7 @@ struct Studio : ImportFixture::Roots
                                                 {"servicetimes", "1"},
                                                 {"shotdate", "2023-05-21"},
                                                 {"orderpath", orderPath},
+                                                {"orderbakpicpath", orderBakPath},
                                                 {"picpathnew", roots}});
     }
 };
@@ -136,6 +139,90 @@ private slots:
                            + field(request.body, "picnumber") + ":" + field(request.body, "picbacknumber");
         reports.sort();
         QCOMPARE(reports, (QStringList{"id-A1:0:0:0", "id-A1:1:6:6", "id-C3:0:0:0", "id-C3:1:2:2"}));
+    }
+
+    // The same files imported again into the order that holds them (the
+    // back end knows both its folders): no folder gains or changes a file
+    // and the finish report counts no new photo. A different photo under a
+    // taken name is then stored beside it: numbered on the server and in
+    // the backup for photos, replacing the earlier one for finished photos.
+    void sameFilesAgainAddNothing_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("photos") << 0;
+        QTest::newRow("finished photos") << 1;
+    }
+    void sameFilesAgainAddNothing()
+    {
+        QFETCH(int, type);
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        const QStringList picked = s.photos("a", 4);  // the fourth one sideways
+        auto everyFile = [&s] {
+            QMap<QString, QByteArray> found;
+            for (const QString &root : {s.server, s.backup}) {
+                QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString path = it.next();
+                    found.insert(path, FileFixture::read(path));
+                }
+            }
+            return found;
+        };
+        auto importInto = [&](const QString &key, const QString &server, const QString &backup,
+                              const QStringList &files) {
+            std::unique_ptr<ImportOrderModel> order(s.order(key, server, QString(), backup));
+            order->setFileListOfType(type, files);
+            ImportRun run;
+            if (run.start({order.get()}, type).refusal != ImportRun::Refusal::None)
+                return std::unique_ptr<ImportOrderModel>();
+            if (!QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000))
+                return std::unique_ptr<ImportOrderModel>();
+            return order;
+        };
+        // The finish report of the order's last run: picnumber and picbacknumber.
+        auto counts = [&] {
+            QString last;
+            for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
+                if (field(request.body, "importype") == "1")
+                    last = field(request.body, "picnumber") + "/" + field(request.body, "picbacknumber");
+            return last;
+        };
+
+        const auto first = importInto("A1", QString(), QString(), picked);
+        QVERIFY(first && first->isImportedOfType(type));
+        const QString server = first->getCurOrderPath();
+        const QString backup = first->getCurOrderBakPath();
+        QTRY_COMPARE(counts(), type == 0 ? QStringLiteral("4/4") : QStringLiteral("4/0"));
+        const QMap<QString, QByteArray> before = everyFile();
+
+        backend->clearRequests();
+        const auto again = importInto("A1", server, backup, picked);
+        QVERIFY(again && again->isImportedOfType(type));
+        QTRY_COMPARE(counts(), QStringLiteral("0/0"));
+        QCOMPARE(again->selectedCountOfType(type), quint16(4));
+        QCOMPARE(everyFile().keys(), before.keys());
+        QVERIFY(everyFile() == before);
+
+        // Another photo under the first one's name.
+        QVERIFY(JpegFixture::write(picked.first(), QSize(80, 60)));
+        backend->clearRequests();
+        const auto other = importInto("A1", server, backup, {picked.first()});
+        QVERIFY(other && other->isImportedOfType(type));
+        const QString folder = server + OrderFolderTree::foldersOf(type).store;
+        QCOMPARE(FileFixture::read(backup + "照片/IMG_0001.jpg"), before.value(backup + "照片/IMG_0001.jpg"));
+        if (type == 0) {
+            QTRY_COMPARE(counts(), QStringLiteral("1/1"));
+            QCOMPARE(FileFixture::read(folder + "IMG_0001.jpg"), before.value(folder + "IMG_0001.jpg"));
+            QCOMPARE(FileFixture::read(folder + "IMG_0001(1).jpg"), FileFixture::read(picked.first()));
+            QCOMPARE(FileFixture::read(backup + "照片/IMG_0001(1).jpg"), FileFixture::read(picked.first()));
+            QCOMPARE(everyFile().size(), before.size() + 5);  // the photo, its thumbnails, its backup copy
+        } else {
+            QTRY_COMPARE(counts(), QStringLiteral("0/0"));
+            QCOMPARE(FileFixture::read(folder + "IMG_0001.jpg"), FileFixture::read(picked.first()));
+            QCOMPARE(everyFile().size(), before.size());
+        }
     }
 
     // A full disk stops the run: the warning, then the run's stop is lifted

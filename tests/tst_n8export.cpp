@@ -1,9 +1,11 @@
 // The N8 worker's export of selection results on its own: the export tree
 // and what each shop setting puts in it, the report line of every outcome,
-// exporting again, a stop in the middle, and an export folder left empty.
+// exporting again, files that cannot be exported, a stop in the middle, and
+// an export folder left empty.
 
 #include "filefixture.h"
 #include "globals.h"
+#include "n8missingfiles.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
 #include "testenv.h"
@@ -92,6 +94,18 @@ class TstN8Export : public QObject
     static QString orderFolder(const QString &out, const QString &key)
     {
         return out + QLatin1Char('/') + today() + QLatin1Char('/') + key + QStringLiteral("-服务次2 李-王/");
+    }
+
+    // A finished selection (without design-sync folder) of the running data
+    // row's own: its folder below the selection server, empty on failure.
+    QString rowSelection(const char *prefix) const
+    {
+        const QString relative = QLatin1String(prefix) + QString::fromUtf8(QTest::currentDataTag()).remove(' ');
+        return F::writeSelection(m_root, relative, true, false) ? relative : QString();
+    }
+    QString resultSource(const QString &relative) const
+    {
+        return m_root + QStringLiteral("/N8/选版服务器/[已选]") + relative + QStringLiteral("/选版结果/");
     }
 
     // Every file below `folder`, hidden ones and temporary copies too.
@@ -262,24 +276,162 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "深"));
     }
 
-    // Exporting the same order again the same day: every folder is reused,
-    // no file is replaced (a changed copy stays as it is) and nothing
-    // temporary is left; the report still says the export is complete.
+    // Exporting the same order again the same day reuses every folder and
+    // replaces no file. It is complete only when every file is there with
+    // the selection's bytes: a layout N8 changed since (other size, or the
+    // same size with other bytes), a copy edited in the export, or a layout
+    // that can no longer be read is named in a red line, and the order counts
+    // as partly exported. A layout added since is simply copied. Where the
+    // finished photo stands in for N8's layout, it is what is compared.
+    void exportAgain_data()
+    {
+        QTest::addColumn<QString>("bigImage");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("lines");   // after the title
+        const QString complete = kGreen + QStringLiteral("A 服务次2</font>  N8导出完成");
+        const QString partly = kGreen + QStringLiteral("A 服务次2</font>  N8部分导出完成");
+        const QString missing = kRed + QStringLiteral("A 服务次2</font> N8导出未完成：1个文件未导出（");
+        QTest::newRow("nothing changed") << "0" << "" << complete;
+        QTest::newRow("nothing changed, finished photos in place") << "1" << "" << complete;
+        QTest::newRow("layout added") << "0" << "added" << complete;
+        QTest::newRow("layout changed, other size") << "0" << "resized" << missing + "与已导出文件不同：001.jpg）" + partly;
+        QTest::newRow("layout changed, same size")
+            << "0" << "rewritten" << missing + "与已导出文件不同：版面/003.jpg）" + partly;
+        QTest::newRow("exported copy edited") << "0" << "edited" << missing + "与已导出文件不同：001.jpg）" + partly;
+        QTest::newRow("layout unreadable") << "0" << "unreadable" << missing + "读取失败：002.JPG）" + partly;
+    }
     void exportAgain()
     {
+        QFETCH(QString, bigImage);
+        QFETCH(QString, change);
+        g_n8BigImg = bigImage;
+        QFETCH(QString, lines);
+        const QString relative = rowSelection("0520-");
+        QVERIFY(!relative.isEmpty());
+        const QString source = resultSource(relative);
         ExportOwner first;
-        exportOrders(first, {F::order(m_root, "A", "0512-Li")}, m_out);
+        exportOrders(first, {F::order(m_root, "A", relative)}, m_out);
+        QCOMPARE(first.reports(), QStringList{kTitle + kGreen + "A 服务次2</font>  N8导出完成"});
         const QString folder = orderFolder(m_out, "A");
-        QVERIFY(FileFixture::write(folder + "选版结果/001.jpg", "edited"));
+
+        if (change == "added") {
+            QVERIFY(FileFixture::write(source + "004.jpg", F::n8Bytes("004.jpg")));
+        } else if (change == "resized") {
+            QVERIFY(FileFixture::write(source + "001.jpg", "a new layout of another size"));
+        } else if (change == "rewritten") {
+            QByteArray same = F::n8Bytes("版面/003.jpg");
+            same[0] = 'X';
+            QVERIFY(FileFixture::write(source + "版面/003.jpg", same));
+        } else if (change == "edited") {
+            QVERIFY(FileFixture::write(folder + "选版结果/001.jpg", "edited"));
+        } else if (change == "unreadable") {
+            // A link to a file that is gone: no one, not even root, can read it.
+            QVERIFY(QFile::remove(source + "002.JPG"));
+            QVERIFY(QFile::link(source + "gone.jpg", source + "002.JPG"));
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString &f : filesIn(folder))
+            before.insert(f, FileFixture::read(folder + f));
+
         ExportOwner second;
-        exportOrders(second, {F::order(m_root, "A", "0512-Li")}, m_out);
-        QCOMPARE(FileFixture::read(folder + "选版结果/001.jpg"), QByteArray("edited"));
+        exportOrders(second, {F::order(m_root, "A", relative)}, m_out);
+        QCOMPARE(second.reports(), QStringList{kTitle + lines});
         QStringList files;
         for (const QString &f : F::allFiles())
             files << "选版结果/" + f;
+        if (change == "added")
+            files << "选版结果/004.jpg";
         files.sort();
         QCOMPARE(filesIn(folder).join(", "), files.join(", "));
-        QCOMPARE(second.reports(), QStringList{kTitle + kGreen + "A 服务次2</font>  N8导出完成"});
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(FileFixture::read(folder + it.key()), it.value());
+    }
+
+    // A first export that cannot bring over every file the shop exports: the
+    // line names them with why, what is there is whole and nothing temporary
+    // is left. Files left out on purpose (suffixes and unused folders of a
+    // pictures-only shop) are not missing.
+    void missingFiles_data()
+    {
+        QTest::addColumn<QString>("downloadAll");
+        QTest::addColumn<QStringList>("brokenLinks");   // layouts below "选版结果" that cannot be read
+        QTest::addColumn<bool>("folderBlocked");        // a file in the way of "版面" in the export
+        QTest::addColumn<QString>("lines");
+        const QString missing = kRed + QStringLiteral("A 服务次2</font> N8导出未完成：");
+        const QString partly = kGreen + QStringLiteral("A 服务次2</font>  N8部分导出完成");
+        QTest::newRow("unreadable layout") << "" << QStringList{"版面/p9.jpg"} << false
+                                           << missing + "1个文件未导出（读取失败：版面/p9.jpg）" + partly;
+        QTest::newRow("folder that cannot be made") << "" << QStringList() << true
+                                                    << missing + "1个文件未导出（拷贝失败：版面/003.jpg）" + partly;
+        QTest::newRow("both") << "0" << QStringList{"p9.jpg"} << true
+                              << missing + "2个文件未导出（读取失败：p9.jpg；拷贝失败：版面/003.jpg）" + partly;
+        QTest::newRow("left out on purpose") << "0" << QStringList{"notes.txt", "未入册照片/z.jpg"} << false
+                                             << kGreen + QStringLiteral("A 服务次2</font>  N8导出完成");
+    }
+    void missingFiles()
+    {
+        QFETCH(QString, downloadAll);
+        QFETCH(QStringList, brokenLinks);
+        QFETCH(bool, folderBlocked);
+        QFETCH(QString, lines);
+        g_n8IsDownloadAll = downloadAll;
+        const QString relative = rowSelection("0530-");
+        QVERIFY(!relative.isEmpty());
+        for (const QString &link : brokenLinks)
+            QVERIFY(QFile::link(resultSource(relative) + "gone.jpg", resultSource(relative) + link));
+        const QString folder = orderFolder(m_out, "A");
+        QVERIFY(!folderBlocked || FileFixture::write(folder + "选版结果/版面", "in the way"));
+        ExportOwner owner;
+        exportOrders(owner, {F::order(m_root, "A", relative)}, m_out);
+        QCOMPARE(owner.reports(), QStringList{kTitle + lines});
+        QStringList files;
+        for (const QString &f : downloadAll == "0" ? F::pictureFiles() : F::allFiles()) {
+            if (!folderBlocked || !f.startsWith("版面/"))
+                files << "选版结果/" + f;
+        }
+        if (folderBlocked)
+            files << "选版结果/版面";
+        files.sort();
+        QCOMPARE(filesIn(folder).join(", "), files.join(", "));
+        for (const QString &f : qAsConst(files)) {
+            if (f != "选版结果/版面")
+                QCOMPARE(FileFixture::read(folder + f), F::n8Bytes(f.mid(5)));
+        }
+    }
+
+    // The line names the first three files of each kind and counts the rest.
+    void missingFilesText_data()
+    {
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::addColumn<QStringList>("notCopied");
+        QTest::addColumn<QStringList>("differing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << QStringList() << QStringList() << QStringList{"c.jpg"}
+                             << "1个文件未导出（与已导出文件不同：c.jpg）";
+        QTest::newRow("three of a kind") << QStringList{"a", "b", "c"} << QStringList() << QStringList()
+                                         << "3个文件未导出（读取失败：a、b、c）";
+        QTest::newRow("more than three")
+            << QStringList{"a.jpg", "b.jpg"} << QStringList{"d"} << QStringList{"1", "2", "3", "4", "5"}
+            << "8个文件未导出（读取失败：a.jpg、b.jpg；拷贝失败：d；与已导出文件不同：1、2、3…等5个）";
+    }
+    void missingFilesText()
+    {
+        QFETCH(QStringList, unreadable);
+        QFETCH(QStringList, notCopied);
+        QFETCH(QStringList, differing);
+        N8MissingFiles missing;
+        QVERIFY(missing.isEmpty());
+        // Added in a mixed order: the line keeps one order of the kinds.
+        for (const QString &n : differing)
+            missing.add(N8MissingFiles::DiffersFromExport, n);
+        for (const QString &n : notCopied)
+            missing.add(N8MissingFiles::NotCopied, n);
+        for (const QString &n : unreadable)
+            missing.add(N8MissingFiles::Unreadable, n);
+        QTEST(missing.text(), "text");
+        QCOMPARE(missing.count(), unreadable.size() + notCopied.size() + differing.size());
+        missing.clear();
+        QVERIFY(missing.isEmpty());
     }
 
     // An empty export folder would put the tree at the drive root: the order

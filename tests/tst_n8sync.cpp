@@ -1,23 +1,19 @@
-// The staff and product sync as the user drives it: the launcher's N8 row
-// (getn8set, the store check, the question about unreachable stores) and the
-// sync dialog (getpersons / getgoods, progress per store, retry and cancel),
-// against the stand-in back end and shares in a temporary folder.
+// The staff and product sync dialog as the user drives it: getpersons /
+// getgoods, progress per store, what the stores' shares hold afterwards and
+// what the dialog says about the stores it could not write, retry and
+// cancel, against the stand-in back end and shares in a temporary folder.
 
 #include "appmessagebox.h"
-#include "backendfixture.h"
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
 #include "n8datafile.h"
 #include "n8syncbaseinfodialog.h"
+#include "n8synctest.h"
 #include "n8thread.h"
-#include "selecttool.h"
 #include "sharefolders.h"
 #include "testenv.h"
-#include "toplevel.h"
 
-#include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -25,35 +21,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 
 namespace {
 const auto store = &ShareFolders::store;
-const QString kIdle = QStringLiteral("同步全部员工/产品到N8");
-const QString kChecking = QStringLiteral("同步全部员工/产品到N8,解析数据中,请稍后...");
+const auto persons = &N8SyncTest::persons;
 const QString kNoStore = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
 const QString kChooseType = QStringLiteral("请点击需要同步的数据类型");
-
-BackendServer::Reply storesReply(const QJsonArray &stores)
-{
-    return BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}, {"stores", stores}});
-}
-
-QJsonArray persons(int count)
-{
-    QJsonArray list;
-    for (int i = 0; i < count; ++i)
-        list.append(QJsonObject{{"id", QString::number(300 + i)}, {"name", QStringLiteral("员工%1").arg(i)}});
-    return list;
-}
-
-QList<ShopInfo> twoShops()
-{
-    return {ShopInfo{QStringLiteral("一号店"), QStringLiteral("12")}, ShopInfo{QStringLiteral("二号店"), QStringLiteral("7")}};
-}
 
 bool shown(QWidget *w)
 {
@@ -61,26 +37,9 @@ bool shown(QWidget *w)
 }
 } // namespace
 
-class TstN8Sync : public QObject
+class TstN8Sync : public N8SyncTest
 {
     Q_OBJECT
-
-    BackendFixture *m_backend = nullptr;
-    ShareFolders m_dir;
-
-    QString newShare() { return m_dir.reachable(); }
-    QString missingShare() { return m_dir.missing(); }
-
-    static QPushButton *syncButton(SelectTool *tool) { return child<QPushButton>(tool, "pb_syncton8"); }
-
-    // The launcher's N8 button pressed with the second shop chosen; waits for
-    // the getn8set request.
-    void pressSync(SelectTool *tool, int requests = 1)
-    {
-        child<QComboBox>(tool, "comboBox")->setCurrentIndex(1);
-        syncButton(tool)->click();
-        QVERIFY(m_backend->waitForRequests(QStringLiteral("getn8set"), requests));
-    }
 
     // A dialog as the launcher opens it.
     static N8SyncBaseInfoDialog *openDialog(const QJsonArray &stores)
@@ -94,6 +53,12 @@ class TstN8Sync : public QObject
     }
 
     static QString label(QWidget *dialog) { return child<QLabel>(dialog, "lb_message")->text(); }
+    // The status line at the end of a run over the named stores.
+    static QString runEnd(const QString &names, int kind, bool written = true)
+    {
+        return names + QStringLiteral(" 门店的") + (kind == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
+            + (written ? QStringLiteral("数据导入N8成功！") : QStringLiteral("数据导入N8失败！"));
+    }
     static QProgressBar *progress(QWidget *dialog) { return child<QProgressBar>(dialog, "progressBar"); }
 
     // Which of the dialog's four buttons show, as "peo,pro,retry,cancel" flags.
@@ -115,201 +80,7 @@ class TstN8Sync : public QObject
             && std::none_of(workers.cbegin(), workers.cend(), [](N8thread *w) { return w->isRunning() || w->isFinished(); });
     }
 
-    static void closeDialogs()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<N8SyncBaseInfoDialog *>(w))
-                w->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        QVERIFY(m_dir.isValid());
-        m_backend = new BackendFixture;
-        g_uid = QStringLiteral("u-3");
-        g_eid = QStringLiteral("e-8");
-        g_shopId = QStringLiteral("other");
-    }
-    void cleanupTestCase() { delete m_backend; }
-
-    void init()
-    {
-        for (const char *action : {"getn8set", "getpersons", "getgoods"})
-            m_backend->server().clearReply(QLatin1String(action));
-        m_backend->server().clearRequests();
-        AppMessageBox::clearCalls();
-        AppMessageBox::setResponder(nullptr);
-    }
-    void cleanup()
-    {
-        closeDialogs();
-        AppMessageBox::setResponder(nullptr);
-    }
-
-    // --- The launcher's N8 row ----------------------------------------------------
-
-    // Some stores unreachable: the question names them; "确定同步" opens the
-    // dialog with the reachable stores and the shop chosen in the box,
-    // "取消" or closing the box opens nothing.
-    void launcherAsksAboutUnreachableStores_data()
-    {
-        QTest::addColumn<int>("answer");  // index of the chosen button, -1 for a closed box
-        QTest::newRow("确定同步") << 0;
-        QTest::newRow("取消") << 1;
-        QTest::newRow("box closed") << -1;
-    }
-    void launcherAsksAboutUnreachableStores()
-    {
-        QFETCH(int, answer);
-        const QJsonObject reachable = store(QStringLiteral("C"), newShare());
-        m_backend->server().setReply(QStringLiteral("getn8set"),
-                                     storesReply({store("A", missingShare()), store("B", ""), reachable}));
-        AppMessageBox::setResponder([answer](const AppMessageBox::Call &) {
-            AppMessageBox::Answer a;
-            a.customIndex = answer;
-            return a;
-        });
-        SelectTool tool(twoShops());
-        pressSync(&tool);
-        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
-
-        const BackendServer::Request request = m_backend->lastRequest(QStringLiteral("getn8set"));
-        QCOMPARE(request.body, "token=" + g_token.toUtf8() + "&shopid=7&uid=u-3");
-        const AppMessageBox::Call question = AppMessageBox::lastCall();
-        QCOMPARE(question.text, QStringLiteral("A,B 的N8路径和本机不在同一局域网不能同步到N8"));
-        QVERIFY(question.title.isEmpty());
-        QVERIFY(!question.hasParent);
-        QCOMPARE(question.customButtons, (QStringList{"确定同步", "取消"}));
-        QCOMPARE(question.customRoles, (QList<QMessageBox::ButtonRole>{QMessageBox::YesRole, QMessageBox::NoRole}));
-        QCOMPARE(syncButton(&tool)->text(), kIdle);
-
-        auto *dialog = visibleTopLevel<N8SyncBaseInfoDialog>();
-        QCOMPARE(dialog != nullptr, answer == 0);
-        if (!dialog)
-            return;
-        QCOMPARE(dialog->stores, QJsonArray{reachable});
-        QCOMPARE(dialog->shopId, QStringLiteral("7"));
-        QVERIFY(dialog->isModal());
-        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
-        QVERIFY(!dialog->parent());
-    }
-
-    // The request goes for the shop chosen when the button is pressed; the
-    // dialog gets the shop chosen when the check's result arrives.
-    void launcherDialogTakesShopChosenAtResult()
-    {
-        m_backend->server().setReply(QStringLiteral("getn8set"), storesReply({store("A", newShare())}).withDelay(300));
-        SelectTool tool(twoShops());
-        pressSync(&tool);
-        child<QComboBox>(&tool, "comboBox")->setCurrentIndex(0);
-        QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
-        QVERIFY(m_backend->lastRequest(QStringLiteral("getn8set")).body.contains("&shopid=7&"));
-        QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->shopId, QStringLiteral("12"));
-        // The finished check stays with the launcher until it goes.
-        QCOMPARE(tool.findChildren<N8thread *>().size(), 1);
-        QVERIFY(tool.findChild<N8thread *>()->isFinished());
-    }
-
-    // Every store reachable: no question; none reachable (or no stores at
-    // all): the notice and nothing opens. The button is idle again either way.
-    void launcherWithAllOrNoStoresReachable_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("all reachable") << "all" << true;
-        QTest::newRow("none reachable") << "none" << false;
-        QTest::newRow("empty store list") << "empty" << false;
-        QTest::newRow("no store list") << "missing" << false;
-    }
-    void launcherWithAllOrNoStoresReachable()
-    {
-        QFETCH(QString, kind);
-        QFETCH(bool, opens);
-        const QJsonArray all{store("A", newShare()), store("B", newShare())};
-        const QMap<QString, BackendServer::Reply> replies{
-            {"all", storesReply(all)},
-            {"none", storesReply({store("A", missingShare()), store("B", 5)})},
-            {"empty", storesReply({})},
-            {"missing", BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}})}};
-        m_backend->server().setReply(QStringLiteral("getn8set"), replies.value(kind));
-        SelectTool tool(twoShops());
-        pressSync(&tool);
-        if (opens) {
-            QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
-            QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->stores, all);
-            QVERIFY(AppMessageBox::calls().isEmpty());
-        } else {
-            QTRY_COMPARE(AppMessageBox::calls().size(), 1);
-            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
-            QCOMPARE(AppMessageBox::lastCall().text, kNoStore);
-            QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
-        }
-        QCOMPARE(syncButton(&tool)->text(), kIdle);
-    }
-
-    // A refused getn8set reply ends the request: the button works again.
-    void launcherRefusedReplies_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n");
-        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500");
-        QTest::newRow("not JSON") << "html" << QString();
-        QTest::newRow("failing code") << "code 0" << QStringLiteral("分店不存在");
-        QTest::newRow("numeric code 1") << "numeric 1" << QStringLiteral("分店不存在");
-    }
-    void launcherRefusedReplies()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, box);
-        const QJsonObject stores{{"stores", QJsonArray{store("A", newShare())}}};
-        m_backend->server().setReply(QStringLiteral("getn8set"),
-                                     BackendFixture::refusal(kind, QStringLiteral("分店不存在"), stores));
-        SelectTool tool(twoShops());
-        pressSync(&tool);
-        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(syncButton(&tool)->text(), kIdle);
-        QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
-        pressSync(&tool, 2);
-    }
-
-    // One check at a time: a second press while the request is on its way or
-    // while the stores are checked sends nothing; closing the launcher during
-    // the check waits for the worker instead of destroying it while it runs.
-    void launcherOneCheckAtATime()
-    {
-        // Enough stores that the check outlasts the presses below: each
-        // missing share is looked for, ignoring case, in a large folder.
-        const QString large = newShare();
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(FileFixture::write(large + QStringLiteral("/f%1").arg(i)));
-        QJsonArray stores{store("A", newShare())};
-        for (int i = 0; i < 20000; ++i)
-            stores.append(store(QStringLiteral("S%1").arg(i), large + QStringLiteral("/gone%1").arg(i)));
-        m_backend->server().setReply(QStringLiteral("getn8set"), storesReply(stores).withDelay(200));
-        QPointer<SelectTool> tool = new SelectTool(twoShops());
-        pressSync(tool);
-        syncButton(tool)->click();
-        QTRY_COMPARE(syncButton(tool)->text(), kChecking);
-        syncButton(tool)->click();
-        QTest::qWait(100);
-        QCOMPARE(m_backend->server().requests(QStringLiteral("getn8set")).size(), 1);
-        QVERIFY(tool->findChild<N8thread *>());
-        QVERIFY(tool->findChild<N8thread *>()->isRunning());
-        delete tool;
-        QTest::qWait(100);
-        QVERIFY(AppMessageBox::calls().isEmpty());
-        QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
-    }
-
-    // --- The sync dialog ----------------------------------------------------------
-
     void dialogForm()
     {
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", newShare())});
@@ -364,8 +135,8 @@ private slots:
 
     // Three stores, the middle one unreachable: the bar takes one step for the
     // reply, one for the XML text, one per store but the last, then its
-    // maximum; the status line names every store. A box lists the failures
-    // only when the last store failed.
+    // maximum; the status line names the stores written, a box every store
+    // that was not.
     void dialogRunOverThreeStores_data()
     {
         QTest::addColumn<int>("kind");
@@ -391,9 +162,7 @@ private slots:
         QCOMPARE(label(dialog), kind == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
         QCOMPARE(progress(dialog)->maximum(), 5);
 
-        const QString done = QStringLiteral("A,B,C 门店的") + (kind == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
-            + QStringLiteral("数据导入N8成功！");
-        QTRY_COMPARE(label(dialog), done);
+        QTRY_COMPARE(label(dialog), runEnd(lastFails ? QStringLiteral("A") : QStringLiteral("A,C"), kind));
         QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         QList<int> values;
         for (const QList<QVariant> &step : qAsConst(steps))
@@ -409,17 +178,182 @@ private slots:
         const QString file = QStringLiteral("/产品/") + N8DataFile::fileName(kind);
         QCOMPARE(FileFixture::read(a + file), bytes);
         QCOMPARE(QFileInfo::exists(c + file), !lastFails);
-        if (lastFails) {
-            QCOMPARE(AppMessageBox::calls().size(), 1);
-            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
-            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("\nBn8路径错误，写入失败：") + b + QStringLiteral("\\产品")
-                         + QStringLiteral("\nCn8路径错误，写入失败：") + c + QStringLiteral("\\产品"));
-        } else {
-            QVERIFY(AppMessageBox::calls().isEmpty());
-        }
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("\nBn8路径错误，写入失败：") + b + QStringLiteral("\\产品")
+                     + (lastFails ? QStringLiteral("\nCn8路径错误，写入失败：") + c + QStringLiteral("\\产品") : QString()));
         // No worker is left running.
         for (N8thread *worker : dialog->findChildren<N8thread *>())
             QVERIFY(!worker->isRunning());
+    }
+
+    // A store that is not written (its share missing, so that its "产品"
+    // folder cannot be made; the folder or the data file read-only) keeps its
+    // old file. The box names it with its reason; the status line names the
+    // stores written only, and says so when none was.
+    void dialogStoresNotWritten_data()
+    {
+        QTest::addColumn<QStringList>("setups");  // stores A, B: ok, missing, readonly, readonlyfile
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");         // {A}: A's "产品" folder; {A.err}: why A's file did not open
+        QTest::newRow("A's share missing") << QStringList{"missing", "ok"} << runEnd("B", 0)
+                                           << QStringLiteral("\nAn8路径错误，写入失败：{A}");
+        QTest::newRow("A's folder read-only") << QStringList{"readonly", "ok"} << runEnd("B", 0)
+                                              << QStringLiteral("\nAn8路径没有写入权限：{A}");
+        QTest::newRow("A's file read-only") << QStringList{"readonlyfile", "ok"} << runEnd("B", 0)
+                                            << QStringLiteral("\nA 文件打开失败，错误原因：{A.err}");
+        QTest::newRow("B's share missing") << QStringList{"ok", "missing"} << runEnd("A", 0)
+                                           << QStringLiteral("\nBn8路径错误，写入失败：{B}");
+        QTest::newRow("neither written") << QStringList{"missing", "readonlyfile"} << runEnd("A,B", 0, false)
+                                         << QStringLiteral("\nAn8路径错误，写入失败：{A}\nB 文件打开失败，错误原因：{B.err}");
+    }
+    void dialogStoresNotWritten()
+    {
+        QFETCH(QStringList, setups);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        const QByteArray old = N8DataFile::text(0, persons(3)).toUtf8();
+        QJsonArray stores;
+        QStringList files;
+        QStringList locked;
+        for (int i = 0; i < setups.size(); ++i) {
+            const QString &setup = setups.at(i);
+            const QString name(QChar('A' + i));
+            const QString share = setup == QLatin1String("missing") ? missingShare() : newShare();
+            const QString file = share + QStringLiteral("/产品/VgStaff.xml");
+            if (setup != QLatin1String("missing"))
+                QVERIFY(FileFixture::write(file, old));
+            if (setup.startsWith(QLatin1String("readonly"))) {
+                locked << (setup == QLatin1String("readonly") ? share + QStringLiteral("/产品") : file);
+                if (!FileFixture::setFolderReadOnly(locked.last(), true))
+                    QSKIP("nothing can be made read-only here");
+            }
+            box.replace(QLatin1Char('{') + name + QLatin1Char('}'), share + QStringLiteral("\\产品"));
+            box.replace(QLatin1Char('{') + name + QStringLiteral(".err}"), QStringLiteral("Existing file %1 is not writable").arg(file));
+            stores.append(store(name, share));
+            files << file;
+        }
+        m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::json({{"code", "1"}, {"persons", persons(1)}}));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_VERIFY(buttons(dialog) == QStringLiteral("syncpeo,syncpro"));
+        for (const QString &path : qAsConst(locked))
+            FileFixture::setFolderReadOnly(path, false);
+
+        QCOMPARE(label(dialog), status);
+        QCOMPARE(progress(dialog)->value(), progress(dialog)->maximum());
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
+        QCOMPARE(AppMessageBox::lastCall().text, box);
+        for (int i = 0; i < setups.size(); ++i) {
+            const QByteArray now = FileFixture::read(files.at(i));
+            if (setups.at(i) == QLatin1String("ok"))
+                QCOMPARE(now, N8DataFile::text(0, persons(1)).toUtf8());
+            else if (setups.at(i) == QLatin1String("missing"))
+                QVERIFY(!QFileInfo::exists(files.at(i)));
+            else
+                QCOMPARE(now, old);
+        }
+    }
+
+    // The end message alone tells which stores were written: its error lines
+    // name the others in store order, also where two stores share a name or
+    // a reason runs over two lines.
+    void dialogEndMessageNamesWrittenStores_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("every store written") << QStringList{"A", "B"} << QString() << runEnd("A,B", 1);
+        QTest::newRow("same name twice") << QStringList{"A", "B", "A"}
+                                         << QStringLiteral("\nBn8路径错误，写入失败：x\nA 文件打开失败，错误原因：y") << runEnd("A", 1);
+        QTest::newRow("names that begin alike") << QStringList{"A", "AB"} << QStringLiteral("\nABn8路径没有写入权限：x")
+                                                << runEnd("A", 1);
+        QTest::newRow("reason over two lines")
+            << QStringList{"A", "B", "C"} << QStringLiteral("\nA 文件打开失败，错误原因：x\ny\nCn8路径错误，写入失败：z") << runEnd("B", 1);
+        QTest::newRow("none written") << QStringList{"A", "B"}
+                                      << QStringLiteral("\nAn8路径错误，写入失败：x\nBn8路径没有写入权限：y") << runEnd("A,B", 1, false);
+    }
+    void dialogEndMessageNamesWrittenStores()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, errors);
+        QFETCH(QString, status);
+        QJsonArray stores;
+        for (const QString &name : qAsConst(names))
+            stores.append(store(name, newShare()));
+        m_backend->server().setReply(QStringLiteral("getgoods"), BackendServer::Reply::json({{"code", "1"}, {"goods", persons(1)}}));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
+        child<QPushButton>(dialog, "pb_syncpro")->click();
+        QTRY_VERIFY(buttons(dialog) == QStringLiteral("syncpeo,syncpro"));
+        AppMessageBox::clearCalls();
+        // The end of a second run, as its worker would report it.
+        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", errors}});
+        QCOMPARE(label(dialog), status);
+        QCOMPARE(AppMessageBox::calls().size(), errors.isEmpty() ? 0 : 1);
+        if (!errors.isEmpty())
+            QCOMPARE(AppMessageBox::lastCall().text, errors);
+    }
+
+    // A reply whose list is missing or is no list is malformed: no worker
+    // starts, every store's file stays as it was, and 重试 asks again. A
+    // well-formed empty list still writes the empty file.
+    void dialogReplyWithoutList_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<bool>("writes");
+        const QJsonObject ok{{"code", "1"}, {"message", "ok"}};
+        const auto with = [ok](const char *key, const QJsonValue &value) {
+            QJsonObject reply = ok;
+            reply.insert(QLatin1String(key), value);
+            return reply;
+        };
+        QTest::newRow("staff, no list") << 0 << ok << false;
+        QTest::newRow("staff, list an object") << 0 << with("persons", QJsonObject{{"id", "1"}, {"name", "Li"}}) << false;
+        QTest::newRow("staff, list under the products key") << 0 << with("goods", persons(1)) << false;
+        QTest::newRow("products, list a text") << 1 << with("goods", "[]") << false;
+        QTest::newRow("products, list null") << 1 << with("goods", QJsonValue::Null) << false;
+        QTest::newRow("staff, empty list") << 0 << with("persons", QJsonArray()) << true;
+        QTest::newRow("products, empty list") << 1 << with("goods", QJsonArray()) << true;
+    }
+    void dialogReplyWithoutList()
+    {
+        QFETCH(int, kind);
+        QFETCH(QJsonObject, reply);
+        QFETCH(bool, writes);
+        const QString action = kind == 0 ? QStringLiteral("getpersons") : QStringLiteral("getgoods");
+        const QByteArray old = N8DataFile::text(kind, persons(2)).toUtf8();
+        const QStringList shares{newShare(), newShare()};
+        QStringList files;
+        for (const QString &share : shares) {
+            files << share + QStringLiteral("/产品/") + N8DataFile::fileName(kind);
+            QVERIFY(FileFixture::write(files.last(), old));
+        }
+        m_backend->server().setReply(action, BackendServer::Reply::json(reply));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", shares.at(0)), store("B", shares.at(1))});
+        child<QPushButton>(dialog, kind == 0 ? "pb_syncpeo" : "pb_syncpro")->click();
+        if (writes) {
+            QTRY_COMPARE(label(dialog), runEnd("A,B", kind));
+            for (const QString &file : qAsConst(files))
+                QCOMPARE(FileFixture::read(file), N8DataFile::text(kind, {}).toUtf8());
+            QVERIFY(AppMessageBox::calls().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(label(dialog), QStringLiteral("数据格式错误102！"));
+        QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
+        QCOMPARE(progress(dialog)->value(), 0);
+        QVERIFY(noWorkerStarted(dialog));
+        QTest::qWait(100);
+        for (const QString &file : qAsConst(files))
+            QCOMPARE(FileFixture::read(file), old);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+
+        m_backend->server().setReply(action, BackendServer::Reply::json({{"code", "1"}, {kind == 0 ? "persons" : "goods", persons(1)}}));
+        child<QPushButton>(dialog, "pb_retry")->click();
+        QTRY_COMPARE(label(dialog), runEnd("A,B", kind));
+        QCOMPARE(FileFixture::read(files.first()), N8DataFile::text(kind, persons(1)).toUtf8());
     }
 
     // Every failure of the request ends in the failed state: 重试 and 取消,

@@ -167,18 +167,22 @@ private slots:
     }
 
     // One message per store, in store order, naming the following store;
-    // a failed store is told only through "errormsg", which the end message
-    // carries in full only when the last store failed.
+    // a failed store is told only through "errormsg", which the failed
+    // store's message and the end message carry with every failure so far.
     void writeMessages_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QStringList>("setups");  // per store: ok, missing, readonly, blocked
+        QTest::addColumn<QStringList>("setups");  // per store: ok, missing, readonly, readonlyfile, blocked
         QTest::addColumn<QStringList>("texts");   // expected "msg" per message
         QTest::addColumn<QStringList>("errors");  // expected "errormsg" per message; {A}.. a store's folder
         QTest::newRow("staff, middle store missing")
             << 0 << QStringList{"ok", "missing", "ok"}
             << QStringList{"员工数据: A数据导入完成，开始给导入B数据...", "员工数据: B数据导入完成，开始给导入C数据...", "数据全部导入完成"}
-            << QStringList{"", "\nBn8路径错误，写入失败：{B}", ""};
+            << QStringList{"", "\nBn8路径错误，写入失败：{B}", "\nBn8路径错误，写入失败：{B}"};
+        QTest::newRow("staff, first store's file read-only")
+            << 0 << QStringList{"readonlyfile", "ok"}
+            << QStringList{"员工数据: A数据导入完成，开始给导入B数据...", "数据全部导入完成"}
+            << QStringList{"\nA 文件打开失败，错误原因：{error}", "\nA 文件打开失败，错误原因：{error}"};
         QTest::newRow("products, every store failing")
             << 1 << QStringList{"missing", "readonly", "blocked"}
             << QStringList{"产品数据: A数据导入完成，开始给导入B数据...", "产品数据: B数据导入完成，开始给导入C数据...", "数据全部导入完成"}
@@ -197,6 +201,7 @@ private slots:
         QStringList folders;
         QString readOnly;
         QString blockedError;
+        const QByteArray oldText = "<nemovg></nemovg>";
         for (int i = 0; i < setups.size(); ++i) {
             const QString &setup = setups.at(i);
             const QString share = setup == QLatin1String("missing") ? missingShare() : newShare();
@@ -205,6 +210,12 @@ private slots:
                 QDir().mkpath(readOnly);
                 if (!FileFixture::setFolderReadOnly(readOnly, true))
                     QSKIP("no folder can be made read-only here");
+            } else if (setup == QLatin1String("readonlyfile")) {
+                readOnly = share + QStringLiteral("/产品/") + fileName;
+                QVERIFY(FileFixture::write(readOnly, oldText));
+                if (!FileFixture::setFolderReadOnly(readOnly, true))
+                    QSKIP("no file can be made read-only here");
+                blockedError = QStringLiteral("Existing file %1 is not writable").arg(readOnly);
             } else if (setup == QLatin1String("blocked")) {
                 // A folder where the file should be: the file cannot be opened.
                 QDir().mkpath(share + QStringLiteral("/产品/") + fileName);
@@ -236,7 +247,10 @@ private slots:
         }
         for (int i = 0; i < setups.size(); ++i) {
             const QString file = stores.at(i).toObject().value(QStringLiteral("n8path")).toString() + QStringLiteral("/产品/") + fileName;
-            QCOMPARE(QFileInfo(file).isFile(), setups.at(i) == QLatin1String("ok"));
+            if (setups.at(i) == QLatin1String("readonlyfile"))
+                QCOMPARE(FileFixture::read(file), oldText);
+            else
+                QCOMPARE(QFileInfo(file).isFile(), setups.at(i) == QLatin1String("ok"));
         }
     }
 

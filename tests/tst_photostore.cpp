@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QMap>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -245,6 +246,96 @@ private slots:
             QCOMPARE(JpegFixture::quarterColour(image, 0), JpegFixture::Green);
         }
         QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "T.jpg"), FileFixture::read(turned));
+    }
+
+    // The same photo stored again, by a new store as a re-import is: the
+    // server and the backup copy are each replaced in place, whatever the
+    // letter case they were stored under; no folder gains a file and every
+    // file keeps its bytes. The backup may hold an earlier second copy of
+    // the photo (numbered): that is the photo again too.
+    void samePhotoAgainAddsNothing_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("alsoFinished");
+        QTest::addColumn<QString>("storedAs");        // the spelling found in every folder
+        QTest::addColumn<bool>("numberedBackupCopy");  // the backup also holds "P(1).jpg", the same bytes
+        QTest::newRow("upright") << 1 << false << "P.jpg" << false;
+        QTest::newRow("sideways: turned on the server, as shot in the backup") << 6 << false << "P.jpg" << false;
+        QTest::newRow("with the finished copy") << 6 << true << "P.jpg" << false;
+        QTest::newRow("other letter case") << 1 << false << "p.JPG" << false;
+        QTest::newRow("second copy in the backup") << 6 << false << "P.jpg" << true;
+    }
+    void samePhotoAgainAddsNothing()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, alsoFinished);
+        QFETCH(QString, storedAs);
+        QFETCH(bool, numberedBackupCopy);
+        Order o;
+        const QString picked = o.photo("P.jpg", 4, orientation);
+        PhotoStore::Options options = o.options(OrderFolderTree::Photos);
+        options.alsoFinished = alsoFinished;
+        QVERIFY(PhotoStore(options).store(picked, "P.jpg").stored());
+        if (storedAs != "P.jpg") {
+            for (const QString &folder : {o.tree.serverFolder(), o.inBackup(OrderFolderTree::photos)}) {
+                QDirIterator it(folder, {"P.jpg"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString path = it.next();
+                    QVERIFY(QFile::rename(path, QFileInfo(path).absolutePath() + "/" + storedAs));
+                }
+            }
+        }
+        if (numberedBackupCopy)
+            QVERIFY(QFile::copy(o.inBackup(OrderFolderTree::photos) + storedAs, o.inBackup(OrderFolderTree::photos) + "P(1).jpg"));
+        QMap<QString, QByteArray> before;
+        for (const QString &path : everyFile(o.dir.path()))
+            before.insert(path, FileFixture::read(path));
+
+        const PhotoStore::Result again = PhotoStore(options).store(picked, "P.jpg");
+        QVERIFY(again.stored());
+        QCOMPARE(again.name, storedAs);
+        QCOMPARE(again.serverPath, o.inServer(OrderFolderTree::photos) + storedAs);
+        QCOMPARE(again.backupPath, o.inBackup(OrderFolderTree::photos) + storedAs);
+        QMap<QString, QByteArray> after;
+        for (const QString &path : everyFile(o.dir.path()))
+            after.insert(path, FileFixture::read(path));
+        QCOMPARE(after.keys(), before.keys());
+        QVERIFY(after == before);
+        QCOMPARE(FileFixture::read(again.backupPath), FileFixture::read(picked));
+    }
+
+    // A different photo under a taken name is numbered on the server and in
+    // the backup and replaces nothing; where only the backup holds another
+    // photo of the name, the backup copy alone is numbered, and the same
+    // photo again then finds that numbered copy.
+    void differentPhotoUnderTakenNameIsNumbered()
+    {
+        Order o;
+        const QString first = o.photo("a/P.jpg", 1);
+        const QString second = o.photo("b/P.jpg", 2);
+        QVERIFY(PhotoStore(o.options(OrderFolderTree::Photos)).store(first, "P.jpg").stored());
+        const PhotoStore::Result other = PhotoStore(o.options(OrderFolderTree::Photos)).store(second, "P.jpg");
+        QVERIFY(other.stored());
+        QCOMPARE(other.name, QStringLiteral("P(1).jpg"));
+        QCOMPARE(other.backupPath, o.inBackup(OrderFolderTree::photos) + "P(1).jpg");
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)), (QStringList{"P(1).jpg", "P.jpg"}));
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), (QStringList{"P(1).jpg", "P.jpg"}));
+        QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "P.jpg"), FileFixture::read(first));
+        QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "P(1).jpg"), FileFixture::read(second));
+
+        // The backup's "Q.jpg" is another photo; the server has none of the name.
+        const QString third = o.photo("c/Q.jpg", 3);
+        QVERIFY(FileFixture::write(o.inBackup(OrderFolderTree::photos) + "Q.jpg", "another photo"));
+        for (int run = 0; run < 2; ++run) {
+            const PhotoStore::Result r = PhotoStore(o.options(OrderFolderTree::Photos)).store(third, "Q.jpg");
+            QVERIFY(r.stored());
+            QCOMPARE(r.name, QStringLiteral("Q.jpg"));
+            QCOMPARE(r.backupPath, o.inBackup(OrderFolderTree::photos) + "Q(1).jpg");
+        }
+        QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "Q.jpg"), QByteArray("another photo"));
+        QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "Q(1).jpg"), FileFixture::read(third));
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), (QStringList{"P(1).jpg", "P.jpg", "Q(1).jpg", "Q.jpg"}));
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)), (QStringList{"P(1).jpg", "P.jpg", "Q.jpg"}));
     }
 
     // A backup copy that cannot be written fails the photo like a server copy

@@ -208,6 +208,12 @@ private slots:
         QVERIFY(ImageTimeFile::append(file, QString()));
         QVERIFY(ImageTimeFile::append(file, "外景-002>13:05:12 14:22:34|\n"));
         QCOMPARE(ImageTimeFile::read(file), QStringLiteral("A-001>13:05:12 14:22:33|外景-002>13:05:12 14:22:34|"));
+        // Photos imported again are recorded once: records the file or the
+        // text holds already are left out, the others follow.
+        QVERIFY(ImageTimeFile::append(file, "外景-002>13:05:12 14:22:34|A-003>13:05:12 14:22:35|A-003>13:05:12 14:22:35|"
+                                            "A-001>13:05:12 14:22:33|A-001>13:05:12 14:22:36|"));
+        QCOMPARE(ImageTimeFile::read(file), QStringLiteral("A-001>13:05:12 14:22:33|外景-002>13:05:12 14:22:34|\n"
+                                                           "A-003>13:05:12 14:22:35|A-001>13:05:12 14:22:36|"));
         QCOMPARE(ImageTimeFile::pathIn(m_dir.filePath("records") + "/"), file);
         QVERIFY(!ImageTimeFile::append(m_dir.filePath("no/such/folder/ImageTime.txt"), "x"));
     }

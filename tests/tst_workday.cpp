@@ -765,6 +765,32 @@ private slots:
         QCOMPARE(fileNames(local), (QStringList{prefix + "A1002-007.CR2", prefix + "A1002-008.CR2", "IMG_1005.CR2"}));
         QVERIFY(!QFileInfo::exists(orderPath + QStringLiteral("照片/新建文件夹")));
 
+        // "导入" again with the same two photos: they are there already, so
+        // neither folder gains a copy, the box and the report say so, and
+        // the shooting times name each photo once.
+        const QString backupPhotos = report.value("orderbakpicpath").toString() + QStringLiteral("照片/");
+        const QStringList backupBefore = fileNames(backupPhotos);
+        QCOMPARE(backupBefore.size(), 8);
+        const QByteArray timesBefore = sha1Of(orderPath + "ImageTime.txt");
+        QVERIFY(child<QPushButton>(single, "importButton")->isEnabled());
+        child<QPushButton>(single, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("updatepicpath")).size(), 4, kStepTimeout);
+        const QJsonObject again = m_backend->reports(QStringLiteral("updatepicpath")).last();
+        QCOMPARE(again.value("picnumber").toString(), QStringLiteral("0"));
+        QCOMPARE(again.value("picbaknumber").toString(), QStringLiteral("0"));
+        QVERIFY2(boxShown(QStringLiteral("导入前正式库照片：8张\n\n导入后正式库照片：8张\n\n导入前备份库照片：8张\n\n"
+                                         "导入后备份库照片：8张    \n")),
+                 qPrintable(boxTexts()));
+        QCOMPARE(fileNames(orderPath + QStringLiteral("照片")).size(), 8);
+        QCOMPARE(fileNames(backupPhotos), backupBefore);
+        QCOMPARE(sha1Of(orderPath + "ImageTime.txt"), timesBefore);
+        QFile times(orderPath + "ImageTime.txt");
+        QVERIFY(times.open(QIODevice::ReadOnly));
+        const QString records = QString::fromLocal8Bit(times.readAll());
+        for (const char *number : {"007", "008"})
+            QCOMPARE(records.count(prefix + "A1002-" + number + ">"), 1);
+        QCOMPARE(searchOrder(QStringLiteral("A1002")).value("photonumber").toString(), QStringLiteral("2"));
+
         single->close();
         QTRY_VERIFY(!single);
         window->close();
@@ -841,8 +867,9 @@ private slots:
     // into the remembered save folder. A1002's finished N8 selection lands in
     // today's folder with its layouts and their sub-folder (the shop exports
     // pictures only: no marker, no text, no unused photos); the other two
-    // have no N8 path, which the report says in red. The back end is only
-    // asked for the list.
+    // have no N8 path, which the report says in red. Exporting again gives
+    // the same report and replaces nothing. The back end is only asked for
+    // the list.
     void exportN8Results()
     {
         AppMessageBox::clearCalls();
@@ -877,6 +904,16 @@ private slots:
         const QString selection = m_root + QStringLiteral("/N8/一店西区/选版服务器/[已选]A1002-2/选版结果/");
         for (const char *name : {"封面.jpg", "内页/P04.jpg"})
             QCOMPARE(sha1Of(exported + QString::fromUtf8(name)), sha1Of(selection + QString::fromUtf8(name)));
+
+        // Exporting again the same day replaces nothing, and the unchanged
+        // selection is still reported complete.
+        const QDateTime written = QFileInfo(exported + QStringLiteral("封面.jpg")).lastModified();
+        AppMessageBox::clearCalls();
+        child<QPushButton>(window, "pushButton_separate")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), "no second report", kStepTimeout);
+        QCOMPARE(AppMessageBox::lastCall().text, report.text);
+        QCOMPARE(QFileInfo(exported + QStringLiteral("封面.jpg")).lastModified(), written);
+        QCOMPARE(fileNames(exported + QStringLiteral("内页")), (QStringList{"P03.jpg", "P04.jpg"}));
         QCOMPARE(actionsSinceMark(), QStringList());
 
         window->close();

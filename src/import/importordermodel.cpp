@@ -141,6 +141,15 @@ QStringList ImportOrderModel::fileListOfType(int importType) const
     return get(membersOf(importType).files);
 }
 
+bool ImportOrderModel::hasPicksNotImported() const
+{
+    for (int type = ImportPhoto; type <= ImportFineVideo; ++type) {
+        if (!fileListOfType(type).isEmpty() && !isImportedOfType(type))
+            return true;
+    }
+    return !n8Str1.isEmpty() && !isImported5;
+}
+
 QString ImportOrderModel::folderSuffixOfType(int importType) const
 {
     switch (importType) {

@@ -37,6 +37,9 @@ public:
     QStringList fileListOfType(int importType) const;
     // The folder suffix that names the order folder for an import type.
     QString folderSuffixOfType(int importType) const;
+    // Whether files (or an N8 folder) picked for some type wait for their
+    // import: dropping the order would lose the pick.
+    bool hasPicksNotImported() const;
 
     // The per-type members by import type (0 to 5 for the flag, 0 to 4 for
     // the others); other types read as nothing and are not written.

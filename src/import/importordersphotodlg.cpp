@@ -99,6 +99,8 @@ bool importOrdersPhotoDlg::confirmClose()
 {
     if (m_closing)
         return true;
+    if (!isRunning() && !confirmDroppingPicks())
+        return false;
     if (isRunning()) {
         QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
         if (ImportOrderModel *order = m_run->orderInWork()) {
@@ -126,6 +128,25 @@ bool importOrdersPhotoDlg::confirmClose()
     m_run->stopAndReport();
     closeSearchWindows();
     return true;
+}
+
+// The orders and their picks go with the window: files picked and not yet
+// imported are asked about first ("否" keeps the window as it is). A window
+// without such picks closes at once.
+bool importOrdersPhotoDlg::confirmDroppingPicks()
+{
+    QStringList waiting;
+    for (const ImportOrderModel *order : qAsConst(m_orderList)) {
+        if (order->hasPicksNotImported())
+            waiting << order->getOrderFolderName();
+    }
+    if (waiting.isEmpty())
+        return true;
+    const QString text = QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。"
+                                        "\n\n确定关闭吗？")
+                             .arg(waiting.join(QStringLiteral("、")));
+    return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 // A search window hands its orders to this window only; without it, it
@@ -483,10 +504,23 @@ void importOrdersPhotoDlg::showRunEnd(const QString &text)
     AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+// The reset clears what the back end knows of the order's import of the
+// type at once, while the files stay in the folders: asked first, "否" the
+// default, as a deletion is.
 void importOrdersPhotoDlg::reImportBtnSlot()
 {
     if (!m_curOrder || isRunning())
         return;
+    QString text = QStringLiteral("订单 %1 的导入记录将被清空：后台的订单路径和导入数量归零")
+                       .arg(m_curOrder->getOrderFolderName());
+    if (m_importType <= ImportDesign)
+        text += QStringLiteral("，已选择的照片需要重新选择");
+    text += QStringLiteral("。\n已经导入的文件仍留在服务器上，不会删除。\n\n确定要重新导片吗？");
+    if (AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (!m_curOrder || isRunning())
+        return;  // changed while the question was open
     m_selectImgTableWgt->setRowCount(0);
     m_selectImgTableWgt->clearContents();  // its column keeps the header "照片名"
     m_importedImgLstWgt->clear();
@@ -517,50 +551,4 @@ void importOrdersPhotoDlg::importCopyN8FailedSlot(int row, int currentCount, int
 void importOrdersPhotoDlg::slt_n8threadmsg(QString str)
 {
     m_run->slt_n8threadmsg(str);
-}
-
-// --- Video list update -------------------------------------------------------------
-
-void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
-{
-    const QString title = QStringLiteral("温馨提示");
-    if (!m_curOrder) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("请选择更新视频的订单"));
-        return;
-    }
-    const ImportRun::VideoListing listing = ImportRun::listVideos(m_curOrder, m_importType);
-    if (listing.status == ImportRun::VideoListing::NoOrderFolder) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("此订单未导视频"));
-        return;
-    }
-    if (listing.status == ImportRun::VideoListing::FolderMissing) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
-        return;
-    }
-    const bool trial = m_importType == ImportTrialVideo;
-    const bool fine = m_importType == ImportFineVideo;
-    if (listing.names.isEmpty()) {
-        QString text;
-        if (trial)
-            text = listing.folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
-        else if (fine)
-            text = listing.folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
-        if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes)
-            m_run->sendVideoList(m_curOrder, m_importType, QString(), QString());
-        return;
-    }
-    QString head;
-    if (trial)
-        head = QStringLiteral("是否要将<font color=\"red\">选片系统 试拍视频列表</font>更新为:  <br/> ");
-    else if (fine)
-        head = QStringLiteral("是否要将<font color=\"red\">选片系统 精修视频列表</font>更新为: <br/>");
-    QString listingText;
-    for (const QString &name : listing.names)
-        listingText += name + QStringLiteral("<br/>");
-    const QString text = head + QStringLiteral("<font size='18' color='blue'>") + listingText + QStringLiteral("</font>");
-    if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes)
-        m_run->sendVideoList(m_curOrder, m_importType, listing.names.join(QLatin1Char('|')),
-                             listing.paths.join(QLatin1Char('|')));
 }

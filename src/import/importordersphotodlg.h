@@ -112,6 +112,7 @@ private:
     // Whether the window may close; during a run it asks, and once the user
     // agrees the run is stopped and reported and the search windows close.
     bool confirmClose();
+    bool confirmDroppingPicks();
     void closeSearchWindows();
     void wireRun();
     void showRunEnd(const QString &text);

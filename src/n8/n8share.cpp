@@ -10,6 +10,9 @@
 
 namespace {
 const QString kDataFolder = QStringLiteral("产品");
+const QString kFolderMissing = QStringLiteral("n8路径错误，写入失败：");
+const QString kFolderNotWritable = QStringLiteral("n8路径没有写入权限：");
+const QString kOpenFailed = QStringLiteral(" 文件打开失败，错误原因：");
 
 bool isSeparator(QChar c)
 {
@@ -82,4 +85,27 @@ N8Share::WriteResult N8Share::writeDataFile(const QString &fileName, const QByte
         result.errorString = file.errorString();
     }
     return result;
+}
+
+QString N8Share::failureLine(const WriteResult &result) const
+{
+    switch (result.outcome) {
+    case Outcome::Written:
+        break;
+    case Outcome::FolderMissing:
+        return QLatin1Char('\n') + m_name + kFolderMissing + dataFolderText();
+    case Outcome::FolderNotWritable:
+        return QLatin1Char('\n') + m_name + kFolderNotWritable + dataFolderText();
+    case Outcome::OpenFailed:
+        return QLatin1Char('\n') + m_name + kOpenFailed + result.errorString;
+    }
+    return QString();
+}
+
+bool N8Share::isFailureLine(const QString &line) const
+{
+    if (!line.startsWith(m_name))
+        return false;
+    const QStringRef reason = line.midRef(m_name.size());
+    return reason.startsWith(kFolderMissing) || reason.startsWith(kFolderNotWritable) || reason.startsWith(kOpenFailed);
 }

@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "n8thread.h"
 #include "n8workerlink.h"
+#include "n8writesummary.h"
 #include "windowreplies.h"
 
 #include <QDebug>
@@ -127,6 +128,13 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
         return;
     }
 
+    // A reply without its list is no empty list: it would empty every store's file.
+    const QJsonValue list = r.object.value(syncType == 0 ? QStringLiteral("persons") : QStringLiteral("goods"));
+    if (!list.isArray()) {
+        showFailed(QStringLiteral("数据格式错误102！"));
+        return;
+    }
+
     ui->progressBar->setValue(ui->progressBar->value() + 1);
     dropWorker();
     newWorker();
@@ -138,7 +146,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
         showIdle();
         return;
     }
-    startWorker(r.object.value(syncType == 0 ? QStringLiteral("persons") : QStringLiteral("goods")).toArray());
+    startWorker(list.toArray());
 }
 
 void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
@@ -152,26 +160,20 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
     } else if (type == QStringLiteral("全部导入成功")) {
         ui->progressBar->setValue(ui->progressBar->maximum());
         showMessage(objc.value(QStringLiteral("msg")).toString());
+        // Every failure of the run, one line per store not written.
         const QString errors = objc.value(QStringLiteral("errormsg")).toString();
         if (!errors.isEmpty())
             AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), errors);
-        finishRun();
+        finishRun(errors);
     }
 }
 
-void N8SyncBaseInfoDialog::finishRun()
+void N8SyncBaseInfoDialog::finishRun(const QString &errors)
 {
     dropWorker();
     newWorker();
     isRequesting = false;
-    QString names;
-    for (const QJsonValue &store : qAsConst(stores)) {
-        if (!names.isEmpty())
-            names += QLatin1Char(',');
-        names += store.toObject().value(QStringLiteral("name")).toString();
-    }
-    showMessage(names + QStringLiteral(" 门店的") + (syncType == 0 ? QStringLiteral("员工") : QStringLiteral("产品"))
-                            + QStringLiteral("数据导入N8成功！"));
+    showMessage(N8WriteSummary(stores, errors).statusText(syncType));
     showIdle();
 }
 

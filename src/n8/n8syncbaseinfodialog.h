@@ -22,7 +22,8 @@ class N8SyncBaseInfoDialog;
 // its way or a worker writes), failed (取消 and 重试). The dialog always holds
 // one worker, idle until a reply starts it; each run gets a fresh one. A
 // worker that is stopped or replaced is never heard from again, and a reply
-// to a request the user cancelled starts nothing.
+// to a request the user cancelled starts nothing. A reply without its list
+// writes nothing; it fails as a malformed one.
 class N8SyncBaseInfoDialog : public QDialog
 {
     Q_OBJECT
@@ -60,8 +61,9 @@ private:
     void newWorker();
     // Starts the current idle worker on the list.
     void startWorker(const QJsonArray &list);
-    // The end of a run: every store named in the status line.
-    void finishRun();
+    // The end of a run: the stores written named in the status line (the
+    // ones that failed when none was); `errors` are the run's failures.
+    void finishRun(const QString &errors);
 
     QNetworkAccessManager *manager;
     int syncType = 0;

@@ -113,25 +113,19 @@ void N8thread::writeToFile()
                             {QStringLiteral("msg"), progress}};
 
         const N8Share::WriteResult result = share.writeDataFile(fileName, bytes);
-        switch (result.outcome) {
-        case N8Share::Outcome::Written:
+        if (result.outcome == N8Share::Outcome::Written) {
             // The file is complete; a stop now only drops this store's message.
             if (stopFlag)
                 return;
-            sendThreadEmit(message);
-            continue;
-        case N8Share::Outcome::FolderMissing:
-            errors += QLatin1Char('\n') + share.name() + QStringLiteral("n8路径错误，写入失败：") + share.dataFolderText();
-            break;
-        case N8Share::Outcome::FolderNotWritable:
-            errors += QLatin1Char('\n') + share.name() + QStringLiteral("n8路径没有写入权限：") + share.dataFolderText();
-            break;
-        case N8Share::Outcome::OpenFailed:
-            qDebug() << "文件打开失败，错误原因：" << result.errorString;
-            errors += QLatin1Char('\n') + share.name() + QStringLiteral(" 文件打开失败，错误原因：") + result.errorString;
-            break;
+        } else {
+            if (result.outcome == N8Share::Outcome::OpenFailed)
+                qDebug() << "文件打开失败，错误原因：" << result.errorString;
+            errors += share.failureLine(result);
         }
-        message.insert(QStringLiteral("errormsg"), errors);
+        // A failed store's message carries every failure so far, and so does
+        // the end message, which is the one the owner shows.
+        if (result.outcome != N8Share::Outcome::Written || last)
+            message.insert(QStringLiteral("errormsg"), errors);
         sendThreadEmit(message);
     }
 }

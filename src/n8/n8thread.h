@@ -1,6 +1,7 @@
 #ifndef N8THREAD_H
 #define N8THREAD_H
 
+#include "n8missingfiles.h"
 #include "orderinfo.h"
 
 #include <QHash>
@@ -51,8 +52,10 @@ public:
     // Copies the content of `source` into `target` (made with its parents)
     // for the export: sub-folders alike, files under a temporary name until
     // whole, never over an existing file. What a shop leaves out and where
-    // it takes the finished photo instead follow its N8 settings. A failed
-    // file clears `copyOk` and is only logged. Ends early on stop().
+    // it takes the finished photo instead follow its N8 settings. A file
+    // already there with the same bytes counts as copied; one that cannot be
+    // read or copied, or that an earlier export left with other bytes, goes
+    // into `missingFiles` and clears `copyOk`. Ends early on stop().
     void copyDirectory(const QString &source, const QString &target);
 
 protected:
@@ -67,12 +70,20 @@ private:
     void buildProductXml();
     void buildXml(int kind);
     // The write: `xmlText` into the "产品" folder of every store's share, one
-    // message per store.
+    // message per store. A failed store's message and the last one carry the
+    // error lines of every store not written so far.
     void writeToFile();
     // Task "exportN8result": every ticked order, then the report.
     void exportSelectedOrders();
     void exportOrder(const OrderInfo &order, const QString &date, QString &report);
-    void copyFolder(const QString &source, const QString &target, QSet<QString> &visited);
+    // `relative`: the folder's path below the copied one, ending in "/"
+    // (empty for that one itself), to name what goes missing.
+    void copyFolder(const QString &source, const QString &target, const QString &relative, QSet<QString> &visited);
+    // One file of the copy, `name` below the copied folder: copied, or kept
+    // when already there with the same bytes, or noted as missing. False
+    // only when a stop request ended it.
+    bool exportFile(const QString &source, const QString &target, const QString &name);
+    void missFile(N8MissingFiles::Reason why, const QString &name);
     // The order's finished photo of that name (any letter case), or "".
     QString finishedPhotoNamed(const QString &name);
 
@@ -87,7 +98,8 @@ private:
     QString orderPath;
     QString orderKey;
     QString serviceTimes;
-    bool copyOk = true;
+    bool copyOk = true;                        // every file of the order's copies is there
+    N8MissingFiles missingFiles;               // and, where not, which and why
     QHash<QString, QString> finishedPhotos;   // lower-case name -> path, of the order being exported
     bool finishedPhotosRead = false;
 

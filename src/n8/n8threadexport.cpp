@@ -8,17 +8,23 @@
 // its name only when whole, an existing file is never replaced, and a stop
 // request is looked at before every file and every few megabytes of one, so
 // a window that closes mid-export waits for a moment, not for the export.
+// An order is reported complete only when every file its export should hold
+// is there with the selection's bytes: a file already exported the same day
+// counts when its bytes are the same (sizes first, so a changed layout costs
+// no reading), and every other one is named in a red line.
 
 #include "n8thread.h"
 
 #include "fileoperation.h"
 #include "globals.h"
+#include "importfiles.h"
 #include "pathutil.h"
 #include "platform.h"
 
 #include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -100,6 +106,8 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
     orderPath = order.orderPath;
     finishedPhotos.clear();
     finishedPhotosRead = false;
+    copyOk = true;
+    missingFiles.clear();
 
     hasFinishedPhotos = !orderPath.isEmpty() && FileOperation::isDirExist(orderPath + QStringLiteral("成品"));
     if (!hasFinishedPhotos)
@@ -141,7 +149,6 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
     const QString resultFolder = orderFolder + QStringLiteral("/选版结果");
     bool resultCopied = false;
     if (FileOperation::makeDir(resultFolder)) {
-        copyOk = true;
         sendUpdateMsg(QStringLiteral("开始导出") + label + QStringLiteral("的N8选版结果, 可能比较耗时，请稍后..."));
         copyDirectory(resultSource, resultFolder);
         resultCopied = true;
@@ -163,7 +170,6 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
         } else if (!staysBelow(designSync) || !FileOperation::makeDir(target)) {
             line(kPlain, QStringLiteral("</font> 创建 待N8设计同步用数据 导出目录失败，请检查权限"));
         } else {
-            copyOk = true;
             sendUpdateMsg(QStringLiteral("开始导出") + label
                           + QStringLiteral("的 待N8设计同步用数据, 可能比较耗时，请稍后..."));
             copyDirectory(source, target);
@@ -175,17 +181,20 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
 
     if (withDesignSync && !resultCopied && !designSyncCopied)
         return;
-    const bool whole = resultCopied && (!withDesignSync || designSyncCopied);
+    if (!copyOk)
+        line(kRed, QStringLiteral("</font> N8导出未完成：") + missingFiles.text());
+    const bool whole = copyOk && resultCopied && (!withDesignSync || designSyncCopied);
     line(kGreen, whole ? QStringLiteral("</font>  N8导出完成") : QStringLiteral("</font>  N8部分导出完成"));
 }
 
 void N8thread::copyDirectory(const QString &source, const QString &target)
 {
     QSet<QString> visited;
-    copyFolder(source, target, visited);
+    copyFolder(source, target, QString(), visited);
 }
 
-void N8thread::copyFolder(const QString &source, const QString &target, QSet<QString> &visited)
+void N8thread::copyFolder(const QString &source, const QString &target, const QString &relative,
+                          QSet<QString> &visited)
 {
     const QString from = PathUtil::findExisting(source);
     if (from.isEmpty())
@@ -197,16 +206,25 @@ void N8thread::copyFolder(const QString &source, const QString &target, QSet<QSt
     if (visited.contains(fromCanonical))
         return;
     visited.insert(fromCanonical);
-    const QString to = PathUtil::normalize(target);
-    if (!QDir().mkpath(to))
+    if (!QDir(from).isReadable()) {
+        missFile(N8MissingFiles::Unreadable,
+                 relative.isEmpty() ? QFileInfo(from).fileName() + QLatin1Char('/') : relative);
         return;
-    visited.insert(QFileInfo(to).canonicalFilePath());
+    }
+    // A folder that cannot be made is still walked: its files are named as
+    // not copied.
+    const QString to = PathUtil::normalize(target);
+    const bool made = QDir().mkpath(to);
+    if (made)
+        visited.insert(QFileInfo(to).canonicalFilePath());
 
     // Read for every folder: the shop's settings as last chosen.
     const bool picturesOnly = g_n8IsDownloadAll == QLatin1String("0");
     const bool bigImages = g_n8BigImg == QLatin1String("1");
+    // System entries are listed for the links that lead nowhere: a layout
+    // whose file is gone cannot be read and is not to be passed over.
     const QFileInfoList entries =
-            QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+            QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QDir targetDir(to);
     for (const QFileInfo &entry : entries) {
         if (stopFlag)
@@ -214,17 +232,24 @@ void N8thread::copyFolder(const QString &source, const QString &target, QSet<QSt
         const QString name = entry.fileName();
         const QString sourcePath = entry.absoluteFilePath();
         const QString targetPath = targetDir.absoluteFilePath(name);
+        const bool brokenLink = entry.isSymLink() && !entry.exists();
+        if (!entry.isDir() && !entry.isFile() && !brokenLink)
+            continue;   // pipes, sockets, devices
         qDebug() << "准备拷贝的文件夹:" << sourcePath;
         qDebug() << "拷贝到：" << targetPath;
         if (entry.isDir()) {
             if (picturesOnly && isUnusedSelection(name))
                 continue;
             qDebug() << "导版面000:" << name;
-            copyFolder(sourcePath, targetPath, visited);
+            copyFolder(sourcePath, targetPath, relative + name + QLatin1Char('/'), visited);
             continue;
         }
         if (picturesOnly && !isPictureSuffix(name))
             continue;
+        if (!made) {
+            missFile(N8MissingFiles::NotCopied, relative + name);
+            continue;
+        }
         QString copyFrom = sourcePath;
         if (bigImages) {
             // The finished photo of that name, full size, in place of N8's small one.
@@ -233,13 +258,40 @@ void N8thread::copyFolder(const QString &source, const QString &target, QSet<QSt
                 copyFrom = finished;
         }
         sendUpdateMsg(QStringLiteral("正在拷贝") + name + QStringLiteral(", 请稍后..."));
-        if (Platform::copyFile(copyFrom, targetPath, [this] { return !stopFlag; }))
-            continue;
-        if (stopFlag)
+        if (!exportFile(copyFrom, targetPath, relative + name))
             return;
-        copyOk = false;
-        qDebug() << "Failed to copy file from" << copyFrom << "to" << targetPath;
     }
+}
+
+bool N8thread::exportFile(const QString &source, const QString &target, const QString &name)
+{
+    const auto keepGoing = [this] { return !stopFlag; };
+    const bool there = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    if (!there && Platform::copyFile(source, target, keepGoing))
+        return true;
+    if (stopFlag)
+        return false;
+    if (!QFile(source).open(QIODevice::ReadOnly)) {
+        missFile(N8MissingFiles::Unreadable, name);
+    } else if (!QFileInfo::exists(target)) {
+        missFile(N8MissingFiles::NotCopied, name);
+    } else if (ImportFiles::sameContent(source, target, keepGoing)) {
+        // Exported before, the same bytes: nothing to do.
+        return true;
+    } else if (stopFlag) {
+        return false;
+    } else {
+        // Never replaced: the earlier export stays as it is, and the report says so.
+        missFile(N8MissingFiles::DiffersFromExport, name);
+    }
+    qDebug() << "Failed to copy file from" << source << "to" << target;
+    return true;
+}
+
+void N8thread::missFile(N8MissingFiles::Reason why, const QString &name)
+{
+    copyOk = false;
+    missingFiles.add(why, name);
 }
 
 QString N8thread::finishedPhotoNamed(const QString &name)

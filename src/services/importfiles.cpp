@@ -8,7 +8,7 @@
 
 namespace ImportFiles {
 
-bool sameContent(const QString &a, const QString &b)
+bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing)
 {
     QFile fa(a);
     QFile fb(b);
@@ -18,6 +18,8 @@ bool sameContent(const QString &a, const QString &b)
         return false;
     constexpr qint64 chunk = 1 << 20;
     while (!fa.atEnd()) {
+        if (keepGoing && !keepGoing())
+            return false;
         const QByteArray ba = fa.read(chunk);
         const QByteArray bb = fb.read(chunk);
         if (ba.isEmpty() || ba != bb)

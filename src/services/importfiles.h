@@ -10,8 +10,9 @@
 namespace ImportFiles {
 
 // True when both files exist and hold the same bytes (sizes first, then a
-// streamed comparison).
-bool sameContent(const QString &a, const QString &b);
+// streamed comparison). With `keepGoing`, asked before each piece of the
+// comparison: when it says no, the answer is false at once.
+bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing = {});
 
 // Copies src to dst without replacing anything. When dst already holds the
 // same bytes the copy counts as done (a copy cut short earlier is taken up

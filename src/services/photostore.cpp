@@ -13,17 +13,59 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
-// What each kind does, as data.
+namespace {
+
+// What a folder holds under a name (whatever its letter case), against the
+// file that would be written there.
+enum class Held { Nothing, Same, Other };
+
+// What a rule makes of a name that holds `what`: the first name is the one
+// wanted, the others are its numbered names.
+enum class Take {
+    Free,         // nothing there: the file takes the name
+    SameAgain,    // the same file again: replaced in place
+    AlreadyThere, // the same file again: counts as stored, left as it is
+    ReplaceOther, // a different file that goes
+    Next,         // a different file that stays: the next numbered name
+    Refused       // a different file that stays: the file is not stored
+};
+
+} // namespace
+
+// What each kind does, as data. A file already under a name is met by one
+// rule wherever it lies, the kind's folder or the backup: it holds the same
+// bytes as the file that would be written there (the same file again) or
+// other bytes (a different file).
 struct PhotoStore::Rule
 {
     enum Existing {
-        Number,   // a different file of the name stays; take "name(n).ext"
+        Number,   // the same file again is replaced in place; a different one
+                  // stays and the new one takes "name(n).ext"
         Replace,  // a file stored before goes
-        Refuse    // a different file of the name stays; the new one is not stored
+        Refuse    // the same file again counts as stored and is left; a
+                  // different one stays and the new one is not stored
     };
-    bool photo;   // turned upright, with thumbnails
-    bool backup;  // an unchanged copy in the backup "照片/"
-    Existing existing;
+    bool photo;      // turned upright, with thumbnails
+    bool backup;     // an unchanged copy in the backup "照片/"
+    Existing existing;        // in the kind's folder
+    Existing backupExisting;  // in the backup "照片/"
+
+    static Take meet(Existing rule, bool firstName, Held what)
+    {
+        switch (what) {
+        case Held::Nothing:
+            return Take::Free;
+        case Held::Same:
+            return rule == Refuse ? Take::AlreadyThere : Take::SameAgain;
+        case Held::Other:
+            if (firstName && rule == Replace)
+                return Take::ReplaceOther;
+            if (firstName && rule == Refuse)
+                return Take::Refused;
+            return Take::Next;
+        }
+        return Take::Next;
+    }
 };
 
 namespace {
@@ -66,16 +108,28 @@ bool place(const QString &temp, const QString &target, bool mayReplace)
     return Platform::renameNoReplace(temp, target);
 }
 
+// Looks the name up in its folder (`found`: the file there, in its own
+// spelling) and compares what is there with the file that would be written.
+Held held(const QString &written, const QString &target, QString *found)
+{
+    *found = PathUtil::findExisting(target);
+    if (found->isEmpty())
+        return Held::Nothing;
+    return ImportFiles::sameContent(written, *found) ? Held::Same : Held::Other;
+}
+
+const int kMaxNumber = 100000;
+
 } // namespace
 
 const PhotoStore::Rule &PhotoStore::kindRule(int kind)
 {
     static const Rule rules[] = {
-        {true, true, Rule::Number},    // photos
-        {true, false, Rule::Replace},  // finished photos
-        {true, false, Rule::Replace},  // design images
-        {false, false, Rule::Refuse},  // trial videos
-        {false, false, Rule::Refuse},  // retouched videos
+        {true, true, Rule::Number, Rule::Number},     // photos
+        {true, false, Rule::Replace, Rule::Number},   // finished photos
+        {true, false, Rule::Replace, Rule::Number},   // design images
+        {false, false, Rule::Refuse, Rule::Number},   // trial videos
+        {false, false, Rule::Refuse, Rule::Number},   // retouched videos
     };
     return rules[kind >= OrderFolderTree::Photos && kind <= OrderFolderTree::FineVideos ? kind
                                                                                         : OrderFolderTree::FineVideos];
@@ -103,6 +157,9 @@ PhotoStore::Staged &PhotoStore::Staged::operator=(Staged &&other) noexcept
     m_thumbTemps = std::move(other.m_thumbTemps);
     m_reserved = std::move(other.m_reserved);
     m_replaces = other.m_replaces;
+    m_backupName = std::move(other.m_backupName);
+    m_backupNumber = other.m_backupNumber;
+    m_backupReplaces = other.m_backupReplaces;
     m_alreadyThere = other.m_alreadyThere;
     m_bytes = other.m_bytes;
     other.m_store = nullptr;
@@ -244,6 +301,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
 
     if (!chooseName(s, wanted))
         return fail(s.m_result.error.isEmpty() ? QStringLiteral("no free name") : s.m_result.error);
+    if (rule.backup && !s.m_alreadyThere && !chooseBackupName(s, 0))
+        return fail(QStringLiteral("no free backup name"));
     // A file that will take the place of another is on the disk before the
     // old one goes, so not even a power cut loses both. (Done here, while
     // the other workers go on, not when the files are placed.)
@@ -259,12 +318,13 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
 {
     const Rule &rule = kindRule(m_options.kind);
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
-    QStringList fileFolders{storeFolder};
-    if (rule.photo && m_options.alsoFinished)
-        fileFolders << m_options.tree.serverPath(OrderFolderTree::finished);
+    // Each folder the file goes to, with what would be written there.
+    QList<QPair<QString, QString>> targets{{storeFolder, s.m_serverTemp}};
+    if (!s.m_finishedTemp.isEmpty())
+        targets.append({m_options.tree.serverPath(OrderFolderTree::finished), s.m_finishedTemp});
     const QStringList thumbs = thumbFolders();
 
-    for (int n = 0; n < 100000; ++n) {
+    for (int n = 0; n < kMaxNumber; ++n) {
         QString candidate = n == 0 ? wanted : FileOperation::numberedName(wanted, n);
         {
             QMutexLocker lock(&m_mutex);
@@ -275,45 +335,64 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         if (!reserve(key))
             continue;  // another worker is placing a file of this name
 
-        QStringList existing;
-        for (const QString &folder : fileFolders) {
-            const QString found = PathUtil::findExisting(folder + candidate);
-            if (!found.isEmpty())
-                existing << found;
+        // The name is the same file again only where every folder holding it
+        // holds the same bytes.
+        Held inFolders = Held::Nothing;
+        QString earlier;
+        for (const auto &target : qAsConst(targets)) {
+            QString found;
+            const Held here = held(target.second, target.first + candidate, &found);
+            if (here == Held::Nothing)
+                continue;
+            if (earlier.isEmpty())
+                earlier = found;
+            inFolders = here == Held::Other || inFolders == Held::Other ? Held::Other : Held::Same;
         }
-        bool accept = false;
-        bool replaces = false;
-        if (existing.isEmpty()) {
-            // Thumbnails left behind by a photo that is gone: the picked name
-            // takes their place, a numbered name looks further.
-            accept = true;
-            for (int i = 0; n > 0 && accept && i < thumbs.size(); ++i)
-                accept = PathUtil::findExisting(thumbs.at(i) + candidate).isEmpty();
-        } else {
-            bool same = true;
-            for (const QString &found : qAsConst(existing))
-                same = same && ImportFiles::sameContent(s.m_serverTemp, found);
-            if (same) {
-                accept = replaces = true;
-                s.m_alreadyThere = rule.existing == Rule::Refuse;
-            } else if (n == 0 && rule.existing == Rule::Replace) {
-                accept = replaces = true;
-            } else if (n == 0 && rule.existing == Rule::Refuse) {
-                unreserve(key);
-                s.m_result.error = QStringLiteral("a different file of this name is stored");
-                return false;
-            }
+        const Take take = Rule::meet(rule.existing, n == 0, inFolders);
+        bool accept = take != Take::Next && take != Take::Refused;
+        // Thumbnails left behind by a photo that is gone: the picked name
+        // takes their place, a numbered name looks further.
+        for (int i = 0; take == Take::Free && n > 0 && accept && i < thumbs.size(); ++i)
+            accept = PathUtil::findExisting(thumbs.at(i) + candidate).isEmpty();
+        if (take == Take::Refused) {
+            unreserve(key);
+            s.m_result.error = QStringLiteral("a different file of this name is stored");
+            return false;
         }
         if (!accept) {
             unreserve(key);
             continue;
         }
         // An earlier file under another letter case keeps its spelling.
-        if (replaces)
-            candidate = QFileInfo(existing.first()).fileName();
+        if (take != Take::Free)
+            candidate = QFileInfo(earlier).fileName();
         s.m_result.name = candidate;
         s.m_reserved = key;
-        s.m_replaces = replaces;
+        s.m_replaces = take != Take::Free;
+        s.m_alreadyThere = take == Take::AlreadyThere;
+        return true;
+    }
+    return false;
+}
+
+// The backup copy's name under the backup's rule, looking from the photo's
+// name (n 0) or its numbered name `from` on: the same photo already there is
+// replaced in place and never copied twice; a different photo stays.
+bool PhotoStore::chooseBackupName(Staged &s, int from)
+{
+    const Rule &rule = kindRule(m_options.kind);
+    const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
+    for (int n = from; n < kMaxNumber; ++n) {
+        const QString candidate = n == 0 ? s.m_result.name : FileOperation::numberedName(s.m_result.name, n);
+        QString found;
+        const Take take = Rule::meet(rule.backupExisting, n == 0, held(s.m_backupTemp, folder + candidate, &found));
+        if (take == Take::Next)
+            continue;
+        if (take != Take::Free && take != Take::SameAgain)
+            return false;  // no rule of the backup ends here
+        s.m_backupName = take == Take::Free ? candidate : QFileInfo(found).fileName();
+        s.m_backupNumber = n;
+        s.m_backupReplaces = take == Take::SameAgain;
         return true;
     }
     return false;
@@ -327,6 +406,8 @@ bool PhotoStore::syncReplacements(const Staged &s) const
     const QStringList thumbs = thumbFolders();
     for (int i = 0; i < s.m_thumbTemps.size(); ++i)
         files.append({s.m_thumbTemps.at(i), thumbs.at(i) + name});
+    if (!s.m_backupTemp.isEmpty())
+        files.append({s.m_backupTemp, m_options.tree.backupPath(OrderFolderTree::photos) + s.m_backupName});
     for (const auto &file : qAsConst(files)) {
         if (!file.first.isEmpty() && !PathUtil::findExisting(file.second).isEmpty()
             && !Platform::syncFile(file.first))
@@ -408,21 +489,25 @@ bool PhotoStore::placeServer(Staged &s)
     return true;
 }
 
-// The backup keeps every copy: a name already there gives "name(n).ext".
+// Places the backup copy under the name chosen for it. A different photo
+// that took that name meanwhile (another store, another program) stays: the
+// copy looks on from there, under the same rule.
 bool PhotoStore::placeBackup(Staged &s)
 {
     const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
-    for (int n = 0; n < 100000; ++n) {
-        const QString target = n == 0 ? folder + s.m_result.name
-                                      : FileOperation::numberedName(folder + s.m_result.name, n);
-        if (!PathUtil::findExisting(target).isEmpty())
-            continue;
-        if (Platform::renameNoReplace(s.m_backupTemp, target)) {
-            s.m_result.backupPath = target;
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString target = folder + s.m_backupName;
+        if (place(s.m_backupTemp, target, s.m_backupReplaces)) {
+            s.m_result.backupPath = PathUtil::findExisting(target);
             return true;
         }
-        if (!QFileInfo::exists(target))
-            return false;  // not a name taken meanwhile: the rename itself failed
+        // Not a name taken meanwhile: the rename itself failed.
+        if (s.m_backupReplaces || PathUtil::findExisting(target).isEmpty())
+            return false;
+        if (!chooseBackupName(s, s.m_backupNumber))
+            return false;
+        if (s.m_backupReplaces && !Platform::syncFile(s.m_backupTemp))
+            return false;
     }
     return false;
 }

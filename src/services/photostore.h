@@ -25,7 +25,9 @@
 //  - photos: a different photo already stored under the name, in any of its
 //    folders and whatever the letter case, is never replaced; the new one
 //    takes the next free "name(n).ext". The same photo again (a re-import) is
-//    replaced in place.
+//    replaced in place. The backup copy follows the same rule in the backup
+//    "照片/" (the same bytes as the unchanged photo are that photo again, a
+//    different photo there stays), so a re-import adds nothing anywhere.
 //  - finished photos and design images: a file stored before replaces the
 //    old one of its name (the user has agreed to overwrite them).
 //  - videos: a different clip of the name is never replaced, and the new one
@@ -109,6 +111,9 @@ public:
         QString m_reserved;       // the reservation key of the chosen name
         bool m_replaces = false;  // the chosen name holds an earlier file that goes
         bool m_alreadyThere = false; // the same clip is stored already: nothing to place
+        QString m_backupName;     // the backup copy's name (the photo's, or numbered)
+        int m_backupNumber = 0;   // its number, 0 for the photo's own name
+        bool m_backupReplaces = false; // the same photo is there already: replaced in place
         qint64 m_bytes = 0;       // counted against the free space until placed
     };
 
@@ -138,6 +143,7 @@ private:
     static const Rule &kindRule(int kind);
 
     bool chooseName(Staged &staged, const QString &wanted);
+    bool chooseBackupName(Staged &staged, int from);
     bool syncReplacements(const Staged &staged) const;
     bool placeBackup(Staged &staged);
     bool placeServer(Staged &staged);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
@@ -33,10 +34,27 @@ bool append(const QString &path, const QString &text)
     QFile file(PathUtil::normalize(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    QSet<QString> known;
+    for (const Pair &pair : parse(read(path)))
+        known.insert(pair.name + QLatin1Char('>') + pair.time);
+    // Piece by piece as parse() reads them; what is no record goes as it is.
+    QString fresh;
+    const QStringList pieces = text.split(QLatin1Char('|'));
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QString piece = i + 1 < pieces.size() ? pieces.at(i) + QLatin1Char('|') : pieces.at(i);
+        const QList<Pair> record = parse(pieces.at(i));
+        if (record.size() == 1) {
+            const QString key = record.first().name + QLatin1Char('>') + record.first().time;
+            if (known.contains(key))
+                continue;
+            known.insert(key);
+        }
+        fresh += piece;
+    }
     // The stream's default codec is the system's local one, which the
     // RAW download reads back with.
     QTextStream stream(&file);
-    stream << text;
+    stream << fresh;
     stream.flush();
     return stream.status() == QTextStream::Ok && file.flush() && file.error() == QFileDevice::NoError;
 }

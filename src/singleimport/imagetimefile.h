@@ -28,8 +28,9 @@ QString pathIn(const QString &orderFolder);
 // time is empty (no record for a photo whose time was not found).
 QString record(const QString &storedName, const QString &time);
 
-// Appends `text` to the file (created when missing). False when it cannot be
-// opened or written.
+// Appends `text` to the file (created when missing), less the records the
+// file or the text itself holds already: a photo imported again is recorded
+// once. False when it cannot be opened or written.
 bool append(const QString &path, const QString &text);
 
 // The whole file trimmed at both ends; empty when it is empty or missing.

@@ -17,8 +17,9 @@ QStringList tree(const QString &root);
 // deleted, as a photo held open by another program on Windows: the
 // append-only flag, which only root may set. False when that is not possible.
 bool setUndeletable(const QString &file, bool on);
-// Makes a folder that nothing may be written into, not even by root (the
-// immutable flag there, the permissions otherwise). False when not possible.
+// Makes a folder that nothing may be written into, or a file that may not be
+// changed, not even by root (the immutable flag there, the permissions
+// otherwise). False when not possible.
 bool setFolderReadOnly(const QString &folder, bool on);
 }
 

@@ -1,0 +1,216 @@
+// The launcher's N8 row as the user drives it: getn8set, the check which
+// stores' shares this computer reaches, the question about the others and
+// the sync dialog it opens, against the stand-in back end and shares in a
+// temporary folder.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "childwidget.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "n8syncbaseinfodialog.h"
+#include "n8synctest.h"
+#include "n8thread.h"
+#include "selecttool.h"
+#include "sharefolders.h"
+#include "testenv.h"
+#include "toplevel.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const auto store = &ShareFolders::store;
+const QString kIdle = QStringLiteral("同步全部员工/产品到N8");
+const QString kChecking = QStringLiteral("同步全部员工/产品到N8,解析数据中,请稍后...");
+const QString kNoStore = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
+
+BackendServer::Reply storesReply(const QJsonArray &stores)
+{
+    return BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}, {"stores", stores}});
+}
+
+QList<ShopInfo> twoShops()
+{
+    return {ShopInfo{QStringLiteral("一号店"), QStringLiteral("12")}, ShopInfo{QStringLiteral("二号店"), QStringLiteral("7")}};
+}
+} // namespace
+
+class TstN8SyncStart : public N8SyncTest
+{
+    Q_OBJECT
+
+    static QPushButton *syncButton(SelectTool *tool) { return child<QPushButton>(tool, "pb_syncton8"); }
+
+    // The launcher's N8 button pressed with the second shop chosen; waits for
+    // the getn8set request.
+    void pressSync(SelectTool *tool, int requests = 1)
+    {
+        child<QComboBox>(tool, "comboBox")->setCurrentIndex(1);
+        syncButton(tool)->click();
+        QVERIFY(m_backend->waitForRequests(QStringLiteral("getn8set"), requests));
+    }
+
+private slots:
+    // Some stores unreachable: the question names them; "确定同步" opens the
+    // dialog with the reachable stores and the shop chosen in the box,
+    // "取消" or closing the box opens nothing.
+    void launcherAsksAboutUnreachableStores_data()
+    {
+        QTest::addColumn<int>("answer");  // index of the chosen button, -1 for a closed box
+        QTest::newRow("确定同步") << 0;
+        QTest::newRow("取消") << 1;
+        QTest::newRow("box closed") << -1;
+    }
+    void launcherAsksAboutUnreachableStores()
+    {
+        QFETCH(int, answer);
+        const QJsonObject reachable = store(QStringLiteral("C"), newShare());
+        m_backend->server().setReply(QStringLiteral("getn8set"),
+                                     storesReply({store("A", missingShare()), store("B", ""), reachable}));
+        AppMessageBox::setResponder([answer](const AppMessageBox::Call &) {
+            AppMessageBox::Answer a;
+            a.customIndex = answer;
+            return a;
+        });
+        SelectTool tool(twoShops());
+        pressSync(&tool);
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+
+        const BackendServer::Request request = m_backend->lastRequest(QStringLiteral("getn8set"));
+        QCOMPARE(request.body, "token=" + g_token.toUtf8() + "&shopid=7&uid=u-3");
+        const AppMessageBox::Call question = AppMessageBox::lastCall();
+        QCOMPARE(question.text, QStringLiteral("A,B 的N8路径和本机不在同一局域网不能同步到N8"));
+        QVERIFY(question.title.isEmpty());
+        QVERIFY(!question.hasParent);
+        QCOMPARE(question.customButtons, (QStringList{"确定同步", "取消"}));
+        QCOMPARE(question.customRoles, (QList<QMessageBox::ButtonRole>{QMessageBox::YesRole, QMessageBox::NoRole}));
+        QCOMPARE(syncButton(&tool)->text(), kIdle);
+
+        auto *dialog = visibleTopLevel<N8SyncBaseInfoDialog>();
+        QCOMPARE(dialog != nullptr, answer == 0);
+        if (!dialog)
+            return;
+        QCOMPARE(dialog->stores, QJsonArray{reachable});
+        QCOMPARE(dialog->shopId, QStringLiteral("7"));
+        QVERIFY(dialog->isModal());
+        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(!dialog->parent());
+    }
+
+    // The request goes for the shop chosen when the button is pressed; the
+    // dialog gets the shop chosen when the check's result arrives.
+    void launcherDialogTakesShopChosenAtResult()
+    {
+        m_backend->server().setReply(QStringLiteral("getn8set"), storesReply({store("A", newShare())}).withDelay(300));
+        SelectTool tool(twoShops());
+        pressSync(&tool);
+        child<QComboBox>(&tool, "comboBox")->setCurrentIndex(0);
+        QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
+        QVERIFY(m_backend->lastRequest(QStringLiteral("getn8set")).body.contains("&shopid=7&"));
+        QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->shopId, QStringLiteral("12"));
+        // The finished check stays with the launcher until it goes.
+        QCOMPARE(tool.findChildren<N8thread *>().size(), 1);
+        QVERIFY(tool.findChild<N8thread *>()->isFinished());
+    }
+
+    // Every store reachable: no question; none reachable (or no stores at
+    // all): the notice and nothing opens. The button is idle again either way.
+    void launcherWithAllOrNoStoresReachable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("all reachable") << "all" << true;
+        QTest::newRow("none reachable") << "none" << false;
+        QTest::newRow("empty store list") << "empty" << false;
+        QTest::newRow("no store list") << "missing" << false;
+    }
+    void launcherWithAllOrNoStoresReachable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, opens);
+        const QJsonArray all{store("A", newShare()), store("B", newShare())};
+        const QMap<QString, BackendServer::Reply> replies{
+            {"all", storesReply(all)},
+            {"none", storesReply({store("A", missingShare()), store("B", 5)})},
+            {"empty", storesReply({})},
+            {"missing", BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}})}};
+        m_backend->server().setReply(QStringLiteral("getn8set"), replies.value(kind));
+        SelectTool tool(twoShops());
+        pressSync(&tool);
+        if (opens) {
+            QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
+            QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->stores, all);
+            QVERIFY(AppMessageBox::calls().isEmpty());
+        } else {
+            QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
+            QCOMPARE(AppMessageBox::lastCall().text, kNoStore);
+            QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
+        }
+        QCOMPARE(syncButton(&tool)->text(), kIdle);
+    }
+
+    // A refused getn8set reply ends the request: the button works again.
+    void launcherRefusedReplies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");  // null: no box
+        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n");
+        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("not JSON") << "html" << QString();
+        QTest::newRow("failing code") << "code 0" << QStringLiteral("分店不存在");
+        QTest::newRow("numeric code 1") << "numeric 1" << QStringLiteral("分店不存在");
+    }
+    void launcherRefusedReplies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        const QJsonObject stores{{"stores", QJsonArray{store("A", newShare())}}};
+        m_backend->server().setReply(QStringLiteral("getn8set"),
+                                     BackendFixture::refusal(kind, QStringLiteral("分店不存在"), stores));
+        SelectTool tool(twoShops());
+        pressSync(&tool);
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(syncButton(&tool)->text(), kIdle);
+        QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
+        pressSync(&tool, 2);
+    }
+
+    // One check at a time: a second press while the request is on its way or
+    // while the stores are checked sends nothing; closing the launcher during
+    // the check waits for the worker instead of destroying it while it runs.
+    void launcherOneCheckAtATime()
+    {
+        // Enough stores that the check outlasts the presses below: each
+        // missing share is looked for, ignoring case, in a large folder.
+        const QString large = newShare();
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(FileFixture::write(large + QStringLiteral("/f%1").arg(i)));
+        QJsonArray stores{store("A", newShare())};
+        for (int i = 0; i < 20000; ++i)
+            stores.append(store(QStringLiteral("S%1").arg(i), large + QStringLiteral("/gone%1").arg(i)));
+        m_backend->server().setReply(QStringLiteral("getn8set"), storesReply(stores).withDelay(200));
+        QPointer<SelectTool> tool = new SelectTool(twoShops());
+        pressSync(tool);
+        syncButton(tool)->click();
+        QTRY_COMPARE(syncButton(tool)->text(), kChecking);
+        syncButton(tool)->click();
+        QTest::qWait(100);
+        QCOMPARE(m_backend->server().requests(QStringLiteral("getn8set")).size(), 1);
+        QVERIFY(tool->findChild<N8thread *>());
+        QVERIFY(tool->findChild<N8thread *>()->isRunning());
+        delete tool;
+        QTest::qWait(100);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
+    }
+};
+
+QTEST_MAIN(TstN8SyncStart)
+#include "tst_n8syncstart.moc"
