@@ -252,6 +252,33 @@ private slots:
         delete a;
     }
 
+    // "重新导片" empties the view while its pictures are being read: no more
+    // of them are read, and the view stays empty.
+    void reImportStopsReading()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        ImportOrderModel *a = orderWith("reimport", 100, Qt::red, QSize(1600, 1200));
+        Window w;
+        w.add({a});
+        w.loader()->pool()->setMaxThreadCount(1);
+        w.clickRow(0);
+        QVERIFY(QTest::qWaitFor([&w] { return w.view()->count() == 100; }, 10000));
+        QVERIFY(w.loader()->isBusy());
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) {
+            AppMessageBox::Answer yes;
+            yes.button = QMessageBox::Yes;
+            return yes;
+        });
+        w.dlg->findChild<QPushButton *>(QStringLiteral("reImportBtn"))->click();
+        AppMessageBox::setResponder(nullptr);
+        QCOMPARE(w.view()->count(), 0);
+        QVERIFY(!w.loader()->isBusy());
+        QTest::qWait(50);
+        QCOMPARE(w.view()->count(), 0);
+        delete a;
+    }
+
     // Closing the window while its pictures are being read: the worker in
     // progress finishes, the queued ones are dropped, and nothing reaches
     // the window once it is gone.

@@ -890,7 +890,15 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 2);
 
     // Re-import asks first, naming the order; "否" (the default) changes
-    // nothing and tells the back end nothing.
+    // nothing and tells the back end nothing. The run's last report (the
+    // second order's end) may still be on its way when the run has ended.
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath"))) {
+            if (r.form.value("order_photo_id") == QLatin1String("id-B2") && r.form.value("importype") == QLatin1String("1"))
+                return true;
+        }
+        return false;
+    }, 5000));
     backend->clearRequests();
     w.clickRow(0);
     QVERIFY(w.button("reImportBtn")->isEnabled());

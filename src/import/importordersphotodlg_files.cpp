@@ -161,7 +161,6 @@ void importOrdersPhotoDlg::loadImportedImgs(QString orderPath)
     const QString source = QString::number(m_importType) + QLatin1Char(' ') + orderPath;
     if (source != m_importedSource) {
         m_importedSource = source;
-        m_importedLoader->cancel();
         m_importedImgLstWgt->clear();
         m_importedListing = {};
     }
@@ -176,7 +175,7 @@ void importOrdersPhotoDlg::showImportedImgs(const ImportedPhotos::Listing &listi
     if (listing == m_importedListing && m_importedImgLstWgt->count() == listing.paths.size())
         return;
     m_importedListing = listing;
-    m_importedImgLstWgt->clear();
+    m_importedImgLstWgt->clear();  // the earlier pictures stop here
     for (const QString &path : listing.paths) {
         auto *item = new QListWidgetItem(FileOperation::getFileName(path));
         item->setSizeHint(QSize(ImportedPhotos::kIconSize, 120));

@@ -306,6 +306,10 @@ void importOrdersPhotoDlg::initImportedImgPanel(QHBoxLayout *layout)
         if (item && !icon.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(icon)));
     });
+    // A view emptied (another order, a re-import, the order removed) reads
+    // nothing more of what it showed or was about to show.
+    connect(m_importedImgLstWgt->model(), &QAbstractItemModel::modelReset, m_importedLoader,
+            &ImportedPhotoLoader::cancel);
 
     m_importedImgMenu = new QMenu(m_importedImgLstWgt);
     auto *openAction = new QAction(QStringLiteral("打开照片目录"), this);
