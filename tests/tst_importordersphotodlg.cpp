@@ -7,6 +7,7 @@
 #include "filedialogs.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
@@ -82,6 +83,13 @@ struct Window
     T *find(const char *name) const { return dlg->findChild<T *>(QLatin1String(name)); }
     QTableWidget *table() const { return find<QTableWidget>("ordersTableWgt"); }
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
+    ImportedPhotoLoader *loader() const { return dlg->findChild<ImportedPhotoLoader *>(); }
+    QListWidget *importedView() const { return find<QListWidget>("importedImgLstWgt"); }
+    // The imported-photo view's names and pictures come from a worker.
+    bool importedViewLoaded() const
+    {
+        return QTest::qWaitFor([this] { return !loader()->isBusy(); }, 10000);
+    }
     void setType(int id) const { find<QAbstractButton>(QStringLiteral("typeRadio%1").arg(id).toLatin1())->click(); }
     void add(const QList<ImportOrderModel *> &orders) const
     {
@@ -645,7 +653,8 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     touch(folder + "成品缩略图100/.storing-00c0ffee00c0ffee.part", "half");
     w.add({a});
     w.clickRow(0);
-    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QListWidget *list = w.importedView();
+    QVERIFY(w.importedViewLoaded());
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
@@ -664,6 +673,7 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
         QVERIFY(QFile::exists(folder + sub + "b.jpg"));
     }
     QVERIFY(QFile::exists(folder + "照片/a.jpg"));
+    QVERIFY(w.importedViewLoaded());
     QCOMPARE(list->count(), 2);
 
     // Video types have no photo folders: a deletion touches nothing.
@@ -693,7 +703,8 @@ void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
     w.add({a});
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     w.clickRow(0);
-    auto *list = w.find<QListWidget>("importedImgLstWgt");
+    QVERIFY(w.importedViewLoaded());
+    QListWidget *list = w.importedView();
     QCOMPARE(list->count(), 1);
     QVERIFY(!list->item(0)->icon().isNull());
     delete a;
@@ -879,7 +890,15 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 2);
 
     // Re-import asks first, naming the order; "否" (the default) changes
-    // nothing and tells the back end nothing.
+    // nothing and tells the back end nothing. The run's last report (the
+    // second order's end) may still be on its way when the run has ended.
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath"))) {
+            if (r.form.value("order_photo_id") == QLatin1String("id-B2") && r.form.value("importype") == QLatin1String("1"))
+                return true;
+        }
+        return false;
+    }, 5000));
     backend->clearRequests();
     w.clickRow(0);
     QVERIFY(w.button("reImportBtn")->isEnabled());
@@ -1555,7 +1574,8 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QCOMPARE(w.status(0), QStringLiteral("已导入(5)"));
     QCOMPARE(w.find<QLabel>("orderPathLbl")->text(), a->getCurOrderPath());
     QCOMPARE(w.find<QLabel>("bakPathLbl")->text(), a->getCurOrderBakPath());
-    QCOMPARE(w.find<QListWidget>("importedImgLstWgt")->count(), 5);
+    QVERIFY(w.importedViewLoaded());
+    QCOMPARE(w.importedView()->count(), 5);
     QVERIFY(w.button("reImportBtn")->isEnabled());
     QCOMPARE(w.dlg->size(), QSize(1346, 718));
     delete a;

@@ -135,6 +135,14 @@ private slots:
             QVERIFY(writeFile(folder + name, "x"));
         QCOMPARE(highestNumber(folder), 41);
         QCOMPARE(countJpgFiles(folder), 3);
+        // One listing of the folder tells what the window shows of it.
+        QVERIFY(QDir().mkpath(folder + "sub.jpg"));
+        const KindFolderListing listing = listKindFolder(folder);
+        QCOMPARE(listing.jpgCount, 3);
+        QCOMPARE(listing.firstJpg, QStringLiteral("507K1023-hs-003.JPG"));
+        QCOMPARE(listing.files, (QSet<QString>{"507k1023-hs-041.jpg", "507k1023-hs-003.jpg", "507k1023-hs-040.jpg",
+                                               "note.txt"}));
+        QCOMPARE(listKindFolder(m_dir.filePath("missing")).jpgCount, 0);
         QCOMPARE(highestNumber(m_dir.filePath("missing")), 0);
         QVERIFY(writeFile(folder + "507K1023-hs-1000.jpg", "x"));
         QCOMPARE(highestNumber(folder), 1000);

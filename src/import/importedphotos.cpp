@@ -7,6 +7,7 @@
 #include "pathutil.h"
 #include "photostore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -22,25 +23,28 @@ QStringList typeFolders(int type)
 
 } // namespace
 
-QStringList thumbnails(const QString &orderFolder, int importType)
+Listing list(const QString &orderFolder, int importType)
 {
     if (orderFolder.isEmpty())
         return {};
     const int kind = importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
     QString folder = PathUtil::normalize(PathUtil::withSeparator(orderFolder) + OrderFolderTree::foldersOf(kind).thumb200);
     folder.chop(1);
-    QStringList paths;
+    Listing listing;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
         const QString path = folder + QLatin1Char('/') + entry.fileName();
-        if (!entry.isDir() && !PhotoStore::isTemporaryName(entry.fileName()) && FileOperation::isFileExist(path))
-            paths << path;
+        if (!entry.isDir() && !PhotoStore::isTemporaryName(entry.fileName()) && FileOperation::isFileExist(path)) {
+            listing.paths << path;
+            listing.versions << QString::number(entry.size()) + QLatin1Char(' ')
+                                        + QString::number(entry.lastModified().toMSecsSinceEpoch());
+        }
     }
-    return paths;
+    return listing;
 }
 
-QImage icon(const QString &thumbnail)
+QImage icon(const QString &thumbnail, int size)
 {
     QFile file(thumbnail);
     QImage image;
@@ -48,7 +52,7 @@ QImage icon(const QString &thumbnail)
         image.loadFromData(file.readAll());
     if (image.isNull())
         return image;
-    return ImageOperation::getSquareImage(image.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return ImageOperation::getSquareImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void remove(const QString &orderFolder, int importType, const QStringList &names)

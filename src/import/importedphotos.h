@@ -10,13 +10,29 @@
 // deleted with all their smaller copies.
 namespace ImportedPhotos {
 
+// The side of the view's square icons.
+constexpr int kIconSize = 100;
+
+// What the view lists of an order: the thumbnails, and for each its size and
+// modification time, so a listing of files written since differs.
+struct Listing
+{
+    QStringList paths;
+    QStringList versions;
+    bool operator==(const Listing &other) const { return paths == other.paths && versions == other.versions; }
+};
+
 // The 200-pixel thumbnail files of the import type (photos for the types
 // without thumbnails) in the order folder; none without an order folder.
-QStringList thumbnails(const QString &orderFolder, int importType);
+Listing list(const QString &orderFolder, int importType);
+inline QStringList thumbnails(const QString &orderFolder, int importType)
+{
+    return list(orderFolder, importType).paths;
+}
 
-// A photo's icon: its thumbnail within 100 x 100 on a white square; null
+// A photo's icon: its thumbnail within size x size on a white square; null
 // when it cannot be read.
-QImage icon(const QString &thumbnail);
+QImage icon(const QString &thumbnail, int size = kIconSize);
 
 // Removes the named photos of an image type with their three thumbnails.
 // Only plain file names are taken: nothing outside the order folder is ever

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "importedphotos.h"
 #include "importtype.h"
 
+class ImportedPhotoLoader;
 class ImportOrderModel;
 class ImportRun;
 class SearchOrderWindow;
@@ -104,6 +106,7 @@ private:
     void selImg(int row, ImportOrderModel *model);
 
     void loadImportedImgs(QString orderPath);
+    void showImportedImgs(const ImportedPhotos::Listing &listing);
     void delListFiles(const QStringList *names);
 
     // Whether the window may close; during a run it asks, and once the user
@@ -168,6 +171,11 @@ private:
     QLabel *m_importedImgTitle = nullptr;
     QListWidget *m_importedImgLstWgt = nullptr;
     QMenu *m_importedImgMenu = nullptr;
+    // The view's files and pictures, read off the window's thread; the
+    // folder and type last asked for, and the listing the view shows.
+    ImportedPhotoLoader *m_importedLoader = nullptr;
+    QString m_importedSource;
+    ImportedPhotos::Listing m_importedListing;
     ImportOrderModel *m_curOrder = nullptr;
     QList<ImportOrderModel *> m_orderList;
     QString m_lastSelectDir;

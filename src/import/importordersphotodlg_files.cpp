@@ -10,18 +10,16 @@
 #include "filedialogs.h"
 #include "formbody.h"
 #include "globals.h"
-#include "importedphotos.h"
+#include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importrun.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPixmap>
 #include <QTableWidget>
 
 namespace {
@@ -154,18 +152,37 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
 
 // --- Imported photos view --------------------------------------------------------
 
+// The folder is listed and its pictures read on a worker. Another order (or
+// type) empties the view at once, so nothing of the one before can be chosen
+// for deletion meanwhile; the same order keeps what it shows until the new
+// listing is in.
 void importOrdersPhotoDlg::loadImportedImgs(QString orderPath)
 {
-    m_importedImgLstWgt->clear();
-    for (const QString &path : ImportedPhotos::thumbnails(orderPath, m_importType)) {
+    const QString source = QString::number(m_importType) + QLatin1Char(' ') + orderPath;
+    if (source != m_importedSource) {
+        m_importedSource = source;
+        m_importedImgLstWgt->clear();
+        m_importedListing = {};
+    }
+    m_importedLoader->list(orderPath, m_importType);
+}
+
+// A listing that is what the view already shows (the same files, unchanged)
+// leaves the view and its pictures as they are: the end of a run asks again
+// for the order it has just shown.
+void importOrdersPhotoDlg::showImportedImgs(const ImportedPhotos::Listing &listing)
+{
+    if (listing == m_importedListing && m_importedImgLstWgt->count() == listing.paths.size())
+        return;
+    m_importedListing = listing;
+    m_importedImgLstWgt->clear();  // the earlier pictures stop here
+    for (const QString &path : listing.paths) {
         auto *item = new QListWidgetItem(FileOperation::getFileName(path));
-        item->setSizeHint(QSize(100, 120));
+        item->setSizeHint(QSize(ImportedPhotos::kIconSize, 120));
         item->setTextAlignment(Qt::AlignBottom);
-        const QImage icon = ImportedPhotos::icon(path);
-        if (!icon.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(icon)));
         m_importedImgLstWgt->addItem(item);
     }
+    m_importedLoader->load(listing.paths);
 }
 
 void importOrdersPhotoDlg::openImportedImgSlot()

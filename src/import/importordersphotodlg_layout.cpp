@@ -6,6 +6,7 @@
 #include "importordersphotodlg.h"
 
 #include "globals.h"
+#include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importordertable.h"
 #include "importrun.h"
@@ -20,10 +21,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -294,6 +297,19 @@ void importOrdersPhotoDlg::initImportedImgPanel(QHBoxLayout *layout)
     m_importedImgLstWgt->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(m_importedImgLstWgt);
     layout->addLayout(column, 3);
+
+    // The names and then the pictures come from a worker while the window goes on.
+    m_importedLoader = new ImportedPhotoLoader(this);
+    connect(m_importedLoader, &ImportedPhotoLoader::listed, this, &importOrdersPhotoDlg::showImportedImgs);
+    connect(m_importedLoader, &ImportedPhotoLoader::iconReady, this, [this](int index, const QImage &icon) {
+        QListWidgetItem *item = m_importedImgLstWgt->item(index);
+        if (item && !icon.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(icon)));
+    });
+    // A view emptied (another order, a re-import, the order removed) reads
+    // nothing more of what it showed or was about to show.
+    connect(m_importedImgLstWgt->model(), &QAbstractItemModel::modelReset, m_importedLoader,
+            &ImportedPhotoLoader::cancel);
 
     m_importedImgMenu = new QMenu(m_importedImgLstWgt);
     auto *openAction = new QAction(QStringLiteral("打开照片目录"), this);

@@ -31,6 +31,9 @@ class QStandardItemModel;
 namespace Ui {
 class ImportPhotoToServer;
 }
+namespace SingleImportNames {
+struct KindFolderListing;
+}
 
 // The single-order import: the photos, finished photos or design images of
 // one order go into its folder on the server (and, for photos, the backup),
@@ -170,6 +173,9 @@ private:
     // with one separator; empty stays empty.
     static QString asFolder(const QString &path);
     void setKindControls();
+    // The steps of the same names on a listing of the kind folder already made.
+    void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);
+    void refreshOrderPhotos(QString path, const SingleImportNames::KindFolderListing *photos);
     void restoreRunControls();
     void startIconWorkers(const QStringList &files);
     void finishRun();

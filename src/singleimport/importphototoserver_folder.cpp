@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSet>
 #include <QStandardItemModel>
 
 void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
@@ -160,8 +159,13 @@ void ImportPhotoToServer::onIsPathExist(bool exist)
 {
     qDebug() << "onIsPathExist" << (exist ? "true" : "false");
     if (exist) {
-        writeOrderAppendPath();
-        refreshOrderPhotos(orderPath);
+        // One listing of the kind folder gives the append name, the photos
+        // the icons stand for and the count.
+        const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
+        const SingleImportNames::KindFolderListing photos =
+                SingleImportNames::listKindFolder(PathUtil::withSeparator(orderPath) + k.folder);
+        writeOrderAppendPath(photos);
+        refreshOrderPhotos(orderPath, &photos);
         refreshBtn(true);
     } else {
         refreshBtn(false);
@@ -171,24 +175,34 @@ void ImportPhotoToServer::onIsPathExist(bool exist)
 
 void ImportPhotoToServer::writeOrderAppendPath()
 {
+    const QString kindFolder = orderPath + (m_kind.isValid() ? m_kind : SingleImportKind::of(2)).folder;
+    writeOrderAppendPath(SingleImportNames::listKindFolder(kindFolder));
+}
+
+void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos)
+{
     ui->lineEdit_folderAppendName->setReadOnly(true);
     ui->lineEdit_picAppendName->setReadOnly(true);
     QString appendName;
     if (SingleImportNames::folderAppendName(orderPath, m_order.serviceTimes, &appendName))
         ui->lineEdit_folderAppendName->setText(appendName);
-    const QString kindFolder = orderPath + (m_kind.isValid() ? m_kind : SingleImportKind::of(2)).folder;
-    const QStringList photos = SingleImportNames::jpgNames(kindFolder);
-    if (photos.isEmpty())
+    if (photos.firstJpg.isEmpty())
         return;
-    qDebug() << "photoName" << photos.first();
-    qDebug() << "sepratePhotoName" << photos.first().split(QLatin1Char('-'));
-    if (SingleImportNames::photoAppendName(photos.first(), &appendName))
+    qDebug() << "photoName" << photos.firstJpg;
+    qDebug() << "sepratePhotoName" << photos.firstJpg.split(QLatin1Char('-'));
+    if (SingleImportNames::photoAppendName(photos.firstJpg, &appendName))
         ui->lineEdit_picAppendName->setText(appendName);
 }
 
-// Lists the icons of the photos of the chosen kind that lie in the order
-// folder; an order without a folder lists nothing.
 void ImportPhotoToServer::refreshOrderPhotos(QString path)
+{
+    refreshOrderPhotos(std::move(path), nullptr);
+}
+
+// Lists the icons of the photos of the chosen kind that lie in the order
+// folder; an order without a folder lists nothing. The kind folder is listed
+// here unless `photos` already holds its listing.
+void ImportPhotoToServer::refreshOrderPhotos(QString path, const SingleImportNames::KindFolderListing *photos)
 {
     const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
     const QString caption = m_kind.isValid() ? k.caption : QString();
@@ -208,17 +222,18 @@ void ImportPhotoToServer::refreshOrderPhotos(QString path)
         return;
     }
     // The kind folder is read once, not asked about every icon.
-    QSet<QString> photos;
-    for (const QString &name : QDir(PathUtil::normalize(kindFolder)).entryList(QDir::Files))
-        photos.insert(name.toLower());
+    SingleImportNames::KindFolderListing listed;
+    if (!photos)
+        listed = SingleImportNames::listKindFolder(kindFolder);
+    const SingleImportNames::KindFolderListing &kindFiles = photos ? *photos : listed;
     QStringList files;
     for (const QString &name :
          icons.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        if (photos.contains(name.toLower()))
+        if (kindFiles.files.contains(name.toLower()))
             files << iconFolder + QLatin1Char('/') + name;
     }
     loadThumbnails(files);
-    orderPhotoCount = countJpgFiles(kindFolder);
+    orderPhotoCount = kindFiles.jpgCount;
     ui->label_4->setText(caption + QStringLiteral("（") + QString::number(orderPhotoCount) + QStringLiteral("张)"));
 }
 

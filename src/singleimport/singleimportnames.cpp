@@ -53,12 +53,23 @@ int countJpgFiles(const QString &folder)
     return jpgFilesAnyCase(folder).size();
 }
 
-QStringList jpgNames(const QString &folder)
+KindFolderListing listKindFolder(const QString &folder)
 {
-    QStringList names = jpgFilesAnyCase(folder);
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return names;
+    KindFolderListing listing;
+    if (folder.isEmpty())
+        return listing;
+    const QStringList names =
+            QDir(PathUtil::normalize(folder)).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    listing.files.reserve(names.size());
+    for (const QString &name : names) {
+        listing.files.insert(name.toLower());
+        if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+            continue;
+        ++listing.jpgCount;
+        if (listing.firstJpg.isEmpty() || name.compare(listing.firstJpg, Qt::CaseInsensitive) < 0)
+            listing.firstJpg = name;
+    }
+    return listing;
 }
 
 QString runningNumber(int n)

@@ -2,6 +2,7 @@
 #define SINGLEIMPORTNAMES_H
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 
@@ -29,8 +30,15 @@ int photoNumber(const QFileInfo &file);
 int highestNumber(const QString &folder);
 // "*.jpg" entries of a folder in any letter case, hidden ones not listed.
 int countJpgFiles(const QString &folder);
-// Those entries in name order, letter case ignored.
-QStringList jpgNames(const QString &folder);
+
+// What one listing of a kind folder tells (hidden files not listed).
+struct KindFolderListing
+{
+    QSet<QString> files;  // the names of its files, in lower case
+    int jpgCount = 0;     // its "*.jpg" files, any letter case
+    QString firstJpg;     // the first of those in name order, letter case ignored
+};
+KindFolderListing listKindFolder(const QString &folder);
 
 // "00" + n below 10, "0" + n below 100, n from 100 on.
 QString runningNumber(int n);

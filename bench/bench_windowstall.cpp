@@ -1,0 +1,328 @@
+// Measures how long the window's thread stops answering while the import
+// windows fill their photo views: a precise 5 ms timer runs on the GUI thread
+// and the largest gap between two of its ticks is the longest the window was
+// frozen. The windows are the real ones, offscreen, against the stand-in back
+// end:
+//  - a batch import of P generated 640 x 480 photos into one order through
+//    the batch import window, from the press of "批量导片" until the run has
+//    ended and the imported-photo view shows every picture;
+//  - the single-order import window looking up an order folder of N photos,
+//    from the lookup its construction posts until the last icon of its list
+//    has come.
+// The peer, measured in the same run, is the same timer's largest gap while
+// the GUI thread has nothing to do; the ratio is stall / idle. Beside the gap
+// it prints the most processor time the GUI thread used between two ticks:
+// on a busy machine the gap also holds the time the thread waited for a
+// processor, the processor time only the window's own work. It also times
+// reading the order's P icons one after the other on one thread, which is
+// what the batch view once did on the window's thread, twice, at the run's end.
+//
+//   bench_windowstall [P] [N] [--runs R]      (default 600 2000, 3 runs each)
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "benchcommon.h"
+#include "globals.h"
+#include "importedphotos.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "importphototoserver.h"
+#include "testenv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <time.h>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The largest gap between the ticks of a precise 5 ms timer on the GUI
+// thread, and the most processor time that thread used between two ticks:
+// on a busy machine the gap also holds the time the thread waited for a
+// processor, the processor time only its own work.
+class StallProbe
+{
+public:
+    struct Result
+    {
+        double gapMs = 0;
+        double busyMs = 0;
+    };
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_largest = m_busiest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_lastCpu = threadCpu();
+        m_timer.start();
+    }
+    // A stall still going on when it stops counts too.
+    Result stop()
+    {
+        tick();
+        m_timer.stop();
+        return {m_largest / 1e6, m_busiest / 1e6};
+    }
+
+private:
+    static qint64 threadCpu()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpu();
+        m_largest = std::max(m_largest, now - m_last);
+        m_busiest = std::max(m_busiest, cpu - m_lastCpu);
+        m_last = now;
+        m_lastCpu = cpu;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_largest = 0;
+    qint64 m_busiest = 0;
+};
+
+// Runs the event loop until `done` holds (asked every 20 ms); false after `seconds`.
+bool waitUntil(const std::function<bool()> &done, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done() || clock.elapsed() > seconds * 1000)
+            loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    return done();
+}
+
+bool allIcons(const QListWidget *list, int expected)
+{
+    if (!list || list->count() != expected)
+        return false;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->icon().isNull())
+            return false;
+    }
+    return true;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+StallProbe::Result idle(int ms)
+{
+    StallProbe probe;
+    probe.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return probe.stop();
+}
+
+ImportOrderModel *makeOrder(const QString &server, const QString &backup)
+{
+    const QJsonObject picpathnew{{"picpath", server}, {"bakpicpath", backup}, {"homepicpath", QString()},
+                                 {"n8path", QString()}};
+    const QJsonObject order{{"order_photo_id", "id-A1"},   {"orderpayforkey", "A1"},
+                            {"servicetimes", "1"},         {"wname", QStringLiteral("李")},
+                            {"storesname", QStringLiteral("一店")}, {"phototype", QStringLiteral("写真")},
+                            {"shotdate", "2023-05-21"},    {"orderpath", QString()},
+                            {"orderbakpicpath", QString()}, {"picpathnew", picpathnew}};
+    return new ImportOrderModel(order);
+}
+
+// One batch import of `photos` into a fresh order; a gap of -1 when the run
+// failed. `orderFolder` receives the order's server folder.
+StallProbe::Result batchImport(const QString &base, const QStringList &photos, QString *orderFolder)
+{
+    const QString server = base + QStringLiteral("/server/"), backup = base + QStringLiteral("/backup/");
+    QDir(server).removeRecursively();
+    QDir(backup).removeRecursively();
+    QDir().mkpath(server);
+    QDir().mkpath(backup);
+    ImportOrderModel *order = makeOrder(server, backup);
+    QPointer<importOrdersPhotoDlg> dlg(new importOrdersPhotoDlg(nullptr));
+    dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg->resize(1400, 900);
+    dlg->show();
+    dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+    QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {order}));
+    order->setFileList0(photos);
+    emit dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
+    auto *list = dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt"));
+    waitUntil([] { return false; }, 0);  // the window is laid out and painted
+
+    StallProbe probe;
+    probe.start();
+    dlg->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+    const bool done = waitUntil([&] { return !dlg->isRunning() && allIcons(list, photos.size()); }, 600);
+    const StallProbe::Result stall = probe.stop();
+    *orderFolder = order->getCurOrderPath();
+    delete dlg;
+    delete order;
+    return done ? stall : StallProbe::Result{-1, -1};
+}
+
+// The single-order import window on an order folder of `count` finished
+// photos; a gap of -1 when the list did not fill.
+StallProbe::Result singleImport(int count)
+{
+    // The window posts its lookup as it is made; the answer is handled once
+    // the probe runs.
+    auto *window = new ImportPhotoToServer;
+    window->show();
+    StallProbe probe;
+    probe.start();
+    const bool done = waitUntil(
+            [&] { return !window->loadingLabel->isVisible() && allIcons(window->photoList, count); }, 600);
+    const StallProbe::Result stall = probe.stop();
+    delete window;
+    return done ? stall : StallProbe::Result{-1, -1};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    silenceDebugOutput();
+    TestEnv::init();
+    int photos = 600, icons = 2000, runs = 3;
+    QList<int> counts;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+            runs = qMax(1, args.at(++i).toInt());
+        else if (args.at(i).toInt() > 0)
+            counts << args.at(i).toInt();
+    }
+    if (counts.size() > 0)
+        photos = counts.at(0);
+    if (counts.size() > 1)
+        icons = counts.at(1);
+
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    g_superId = QStringLiteral("S1");
+    g_eid = QStringLiteral("E1");
+    g_shopId = QStringLiteral("P1");
+    g_uid = QStringLiteral("U1");
+    BackendFixture backend;
+    const BackendServer::Reply accepted = BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
+    backend->setReply(QStringLiteral("updatepicpath"), accepted);
+
+    // The camera card: a few distinct pictures, each photo a copy of one.
+    QVector<QByteArray> pictures;
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        pictures << jpeg(naturalPhoto(QSize(640, 480), seed));
+    QStringList card;
+    for (int i = 0; i < photos; ++i) {
+        card << dir.filePath(QStringLiteral("card/IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0')));
+        if (!writeFile(card.last(), pictures.at(i % pictures.size()))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(card.last()));
+            return 1;
+        }
+    }
+
+    // The single-order import's order: finished photos with their 1000- and
+    // 200-pixel thumbnails (the small one is what its icons are read from).
+    const QString single = dir.filePath(QStringLiteral("single/"));
+    const QByteArray small = jpeg(naturalPhoto(QSize(200, 133), 3));
+    for (int n = 0; n < icons; ++n) {
+        const QString name = QStringLiteral("507K1023-%1.jpg").arg(n + 1, 3, 10, QLatin1Char('0'));
+        for (const char *folder : {"成品/", "成品缩略图/", "成品缩略图100/"}) {
+            if (!writeFile(single + QString::fromUtf8(folder) + name, small))
+                return 1;
+        }
+    }
+    g_orderPhotoId = QStringLiteral("880001");
+    g_orderPayForKey = QStringLiteral("K1023");
+    g_serviceTimes = QStringLiteral("2");
+    g_shotDate = QStringLiteral("2023-05-07");
+    backend->setReply(QStringLiteral("get_order_path"),
+                      BackendServer::Reply::json({{"code", "1"},
+                                                  {"data", QJsonObject{{"orderpath", single},
+                                                                       {"orderbakpicpath", dir.filePath("bak/")}}}}));
+
+    std::printf("the GUI thread under a precise 5 ms timer: largest gap between two ticks, and the most\n"
+                "processor time the thread used between two ticks; medians of %d runs\n", runs);
+    std::printf("%-44s %10s %8s %10s\n", "while", "gap ms", "/ idle", "busy ms");
+    QVector<double> gaps[3], busy[3], sync;
+    for (int r = 0; r < runs; ++r) {
+        QString orderFolder;
+        const StallProbe::Result results[] = {idle(1000), batchImport(dir.path(), card, &orderFolder),
+                                              singleImport(icons)};
+        for (int c = 0; c < 3; ++c) {
+            if (results[c].gapMs < 0) {
+                std::fprintf(stderr, "%s did not end\n", c == 1 ? "the batch import" : "the single-order listing");
+                return 1;
+            }
+            gaps[c] << results[c].gapMs;
+            busy[c] << results[c].busyMs;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString &path : ImportedPhotos::thumbnails(orderFolder, ImportPhoto))
+            ImportedPhotos::icon(path);
+        sync << clock.nsecsElapsed() / 1e6;
+    }
+    const QString cases[] = {QStringLiteral("idle (the peer)"),
+                             QStringLiteral("batch import of %1 photos into one order").arg(photos),
+                             QStringLiteral("single-order import listing %1 photos").arg(icons)};
+    const double idleGap = median(gaps[0]);
+    for (int c = 0; c < 3; ++c)
+        std::printf("%-44s %10.1f %8.2f %10.1f\n", qPrintable(cases[c]), median(gaps[c]), median(gaps[c]) / idleGap,
+                    median(busy[c]));
+    std::printf("reading the order's %d icons one after the other on one thread: %.1f ms\n", photos, median(sync));
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "importedphotoloader.h"
+
+#include "platform.h"
+
+#include <QRunnable>
+
+namespace {
+// A listing goes before the pictures still queued.
+const int kListingPriority = 1;
+} // namespace
+
+ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize) : QObject(parent), m_iconSize(iconSize)
+{
+    // Half the cores: the window's own thread keeps room to answer.
+    m_pool.setMaxThreadCount(qMax(1, Platform::usableCores() / 2));
+}
+
+ImportedPhotoLoader::~ImportedPhotoLoader()
+{
+    cancel();
+    m_pool.waitForDone();
+}
+
+void ImportedPhotoLoader::list(const QString &orderFolder, int importType)
+{
+    const int generation = ++*m_wantedListing;
+    m_listing = true;
+    std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
+    m_pool.start(QRunnable::create([this, wanted, generation, orderFolder, importType] {
+        if (*wanted != generation)
+            return;
+        const ImportedPhotos::Listing listing = ImportedPhotos::list(orderFolder, importType);
+        // Posted to the loader, which outlives its workers.
+        QMetaObject::invokeMethod(
+                this, [this, generation, listing] { deliverListing(generation, listing); }, Qt::QueuedConnection);
+    }),
+                 kListingPriority);
+}
+
+void ImportedPhotoLoader::load(const QStringList &thumbnails)
+{
+    const int generation = ++*m_wantedLoad;
+    ++m_loads;
+    m_pending = thumbnails.size();
+    const int size = m_iconSize;
+    std::shared_ptr<const std::atomic<int>> wanted = m_wantedLoad;
+    for (int i = 0; i < thumbnails.size(); ++i) {
+        const QString path = thumbnails.at(i);
+        m_pool.start(QRunnable::create([this, wanted, generation, i, path, size] {
+            if (*wanted != generation)
+                return;
+            // Opaque in the screen's own format, the window takes it as it is.
+            const QImage icon = ImportedPhotos::icon(path, size).convertToFormat(QImage::Format_RGB32);
+            QMetaObject::invokeMethod(
+                    this, [this, generation, i, icon] { deliverIcon(generation, i, icon); }, Qt::QueuedConnection);
+        }));
+    }
+}
+
+void ImportedPhotoLoader::cancel()
+{
+    ++*m_wantedListing;
+    ++*m_wantedLoad;
+    m_pool.clear();
+    m_listing = false;
+    m_pending = 0;
+}
+
+void ImportedPhotoLoader::deliverListing(int generation, const ImportedPhotos::Listing &listing)
+{
+    if (generation != *m_wantedListing)
+        return;
+    m_listing = false;
+    emit listed(listing);
+}
+
+void ImportedPhotoLoader::deliverIcon(int generation, int index, const QImage &icon)
+{
+    if (generation != *m_wantedLoad)
+        return;
+    --m_pending;
+    emit iconReady(index, icon);
+}

@@ -1,0 +1,65 @@
+#ifndef IMPORTEDPHOTOLOADER_H
+#define IMPORTEDPHOTOLOADER_H
+
+#include "importedphotos.h"
+
+#include <QImage>
+#include <QObject>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+// The imported-photo view's files and pictures, read off the window's
+// thread. A worker gets a copy of what it needs (the order folder and type
+// to list, or one thumbnail's path and the icon size) and its answer comes
+// back queued to the thread the loader lives on: the listing in one piece,
+// the pictures one by one as QImages ready for the screen.
+//
+// Only the latest listing answers, and a new load supersedes the pictures
+// of the one before: its workers that have not started skip their picture,
+// and pictures of it still on their way are dropped. The loader waits for
+// its running workers when it goes, so none ever reaches a loader (or a
+// window) that is gone.
+class ImportedPhotoLoader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ImportedPhotoLoader(QObject *parent = nullptr, int iconSize = ImportedPhotos::kIconSize);
+    ~ImportedPhotoLoader() override;
+
+    // Lists the thumbnails of an order folder and type (ImportedPhotos::list).
+    void list(const QString &orderFolder, int importType);
+    // Reads the icons of `thumbnails`, in their order.
+    void load(const QStringList &thumbnails);
+    // Nothing more of the listings and loads asked so far arrives.
+    void cancel();
+
+    // A listing or pictures are still to come.
+    bool isBusy() const { return m_listing || m_pending > 0; }
+    // Loads started so far.
+    int loads() const { return m_loads; }
+    QThreadPool *pool() { return &m_pool; }
+
+signals:
+    void listed(const ImportedPhotos::Listing &listing);
+    // Picture `index` of the latest load; null for a file that is no
+    // readable picture.
+    void iconReady(int index, const QImage &icon);
+
+private:
+    void deliverListing(int generation, const ImportedPhotos::Listing &listing);
+    void deliverIcon(int generation, int index, const QImage &icon);
+
+    const int m_iconSize;
+    QThreadPool m_pool;
+    // The listing and the load whose answers are wanted; workers read them
+    // before they start.
+    std::shared_ptr<std::atomic<int>> m_wantedListing = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> m_wantedLoad = std::make_shared<std::atomic<int>>(0);
+    bool m_listing = false;
+    int m_pending = 0;
+    int m_loads = 0;
+};
+
+#endif // IMPORTEDPHOTOLOADER_H

@@ -1,0 +1,307 @@
+// The batch import window's imported-photo view while its names and
+// pictures come from a worker: they arrive, a newer selection supersedes an
+// older one, an unchanged folder is not read again (the end of a run asks
+// twice), and the window may close while pictures are being read.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "importedphotoloader.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "jpegfixture.h"
+#include "testenv.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+ImportOrderModel *makeOrder(const QString &key, const QString &server, const QString &orderPath)
+{
+    const QJsonObject picpathnew{{"picpath", server}, {"bakpicpath", server + "bak/"}, {"homepicpath", QString()},
+                                 {"n8path", QString()}};
+    return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
+                                            {"orderpayforkey", key},
+                                            {"servicetimes", "1"},
+                                            {"wname", QStringLiteral("李")},
+                                            {"storesname", QStringLiteral("一店")},
+                                            {"phototype", QStringLiteral("写真")},
+                                            {"shotdate", "2023-05-21"},
+                                            {"orderpath", orderPath},
+                                            {"orderbakpicpath", QString()},
+                                            {"picpathnew", picpathnew}});
+}
+
+// `count` finished photos of one colour with their thumbnails in `folder`,
+// each picture of the given size.
+void fillOrder(const QString &folder, int count, const QColor &colour, const QSize &size = QSize(60, 40))
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QByteArray jpeg = JpegFixture::encode(picture);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
+            QVERIFY(FileFixture::write(folder + sub + name, jpeg));
+    }
+}
+
+// The colour in the middle of an item's icon.
+QColor iconColour(const QListWidgetItem *item)
+{
+    const QImage icon = item->icon().pixmap(100, 100).toImage();
+    return icon.isNull() ? QColor() : QColor(icon.pixel(icon.width() / 2, icon.height() / 2));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+}
+
+struct Window
+{
+    QPointer<importOrdersPhotoDlg> dlg;
+
+    Window() : dlg(new importOrdersPhotoDlg(nullptr)) { dlg->resize(1400, 900); }
+    ~Window() { delete dlg; }
+
+    ImportedPhotoLoader *loader() const { return dlg->findChild<ImportedPhotoLoader *>(); }
+    QListWidget *view() const { return dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt")); }
+    QTableWidget *table() const { return dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt")); }
+    void add(const QList<ImportOrderModel *> &orders) const
+    {
+        QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+    }
+    void clickRow(int row) const { emit table()->cellClicked(row, 0); }
+    bool loaded() const
+    {
+        return QTest::qWaitFor([this] { return !loader()->isBusy(); }, 10000);
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int i = 0; i < view()->count(); ++i)
+            out << view()->item(i)->text();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestImportedPhotoView : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // The order A1 of a test case, its folder holding `count` photos of one colour.
+    ImportOrderModel *orderWith(const QString &testCase, int count, const QColor &colour,
+                                const QSize &size = QSize(60, 40))
+    {
+        const QString folder = m_dir.filePath(testCase + "/A1-1/");
+        fillOrder(folder, count, colour, size);
+        return makeOrder("A1", m_dir.filePath(testCase + "/"), folder);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+        g_superId = QStringLiteral("S1");
+        g_eid = QStringLiteral("E1");
+        g_shopId = QStringLiteral("P1");
+        g_uid = QStringLiteral("U1");
+    }
+
+    // The names come first, then every picture, each on its own row.
+    void picturesArrive()
+    {
+        ImportOrderModel *a = orderWith("arrive", 12, Qt::red);
+        Window w;
+        w.add({a});
+        QSignalSpy icons(w.loader(), &ImportedPhotoLoader::iconReady);
+        w.clickRow(0);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.view()->count(), 12);
+        QCOMPARE(w.view()->item(11)->text(), QStringLiteral("p011.jpg"));
+        QCOMPARE(icons.count(), 12);
+        for (int i = 0; i < w.view()->count(); ++i) {
+            QVERIFY2(near(iconColour(w.view()->item(i)), Qt::red), qPrintable(w.view()->item(i)->text()));
+            QCOMPARE(w.view()->item(i)->sizeHint(), QSize(100, 120));
+        }
+        delete a;
+    }
+
+    // Another order chosen while the first one's pictures are being read:
+    // the view shows the second order only, and none of the first one's
+    // pictures reaches it, not even those read meanwhile.
+    void secondSelectionSupersedesFirst()
+    {
+        const QString first = m_dir.filePath("supersede/A1-1/");
+        const QString second = m_dir.filePath("supersede/B2-1/");
+        fillOrder(first, 40, Qt::red);
+        fillOrder(second, 3, Qt::blue);
+        ImportOrderModel *a = makeOrder("A1", m_dir.filePath("supersede/"), first);
+        ImportOrderModel *b = makeOrder("B2", m_dir.filePath("supersede/"), second);
+        Window w;
+        w.add({a, b});
+        ImportedPhotoLoader *loader = w.loader();
+        loader->pool()->setMaxThreadCount(1);
+
+        // The first order's names are in and its pictures on their way; some
+        // are read and posted while the window is busy, then the other order
+        // is chosen before the window takes them in.
+        w.clickRow(0);
+        QTRY_COMPARE(w.view()->count(), 40);
+        QThread::msleep(30);
+        QSignalSpy icons(loader, &ImportedPhotoLoader::iconReady);
+        w.clickRow(1);
+        QCOMPARE(w.view()->count(), 0);  // nothing of the first order can be chosen meanwhile
+        QVERIFY(w.loaded());
+        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QCOMPARE(icons.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(near(iconColour(w.view()->item(i)), Qt::blue));
+        QTest::qWait(50);
+        QCOMPARE(icons.count(), 3);
+        qDeleteAll(QList<ImportOrderModel *>{a, b});
+    }
+
+    // The same order asked again reads nothing again while its files are
+    // unchanged; a thumbnail written anew is read again, with the others.
+    void unchangedFolderIsNotReadAgain()
+    {
+        ImportOrderModel *a = orderWith("again", 4, Qt::red);
+        Window w;
+        w.add({a});
+        w.clickRow(0);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.loader()->loads(), 1);
+        w.view()->item(1)->setSelected(true);
+        w.clickRow(0);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.loader()->loads(), 1);
+        QVERIFY(w.view()->item(1)->isSelected());
+
+        QImage green(80, 40, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(JpegFixture::writeImage(a->getCurOrderPath() + "成品缩略图100/p002.jpg", green));
+        w.clickRow(0);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.loader()->loads(), 2);
+        QCOMPARE(w.view()->count(), 4);
+        QVERIFY(near(iconColour(w.view()->item(2)), Qt::green));
+        QVERIFY(near(iconColour(w.view()->item(3)), Qt::red));
+        delete a;
+    }
+
+    // At the end of a run the order is shown again twice, once when it is
+    // imported and once when the run ends, after the box that says so: its
+    // new photos are read once.
+    void runEndReadsThePhotosOnce()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        const QString server = m_dir.filePath("run/server/");
+        QVERIFY(QDir().mkpath(server) && QDir().mkpath(server + "bak/"));
+        QStringList photos;
+        for (int i = 0; i < 3; ++i) {
+            photos << m_dir.filePath(QStringLiteral("run/card/IMG_%1.jpg").arg(i));
+            QVERIFY(QDir().mkpath(m_dir.filePath("run/card")));
+            QVERIFY(JpegFixture::write(photos.last(), QSize(64, 48)));
+        }
+        ImportOrderModel *a = makeOrder("A1", server, QString());
+        Window w;
+        w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+        w.add({a});
+        a->setFileList0(photos);
+        w.clickRow(0);
+        QVERIFY(w.loaded());
+        const int loads = w.loader()->loads();
+        // The user reads the closing box while the pictures come in.
+        ImportedPhotoLoader *loader = w.loader();
+        QStringList boxes;
+        bool picturesInMeanwhile = false;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            boxes << call.title;
+            picturesInMeanwhile = QTest::qWaitFor([&] { return !loader->isBusy(); }, 10000);
+            AppMessageBox::Answer ok;
+            ok.button = QMessageBox::Ok;
+            return ok;
+        });
+        w.dlg->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
+        AppMessageBox::setResponder(nullptr);
+        QCOMPARE(boxes, QStringList{QStringLiteral("导入完成")});
+        QVERIFY(picturesInMeanwhile);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.view()->count(), 3);
+        QCOMPARE(w.loader()->loads(), loads + 1);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!w.view()->item(i)->icon().isNull());
+        delete a;
+    }
+
+    // "重新导片" empties the view while its pictures are being read: no more
+    // of them are read, and the view stays empty.
+    void reImportStopsReading()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        ImportOrderModel *a = orderWith("reimport", 100, Qt::red, QSize(1600, 1200));
+        Window w;
+        w.add({a});
+        w.loader()->pool()->setMaxThreadCount(1);
+        w.clickRow(0);
+        QVERIFY(QTest::qWaitFor([&w] { return w.view()->count() == 100; }, 10000));
+        QVERIFY(w.loader()->isBusy());
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) {
+            AppMessageBox::Answer yes;
+            yes.button = QMessageBox::Yes;
+            return yes;
+        });
+        w.dlg->findChild<QPushButton *>(QStringLiteral("reImportBtn"))->click();
+        AppMessageBox::setResponder(nullptr);
+        QCOMPARE(w.view()->count(), 0);
+        QVERIFY(!w.loader()->isBusy());
+        QTest::qWait(50);
+        QCOMPARE(w.view()->count(), 0);
+        delete a;
+    }
+
+    // Closing the window while its pictures are being read: the worker in
+    // progress finishes, the queued ones are dropped, and nothing reaches
+    // the window once it is gone.
+    void closingWhileLoading()
+    {
+        ImportOrderModel *a = orderWith("closing", 100, Qt::red, QSize(1600, 1200));  // read one by one, they take a while
+        auto *dlg = new importOrdersPhotoDlg(nullptr);  // deletes itself when closed
+        QPointer<importOrdersPhotoDlg> guard(dlg);
+        QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {a})));
+        auto *loader = dlg->findChild<ImportedPhotoLoader *>();
+        loader->pool()->setMaxThreadCount(1);
+        dlg->show();
+        emit dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
+        auto *view = dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt"));
+        QVERIFY(QTest::qWaitFor([view] { return view->count() == 100; }, 10000));
+        QVERIFY(loader->isBusy());
+        QVERIFY(dlg->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        QTest::qWait(100);  // any picture still posted would land now
+        delete a;
+    }
+};
+
+QTEST_MAIN(TestImportedPhotoView)
+#include "tst_importedphotoview.moc"
