@@ -14,6 +14,7 @@
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "samplejpeg.h"
+#include "singleimportfixture.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -33,84 +34,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using namespace SingleImportFixture;
 
-BackendServer::Reply orderPathReply(const QString &path, const QString &bakPath)
-{
-    QJsonObject data{{"orderpath", path}, {"orderbakpicpath", bakPath}};
-    return BackendServer::Reply::json({{"code", "1"}, {"data", data}});
-}
-
-BackendServer::Reply accepted()
-{
-    return BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
-}
-
-QByteArray cameraPhoto(int orientation, int second)
-{
-    QImage picture = JpegFixture::pattern(QSize(320, 240));
-    if (orientation == 6)
-        picture = picture.transformed(QTransform().rotate(-90));
-    return SampleJpeg::encode(picture, orientation, QDateTime({2023, 5, 7}, {10, 0, second}));
-}
-
-QStringList boxTexts()
-{
-    QStringList texts;
-    for (const AppMessageBox::Call &c : AppMessageBox::calls())
-        texts << c.title + QLatin1Char('/') + c.text;
-    return texts;
-}
-
-QPushButton *button(QWidget *w, const char *name)
-{
-    return child<QPushButton>(w, name);
-}
-
-} // namespace
-
-class TstImportPhotoToServer : public QObject
+class TstImportPhotoToServer : public SingleImportTest
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    BackendFixture *m_backend = nullptr;
-    QString m_case;  // this test function's own folder
-
-    // An order folder with `photos` numbered photos of kind 0 (and their
-    // thumbnails), the same count on the backup.
-    void makeOrder(const QString &server, const QString &backup, int photos)
-    {
-        const QByteArray small = cameraPhoto(1, 0);
-        for (int n = 1; n <= photos; ++n) {
-            const QString name = QStringLiteral("507K1023-hs-%1.jpg").arg(n, 3, 10, QLatin1Char('0'));
-            for (const QString &folder : {server + "照片/", server + "thumbnail/", server + "thumbnail100/",
-                                          backup + "照片/"})
-                QVERIFY(FileFixture::write(folder + name, small));
-        }
-        QVERIFY(QDir().mkpath(server) && QDir().mkpath(backup + "照片"));
-        QVERIFY(OrderFolderTree::createServer(server, ".", OrderFolderTree::singleOrderSubFolders()));
-    }
-
-    ImportPhotoToServer *openWindow()
-    {
-        auto *window = new ImportPhotoToServer;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        return window;
-    }
-
-    // Waits until the lookup the window started has ended.
-    static bool lookupDone(ImportPhotoToServer *w)
-    {
-        return QTest::qWaitFor([w] { return !w->loadingLabel->isVisible(); }, 10000);
-    }
-
-    // Chooses a kind and waits for its lookup.
-    static bool chooseKind(ImportPhotoToServer *w, const char *kindButton)
-    {
-        button(w, kindButton)->click();
-        return lookupDone(w);
-    }
 
     static void setAppendNames(ImportPhotoToServer *w, const QString &folderAppend, const QString &picAppend)
     {
@@ -118,51 +46,7 @@ class TstImportPhotoToServer : public QObject
         child<QLineEdit>(w, "lineEdit_picAppendName")->setText(picAppend);
     }
 
-    void pickFiles(ImportPhotoToServer *w, const QStringList &files)
-    {
-        FileDialogs::setResponder([files](const FileDialogs::Call &) { return files; });
-        button(w, "selectButton")->click();
-        FileDialogs::setResponder(nullptr);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        QVERIFY(m_dir.isValid());
-        g_shopId = QStringLiteral("S1");
-        g_superId = QStringLiteral("SU");
-        g_eid = QStringLiteral("E5");
-    }
-
-    void init()
-    {
-        AppMessageBox::clearCalls();
-        m_backend = new BackendFixture;
-        m_case = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QString::fromUtf8(QTest::currentDataTag())) + "/";
-        QVERIFY(QDir().mkpath(m_case));
-        g_orderPhotoId = QStringLiteral("880001");
-        g_orderPayForKey = QStringLiteral("K1023");
-        g_serviceTimes = QStringLiteral("2");
-        g_shotDate = QStringLiteral("2023-05-07");
-        g_customerNames = QStringLiteral("王五");
-        g_role1 = QStringLiteral("张明");
-        g_role2 = QStringLiteral("刘丽");
-        for (const char *action : {"updatepicpath", "updatepicpath2", "updatephotodate"})
-            (*m_backend)->setReply(action, accepted());
-    }
-
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ImportPhotoToServer *>(w))
-                w->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_backend;
-        m_backend = nullptr;
-    }
-
     // Right after construction: the order's fields, kind 1 being looked up.
     void construction()
     {
@@ -214,37 +98,29 @@ private slots:
     }
 
     // The folder the back end gives is used with one final separator; a
-    // refusal or a missing folder leaves the list as it was.
+    // missing folder leaves the list as it was.
     void lookup_data()
     {
         QTest::addColumn<QString>("given");        // "{case}" stands for this case's folder
-        QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("orderPath");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("folder without separator") << "{case}0507KJ88-外景" << "" << "{case}0507KJ88-外景/" << "";
-        QTest::newRow("doubled separator") << "{case}0507KJ88-外景//" << "" << "{case}0507KJ88-外景/" << "";
-        QTest::newRow("missing folder") << "{case}none" << "" << "{case}none/" << "";
-        QTest::newRow("refused") << "" << "code 0" << "" << "警告/错误代码：0";
-        QTest::newRow("numeric code") << "" << "numeric 1" << "" << "警告/错误代码：";
-        QTest::newRow("no answer") << "" << "500" << "" << "警告/网络请求错误\n500";
+        QTest::newRow("folder without separator") << "{case}0507KJ88-外景" << "{case}0507KJ88-外景/";
+        QTest::newRow("doubled separator") << "{case}0507KJ88-外景//" << "{case}0507KJ88-外景/";
+        QTest::newRow("missing folder") << "{case}none" << "{case}none/";
     }
     void lookup()
     {
         QFETCH(QString, given);
-        QFETCH(QString, refusal);
         QFETCH(QString, orderPath);
-        QFETCH(QString, box);
         given.replace("{case}", m_case);
         orderPath.replace("{case}", m_case);
         QVERIFY(FileFixture::write(m_case + "0507KJ88-外景/成品/0507KJ88-外景-001.jpg", cameraPhoto(1, 1)));
         QVERIFY(FileFixture::write(m_case + "0507KJ88-外景/成品缩略图/0507KJ88-外景-001.jpg", cameraPhoto(1, 1)));
         QVERIFY(FileFixture::write(m_case + "0507KJ88-外景/成品缩略图/gone.jpg", cameraPhoto(1, 1)));
-        (*m_backend)->setReply("get_order_path", refusal.isEmpty() ? orderPathReply(given, m_case + "bak")
-                                                                   : BackendFixture::refusal(refusal, "x"));
+        (*m_backend)->setReply("get_order_path", orderPathReply(given, m_case + "bak"));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
         QCOMPARE(w->orderPath, orderPath);
-        QCOMPARE(boxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(boxTexts(), QStringList());
         if (orderPath.contains("外景")) {
             // Listed: the icons whose photo is there; the append names read back.
             QCOMPARE(w->photoList->count(), 1);
@@ -255,13 +131,9 @@ private slots:
             QVERIFY(child<QLineEdit>(w, "lineEdit_picAppendName")->isReadOnly());
             QTRY_VERIFY(!w->photoList->item(0)->icon().isNull());
             QVERIFY(button(w, "importPic1")->isEnabled());
-        } else if (refusal.isEmpty()) {
+        } else {
             QCOMPARE(w->photoList->count(), 0);
             QVERIFY(button(w, "importPic1")->isEnabled());
-        } else {
-            // A refused lookup leaves the kind being looked up.
-            QCOMPARE(button(w, "importPic2")->text(), QStringLiteral("导入成品(加载中)"));
-            QVERIFY(!button(w, "importPic1")->isEnabled());
         }
     }
 
@@ -336,7 +208,7 @@ private slots:
         QFETCH(QByteArray, counts);
         const QString server = m_case + "507K1023-hs-2/";
         const QString backup = m_case + "bak/507K1023-hs-2/";
-        makeOrder(server, backup, 10);
+        QVERIFY(makeOrder(server, backup, 10));
         QStringList sources;
         for (int i = 0; i < 3; ++i) {
             sources << m_case + QStringLiteral("camera/d%1.jpg").arg(i + 1);
@@ -439,7 +311,7 @@ private slots:
     void reImport()
     {
         const QString server = m_case + "507K1023-2/";
-        makeOrder(server, m_case + "bak/", 1);
+        QVERIFY(makeOrder(server, m_case + "bak/", 1));
         QVERIFY(FileFixture::write(server + "ImageTime.txt", "A-001>13:05:12 14:22:33|"));
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         ImportPhotoToServer *w = openWindow();
@@ -552,7 +424,7 @@ private slots:
     void imageTimeNotWritable()
     {
         const QString server = m_case + "o/";
-        makeOrder(server, m_case + "bak/", 0);
+        QVERIFY(makeOrder(server, m_case + "bak/", 0));
         QVERIFY(QDir().mkpath(server + "ImageTime.txt"));  // a folder in its place
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 7)));
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
@@ -671,47 +543,6 @@ private slots:
             return true;
         }, 60000));
         QCOMPARE(w->photoList->item(1999)->text(), QStringLiteral("p1999.jpg"));
-    }
-
-    // Closing drops the window's own queued work only: another tool's work
-    // on the global pool goes on, and the window does not wait for it.
-    // Photos already being stored when it closes keep their records.
-    void closing()
-    {
-        QSemaphore release;
-        std::atomic<int> done{0};
-        QThreadPool::globalInstance()->start([&] { release.acquire(); ++done; });
-        QThreadPool::globalInstance()->start([&] { ++done; });
-
-        const QString server = m_case + "o/";
-        makeOrder(server, m_case + "bak/", 0);
-        QStringList sources;
-        for (int i = 0; i < 6; ++i) {
-            sources << m_case + QStringLiteral("camera/%1.jpg").arg(i);
-            QVERIFY(FileFixture::write(sources.last(), cameraPhoto(1, 20 + i)));
-        }
-        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
-        ImportPhotoToServer *w = openWindow();
-        QVERIFY(lookupDone(w));
-        QVERIFY(chooseKind(w, "importPic1"));
-        w->pool()->setMaxThreadCount(1);
-        pickFiles(w, sources);
-        button(w, "importButton")->click();
-        QTRY_VERIFY(w->importedCount >= 1);
-        QPointer<ImportPhotoToServer> guard(w);
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!guard);
-        QVERIFY(!g_importWindowShow);
-
-        const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
-        const int stored = QDir(server + "照片").entryList({"*.jpg"}, QDir::Files).size();
-        QVERIFY(stored >= 1 && stored < 6);
-        QCOMPARE(records.count('|'), stored);
-        QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
-
-        release.release();
-        QTRY_COMPARE(done.load(), 2);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "orderfoldertree.h"
 #include "samplejpeg.h"
 #include "singleimportnames.h"
+#include "singleimportoutcomes.h"
 #include "testenv.h"
 #include "thumbnailthread1.h"
 
@@ -34,6 +35,22 @@ public slots:
     void onFinishImportImage(QString imageTime) { records << imageTime; }
     void updateThumbIcon(int index, QPixmap pic) { icons.insert(index, pic); }
     void onIsPathExist(bool exist) { checks << exist; }
+};
+
+// Stands in for a window that takes the outcome of each photo.
+class OutcomeReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<SingleImportOutcomes::Photo> photos;
+    QStringList records;
+
+public slots:
+    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure)
+    {
+        records << imageTime;
+        photos << SingleImportOutcomes::Photo{source, storedName, failure};
+    }
 };
 
 // The files below `root`, relative to it, sorted.
@@ -343,6 +360,90 @@ private slots:
                                                 "A-007>13:05:12 14:22:33|"}));
         QCOMPARE(QDir(root + "s/o/照片").entryList(QDir::Files), (QStringList{"A-007(1).jpg", "A-007.jpg"}));
         QCOMPARE(FileFixture::read(root + "s/o/照片/A-007.jpg"), first);
+    }
+
+    // A window that takes outcomes learns of each photo whether it was
+    // stored, under which name, or why not.
+    void importOutcome_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("trouble");  // a folder below the case made read-only, or "gone"
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("photo stored") << 0 << "" << "";
+        QTest::newRow("picked file gone") << 0 << "gone" << "文件不存在";
+        QTest::newRow("server photo folder read-only") << 0 << "server/o/照片" << "服务器照片目录不可写";
+        QTest::newRow("backup photo folder read-only") << 0 << "backup/o/照片" << "备份目录不可写";
+        QTest::newRow("design folder read-only") << 2 << "server/o/设计" << "服务器设计目录不可写";
+        QTest::newRow("design image, backup read-only") << 2 << "backup/o/照片" << "";
+    }
+    void importOutcome()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, trouble);
+        QFETCH(QString, failure);
+        const QString root = m_dir.filePath(QStringLiteral("outcome-%1/").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(root + "server") && QDir().mkpath(root + "backup"));
+        QVERIFY(OrderFolderTree::createServer(root + "server/", "o", OrderFolderTree::singleOrderSubFolders()));
+        OrderFolderTree::createBackup(root + "backup/", "o");
+        const QString source = root + "IMG_0001.JPG";
+        QVERIFY(writeFile(source, cameraPhoto(1, QDateTime({2013, 5, 12}, {14, 22, 33}))));
+        if (trouble == "gone")
+            QVERIFY(QFile::remove(source));
+        else if (!trouble.isEmpty() && !FileFixture::setFolderReadOnly(root + trouble, true))
+            QSKIP("no folder can be made read-only here");
+
+        OutcomeReceiver receiver;
+        auto *worker = new ThumbnailThread1(source, "A-001.jpg", root + "server/o/", root + "backup/o/", &receiver, 1000);
+        worker->setKind(kind);
+        QThreadPool pool;
+        pool.start(worker);
+        pool.waitForDone();
+        if (!trouble.isEmpty() && trouble != "gone")
+            FileFixture::setFolderReadOnly(root + trouble, false);
+        QTRY_COMPARE(receiver.photos.size(), 1);
+        QCOMPARE(receiver.photos.first().source, source);
+        QCOMPARE(receiver.photos.first().name, QStringLiteral("A-001.jpg"));
+        QCOMPARE(receiver.photos.first().failure, failure);
+        QCOMPARE(QFileInfo::exists(root + "server/o/" + OrderFolderTree::foldersOf(kind).store + "A-001.jpg"),
+                 failure.isEmpty());
+    }
+
+    // The end box of a run: its title by how many photos were stored, and
+    // the photos that were not, the first five by name and reason.
+    void outcomeBox_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all stored") << 3 << 0 << "导片成功!" << "";
+        QTest::newRow("some stored") << 2 << 1 << "部分照片导入失败" << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在";
+        QTest::newRow("none stored") << 0 << 2 << "导片失败"
+                                     << "\n2张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在\nf2.jpg（K-2.jpg）：文件不存在";
+        QTest::newRow("many failed") << 1 << 7 << "部分照片导入失败"
+                                     << "\n7张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在\nf2.jpg（K-2.jpg）：文件不存在"
+                                        "\nf3.jpg（K-3.jpg）：文件不存在\nf4.jpg（K-4.jpg）：文件不存在"
+                                        "\nf5.jpg（K-5.jpg）：文件不存在\n等7张";
+    }
+    void outcomeBox()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, failed);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        // The photos come as their workers finish; the box names them in pick order.
+        SingleImportOutcomes outcomes;
+        QStringList picked;
+        for (int i = 1; i <= failed; ++i)
+            picked << QStringLiteral("C:/camera/f%1.jpg").arg(i);
+        for (int i = failed; i >= 1; --i)
+            outcomes.add({picked.at(i - 1), QStringLiteral("K-%1.jpg").arg(i), "文件不存在"});
+        for (int i = 1; i <= stored; ++i)
+            outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i), QString()});
+        outcomes.orderBy(picked);
+        QCOMPARE(outcomes.storedCount(), stored);
+        QCOMPARE(outcomes.title(), title);
+        QCOMPARE(outcomes.failureText(), text);
     }
 
     // Icons are square, 100 pixels, read from the small thumbnail when it is

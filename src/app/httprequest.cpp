@@ -4,11 +4,13 @@
 #include "backendreply.h"
 
 #include <QDebug>
+#include <QEventLoopLocker>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
@@ -39,6 +41,13 @@ HttpRequest *HttpRequest::startNetPixmapRequest(const QString &url, QLabel *labe
     connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netPixmapReply);
     request->m_manager->get(netRequest);
     return request;
+}
+
+void HttpRequest::keepProgramUntilAnswered(int patienceMs)
+{
+    auto *keepRunning = new QEventLoopLocker;
+    connect(this, &QObject::destroyed, [keepRunning] { delete keepRunning; });
+    QTimer::singleShot(patienceMs, this, &QObject::deleteLater);
 }
 
 void HttpRequest::netReply(QNetworkReply *reply)

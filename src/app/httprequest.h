@@ -29,6 +29,11 @@ public:
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
+    // For a report sent as its window closes: the program stays (that window
+    // may be its last) until the request is answered, or given up after
+    // `patienceMs`.
+    void keepProgramUntilAnswered(int patienceMs = 30000);
+
 signals:
     void netSuccessInfo(QJsonObject jsonInfo);
     void netLoadPixmapInfo(QPixmap image);

@@ -15,9 +15,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoopLocker>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -512,13 +510,9 @@ bool ImportRun::stopAndReport()
     qDebug() << "stopped import of" << order->getOrderFolderName() << "stored" << m_storedInWork.load();
     HttpRequest *request = updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
                                             storedNamesInPickOrder(order, Stored::SoFar), VideoNames::AsGiven);
-    if (request) {
-        // The window closes right after, and it may be the program's last:
-        // the program stays until the report is answered (or given up).
-        auto *keepRunning = new QEventLoopLocker;
-        connect(request, &QObject::destroyed, [keepRunning] { delete keepRunning; });
-        QTimer::singleShot(kStopReportPatienceMs, request, &QObject::deleteLater);
-    }
+    // The window closes right after, and it may be the program's last.
+    if (request)
+        request->keepProgramUntilAnswered(kStopReportPatienceMs);
     return true;
 }
 

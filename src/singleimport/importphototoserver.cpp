@@ -171,6 +171,11 @@ void ImportPhotoToServer::initImportTypeButtons()
             if (checked)
                 importBtnAction();
         });
+        // The kind already chosen, chosen again after its lookup failed, looks again.
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            if (m_lookupFailed && button->isChecked())
+                importBtnAction();
+        });
     }
     ui->importPic2->setChecked(true);
 }
@@ -340,17 +345,20 @@ void ImportPhotoToServer::paintEvent(QPaintEvent *event)
 
 void ImportPhotoToServer::closeEvent(QCloseEvent *event)
 {
+    if (m_askingToClose || (m_running && !m_closing && !confirmCloseDuringRun())) {
+        event->ignore();
+        return;
+    }
     emit showSearch();
     m_pool.clear();
     if (m_running) {
         // Photos already being stored finish and report; their shooting
         // times must reach "ImageTime.txt", or their RAW files could not be
-        // named after them.
+        // named after them, and the back end learns what the order gained.
         m_closing = true;
         m_pool.waitForDone();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        if (!imageTimeText.isEmpty() && writeImageTime(imageTimeText))
-            imageTimeText.clear();
+        finishRunOnClose();
     }
     *m_open = false;
     if (m_iconBatch)

@@ -2,6 +2,7 @@
 #define IMPORTPHOTOTOSERVER_H
 
 #include "singleimportkind.h"
+#include "singleimportoutcomes.h"
 
 #include <QMainWindow>
 #include <QFileInfo>
@@ -47,7 +48,10 @@ struct KindFolderListing;
 // order values left them when the window was built; it keeps a copy, so a
 // run taking up another order meanwhile changes nothing here. Its workers
 // run on its own pool and never call it once it is closed; the window waits
-// for the running ones when it goes.
+// for the running ones when it goes. Each photo of a run reports whether it
+// was stored: the end box names the ones that were not, and the back end
+// hears only of the stored ones. Closed during a run, the window asks first,
+// then lets the photos in work finish and reports what was stored.
 class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
@@ -137,6 +141,7 @@ private slots:
     void selectRow(QModelIndex index);
     void selectItem(QListWidgetItem *item);
     void onFinishImportImage(QString imageTime);
+    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure);
     void submitPicPath(QNetworkReply *reply);
     void backServerPath(QNetworkReply *reply);
     void backOrderPath(QNetworkReply *reply);
@@ -177,8 +182,19 @@ private:
     void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);
     void refreshOrderPhotos(QString path, const SingleImportNames::KindFolderListing *photos);
     void restoreRunControls();
+    // A folder lookup that failed (the box is shown): the kind buttons are
+    // free again, and choosing the kind once more looks again.
+    void lookupFailed();
     void startIconWorkers(const QStringList &files);
     void finishRun();
+    // The box text of the folder counts before and after the run, and what
+    // the run added to the kind folder and the backup (no more than it stored).
+    QString runCounts(int *picNumber, int *picBakNumber) const;
+    // Asked when the window closes during a run; true to close.
+    bool confirmCloseDuringRun();
+    // The run's end as the window closes: its records written, and the back
+    // end told what the run stored, by a request that outlives the window.
+    void finishRunOnClose();
     // Makes the order's folder tree below the photo roots; false, after
     // telling the user why, when it cannot be made.
     bool buildOrderTree(const QString &serverRoot, const QString &backupRoot);
@@ -194,6 +210,10 @@ private:
     QPointer<IconBatch> m_iconBatch;
     bool m_running = false;
     bool m_closing = false;  // the run's last reports are taken in while the window closes
+    bool m_askingToClose = false;  // the close question is open
+    bool m_runEndHeld = false;     // the run ended while the question was open
+    bool m_lookupFailed = false;   // the latest folder lookup failed
+    SingleImportOutcomes m_outcomes;  // of the photos of the current run
     std::shared_ptr<PhotoStore> m_runStore;
 };
 

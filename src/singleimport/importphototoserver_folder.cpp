@@ -105,6 +105,7 @@ void ImportPhotoToServer::queryOrderPath()
 {
     // Only the answer to the latest lookup counts.
     ++m_lookup;
+    m_lookupFailed = false;
     post(g_url_get_order_path, SingleImportRequests::orderPathBody(m_order.orderPhotoId),
          &ImportPhotoToServer::backOrderPath, "query order url:", "query order paras:");
 }
@@ -117,16 +118,19 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     }
     const BackendReply r = readReply(reply);
     if (r.networkError) {
-        loadingLabel->hide();
+        lookupFailed();
         return;
     }
     qDebug() << "order path:" << r.body;
-    if (!r.isObject)
+    if (!r.isObject) {
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
+        lookupFailed();
         return;
+    }
     qDebug() << "orderInfo:" << r.object;
     if (r.code != QLatin1String("1")) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
-        loadingLabel->hide();
+        lookupFailed();
         return;
     }
     const QJsonObject data = r.object.value(QStringLiteral("data")).toObject();
@@ -153,6 +157,14 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     refreshOrderPhotos(orderPath);
     refreshBtn(true);
     loadingLabel->hide();
+}
+
+void ImportPhotoToServer::lookupFailed()
+{
+    m_lookupFailed = true;
+    loadingLabel->hide();
+    if (!m_running)
+        refreshBtn(false);
 }
 
 void ImportPhotoToServer::onIsPathExist(bool exist)

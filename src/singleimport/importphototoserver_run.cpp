@@ -10,6 +10,7 @@
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "globals.h"
+#include "httprequest.h"
 #include "imagetimefile.h"
 #include "pathutil.h"
 #include "photostore.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QNetworkReply>
 #include <QStandardItemModel>
+
+#include <utility>
 
 // --- Selection ------------------------------------------------------------------------
 
@@ -85,15 +88,24 @@ void ImportPhotoToServer::createOrderDir(QString serverRoot, QString backupRoot)
 
 bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QString &backupRoot)
 {
+    // A root that is missing, empty or relative would put the order into the
+    // program's working folder: both roots are checked before anything is made.
+    const auto refuse = [](bool server, const QString &root) {
+        qDebug() << (server ? "路径错误:" : "备份路径：") << root;
+        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+                                   server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
+        return false;
+    };
+    if (!OrderFolderTree::isUsableRoot(serverRoot.trimmed()))
+        return refuse(true, serverRoot);
+    if (!OrderFolderTree::isUsableRoot(backupRoot.trimmed()))
+        return refuse(false, backupRoot);
     const auto usable = [](const QString &root) {
-        const QString local = PathUtil::normalize(root);
+        const QString local = PathUtil::normalize(root.trimmed());
         return QDir(local).exists() || QDir().mkdir(local);
     };
-    if (!usable(serverRoot)) {
-        qDebug() << "路径错误:" << serverRoot;
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("服务器路径错误"));
-        return false;
-    }
+    if (!usable(serverRoot))
+        return refuse(true, serverRoot);
     const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
     const QString relative = SingleImportNames::orderFolderRelative(
@@ -104,11 +116,8 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
     const QString backup = asFolder(backupRoot);
     const bool made =
         OrderFolderTree::createServer(server, relative, OrderFolderTree::singleOrderSubFolders());
-    if (!usable(backupRoot)) {
-        qDebug() << "备份路径：" << backupRoot;
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("备份服务器路径错误。"));
-        return false;
-    }
+    if (!usable(backupRoot))
+        return refuse(false, backupRoot);
     OrderFolderTree::createBackup(backup, relative);
     if (!made) {
         // No shooting date, or the share refused the folders.
@@ -200,6 +209,7 @@ void ImportPhotoToServer::import()
     ui->progressBar->setValue(0);
     ui->progressBar->show();
     importedCount = 0;
+    m_outcomes.clear();
     m_running = true;
     postPicPath2(orderPath);
 
@@ -235,17 +245,46 @@ void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
         AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
 }
 
+// A report without its outcome counts as a stored photo.
 void ImportPhotoToServer::onFinishImportImage(QString imageTime)
+{
+    onImportOutcome(imageTime, QString(), QString(), QString());
+}
+
+void ImportPhotoToServer::onImportOutcome(QString imageTime, QString source, QString storedName, QString failure)
 {
     if (!m_running)
         return;
-    imageTimeText += imageTime;
+    m_outcomes.add({source, storedName, failure});
+    // A photo that is not there has no shooting time to record.
+    if (failure.isEmpty())
+        imageTimeText += imageTime;
     ++importedCount;
     ui->progressBar->setValue(importedCount);
     ui->label_4->setText(m_kind.progressPrefix + QString::number(orderPhotoCount + importedCount)
                          + QStringLiteral("张)"));
-    if (ui->progressBar->maximum() == importedCount && !m_closing)
+    if (ui->progressBar->maximum() != importedCount || m_closing)
+        return;
+    // The question whether to close is open: its answer decides how the run ends.
+    if (m_askingToClose)
+        m_runEndHeld = true;
+    else
         finishRun();
+}
+
+QString ImportPhotoToServer::runCounts(int *picNumber, int *picBakNumber) const
+{
+    const int stored = m_outcomes.storedCount();
+    const int after = countJpgFiles(orderPath + m_kind.folder);
+    QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after);
+    *picNumber = qBound(0, after - oriOrderPicCount, stored);
+    *picBakNumber = 0;
+    if (m_kind.countsBackup) {
+        const int backupAfter = countJpgFiles(orderBakPath + m_kind.folder);
+        text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(oriBackPicCount).arg(backupAfter);
+        *picBakNumber = qBound(0, backupAfter - oriBackPicCount, stored);
+    }
+    return text + QStringLiteral("    \n");
 }
 
 void ImportPhotoToServer::finishRun()
@@ -265,21 +304,59 @@ void ImportPhotoToServer::finishRun()
     ui->progressBar->setMaximum(0);
     ui->progressBar->hide();
 
-    const int after = countJpgFiles(orderPath + m_kind.folder);
-    QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after);
-    int backupAdded = 0;
-    if (m_kind.countsBackup) {
-        const int backupAfter = countJpgFiles(orderBakPath + m_kind.folder);
-        text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(oriBackPicCount).arg(backupAfter);
-        backupAdded = backupAfter - oriBackPicCount;
-    }
-    text += QStringLiteral("    \n");
-    AppMessageBox::information(nullptr, QStringLiteral("导片成功!"), text);
-    postOrderPath(orderPath, after - oriOrderPicCount, backupAdded);
+    int picNumber = 0;
+    int picBakNumber = 0;
+    const QString counts = runCounts(&picNumber, &picBakNumber);
+    m_outcomes.orderBy(selectedFiles);
+    AppMessageBox::information(nullptr, m_outcomes.title(), counts + m_outcomes.failureText());
+    // The back end hears of the photos stored, and of nothing when none was.
+    if (m_outcomes.storedCount() > 0)
+        postOrderPath(orderPath, picNumber, picBakNumber);
 
     ui->importButton->setText(QStringLiteral("导入"));
     ui->importButton->setEnabled(true);
     refreshBtn(false);
+}
+
+bool ImportPhotoToServer::confirmCloseDuringRun()
+{
+    const QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n订单 %1 已经导入的照片会保留，导入的数量会提交到后台，"
+                                        "没有导完的照片可以稍后再导。\n\n确定关闭吗？")
+                             .arg(m_order.orderPayForKey);
+    // The run goes on while the user decides; should it end meanwhile, its
+    // box waits for the answer instead of covering the question.
+    m_askingToClose = true;
+    const auto answer =
+        AppMessageBox::question(this, QStringLiteral("警告"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    m_askingToClose = false;
+    const bool ended = std::exchange(m_runEndHeld, false);
+    if (answer == QMessageBox::Yes)
+        return true;
+    if (ended)
+        finishRun();
+    return false;
+}
+
+void ImportPhotoToServer::finishRunOnClose()
+{
+    m_running = false;
+    m_runStore.reset();
+    if (!imageTimeText.isEmpty() && writeImageTime(imageTimeText))
+        imageTimeText.clear();
+    if (m_outcomes.storedCount() == 0)
+        return;
+    int picNumber = 0;
+    int picBakNumber = 0;
+    runCounts(&picNumber, &picBakNumber);
+    qDebug() << "closed during the run, stored" << m_outcomes.storedCount() << "of" << m_outcomes.size();
+    // The window's own requests go with it: this one is on its own, and the
+    // program waits for its answer even when this was its last window.
+    HttpRequest *request = HttpRequest::startNetRequest(
+        g_url_updatepicpath,
+        SingleImportRequests::picPathBody(m_order.orderPhotoId, orderPath, orderBakPath, picNumber, picBakNumber,
+                                          m_kind.typeId),
+        true);
+    request->keepProgramUntilAnswered();
 }
 
 bool ImportPhotoToServer::writeImageTime(QString text)

@@ -6,6 +6,7 @@
 #include "imagetimefile.h"
 #include "shottimescan.h"
 #include "singleimportkind.h"
+#include "singleimportoutcomes.h"
 
 #include <QDebug>
 #include <QImageReader>
@@ -71,6 +72,8 @@ void ThumbnailThread1::importImage()
         return;
     const SingleImportKind kind = SingleImportKind::of(m_kind >= 0 ? m_kind : g_importPhotoKind.load());
     QString record;
+    QString storedName = newName;
+    QString failure = QStringLiteral("未能保存");
     if (kind.isValid()) {
         // Only photos carry a shooting time for the RAW download.
         QString time;
@@ -85,16 +88,27 @@ void ThumbnailThread1::importImage()
             store = std::make_shared<PhotoStore>(options);
         }
         const PhotoStore::Result stored = store->store(srcPath, newName);
-        if (!stored.stored())
-            qDebug() << "空照片：" << orderPath << srcPath << stored.error;
+        if (stored.stored()) {
+            storedName = stored.name;
+            failure.clear();
+        } else {
+            failure = SingleImportOutcomes::reasonFor(stored, store->options().tree, kind.kind, srcPath);
+            qDebug() << "空照片：" << orderPath << srcPath << stored.error << failure;
+        }
         // The record names the photo as stored: a different photo under the
         // wanted name keeps it, and this one is numbered. One that could not
         // be stored is recorded under the name it was given.
         if (kind.kind == OrderFolderTree::Photos)
-            record = ImageTimeFile::record(stored.stored() ? stored.name : newName, time);
+            record = ImageTimeFile::record(storedName, time);
     }
-    // Every photo reports, stored or not, so the window's run comes to its end.
-    if (mayReport())
+    // Every photo reports, stored or not, so the window's run comes to its
+    // end; a window that takes the outcome learns what became of the photo.
+    if (!mayReport())
+        return;
+    if (window->metaObject()->indexOfSlot("onImportOutcome(QString,QString,QString,QString)") >= 0)
+        QMetaObject::invokeMethod(window, "onImportOutcome", Qt::QueuedConnection, Q_ARG(QString, record),
+                                  Q_ARG(QString, srcPath), Q_ARG(QString, storedName), Q_ARG(QString, failure));
+    else
         QMetaObject::invokeMethod(window, "onFinishImportImage", Qt::QueuedConnection, Q_ARG(QString, record));
 }
 

@@ -16,7 +16,10 @@
 //  - import: one photo of a run goes into the order folder through the
 //    photo store (upright on the server with its three thumbnails, as shot
 //    on the backup for photos; never in place of a different photo), and
-//    its shooting time becomes an "ImageTime.txt" record -> "onFinishImportImage(QString)";
+//    its shooting time becomes an "ImageTime.txt" record -> "onFinishImportImage(QString)",
+//    or, where the window has it, "onImportOutcome(QString record, QString
+//    source, QString storedName, QString failure)", which also says whether
+//    the photo was stored (an empty failure) or why not;
 //  - icon: one picture becomes a square icon -> "updateThumbIcon(int, QPixmap)";
 //  - folder check: whether a folder exists -> "onIsPathExist(bool)".
 // A worker reports only while its window is open: the window's own flag

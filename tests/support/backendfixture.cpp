@@ -47,9 +47,10 @@ BackendServer::Reply BackendFixture::refusal(const QString &kind, const QString 
         return BackendServer::Reply::bytes("[{\"code\":\"1\"}]", "application/json");
     if (kind == QLatin1String("code 0"))
         return BackendServer::Reply::json({{"code", "0"}, {"message", message}});
-    if (kind == QLatin1String("numeric 1")) {
+    if (kind == QLatin1String("numeric 1") || kind == QLatin1String("no code")) {
         QJsonObject body = extra;
-        body.insert(QStringLiteral("code"), 1);
+        if (kind == QLatin1String("numeric 1"))
+            body.insert(QStringLiteral("code"), 1);
         body.insert(QStringLiteral("message"), message);
         return BackendServer::Reply::json(body);
     }

@@ -29,7 +29,8 @@ public:
     // A reply the client must refuse, by kind: "closed" (no HTTP answer),
     // "404" or "500" (that HTTP status), "html" (not JSON), "array" (JSON but
     // not an object), "code 0" (a failing code with `message`), "numeric 1"
-    // (code 1 as a number, with `message` and the `extra` keys).
+    // (code 1 as a number, with `message` and the `extra` keys), "no code"
+    // (`message` and the `extra` keys without any "code").
     static BackendServer::Reply refusal(const QString &kind, const QString &message = QString(),
                                         const QJsonObject &extra = QJsonObject());
 

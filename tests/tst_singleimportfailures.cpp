@@ -1,0 +1,339 @@
+// The single-order import window when things go wrong, against the stand-in
+// back end: a folder lookup that fails, photo roots it must not use, photos
+// that cannot be stored, and the window closed in the middle of a run.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "importphototoserver.h"
+#include "jpegfixture.h"
+#include "samplejpeg.h"
+#include "singleimportfixture.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace SingleImportFixture;
+
+namespace {
+
+// Read-only folders for one test; writable again when it ends, however it ends.
+struct ReadOnlyFolders
+{
+    QStringList folders;
+    bool add(const QString &folder)
+    {
+        if (!FileFixture::setFolderReadOnly(folder, true))
+            return false;
+        folders << folder;
+        return true;
+    }
+    ~ReadOnlyFolders()
+    {
+        for (const QString &folder : qAsConst(folders))
+            FileFixture::setFolderReadOnly(folder, false);
+    }
+};
+
+// A camera photo big enough that storing it takes a while.
+QByteArray bigPhoto(int second)
+{
+    return SampleJpeg::encode(JpegFixture::pattern(QSize(1800, 1200)), 1, QDateTime({2023, 5, 7}, {10, 1, second}));
+}
+
+} // namespace
+
+class TstSingleImportFailures : public SingleImportTest
+{
+    Q_OBJECT
+
+    // A window on an order folder with one photo, the kind chosen and the
+    // given photos picked.
+    ImportPhotoToServer *windowWithPicks(const QByteArray &kindButton, const QStringList &sources)
+    {
+        const QString server = m_case + "o/";
+        if (!makeOrder(server, m_case + "bak/", 1))
+            return nullptr;
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        if (!lookupDone(w) || (kindButton != "importPic2" && !chooseKind(w, kindButton)))
+            return nullptr;
+        pickFiles(w, sources);
+        return w;
+    }
+
+private slots:
+    // A lookup that fails says why, hides the loading label and gives the
+    // kind buttons back; choosing the kind again looks again.
+    void lookupFailure_data()
+    {
+        QTest::addColumn<QString>("refusal");  // a refusal of the fixture, or "no server"
+        QTest::addColumn<QByteArray>("kindButton");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("refused") << "code 0" << QByteArray("importPic2") << "警告/错误代码：0";
+        QTest::newRow("numeric code") << "numeric 1" << QByteArray("importPic2") << "警告/错误代码：";
+        QTest::newRow("no code") << "no code" << QByteArray("importPic1") << "警告/错误代码：";
+        QTest::newRow("not JSON") << "html" << QByteArray("importPic2") << "警告/数据格式错误";
+        QTest::newRow("JSON array") << "array" << QByteArray("importPic1") << "警告/数据格式错误";
+        QTest::newRow("HTTP 404") << "404" << QByteArray("importPic2") << "警告/网络请求错误\n404";
+        QTest::newRow("HTTP 500") << "500" << QByteArray("importPic3") << "警告/网络请求错误\n500";
+        QTest::newRow("connection dropped") << "closed" << QByteArray("importPic2") << "警告/网络请求错误\n";
+        QTest::newRow("connection refused") << "no server" << QByteArray("importPic1") << "警告/网络请求错误\n";
+    }
+    void lookupFailure()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, kindButton);
+        QFETCH(QString, box);
+        if (refusal == "no server")
+            setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
+        else
+            (*m_backend)->setReply("get_order_path", BackendFixture::refusal(refusal, "x"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        if (kindButton != "importPic2") {
+            AppMessageBox::clearCalls();
+            QVERIFY(chooseKind(w, kindButton));
+        }
+        QCOMPARE(boxTexts(), QStringList{box});
+        QVERIFY(!w->loadingLabel->isVisible());
+        const QStringList idle{"导入照片", "导入成品", "导入设计"};
+        for (int i = 0; i < idle.size(); ++i) {
+            QPushButton *kind = button(w, QByteArray("importPic" + QByteArray::number(i + 1)).constData());
+            QCOMPARE(kind->text(), idle.at(i));
+            QVERIFY(kind->isEnabled());
+        }
+        QVERIFY(!button(w, "importButton")->isEnabled());
+
+        // The back end answers now: the same kind, chosen again, looks again.
+        setBackendHost(m_backend->server().baseUrl());
+        const QString server = m_case + "o/";
+        QVERIFY(makeOrder(server, m_case + "bak/", 1));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        const int lookups = (*m_backend)->requests("get_order_path").size();
+        QVERIFY(chooseKind(w, kindButton));
+        QCOMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
+        QCOMPARE(w->orderPath, server);
+        QVERIFY(button(w, "selectButton")->isVisible());
+        QCOMPARE(boxTexts(), QStringList{box});
+    }
+
+    // Photo roots that are missing, empty, no text or relative would put the
+    // order into the program's working folder: the box names the root,
+    // nothing is made and nothing is reported.
+    void unusableRoots_data()
+    {
+        QTest::addColumn<QJsonValue>("picpath");     // "{case}" stands for this case's folder
+        QTest::addColumn<QJsonValue>("bakpicpath");
+        QTest::addColumn<QString>("box");
+        const QJsonValue server("{case}server/");
+        const QJsonValue backup("{case}backup/");
+        const QJsonValue missing(QJsonValue::Undefined);
+        const QString serverBox = "警告/服务器路径错误";
+        const QString backupBox = "警告/备份服务器路径错误。";
+        QTest::newRow("picpath missing") << missing << backup << serverBox;
+        QTest::newRow("picpath empty") << QJsonValue("") << backup << serverBox;
+        QTest::newRow("picpath null") << QJsonValue(QJsonValue::Null) << backup << serverBox;
+        QTest::newRow("picpath number") << QJsonValue(7) << backup << serverBox;
+        QTest::newRow("picpath relative") << QJsonValue("photos/") << backup << serverBox;
+        QTest::newRow("bakpicpath missing") << server << missing << backupBox;
+        QTest::newRow("bakpicpath empty") << server << QJsonValue("") << backupBox;
+        QTest::newRow("bakpicpath relative") << server << QJsonValue("backup-photos\\") << backupBox;
+    }
+    void unusableRoots()
+    {
+        QFETCH(QJsonValue, picpath);
+        QFETCH(QJsonValue, bakpicpath);
+        QFETCH(QString, box);
+        QVERIFY(QDir().mkpath(m_case + "server") && QDir().mkpath(m_case + "backup"));
+        QJsonObject roots{{"code", "1"}, {"homepicpath", m_case + "home/"}};
+        for (const auto &root : {qMakePair(QStringLiteral("picpath"), picpath), qMakePair(QStringLiteral("bakpicpath"), bakpicpath)}) {
+            if (!root.second.isUndefined())
+                roots.insert(root.first, root.second.isString() ? QJsonValue(root.second.toString().replace("{case}", m_case))
+                                                                : root.second);
+        }
+        (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+        (*m_backend)->setReply("get_order_pic_path", BackendServer::Reply::json(roots));
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 5)));
+        const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        button(w, "importButton")->click();
+        QTRY_COMPARE(boxTexts(), QStringList{box});
+
+        QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
+        QVERIFY(button(w, "importButton")->isEnabled());
+        QVERIFY(button(w, "importPic2")->isEnabled());
+        QVERIFY(w->orderPath.isEmpty());
+        QTest::qWait(100);
+        QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
+        QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workingFolder);
+        QCOMPARE(FileFixture::tree(m_case + "server/"), QStringList());
+        QCOMPARE(FileFixture::tree(m_case + "backup/"), QStringList());
+    }
+
+    // Photos that are not stored: the box's title says so and names each
+    // with its reason; the back end hears only of what was stored, and of
+    // nothing when nothing was; only stored photos get a shooting-time record.
+    void photosNotStored_data()
+    {
+        QTest::addColumn<QByteArray>("kindButton");
+        QTest::addColumn<QString>("readOnly");  // below this case's folder
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("server photo folder read-only")
+            << QByteArray("importPic1") << "o/照片" << 0
+            << "导片失败/导入前正式库照片：1张\n\n导入后正式库照片：1张\n\n导入前备份库照片：1张\n\n导入后备份库照片：1张    \n"
+               "\n2张照片没有导入：\na.jpg（507K1023-hs-002.jpg）：服务器照片目录不可写"
+               "\nb.jpg（507K1023-hs-003.jpg）：服务器照片目录不可写";
+        QTest::newRow("backup photo folder read-only")
+            << QByteArray("importPic1") << "bak/照片" << 0
+            << "导片失败/导入前正式库照片：1张\n\n导入后正式库照片：1张\n\n导入前备份库照片：1张\n\n导入后备份库照片：1张    \n"
+               "\n2张照片没有导入：\na.jpg（507K1023-hs-002.jpg）：备份目录不可写"
+               "\nb.jpg（507K1023-hs-003.jpg）：备份目录不可写";
+        QTest::newRow("finished folder read-only")
+            << QByteArray("importPic2") << "o/成品" << 0
+            << "导片失败/导入前正式库照片：0张\n\n导入后正式库照片：0张    \n"
+               "\n2张照片没有导入：\na.jpg：服务器成品目录不可写\nb.jpg：服务器成品目录不可写";
+        QTest::newRow("picked file gone")
+            << QByteArray("importPic1") << "" << 1
+            << "部分照片导入失败/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n导入后备份库照片：2张    \n"
+               "\n1张照片没有导入：\nb.jpg（507K1023-hs-003.jpg）：文件不存在";
+    }
+    void photosNotStored()
+    {
+        QFETCH(QByteArray, kindButton);
+        QFETCH(QString, readOnly);
+        QFETCH(int, stored);
+        QFETCH(QString, box);
+        const QStringList sources{m_case + "camera/a.jpg", m_case + "camera/b.jpg"};
+        for (int i = 0; i < sources.size(); ++i)
+            QVERIFY(FileFixture::write(sources.at(i), cameraPhoto(1, 30 + i)));
+        ImportPhotoToServer *w = windowWithPicks(kindButton, sources);
+        QVERIFY(w);
+        ReadOnlyFolders guard;
+        if (readOnly.isEmpty())
+            QVERIFY(QFile::remove(sources.at(1)));
+        else if (!guard.add(m_case + readOnly))
+            QSKIP("no folder can be made read-only here");
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
+        QCOMPARE(boxTexts(), QStringList{box});
+        QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
+        QVERIFY(button(w, "importPic3")->isEnabled());
+
+        if (stored == 0) {
+            QTest::qWait(100);
+            QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
+        } else {
+            QVERIFY(m_backend->waitForRequests("updatepicpath"));
+            const BackendServer::Request report = m_backend->lastRequest("updatepicpath");
+            QCOMPARE(report.form.value("picnumber"), QString::number(stored));
+            QCOMPARE(report.form.value("picbaknumber"), QString::number(stored));
+        }
+        const QString records = QString::fromLocal8Bit(FileFixture::read(m_case + "o/ImageTime.txt"));
+        QCOMPARE(records, stored ? QStringLiteral("507K1023-hs-002>23:05:07 10:00:30|") : QString());
+    }
+
+    // Closing the window during a run asks first ("否" is the default); "否"
+    // lets the run go on to its box and report. After "是" the photos in
+    // work finish, the queued ones are dropped, every stored photo keeps its
+    // record, and the back end is told exactly what was stored; the global
+    // pool's work of other tools is neither dropped nor waited for. A run that
+    // ends while the question is open shows its box only when the window stays.
+    void closeDuringRun_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<bool>("endWhileAsking");
+        QTest::newRow("是") << true << false;
+        QTest::newRow("否") << false << false;
+        QTest::newRow("是, the run ends meanwhile") << true << true;
+        QTest::newRow("否, the run ends meanwhile") << false << true;
+    }
+    void closeDuringRun()
+    {
+        QFETCH(bool, close);
+        QFETCH(bool, endWhileAsking);
+        QSemaphore release;
+        std::atomic<int> done{0};
+        QThreadPool::globalInstance()->start([&] { release.acquire(); ++done; });
+        QThreadPool::globalInstance()->start([&] { ++done; });
+        struct Release
+        {
+            QSemaphore &s;
+            ~Release() { s.release(); }
+        } releaseAtEnd{release};
+
+        QStringList sources;
+        for (int i = 0; i < 6; ++i) {
+            sources << m_case + QStringLiteral("camera/%1.jpg").arg(i);
+            QVERIFY(FileFixture::write(sources.last(), bigPhoto(i)));
+        }
+        ImportPhotoToServer *w = windowWithPicks("importPic1", sources);
+        QVERIFY(w);
+        w->pool()->setMaxThreadCount(1);
+        AppMessageBox::Call question;
+        int inWorkWhenAsked = -1;
+        bool endedWhileAsking = false;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            if (call.buttons != (QMessageBox::Yes | QMessageBox::No))
+                return AppMessageBox::Answer{QMessageBox::Yes};
+            question = call;
+            inWorkWhenAsked = w->importedCount;
+            if (endWhileAsking)
+                endedWhileAsking = QTest::qWaitFor([w] { return w->importedCount == 6; }, 30000);
+            return AppMessageBox::Answer{close ? QMessageBox::Yes : QMessageBox::No};
+        });
+        button(w, "importButton")->click();
+        QTRY_VERIFY(w->importedCount >= 1);
+        QPointer<ImportPhotoToServer> window(w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(question.title, QStringLiteral("警告"));
+        QVERIFY(question.text.contains(QStringLiteral("K1023")));
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QVERIFY(inWorkWhenAsked < 6);
+        QCOMPARE(endedWhileAsking, endWhileAsking);
+        QCOMPARE(!window, close);
+        QCOMPARE(g_importWindowShow.load(), !close);
+
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        const QString server = m_case + "o/";
+        const int storedNow = QDir(server + "照片").entryList({"*.jpg"}, QDir::Files).size() - 1;
+        const int storedBackup = QDir(m_case + "bak/照片").entryList({"*.jpg"}, QDir::Files).size() - 1;
+        if (close && !endWhileAsking)
+            QVERIFY(storedNow >= 1 && storedNow < 6);
+        else
+            QCOMPARE(storedNow, 6);
+        const BackendServer::Request report = m_backend->lastRequest("updatepicpath");
+        QCOMPARE(report.form.value("picnumber"), QString::number(storedNow));
+        QCOMPARE(report.form.value("picbaknumber"), QString::number(storedBackup));
+        QCOMPARE(storedBackup, storedNow);
+        const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
+        QCOMPARE(records.count('|'), storedNow);
+        // The end box only for a window that stays.
+        QStringList titles;
+        for (const AppMessageBox::Call &call : AppMessageBox::calls())
+            titles << call.title;
+        QCOMPARE(titles, close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
+        QTest::qWait(100);
+        QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
+
+        QCOMPARE(done.load(), 1);
+        release.release();
+        QTRY_COMPARE(done.load(), 2);
+    }
+};
+
+QTEST_MAIN(TstSingleImportFailures)
+#include "tst_singleimportfailures.moc"
