@@ -17,7 +17,10 @@
 # the end of its log, and exits non-zero when one did. The Debian system is
 # unmounted and removed at the end; the logs stay. Installs debootstrap on
 # this machine when it is missing. Takes a while: the packages, a build
-# without a compiler cache and every test.
+# without a compiler cache and every test. Run it after every change to the
+# install list (scripts/install-deps.sh), to the libraries the CMake targets
+# link or to the scripts: the development machines have packages installed
+# that a new user's machine lacks. It is not part of .ci/run.
 set -euo pipefail
 
 suite=bookworm
