@@ -160,8 +160,10 @@ main() {
   done
   for command in "${failed[@]}"; do
     echo
+    echo "--- what failed, from $work/$command.log ---"
+    grep -E '^FAIL!|: error|cannot find|^E: |^warning: |did not start|No screenshot' "$work/$command.log" | head -n 20 || true
     echo "--- end of $work/$command.log ---"
-    tail -n 40 "$work/$command.log"
+    tail -n 30 "$work/$command.log"
   done
   [ ${#failed[@]} -eq 0 ]
 }
