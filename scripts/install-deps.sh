@@ -2,10 +2,10 @@
 # Installs the Debian 12 packages the build, the tests and the sample run need,
 # skipping the update and the install when everything is already there.
 set -euo pipefail
-packages=(cmake g++ ninja-build pkg-config qtbase5-dev qtbase5-dev-tools qttools5-dev
+packages=(cmake g++ ninja-build pkg-config zlib1g-dev qtbase5-dev qtbase5-dev-tools qttools5-dev
   qttools5-dev-tools libqt5svg5-dev libqt5webkit5-dev libjpeg-turbo-progs xvfb xauth
   fonts-wqy-microhei fonts-noto-cjk qttranslations5-l10n poppler-utils imagemagick x11-utils
-  libzint-dev libxlsxwriter-dev zbar-tools unzip)
+  libzint-dev libxlsxwriter-dev zbar-tools unzip tzdata)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

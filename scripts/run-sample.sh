@@ -42,19 +42,21 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running studiodesk under Xvfb; a screenshot of its login window goes to sample/login-window.png."
   rm -f "$shot"
   # Inside the virtual display: start the program, wait for the login window
-  # ("登录"), photograph the screen, then end the program.
+  # ("登录"), photograph the screen, then end the program. xwininfo prints
+  # the Chinese title only in a UTF-8 locale (a fresh system has none set).
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     cd "$1"
     "$2" &
     pid=$!
+    login_shown() { LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q "\"登录\""; }
     for _ in $(seq 1 100); do
-      if xwininfo -root -tree 2>/dev/null | grep -q "\"登录\""; then break; fi
+      if login_shown; then break; fi
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.2
     done
     sleep 1
     found=0
-    xwininfo -root -tree 2>/dev/null | grep -q "\"登录\"" && found=1
+    login_shown && found=1
     import -window root "$3"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

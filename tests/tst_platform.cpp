@@ -294,7 +294,30 @@ private slots:
         QCOMPARE(QDir(path("copy/out")).entryList(QDir::Files | QDir::Hidden), expected);
     }
 
+    // The file system answers for the path itself, also where no mount entry
+    // covers it (a chroot or a container); -1 means unknown.
+    void freeBytes_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("folder") << m_tmp.path() << true;
+        QTest::newRow("file") << path("Orders/readme.txt") << true;
+        QTest::newRow("non-ASCII folder") << path("Orders/2026-12/A01-1/照片/") << true;
+        QTest::newRow("missing") << path("no such folder/x") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
     void freeBytes()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, known);
+        const qint64 available = Platform::freeBytes(where);
+        if (known)
+            QVERIFY2(available > 0, qPrintable(QString::number(available)));
+        else
+            QCOMPARE(available, qint64(-1));
+    }
+
+    void freeBytesHook()
     {
         QVERIFY(Platform::freeBytes(m_tmp.path()) > 0);
         QStringList asked;

@@ -41,7 +41,8 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(text).object();
 }
 
-// The Part's example of a put-up reply.
+// A put-up reply as the back end sends it: the order with its dates and the
+// staff of each step.
 const char *const kPutUpReply = R"({"code":"1","message":"上件成功","order":{"orderpayforkey":"K1","servicetimes":"2",
     "babyname":"b","momname":"","dadname":"d","gotodigitaltime":"2024-01-02 10:11:12","gotodigitalname":"张三",
     "selectphotodate":"2023-12-30","selectphototime":"2023-12-31 09:00:00","selectphotoname":"李四",

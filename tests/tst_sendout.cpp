@@ -291,8 +291,8 @@ private slots:
         QCOMPARE(dlg.assignment().printShop(2), 1);
     }
 
-    // The Part's example: three products, only the first with a print shop
-    // and a factory; all three go in "sendgoodsinfo", ticked or not. After
+    // Three products, only the first with a print shop and a factory: all
+    // three go in "sendgoodsinfo", ticked or not. After
     // "发件成功!" the order's products are asked for again.
     void submission()
     {

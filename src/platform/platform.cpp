@@ -8,7 +8,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
@@ -22,6 +21,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -72,10 +72,17 @@ qint64 freeBytes(const QString &path)
         return -1;
     return qint64(available.QuadPart);
 #else
-    QStorageInfo info(path);
-    if (!info.isValid() || !info.isReady())
+    // The file system itself answers for the path: a mount table need not
+    // list it (chroots and containers, where package builds run).
+    const QByteArray native = QFile::encodeName(path);
+    struct statvfs info;
+    int result;
+    do {
+        result = ::statvfs(native.constData(), &info);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
         return -1;
-    return info.bytesAvailable();
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
 #endif
 }
 
