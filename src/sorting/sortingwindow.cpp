@@ -15,7 +15,7 @@
 #include "orderresulttable.h"
 #include "sortingnames.h"
 #include "windowplacement.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -37,7 +37,7 @@ const QString kDeleteMode = QStringLiteral("批量删除");
 SortingWindow::SortingWindow(const SortingVariant &variant, QWidget *parent) : QDialog(parent)
 {
     m_run = new SortingRun(m_orderList, variant, this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
 }
 
 SortingWindow::~SortingWindow()
