@@ -95,12 +95,6 @@ class TstSortingRun : public QObject
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-    static void useOrdinaryShop()
-    {
-        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
-    }
-
     // Order A through one run of `variant` against the sorting replies of
     // `backend`: the run's destination once it has ended, empty when it did not.
     QString sortOrderA(BackendFixture &backend, const SortingVariant &variant)
@@ -122,19 +116,14 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        useOrdinaryShop();
-        g_shopId = QStringLiteral("S3");
-        g_superId = QStringLiteral("SU1");
-        g_eid = QStringLiteral("E7");
-        g_uid = QStringLiteral("U9");
+        SortingFixture::useOrdinaryShop();
     }
 
     void init()
     {
         AppMessageBox::clearCalls();
-        m_out = m_dir.path() + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction())
-                + QString::fromUtf8(QTest::currentDataTag()).remove(' ');
-        QVERIFY(QDir().mkpath(m_out));
+        m_out = SortingFixture::outFolder(m_dir.path());
+        QVERIFY(QDir(m_out).exists());
     }
 
     // Two orders end to end: the output tree, the requests and the report.
@@ -460,7 +449,7 @@ private slots:
                                 QStringLiteral("1"), QStringLiteral("1"));
         g_separateModeName = QStringLiteral("Selmar分件");
         const QString destination = sortOrderA(backend, variantOf(tool));
-        useOrdinaryShop();
+        SortingFixture::useOrdinaryShop();
 
         const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
         QCOMPARE(destination, orderA);
