@@ -127,7 +127,7 @@ double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPho
     QElapsedTimer timer;
     timer.start();
     const double processorStart = processorSeconds();
-    if (!run.start())
+    if (run.start() != SortingRun::Refusal::None)
         return -1;
     loop.exec();
     ThumbnailPreload::waitForCacheWrites();

@@ -37,6 +37,8 @@ QJsonObject json(const QByteArray &text)
 
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
 
+using Refusal = SortingRun::Refusal;
+
 // The tools of the data tables: 0 design, 1 after-sample, 2 N8 export.
 SortingVariant variantOf(int tool)
 {
@@ -93,12 +95,6 @@ class TstSortingRun : public QObject
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-    static void useOrdinaryShop()
-    {
-        SortingFixture::useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
-    }
-
     // Order A through one run of `variant` against the sorting replies of
     // `backend`: the run's destination once it has ended, empty when it did not.
     QString sortOrderA(BackendFixture &backend, const SortingVariant &variant)
@@ -108,7 +104,7 @@ class TstSortingRun : public QObject
         SortingRun run(orders, variant);
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        if (!run.start() || !finished.wait(30000))
+        if (run.start() != Refusal::None || !finished.wait(30000))
             return QString();
         return run.destination();
     }
@@ -120,19 +116,14 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        useOrdinaryShop();
-        g_shopId = QStringLiteral("S3");
-        g_superId = QStringLiteral("SU1");
-        g_eid = QStringLiteral("E7");
-        g_uid = QStringLiteral("U9");
+        SortingFixture::useOrdinaryShop();
     }
 
     void init()
     {
         AppMessageBox::clearCalls();
-        m_out = m_dir.path() + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction())
-                + QString::fromUtf8(QTest::currentDataTag()).remove(' ');
-        QVERIFY(QDir().mkpath(m_out));
+        m_out = SortingFixture::outFolder(m_dir.path());
+        QVERIFY(QDir(m_out).exists());
     }
 
     // Two orders end to end: the output tree, the requests and the report.
@@ -147,7 +138,7 @@ private slots:
         SortingRun run(orders, SortingVariant::design());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
@@ -225,18 +216,20 @@ private slots:
         SortingRun run(orders, SortingVariant::design());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
+        QSignalSpy warnings(&run, &SortingRun::warning);
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(orders.at(0).separated);
         QVERIFY(!orders.at(1).separated);
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("查询产品信息错误：0"));
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.last().first().toString(), QStringLiteral("查询产品信息错误：0"));
         QCOMPARE(finished.first().at(0).toString(), QStringLiteral("订单KC:\n分件失败:查询产品信息错误：0\n\n"));
         QCOMPARE(finished.first().at(2).toInt(), 1);   // sorted
         QCOMPARE(finished.first().at(3).toInt(), 1);   // failed
 
         // Started again, the run goes on with the failed order only.
-        QVERIFY(run.start());
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         QCOMPARE(backend->requests("ordergoods20230521").size(), 3);
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
@@ -275,9 +268,8 @@ private slots:
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         for (int pass = 0; pass < 3; ++pass) {
-            QVERIFY(run.start());
-            QVERIFY(!run.start());
-            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
+            QCOMPARE(run.start(), Refusal::None);
+            QCOMPARE(run.start(), Refusal::Running);
             QVERIFY(finished.wait(30000));
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
             QCOMPARE(finished.last().at(3).toInt(), 0);
@@ -365,7 +357,7 @@ private slots:
         connect(&run, &SortingRun::viewChanged, this,
                 [&] { seenMaximum = qMax(seenMaximum, run.view().progressMaximum); });
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
 
         const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
@@ -457,7 +449,7 @@ private slots:
                                 QStringLiteral("1"), QStringLiteral("1"));
         g_separateModeName = QStringLiteral("Selmar分件");
         const QString destination = sortOrderA(backend, variantOf(tool));
-        useOrdinaryShop();
+        SortingFixture::useOrdinaryShop();
 
         const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
         QCOMPARE(destination, orderA);
@@ -469,13 +461,14 @@ private slots:
     }
 
     // Whatever step fails, the run ends at once with the failure in its
-    // report; nothing is left answering "正在分件，请稍后".
+    // report, warning first where the window shows a box; nothing is left
+    // refusing a start as running.
     void failuresEndTheRun_data()
     {
         QTest::addColumn<int>("tool");
         QTest::addColumn<QString>("action");
         QTest::addColumn<BackendServer::Reply>("reply");
-        QTest::addColumn<QString>("box");   // empty: no box
+        QTest::addColumn<QString>("box");   // the warning; empty: none
         const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
         const auto code0 = BackendServer::Reply::json({{"code", "0"}});
         for (int tool : {0, 1, 2}) {
@@ -502,19 +495,20 @@ private slots:
         SortingRun run(orders, variantOf(tool));
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
+        QStringList warnings;   // each with the number of reports before it
+        connect(&run, &SortingRun::warning, this,
+                [&](const QString &text) { warnings << QString::number(finished.count()) + text; });
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(!orders.first().separated);
         QVERIFY(finished.first().at(0).toString().startsWith("订单KB:\n分件失败:"));
         QCOMPARE(finished.first().at(2).toInt(), 0);
         QCOMPARE(finished.first().at(3).toInt(), 1);
-        if (box.isEmpty())
-            QVERIFY(AppMessageBox::calls().isEmpty());
-        else
-            QCOMPARE(AppMessageBox::lastCall().text, box);
+        QCOMPARE(warnings, box.isEmpty() ? QStringList() : QStringList{"0" + box});
+        QVERIFY(AppMessageBox::calls().isEmpty());
         // The window can start again at once.
-        QVERIFY(run.start());
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
     }
 
@@ -530,8 +524,7 @@ private slots:
         SortingRun run(orders, SortingVariant::afterSample());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(!run.start());
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("所选订单都已分件，没有要分件的订单"));
+        QCOMPARE(run.start(), Refusal::AllSorted);
         QVERIFY(!run.isSeparating());
         QVERIFY(!run.view().groupVisible);
         QVERIFY(!orders.first().separated);
@@ -670,17 +663,40 @@ private slots:
         }
     }
 
+    // The refusals of a start, without a window (a run going in another
+    // window: oneRunAtATime): nothing starts, nothing is asked of the back
+    // end, and the run says why.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("folder");   // below the test's folder
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("sorted");      // by a run that stopped early
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("missing save folder") << "missing" << true << false << Refusal::NoSaveFolder;
+        QTest::newRow("nothing ticked") << "" << false << false << Refusal::NothingTicked;
+        QTest::newRow("nothing ticked, missing folder") << "missing" << false << false << Refusal::NothingTicked;
+        QTest::newRow("all sorted") << "" << true << true << Refusal::AllSorted;
+        QTest::newRow("all sorted, missing folder") << "missing" << true << true << Refusal::NoSaveFolder;
+    }
     void refusals()
     {
+        QFETCH(QString, folder);
+        QFETCH(bool, ticked);
+        QFETCH(bool, sorted);
+        BackendFixture backend;
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        orders[0].checked = ticked;
+        orders[0].separated = sorted;
         SortingRun run(orders, SortingVariant::design());
-        run.setSaveFolderText(m_out + "/missing");
-        QVERIFY(!run.start());
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("分件路径不存在"));
-        orders[0].checked = false;
-        QVERIFY(!run.start());
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择订单"));
+        run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QTEST(run.start(), "refusal");
         QVERIFY(!run.isSeparating());
+        QVERIFY(!run.view().groupVisible);
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // Runs of two windows never overlap: every step reads the process-wide
@@ -695,13 +711,12 @@ private slots:
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
-        QVERIFY(one.start());
-        QVERIFY(!two.start());
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
+        QCOMPARE(one.start(), Refusal::None);
+        QCOMPARE(two.start(), Refusal::Running);
         QVERIFY(!two.isSeparating());
         QCOMPARE(g_orderPhotoId, QStringLiteral("PA"));
         QVERIFY(oneFinished.wait(10000));
-        QVERIFY(two.start());
+        QCOMPARE(two.start(), Refusal::None);
         QCOMPARE(g_orderPhotoId, QStringLiteral("PB"));
 
         // A window closed mid-run lets the others run.
@@ -709,7 +724,7 @@ private slots:
         three.setSaveFolderText(m_out);
         two.shutdown();
         second[0].separated = false;
-        QVERIFY(three.start());
+        QCOMPARE(three.start(), Refusal::None);
     }
 
     // Each run has its own pool: a second window's run never touches the
@@ -743,7 +758,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QVERIFY(run.start());
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(run.mayPublishAgain("PA"));  // the order in work
         QVERIFY(finished.wait(30000));
         g_orderPhotoId = QStringLiteral("other");
@@ -757,7 +772,7 @@ private slots:
         // While the run works on B, A's values stay B's.
         orders[0].checked = false;
         orders[1].checked = true;
-        QVERIFY(run.start());
+        QCOMPARE(run.start(), Refusal::None);
         QVERIFY(!run.mayPublishAgain("PA"));
         QVERIFY(run.mayPublishAgain("PB"));
         QVERIFY(finished.wait(30000));

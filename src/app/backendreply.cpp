@@ -48,7 +48,7 @@ bool BackendReply::showNetworkError(const QString &prefix, QWidget *parent) cons
 {
     if (!networkError)
         return false;
-    AppMessageBox::information(parent, QStringLiteral("警告"), prefix + httpStatus);
+    AppMessageBox::information(parent, QStringLiteral("警告"), networkErrorText(prefix));
     return true;
 }
 

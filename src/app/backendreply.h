@@ -37,7 +37,12 @@ struct BackendReply
     // Reads the whole reply. Does not release it.
     static BackendReply read(QNetworkReply *reply);
 
-    // The standard network-error box: title "警告", text prefix + HTTP status.
+    // The text of the standard network-error box: prefix + HTTP status.
+    QString networkErrorText(const QString &prefix = QStringLiteral("网络请求错误\n")) const
+    {
+        return prefix + httpStatus;
+    }
+    // The standard network-error box: title "警告", text networkErrorText(prefix).
     // Returns true when there was a network error (and the box was shown).
     bool showNetworkError(const QString &prefix = QStringLiteral("网络请求错误\n"),
                           QWidget *parent = nullptr) const;

@@ -41,18 +41,18 @@ bool ExportN8Result::isSeparating() const
 void ExportN8Result::startSorting()
 {
     if (isSeparating()) {
-        AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+        showRefusal(SortingRun::Refusal::Running);
         return;
     }
     if (!hasCheckedOrder()) {
-        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        showRefusal(SortingRun::Refusal::NothingTicked);
         return;
     }
     // An empty field would name the working folder, and the tree would go
     // wherever the program happens to run.
     const QString folder = ui->pathLineEdit->text();
     if (folder.isEmpty() || !FileOperation::isDirExist(folder)) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
+        showRefusal(SortingRun::Refusal::NoSaveFolder);
         return;
     }
     m_exporting = true;

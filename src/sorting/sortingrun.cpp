@@ -1,8 +1,6 @@
 #include "sortingrun.h"
 
-#include "appmessagebox.h"
 #include "backendreply.h"
-#include "filedialogs.h"
 #include "fileoperation.h"
 #include "globals.h"
 #include "goodsreply.h"
@@ -53,6 +51,7 @@ SortingRun::~SortingRun()
 void SortingRun::shutdown()
 {
     WindowRelay::of(this)->cut();
+    m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
     // A closed window's run goes no further: other windows may run now.
@@ -110,21 +109,15 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 
 // --- Run driver ---------------------------------------------------------------
 
-bool SortingRun::start()
+SortingRun::Refusal SortingRun::start()
 {
-    if (m_isSeparating || s_activeRun) {
-        AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
-        return false;
-    }
-    if (!hasCheckedOrder()) {
-        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
-        return false;
-    }
+    if (m_isSeparating || s_activeRun)
+        return Refusal::Running;
+    if (!hasCheckedOrder())
+        return Refusal::NothingTicked;
     checkOrdersNum = checkedCount();
-    if (!FileOperation::isDirExist(m_saveFolderText)) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
-        return false;
-    }
+    if (!FileOperation::isDirExist(m_saveFolderText))
+        return Refusal::NoSaveFolder;
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_messageList.clear();
@@ -133,13 +126,12 @@ bool SortingRun::start()
     m_view.queryLabelVisible = true;
     changed();
     if (!startNextOrder())
-        return true;
+        return Refusal::None;
     // Every ticked order was sorted by a run that stopped early: nothing is
     // left to do, and nothing was sorted now. The marks go, so the next
     // press sorts the ticked orders again.
     endRun();
-    AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("所选订单都已分件，没有要分件的订单"));
-    return false;
+    return Refusal::AllSorted;
 }
 
 bool SortingRun::startNextOrder()
@@ -220,6 +212,7 @@ void SortingRun::stopRun(const QString &reason)
 {
     qDebug() << "sorting stopped:" << m_variant.tool << reason;
     setSeparating(false);
+    m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
     SeparateMessage failed;
@@ -243,7 +236,8 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
     const BackendReply r = BackendReply::read(reply);
     reply->deleteLater();
     qDebug() << what << r.body;
-    if (r.showNetworkError()) {
+    if (r.networkError) {
+        emit warning(r.networkErrorText());
         stopRun(QStringLiteral("网络请求错误 ") + r.httpStatus);
         return false;
     }
@@ -253,7 +247,7 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
     }
     if (!r.ok()) {
         const QString text = what + QStringLiteral("错误：") + r.code;
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+        emit warning(text);
         stopRun(text);
         return false;
     }
@@ -281,15 +275,30 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
     m_view.groupVisible = false;
     changed();
 
-    m_saveFolder = m_saveFolderText;
-    if (m_saveFolder.isEmpty())
-        m_saveFolder = FileDialogs::getExistingDirectory(m_dialogParent, QStringLiteral("选择分件保存路径"));
-    if (m_saveFolder.isEmpty()) {
+    if (!m_saveFolderText.isEmpty()) {
+        sortInto(m_saveFolderText);
+        return;
+    }
+    m_awaitingSaveFolder = true;
+    emit saveFolderNeeded();
+}
+
+void SortingRun::useSaveFolder(const QString &folder)
+{
+    if (!m_awaitingSaveFolder || !isWindowShow())
+        return;
+    m_awaitingSaveFolder = false;
+    sortInto(folder);
+}
+
+void SortingRun::sortInto(const QString &folder)
+{
+    if (folder.isEmpty()) {
         stopRun(QStringLiteral("未选择分件保存路径"));
         return;
     }
-    FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_saveFolder}, true);
-    m_saveFolder = PathUtil::withSeparator(m_saveFolder);
+    FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
+    m_saveFolder = PathUtil::withSeparator(folder);
     startSeparatePhotos();
 }
 

@@ -14,10 +14,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
-#include <QWidget>
 
 #include <memory>
 
@@ -37,14 +35,26 @@ class ThumbnailPreload;
 //
 // The pool jobs report back through the run's relay (WindowRelay::of), which
 // calls the public slots below by name; those names are the contract with
-// SeparateThread and ThumbnailThread. The window
-// shows the state through view() and viewChanged(), and the report through
-// runFinished(). Closing the window calls shutdown(): no job runs or reports
-// after it returns.
+// SeparateThread and ThumbnailThread. The run shows and asks nothing itself:
+// start() returns why it refuses, and the signals tell what the window must
+// say or ask (a failed request, a work sheet that could not be written, the
+// save folder, the end report); the window words them. It shows the state
+// through view() and viewChanged(). Closing the window calls shutdown(): no
+// job runs or reports after it returns.
 class SortingRun : public QObject
 {
     Q_OBJECT
 public:
+    // Why start() does not start a run.
+    enum class Refusal {
+        None,
+        Running,        // a run is going, in this window or another
+        NothingTicked,
+        NoSaveFolder,   // the save folder text names no existing folder
+        AllSorted       // every ticked order was sorted already by a run that stopped
+    };
+    Q_ENUM(Refusal)
+
     // What the window shows of the run.
     struct View {
         bool groupVisible = false;        // the progress box
@@ -63,15 +73,17 @@ public:
 
     const SortingVariant &variant() const { return m_variant; }
 
-    // Parent of the folder question and of the work-sheet file warning.
-    void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
     // The save folder as the window's path field shows it.
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
 
-    // The start button in sorting mode. False when refused (a run is going,
-    // in this window or another, nothing is ticked, the save folder does not
-    // exist, or every ticked order was sorted already by a run that stopped).
-    bool start();
+    // The start button in sorting mode: Refusal::None when the run started.
+    // An AllSorted refusal clears the marks, so the next start sorts the
+    // ticked orders again.
+    Refusal start();
+    // The answer to saveFolderNeeded(): the folder chosen, empty when the
+    // question was cancelled (the run then stops). Ignored when no question
+    // is open or the run was shut down meanwhile.
+    void useSaveFolder(const QString &folder);
     bool isSeparating() const { return m_isSeparating; }
     bool hasCheckedOrder() const;
     int checkedCount() const;
@@ -102,6 +114,14 @@ public:
 
 signals:
     void viewChanged();
+    // The save folder field is empty: the order in work waits for a folder,
+    // given through useSaveFolder(). Asked again for each order.
+    void saveFolderNeeded();
+    // A request of the order in work failed (a network error, or a failing
+    // "code"): what to warn with. runFinished() follows with the failure.
+    void warning(const QString &text);
+    // The order's work-sheet file could not be written; the run goes on.
+    void workSheetNotSaved();
     // The run has ended (all orders done, or stopped by a failure): the report
     // text (empty when there is nothing to report), the suggested file, and
     // how many orders were sorted and failed.
@@ -127,6 +147,8 @@ private:
     bool startNextOrder();
     void postQueryProducts();
     void separateNextOrder();
+    // The order in work goes into `folder`, or stops the run when it is empty.
+    void sortInto(const QString &folder);
     void startSeparatePhotos();
     bool makeOutputFolders();
     QStringList entryList(const QString &folder) const;
@@ -157,7 +179,8 @@ private:
     void startJob(QRunnable *job, int priority);
     SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
     // Reads a reply of the run's requests; on a network error, a body that is
-    // no JSON object or a failing "code" it shows why and stops the run.
+    // no JSON object or a failing "code" it stops the run, warning first for
+    // all but the body that is no JSON object.
     bool readReply(QNetworkReply *reply, const QString &what, BackendReply *out);
     // Posts a request of the run, logged as "<label> Url:" and "<label> Paras:".
     void post(const char *label, const QString &url, const QByteArray &body,
@@ -170,8 +193,8 @@ private:
     const SortingVariant m_variant;
     QThreadPool m_pool;
     QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QWidget> m_dialogParent;
     QString m_saveFolderText;
+    bool m_awaitingSaveFolder = false;
     View m_view;
 
     bool m_isSeparating = false;

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -79,10 +80,12 @@ void SortingWindow::wire(const Widgets &widgets)
 
     readSeparatePath();
 
-    m_run->setDialogParent(this);
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     connect(m_w.pathLineEdit, &QLineEdit::textChanged, m_run, &SortingRun::setSaveFolderText);
     connect(m_run, &SortingRun::viewChanged, this, &SortingWindow::updateRunView);
+    connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
+    connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
+    connect(m_run, &SortingRun::workSheetNotSaved, this, &SortingWindow::showWorkSheetNotSaved);
     connect(m_run, &SortingRun::runFinished, this, &SortingWindow::showRunReport);
 }
 
@@ -168,7 +171,7 @@ void SortingWindow::queryCallBack(QNetworkReply *reply)
     if (OrderSearch::applyReply(reply, rows, m_run->variant().rows)) {
         if (m_run->isSeparating()) {
             // The running run walks this list; a new result waits for its end.
-            AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+            showRefusal(SortingRun::Refusal::Running);
         } else {
             m_orderList = rows;
             refreshTableView();
@@ -244,7 +247,7 @@ void SortingWindow::on_pushButton_separate_clicked()
         return;
     }
     if (!hasCheckedOrder()) {
-        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        showRefusal(SortingRun::Refusal::NothingTicked);
         return;
     }
     auto *verification = new MessageDialog(nullptr);
@@ -256,7 +259,50 @@ void SortingWindow::on_pushButton_separate_clicked()
 void SortingWindow::startSorting()
 {
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
-    m_run->start();
+    showRefusal(m_run->start());
+}
+
+void SortingWindow::showRefusal(SortingRun::Refusal refusal)
+{
+    switch (refusal) {
+    case SortingRun::Refusal::None:
+        break;
+    case SortingRun::Refusal::Running:
+        AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+        break;
+    case SortingRun::Refusal::NothingTicked:
+        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        break;
+    case SortingRun::Refusal::NoSaveFolder:
+        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
+        break;
+    case SortingRun::Refusal::AllSorted:
+        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("所选订单都已分件，没有要分件的订单"));
+        break;
+    }
+}
+
+// The save folder field is empty: the order in work goes where the user
+// says, and nowhere when the question is cancelled. The answer is not put
+// into the field, so each order asks again.
+void SortingWindow::askSaveFolder()
+{
+    const QPointer<SortingRun> run = m_run;
+    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
+    if (run)
+        run->useSaveFolder(dir);
+}
+
+void SortingWindow::showRunWarning(const QString &text)
+{
+    AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+}
+
+// The order still counts as sorted and the run goes on.
+void SortingWindow::showWorkSheetNotSaved()
+{
+    AppMessageBox::information(this, tr("提示"), tr("failed to create HTML file"), QMessageBox::Ok,
+                               QMessageBox::NoButton);
 }
 
 void SortingWindow::startDel()

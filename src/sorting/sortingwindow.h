@@ -102,6 +102,8 @@ protected:
     void wire(const Widgets &widgets);
     // The start button in sorting mode; the N8 export window exports instead.
     virtual void startSorting();
+    // The box of a refused start (none for Refusal::None).
+    static void showRefusal(SortingRun::Refusal refusal);
     const Widgets &widgets() const { return m_w; }
 
     void paintEvent(QPaintEvent *event) override;
@@ -123,6 +125,10 @@ private slots:
     void startDel();
     void on_comboBox_currentIndexChanged(int index);
     void updateRunView();
+    // The run's questions and warnings, in the window's words.
+    void askSaveFolder();
+    void showRunWarning(const QString &text);
+    void showWorkSheetNotSaved();
     void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
     void openSingleImport(const OrderInfo &order);
 

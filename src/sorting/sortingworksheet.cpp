@@ -3,7 +3,6 @@
 
 #include "sortingrun.h"
 
-#include "appmessagebox.h"
 #include "backendreply.h"
 #include "barcodedownload.h"
 #include "fileoperation.h"
@@ -166,8 +165,7 @@ void SortingRun::saveHTML()
     qDebug() << "saveFilepath:" << m_order.destination;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        AppMessageBox::information(m_dialogParent, tr("提示"), tr("failed to create HTML file"), QMessageBox::Ok,
-                                   QMessageBox::NoButton);
+        emit workSheetNotSaved();
     } else {
         QTextStream out(&file);
         out.setCodec("UTF-8");

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 namespace SortingFixture {
@@ -54,6 +55,24 @@ void useShop(const QString &fineFolder, const QString &marksFolder, const QStrin
     g_xztp = xztp;
     g_sjfjxz = sjfjxz;
     g_isShowSubproduct = isShowSubproduct;
+}
+
+void useOrdinaryShop()
+{
+    useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"), QStringLiteral("1"),
+            QStringLiteral("1"));
+    g_shopId = QStringLiteral("S3");
+    g_superId = QStringLiteral("SU1");
+    g_eid = QStringLiteral("E7");
+    g_uid = QStringLiteral("U9");
+}
+
+QString outFolder(const QString &root)
+{
+    const QString out = root + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction())
+            + QString::fromUtf8(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    QDir().mkpath(out);
+    return out;
 }
 
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,

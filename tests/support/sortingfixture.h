@@ -23,6 +23,14 @@ bool writePhoto(const QString &path, const QSize &size = QSize(64, 48));
 void useShop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
              const QString &isShowSubproduct);
 
+// The shop of most sorting tests: "精修" and "标注相册", every switch on,
+// signed in as shop "S3" (super "SU1", staff "E7", user "U9").
+void useOrdinaryShop();
+
+// A fresh output folder below `root` named after the running test function
+// and data row, made.
+QString outFolder(const QString &root);
+
 // An order row as the search would give it.
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));

@@ -1,0 +1,357 @@
+#include "appmessagebox.h"
+#include "childwidget.h"
+#include "filedialogs.h"
+#include "fileoperation.h"
+#include "globals.h"
+#include "messageboxdialog.h"
+#include "searchorder.h"
+#include "sortingfixture.h"
+#include "sortingrun.h"
+#include "splitaftersample.h"
+#include "testenv.h"
+#include "toplevel.h"
+
+#include <QDate>
+#include <QDir>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(BackendServer::Reply)
+
+namespace {
+
+using Refusal = SortingRun::Refusal;
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// What a run tells its window, one line per signal in the order they came
+// (the view's changes left out): "folder?", "warning <text>", "sheet not
+// saved", "finished <sorted>/<failed>".
+class RunRecorder : public QObject
+{
+public:
+    // `answers` are given in turn to the run's folder questions, each once
+    // control is back in the event loop; an empty one cancels.
+    RunRecorder(SortingRun *run, QStringList answers) : m_run(run), m_answers(std::move(answers))
+    {
+        connect(run, &SortingRun::saveFolderNeeded, this, [this] {
+            events << QStringLiteral("folder?");
+            QTimer::singleShot(0, this, [this] {
+                // The order waits for its folder: still running, nothing sorted.
+                QVERIFY(m_run->isSeparating());
+                QVERIFY(!m_answers.isEmpty());
+                m_run->useSaveFolder(m_answers.takeFirst());
+            });
+        });
+        connect(run, &SortingRun::warning, this, [this](const QString &text) { events << "warning " + text; });
+        connect(run, &SortingRun::workSheetNotSaved, this, [this] { events << QStringLiteral("sheet not saved"); });
+        connect(run, &SortingRun::runFinished, this,
+                [this](const QString &report, const QString &, int sorted, int failed) {
+                    events << QStringLiteral("finished %1/%2").arg(sorted).arg(failed);
+                    reports << report;
+                });
+    }
+
+    QStringList events;
+    QStringList reports;
+
+private:
+    SortingRun *m_run;
+    QStringList m_answers;
+};
+
+} // namespace
+
+// The contract of the sorting run and its windows: the run refuses, warns
+// and asks through its return value and signals alone, and the sorting
+// windows turn them into their boxes and the folder question.
+class TstSortingWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_orders;
+    QString m_out;
+    QMap<QString, QJsonObject> m_goods;
+
+    QList<OrderInfo> twoOrders() const
+    {
+        return {SortingFixture::order("PB", "KB", m_orders + "/B/"), SortingFixture::order("PE", "KE", m_orders + "/B/")};
+    }
+
+    // The design tool's destination of an order sorted into the test's folder.
+    QString destination(const QString &key) const
+    {
+        return m_out + "/" + today() + "/" + key + "-服务1 张三 快递/其它/";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+        m_orders = m_dir.filePath("orders");
+        QVERIFY(SortingFixture::writePhoto(m_orders + "/B/成品/e.jpg"));
+        const QJsonObject goods = QJsonDocument::fromJson(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"41","goodname":"摆台","goodtypename":"台","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})").object();
+        m_goods.insert("PB", goods);
+        m_goods.insert("PE", goods);
+        SortingFixture::useOrdinaryShop();
+        g_storeIds = QStringList{"10"};
+        g_storeNames = QStringList{"一店"};
+    }
+
+    void init()
+    {
+        AppMessageBox::clearCalls();
+        FileDialogs::clearCalls();
+        m_out = SortingFixture::outFolder(m_dir.path());
+        QVERIFY(QDir(m_out).exists());
+    }
+
+    void cleanup()
+    {
+        AppMessageBox::setResponder(nullptr);
+        FileDialogs::setResponder(nullptr);
+        while (MessageBoxDialog *report = visibleTopLevel<MessageBoxDialog>())
+            report->close();
+    }
+
+    // A run over two orders without a window: what it asks and says, in
+    // order, for each way a run goes; never a box or a dialog.
+    void runSignalsInOrder_data()
+    {
+        QTest::addColumn<bool>("folderInField");
+        QTest::addColumn<QStringList>("answers");   // to the folder questions; "out": the test's folder
+        QTest::addColumn<QString>("action");        // answered with `reply` instead
+        QTest::addColumn<BackendServer::Reply>("reply");
+        QTest::addColumn<bool>("sheetBlocked");     // the first order's work-sheet file cannot be written
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("failure");       // in the report
+        const BackendServer::Reply none;
+        const auto code0 = BackendServer::Reply::json({{"code", "0"}});
+        const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
+        QTest::newRow("folder in the field") << true << QStringList() << "" << none << false
+                                             << QStringList{"finished 2/0"} << "";
+        QTest::newRow("folder asked for each order")
+                << false << QStringList{"out", "out"} << "" << none << false
+                << QStringList{"folder?", "folder?", "finished 2/0"} << "";
+        QTest::newRow("folder question cancelled") << false << QStringList{""} << "" << none << false
+                                                   << QStringList{"folder?", "finished 0/1"} << "未选择分件保存路径";
+        QTest::newRow("goods refused") << true << QStringList() << "ordergoods20230521" << code0 << false
+                                       << QStringList{"warning 查询产品信息错误：0", "finished 0/1"}
+                                       << "查询产品信息错误：0";
+        QTest::newRow("goods, network error")
+                << true << QStringList() << "ordergoods20230521" << BackendServer::Reply::httpStatus(502) << false
+                << QStringList{"warning 网络请求错误\n502", "finished 0/1"} << "网络请求错误 502";
+        QTest::newRow("picture info refused") << true << QStringList() << "getorderpic" << code0 << false
+                                              << QStringList{"warning 查询裁剪信息错误：0", "finished 0/1"}
+                                              << "查询裁剪信息错误：0";
+        QTest::newRow("details not json") << true << QStringList() << "orderdetail" << notJson << false
+                                          << QStringList{"finished 0/1"} << "查询订单信息失败";
+        QTest::newRow("work sheet not writable") << true << QStringList() << "" << none << true
+                                                 << QStringList{"sheet not saved", "finished 2/0"} << "";
+    }
+    void runSignalsInOrder()
+    {
+        QFETCH(bool, folderInField);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, action);
+        QFETCH(BackendServer::Reply, reply);
+        QFETCH(bool, sheetBlocked);
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        if (!action.isEmpty())
+            backend->setReply(action, reply);
+        if (sheetBlocked)
+            QVERIFY(QDir().mkpath(destination("KB") + "明细制作单.html"));
+        answers.replaceInStrings(QRegularExpression("^out$"), m_out);
+
+        QList<OrderInfo> orders = twoOrders();
+        SortingRun run(orders, SortingVariant::design());
+        run.setSaveFolderText(folderInField ? m_out : QString());
+        RunRecorder recorder(&run, answers);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(30000));
+        QTest::qWait(50);   // nothing follows the report
+        QTEST(recorder.events, "events");
+        QFETCH(QString, failure);
+        QCOMPARE(recorder.reports.first().contains("分件失败:" + failure), !failure.isEmpty());
+        QVERIFY(!run.isSeparating());
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(FileDialogs::calls().isEmpty());
+        const bool sorted = recorder.events.last() == "finished 2/0";
+        QCOMPARE(QFile::exists(destination("KE") + "精修/e.jpg"), sorted);
+        QCOMPARE(QFileInfo(destination("KB") + "明细制作单.html").isDir(), sheetBlocked);
+    }
+
+    // An answer to a question the run did not ask, or that comes after its
+    // window closed, is dropped: nothing is sorted or reported.
+    void lateFolderAnswers()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders = twoOrders();
+        SortingRun run(orders, SortingVariant::design());
+        run.useSaveFolder(m_out);
+        QVERIFY(!run.isSeparating());
+        QSignalSpy asked(&run, &SortingRun::saveFolderNeeded);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(asked.wait(10000));
+        run.shutdown();
+        run.useSaveFolder(m_out);
+        QTest::qWait(100);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(asked.count(), 1);
+        QVERIFY(QDir(m_out).isEmpty());
+        QCOMPARE(backend->requests("getorderpic").size(), 0);
+    }
+
+    // Each refusal of the design and the after-sample window's start button
+    // is one box, as it always was.
+    void windowRefusals_data()
+    {
+        QTest::addColumn<int>("tool");   // 0 design, 1 after-sample
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        for (int tool : {0, 1}) {
+            const QByteArray name = tool == 0 ? "design, " : "after-sample, ";
+            QTest::newRow(name + "running") << tool << Refusal::Running << "通知" << "正在分件，请稍后";
+            QTest::newRow(name + "nothing ticked") << tool << Refusal::NothingTicked << "" << "请选择订单";
+            QTest::newRow(name + "no save folder") << tool << Refusal::NoSaveFolder << "警告" << "分件路径不存在";
+            QTest::newRow(name + "all sorted") << tool << Refusal::AllSorted << "提示"
+                                               << "所选订单都已分件，没有要分件的订单";
+        }
+    }
+    void windowRefusals()
+    {
+        QFETCH(int, tool);
+        QFETCH(Refusal, refusal);
+        BackendFixture backend;
+        backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
+        // Another window's run, going while the button is pressed.
+        QList<OrderInfo> otherOrders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun other(otherOrders, SortingVariant::design());
+        other.setSaveFolderText(m_out);
+        if (refusal == Refusal::Running)
+            QCOMPARE(other.start(), Refusal::None);
+
+        std::unique_ptr<SortingWindow> w(tool == 0 ? static_cast<SortingWindow *>(new SearchOrder)
+                                                   : new SplitAfterSample);
+        w->orderList() << SortingFixture::order("PE", "KE", m_orders + "/B/");
+        w->orderList()[0].checked = refusal != Refusal::NothingTicked;
+        w->orderList()[0].separated = refusal == Refusal::AllSorted;
+        child<QLineEdit>(w.get(), "pathLineEdit")->setText(refusal == Refusal::NoSaveFolder ? m_out + "/none" : m_out);
+        child<QPushButton>(w.get(), "pushButton_separate")->click();
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QTEST(box.title, "title");
+        QTEST(box.text, "text");
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
+        QCOMPARE(box.defaultButton, QMessageBox::Yes);
+        QVERIFY(!box.hasParent);
+        QVERIFY(!w->run()->isSeparating());
+        QTRY_VERIFY_WITH_TIMEOUT(!other.isSeparating(), 10000);
+        QCOMPARE(backend->requests("ordergoods20230521").size(), refusal == Refusal::Running ? 1 : 0);
+    }
+
+    // The window asks the run's folder question with the folder dialog and
+    // shows its warnings: a failed request's box before the report, the
+    // work-sheet file's box with the window as parent, and the run goes on.
+    void windowWordsTheRun_data()
+    {
+        QTest::addColumn<bool>("folderInField");
+        QTest::addColumn<QString>("action");   // answered with code "0"
+        QTest::addColumn<bool>("sheetBlocked");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("title");    // of the one box; empty: none
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("parented");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        const int yes = QMessageBox::Yes;
+        QTest::newRow("folder asked") << false << "" << false << 2 << "" << "" << false << 0 << 0;
+        QTest::newRow("goods refused") << true << "ordergoods20230521" << false << 0 << "警告" << "查询产品信息错误：0"
+                                       << false << yes << yes;
+        QTest::newRow("details refused") << true << "orderdetail" << false << 0 << "警告" << "查询订单信息错误：0"
+                                         << false << yes << yes;
+        QTest::newRow("work sheet not writable") << true << "" << true << 0 << "提示" << "failed to create HTML file"
+                                                 << true << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
+    }
+    void windowWordsTheRun()
+    {
+        QFETCH(bool, folderInField);
+        QFETCH(QString, action);
+        QFETCH(bool, sheetBlocked);
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        if (!action.isEmpty())
+            backend->setReply(action, BackendServer::Reply::json({{"code", "0"}}));
+        if (sheetBlocked)
+            QVERIFY(QDir().mkpath(destination("KB") + "明细制作单.html"));
+        FileDialogs::setResponder([this](const FileDialogs::Call &) { return QStringList{m_out}; });
+        // Every box comes before the run's report.
+        bool reportBeforeBox = false;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &) {
+            reportBeforeBox = reportBeforeBox || visibleTopLevel<MessageBoxDialog>();
+            return AppMessageBox::Answer{QMessageBox::Yes, -1};
+        });
+
+        QPointer<SearchOrder> w = new SearchOrder;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->orderList() << twoOrders();
+        child<QLineEdit>(w, "pathLineEdit")->setText(folderInField ? m_out : QString());
+        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        child<QPushButton>(w, "pushButton_separate")->click();
+        QVERIFY(finished.wait(30000));
+        QTRY_VERIFY(visibleTopLevel<MessageBoxDialog>());
+
+        QFETCH(int, questions);
+        QCOMPARE(FileDialogs::calls().size(), questions);
+        for (const FileDialogs::Call &call : FileDialogs::calls()) {
+            QCOMPARE(call.kind, FileDialogs::ExistingDirectory);
+            QCOMPARE(call.caption, QStringLiteral("选择分件保存路径"));
+            QVERIFY(call.dir.isEmpty());
+        }
+        QFETCH(QString, title);
+        QCOMPARE(AppMessageBox::calls().size(), title.isEmpty() ? 0 : 1);
+        if (!title.isEmpty()) {
+            const AppMessageBox::Call box = AppMessageBox::lastCall();
+            QCOMPARE(box.icon, QMessageBox::Information);
+            QCOMPARE(box.title, title);
+            QTEST(box.text, "text");
+            QTEST(box.hasParent, "parented");
+            QTEST(int(box.buttons), "buttons");
+            QTEST(int(box.defaultButton), "defaultButton");
+        }
+        QVERIFY(!reportBeforeBox);
+        // The field keeps what it showed; the folder sorted into is kept for
+        // the next window.
+        QCOMPARE(child<QLineEdit>(w, "pathLineEdit")->text(), folderInField ? m_out : QString());
+        if (action.isEmpty())
+            QCOMPARE(FileOperation::readStrings(QStringLiteral("path_separatePhotos.dat"), 1), QStringList{m_out});
+        QCOMPARE(finished.first().at(2).toInt(), action.isEmpty() ? 2 : 0);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TstSortingWindow)
+#include "tst_sortingwindow.moc"
