@@ -8,6 +8,7 @@
 #include "productphotoinfo.h"
 #include "separatemessage.h"
 #include "separateowner.h"
+#include "shopcontext.h"
 #include "sortingorder.h"
 #include "sortingvariant.h"
 
@@ -61,6 +62,12 @@ public:
     ~SortingRun() override;
 
     const SortingVariant &variant() const { return m_variant; }
+
+    // The shop whose settings and ids the run's orders and requests use; the
+    // process-wide shop values when the run was made, until the window sets
+    // its own.
+    void setShop(const ShopContext &shop) { m_shop = shop; }
+    const ShopContext &shop() const { return m_shop; }
 
     // Parent of the folder question and of the work-sheet file warning.
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
@@ -165,6 +172,7 @@ private:
 
     QList<OrderInfo> &m_orderList;
     const SortingVariant m_variant;
+    ShopContext m_shop = ShopContext::current();
     QThreadPool m_pool;
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QWidget> m_dialogParent;
