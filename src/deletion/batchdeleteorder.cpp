@@ -9,7 +9,7 @@
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearch.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -22,7 +22,7 @@ BatchDeleteOrder::BatchDeleteOrder(const ShopContext &shop, QWidget *parent)
     : QDialog(parent), m_shop(shop), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     setWindowFlags(Qt::Widget);
 
     m_table = new OrderResultTable(ui->tableView, m_orderList, OrderResultTable::orderHeaders(false),

@@ -12,7 +12,7 @@
 #include "printtarget.h"
 #include "readablecolumns.h"
 #include "spreadsheetexport.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -74,7 +74,7 @@ FaJianDialog::FaJianDialog(const ShopContext &shop, QWidget *parent)
     : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
     initTableView();
     connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {

@@ -14,7 +14,7 @@
 #include "orderresulttable.h"
 #include "sortingnames.h"
 #include "toolopener.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -38,7 +38,7 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
 {
     m_run = new SortingRun(m_orderList, variant, this);
     m_run->setShop(m_shop);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
 }
 
 SortingWindow::~SortingWindow()
