@@ -1228,21 +1228,21 @@ void TestImportOrdersPhotoDlg::reportBodies()
     order.videos = QStringList{QStringLiteral("C:/v/a.mp4"), QStringLiteral("C:\\v\\b.mp4")};
 
     // Video orders send nothing at their start, their lists at their end.
-    QVERIFY(!ImportReport::updatePicPathBody(order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
-    const QByteArray end = *ImportReport::updatePicPathBody(order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
+    QVERIFY(!ImportReport::updatePicPathBody(ShopContext::current(), order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
+    const QByteArray end = *ImportReport::updatePicPathBody(ShopContext::current(), order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
     QVERIFY(end.startsWith("picnumber=-2&picbacknumber=0&importype=1&"));
     QVERIFY(end.endsWith("&videopaths=X:/new/2023-05/21/A-1/试拍视频/a.mp4|X:/new/2023-05/21/A-1/试拍视频/C:\\v\\b.mp4"
                          "&videofiles=a.mp4|C:\\v\\b.mp4&typeid=3"));
     // A folder outside the root goes out as the back end's own folder.
     order.currentFolder = QStringLiteral("Z:/elsewhere/A-1/");
-    QVERIFY(ImportReport::updatePicPathBody(order, 1, QStringLiteral("1"), 1, 1, 1)
+    QVERIFY(ImportReport::updatePicPathBody(ShopContext::current(), order, 1, QStringLiteral("1"), 1, 1, 1)
                 ->contains("&orderpicpath=Y:/old/A-1/&"));
-    QVERIFY(!ImportReport::updatePicPathBody(order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
+    QVERIFY(!ImportReport::updatePicPathBody(ShopContext::current(), order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
     // An empty root matches nothing.
     QCOMPARE(ImportReport::backendFolder(QStringLiteral("a/b"), QString(), QStringLiteral("R"), QStringLiteral("F")),
              QStringLiteral("F"));
     // Only the N8 path is fully encoded; "&" in other values cannot split the body.
-    QCOMPARE(ImportReport::saveN8PathBody(QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
+    QCOMPARE(ImportReport::saveN8PathBody(ShopContext::current(), QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
              QByteArray("&token=") + ImportReport::n8PathToken.toUtf8()
                  + "&orderphotoid=1%262&n8path=N%3A%5C%E5%85%B1%E4%BA%AB%5Cx&superid=S1&eid=E1&shopid=P1");
 }

@@ -86,6 +86,9 @@ class TstN8Export : public QObject
         worker.taskType = QStringLiteral("exportN8result");
         worker.exportDir = exportDir;
         worker.orders = orders;
+        // The shop settings the window hands its worker.
+        worker.n8IsDownloadAll = g_n8IsDownloadAll;
+        worker.n8BigImg = g_n8BigImg;
         worker.start();
         QVERIFY(worker.wait(60000));
         QCoreApplication::sendPostedEvents(&owner, QEvent::MetaCall);
@@ -459,6 +462,7 @@ private slots:
         worker.taskType = QStringLiteral("exportN8result");
         worker.exportDir = m_out;
         worker.orders = {F::order(m_root, "A", relative)};
+        worker.n8IsDownloadAll = g_n8IsDownloadAll;
         QEventLoop loop;
         connect(&owner, &ExportOwner::stopped, &loop, &QEventLoop::quit);
         connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);

@@ -17,7 +17,10 @@ class SplitAfterSample : public SortingForm<Ui::SplitAfterSample>
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit SplitAfterSample(QWidget *parent = nullptr);
+    // For `shop`, whatever the launcher switches to later.
+    explicit SplitAfterSample(const ShopContext &shop, QWidget *parent = nullptr);
     ~SplitAfterSample() override;
 };
 

@@ -32,8 +32,11 @@ void warn(const QString &text)
 const QString kNoPhone = QStringLiteral("请在后台-员工设置输入手机号");
 } // namespace
 
-MessageDialog::MessageDialog(QWidget *parent)
+MessageDialog::MessageDialog(QWidget *parent) : MessageDialog(ShopContext::current(), parent) {}
+
+MessageDialog::MessageDialog(const ShopContext &shop, QWidget *parent)
     : QDialog(parent)
+    , m_shop(shop)
     , ui(new Ui::MessageDialog)
 {
     ui->setupUi(this);
@@ -77,8 +80,8 @@ void MessageDialog::on_pushButton_code_clicked()
         return;
     m_codeRequestPending = true;
     post(g_url_send_code,
-         FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), g_shopId)
-             .add(QStringLiteral("superid"), g_superId).add(QStringLiteral("phone"), g_phone),
+         FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), m_shop.shopId)
+             .add(QStringLiteral("superid"), m_shop.superId).add(QStringLiteral("phone"), g_phone),
          &MessageDialog::getMessageCodeSlot);
 }
 
@@ -137,8 +140,8 @@ void MessageDialog::on_pushButton_ok_clicked()
         return;
     }
     post(g_url_send_code_post,
-         FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), g_shopId)
-             .add(QStringLiteral("superid"), g_superId).add(QStringLiteral("phone"), g_phone)
+         FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), m_shop.shopId)
+             .add(QStringLiteral("superid"), m_shop.superId).add(QStringLiteral("phone"), g_phone)
              .add(QStringLiteral("code"), code),
          &MessageDialog::sumbitCodeSlot);
 }

@@ -1,6 +1,8 @@
 #ifndef MESSAGEDIALOG_H
 #define MESSAGEDIALOG_H
 
+#include "shopcontext.h"
+
 #include <QDialog>
 
 class QNetworkAccessManager;
@@ -18,7 +20,10 @@ class MessageDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit MessageDialog(QWidget *parent = nullptr);
+    // For `shop`: a tool window asks with the shop it was opened for.
+    explicit MessageDialog(const ShopContext &shop, QWidget *parent = nullptr);
     ~MessageDialog() override;
 
 signals:
@@ -40,6 +45,7 @@ private:
     bool accepted(QNetworkReply *reply, const QString &refusal);
     void post(const QString &url, const QByteArray &body, void (MessageDialog::*replySlot)(QNetworkReply *));
 
+    const ShopContext m_shop;
     Ui::MessageDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;
     int m_remainingMs = kCountdownMs;

@@ -133,19 +133,19 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
     if (!readAcceptedReply(reply, "Data===", &r))
         return;
     // The delete tool needs the permission before anything of the reply is kept.
-    if (toolGroup->checkedId() == 5 && ShopConfiguration::deletePermission(r.object) == 0) {
+    if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
         AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
         return;
     }
-    ShopConfiguration::store(r.object);
+    const ShopContext shop = ShopConfiguration::store(r.object);
     const int id = toolGroup->checkedId();
     qDebug() << "checkedId:" << id;
-    openTool(id);
+    openTool(id, shop);
 }
 
-bool SelectTool::checkPicPaths()
+bool SelectTool::checkPicPaths(const ShopContext &shop)
 {
-    const QString message = ShopConfiguration::missingImportRootMessage();
+    const QString message = ShopConfiguration::missingImportRootMessage(shop);
     if (message.isEmpty())
         return true;
     AppMessageBox::warning(this, QStringLiteral("警告"), message, QMessageBox::Ok, QMessageBox::Ok);
@@ -154,42 +154,44 @@ bool SelectTool::checkPicPaths()
 
 // The one place that maps tool ids to windows. A tool's window is wired in
 // here by the change that builds the tool; until then its id opens nothing.
-QWidget *SelectTool::openTool(int id)
+QWidget *SelectTool::openTool(int id, const ShopContext &shop)
 {
     switch (id) {
     case 0: {
-        auto *window = new SearchOrderWindow(nullptr);
+        auto *window = new SearchOrderWindow(shop, nullptr);
         connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
         return showTool(window);
     }
     case 1: {
-        SearchOrder *window = showTool(new SearchOrder);
+        SearchOrder *window = showTool(new SearchOrder(shop));
         window->setMode(QStringLiteral("分件管理"));
         return window;
     }
     case 2:
-        return showTool(new ShangJianDialog(nullptr));
+        return showTool(new ShangJianDialog(shop, nullptr));
     case 3:
-        return showTool(new FaJianDialog(nullptr));
+        return showTool(new FaJianDialog(shop, nullptr));
     case 4: {
-        if (!checkPicPaths())
+        if (!checkPicPaths(shop))
             return nullptr;
         // The dialog sets delete-on-close itself; showing it sets it again.
-        auto *dialog = new importOrdersPhotoDlg(nullptr);
+        auto *dialog = new importOrdersPhotoDlg(shop, nullptr);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         return showTool(dialog);
     }
     case 5:
-        return showTool(new BatchDeleteOrder(nullptr));
+        return showTool(new BatchDeleteOrder(shop, nullptr));
     case 6: {
         // The after-sample tool copies the RAW files beside the finished photos.
         g_sjfjxz = QStringLiteral("1");
-        SplitAfterSample *window = showTool(new SplitAfterSample);
+        ShopContext afterSample = shop;
+        afterSample.sjfjxz = QStringLiteral("1");
+        SplitAfterSample *window = showTool(new SplitAfterSample(afterSample));
         window->setMode(QStringLiteral("样后分件管理"));
         return window;
     }
     case 7: {
-        ExportN8Result *window = showTool(new ExportN8Result);
+        ExportN8Result *window = showTool(new ExportN8Result(shop));
         window->setMode(QStringLiteral("N8分件"));
         return window;
     }

@@ -1,6 +1,7 @@
 #ifndef SELECTTOOL_H
 #define SELECTTOOL_H
 
+#include "shopcontext.h"
 #include "shopinfo.h"
 #include "windowplacement.h"
 
@@ -38,11 +39,13 @@ public:
     bool requireChosenShop();
 
     // The import-root check of the import tool: warns and returns false when
-    // the tested root folder is missing.
-    bool checkPicPaths();
+    // the tested root folder of `shop` is missing.
+    bool checkPicPaths(const ShopContext &shop = ShopContext::current());
 
-    // Opens the window of one tool id; returns it, or nullptr when nothing opened.
-    QWidget *openTool(int id);
+    // Opens the window of one tool id for `shop` (by default the shop the
+    // process-wide values hold); returns it, or nullptr when nothing opened.
+    // The window keeps working for that shop whatever is switched to later.
+    QWidget *openTool(int id, const ShopContext &shop = ShopContext::current());
 
     // The N8 row: asks the back end for the chosen shop's stores and their N8
     // shares (getn8set), unless a request or a store check is under way.

@@ -1,58 +1,14 @@
 #include "shopconfiguration.h"
 
-#include "backendreply.h"
 #include "fileoperation.h"
-#include "globals.h"
-
-#include <QJsonArray>
 
 namespace ShopConfiguration {
 
-void setSortingFolderNames(const QString &shopId)
+ShopContext store(const QJsonObject &reply)
 {
-    if (shopId == QLatin1String("77") || shopId == QLatin1String("162")) {
-        g_separateModeName = QStringLiteral("Selmar分件");
-        g_marksFolderName = QStringLiteral("01标注");
-        g_fineFolderName = QStringLiteral("02底片");
-    } else {
-        g_separateModeName = QStringLiteral("");
-        g_marksFolderName = QStringLiteral("标注");
-        g_fineFolderName = QStringLiteral("成品");
-    }
-}
-
-void store(const QJsonObject &reply)
-{
-    // Values the back end leaves out must still replace the previous shop's.
-    auto value = [&reply](const char *key) { return jsonString(reply, QLatin1String(key)); };
-    g_isShowSubproduct = value("isshow_subproduct");
-    g_superId = value("SUPERID");
-    g_eid = value("EID");
-    g_shopId = value("SHOPID");
-    setSortingFolderNames(g_shopId);
-    g_n8BigImg = value("n8bigimg");
-    g_n8IsDownloadAll = value("n8isdownloadall");
-    g_shopName = value("SHOPNAME");
-    g_yptbcp = value("yptbcp");
-    g_xztp = value("xztp");
-    g_sjfjxz = value("sjfjxz");
-    g_storeNames.clear();
-    g_storeIds.clear();
-    const QJsonArray stores = reply.value(QStringLiteral("stores")).toArray();
-    for (const QJsonValue &element : stores) {
-        const QJsonObject store = element.toObject();
-        g_storeNames.append(jsonString(store, QStringLiteral("name")));
-        g_storeIds.append(jsonString(store, QStringLiteral("id")));
-    }
-    g_picPath = value("picpath");
-    g_bakPicPath = value("bakpicpath");
-    g_homePicPath = value("homepicpath");
-}
-
-int deletePermission(const QJsonObject &reply)
-{
-    const QJsonValue flag = reply.value(QStringLiteral("is_all_del_photo"));
-    return flag.isDouble() ? flag.toInt() : 0;
+    const ShopContext shop = ShopContext::fromReply(reply);
+    shop.publish();
+    return shop;
 }
 
 namespace {
@@ -63,14 +19,14 @@ bool qualifies(const QString &path)
 }
 } // namespace
 
-QString missingImportRootMessage()
+QString missingImportRootMessage(const ShopContext &shop)
 {
     struct Root
     {
         const QString &path;
         const char *label;
     };
-    const Root roots[] = {{g_picPath, "导片路径"}, {g_bakPicPath, "备份路径"}, {g_homePicPath, "家居效果路径"}};
+    const Root roots[] = {{shop.picPath, "导片路径"}, {shop.bakPicPath, "备份路径"}, {shop.homePicPath, "家居效果路径"}};
     for (const Root &candidate : roots) {
         if (!qualifies(candidate.path))
             continue;

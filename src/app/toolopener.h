@@ -1,6 +1,8 @@
 #ifndef TOOLOPENER_H
 #define TOOLOPENER_H
 
+#include "shopcontext.h"
+
 class QWidget;
 
 // Where one tool opens another tool's window. A tool folder never includes
@@ -9,10 +11,11 @@ class QWidget;
 namespace ToolOpener {
 
 // The single-order import for the order a sorting window published (its
-// values are the process-wide current order). The window deletes itself when
+// values are the process-wide current order), for the shop `shop` the
+// sorting window was opened for. The window deletes itself when
 // closed; its "back to the search" button raises `searchWindow` while that is
 // still open. Returns the shown window.
-QWidget *openSingleOrderImport(QWidget *searchWindow);
+QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop);
 
 } // namespace ToolOpener
 

@@ -16,8 +16,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
-    : QDialog(parent), ui(new Ui::BatchDeleteOrder)
+BatchDeleteOrder::BatchDeleteOrder(QWidget *parent) : BatchDeleteOrder(ShopContext::current(), parent) {}
+
+BatchDeleteOrder::BatchDeleteOrder(const ShopContext &shop, QWidget *parent)
+    : QDialog(parent), m_shop(shop), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -45,15 +47,15 @@ OrderPhotoDeleter *BatchDeleteOrder::deleter() const
 
 // --- Search ---------------------------------------------------------------------
 
-QByteArray BatchDeleteOrder::searchBody(const QDate &start, const QDate &end)
+QByteArray BatchDeleteOrder::searchBody(const ShopContext &shop, const QDate &start, const QDate &end)
 {
     return FormBody()
         .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("eid"), g_eid)
-        .add(QStringLiteral("personid"), g_eid)
+        .add(QStringLiteral("shopid"), shop.shopId)
+        .add(QStringLiteral("eid"), shop.eid)
+        .add(QStringLiteral("personid"), shop.eid)
         .add(QStringLiteral("uid"), g_uid)
-        .add(QStringLiteral("superid"), g_superId)
+        .add(QStringLiteral("superid"), shop.superId)
         .add(QStringLiteral("starttime"), start.toString(QStringLiteral("yyyy-MM-dd")))
         .add(QStringLiteral("endtime"), end.toString(QStringLiteral("yyyy-MM-dd")));
 }
@@ -70,7 +72,7 @@ void BatchDeleteOrder::clickSearch()
         setFocus();
     ui->searchButton->setEnabled(false);
     ui->searchButton->setText(QStringLiteral("检索中..."));
-    QByteArray body = searchBody(ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
+    QByteArray body = searchBody(m_shop, ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
     m_isSearching = true;
     postDataFunc(body);
 }
@@ -189,7 +191,7 @@ bool BatchDeleteOrder::confirmDeletion()
     int ticked = 0;
     for (const OrderInfo &o : qAsConst(m_orderList))
         ticked += o.checked ? 1 : 0;
-    const int folders = OrderPhotoDeleter::currentPlan(m_orderList).toDelete.size();
+    const int folders = OrderPhotoDeleter::currentPlan(m_orderList, m_shop).toDelete.size();
     if (folders == 0)
         return true;
     return AppMessageBox::question(this, QStringLiteral("警告"), deletionQuestion(ticked, folders),
@@ -199,7 +201,7 @@ bool BatchDeleteOrder::confirmDeletion()
 
 void BatchDeleteOrder::startDel()
 {
-    m_deletion->startDel(m_orderList);
+    m_deletion->startDel(m_orderList, m_shop);
 }
 
 // --- Window -----------------------------------------------------------------------

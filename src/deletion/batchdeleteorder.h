@@ -2,6 +2,7 @@
 #define BATCHDELETEORDER_H
 
 #include "orderinfo.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,16 +28,20 @@ class BatchDeleteOrder : public QDialog
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit BatchDeleteOrder(QWidget *parent = nullptr);
+    // For `shop`: its searches and deletions stay with it whatever the
+    // launcher switches to later.
+    explicit BatchDeleteOrder(const ShopContext &shop, QWidget *parent = nullptr);
     ~BatchDeleteOrder() override;
 
     void refreshTableView();
     bool hasCheckedOrder() const;
     void postDataFunc(QByteArray &body);
 
-    // The "order_list2" body for a closing-date range; the dates go as they
-    // are, an end before the start included.
-    static QByteArray searchBody(const QDate &start, const QDate &end);
+    // The "order_list2" body of `shop` for a closing-date range; the dates go
+    // as they are, an end before the start included.
+    static QByteArray searchBody(const ShopContext &shop, const QDate &start, const QDate &end);
     // Widths of the 14 result columns for a table `tableWidth` pixels wide.
     static QVector<int> columnWidths(int tableWidth);
     // The question asked before a run removes `folders` order folders of
@@ -44,6 +49,7 @@ public:
     static QString deletionQuestion(int orders, int folders);
 
     QList<OrderInfo> &orderList() { return m_orderList; }
+    const ShopContext &shop() const { return m_shop; }
     // The latest deletion run while it lasts.
     OrderPhotoDeleter *deleter() const;
 
@@ -69,6 +75,7 @@ private:
     void restoreSearchButton();
     bool confirmDeletion();
 
+    const ShopContext m_shop;
     Ui::BatchDeleteOrder *ui;
     QList<OrderInfo> m_orderList;
     OrderResultTable *m_table = nullptr;

@@ -16,27 +16,27 @@ QByteArray form(std::initializer_list<std::pair<const char *, QString>> fields)
 
 namespace PutUpRequests {
 
-QByteArray searchBody(OrderSearchType type, const QString &keyword)
+QByteArray searchBody(const ShopContext &shop, OrderSearchType type, const QString &keyword)
 {
     const QString searchType = QString::number(int(type));
     if (type == OrderSearchType::OrderNumber)
-        return form({{"token", g_token}, {"superid", g_superId}, {"shopid", g_shopId}, {"searchtype", searchType},
-                     {"keyword", keyword}, {"uid", g_uid}, {"eid", g_eid}, {"personid", g_eid}});
-    return form({{"token", g_token}, {"shopid", g_shopId}, {"searchtype", searchType}, {"keyword", keyword},
-                 {"superid", g_superId}, {"uid", g_uid}, {"eid", g_eid}, {"personid", g_eid}});
+        return form({{"token", g_token}, {"superid", shop.superId}, {"shopid", shop.shopId}, {"searchtype", searchType},
+                     {"keyword", keyword}, {"uid", g_uid}, {"eid", shop.eid}, {"personid", shop.eid}});
+    return form({{"token", g_token}, {"shopid", shop.shopId}, {"searchtype", searchType}, {"keyword", keyword},
+                 {"superid", shop.superId}, {"uid", g_uid}, {"eid", shop.eid}, {"personid", shop.eid}});
 }
 
-QByteArray putUpBody(const QString &orderId)
+QByteArray putUpBody(const ShopContext &shop, const QString &orderId)
 {
-    return form({{"token", g_token}, {"uid", g_eid}, {"shopid", g_shopId}, {"order_photo_id", orderId},
-                 {"superid", g_superId}, {"eid", g_eid}, {"personid", g_eid}});
+    return form({{"token", g_token}, {"uid", shop.eid}, {"shopid", shop.shopId}, {"order_photo_id", orderId},
+                 {"superid", shop.superId}, {"eid", shop.eid}, {"personid", shop.eid}});
 }
 
 } // namespace PutUpRequests
 
 namespace SendOutRequests {
 
-QByteArray orderListBody(int type, const QString &keyword)
+QByteArray orderListBody(const ShopContext &shop, int type, const QString &keyword)
 {
     // The field orders the back end has always been sent, per type; 'K' is
     // the keyword under the type's own field name.
@@ -60,9 +60,9 @@ QByteArray orderListBody(int type, const QString &keyword)
     for (const char *f = shape.fields; *f; ++f) {
         switch (*f) {
         case 't': b.add(QStringLiteral("token"), g_token); break;
-        case 'u': b.add(QStringLiteral("uid"), g_eid); break;
-        case 's': b.add(QStringLiteral("shopid"), g_shopId); break;
-        case 'p': b.add(QStringLiteral("superid"), g_superId); break;
+        case 'u': b.add(QStringLiteral("uid"), shop.eid); break;
+        case 's': b.add(QStringLiteral("shopid"), shop.shopId); break;
+        case 'p': b.add(QStringLiteral("superid"), shop.superId); break;
         case 'y': b.add(QStringLiteral("type"), QString::number(type)); break;
         case 'K': b.add(QLatin1String(shape.keywordName), keyword); break;
         }
@@ -70,19 +70,19 @@ QByteArray orderListBody(int type, const QString &keyword)
     return b;
 }
 
-QByteArray orderByIdBody(const QString &orderId)
+QByteArray orderByIdBody(const ShopContext &shop, const QString &orderId)
 {
-    return form({{"token", g_token}, {"shopid", g_shopId}, {"orderid", orderId}});
+    return form({{"token", g_token}, {"shopid", shop.shopId}, {"orderid", orderId}});
 }
 
-QByteArray goodsBody(const QString &orderId)
+QByteArray goodsBody(const ShopContext &shop, const QString &orderId)
 {
-    return form({{"token", g_token}, {"orderid", orderId}, {"shopid", g_shopId}});
+    return form({{"token", g_token}, {"orderid", orderId}, {"shopid", shop.shopId}});
 }
 
-QByteArray sendToShopBody(const QString &orderId, const QString &sendGoodsInfo)
+QByteArray sendToShopBody(const ShopContext &shop, const QString &orderId, const QString &sendGoodsInfo)
 {
-    return form({{"token", g_token}, {"uid", g_eid}, {"shopid", g_shopId}, {"orderid", orderId},
+    return form({{"token", g_token}, {"uid", shop.eid}, {"shopid", shop.shopId}, {"orderid", orderId},
                  {"sendgoodsinfo", sendGoodsInfo}});
 }
 

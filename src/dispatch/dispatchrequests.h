@@ -2,12 +2,13 @@
 #define DISPATCHREQUESTS_H
 
 #include "ordersearch.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Request bodies of the put-up and send-out windows, from the login and shop
-// values. Every value goes through the shared body builder, so a scanned or
+// Request bodies of the put-up and send-out windows, from the shop the window
+// was opened for and the signed-in user. Every value goes through the shared body builder, so a scanned or
 // typed text holding '&', '=', '+' or '%' stays one value; ordinary values are
 // sent byte for byte as they are, blanks included.
 
@@ -16,10 +17,10 @@ namespace PutUpRequests {
 // "order_list" of the put-up window. The order-number search (type 1, the
 // left look-up and the criteria box's first entry) has a field order of its
 // own; every search sends the user's login id as "uid".
-QByteArray searchBody(OrderSearchType type, const QString &keyword);
+QByteArray searchBody(const ShopContext &shop, OrderSearchType type, const QString &keyword);
 
 // "gotodigitalid_post": puts one order up; "uid" is the employee id here.
-QByteArray putUpBody(const QString &orderId);
+QByteArray putUpBody(const ShopContext &shop, const QString &orderId);
 
 } // namespace PutUpRequests
 
@@ -29,16 +30,16 @@ namespace SendOutRequests {
 // date, sample-viewing date, booking date, shipping date, name, phone), each
 // with its own field order and keyword field; "uid" is the employee id.
 // An unknown type gives an empty body.
-QByteArray orderListBody(int type, const QString &keyword);
+QByteArray orderListBody(const ShopContext &shop, int type, const QString &keyword);
 
 // "getorderbyid": the scanned order.
-QByteArray orderByIdBody(const QString &orderId);
+QByteArray orderByIdBody(const ShopContext &shop, const QString &orderId);
 
 // "ordergoods": the products of one order.
-QByteArray goodsBody(const QString &orderId);
+QByteArray goodsBody(const ShopContext &shop, const QString &orderId);
 
 // "sendtoshop": the print shop and factory of every product of one order.
-QByteArray sendToShopBody(const QString &orderId, const QString &sendGoodsInfo);
+QByteArray sendToShopBody(const ShopContext &shop, const QString &orderId, const QString &sendGoodsInfo);
 
 } // namespace SendOutRequests
 

@@ -68,7 +68,10 @@ QComboBox *choiceBox(const QStringList &names, int current, int column)
 }
 } // namespace
 
-FaJianDialog::FaJianDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), ui(new Ui::FaJianDialog)
+FaJianDialog::FaJianDialog(QWidget *parent) : FaJianDialog(ShopContext::current(), parent) {}
+
+FaJianDialog::FaJianDialog(const ShopContext &shop, QWidget *parent)
+    : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -205,7 +208,7 @@ void FaJianDialog::on_pushButton_2_clicked()
 
 void FaJianDialog::searchType(int type, const QString &keyword)
 {
-    QByteArray body = SendOutRequests::orderListBody(type, keyword);
+    QByteArray body = SendOutRequests::orderListBody(m_shop, type, keyword);
     postDataFunc(body);
 }
 
@@ -299,7 +302,7 @@ void FaJianDialog::queryCallBack(QNetworkReply *reply)
 
 void FaJianDialog::postQueryOrderID(const QString &orderId)
 {
-    const QByteArray body = SendOutRequests::orderByIdBody(orderId);
+    const QByteArray body = SendOutRequests::orderByIdBody(m_shop, orderId);
     post(BackendRequest::make(g_url_getorderbyid, body.size()), body, &FaJianDialog::queryOrderIDCallBack);
 }
 
@@ -365,7 +368,7 @@ void FaJianDialog::on_tableView_left_clicked(QModelIndex index)
 
 void FaJianDialog::postQueryProducts(const QString &orderId)
 {
-    const QByteArray body = SendOutRequests::goodsBody(orderId);
+    const QByteArray body = SendOutRequests::goodsBody(m_shop, orderId);
     QNetworkRequest request = BackendRequest::make(g_url_ordergoods, body.size());
     request.setAttribute(QNetworkRequest::User, getRowOfOrder(orderId));
     request.setAttribute(kOrderIdAttribute, orderId);
@@ -493,7 +496,7 @@ void FaJianDialog::on_pushButton_submit_clicked()
         return;
     }
     const QString orderId = m_assignment.orderId();
-    const QByteArray body = SendOutRequests::sendToShopBody(orderId, m_assignment.sendGoodsInfo());
+    const QByteArray body = SendOutRequests::sendToShopBody(m_shop, orderId, m_assignment.sendGoodsInfo());
     QNetworkRequest request = BackendRequest::make(g_url_sendtoshop, body.size());
     request.setAttribute(kOrderIdAttribute, orderId);
     post(request, body, &FaJianDialog::querySendToShopCallBack);
@@ -529,7 +532,7 @@ void FaJianDialog::on_pushButton_print_clicked()
     // Every label reads its product's barcode picture; it is drawn afresh here.
     for (const FaJianGoodsInfo &product : m_assignment.tickedProducts())
         BarcodePicture::write(product.id, getCodeImagePath(product.id));
-    printCodeImages(m_assignment.labels(g_shopName));
+    printCodeImages(m_assignment.labels(m_shop.shopName));
 }
 
 void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos)

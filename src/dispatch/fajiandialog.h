@@ -4,6 +4,7 @@
 #include "codeimageinfo.h"
 #include "productassignment.h"
 #include "sendoutrecords.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -33,7 +34,10 @@ class FaJianDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit FaJianDialog(QWidget *parent = nullptr);
+    // For `shop`, whatever the launcher switches to later.
+    explicit FaJianDialog(const ShopContext &shop, QWidget *parent = nullptr);
     ~FaJianDialog() override;
 
     const SendOutOrders &orders() const { return m_orders; }
@@ -95,6 +99,7 @@ private:
     void fillProductRow(int row, int product);
     void showAssignmentChoices();
 
+    const ShopContext m_shop;
     Ui::FaJianDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;
     QStandardItemModel *m_leftModel = nullptr;

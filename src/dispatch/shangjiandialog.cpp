@@ -45,8 +45,10 @@ void warn(const QString &text)
 }
 } // namespace
 
-ShangJianDialog::ShangJianDialog(QWidget *parent)
-    : QDialog(parent, Qt::WindowFlags()), ui(new Ui::ShangJianDialog)
+ShangJianDialog::ShangJianDialog(QWidget *parent) : ShangJianDialog(ShopContext::current(), parent) {}
+
+ShangJianDialog::ShangJianDialog(const ShopContext &shop, QWidget *parent)
+    : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::ShangJianDialog)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -145,14 +147,14 @@ void ShangJianDialog::on_pushButton_2_clicked()
 
 void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
 {
-    QByteArray body = PutUpRequests::searchBody(OrderSearchType::OrderNumber, keyword);
+    QByteArray body = PutUpRequests::searchBody(m_shop, OrderSearchType::OrderNumber, keyword);
     m_isLeftSearch = toLeft;
     postDataFunc(body);
 }
 
 void ShangJianDialog::searchRight(OrderSearchType type, const QString &keyword)
 {
-    QByteArray body = PutUpRequests::searchBody(type, keyword);
+    QByteArray body = PutUpRequests::searchBody(m_shop, type, keyword);
     postDataFunc(body);
 }
 
@@ -178,7 +180,7 @@ void ShangJianDialog::searchShipDate(const QString &keyword)
 
 void ShangJianDialog::queryOrderByShangjianDate(const QString &keyword)
 {
-    QByteArray body = PutUpRequests::searchBody(OrderSearchType::PutUpDate, keyword);
+    QByteArray body = PutUpRequests::searchBody(m_shop, OrderSearchType::PutUpDate, keyword);
     qDebug() << "queryOrderByShangjianDate" << body;
     postDataFunc(body);
 }
@@ -281,7 +283,7 @@ void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
 
 void ShangJianDialog::postShangJian(const QString &orderId)
 {
-    const QByteArray body = PutUpRequests::putUpBody(orderId);
+    const QByteArray body = PutUpRequests::putUpBody(m_shop, orderId);
     post(g_url_gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack)
         ->setProperty(kScanned, m_isScanShangJian);
     qDebug() << "shangjian url:" << g_url_gotodigitalid_post;

@@ -3,6 +3,7 @@
 
 #include "ordersearch.h"
 #include "putuprecords.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -27,7 +28,10 @@ class ShangJianDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit ShangJianDialog(QWidget *parent = nullptr);
+    // For `shop`, whatever the launcher switches to later.
+    explicit ShangJianDialog(const ShopContext &shop, QWidget *parent = nullptr);
     ~ShangJianDialog() override;
 
     const QList<LeftOrderData> &leftData() const { return m_lists.left; }
@@ -70,6 +74,7 @@ private:
     QNetworkReply *post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
 
     bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
+    const ShopContext m_shop;
     Ui::ShangJianDialog *ui;
     bool m_isScanShangJian = false;  // the next put-up comes from the scan field
     QStandardItemModel *m_leftModel = nullptr;

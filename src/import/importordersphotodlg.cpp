@@ -29,10 +29,14 @@ const QString kWarning = QStringLiteral("警告");
 
 } // namespace
 
-importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent)
+importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent) : importOrdersPhotoDlg(ShopContext::current(), parent) {}
+
+importOrdersPhotoDlg::importOrdersPhotoDlg(const ShopContext &shop, QWidget *parent)
     : QDialog(parent)
+    , m_shop(shop)
     , m_run(new ImportRun(this))
 {
+    m_run->setShop(m_shop);
     initUI();
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("QLabel#rightTitle{font-size:16px;font-weight:bold;}"
@@ -238,7 +242,7 @@ void importOrdersPhotoDlg::fillOrderRow(int r)
 
 void importOrdersPhotoDlg::addNewOrderBtnSlot()
 {
-    auto *window = new SearchOrderWindow(nullptr);
+    auto *window = new SearchOrderWindow(m_shop, nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
     m_searchWindows.removeAll(nullptr);

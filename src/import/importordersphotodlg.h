@@ -10,6 +10,7 @@
 
 #include "importedphotos.h"
 #include "importtype.h"
+#include "shopcontext.h"
 
 class ImportedPhotoLoader;
 class ImportOrderModel;
@@ -45,7 +46,10 @@ public:
     // The import types 0 to 5, shared with the import thread and the order model.
     using ImportTypeEnum = ::ImportTypeEnum;
 
+    // For the shop the process-wide values hold now.
     explicit importOrdersPhotoDlg(QWidget *parent = nullptr);
+    // For `shop`, whatever the launcher switches to later.
+    explicit importOrdersPhotoDlg(const ShopContext &shop, QWidget *parent = nullptr);
     ~importOrdersPhotoDlg() override;
 
     // Read-only views for the tool's callers and tests.
@@ -180,6 +184,7 @@ private:
     QList<ImportOrderModel *> m_orderList;
     QString m_lastSelectDir;
 
+    const ShopContext m_shop;
     ImportRun *m_run = nullptr;
     bool m_closing = false;
     // While the user is asked whether to close during a run: the run's

@@ -50,11 +50,11 @@ void importOrdersPhotoDlg::requestIsRole12Finish(int row, ImportOrderModel *mode
     Q_UNUSED(row)
     const QByteArray body = FormBody()
                                 .add(QStringLiteral("token"), g_token)
-                                .add(QStringLiteral("shopid"), g_shopId)
-                                .add(QStringLiteral("superid"), g_superId)
+                                .add(QStringLiteral("shopid"), m_shop.shopId)
+                                .add(QStringLiteral("superid"), m_shop.superId)
                                 .add(QStringLiteral("order_photo_id"), model->getOrderPhotoId())
-                                .add(QStringLiteral("eid"), g_eid)
-                                .add(QStringLiteral("personid"), g_eid)
+                                .add(QStringLiteral("eid"), m_shop.eid)
+                                .add(QStringLiteral("personid"), m_shop.eid)
                                 .add(QStringLiteral("uid"), g_uid);
     m_selImgManager = new QNetworkAccessManager(this);
     connect(m_selImgManager, &QNetworkAccessManager::finished, this, &importOrdersPhotoDlg::isCanSelImgSlot);

@@ -52,6 +52,15 @@ public:
     // obeys a "no" written into g_importStopFlag after the thread was built.
     void setStop(QSharedPointer<ImportStop> stop) { m_stop = std::move(stop); }
     QSharedPointer<ImportStop> stop() const { return m_stop; }
+    // The order's server and backup roots and the shop's "yptbcp" (also
+    // store imported photos as finished photos), for a thread built by a run
+    // instead of from the process-wide values.
+    void setImportValues(const QString &picRoot, const QString &bakPicRoot, const QString &yptbcp)
+    {
+        m_picPath = picRoot;
+        m_bakPicPath = bakPicRoot;
+        m_yptbcp = yptbcp;
+    }
     // Workers storing files at once; one per usable core unless set.
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 

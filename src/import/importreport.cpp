@@ -42,8 +42,8 @@ QString backendFolder(const QString &current, const QString &root, const QString
     return backendFolderPath;
 }
 
-std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int importType, const QString &importype,
-                                            int picnumber, int picbacknumber, qint64 timestampMs)
+std::optional<QByteArray> updatePicPathBody(const ShopContext &shop, const PicPathOrder &order, int importType,
+                                            const QString &importype,                                             int picnumber, int picbacknumber, qint64 timestampMs)
 {
     const QString orderpicpath =
         backendFolder(order.currentFolder, order.picRoot, order.backendPicRoot, order.backendOrderPath);
@@ -57,9 +57,9 @@ std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int impor
                           .add(QStringLiteral("order_photo_id"), order.orderPhotoId)
                           .add(QStringLiteral("orderpicpath"), orderpicpath)
                           .add(QStringLiteral("orderbakpicpath"), orderbakpicpath)
-                          .add(QStringLiteral("superid"), g_superId)
-                          .add(QStringLiteral("eid"), g_eid)
-                          .add(QStringLiteral("shopid"), g_shopId)
+                          .add(QStringLiteral("superid"), shop.superId)
+                          .add(QStringLiteral("eid"), shop.eid)
+                          .add(QStringLiteral("shopid"), shop.shopId)
                           .add(QStringLiteral("timestamp"), QString::number(timestampMs));
     if (importType == 3 || importType == 4) {
         const QString folder = PathUtil::withSeparator(orderpicpath) + OrderFolderTree::foldersOf(importType).store;
@@ -81,29 +81,29 @@ std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int impor
     return body;
 }
 
-QByteArray saveN8PathBody(const QString &orderPhotoId, const QString &n8path)
+QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &n8path)
 {
     return '&' + FormBody()
                      .add(QStringLiteral("token"), n8PathToken)
                      .add(QStringLiteral("orderphotoid"), orderPhotoId)
                      .addEncoded(QStringLiteral("n8path"), n8path)
-                     .add(QStringLiteral("superid"), g_superId)
-                     .add(QStringLiteral("eid"), g_eid)
-                     .add(QStringLiteral("shopid"), g_shopId)
+                     .add(QStringLiteral("superid"), shop.superId)
+                     .add(QStringLiteral("eid"), shop.eid)
+                     .add(QStringLiteral("shopid"), shop.shopId)
                      .toByteArray();
 }
 
-QByteArray updateVideoBody(const QString &orderPhotoId, int importType, const QString &videofiles,
-                           const QString &videopaths, qint64 timestampMs)
+QByteArray updateVideoBody(const ShopContext &shop, const QString &orderPhotoId, int importType,
+                           const QString &videofiles,                            const QString &videopaths, qint64 timestampMs)
 {
     QByteArray body = '&' + FormBody()
                                 .add(QStringLiteral("timestamp"), QString::number(timestampMs))
                                 .add(QStringLiteral("videopaths"), videopaths)
                                 .add(QStringLiteral("videofiles"), videofiles)
-                                .add(QStringLiteral("shopid"), g_shopId)
+                                .add(QStringLiteral("shopid"), shop.shopId)
                                 .add(QStringLiteral("order_photo_id"), orderPhotoId)
-                                .add(QStringLiteral("superid"), g_superId)
-                                .add(QStringLiteral("eid"), g_eid)
+                                .add(QStringLiteral("superid"), shop.superId)
+                                .add(QStringLiteral("eid"), shop.eid)
                                 .add(QStringLiteral("token"), g_token)
                                 .toByteArray();
     if (importType == 3 || importType == 4)

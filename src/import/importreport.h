@@ -1,6 +1,8 @@
 #ifndef IMPORTREPORT_H
 #define IMPORTREPORT_H
 
+#include "shopcontext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -38,13 +40,13 @@ QString backendFolder(const QString &current, const QString &root, const QString
                       const QString &backendFolderPath);
 
 // Empty when nothing is to be sent (the start of a video order).
-std::optional<QByteArray> updatePicPathBody(const PicPathOrder &order, int importType, const QString &importype,
-                                            int picnumber, int picbacknumber, qint64 timestampMs);
+std::optional<QByteArray> updatePicPathBody(const ShopContext &shop, const PicPathOrder &order, int importType,
+                                            const QString &importype,                                             int picnumber, int picbacknumber, qint64 timestampMs);
 
-QByteArray saveN8PathBody(const QString &orderPhotoId, const QString &n8path);
+QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &n8path);
 
-QByteArray updateVideoBody(const QString &orderPhotoId, int importType, const QString &videofiles,
-                           const QString &videopaths, qint64 timestampMs);
+QByteArray updateVideoBody(const ShopContext &shop, const QString &orderPhotoId, int importType,
+                           const QString &videofiles,                            const QString &videopaths, qint64 timestampMs);
 
 // The fixed token of the N8-path report (a second one, besides g_token).
 extern const QString n8PathToken;

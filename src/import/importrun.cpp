@@ -220,8 +220,12 @@ void ImportRun::startOrder(int row)
     auto root = [](const QString &path) {
         return OrderFolderTree::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
     };
-    g_picPath = root(order->getPicRoot().trimmed());
-    g_bakPicPath = root(order->getBakPicRoot());
+    // The order's roots belong to this order's thread; the process-wide
+    // values get them too for the code that reads them, never as a shop's.
+    const QString picRoot = root(order->getPicRoot().trimmed());
+    const QString bakPicRoot = root(order->getBakPicRoot());
+    g_picPath = picRoot;
+    g_bakPicPath = bakPicRoot;
     g_homePicPath = order->getHomePicRoot();
     g_n8Path = order->getN8ServerPath();
 
@@ -237,6 +241,7 @@ void ImportRun::startOrder(int row)
     thread->setObjectName(order->getOrderFolderName());
     thread->setProperty("row", row);
     thread->setStop(m_stop);
+    thread->setImportValues(picRoot, bakPicRoot, m_shop.yptbcp);
 
     // What the folder builders report on this thread decides whether the order
     // can start at all; it is read right here, not left to a later signal.
@@ -256,7 +261,7 @@ void ImportRun::startOrder(int row)
         if (m_importType == ImportN8Dir) {
             thread->createN8Dir(g_n8Path);
         } else {
-            thread->createOrderDir(g_picPath, g_bakPicPath);
+            thread->createOrderDir(picRoot, bakPicRoot);
             if (order->getCurOrderPath().isEmpty())
                 folderMissing = true;
         }
@@ -644,7 +649,7 @@ ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int impor
 void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
                               const QString &videopaths)
 {
-    const QByteArray body = ImportReport::updateVideoBody(order->getOrderPhotoId(), importType, videofiles,
+    const QByteArray body = ImportReport::updateVideoBody(m_shop, order->getOrderPhotoId(), importType, videofiles,
                                                           videopaths, QDateTime::currentMSecsSinceEpoch());
     qDebug() << "更新选片视频地址:===" << g_url_updatevideo;
     qDebug() << "postData===" << body;
@@ -662,7 +667,7 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
         && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
         report.videos = videoNames;
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-        report, importType, importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
+        m_shop, report, importType, importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return nullptr;
     qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
@@ -675,7 +680,7 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
 void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
 {
     qDebug() << "getOrderPath=" << order->getCurOrderPath();
-    const QByteArray body = ImportReport::saveN8PathBody(order->getOrderPhotoId(), n8path);
+    const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
     HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, body, true);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
 }

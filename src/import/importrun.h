@@ -3,6 +3,7 @@
 
 #include "importstop.h"
 #include "n8fileinfo.h"
+#include "shopcontext.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -68,6 +69,11 @@ public:
 
     explicit ImportRun(QObject *parent = nullptr);
     ~ImportRun() override;
+
+    // The shop whose ids the reports carry and whose "yptbcp" the import
+    // follows: the process-wide shop values when the run was made, until the
+    // window sets its own. The orders' roots are the run's own.
+    void setShop(const ShopContext &shop) { m_shop = shop; }
 
     // Checks every order (write test of its server root, its pick of the
     // type) and starts the first one whose import of the type is open.
@@ -154,6 +160,8 @@ private slots:
 
 private:
     enum class Stage { None, Importing, Copying };
+
+    ShopContext m_shop = ShopContext::current();
 
     StartCheck check(const QList<ImportOrderModel *> &orders) const;
     bool writeTestRoot(const QString &root) const;

@@ -31,8 +31,11 @@ const int kColumns = 13;
 const Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
-SearchOrderWindow::SearchOrderWindow(QWidget *parent)
+SearchOrderWindow::SearchOrderWindow(QWidget *parent) : SearchOrderWindow(ShopContext::current(), parent) {}
+
+SearchOrderWindow::SearchOrderWindow(const ShopContext &shop, QWidget *parent)
     : QDialog(parent)
+    , m_shop(shop)
     , ui(new Ui::SearchOrderWindow)
 {
     ui->setupUi(this);
@@ -331,16 +334,16 @@ void SearchOrderWindow::postSearch(int searchType, const QString &keyword, const
 {
     FormBody body;
     body.add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("shopid"), m_shop.shopId)
         .add(QStringLiteral("searchtype"), QString::number(searchType))
         .add(QStringLiteral("keyword"), keyword);
     for (const QString &field : tail) {
         if (field == QLatin1String("superid"))
-            body.add(field, g_superId);
+            body.add(field, m_shop.superId);
         else if (field == QLatin1String("uid"))
             body.add(field, g_uid);
         else
-            body.add(field, g_eid);  // "eid" and "personid" both carry the employee id
+            body.add(field, m_shop.eid);  // "eid" and "personid" both carry the employee id
     }
     QByteArray bytes = body.toByteArray();
     postDataFunc(bytes);

@@ -1,6 +1,8 @@
 #ifndef SEARCHORDERWINDOW_H
 #define SEARCHORDERWINDOW_H
 
+#include "shopcontext.h"
+
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
@@ -27,7 +29,10 @@ class SearchOrderWindow : public QDialog
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit SearchOrderWindow(QWidget *parent = nullptr);
+    // For `shop`, whatever the launcher switches to later.
+    explicit SearchOrderWindow(const ShopContext &shop, QWidget *parent = nullptr);
     ~SearchOrderWindow() override;
 
     // Widths of the 13 result columns for a table `tableWidth` pixels wide.
@@ -84,6 +89,7 @@ private:
     QMenu *m_menu = nullptr;
     QList<ImportOrderModel *> m_orderList;
     QList<ImportOrderModel *> m_selectList;
+    const ShopContext m_shop;
     Ui::SearchOrderWindow *ui = nullptr;
     QStandardItemModel *m_model = nullptr;
     QNetworkAccessManager *m_manager = nullptr;

@@ -10,7 +10,10 @@
 #include <QDebug>
 #include <QJsonDocument>
 
-ExportN8Result::ExportN8Result(QWidget *parent) : SortingForm(SortingVariant::n8Export(), parent)
+ExportN8Result::ExportN8Result(QWidget *parent) : ExportN8Result(ShopContext::current(), parent) {}
+
+ExportN8Result::ExportN8Result(const ShopContext &shop, QWidget *parent)
+    : SortingForm(SortingVariant::n8Export(), shop, parent)
 {
     ui->progressBar->setValue(0);
     // A progress text names the file in copy: a long name wraps inside the
@@ -64,6 +67,8 @@ void ExportN8Result::startSorting()
     m_n8Thread->taskType = QStringLiteral("exportN8result");
     m_n8Thread->exportDir = folder;
     m_n8Thread->orders = orderList();
+    m_n8Thread->n8IsDownloadAll = shop().n8IsDownloadAll;
+    m_n8Thread->n8BigImg = shop().n8BigImg;
     m_n8Thread->start(QThread::InheritPriority);
 }
 

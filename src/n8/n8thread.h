@@ -48,6 +48,10 @@ public:
     QJsonArray stores;        // store objects with "name" and "n8path"
     QString auxText;          // kept for the sync dialog; no task reads it
     QString exportDir;        // root folder of the export tree
+    // The export's shop settings, set with the orders: "1" also takes N8's
+    // design-sync data, "0" only pictures; "1" the big images.
+    QString n8IsDownloadAll;
+    QString n8BigImg;
     QList<OrderInfo> orders;  // the export window's rows; only ticked ones are exported
 
     // The XML text built last; a "write" run writes it again.

@@ -159,7 +159,7 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
         return;
 
     // The shop that takes everything also takes N8's design-sync data.
-    const bool withDesignSync = g_n8IsDownloadAll == QLatin1String("1");
+    const bool withDesignSync = n8IsDownloadAll == QLatin1String("1");
     bool designSyncCopied = false;
     if (withDesignSync) {
         const QString designSync = order.n8RelativePath + QStringLiteral("_待N8设计同步用数据");
@@ -218,9 +218,9 @@ void N8thread::copyFolder(const QString &source, const QString &target, const QS
     if (made)
         visited.insert(QFileInfo(to).canonicalFilePath());
 
-    // Read for every folder: the shop's settings as last chosen.
-    const bool picturesOnly = g_n8IsDownloadAll == QLatin1String("0");
-    const bool bigImages = g_n8BigImg == QLatin1String("1");
+    // The export's shop settings.
+    const bool picturesOnly = n8IsDownloadAll == QLatin1String("0");
+    const bool bigImages = n8BigImg == QLatin1String("1");
     // System entries are listed for the links that lead nowhere: a layout
     // whose file is gone cannot be read and is not to be passed over.
     const QFileInfoList entries =

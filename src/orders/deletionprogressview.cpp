@@ -21,14 +21,14 @@ OrderPhotoDeleter *DeletionProgressView::deleter() const
     return m_deleter;
 }
 
-OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders)
+OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop)
 {
     // An earlier run still going on is left to finish unseen: the progress
     // group shows one run, the latest.
     if (m_deleter)
         m_deleter->disconnect(this);
 
-    auto *deleter = new OrderPhotoDeleter;
+    auto *deleter = new OrderPhotoDeleter(shop);
     m_deleter = deleter;
     m_bar->show();
     m_group->show();

@@ -2,6 +2,7 @@
 #define DELETIONPROGRESSVIEW_H
 
 #include "orderinfo.h"
+#include "shopcontext.h"
 
 #include <QList>
 #include <QObject>
@@ -22,9 +23,9 @@ class DeletionProgressView : public QObject
 public:
     DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent);
 
-    // Removes the folders of the ticked orders; the view follows this run
-    // from now on. Returns the run while it lasts.
-    OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders);
+    // Removes the folders of the ticked orders, for `shop`; the view follows
+    // this run from now on. Returns the run while it lasts.
+    OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop);
 
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;

@@ -103,7 +103,7 @@ QString orderLabel(const OrderInfo &order)
 
 } // namespace
 
-OrderPhotoDeleter::OrderPhotoDeleter(QObject *parent) : QObject(parent)
+OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, QObject *parent) : QObject(parent), m_shop(shop)
 {
     // A log request that the back end never answers must not keep the
     // deleter, and with it the program, alive: it gives up after a while
@@ -232,12 +232,13 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     return result;
 }
 
-OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &orders)
+OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &orders, const ShopContext &shop)
 {
-    // Besides its own store roots, an order folder may lie below the shop's
-    // server, backup and home photo roots as they are when the run starts.
-    const QStringList photoRoots{g_picPath, g_bakPicPath, g_homePicPath};
-    return plan(orders, photoRoots, s_foldersInWork);
+    // Besides its own store roots, an order folder may lie below the server,
+    // backup and home photo roots of the shop the window was opened for; an
+    // import that rewrites the process-wide roots for its orders changes
+    // nothing here.
+    return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
 int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
@@ -247,7 +248,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
         return 0;
     }
     m_started = true;
-    const Plan p = currentPlan(orders);
+    const Plan p = currentPlan(orders, m_shop);
     m_skipped = p.skipped;
     m_deletenum = 0;
     m_checkOrdersNum = p.toDelete.size();
@@ -298,20 +299,20 @@ void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
         finishRun(true);
 }
 
-QByteArray OrderPhotoDeleter::deleteMessageBody(const QString &orderId, const QString &path)
+QByteArray OrderPhotoDeleter::deleteMessageBody(const ShopContext &shop, const QString &orderId, const QString &path)
 {
     return FormBody()
         .add(QStringLiteral("token"), g_token)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("superid"), g_superId)
+        .add(QStringLiteral("shopid"), shop.shopId)
+        .add(QStringLiteral("superid"), shop.superId)
         .add(QStringLiteral("orderphotoid"), orderId)
         .add(QStringLiteral("path"), path)
-        .add(QStringLiteral("MANAGER_ID"), g_eid);
+        .add(QStringLiteral("MANAGER_ID"), shop.eid);
 }
 
 void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
 {
-    const QByteArray body = deleteMessageBody(orderId, path);
+    const QByteArray body = deleteMessageBody(m_shop, orderId, path);
     qDebug() << "url_submit_delete_log" << g_url_order_photo_del;
     qDebug() << "postData" << body;
     ++m_pendingReports;

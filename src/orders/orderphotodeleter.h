@@ -2,6 +2,7 @@
 #define ORDERPHOTODELETER_H
 
 #include "orderinfo.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QEventLoopLocker>
@@ -25,8 +26,8 @@ class QNetworkReply;
 // counted and logged. Windows follow a run through its signals only.
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
-// relative or root path, a path outside the shop's photo roots and the order's
-// own store roots (also through a link), a folder that does not exist, or a folder that another order of the
+// relative or root path, a path outside the photo roots of the shop the run
+// is for and the order's own store roots (also through a link), a folder that does not exist, or a folder that another order of the
 // run or another running deletion already removes (the same folder, or one
 // inside or around it) gets no thread. The end message lists those orders with
 // the reason.
@@ -50,7 +51,10 @@ public:
         QList<Skipped> skipped;
     };
 
-    explicit OrderPhotoDeleter(QObject *parent = nullptr);
+    // A run for `shop`: its photo roots bound what may be removed, its ids
+    // go with the logs. Without one, the shop the process-wide values hold
+    // when the deleter is made.
+    explicit OrderPhotoDeleter(const ShopContext &shop = ShopContext::current(), QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
     // Checks the ticked orders and starts one thread per folder to remove.
@@ -64,7 +68,7 @@ public:
     // Posts the log of one removed folder.
     void submitDeleteMessage(QString orderId, QString path);
 
-    static QByteArray deleteMessageBody(const QString &orderId, const QString &path);
+    static QByteArray deleteMessageBody(const ShopContext &shop, const QString &orderId, const QString &path);
 
     // Why this order folder may not be removed; empty when it may be.
     static QString unsafeReason(const QString &orderPath, const QStringList &photoRoots);
@@ -73,9 +77,9 @@ public:
     // `inWork` holds the folders that running deletions already remove.
     static Plan plan(const QList<OrderInfo> &orders, const QStringList &photoRoots,
                      const QSet<QString> &inWork = QSet<QString>());
-    // The plan of a run started now: the shop's photo roots as they are and
+    // The plan of a run for `shop` started now: the shop's photo roots and
     // the folders that running deletions already remove.
-    static Plan currentPlan(const QList<OrderInfo> &orders);
+    static Plan currentPlan(const QList<OrderInfo> &orders, const ShopContext &shop);
 
     int checkOrdersNum() const { return m_checkOrdersNum; }
     int deletenum() const { return m_deletenum; }
@@ -103,6 +107,7 @@ private:
     // The program does not quit (its last window closed) while a run is
     // still removing folders or logging them.
     QEventLoopLocker m_keepApplication;
+    const ShopContext m_shop;
     QNetworkAccessManager *m_manager = nullptr;
     QList<Skipped> m_skipped;
     QStringList m_folderKeys;                 // folders this run holds in the shared set

@@ -87,7 +87,7 @@ QString storeIds(const QList<int> &selectedRows, const QStringList &allStoreIds)
     return ids.join(QLatin1Char(','));
 }
 
-QByteArray body(OrderSearchType type, const QString &keyword, const QString &stores)
+QByteArray body(const ShopContext &shop, OrderSearchType type, const QString &keyword, const QString &stores)
 {
     // The back end reads the fields by name, but each search type has always
     // been sent with its own field order; keep it.
@@ -116,12 +116,12 @@ QByteArray body(OrderSearchType type, const QString &keyword, const QString &sto
     for (Field f : *shape) {
         switch (f) {
         case Token: b.add(QStringLiteral("token"), g_token); break;
-        case Eid: b.add(QStringLiteral("eid"), g_eid); break;
-        case ShopId: b.add(QStringLiteral("shopid"), g_shopId); break;
+        case Eid: b.add(QStringLiteral("eid"), shop.eid); break;
+        case ShopId: b.add(QStringLiteral("shopid"), shop.shopId); break;
         case SearchType: b.add(QStringLiteral("searchtype"), QString::number(int(type))); break;
-        case SuperId: b.add(QStringLiteral("superid"), g_superId); break;
+        case SuperId: b.add(QStringLiteral("superid"), shop.superId); break;
         case Keyword: b.add(QStringLiteral("keyword"), keyword); break;
-        case PersonId: b.add(QStringLiteral("personid"), g_eid); break;
+        case PersonId: b.add(QStringLiteral("personid"), shop.eid); break;
         case Uid: b.add(QStringLiteral("uid"), g_uid); break;
         }
     }

@@ -31,8 +31,10 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-ImportPhotoToServer::ImportPhotoToServer(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::ImportPhotoToServer)
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent) : ImportPhotoToServer(ShopContext::current(), parent) {}
+
+ImportPhotoToServer::ImportPhotoToServer(const ShopContext &shop, QWidget *parent)
+    : QMainWindow(parent), m_shop(shop), ui(new Ui::ImportPhotoToServer)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);

@@ -1,6 +1,7 @@
 #ifndef IMPORTPHOTOTOSERVER_H
 #define IMPORTPHOTOTOSERVER_H
 
+#include "shopcontext.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
 
@@ -55,7 +56,10 @@ class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit ImportPhotoToServer(QWidget *parent = nullptr);
+    // For `shop`: a tool window opens it with the shop it was opened for.
+    explicit ImportPhotoToServer(const ShopContext &shop, QWidget *parent = nullptr);
     ~ImportPhotoToServer() override;
 
     // The order of the window, copied from the current-order values.
@@ -106,6 +110,7 @@ public:
     QAction *rawDownloadAction = nullptr;
     QMenu *tableMenu = nullptr;
     QMenu *listMenu = nullptr;
+    const ShopContext m_shop;
     Ui::ImportPhotoToServer *ui = nullptr;
     QStandardItemModel *photoModel = nullptr;
     QStringList *newNames = nullptr;

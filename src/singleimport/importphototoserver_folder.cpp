@@ -107,7 +107,7 @@ void ImportPhotoToServer::queryOrderPath()
     // Only the answer to the latest lookup counts.
     ++m_lookup;
     m_lookupFailed = false;
-    post(g_url_get_order_path, SingleImportRequests::orderPathBody(m_order.orderPhotoId),
+    post(g_url_get_order_path, SingleImportRequests::orderPathBody(m_shop, m_order.orderPhotoId),
          &ImportPhotoToServer::backOrderPath, "query order url:", "query order paras:");
 }
 
@@ -279,7 +279,7 @@ void ImportPhotoToServer::postPhotoDate()
     const QString date = ui->pushButton_photodate->text();
     if (date.isEmpty())
         return;
-    post(g_url_updatephotodate, SingleImportRequests::photoDateBody(m_order.orderPhotoId, date),
+    post(g_url_updatephotodate, SingleImportRequests::photoDateBody(m_shop, m_order.orderPhotoId, date),
          &ImportPhotoToServer::queryPostPhotoDate);
 }
 

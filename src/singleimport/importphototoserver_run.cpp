@@ -161,7 +161,7 @@ void ImportPhotoToServer::restoreRunControls()
 
 void ImportPhotoToServer::queryServerPath()
 {
-    post(g_url_get_order_pic_path, SingleImportRequests::picRootsBody(), &ImportPhotoToServer::backServerPath,
+    post(g_url_get_order_pic_path, SingleImportRequests::picRootsBody(m_shop), &ImportPhotoToServer::backServerPath,
          "server path url:", "server path paras:");
 }
 
@@ -230,7 +230,7 @@ void ImportPhotoToServer::import()
 
 void ImportPhotoToServer::postPicPath2(QString path)
 {
-    post(g_url_updatepicpath2, SingleImportRequests::picPath2Body(m_order.orderPhotoId, path, orderBakPath),
+    post(g_url_updatepicpath2, SingleImportRequests::picPath2Body(m_shop, m_order.orderPhotoId, path, orderBakPath),
          &ImportPhotoToServer::submitPicPath_2);
 }
 
@@ -352,7 +352,7 @@ void ImportPhotoToServer::finishRunOnClose()
     // program waits for its answer even when this was its last window.
     HttpRequest *request = HttpRequest::startNetRequest(
         g_url_updatepicpath,
-        SingleImportRequests::picPathBody(m_order.orderPhotoId, orderPath, orderBakPath, picNumber, picBakNumber,
+        SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber, picBakNumber,
                                           m_kind.typeId),
         true);
     request->keepProgramUntilAnswered();
@@ -366,7 +366,7 @@ bool ImportPhotoToServer::writeImageTime(QString text)
 void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
 {
     post(g_url_updatepicpath,
-         SingleImportRequests::picPathBody(m_order.orderPhotoId, path, orderBakPath, picNumber, picBakNumber,
+         SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, path, orderBakPath, picNumber, picBakNumber,
                                            m_kind.typeId),
          &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }

@@ -5,53 +5,54 @@
 
 namespace SingleImportRequests {
 
-QByteArray orderPathBody(const QString &orderPhotoId)
+QByteArray orderPathBody(const ShopContext &shop, const QString &orderPhotoId)
 {
     return FormBody()
         .add(QStringLiteral("token"), g_token)
         .add(QStringLiteral("order_photo_id"), orderPhotoId)
-        .add(QStringLiteral("shopid"), g_shopId)
-        .add(QStringLiteral("superid"), g_superId);
+        .add(QStringLiteral("shopid"), shop.shopId)
+        .add(QStringLiteral("superid"), shop.superId);
 }
 
-QByteArray photoDateBody(const QString &orderPhotoId, const QString &photoDate)
+QByteArray photoDateBody(const ShopContext &shop, const QString &orderPhotoId, const QString &photoDate)
 {
     return FormBody()
         .add(QStringLiteral("token"), g_token)
         .add(QStringLiteral("orderid"), orderPhotoId)
-        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("photodate"), photoDate)
-        .add(QStringLiteral("superid"), g_superId);
+        .add(QStringLiteral("superid"), shop.superId);
 }
 
-QByteArray picRootsBody()
+QByteArray picRootsBody(const ShopContext &shop)
 {
-    return FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), g_shopId).add(
-        QStringLiteral("superid"), g_superId);
+    return FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), shop.shopId).add(
+        QStringLiteral("superid"), shop.superId);
 }
 
-QByteArray picPath2Body(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath)
+QByteArray picPath2Body(const ShopContext &shop, const QString &orderPhotoId, const QString &orderPath,
+                        const QString &orderBakPath)
 {
     return FormBody()
         .add(QStringLiteral("token"), g_token)
         .add(QStringLiteral("orderid"), orderPhotoId)
-        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("orderpicpath"), orderPath)
         .add(QStringLiteral("orderbakpicpath"), orderBakPath);
 }
 
-QByteArray picPathBody(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath,
-                       int picNumber, int picBakNumber, int typeId)
+QByteArray picPathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &orderPath,
+                       const QString &orderBakPath, int picNumber, int picBakNumber, int typeId)
 {
     return FormBody()
         .add(QStringLiteral("token"), g_token)
         .add(QStringLiteral("order_photo_id"), orderPhotoId)
-        .add(QStringLiteral("shopid"), g_shopId)
+        .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("orderpicpath"), orderPath)
         .add(QStringLiteral("orderbakpicpath"), orderBakPath)
         .add(QStringLiteral("picnumber"), QString::number(picNumber))
         .add(QStringLiteral("picbaknumber"), QString::number(picBakNumber))
-        .add(QStringLiteral("MANAGER_ID"), g_eid)
+        .add(QStringLiteral("MANAGER_ID"), shop.eid)
         .add(QStringLiteral("typeid"), QString::number(typeId));
 }
 

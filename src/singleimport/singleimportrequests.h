@@ -1,6 +1,8 @@
 #ifndef SINGLEIMPORTREQUESTS_H
 #define SINGLEIMPORTREQUESTS_H
 
+#include "shopcontext.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,17 +12,18 @@
 namespace SingleImportRequests {
 
 // get_order_path: where the order's folders lie.
-QByteArray orderPathBody(const QString &orderPhotoId);
+QByteArray orderPathBody(const ShopContext &shop, const QString &orderPhotoId);
 // updatephotodate: the order's new photo date (the order id goes as "orderid").
-QByteArray photoDateBody(const QString &orderPhotoId, const QString &photoDate);
+QByteArray photoDateBody(const ShopContext &shop, const QString &orderPhotoId, const QString &photoDate);
 // get_order_pic_path: the shop's photo roots.
-QByteArray picRootsBody();
+QByteArray picRootsBody(const ShopContext &shop);
 // updatepicpath2: the order folder at the start of a run.
-QByteArray picPath2Body(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath);
+QByteArray picPath2Body(const ShopContext &shop, const QString &orderPhotoId, const QString &orderPath,
+                        const QString &orderBakPath);
 // updatepicpath: the order folder and the photos a run added, by kind
 // ("typeid" 1 photos, 2 finished photos, 3 design images).
-QByteArray picPathBody(const QString &orderPhotoId, const QString &orderPath, const QString &orderBakPath,
-                       int picNumber, int picBakNumber, int typeId);
+QByteArray picPathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &orderPath,
+                       const QString &orderBakPath, int picNumber, int picBakNumber, int typeId);
 
 } // namespace SingleImportRequests
 

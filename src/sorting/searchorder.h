@@ -15,7 +15,10 @@ class SearchOrder : public SortingForm<Ui::SearchOrder>
 {
     Q_OBJECT
 public:
+    // For the shop the process-wide values hold now.
     explicit SearchOrder(QWidget *parent = nullptr);
+    // For `shop`, whatever the launcher switches to later.
+    explicit SearchOrder(const ShopContext &shop, QWidget *parent = nullptr);
     ~SearchOrder() override;
 };
 

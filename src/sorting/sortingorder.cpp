@@ -3,16 +3,16 @@
 #include "globals.h"
 #include "thumbnailthread.h"
 
-SortingOrder SortingOrder::take(const OrderInfo &row)
+SortingOrder SortingOrder::take(const OrderInfo &row, const ShopContext &shop)
 {
     SortingOrder o;
     o.row = row;
-    o.fineFolderName = g_fineFolderName;
-    o.marksFolderName = g_marksFolderName;
-    o.separateModeName = g_separateModeName;
-    o.xztp = g_xztp;
-    o.sjfjxz = g_sjfjxz;
-    o.isShowSubproduct = g_isShowSubproduct;
+    o.fineFolderName = shop.fineFolderName;
+    o.marksFolderName = shop.marksFolderName;
+    o.separateModeName = shop.separateModeName;
+    o.xztp = shop.xztp;
+    o.sjfjxz = shop.sjfjxz;
+    o.isShowSubproduct = shop.isShowSubproduct;
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include "orderinfo.h"
 #include "productfolderplan.h"
 #include "separatethread.h"
+#include "shopcontext.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +32,8 @@ struct SortingOrder
     QString orderFolder;         // <save>/<date>/<order>/
     QString destination;         // where the photo folders and the sheets go
 
-    // The row with the shop's current settings.
-    static SortingOrder take(const OrderInfo &row);
+    // The row with the settings of the shop the run works for.
+    static SortingOrder take(const OrderInfo &row, const ShopContext &shop);
 
     bool specialMode() const { return separateModeName == QStringLiteral("Selmar分件"); }
     // A sub-folder of the order's photo folder ("成品/", "marks/" ...).

@@ -17,38 +17,38 @@ QByteArray encodedList(const QStringList &names)
 }
 } // namespace
 
-QByteArray goodsBody(const QString &orderPhotoId, bool isQu)
+QByteArray goodsBody(const ShopContext &shop, const QString &orderPhotoId, bool isQu)
 {
     FormBody body;
     body.add(QStringLiteral("token"), g_token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
-            .add(QStringLiteral("shopid"), g_shopId)
-            .add(QStringLiteral("superid"), g_superId)
-            .add(QStringLiteral("personid"), g_eid)
+            .add(QStringLiteral("shopid"), shop.shopId)
+            .add(QStringLiteral("superid"), shop.superId)
+            .add(QStringLiteral("personid"), shop.eid)
             .add(QStringLiteral("uid"), g_uid);
     if (isQu)
         body.add(QStringLiteral("is_qu"), QStringLiteral("1"));
     return body;
 }
 
-QString barcodeUrl(const QString &orderPhotoId)
+QString barcodeUrl(const ShopContext &shop, const QString &orderPhotoId)
 {
     return g_url_getbarcodegen + QStringLiteral("&order_photo_id=") + orderPhotoId + QStringLiteral("&shopid=")
-            + g_shopId + QStringLiteral("&superid=") + g_superId + QStringLiteral("&token=") + g_token;
+            + shop.shopId + QStringLiteral("&superid=") + shop.superId + QStringLiteral("&token=") + g_token;
 }
 
-QByteArray picInfoBody(const QString &orderPhotoId, const QString &barPath, const QString &imagePath,
-                       const QStringList &finishedPhotos, const QStringList &designImages,
+QByteArray picInfoBody(const ShopContext &shop, const QString &orderPhotoId, const QString &barPath,
+                       const QString &imagePath, const QStringList &finishedPhotos, const QStringList &designImages,
                        const PicInfoFields &fields)
 {
     FormBody body;
     body.add(QStringLiteral("token"), g_token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
-            .add(QStringLiteral("shopid"), g_shopId)
-            .add(QStringLiteral("superid"), g_superId);
+            .add(QStringLiteral("shopid"), shop.shopId)
+            .add(QStringLiteral("superid"), shop.superId);
     if (fields.paths) {
-        body.add(QStringLiteral("companyid"), g_superId)
-                .add(QStringLiteral("uid"), g_eid)
+        body.add(QStringLiteral("companyid"), shop.superId)
+                .add(QStringLiteral("uid"), shop.eid)
                 .addEncoded(QStringLiteral("qrcodepath"), barPath)
                 .addEncoded(QStringLiteral("imgpath"), imagePath)
                 .addRaw(QStringLiteral("cpimgs"), encodedList(finishedPhotos));
@@ -60,16 +60,16 @@ QByteArray picInfoBody(const QString &orderPhotoId, const QString &barPath, cons
     return body;
 }
 
-QByteArray orderDetailBody(const QString &orderPhotoId)
+QByteArray orderDetailBody(const ShopContext &shop, const QString &orderPhotoId)
 {
     return FormBody()
             .add(QStringLiteral("token"), g_token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
-            .add(QStringLiteral("shopid"), g_shopId)
-            .add(QStringLiteral("superid"), g_superId)
-            .add(QStringLiteral("eid"), g_eid)
+            .add(QStringLiteral("shopid"), shop.shopId)
+            .add(QStringLiteral("superid"), shop.superId)
+            .add(QStringLiteral("eid"), shop.eid)
             .add(QStringLiteral("uid"), g_uid)
-            .add(QStringLiteral("personid"), g_eid);
+            .add(QStringLiteral("personid"), shop.eid);
 }
 
 } // namespace SortingRequests

@@ -1,12 +1,14 @@
 #ifndef SORTINGREQUESTS_H
 #define SORTINGREQUESTS_H
 
+#include "shopcontext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The per-order requests of a sorting run, from the login values and the
-// order the run has in work.
+// The per-order requests of a sorting run, from the shop the run works for,
+// the signed-in user and the order the run has in work.
 namespace SortingRequests {
 
 // What the tools send with the picture-info request besides the order. The
@@ -21,16 +23,16 @@ struct PicInfoFields {
 };
 
 // "ordergoods20230521": the goods of one order, `isQu` ending it with "is_qu=1".
-QByteArray goodsBody(const QString &orderPhotoId, bool isQu = true);
+QByteArray goodsBody(const ShopContext &shop, const QString &orderPhotoId, bool isQu = true);
 // "getbarcodegen": the GET address of the order's barcode image.
-QString barcodeUrl(const QString &orderPhotoId);
+QString barcodeUrl(const ShopContext &shop, const QString &orderPhotoId);
 // "getorderpic": the work sheet and the marked photos; the two paths and each
 // photo name are percent-encoded, the names joined with "，".
-QByteArray picInfoBody(const QString &orderPhotoId, const QString &barPath, const QString &imagePath,
-                       const QStringList &finishedPhotos, const QStringList &designImages,
+QByteArray picInfoBody(const ShopContext &shop, const QString &orderPhotoId, const QString &barPath,
+                       const QString &imagePath, const QStringList &finishedPhotos, const QStringList &designImages,
                        const PicInfoFields &fields = PicInfoFields());
 // "orderdetail": the order's details.
-QByteArray orderDetailBody(const QString &orderPhotoId);
+QByteArray orderDetailBody(const ShopContext &shop, const QString &orderPhotoId);
 
 } // namespace SortingRequests
 

@@ -142,7 +142,7 @@ bool SortingRun::startNextOrder()
             continue;
         o.separated = true;
         m_currentRow = row;
-        m_order = SortingOrder::take(o);
+        m_order = SortingOrder::take(o, m_shop);
         m_order.publishRow();
         m_takenUp.insert(o.orderPhotoId, o);
         // The work-sheet thumbnails are read from the order folder from now
@@ -168,14 +168,14 @@ bool SortingRun::publishAgain(const QString &orderPhotoId)
         return false;
     // The order in work has its values set already.
     if (!m_isSeparating)
-        SortingOrder::take(m_takenUp.value(orderPhotoId)).publishRow();
+        SortingOrder::take(m_takenUp.value(orderPhotoId), m_shop).publishRow();
     return true;
 }
 
 void SortingRun::postQueryProducts()
 {
     post("query product", g_url_ordergoods20230521,
-         SortingRequests::goodsBody(m_order.row.orderPhotoId, m_variant.goodsIsQu), &SortingRun::queryProductsCallBack);
+         SortingRequests::goodsBody(m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu), &SortingRun::queryProductsCallBack);
 }
 
 void SortingRun::separateNextOrder()

@@ -7,6 +7,7 @@
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
+#include "shopcontext.h"
 #include "sortingorder.h"
 #include "sortingvariant.h"
 #include "windowrelay.h"
@@ -72,6 +73,12 @@ public:
     ~SortingRun() override;
 
     const SortingVariant &variant() const { return m_variant; }
+
+    // The shop whose settings and ids the run's orders and requests use; the
+    // process-wide shop values when the run was made, until the window sets
+    // its own.
+    void setShop(const ShopContext &shop) { m_shop = shop; }
+    const ShopContext &shop() const { return m_shop; }
 
     // The save folder as the window's path field shows it.
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
@@ -191,6 +198,7 @@ private:
 
     QList<OrderInfo> &m_orderList;
     const SortingVariant m_variant;
+    ShopContext m_shop = ShopContext::current();
     QThreadPool m_pool;
     QNetworkAccessManager *m_manager = nullptr;
     QString m_saveFolderText;

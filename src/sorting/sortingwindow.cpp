@@ -34,9 +34,11 @@ namespace {
 const QString kDeleteMode = QStringLiteral("批量删除");
 } // namespace
 
-SortingWindow::SortingWindow(const SortingVariant &variant, QWidget *parent) : QDialog(parent)
+SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &shop, QWidget *parent)
+    : QDialog(parent), m_shop(shop)
 {
     m_run = new SortingRun(m_orderList, variant, this);
+    m_run->setShop(m_shop);
     WindowRelay::cutOnClose(this);
 }
 
@@ -74,7 +76,7 @@ void SortingWindow::wire(const Widgets &widgets)
     m_w.label_finishOrdersNum->hide();
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
 
-    m_w.cb_shops->addItems(g_storeNames);
+    m_w.cb_shops->addItems(m_shop.storeNames);
     m_w.cb_shops->setHintText(QStringLiteral("点击选择店铺"));
     m_w.cb_shops->toggleAllItems();
 
@@ -139,7 +141,7 @@ void SortingWindow::clickSearch()
             return;
         }
     }
-    QByteArray body = OrderSearch::body(searchType, keyword, QString());
+    QByteArray body = OrderSearch::body(m_shop, searchType, keyword, QString());
     // The builder appends the store field; the window owns the store box.
     body.chop(QByteArrayLiteral("&storesids=").size());
     postDataFunc(body);
@@ -156,7 +158,7 @@ void SortingWindow::clickSearch()
 void SortingWindow::postDataFunc(QByteArray &body)
 {
     body += FormBody::field(QStringLiteral("storesids"),
-                            OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), g_storeIds));
+                            OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds));
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
     QNetworkReply *reply = BackendRequest::post(m_manager, g_url_order_list, body);
@@ -250,7 +252,7 @@ void SortingWindow::on_pushButton_separate_clicked()
         showRefusal(SortingRun::Refusal::NothingTicked);
         return;
     }
-    auto *verification = new MessageDialog(nullptr);
+    auto *verification = new MessageDialog(m_shop, nullptr);
     verification->setAttribute(Qt::WA_DeleteOnClose);
     connect(verification, &MessageDialog::deleteorderfile, this, &SortingWindow::startDel);
     verification->show();
@@ -307,7 +309,7 @@ void SortingWindow::showWorkSheetNotSaved()
 
 void SortingWindow::startDel()
 {
-    m_deletion->startDel(m_orderList);
+    m_deletion->startDel(m_orderList, m_shop);
 }
 
 OrderPhotoDeleter *SortingWindow::deleter() const
@@ -344,7 +346,7 @@ void SortingWindow::openSingleImport(const OrderInfo &order)
 {
     if (!m_run->publishAgain(order.orderPhotoId))
         return;
-    ToolOpener::openSingleOrderImport(this);
+    ToolOpener::openSingleOrderImport(this, m_shop);
 }
 
 QString SortingWindow::getHTMLString()

@@ -2,6 +2,7 @@
 #define SORTINGWINDOW_H
 
 #include "orderinfo.h"
+#include "shopcontext.h"
 #include "sortingrun.h"
 #include "sortingvariant.h"
 
@@ -54,6 +55,9 @@ public:
 
     QList<OrderInfo> &orderList() { return m_orderList; }
     SortingRun *run() const { return m_run; }
+    // The shop the window was opened for: its searches, runs and deletions
+    // and the windows it opens work for this shop until it closes.
+    const ShopContext &shop() const { return m_shop; }
     // The latest run of the deletion mode while it lasts.
     OrderPhotoDeleter *deleter() const;
 
@@ -97,7 +101,7 @@ protected:
                 ui->groupBox,   ui->progressBar,  ui->label,            ui->label_finishOrdersNum};
     }
 
-    SortingWindow(const SortingVariant &variant, QWidget *parent);
+    SortingWindow(const SortingVariant &variant, const ShopContext &shop, QWidget *parent);
     // Called by the subclass once its form is on the window.
     void wire(const Widgets &widgets);
     // The start button in sorting mode; the N8 export window exports instead.
@@ -136,6 +140,7 @@ private:
     void setSearchTypes(const QStringList &types);
     void postDataFunc(QByteArray &body);
 
+    const ShopContext m_shop;
     Widgets m_w{};
     OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
@@ -151,8 +156,8 @@ template <class Form>
 class SortingForm : public SortingWindow
 {
 public:
-    SortingForm(const SortingVariant &variant, QWidget *parent)
-        : SortingWindow(variant, parent), ui(new Form)
+    SortingForm(const SortingVariant &variant, const ShopContext &shop, QWidget *parent)
+        : SortingWindow(variant, shop, parent), ui(new Form)
     {
         ui->setupUi(this);
         wire(widgetsOf(ui));

@@ -48,7 +48,7 @@ void SortingRun::prepareWorkSheet()
 
 void SortingRun::startDownloadBar()
 {
-    const QString url = SortingRequests::barcodeUrl(m_order.row.orderPhotoId);
+    const QString url = SortingRequests::barcodeUrl(m_shop, m_order.row.orderPhotoId);
     FileOperation::hideFile(barPath);
     qDebug() << "srcsrc===" << url;
     new BarcodeDownload(m_manager, url, barPath, this);
@@ -64,8 +64,8 @@ void SortingRun::getPicInfo()
                              : ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
         qDebug() << "成品照片数量是：" << names.size();
     }
-    const QByteArray body = SortingRequests::picInfoBody(m_order.row.orderPhotoId, barPath, m_order.destination,
-                                                         names, shejiPhotoList, m_variant.picInfo);
+    const QByteArray body = SortingRequests::picInfoBody(m_shop, m_order.row.orderPhotoId, barPath,
+                                                         m_order.destination, names, shejiPhotoList, m_variant.picInfo);
     post("getPicInfo", g_url_getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
@@ -104,7 +104,7 @@ void SortingRun::onFinishSaveThumb()
 
 void SortingRun::postQueryOrderInfo()
 {
-    post("postOrder", g_url_orderdetail, SortingRequests::orderDetailBody(m_order.row.orderPhotoId),
+    post("postOrder", g_url_orderdetail, SortingRequests::orderDetailBody(m_shop, m_order.row.orderPhotoId),
          &SortingRun::queryOrderInfoCallBack);
 }
 

@@ -1,0 +1,95 @@
+#include "shopcontext.h"
+
+#include "backendreply.h"
+#include "globals.h"
+
+#include <QJsonArray>
+
+ShopContext ShopContext::fromReply(const QJsonObject &reply)
+{
+    // Values the back end leaves out must still replace the previous shop's.
+    auto value = [&reply](const char *key) { return jsonString(reply, QLatin1String(key)); };
+    ShopContext shop;
+    shop.isShowSubproduct = value("isshow_subproduct");
+    shop.superId = value("SUPERID");
+    shop.eid = value("EID");
+    shop.shopId = value("SHOPID");
+    shop.setSortingFolderNames(shop.shopId);
+    shop.n8BigImg = value("n8bigimg");
+    shop.n8IsDownloadAll = value("n8isdownloadall");
+    shop.shopName = value("SHOPNAME");
+    shop.yptbcp = value("yptbcp");
+    shop.xztp = value("xztp");
+    shop.sjfjxz = value("sjfjxz");
+    const QJsonArray stores = reply.value(QStringLiteral("stores")).toArray();
+    for (const QJsonValue &element : stores) {
+        const QJsonObject store = element.toObject();
+        shop.storeNames.append(jsonString(store, QStringLiteral("name")));
+        shop.storeIds.append(jsonString(store, QStringLiteral("id")));
+    }
+    shop.picPath = value("picpath");
+    shop.bakPicPath = value("bakpicpath");
+    shop.homePicPath = value("homepicpath");
+    const QJsonValue flag = reply.value(QStringLiteral("is_all_del_photo"));
+    shop.deletePermission = flag.isDouble() ? flag.toInt() : 0;
+    return shop;
+}
+
+ShopContext ShopContext::current()
+{
+    ShopContext shop;
+    shop.shopId = g_shopId;
+    shop.shopName = g_shopName;
+    shop.superId = g_superId;
+    shop.eid = g_eid;
+    shop.storeIds = g_storeIds;
+    shop.storeNames = g_storeNames;
+    shop.isShowSubproduct = g_isShowSubproduct;
+    shop.n8BigImg = g_n8BigImg;
+    shop.n8IsDownloadAll = g_n8IsDownloadAll;
+    shop.yptbcp = g_yptbcp;
+    shop.xztp = g_xztp;
+    shop.sjfjxz = g_sjfjxz;
+    shop.separateModeName = g_separateModeName;
+    shop.marksFolderName = g_marksFolderName;
+    shop.fineFolderName = g_fineFolderName;
+    shop.picPath = g_picPath;
+    shop.bakPicPath = g_bakPicPath;
+    shop.homePicPath = g_homePicPath;
+    return shop;
+}
+
+void ShopContext::publish() const
+{
+    g_isShowSubproduct = isShowSubproduct;
+    g_superId = superId;
+    g_eid = eid;
+    g_shopId = shopId;
+    g_separateModeName = separateModeName;
+    g_marksFolderName = marksFolderName;
+    g_fineFolderName = fineFolderName;
+    g_n8BigImg = n8BigImg;
+    g_n8IsDownloadAll = n8IsDownloadAll;
+    g_shopName = shopName;
+    g_yptbcp = yptbcp;
+    g_xztp = xztp;
+    g_sjfjxz = sjfjxz;
+    g_storeNames = storeNames;
+    g_storeIds = storeIds;
+    g_picPath = picPath;
+    g_bakPicPath = bakPicPath;
+    g_homePicPath = homePicPath;
+}
+
+void ShopContext::setSortingFolderNames(const QString &id)
+{
+    if (id == QLatin1String("77") || id == QLatin1String("162")) {
+        separateModeName = QStringLiteral("Selmar分件");
+        marksFolderName = QStringLiteral("01标注");
+        fineFolderName = QStringLiteral("02底片");
+    } else {
+        separateModeName = QStringLiteral("");
+        marksFolderName = QStringLiteral("标注");
+        fineFolderName = QStringLiteral("成品");
+    }
+}
