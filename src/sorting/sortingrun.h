@@ -11,6 +11,7 @@
 #include "sortingorder.h"
 #include "sortingvariant.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -66,6 +68,10 @@ public:
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
     // The save folder as the window's path field shows it.
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
+    // Where a run reads the date of its dated folder; it reads it once, when
+    // it starts, and files every order and its report under that day.
+    using Clock = std::function<QDate()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // The start button in sorting mode. False when refused (a run is going,
     // in this window or another, nothing is ticked, the save folder does not
@@ -169,6 +175,8 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QWidget> m_dialogParent;
     QString m_saveFolderText;
+    Clock m_clock = &QDate::currentDate;
+    QDate m_runDate;               // the day the run started
     View m_view;
 
     bool m_isSeparating = false;
