@@ -19,14 +19,12 @@
 
 namespace {
 const QString kImportMode = QStringLiteral("importordersphotodlg");
-const QString kDeleteMode = QStringLiteral("searchorder");
 } // namespace
 
 ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, QObject *parent)
-    : QThread(parent)
+    : OrderFolderThread(kImportMode, parent)
     , orderModel(model)
     , importType(type)
-    , runMode(kImportMode)
     , m_picPath(g_picPath)
     , m_bakPicPath(g_bakPicPath)
     , m_yptbcp(g_yptbcp)
@@ -59,11 +57,13 @@ void ImportOrderThread::takeFolderValues(const ImportOrderModel *model)
 }
 
 ImportOrderThread::ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent)
-    : QThread(parent)
-    , deleteDir(folder)
-    , runMode(kDeleteMode)
-    , orderId(orderId)
+    : OrderFolderThread(orderId, folder, parent)
     , m_workerCount(1)
+{
+}
+
+ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
+    : ImportOrderThread(order.orderPhotoId, order.orderPath, parent)
 {
 }
 
@@ -78,9 +78,8 @@ void ImportOrderThread::run()
         if (importType != ImportN8Dir)
             createOrderDir(m_picPath, m_bakPicPath);
         importOrdersByType();
-    } else if (runMode == kDeleteMode) {
-        qDebug() << "deleteDir==" << deleteDir;
-        startDelete();
+    } else {
+        OrderFolderThread::run();
     }
 }
 
@@ -401,23 +400,4 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
             qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_n8Path
                      << "导入路径：" << target;
     }
-}
-
-// --- Delete mode -------------------------------------------------------------------
-
-void ImportOrderThread::startDelete()
-{
-    // Only a real order folder is ever removed: an empty, relative or root
-    // path (a row without a folder, a malformed reply) deletes nothing.
-    if (!PathUtil::isDeletableFolderPath(deleteDir)) {
-        qDebug() << "refusing to delete" << deleteDir;
-        return;
-    }
-    const QString local = PathUtil::normalize(deleteDir);
-    if (!FileOperation::isDirExist(local))
-        return;
-    const bool removed = FileOperation::removeDir(local);
-    qDebug() << "isDelete" << removed;
-    if (removed)
-        emit deleteSucceed(orderId, deleteDir);
 }

@@ -4,6 +4,7 @@
 #include "importstop.h"
 #include "importtype.h"
 #include "n8fileinfo.h"
+#include "orderfolderthread.h"
 #include "orderfoldertree.h"
 // Only for the callers of the order-row constructor below.
 #include "orderinfo.h"
@@ -25,7 +26,7 @@ class PhotoStore;
 //    workers (one per core; a worker waiting for its jpegtran process counts
 //    as the core that process uses), or plans the copy of a picked N8
 //    directory.
-//  - Delete mode: removes one order's photo folder.
+//  - Delete mode: removes one order's photo folder (OrderFolderThread's).
 //
 // Everything the import needs of the order and of the process-wide values is
 // copied when the thread is built, on the GUI thread; the thread never
@@ -36,15 +37,14 @@ class PhotoStore;
 // counts up by one per stored file, hasFinishedImportSigl once when all are
 // stored. A stop is obeyed within one file per worker: a file that is not yet
 // in place when the stop comes is dropped, never left half written.
-class ImportOrderThread : public QThread
+class ImportOrderThread : public OrderFolderThread
 {
     Q_OBJECT
 public:
     ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, QObject *parent = nullptr);
     // Delete mode: removes the order's folder, reports deleteSucceed(orderId, folder).
     ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent = nullptr);
-    // The same for an order row of the sorting and deletion windows (defined
-    // with OrderInfo, so the import knows nothing of those windows' records).
+    // The same for an order row of the sorting and deletion windows.
     ImportOrderThread(OrderInfo order, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 
@@ -82,15 +82,12 @@ public:
     // file and stores it without the century. Nothing in the import uses it.
     static bool readImgShotDate(QString path, QString &date);
 
-    QString runModeName() const { return runMode; }
-
 signals:
     void hasImportedImgCount(ushort count, ushort total);
     void hasFinishedImportSigl(ushort count);
     void importImageThreadError(uchar errorCode);
     void checkDiskSizeSigl(QString picPath);
     void checkOrderPicPathSigl();
-    void deleteSucceed(QString mOrderid, QString deleteDir);
     void importDirN8ThreadError();
     void importDirN8ThreadSigl(QString picPath);
     void startImportDirN8ThreadSigl(QList<N8FileInfo> list, QString toDir);
@@ -113,7 +110,6 @@ private:
     void takeFolderValues(const ImportOrderModel *model);
     // The walk of copyDir (the picked folder) and copyDir2 (a sub-folder).
     void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
-    void startDelete();
     bool stopped() const;
     OrderFolderTree tree() const;
     PhotoStore *newStore(const OrderFolderTree &tree, bool pooled) const;
@@ -126,9 +122,6 @@ private:
     quint16 handledCount = 0;
     quint16 storedCount = 0;
     QList<N8FileInfo> n8FileList;
-    QString deleteDir;
-    QString runMode;
-    QString orderId;
 
     // The order as it was when the thread was built.
     bool m_hasOrder = false;

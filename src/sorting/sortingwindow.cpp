@@ -7,14 +7,13 @@
 #include "fileoperation.h"
 #include "formbody.h"
 #include "globals.h"
-#include "importphototoserver.h"
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
 #include "ordersearch.h"
 #include "orderresulttable.h"
 #include "sortingnames.h"
-#include "windowplacement.h"
+#include "toolopener.h"
 #include "windowreplies.h"
 
 #include <QCalendarWidget>
@@ -299,14 +298,7 @@ void SortingWindow::openSingleImport(const OrderInfo &order)
 {
     if (!m_run->publishAgain(order.orderPhotoId))
         return;
-    auto *window = new ImportPhotoToServer(nullptr);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &ImportPhotoToServer::showSearch, this, [this] {
-        raise();
-        activateWindow();
-    });
-    WindowPlacement::fitOnScreen(window);
-    window->show();
+    ToolOpener::openSingleOrderImport(this);
 }
 
 QString SortingWindow::getHTMLString()

@@ -1,7 +1,5 @@
 #include "orderinfo.h"
 
-#include "importorderthread.h"
-
 #include "backendreply.h"
 #include "globals.h"
 
@@ -107,11 +105,4 @@ QList<OrderInfo> OrderInfo::fromOrderItems(const QJsonArray &items, Source sourc
     for (const QJsonValue &item : items)
         list.append(fromOrderItem(item, source));
     return list;
-}
-
-// The import thread's delete mode for an order row: only the order's id and
-// folder reach the thread.
-ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
-    : ImportOrderThread(order.orderPhotoId, order.orderPath, parent)
-{
 }

@@ -4,7 +4,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
-#include "importorderthread.h"
+#include "orderfolderthread.h"
 #include "pathutil.h"
 
 #include <algorithm>
@@ -270,8 +270,8 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
     // Every folder at once, each on its own thread; the threads report back
     // queued, so everything below runs on this object's thread.
     for (const OrderInfo &order : p.toDelete) {
-        auto *worker = new ImportOrderThread(order.orderPhotoId, order.orderPath, nullptr);
-        connect(worker, &ImportOrderThread::deleteSucceed, this, &OrderPhotoDeleter::updatedata);
+        auto *worker = new OrderFolderThread(order, nullptr);
+        connect(worker, &OrderFolderThread::deleteSucceed, this, &OrderPhotoDeleter::updatedata);
         connect(worker, &QThread::finished, this, &OrderPhotoDeleter::workerFinished);
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         ++m_runningWorkers;

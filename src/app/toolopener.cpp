@@ -1,0 +1,26 @@
+#include "toolopener.h"
+
+#include "importphototoserver.h"
+#include "windowplacement.h"
+
+#include <QPointer>
+
+namespace ToolOpener {
+
+QWidget *openSingleOrderImport(QWidget *searchWindow)
+{
+    auto *window = new ImportPhotoToServer(nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> search(searchWindow);
+    QObject::connect(window, &ImportPhotoToServer::showSearch, window, [search] {
+        if (!search)
+            return;
+        search->raise();
+        search->activateWindow();
+    });
+    WindowPlacement::fitOnScreen(window);
+    window->show();
+    return window;
+}
+
+} // namespace ToolOpener

@@ -1,0 +1,60 @@
+#include "orderfolderthread.h"
+
+#include "fileoperation.h"
+#include "orderinfo.h"
+#include "pathutil.h"
+
+#include <QDebug>
+
+namespace {
+const QString kDeleteMode = QStringLiteral("searchorder");
+} // namespace
+
+OrderFolderThread::OrderFolderThread(const QString &orderId, const QString &folder, QObject *parent)
+    : QThread(parent)
+    , deleteDir(folder)
+    , runMode(kDeleteMode)
+    , orderId(orderId)
+{
+}
+
+OrderFolderThread::OrderFolderThread(const OrderInfo &order, QObject *parent)
+    : OrderFolderThread(order.orderPhotoId, order.orderPath, parent)
+{
+}
+
+OrderFolderThread::OrderFolderThread(const QString &mode, QObject *parent)
+    : QThread(parent)
+    , runMode(mode)
+{
+}
+
+bool OrderFolderThread::isDeleteMode() const
+{
+    return runMode == kDeleteMode;
+}
+
+void OrderFolderThread::run()
+{
+    if (!isDeleteMode())
+        return;
+    qDebug() << "deleteDir==" << deleteDir;
+    startDelete();
+}
+
+void OrderFolderThread::startDelete()
+{
+    // Only a real order folder is ever removed: an empty, relative or root
+    // path (a row without a folder, a malformed reply) deletes nothing.
+    if (!PathUtil::isDeletableFolderPath(deleteDir)) {
+        qDebug() << "refusing to delete" << deleteDir;
+        return;
+    }
+    const QString local = PathUtil::normalize(deleteDir);
+    if (!FileOperation::isDirExist(local))
+        return;
+    const bool removed = FileOperation::removeDir(local);
+    qDebug() << "isDelete" << removed;
+    if (removed)
+        emit deleteSucceed(orderId, deleteDir);
+}
