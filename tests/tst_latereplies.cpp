@@ -23,7 +23,7 @@
 #include "sortingfixture.h"
 #include "splitaftersample.h"
 #include "testenv.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(AppMessageBox::calls().isEmpty());
 
         window->close();
-        QVERIFY(WindowReplies::isClosed(window));
+        QVERIFY(WindowRelay::isClosed(window));
         const QStringList closedLooks = looks(window);
         QTest::qWait(kDelayMs + 500);
 
@@ -258,8 +258,8 @@ private slots:
         backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)).withDelay(kDelayMs));
         QWidget window;
         auto *manager = new QNetworkAccessManager(new QObject(&window));
-        WindowReplies::dropOnClose(&window);
-        QVERIFY(!WindowReplies::isClosed(&window));
+        WindowRelay::cutOnClose(&window);
+        QVERIFY(!WindowRelay::isClosed(&window));
         window.show();
         qRegisterMetaType<QNetworkReply *>();
         QSignalSpy answers(manager, &QNetworkAccessManager::finished);
@@ -267,14 +267,14 @@ private slots:
         QSignalSpy replyDone(reply, &QNetworkReply::finished);
         QVERIFY(backend.waitForRequests("order_list"));
         window.close();
-        QVERIFY(WindowReplies::isClosed(&window));
+        QVERIFY(WindowRelay::isClosed(&window));
         QTest::qWait(kDelayMs + 300);
         QCOMPARE(answers.count(), 0);
         QCOMPARE(replyDone.count(), 0);
         QVERIFY(manager->findChildren<QNetworkReply *>().isEmpty());
 
         window.show();
-        QVERIFY(!WindowReplies::isClosed(&window));
+        QVERIFY(!WindowRelay::isClosed(&window));
         backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
         BackendRequest::post(manager, g_url_order_list, "a=2");
         QVERIFY(answers.wait(5000));

@@ -5,12 +5,12 @@
 #include "imageoperation.h"
 #include "pathsettings.h"
 #include "separateoutputtree.h"
-#include "separateowner.h"
 #include "separatethread.h"
 #include "sortingfixture.h"
 #include "testenv.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
+#include "windowrelay.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -19,7 +19,7 @@
 #include <QtTest>
 
 // Records what the jobs report, as a sorting window would receive it.
-class Owner : public QObject, public SeparateOwner
+class Owner : public QObject
 {
     Q_OBJECT
 public:
@@ -71,7 +71,7 @@ private slots:
     void closedOwnerGetsNothing()
     {
         Owner owner;
-        owner.isWindowShow = false;
+        WindowRelay::of(&owner)->cut();
         SortingFixture::writePhoto(m_dir.filePath("c/a.jpg"));
         runJob(new SeparateThread(m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), true, 1, &owner));
         QVERIFY(owner.calls.isEmpty());

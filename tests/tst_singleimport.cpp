@@ -11,6 +11,7 @@
 #include "singleimportoutcomes.h"
 #include "testenv.h"
 #include "thumbnailthread1.h"
+#include "windowrelay.h"
 
 #include <QDirIterator>
 
@@ -463,15 +464,15 @@ private slots:
         pool.start(new ThumbnailThread1(folder + "thumbnail/missing.jpg", 4, &receiver, 100));
         pool.start(new ThumbnailThread1(folder, &receiver));
         pool.start(new ThumbnailThread1(folder + "none", &receiver));
-        auto closed = std::make_shared<std::atomic<bool>>(false);
-        auto *late = new ThumbnailThread1(folder + "thumbnail/a.jpg", 5, &receiver, 100);
-        late->setWindowOpen(closed);
-        pool.start(late);
+        Receiver closed;
+        WindowRelay::of(&closed)->cut();
+        pool.start(new ThumbnailThread1(folder + "thumbnail/a.jpg", 5, &closed, 100));
         pool.waitForDone();
         QTRY_COMPARE(receiver.icons.size(), 2);
         QCOMPARE(receiver.icons.value(3).size(), QSize(100, 100));
         QVERIFY(receiver.icons.value(4).isNull());
         QVERIFY(!receiver.icons.contains(5));
+        QVERIFY(closed.icons.isEmpty());
         QTRY_COMPARE(receiver.checks.size(), 2);
         QCOMPARE(receiver.checks.count(true), 1);
     }

@@ -5,7 +5,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "globals.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -37,7 +37,7 @@ MessageDialog::MessageDialog(QWidget *parent)
     , ui(new Ui::MessageDialog)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_remainingMs = kCountdownMs;
     ui->textEdit_phone->setText(g_phone);

@@ -16,7 +16,7 @@
 #include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -29,7 +29,7 @@ SelectTool::SelectTool(QList<ShopInfo> shops, QWidget *parent)
     , ui(new Ui::SelectTool)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     setWindowTitle(QStringLiteral("选择工具"));
     toolGroup = new QButtonGroup(this);
     toolGroup->addButton(ui->importPicRadio, 4);
@@ -239,7 +239,7 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
 void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
 {
     // A check that ends after the launcher closed opens nothing.
-    if (WindowReplies::isClosed(this))
+    if (WindowRelay::isClosed(this))
         return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {

@@ -9,7 +9,7 @@
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearch.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -20,7 +20,7 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent)
     : QDialog(parent), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     setWindowFlags(Qt::Widget);
 
     m_table = new OrderResultTable(ui->tableView, m_orderList, OrderResultTable::orderHeaders(false),

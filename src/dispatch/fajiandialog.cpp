@@ -12,7 +12,7 @@
 #include "printtarget.h"
 #include "readablecolumns.h"
 #include "spreadsheetexport.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -71,7 +71,7 @@ QComboBox *choiceBox(const QStringList &names, int current, int column)
 FaJianDialog::FaJianDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
     initTableView();
     connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {

@@ -8,7 +8,7 @@
 #include "dispatchtable.h"
 #include "globals.h"
 #include "spreadsheetexport.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QDate>
 #include <QDebug>
@@ -49,7 +49,7 @@ ShangJianDialog::ShangJianDialog(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags()), ui(new Ui::ShangJianDialog)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
 }

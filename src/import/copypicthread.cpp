@@ -2,15 +2,15 @@
 
 #include "imageoperation.h"
 #include "importorderthread.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 
 CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName,
                              int importType, QObject *receiver)
-    : receiver(receiver)
+    : relay(WindowRelay::of(receiver))
     , orderDir(std::move(orderDir))
     , backupDir(std::move(backupDir))
     , sourcePath(std::move(sourcePath))
@@ -92,6 +92,6 @@ bool CopyPicThread::readImgShotDate(QString path, QString &date)
 
 void CopyPicThread::notify(const QString &path)
 {
-    if (QObject *target = receiver.data())
-        QMetaObject::invokeMethod(target, "solaImgImport", Qt::QueuedConnection, Q_ARG(QString, path));
+    if (relay)
+        relay->report("solaImgImport", path);
 }

@@ -4,14 +4,18 @@
 #include "photostore.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRunnable>
 #include <QString>
+
+#include <memory>
+
+class WindowRelay;
 
 // Pool job that imports one picked file into an order folder through the
 // photo store: a photo, finished photo or design image (turned upright, with
 // three thumbnails) or a video (copied). When done it calls the receiver's
-// "solaImgImport"(QString) by name, queued.
+// "solaImgImport"(QString) by name, queued, through the relay the receiver
+// holds (WindowRelay::of).
 class CopyPicThread : public QRunnable
 {
 public:
@@ -31,7 +35,7 @@ private:
     PhotoStore::Result storeFile();
     void notify(const QString &path);
 
-    QPointer<QObject> receiver;
+    std::shared_ptr<WindowRelay> relay;  // the receiver's
     QString orderDir;
     QString backupDir;
     QString sourcePath;

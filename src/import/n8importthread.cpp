@@ -2,11 +2,11 @@
 
 #include "importfiles.h"
 #include "pathutil.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMetaObject>
 
 N8ImportThread::N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
                                QObject *receiver)
@@ -15,7 +15,9 @@ N8ImportThread::N8ImportThread(int row, int current, int total, const QString &t
     , total(total)
     , toDir(toDir)
     , fileInfo(file)
-    , receiver(receiver)
+    , relay(WindowRelay::of(receiver))
+    , takesFailures(receiver
+                    && receiver->metaObject()->indexOfMethod("importCopyN8FailedSlot(int,int,int,QString,QString)") >= 0)
 {
 }
 
@@ -24,26 +26,16 @@ void N8ImportThread::run()
     const bool copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath());
     if (m_cancelled && *m_cancelled)
         return;
-    if (copied) {
-        invoke("importCopyN8ProgressSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
-               Q_ARG(QString, toDir));
-    } else if (receiverTakesFailures()) {
+    if (!relay)
+        return;
+    if (copied || !takesFailures) {
+        // A receiver that only counts copies still gets one report per file.
+        relay->report("importCopyN8ProgressSlot", row, current, total, toDir);
+    } else {
         // A file that did not arrive must not count as copied: the dialog
         // reports it and does not mark the order's N8 import as done.
-        invoke("importCopyN8FailedSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
-               Q_ARG(QString, toDir), Q_ARG(QString, fileInfo.getSourcePath()));
-    } else {
-        // A receiver that only counts copies still gets one report per file.
-        invoke("importCopyN8ProgressSlot", Q_ARG(int, row), Q_ARG(int, current), Q_ARG(int, total),
-               Q_ARG(QString, toDir));
+        relay->report("importCopyN8FailedSlot", row, current, total, toDir, fileInfo.getSourcePath());
     }
-}
-
-bool N8ImportThread::receiverTakesFailures() const
-{
-    const QObject *target = receiver.data();
-    return target
-           && target->metaObject()->indexOfMethod("importCopyN8FailedSlot(int,int,int,QString,QString)") >= 0;
 }
 
 bool N8ImportThread::copyFile(QString src, QString dst)
@@ -72,18 +64,10 @@ bool N8ImportThread::copyFile(QString src, QString dst)
     } else {
         message = QStringLiteral("不用创建目录") + shownFolder;
     }
-    invoke("slt_n8threadmsg", Q_ARG(QString, message));
+    if (relay)
+        relay->report("slt_n8threadmsg", message);
     qDebug() << folder;
 
     const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
     return ImportFiles::copyKeepingExisting(src, target, [cancelled] { return !cancelled || !*cancelled; });
-}
-
-void N8ImportThread::invoke(const char *slot, QGenericArgument a0, QGenericArgument a1, QGenericArgument a2,
-                            QGenericArgument a3, QGenericArgument a4)
-{
-    QObject *target = receiver.data();
-    if (!target)
-        return;
-    QMetaObject::invokeMethod(target, slot, Qt::QueuedConnection, a0, a1, a2, a3, a4);
 }

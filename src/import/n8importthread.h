@@ -4,15 +4,17 @@
 #include "n8fileinfo.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRunnable>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 
+class WindowRelay;
+
 // One pool task per planned file of an N8 directory copy. Copies the file
-// (creating its folder) and reports to the receiver by slot name, queued:
+// (creating its folder) and reports to the receiver by slot name, queued,
+// through the relay the receiver holds (WindowRelay::of):
 //   "slt_n8threadmsg"(QString)                       before the copy
 //   "importCopyN8ProgressSlot"(int row, int current, int total, QString toDir)
 //                                                    after a copy that stored the file
@@ -38,19 +40,15 @@ public:
     void setCancel(std::shared_ptr<const std::atomic<bool>> cancelled) { m_cancelled = std::move(cancelled); }
 
 private:
-    bool receiverTakesFailures() const;
-    void invoke(const char *slot, QGenericArgument a0 = QGenericArgument(), QGenericArgument a1 = QGenericArgument(),
-                QGenericArgument a2 = QGenericArgument(), QGenericArgument a3 = QGenericArgument(),
-                QGenericArgument a4 = QGenericArgument());
 
     int row;
     int current;
     int total;
     QString toDir;
     N8FileInfo fileInfo;
-    // Guarded: the window that receives the reports may close while tasks
-    // are still queued on the pool.
-    QPointer<QObject> receiver;
+    // The receiver's: it may go while tasks are still queued on the pool.
+    std::shared_ptr<WindowRelay> relay;
+    bool takesFailures = false;  // the receiver has importCopyN8FailedSlot
     std::shared_ptr<const std::atomic<bool>> m_cancelled;
 };
 

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "importordermodel.h"
 #include "readablecolumns.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +36,7 @@ SearchOrderWindow::SearchOrderWindow(QWidget *parent)
     , ui(new Ui::SearchOrderWindow)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     setFocus(Qt::OtherFocusReason);
     ui->orderNumber->setFocus(Qt::OtherFocusReason);
     ui->selectPathButton->hide();

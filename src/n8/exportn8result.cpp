@@ -4,7 +4,7 @@
 #include "appmessagebox.h"
 #include "fileoperation.h"
 #include "n8thread.h"
-#include "n8workerlink.h"
+#include "windowrelay.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -19,14 +19,14 @@ ExportN8Result::ExportN8Result(QWidget *parent) : SortingForm(SortingVariant::n8
     wide.setHorizontalPolicy(QSizePolicy::Ignored);
     ui->label->setSizePolicy(wide);
     ui->label->setWordWrap(true);
-    m_link = new N8WorkerLink(this);
-    connect(m_link, &N8WorkerLink::exportN8Result, this, &ExportN8Result::slt_exportN8Result);
-    m_n8Thread = new N8thread(m_link, this);
+    m_n8Thread = new N8thread(this, this);
 }
 
 ExportN8Result::~ExportN8Result()
 {
-    // An export still going ends at its next file or piece of one.
+    // An export still going ends at its next file or piece of one, and
+    // reports nothing.
+    WindowRelay::of(this)->cut();
     m_n8Thread->stop();
     m_n8Thread->quit();
     m_n8Thread->wait();
@@ -89,6 +89,6 @@ void ExportN8Result::closeEvent(QCloseEvent *event)
 {
     // Whatever the worker still sends is for a window that is gone.
     m_n8Thread->stop();
-    m_link->disconnect(this);
+    WindowRelay::of(this)->cut();
     SortingWindow::closeEvent(event);
 }

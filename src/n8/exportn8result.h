@@ -6,7 +6,6 @@
 #include <QJsonObject>
 
 class N8thread;
-class N8WorkerLink;
 
 // The N8 export window (launcher tool 7, mode "N8分件"): search orders as the
 // sorting windows do, each row with its paths on the N8 server, tick them,
@@ -17,8 +16,8 @@ class N8WorkerLink;
 // The search, the table, the deletion mode and the sorting chain the window
 // carries are the sorting windows' common part with the N8 variant; the
 // start button exports instead of starting that chain. The one worker lives
-// as long as the window and reports through a link that closing cuts, so
-// nothing it still sends reaches a closed window.
+// as long as the window and reports through the window's relay, which closing
+// cuts, so nothing it still sends reaches a closed window.
 namespace Ui {
 class ExportN8Result;
 }
@@ -44,7 +43,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    N8WorkerLink *m_link = nullptr;
     N8thread *m_n8Thread = nullptr;
     bool m_exporting = false;
 };

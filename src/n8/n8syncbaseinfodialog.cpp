@@ -6,9 +6,8 @@
 #include "formbody.h"
 #include "globals.h"
 #include "n8thread.h"
-#include "n8workerlink.h"
 #include "n8writesummary.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -24,7 +23,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
     , ui(new Ui::N8SyncBaseInfoDialog)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     setWindowTitle(QStringLiteral("同步员工/产品信息到N8系统"));
     ui->pb_retry->hide();
     ui->pb_cancel->hide();
@@ -208,10 +207,9 @@ void N8SyncBaseInfoDialog::showMessage(const QString &text)
 
 void N8SyncBaseInfoDialog::newWorker()
 {
-    auto *link = new N8WorkerLink(this);
-    connect(link, &N8WorkerLink::threadEmit, this, &N8SyncBaseInfoDialog::slt_threademit);
-    workerLink = link;
-    worker = new N8thread(link, link);
+    // It reports through the dialog's relay of the moment; dropping it
+    // renews the relay.
+    worker = new N8thread(this, this);
 }
 
 void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
@@ -231,8 +229,7 @@ void N8SyncBaseInfoDialog::dropWorker()
     worker->stop();
     worker->quit();
     worker->wait();
-    QObject::disconnect(workerLink, nullptr, this, nullptr);
-    workerLink->deleteLater();  // the worker, its child, goes with it
+    WindowRelay::renew(this);
+    worker->deleteLater();
     worker = nullptr;
-    workerLink = nullptr;
 }

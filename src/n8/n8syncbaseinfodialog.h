@@ -57,7 +57,7 @@ private:
     // Stops the current worker and waits for it; its messages still queued
     // are dropped with it.
     void dropWorker();
-    // A fresh idle worker, reporting through a link of its own.
+    // A fresh idle worker, reporting through a relay of its own.
     void newWorker();
     // Starts the current idle worker on the list.
     void startWorker(const QJsonArray &list);
@@ -71,7 +71,6 @@ private:
     N8thread *worker = nullptr;
     bool isRequesting = false;
     Ui::N8SyncBaseInfoDialog *ui;
-    QObject *workerLink = nullptr;      // the current worker's owner, see startWorker
     QNetworkReply *pendingReply = nullptr;
 };
 

@@ -2,13 +2,13 @@
 
 #include "n8datafile.h"
 #include "n8share.h"
+#include "windowrelay.h"
 
 #include <QDebug>
-#include <QMetaObject>
 
 N8thread::N8thread(QObject *owner, QObject *parent)
     : QThread(parent)
-    , owner(owner)
+    , relay(WindowRelay::of(owner))
 {
 }
 
@@ -56,9 +56,8 @@ void N8thread::checkStores()
     }
     if (stopFlag)
         return;
-    if (owner)
-        QMetaObject::invokeMethod(owner, "slt_n8stores", Qt::QueuedConnection, Q_ARG(QJsonArray, reachable),
-                                  Q_ARG(QString, others));
+    if (relay)
+        relay->report("slt_n8stores", reachable, others);
 }
 
 void N8thread::buildStaffXml()
@@ -132,14 +131,14 @@ void N8thread::writeToFile()
 
 void N8thread::sendThreadEmit(const QJsonObject &message)
 {
-    if (owner)
-        QMetaObject::invokeMethod(owner, "slt_threademit", Qt::QueuedConnection, Q_ARG(QJsonObject, message));
+    if (relay)
+        relay->report("slt_threademit", message);
 }
 
 void N8thread::sendExportResult(const QJsonObject &message)
 {
-    if (owner)
-        QMetaObject::invokeMethod(owner, "slt_exportN8Result", Qt::QueuedConnection, Q_ARG(QJsonObject, message));
+    if (relay)
+        relay->report("slt_exportN8Result", message);
 }
 
 void N8thread::sendUpdateMsg(const QString &msg)

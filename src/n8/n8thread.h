@@ -13,6 +13,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
+
+class WindowRelay;
 
 class SeparateOutputTree;
 
@@ -26,9 +29,10 @@ class SeparateOutputTree;
 //   "exportN8result"  the selection results of the ticked orders  -> slt_exportN8Result(QJsonObject)
 // The owner sets the public members of its task before start() and leaves
 // them alone while the task runs. The worker reports only by queued calls of
-// the owner's slots by name, so they run on the owner's thread in the order
-// sent. To drop a worker: stop(), quit(), wait() — it must not be destroyed
-// while its task runs.
+// the owner's slots by name, through the relay the owner held when the worker
+// was made (WindowRelay::of), so they run on the owner's thread in the order
+// sent and stop when the owner cuts that relay. To drop a worker: stop(),
+// quit(), wait() — it must not be destroyed while its task runs.
 class N8thread : public QThread
 {
     Q_OBJECT
@@ -105,7 +109,7 @@ private:
     QHash<QString, QString> finishedPhotos;   // lower-case name -> path, of the order being exported
     bool finishedPhotosRead = false;
 
-    QObject *owner;
+    std::shared_ptr<WindowRelay> relay;  // the owner's
 };
 
 #endif // N8THREAD_H

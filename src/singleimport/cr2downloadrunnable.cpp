@@ -5,6 +5,7 @@
 #include "pathutil.h"
 #include "platform.h"
 #include "shottimescan.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QDir>
@@ -61,7 +62,8 @@ QString copyWhole(const QString &src, const QString &target)
 } // namespace
 
 CR2DownloadRunnable::CR2DownloadRunnable(QObject *window, QString photoDir, QString localDir, QString pairText)
-    : photoDir(std::move(photoDir)), localDir(std::move(localDir)), window(window), pairText(std::move(pairText))
+    : photoDir(std::move(photoDir)), localDir(std::move(localDir)), window(window), pairText(std::move(pairText)),
+      m_relay(WindowRelay::of(window))
 {
     setAutoDelete(true);
     parsePairList(this->pairText);
@@ -73,7 +75,8 @@ void CR2DownloadRunnable::run()
 {
     QString tip;
     const bool ok = downLoad(photoDir, localDir, tip);
-    report("onDownloadFinish", Q_ARG(bool, ok), Q_ARG(QString, tip));
+    if (m_relay)
+        m_relay->report("onDownloadFinish", ok, tip);
 }
 
 bool CR2DownloadRunnable::getPicShotTime(QString path, QString &time)
@@ -151,20 +154,6 @@ QString CR2DownloadRunnable::matchByShotTime(QString scanDir, QString filePath, 
     return file != files.constEnd() ? *file : fallback;
 }
 
-void CR2DownloadRunnable::report(const char *slot, QGenericArgument first, QGenericArgument second) const
-{
-    if (!m_link) {
-        if (window)
-            QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection, first, second);
-        return;
-    }
-    // Held while the call is queued: the window cannot go in between, and a
-    // call queued before it goes is dropped with it.
-    QMutexLocker lock(&m_link->mutex);
-    if (m_link->window)
-        QMetaObject::invokeMethod(m_link->window, slot, Qt::QueuedConnection, first, second);
-}
-
 bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &tip)
 {
     photoDir = withBackslash(photoDir);
@@ -205,7 +194,8 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
             tip += (hasRaw ? QStringLiteral("拷贝原图照片未成功，照片名：") : QStringLiteral("拷贝照片未成功，照片名："))
                 + entry.absoluteFilePath() + QLatin1Char('\n');
         }
-        report("onDownloadProcess", Q_ARG(int, total), Q_ARG(int, i + 1));
+        if (m_relay)
+            m_relay->report("onDownloadProcess", total, i + 1);
     }
     if (!hasRaw)
         return true;

@@ -5,12 +5,13 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QRunnable>
 #include <QString>
 
 #include <memory>
+
+class WindowRelay;
 
 // Brings an order's RAW files (cr2 or nef, in a sub-folder of its photo
 // folder) into a local folder, each under the name of the photo shot at the
@@ -24,8 +25,10 @@
 //
 // The lookups (time -> first name) are built once per download, not walked
 // again for every RAW file. The worker reports to its window by slot name,
-// queued: "onDownloadProcess(int, int)" after each file and
-// "onDownloadFinish(bool, QString)" at the end.
+// queued, through the relay the window holds (WindowRelay::of, taken when the
+// worker is made): "onDownloadProcess(int, int)" after each file and
+// "onDownloadFinish(bool, QString)" at the end. Once the window cuts that
+// relay, or goes, the download finishes its copies and reports to nobody.
 class CR2DownloadRunnable : public QRunnable
 {
 public:
@@ -53,27 +56,16 @@ public:
     // `fallback` (also when the RAW file cannot be read).
     QString matchByShotTime(QString scanDir, QString filePath, QString fallback);
 
-    // A window's hold on its download: the window clears it when it goes,
-    // so each report either reaches the window or is not sent.
-    struct WindowLink
-    {
-        QMutex mutex;
-        QObject *window = nullptr;
-    };
-    // Reports go through the link instead of `window`.
-    void setWindowLink(std::shared_ptr<WindowLink> link) { m_link = std::move(link); }
-
     QString photoDir;
     QString localDir;
-    QObject *window = nullptr;  // not owned: without a link it must outlive the worker
+    QObject *window = nullptr;  // not owned; reached only through its relay
     QString pairText;
     QList<ImageTimeFile::Pair> pairList;
 
 private:
-    void report(const char *slot, QGenericArgument first, QGenericArgument second) const;
     const QHash<QString, QString> &shotTimesIn(const QString &scanDir);
 
-    std::shared_ptr<WindowLink> m_link;
+    std::shared_ptr<WindowRelay> m_relay;
     QHash<QString, QString> m_pairByTime;
     QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder
 };

@@ -3,6 +3,7 @@
 
 #include "appmessagebox.h"
 #include "imagetimefile.h"
+#include "windowrelay.h"
 
 #include <QCloseEvent>
 #include <QThreadPool>
@@ -14,16 +15,12 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent), ui(new 
                    | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("正在下载照片..."));
     setDownloadProgress(0, 0);
-    m_link = std::make_shared<CR2DownloadRunnable::WindowLink>();
-    m_link->window = this;
 }
 
 CR2DownLoadWindow::~CR2DownLoadWindow()
 {
-    {
-        QMutexLocker lock(&m_link->mutex);
-        m_link->window = nullptr;
-    }
+    // A download still going reports to nobody.
+    WindowRelay::of(this)->cut();
     delete ui;
 }
 
@@ -31,7 +28,6 @@ void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QStrin
 {
     m_downloading = true;
     auto *download = new CR2DownloadRunnable(this, photoDir, localDir, readTextFile(pairFile));
-    download->setWindowLink(m_link);
     QThreadPool::globalInstance()->start(download, 0);
 }
 

@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <memory>
-
 namespace Ui {
 class CR2DownLoadWindow;
 }
@@ -41,7 +39,6 @@ private slots:
 
 private:
     Ui::CR2DownLoadWindow *ui;
-    std::shared_ptr<CR2DownloadRunnable::WindowLink> m_link;
     bool m_downloading = false;
 };
 

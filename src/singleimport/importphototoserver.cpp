@@ -12,7 +12,7 @@
 #include "platform.h"
 #include "singleimportnames.h"
 #include "thumbnailthread1.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -35,7 +35,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent)
     : QMainWindow(parent), ui(new Ui::ImportPhotoToServer)
 {
     ui->setupUi(this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
     // Escape closes the window as it closes the dialogs around it; where no
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -99,7 +99,7 @@ ImportPhotoToServer::~ImportPhotoToServer()
 {
     // No worker may call the window once it is gone: queued ones are
     // dropped, running ones finish first.
-    *m_open = false;
+    WindowRelay::of(this)->cut();
     if (m_iconBatch)
         m_iconBatch->retire();
     m_pool.clear();
@@ -213,7 +213,6 @@ void ImportPhotoToServer::startIconWorkers(const QStringList &files)
         const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
         const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
         auto *worker = new ThumbnailThread1(file, i, m_iconBatch, kIconSize);
-        worker->setWindowOpen(m_iconBatch->liveFlag());
         if (!smallFolder.isEmpty())
             worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
         m_pool.start(worker, 0);
@@ -360,7 +359,7 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         finishRunOnClose();
     }
-    *m_open = false;
+    WindowRelay::of(this)->cut();
     if (m_iconBatch)
         m_iconBatch->retire();
     g_importWindowShow = false;

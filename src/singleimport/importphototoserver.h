@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QThreadPool>
 
-#include <atomic>
 #include <memory>
 
 struct BackendReply;
@@ -202,8 +201,6 @@ private:
     Order m_order;
     SingleImportKind m_kind;
     QThreadPool m_pool;
-    // Cleared when the window closes; its workers report only while it is set.
-    std::shared_ptr<std::atomic<bool>> m_open = std::make_shared<std::atomic<bool>>(true);
     // The folder lookups: each new one makes the answers of the earlier ones stale.
     int m_lookup = 0;
     // The receiver of the icons of the latest listing; retired by the next.

@@ -16,6 +16,7 @@
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "windowplacement.h"
+#include "windowrelay.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -144,7 +145,7 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         connect(check, &CheckDirThread::onFinishCheck, this, [this, lookup](bool exists) {
             // A check that ends after a newer lookup, or after the window
             // closed, changes nothing.
-            if (lookup == m_lookup && *m_open)
+            if (lookup == m_lookup && !WindowRelay::isClosed(this))
                 onIsPathExist(exists);
         });
         connect(check, &QThread::finished, check, &QObject::deleteLater);

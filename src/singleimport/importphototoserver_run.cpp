@@ -224,7 +224,6 @@ void ImportPhotoToServer::import()
         auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
         worker->setKind(m_kind.kind);
         worker->setStore(m_runStore);
-        worker->setWindowOpen(m_open);
         m_pool.start(worker, 0);
     }
 }

@@ -7,6 +7,7 @@
 #include "shottimescan.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QImageReader>
@@ -23,18 +24,27 @@ ThumbnailThread1::ThumbnailThread1(QString srcPath, QString newName, QString ord
     , mode(Import)
 {
     setAutoDelete(true);
+    takeRelay();
 }
 
 ThumbnailThread1::ThumbnailThread1(QString iconPath, int index, QObject *window, int size)
     : iconPath(std::move(iconPath)), index(index), window(window), size(size), mode(Icon)
 {
     setAutoDelete(true);
+    takeRelay();
 }
 
 ThumbnailThread1::ThumbnailThread1(QString checkPath, QObject *window)
     : window(window), mode(Check), checkPath(std::move(checkPath))
 {
     setAutoDelete(true);
+    takeRelay();
+}
+
+void ThumbnailThread1::takeRelay()
+{
+    m_relay = WindowRelay::of(window);
+    m_takesOutcome = window && window->metaObject()->indexOfSlot("onImportOutcome(QString,QString,QString,QString)") >= 0;
 }
 
 ThumbnailThread1::~ThumbnailThread1() = default;
@@ -63,7 +73,7 @@ bool ThumbnailThread1::getPicShotTime(QString path, QString &time)
 
 bool ThumbnailThread1::mayReport() const
 {
-    return window && (m_open ? m_open->load() : g_importWindowShow.load());
+    return m_relay && m_relay->isOpen();
 }
 
 void ThumbnailThread1::importImage()
@@ -105,11 +115,10 @@ void ThumbnailThread1::importImage()
     // end; a window that takes the outcome learns what became of the photo.
     if (!mayReport())
         return;
-    if (window->metaObject()->indexOfSlot("onImportOutcome(QString,QString,QString,QString)") >= 0)
-        QMetaObject::invokeMethod(window, "onImportOutcome", Qt::QueuedConnection, Q_ARG(QString, record),
-                                  Q_ARG(QString, srcPath), Q_ARG(QString, storedName), Q_ARG(QString, failure));
+    if (m_takesOutcome)
+        m_relay->report("onImportOutcome", record, srcPath, storedName, failure);
     else
-        QMetaObject::invokeMethod(window, "onFinishImportImage", Qt::QueuedConnection, Q_ARG(QString, record));
+        m_relay->report("onFinishImportImage", record);
 }
 
 void ThumbnailThread1::loadThumbIcon()
@@ -135,13 +144,12 @@ void ThumbnailThread1::loadThumbIcon()
         image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QPixmap icon = QPixmap::fromImage(ImageOperation::getSquareImage(image));
     if (mayReport())
-        QMetaObject::invokeMethod(window, "updateThumbIcon", Qt::QueuedConnection, Q_ARG(int, index),
-                                  Q_ARG(QPixmap, icon));
+        m_relay->report("updateThumbIcon", index, icon);
 }
 
 void ThumbnailThread1::checkPathExist()
 {
     const bool exists = FileOperation::isDirExist(checkPath);
     if (mayReport())
-        QMetaObject::invokeMethod(window, "onIsPathExist", Qt::QueuedConnection, Q_ARG(bool, exists));
+        m_relay->report("onIsPathExist", exists);
 }

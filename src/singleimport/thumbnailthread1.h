@@ -7,8 +7,9 @@
 #include <QRunnable>
 #include <QString>
 
-#include <atomic>
 #include <memory>
+
+class WindowRelay;
 
 // The pool worker of the single-order import window. One worker does one
 // small job off the window's thread and reports by calling one of the
@@ -22,9 +23,9 @@
 //    the photo was stored (an empty failure) or why not;
 //  - icon: one picture becomes a square icon -> "updateThumbIcon(int, QPixmap)";
 //  - folder check: whether a folder exists -> "onIsPathExist(bool)".
-// A worker reports only while its window is open: the window's own flag
-// when it gave one, otherwise the process-wide g_importWindowShow. The pool
-// deletes the worker after run().
+// A worker reports through the relay its window holds (WindowRelay::of,
+// taken when the worker is made), so only while that relay is not cut. The
+// pool deletes the worker after run().
 class ThumbnailThread1 : public QRunnable
 {
 public:
@@ -45,8 +46,6 @@ public:
     static bool getPicShotTime(QString path, QString &time);
 
     // What a window adds to the plain constructors.
-    // Its open flag, read instead of g_importWindowShow before each report.
-    void setWindowOpen(std::shared_ptr<const std::atomic<bool>> open) { m_open = std::move(open); }
     // The kind of its run (else g_importPhotoKind as the import starts).
     void setKind(int kind) { m_kind = kind; }
     // The store of its run, shared by the run's workers (else one of its own).
@@ -60,7 +59,7 @@ public:
     QString orderBakPath;
     QString newName;
     QString srcPath;
-    QObject *window = nullptr;  // not owned: it must outlive the worker
+    QObject *window = nullptr;  // not owned; reached only through its relay
     int size = 0;
     int mode = 0;
     QString checkPath;
@@ -70,8 +69,10 @@ private:
     void loadThumbIcon();
     void checkPathExist();
     bool mayReport() const;
+    void takeRelay();
 
-    std::shared_ptr<const std::atomic<bool>> m_open;
+    std::shared_ptr<WindowRelay> m_relay;
+    bool m_takesOutcome = false;  // the window has onImportOutcome
     int m_kind = -1;
     std::shared_ptr<PhotoStore> m_store;
     QString m_smallIconPath;

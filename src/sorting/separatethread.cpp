@@ -7,31 +7,31 @@
 #include "orderfoldertree.h"
 #include "pathsettings.h"
 #include "separateoutputtree.h"
-#include "separateowner.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QJsonObject>
-#include <QMetaObject>
 
 SeparateThread::SeparateThread(const QString &src, int type, QObject *owner)
-    : owner(owner), type(type), src(src)
+    : relay(WindowRelay::of(owner)), type(type), src(src)
 {
 }
 
 SeparateThread::SeparateThread(const QString &src, const QString &dst, bool overwrite, int type, QObject *owner)
-    : owner(owner), type(type), src(src), dst(dst), overwrite(overwrite)
+    : relay(WindowRelay::of(owner)), type(type), src(src), dst(dst), overwrite(overwrite)
 {
 }
 
 SeparateThread::SeparateThread(const QString &src, const QString &dst, int index, bool overwrite, int type,
                                QObject *owner, const QString &productName)
-    : owner(owner), type(type), index(index), src(src), dst(dst), overwrite(overwrite), productName(productName)
+    : relay(WindowRelay::of(owner)), type(type), index(index), src(src), dst(dst), overwrite(overwrite),
+      productName(productName)
 {
 }
 
 SeparateThread::SeparateThread(const QJsonArray &picInfo, int type, QObject *owner)
-    : owner(owner), type(type), picInfo(picInfo)
+    : relay(WindowRelay::of(owner)), type(type), picInfo(picInfo)
 {
 }
 
@@ -73,16 +73,13 @@ QByteArray SeparateThread::replySignature(int type)
 
 bool SeparateThread::ownerShown() const
 {
-    // The owner waits for its pool before it goes, so the pointer is only
-    // null here for an owner that was never a sorting owner.
-    const auto *o = dynamic_cast<const SeparateOwner *>(owner.data());
-    return o && o->isWindowShow.load();
+    return relay && relay->isOpen();
 }
 
 void SeparateThread::report(const char *slot)
 {
-    if (ownerShown())
-        QMetaObject::invokeMethod(owner.data(), slot, Qt::QueuedConnection);
+    if (relay)
+        relay->report(slot);
 }
 
 void SeparateThread::run()
@@ -157,8 +154,8 @@ void SeparateThread::photoisFile()
 {
     qDebug() << "---20--2" << src;
     const int exists = FileOperation::isFileExist(src) ? 1 : 0;
-    if (ownerShown())
-        QMetaObject::invokeMethod(owner.data(), slotOf(2), Qt::QueuedConnection, Q_ARG(int, exists));
+    if (relay)
+        relay->report(slotOf(2), exists);
 }
 
 void SeparateThread::productPhotoCopy()
@@ -172,8 +169,8 @@ void SeparateThread::productPhotoCopy()
         FileOperation::copyFile(lookupPath, dst, overwrite);
     else
         result = productName + QLatin1Char(':') + lookupName;
-    if (ownerShown())
-        QMetaObject::invokeMethod(owner.data(), slotOf(5), Qt::QueuedConnection, Q_ARG(QString, result));
+    if (relay)
+        relay->report(slotOf(5), result);
 }
 
 void SeparateThread::readPicInfo()

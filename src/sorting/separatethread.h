@@ -5,13 +5,13 @@
 #include "image.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QRunnable>
 #include <QString>
 
 #include <memory>
 
 class QObject;
+class WindowRelay;
 
 // One small job of the sorting pipeline, run on the owner's thread pool: test
 // that a photo exists, copy one file, or rebuild the process-wide mark list.
@@ -24,8 +24,9 @@ class QObject;
 //   5 product photo                 -> fenjian_productPhotoSlot_4(QString "" or "product:photo")
 //   6 picture-info marks            -> fenjian_analysisPhotoInfo()
 //   7 design image                  -> fenjian_shejiPhotoSlot_3_2()
-// The owner is a QObject that also derives from SeparateOwner; a job whose
-// owner's window has closed does nothing and reports nothing.
+// The job reports through the relay its owner holds (WindowRelay::of, taken
+// when the job is made); once that relay is cut, a job does nothing and
+// reports nothing.
 class SeparateThread : public QRunnable
 {
 public:
@@ -74,7 +75,7 @@ private:
     void productPhotoCopy();
     void readPicInfo();
 
-    QPointer<QObject> owner;
+    std::shared_ptr<WindowRelay> relay;  // the owner's
     int type = 0;
     int index = 0;
     QString src;

@@ -15,6 +15,7 @@
 #include "sortingnames.h"
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QDir>
@@ -46,7 +47,7 @@ SortingRun::~SortingRun()
 
 void SortingRun::shutdown()
 {
-    isWindowShow = false;
+    WindowRelay::of(this)->cut();
     if (m_thumbnails)
         m_thumbnails->cancel();
     // A closed window's run goes no further: other windows may run now.
@@ -80,7 +81,7 @@ int SortingRun::checkedCount() const
 
 void SortingRun::startJob(QRunnable *job, int priority)
 {
-    if (!isWindowShow) {
+    if (!isWindowShow()) {
         delete job;
         return;
     }
@@ -94,7 +95,7 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
     qDebug().noquote() << label << "Paras:" << body;
     QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] {
-        if (!isWindowShow) {
+        if (!isWindowShow()) {
             reply->deleteLater();
             return;
         }
@@ -349,7 +350,7 @@ QStringList SortingRun::entryList(const QString &folder) const
 
 void SortingRun::fenjian_photoIsFileSlot_1(int num)
 {
-    if (!isWindowShow)
+    if (!isWindowShow())
         return;
     Q_UNUSED(num)
     if (photoCheckNum != 0) {
@@ -453,25 +454,25 @@ void SortingRun::startCopies(const QStringList &batch, const QString &from, cons
 
 void SortingRun::fenjian_finalPhotoSlot_2()
 {
-    if (isWindowShow && countAnswer(finalPhotoList, finalPhotoOkNum))
+    if (isWindowShow() && countAnswer(finalPhotoList, finalPhotoOkNum))
         stepDone(SortingStep::FinishedPhotos);
 }
 
 void SortingRun::fenjian_delPhotoSlot_3()
 {
-    if (isWindowShow && countAnswer(delPhotoList, delPhotoOkNum))
+    if (isWindowShow() && countAnswer(delPhotoList, delPhotoOkNum))
         stepDone(SortingStep::RejectedPhotos);
 }
 
 void SortingRun::fenjian_shejiPhotoSlot_3_2()
 {
-    if (isWindowShow && countAnswer(shejiPhotoList, shejiPhotoOkNum))
+    if (isWindowShow() && countAnswer(shejiPhotoList, shejiPhotoOkNum))
         stepDone(SortingStep::DesignImages);
 }
 
 void SortingRun::fenjian_markPhoto_3_1()
 {
-    if (isWindowShow && countAnswer(markPhotoList, markPhotoOkNum))
+    if (isWindowShow() && countAnswer(markPhotoList, markPhotoOkNum))
         stepDone(SortingStep::MarkedAlbum);
 }
 
@@ -518,7 +519,7 @@ void SortingRun::startProductStep()
 
 void SortingRun::fenjian_productPhotoSlot_4(QString fullPicName)
 {
-    if (!isWindowShow)
+    if (!isWindowShow())
         return;
     const int n = fenjian_productNum;
     if (n != 0) {

@@ -7,9 +7,9 @@
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
-#include "separateowner.h"
 #include "sortingorder.h"
 #include "sortingvariant.h"
+#include "windowrelay.h"
 
 #include <QDate>
 #include <QHash>
@@ -37,12 +37,13 @@ class ThumbnailPreload;
 // Which steps run and how each request, reply and page looks is the tool's
 // SortingVariant; every step reads the order in work from its SortingOrder.
 //
-// The pool jobs report back by calling the public slots below by name; those
-// names are the contract with SeparateThread and ThumbnailThread. The window
+// The pool jobs report back through the run's relay (WindowRelay::of), which
+// calls the public slots below by name; those names are the contract with
+// SeparateThread and ThumbnailThread. The window
 // shows the state through view() and viewChanged(), and the report through
 // runFinished(). Closing the window calls shutdown(): no job runs or reports
 // after it returns.
-class SortingRun : public QObject, public SeparateOwner
+class SortingRun : public QObject
 {
     Q_OBJECT
 public:
@@ -84,6 +85,8 @@ public:
     // Stops accepting results, drops the queued jobs and waits for the running
     // ones. Called when the window closes.
     void shutdown();
+    // Until shutdown() the run takes its jobs' reports: its relay is open.
+    bool isWindowShow() const { return !WindowRelay::isClosed(this); }
 
     // Sets the current-order values again for an order this run has taken
     // up (a new search keeps those orders), for a tool opened on it. Refused

@@ -14,7 +14,7 @@
 #include "orderresulttable.h"
 #include "sortingnames.h"
 #include "toolopener.h"
-#include "windowreplies.h"
+#include "windowrelay.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -36,7 +36,7 @@ const QString kDeleteMode = QStringLiteral("批量删除");
 SortingWindow::SortingWindow(const SortingVariant &variant, QWidget *parent) : QDialog(parent)
 {
     m_run = new SortingRun(m_orderList, variant, this);
-    WindowReplies::dropOnClose(this);
+    WindowRelay::cutOnClose(this);
 }
 
 SortingWindow::~SortingWindow()

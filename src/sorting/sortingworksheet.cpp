@@ -89,7 +89,7 @@ void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
 
 void SortingRun::fenjian_analysisPhotoInfo()
 {
-    if (!isWindowShow)
+    if (!isWindowShow())
         return;
     onFinishSeparateImage();
     qDebug() << "开始保存成品缩略图";
@@ -98,7 +98,7 @@ void SortingRun::fenjian_analysisPhotoInfo()
 
 void SortingRun::onFinishSaveThumb()
 {
-    if (!isWindowShow)
+    if (!isWindowShow())
         return;
     qDebug() << "search order thumbnail finished!";
     postQueryOrderInfo();

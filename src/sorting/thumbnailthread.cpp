@@ -5,21 +5,20 @@
 #include "imageoperation.h"
 #include "pathsettings.h"
 #include "separateoutputtree.h"
-#include "separateowner.h"
 #include "thumbnailpreload.h"
+#include "windowrelay.h"
 
 #include <QFile>
-#include <QMetaObject>
 #include <QPixmap>
 
 ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner)
     : fileName(std::move(fileName)), sourcePath(std::move(sourcePath)), targetPath(std::move(targetPath)),
-      owner(owner), mode(1)
+      relay(WindowRelay::of(owner)), mode(1)
 {
 }
 
 ThumbnailThread::ThumbnailThread(QList<Image> images, QObject *owner, int size)
-    : owner(owner), size(size), mode(2), images(std::move(images))
+    : relay(WindowRelay::of(owner)), size(size), mode(2), images(std::move(images))
 {
 }
 
@@ -46,8 +45,7 @@ bool ThumbnailThread::ownerClosing() const
 {
     // A closing window waits for its pool: stop between photos so that wait
     // stays short. Nobody would receive the thumbnails of that order anyway.
-    const auto *o = dynamic_cast<const SeparateOwner *>(owner.data());
-    return o && !o->isWindowShow.load();
+    return relay && !relay->isOpen();
 }
 
 void ThumbnailThread::run()
@@ -63,7 +61,8 @@ void ThumbnailThread::copyImage()
     if (sourcePath.isEmpty() || targetPath.isEmpty())
         return;
     FileOperation::copyFile(sourcePath, targetPath, true);
-    QMetaObject::invokeMethod(owner.data(), kCopiedSlot, Qt::QueuedConnection);
+    if (relay)
+        relay->report(kCopiedSlot);
 }
 
 void ThumbnailThread::saveThumbnails()
@@ -86,7 +85,8 @@ void ThumbnailThread::saveThumbnails()
         if (!thumb.isNull())
             thumb.save(target);
     }
-    QMetaObject::invokeMethod(owner.data(), kThumbsSavedSlot, Qt::QueuedConnection);
+    if (relay)
+        relay->report(kThumbsSavedSlot);
 }
 
 void ThumbnailThread::loadThumbIcon()
@@ -98,6 +98,6 @@ void ThumbnailThread::loadThumbIcon()
     QImage image = QImage::fromData(bytes);
     image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
     const QPixmap icon = QPixmap::fromImage(ImageOperation::getSquareImage(image));
-    QMetaObject::invokeMethod(owner.data(), "updateThumbIcon", Qt::QueuedConnection, Q_ARG(int, iconIndex),
-                              Q_ARG(QPixmap, icon));
+    if (relay)
+        relay->report("updateThumbIcon", iconIndex, icon);
 }

@@ -6,7 +6,6 @@
 
 #include <QByteArrayList>
 #include <QList>
-#include <QPointer>
 #include <QRunnable>
 #include <QString>
 
@@ -14,12 +13,14 @@
 
 class QObject;
 class ThumbnailPreload;
+class WindowRelay;
 
 // Pool job of the sorting windows. Mode 2 writes the work-sheet thumbnails of
 // the order in work (one `size`-pixel square per finished photo, with its mark)
 // into the hidden folder "制作单缩略图" of the sorting destination and then calls
 // the owner's onFinishSaveThumb(). Mode 1 copies one file and calls
-// onFinishSeparateImage(). Reports are queued to the owner's thread.
+// onFinishSeparateImage(). Reports go through the relay the owner holds
+// (WindowRelay::of, taken when the job is made), queued to its thread.
 class ThumbnailThread : public QRunnable
 {
 public:
@@ -48,7 +49,7 @@ private:
     QString fileName;
     QString sourcePath;
     QString targetPath;
-    QPointer<QObject> owner;
+    std::shared_ptr<WindowRelay> relay;  // the owner's
     int size = 0;
     int mode = 0;
     QList<Image> images;

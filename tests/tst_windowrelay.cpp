@@ -1,0 +1,281 @@
+// The relay between a window and its workers: what a worker reports reaches
+// the window by slot name on its thread, until the window cuts the relay or
+// goes; after that nothing does, whoever sent it and whenever.
+#include "cr2downloadrunnable.h"
+#include "filefixture.h"
+#include "n8thread.h"
+#include "separatethread.h"
+#include "testenv.h"
+#include "thumbnailthread.h"
+#include "thumbnailthread1.h"
+#include "windowrelay.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QWidget>
+#include <QtTest>
+
+#include <functional>
+
+// Takes reports as a window does, and the reports of each kind of worker.
+class Window : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QHash<int, QList<int>> counted;  // by sending thread
+
+public slots:
+    void take(int n, QString text) { calls << QStringLiteral("take %1 %2").arg(n).arg(text); }
+    void note(QJsonObject object) { calls << "note " + object.value("k").toString(); }
+    void ping() { calls << "ping"; }
+    void count(int thread, int i) { counted[thread] << i; }
+
+    void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
+    void onFinishSeparateImage() { calls << "copied"; }
+    void slt_n8stores(QJsonArray, QString) { calls << "stores"; }
+    void onDownloadProcess(int, int) { calls << "progress"; }
+    void onDownloadFinish(bool, QString) { calls << "download"; }
+    void onIsPathExist(bool exists) { calls << QStringLiteral("exists %1").arg(exists); }
+};
+
+class TstWindowRelay : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    static void deliver() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(m_dir.isValid());
+    }
+
+    // Reports arrive later, in the order sent, with their arguments.
+    void reportsArriveQueuedInOrder()
+    {
+        Window w;
+        const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        QCOMPARE(WindowRelay::of(&w), relay);
+        QVERIFY(relay->isOpen());
+        QVERIFY(relay->report("take", 3, QStringLiteral("三")));
+        QVERIFY(relay->report("note", QJsonObject{{"k", "v"}}));
+        QVERIFY(relay->report("ping"));
+        QVERIFY(w.calls.isEmpty());
+        deliver();
+        QCOMPARE(w.calls, QStringList({"take 3 三", "note v", "ping"}));
+        QVERIFY(!WindowRelay::isClosed(&w));
+        QVERIFY(!WindowRelay::of(nullptr));
+    }
+
+    // A cut before the report refuses it; a cut while it is on its way
+    // drops it; either way the window never sees it.
+    void cut_data()
+    {
+        QTest::addColumn<bool>("reportFirst");
+        QTest::newRow("cut before the report") << false;
+        QTest::newRow("cut while the report is on its way") << true;
+    }
+    void cut()
+    {
+        QFETCH(bool, reportFirst);
+        Window w;
+        const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        if (reportFirst)
+            QVERIFY(relay->report("ping"));
+        relay->cut();
+        QVERIFY(!relay->isOpen());
+        QVERIFY(WindowRelay::isClosed(&w));
+        QVERIFY(!relay->report("ping"));
+        deliver();
+        QVERIFY(w.calls.isEmpty());
+    }
+
+    // Several threads report at once: each one's reports arrive whole and in
+    // its order; after the cut none arrives and every further report is
+    // refused, so each thread ends at the cut.
+    void severalThreads_data()
+    {
+        QTest::addColumn<bool>("cutMidway");
+        QTest::newRow("open") << false;
+        QTest::newRow("cut midway") << true;
+    }
+    void severalThreads()
+    {
+        QFETCH(bool, cutMidway);
+        const int threads = 4;
+        const int perThread = 2000;
+        Window w;
+        const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        // One report per credit: the threads are still sending when the cut
+        // comes.
+        QSemaphore credits;
+        QVector<int> sent(threads, 0);
+        QList<QThread *> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers << QThread::create([relay, t, perThread, &sent, &credits] {
+                int i = 0;
+                while (i < perThread) {
+                    credits.acquire();
+                    if (!relay->report("count", t, i))
+                        break;
+                    ++i;
+                }
+                sent[t] = i;
+            });
+            workers.last()->start();
+        }
+        int delivered = 0;
+        if (cutMidway) {
+            credits.release(perThread / 2);
+            QTRY_VERIFY(!w.counted.isEmpty());
+            relay->cut();
+            for (const QList<int> &seen : qAsConst(w.counted))
+                delivered += seen.size();
+        }
+        credits.release(threads * perThread);
+        for (QThread *worker : qAsConst(workers)) {
+            QVERIFY(worker->wait(60000));
+            delete worker;
+        }
+        deliver();
+        int total = 0;
+        for (int t = 0; t < threads; ++t) {
+            const QList<int> seen = w.counted.value(t);
+            total += seen.size();
+            for (int i = 0; i < seen.size(); ++i)
+                QCOMPARE(seen.at(i), i);
+            if (cutMidway) {
+                QVERIFY(sent.at(t) < perThread);  // refused from the cut on
+                QVERIFY(seen.size() <= sent.at(t));
+            } else {
+                QCOMPARE(sent.at(t), perThread);
+                QCOMPARE(seen.size(), perThread);
+            }
+        }
+        if (cutMidway)
+            QCOMPARE(total, delivered);
+    }
+
+    // A worker that reports after its window was deleted is refused: the
+    // window's end cut the relay, the window's own and one made apart.
+    void reportAfterTheWindowWasDeleted()
+    {
+        auto *w = new Window;
+        const std::shared_ptr<WindowRelay> held = WindowRelay::of(w);
+        const std::shared_ptr<WindowRelay> apart = WindowRelay::to(w);
+        QVERIFY(held != apart);
+        QVERIFY(held->report("ping"));
+        QSemaphore windowGone;
+        bool refused = false;
+        QThreadPool pool;
+        pool.start(QRunnable::create([&] {
+            windowGone.acquire();
+            refused = !held->report("ping") && !apart->report("ping");
+        }));
+        delete w;
+        QVERIFY(!held->isOpen());
+        QVERIFY(!apart->isOpen());
+        windowGone.release();
+        pool.waitForDone();
+        QVERIFY(refused);
+        deliver();
+    }
+
+    // A window set up to cut on close: closing cuts its relay and drops what
+    // is on its way; shown again it holds a fresh one, and the old one stays
+    // cut. A renewed relay leaves the workers of the old one behind.
+    void closeShowAndRenew()
+    {
+        Window w;
+        WindowRelay::cutOnClose(&w);
+        w.show();
+        const std::shared_ptr<WindowRelay> first = WindowRelay::of(&w);
+        QVERIFY(first->report("ping"));
+        w.close();
+        QVERIFY(WindowRelay::isClosed(&w));
+        QVERIFY(!first->isOpen());
+        deliver();
+        QVERIFY(w.calls.isEmpty());
+
+        w.show();
+        QVERIFY(!WindowRelay::isClosed(&w));
+        const std::shared_ptr<WindowRelay> second = WindowRelay::of(&w);
+        QVERIFY(second != first);
+        QVERIFY(!first->report("ping"));
+        QVERIFY(second->report("take", 2, QStringLiteral("again")));
+        deliver();
+        QCOMPARE(w.calls, QStringList{"take 2 again"});
+
+        QVERIFY(second->report("ping"));
+        const std::shared_ptr<WindowRelay> third = WindowRelay::renew(&w);
+        QVERIFY(!second->isOpen());
+        QVERIFY(third->isOpen());
+        QCOMPARE(WindowRelay::of(&w), third);
+        deliver();
+        QCOMPARE(w.calls.size(), 1);
+
+        w.close();
+        QVERIFY(!WindowRelay::renew(&w)->isOpen());  // renewed while closed
+    }
+
+    // Every kind of worker reaches an open window, and reaches a window that
+    // closed while its report was on its way no more.
+    void workersStopAtTheClose_data()
+    {
+        QTest::addColumn<QString>("worker");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("close");
+        const QList<QPair<QString, QString>> workers{{"sorting job", "check 1"},
+                                                     {"sorting file copy", "copied"},
+                                                     {"N8 worker", "stores"},
+                                                     {"RAW download", "download"},
+                                                     {"single-order import worker", "exists 1"}};
+        for (const auto &worker : workers) {
+            QTest::newRow(qPrintable(worker.first + ", open")) << worker.first << worker.second << false;
+            QTest::newRow(qPrintable(worker.first + ", closed")) << worker.first << worker.second << true;
+        }
+    }
+    void workersStopAtTheClose()
+    {
+        QFETCH(QString, worker);
+        QFETCH(QString, call);
+        QFETCH(bool, close);
+        const QString photo = m_dir.filePath("a.jpg");
+        FileFixture::write(photo, "jpeg");
+        Window w;
+        WindowRelay::cutOnClose(&w);
+        w.show();
+        QThreadPool pool;
+        if (worker == "sorting job") {
+            pool.start(new SeparateThread(photo, 2, &w));
+        } else if (worker == "sorting file copy") {
+            pool.start(new ThumbnailThread(photo, "b.jpg", m_dir.filePath("b.jpg"), &w));
+        } else if (worker == "N8 worker") {
+            N8thread n8(&w, nullptr);
+            n8.taskType = QStringLiteral("stores");
+            n8.start();
+            QVERIFY(n8.wait(30000));
+        } else if (worker == "RAW download") {
+            pool.start(new CR2DownloadRunnable(&w, m_dir.filePath("none"), m_dir.filePath("local"), QString()));
+        } else {
+            pool.start(new ThumbnailThread1(m_dir.path(), &w));
+        }
+        pool.waitForDone();
+        if (close)
+            w.close();
+        deliver();
+        QCOMPARE(w.calls, close ? QStringList() : QStringList{call});
+    }
+};
+
+QTEST_MAIN(TstWindowRelay)
+#include "tst_windowrelay.moc"
