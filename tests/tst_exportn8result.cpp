@@ -12,6 +12,7 @@
 #include "n8selectionfixture.h"
 #include "n8thread.h"
 #include "selecttool.h"
+#include "separateoutputtree.h"
 #include "sortingfixture.h"
 #include "testenv.h"
 
@@ -35,9 +36,9 @@ namespace F = N8SelectionFixture;
 
 namespace {
 
-QString today()
+SeparateOutputTree todaysTree(const QString &exportFolder)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return SeparateOutputTree(exportFolder, QDate::currentDate());
 }
 
 bool hasBox(const QString &title)
@@ -249,8 +250,9 @@ private slots:
         QVERIFY(!w.isSeparating());
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden() && label->isHidden());
         QCOMPARE(bannerWithReport, QStringLiteral("N8结果导出结束，请查看导出结果"));
-        QVERIFY(QFile::exists(out + "/" + today() + "/A-服务次2 李-王/选版结果/版面/003.jpg"));
-        QCOMPARE(QDir(out + "/" + today()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"A-服务次2 李-王"});
+        QVERIFY(QFile::exists(SeparateOutputTree::n8ResultFolder(todaysTree(out).orderFolder("A-服务次2 李-王"))
+                              + "版面/003.jpg"));
+        QCOMPARE(QDir(todaysTree(out).datedFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"A-服务次2 李-王"});
         // The start button exports: the sorting chain asks the back end nothing.
         QVERIFY(!w.run()->isSeparating());
 
@@ -326,7 +328,7 @@ private slots:
         QTRY_VERIFY(w.isNull());
         QTest::qWait(100);
         QVERIFY(!hasBox(QStringLiteral("温馨提示")));
-        const QString result = out + "/" + today() + "/A-服务次2 李-王/选版结果/";
+        const QString result = SeparateOutputTree::n8ResultFolder(todaysTree(out).orderFolder("A-服务次2 李-王"));
         const QStringList files = FileFixture::tree(result);
         QVERIFY2(files.size() < 100, qPrintable(QString::number(files.size())));
         for (const QString &f : files) {

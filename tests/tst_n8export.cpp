@@ -8,6 +8,7 @@
 #include "n8missingfiles.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
+#include "separateoutputtree.h"
 #include "testenv.h"
 
 #include <QDate>
@@ -26,9 +27,9 @@ const QString kTitle = QStringLiteral("所选订单N8选版导出结果");
 const QString kRed = QStringLiteral("<br><font color=\"#ff0000\">");
 const QString kGreen = QStringLiteral("<br><font color=\"#669900\">");
 
-QString today()
+SeparateOutputTree todaysTree(const QString &exportFolder)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return SeparateOutputTree(exportFolder, QDate::currentDate());
 }
 
 } // namespace
@@ -96,7 +97,7 @@ class TstN8Export : public QObject
 
     static QString orderFolder(const QString &out, const QString &key)
     {
-        return out + QLatin1Char('/') + today() + QLatin1Char('/') + key + QStringLiteral("-服务次2 李-王/");
+        return todaysTree(out).orderFolder(key + QStringLiteral("-服务次2 李-王"));
     }
 
     // A finished selection (without design-sync folder) of the running data
@@ -232,7 +233,7 @@ private slots:
                              + plain + "G 服务次2</font> 创建导出根目录失败，请检查权限"
                              + plain + "H 服务次2</font> N8路径下没有 待N8设计同步用数据 文件夹"
                              + kGreen + "H 服务次2</font>  N8部分导出完成"});
-        QCOMPARE(QDir(m_out + "/" + today()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(todaysTree(m_out).datedFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"A-服务次2 李-王", "H-服务次2 李-王"}));
         QCOMPARE(owner.alerts().count("开始准备F 服务次2的检查并创建路径，请稍后..."), 0);
         QCOMPARE(owner.alerts().count("开始准备B 服务次2的检查并创建路径，请稍后..."), 1);
@@ -444,8 +445,9 @@ private slots:
         ExportOwner owner;
         exportOrders(owner, {F::order(m_root, "A", "0512-Li")}, QString());
         QCOMPARE(owner.reports(), QStringList{kTitle + "<br>A 服务次2</font> 创建导出日期目录失败，请检查权限"});
-        QVERIFY(!QFileInfo::exists("/" + today()));
-        QVERIFY(!QFileInfo::exists(today()));
+        const QString date = SeparateOutputTree::dateFolderName(QDate::currentDate());
+        QVERIFY(!QFileInfo::exists("/" + date));
+        QVERIFY(!QFileInfo::exists(date));
     }
 
     // A stop in the middle of an export of large layouts ends it between two

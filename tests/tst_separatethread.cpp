@@ -4,6 +4,7 @@
 #include "imagedata.h"
 #include "imageoperation.h"
 #include "pathsettings.h"
+#include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingfixture.h"
 #include "testenv.h"
@@ -159,14 +160,15 @@ private slots:
         g_separateDestDir = m_dir.filePath("elsewhere/");
         runJob(thumbs);
         QCOMPARE(owner.calls.last(), QStringLiteral("thumbs"));
-        QCOMPARE(PathSettings::getWorkSheetThumbDir(), sheet + "制作单缩略图/");
-        QCOMPARE(QImage(sheet + "制作单缩略图/a.jpg").size(), QSize(88, 88));
-        QVERIFY(QFile::exists(sheet + "制作单缩略图/b.jpg"));
+        const QString sheetThumbs = sheet + SeparateOutputTree::workSheetThumbs;
+        QCOMPARE(PathSettings::getWorkSheetThumbDir(), sheetThumbs);
+        QCOMPARE(QImage(sheetThumbs + "a.jpg").size(), QSize(88, 88));
+        QVERIFY(QFile::exists(sheetThumbs + "b.jpg"));
 
         // No photos: the folder still comes and the report too.
         g_separateDestDir = m_dir.filePath("sheet2/");
         runJob(new ThumbnailThread(QList<Image>(), &owner, 88));
-        QVERIFY(QDir(g_separateDestDir + "制作单缩略图").exists());
+        QVERIFY(QDir(g_separateDestDir + SeparateOutputTree::workSheetThumbs).exists());
         QCOMPARE(owner.calls.count("thumbs"), 2);
     }
 
@@ -207,7 +209,8 @@ private slots:
         if (!cached)
             QVERIFY(!QFileInfo::exists(order + "成品缩略图"));   // the read-ahead writes no cache
 
-        const QImage a(plain + "制作单缩略图/p.jpg"), b(ahead + "制作单缩略图/p.jpg");
+        const QImage a(plain + SeparateOutputTree::workSheetThumbs + "p.jpg"),
+                b(ahead + SeparateOutputTree::workSheetThumbs + "p.jpg");
         QCOMPARE(a.size(), QSize(88, 88));
         QCOMPARE(b.size(), a.size());
         int worst = 0;

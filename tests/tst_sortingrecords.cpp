@@ -3,6 +3,7 @@
 #include "ordergoodsinfo.h"
 #include "productfolderplan.h"
 #include "separatemessage.h"
+#include "separateoutputtree.h"
 #include "sortingnames.h"
 #include "sortingvariant.h"
 #include "testenv.h"
@@ -342,10 +343,61 @@ private slots:
                                 "订单K5:\n分件失败:网络请求错误\n\n"));
         QVERIFY(SeparateMessage::reportText({c}).isEmpty());
         const QDate day(2023, 5, 21);
-        QCOMPARE(SeparateMessage::reportFileName(QStringLiteral("D:\\out\\"), {a, c}, day),
+        QCOMPARE(SeparateMessage::reportFileName(SeparateOutputTree(QStringLiteral("D:\\out\\"), day), {a, c}),
                  QStringLiteral("D:\\out\\2023-05-21/K1、K3分件结果.txt"));
-        QCOMPARE(SeparateMessage::reportFileName(QStringLiteral("/out"), {a}, day),
+        QCOMPARE(SeparateMessage::reportFileName(SeparateOutputTree(QStringLiteral("/out"), day), {a}),
                  QStringLiteral("/out/2023-05-21/K1分件结果.txt"));
+    }
+
+    // The dated output tree names every folder and file the way the sorting
+    // tools and the N8 export have always written them, with or without a
+    // separator at the end of the save root.
+    void outputTree_data()
+    {
+        QTest::addColumn<QString>("saveRoot");
+        QTest::addColumn<QString>("dated");
+        QTest::newRow("slash") << "/out" << "/out/2023-05-21/";
+        QTest::newRow("ending slash") << "/out/" << "/out/2023-05-21/";
+        QTest::newRow("backslashes") << "D:\\out\\" << "D:\\out\\2023-05-21/";
+    }
+    void outputTree()
+    {
+        QFETCH(QString, saveRoot);
+        QFETCH(QString, dated);
+        const SeparateOutputTree tree(saveRoot, QDate(2023, 5, 21));
+        QCOMPARE(tree.date(), QDate(2023, 5, 21));
+        QCOMPARE(tree.datedFolder(), dated);
+        const QString order = tree.orderFolder(ProductFolderPlan::orderFolderName("KA", "1", "张三", "快递"));
+        QCOMPARE(order, dated + "KA-服务1 张三 快递/");
+        QCOMPARE(tree.reportFile({"KA", "KB"}), dated + "KA、KB分件结果.txt");
+
+        const QString dest = SeparateOutputTree::destination(order, true);
+        QCOMPARE(dest, order + "其它/");
+        QCOMPARE(SeparateOutputTree::destination(order, false), order);
+        QCOMPARE(SeparateOutputTree::shopFolder(dest, "精修"), dest + "精修/");
+        QCOMPARE(SeparateOutputTree::rejected, QStringLiteral("汰片/"));
+        QCOMPARE(SeparateOutputTree::design, QStringLiteral("设计/"));
+        QCOMPARE(SeparateOutputTree::workSheetThumbs, QStringLiteral("制作单缩略图/"));
+        QCOMPARE(SeparateOutputTree::markedCopies, QStringLiteral("marks/"));
+        // The sheet files keep the doubled separator the back end is sent.
+        QCOMPARE(SeparateOutputTree::sheetFile(dest, SeparateOutputTree::Barcode), dest + "/条形码.jpg");
+        QCOMPARE(SeparateOutputTree::sheetFile(dest, SeparateOutputTree::WorkSheet), dest + "/明细制作单.html");
+        QCOMPARE(SeparateOutputTree::sheetFile(dest, SeparateOutputTree::WorkSheetPdf), dest + "/明细制作单.pdf");
+        QCOMPARE(SeparateOutputTree::sheetFile(dest, SeparateOutputTree::ExpressSheet), dest + "/快递产品信息.pdf");
+
+        const QString n8 = tree.orderFolder(SeparateOutputTree::n8OrderFolderName("A", "2", "李-王"));
+        QCOMPARE(n8, dated + "A-服务次2 李-王/");
+        QCOMPARE(SeparateOutputTree::n8ResultFolder(n8), n8 + "选版结果/");
+        QCOMPARE(SeparateOutputTree::n8DesignSyncFolder(n8, "A-2"), n8 + "A-2_待N8设计同步用数据/");
+    }
+
+    // Without a save root there is no tree: it would start at the top of the
+    // drive or in the working folder.
+    void outputTreeWithoutRoot()
+    {
+        QVERIFY(SeparateOutputTree().isEmpty());
+        QVERIFY(SeparateOutputTree(QString(), QDate(2023, 5, 21)).isEmpty());
+        QVERIFY(!SeparateOutputTree(QStringLiteral("/out"), QDate(2023, 5, 21)).isEmpty());
     }
 
     void expressSheet()

@@ -4,6 +4,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "sortingfixture.h"
+#include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingrun.h"
 #include "sortingwindow.h"
@@ -93,7 +94,8 @@ class TstSortingRun : public QObject
                  "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})"));
     }
 
-    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // Today's output tree below the test's save folder.
+    SeparateOutputTree todaysTree() const { return SeparateOutputTree(m_out, QDate::currentDate()); }
 
     // Order A through one run of `variant` against the sorting replies of
     // `backend`: the run's destination once it has ended, empty when it did not.
@@ -158,8 +160,8 @@ private slots:
         QCOMPARE(backend->requests("orderdetail").size(), 2);
 
         // Output tree of order A.
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
-        const QString destA = orderA + "其它/";
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
+        const QString destA = SeparateOutputTree::destination(orderA, true);
         for (const char *f : {"精修/a.jpg", "精修/b.jpg", "精修/c.JPG", "精修/a.CR2", "精修/a.NEF", "汰片/x.jpg",
                               "设计/d1.jpg", "标注相册/a.jpg", "条形码.jpg", "明细制作单.html", "快递产品信息.pdf",
                               "制作单缩略图/a.jpg", "制作单缩略图/b.jpg", "制作单缩略图/marks/a.jpg"})
@@ -184,7 +186,7 @@ private slots:
         QVERIFY(QDir(orderA + "外厂 KA " + kDetails + "/空产品 " + " /").exists());
 
         // Order B.
-        const QString orderB = m_out + "/" + today() + "/KB-服务1 张三 快递/";
+        const QString orderB = todaysTree().orderFolder("KB-服务1 张三 快递");
         QVERIFY(QFile::exists(orderB + "其它/精修/e.jpg"));
         QVERIFY(QFile::exists(orderB + "外厂 KB " + kDetails + "/摆台 台 1/e.jpg"));
         QVERIFY(QFile::exists(orderB + "其它/快递产品信息.pdf"));
@@ -202,7 +204,53 @@ private slots:
         // hostile name counts as missing.
         const QString report = finished.first().at(0).toString();
         QCOMPARE(report, QStringLiteral("订单KA:\n不存在的照片:相册:zz.jpg、相册:../a.jpg\n空产品:空产品\n\n"));
-        QCOMPARE(finished.first().at(1).toString(), m_out + "/" + today() + "/KA、KA、KB、KB分件结果.txt");
+        QCOMPARE(finished.first().at(1).toString(), todaysTree().reportFile({"KA", "KA", "KB", "KB"}));
+    }
+
+    // A run takes its date when it starts: when midnight passes between two
+    // orders, both orders and the report stay in the first day's folder.
+    void runAcrossMidnight_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("design") << 0;
+        QTest::newRow("after-sample") << 1;
+        QTest::newRow("N8 export") << 2;
+    }
+    void runAcrossMidnight()
+    {
+        QFETCH(int, tool);
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        const QDate firstDay(2024, 12, 31);
+        QDate now = firstDay;
+        SortingRun run(orders, variantOf(tool));
+        run.setSaveFolderText(m_out);
+        run.setClock([&now] { return now; });
+        // The first order is done: the clock passes midnight.
+        connect(&run, &SortingRun::viewChanged, this, [&] {
+            if (run.view().finishedText.startsWith(QStringLiteral("已完成订单个数：1/")))
+                now = firstDay.addDays(1);
+        });
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.first().at(2).toInt(), 2);
+        QCOMPARE(now, firstDay.addDays(1));
+
+        const SeparateOutputTree day(m_out, firstDay);
+        QCOMPARE(QDir(m_out).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"2024-12-31"});
+        QCOMPARE(QDir(day.datedFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({"KA-服务1 张三 快递", "KB-服务1 张三 快递"}));
+        const QString destB = SeparateOutputTree::destination(day.orderFolder("KB-服务1 张三 快递"),
+                                                              variantOf(tool).otherLevel);
+        QVERIFY(QFile::exists(SeparateOutputTree::shopFolder(destB, "精修") + "e.jpg"));
+        QStringList labels;
+        for (const SeparateMessage &m : run.messages())
+            labels << m.orderLabel;
+        QCOMPARE(finished.first().at(1).toString(), day.reportFile(labels));
+        QVERIFY(finished.first().at(1).toString().startsWith(m_out + "/2024-12-31/"));
     }
 
     // A failure ends the run: the failed order is not counted as sorted and
@@ -274,8 +322,7 @@ private slots:
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
             QCOMPARE(finished.last().at(3).toInt(), 0);
         }
-        const QString day = m_out + "/" + today();
-        const QString orderA = day + "/KA-服务1 张三 快递/";
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
         QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));
         QVERIFY(QFile::exists(orderA + "本店/相册 (2) KA " + kDetails + "/a.jpg"));
         QVERIFY(QFile::exists(orderA + "外厂 KA 张三 2023-06-01取 设计丁 【自取】/框 (1) 框类 2/c.JPG"));
@@ -290,7 +337,7 @@ private slots:
         QCOMPARE(QDir(orderA + "其它/精修").entryList(QDir::Files).size(), 5);   // overwritten, not doubled
 
         // Sets with records of their own: the children follow their parent's number.
-        const QString orderS = day + "/KS-服务1 张三 快递/";
+        const QString orderS = todaysTree().orderFolder("KS-服务1 张三 快递");
         const QString album = QStringLiteral(" KS ") + kDetails + "/";
         QCOMPARE(QDir(orderS + "本店").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList({"相册 (1)" + album.chopped(1), "相册 (2)" + album.chopped(1), "相册" + album.chopped(1)}));
@@ -360,7 +407,7 @@ private slots:
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
 
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
         QFETCH(QStringList, present);
         for (const QString &f : present)
             QVERIFY2(QFile::exists(orderA + dest + f), qPrintable(f));
@@ -412,7 +459,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(backend.lastRequest("orderdetail").body),
                  "token=" + t + "&order_photo_id=PA&shopid=S3&superid=SU1&eid=E7&uid=U9&personid=E7");
 
-        const QString dest = m_out + "/" + today() + "/KA-服务1 张三 快递/其它/";
+        const QString dest = SeparateOutputTree::destination(todaysTree().orderFolder("KA-服务1 张三 快递"), true);
         const auto pdfText = [](const QString &file) {
             QProcess pdftotext;
             pdftotext.start("pdftotext", {file, "-"});
@@ -451,7 +498,7 @@ private slots:
         const QString destination = sortOrderA(backend, variantOf(tool));
         SortingFixture::useOrdinaryShop();
 
-        const QString orderA = m_out + "/" + today() + "/KA-服务1 张三 快递/";
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
         QCOMPARE(destination, orderA);
         QFETCH(QStringList, present);
         for (const QString &f : present)

@@ -8,6 +8,7 @@
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
 #include "searchorder.h"
+#include "separateoutputtree.h"
 #include "selecttool.h"
 #include "sortingfixture.h"
 #include "splitaftersample.h"
@@ -57,9 +58,9 @@ QStringList filesBelow(const QString &root)
     return files;
 }
 
-QString today()
+SeparateOutputTree todaysTree(const QString &saveFolder)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return SeparateOutputTree(saveFolder, QDate::currentDate());
 }
 
 } // namespace
@@ -318,7 +319,7 @@ private slots:
         QVERIFY(finished.wait(30000));
         QVERIFY(!w->run()->isSeparating());
 
-        const QString dated = save + "/" + today() + "/";
+        const QString dated = todaysTree(save).datedFolder();
         QCOMPARE(QDir(dated).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"KA-服务2 宝宝- 快递", "KB-服务2 李四-张三 自取"}));
         QCOMPARE(filesBelow(dated + "KA-服务2 宝宝- 快递"),
@@ -326,7 +327,7 @@ private slots:
                               "成品/a.CR2", "成品/a.jpg", "成品/b.ARW", "成品/b.JPG", "明细制作单.html", "条形码.jpg"}));
         QCOMPARE(filesBelow(dated + "KB-服务2 李四-张三 自取"),
                  QStringList({"制作单缩略图/c.jpg", "快递产品信息.pdf", "成品/c.jpg", "明细制作单.html", "条形码.jpg"}));
-        const QString orderA = dated + "KA-服务2 宝宝- 快递/";
+        const QString orderA = todaysTree(save).orderFolder("KA-服务2 宝宝- 快递");
         QCOMPARE(FileFixture::read(orderA + "成品/b.ARW"), QByteArray("arw"));
         QCOMPARE(FileFixture::read(orderA + "条形码.jpg"), SortingFixture::barcodeBytes());
         QCOMPARE(QString::fromUtf8(FileFixture::read(orderA + "明细制作单.html")),

@@ -25,6 +25,7 @@
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
+#include "separateoutputtree.h"
 #include "shangjiandialog.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
@@ -622,12 +623,13 @@ private slots:
                                   qPrintable(actionsSinceMark().join(QLatin1Char(','))), kStepTimeout);
 
         // On disk: one dated order folder below the save folder.
-        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
+        const SeparateOutputTree tree(m_out, QDate::currentDate());
+        const QString dated = tree.datedFolder();
         const QStringList orderFolders = QDir(dated).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(orderFolders.size(), 1);
         QVERIFY2(orderFolders.first().startsWith(QStringLiteral("A1001-服务1 ")), qPrintable(orderFolders.first()));
-        const QString orderFolder = dated + orderFolders.first() + QLatin1Char('/');
-        const QString other = orderFolder + QStringLiteral("其它/");
+        const QString orderFolder = tree.orderFolder(orderFolders.first());
+        const QString other = SeparateOutputTree::destination(orderFolder, true);
 
         // The finished photos, byte for byte as imported.
         const QStringList names = fileNames(m_importedFolder + QStringLiteral("成品"));
@@ -683,7 +685,8 @@ private slots:
         QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
         QCOMPARE(finished.last().at(0).toString(),
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
-        QVERIFY(!fileNames(dated + QStringLiteral("A1002-服务2 王雪-赵磊 部分/其它/成品")).isEmpty());
+        const QString otherA1002 = SeparateOutputTree::destination(tree.orderFolder(QStringLiteral("A1002-服务2 王雪-赵磊 部分")), true);
+        QVERIFY(!fileNames(SeparateOutputTree::shopFolder(otherA1002, QStringLiteral("成品"))).isEmpty());
         m_sortWindow = window;  // the next step goes on from its row of A1002
     }
 
@@ -835,9 +838,9 @@ private slots:
                                                 QStringLiteral("getorderpic"), QStringLiteral("orderdetail")}),
                                   qPrintable(actionsSinceMark().join(QLatin1Char(','))), kStepTimeout);
 
-        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
-        const QString first = dated + QStringLiteral("A1201-服务2 林晓-黄伟 快递/");
-        const QString second = dated + QStringLiteral("A1202-服务1 何安安- 自取/");
+        const SeparateOutputTree tree(m_out, QDate::currentDate());
+        const QString first = tree.orderFolder(QStringLiteral("A1201-服务2 林晓-黄伟 快递"));
+        const QString second = tree.orderFolder(QStringLiteral("A1202-服务1 何安安- 自取"));
         const QString source = window->orderList().first().orderPath;
         QCOMPARE(fileNames(first + QStringLiteral("成品")),
                  (QStringList{"IMG_1201.CR2", "IMG_1201.JPG", "IMG_1202.CR2", "IMG_1202.JPG", "IMG_1203.JPG",
@@ -896,8 +899,8 @@ private slots:
                                   + QStringLiteral("A1003 服务次1</font> 没有N8选版完成路径"));
         QTRY_VERIFY(child<QWidget>(window, "groupBox")->isHidden());
 
-        const QString dated = m_out + QLatin1Char('/') + today() + QLatin1Char('/');
-        const QString exported = dated + QStringLiteral("A1002-服务次2 王雪-赵磊/选版结果/");
+        const QString exported = SeparateOutputTree::n8ResultFolder(
+                SeparateOutputTree(m_out, QDate::currentDate()).orderFolder(QStringLiteral("A1002-服务次2 王雪-赵磊")));
         QCOMPARE(QDir(exported).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"P01.jpg", "P02.jpg", "内页", "封面.jpg"}));
         QCOMPARE(fileNames(exported + QStringLiteral("内页")), (QStringList{"P03.jpg", "P04.jpg"}));

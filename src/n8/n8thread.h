@@ -17,6 +17,8 @@
 
 class WindowRelay;
 
+class SeparateOutputTree;
+
 // The one background worker for the exchange with the N8 layout-selection
 // system, which is reached only through each store's shared folder. Each
 // start runs one task, chosen by `taskType`:
@@ -83,7 +85,7 @@ private:
     void writeToFile();
     // Task "exportN8result": every ticked order, then the report.
     void exportSelectedOrders();
-    void exportOrder(const OrderInfo &order, const QString &date, QString &report);
+    void exportOrder(const OrderInfo &order, const SeparateOutputTree &tree, QString &report);
     // `relative`: the folder's path below the copied one, ending in "/"
     // (empty for that one itself), to name what goes missing.
     void copyFolder(const QString &source, const QString &target, const QString &relative, QSet<QString> &visited);

@@ -20,6 +20,7 @@
 #include "importfiles.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "separateoutputtree.h"
 
 #include <QDate>
 #include <QDebug>
@@ -79,12 +80,12 @@ void N8thread::exportSelectedOrders()
 {
     QString report = QStringLiteral("所选订单N8选版导出结果");
     // One date for the whole run, even past midnight.
-    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const SeparateOutputTree tree(exportDir, QDate::currentDate());
     for (const OrderInfo &order : qAsConst(orders)) {
         if (stopFlag)
             return;
         if (order.checked)
-            exportOrder(order, date, report);
+            exportOrder(order, tree, report);
     }
     // A stopped export has an owner that is going away and wants no answer.
     if (stopFlag)
@@ -93,7 +94,7 @@ void N8thread::exportSelectedOrders()
                                  {QStringLiteral("message"), report}});
 }
 
-void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString &report)
+void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tree, QString &report)
 {
     const QString &K = order.orderPayForKey;
     const QString &S = order.serviceTimes;
@@ -134,19 +135,18 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
     }
 
     // The export tree. An empty export folder would put it at the drive root.
-    const QString dateFolder = exportDir + QLatin1Char('/') + date;
-    if (exportDir.isEmpty() || !FileOperation::makeDir(dateFolder)) {
+    if (tree.isEmpty() || !FileOperation::makeDir(tree.datedFolder())) {
         line(kPlain, QStringLiteral("</font> 创建导出日期目录失败，请检查权限"));
         return;
     }
-    const QString orderName = K + QStringLiteral("-服务次") + S + QLatin1Char(' ') + order.customerName;
-    const QString orderFolder = dateFolder + QLatin1Char('/') + orderName;
+    const QString orderName = SeparateOutputTree::n8OrderFolderName(K, S, order.customerName);
+    const QString orderFolder = tree.orderFolder(orderName);
     if (!isOneLevel(orderName) || !FileOperation::makeDir(orderFolder)) {
         line(kPlain, QStringLiteral("</font> 创建导出根目录失败，请检查权限"));
         return;
     }
 
-    const QString resultFolder = orderFolder + QStringLiteral("/选版结果");
+    const QString resultFolder = SeparateOutputTree::n8ResultFolder(orderFolder);
     bool resultCopied = false;
     if (FileOperation::makeDir(resultFolder)) {
         sendUpdateMsg(QStringLiteral("开始导出") + label + QStringLiteral("的N8选版结果, 可能比较耗时，请稍后..."));
@@ -162,9 +162,9 @@ void N8thread::exportOrder(const OrderInfo &order, const QString &date, QString 
     const bool withDesignSync = n8IsDownloadAll == QLatin1String("1");
     bool designSyncCopied = false;
     if (withDesignSync) {
-        const QString designSync = order.n8RelativePath + QStringLiteral("_待N8设计同步用数据");
+        const QString designSync = SeparateOutputTree::n8DesignSyncName(order.n8RelativePath);
         const QString source = selected + QLatin1Char('/') + designSync;
-        const QString target = orderFolder + QLatin1Char('/') + designSync;
+        const QString target = SeparateOutputTree::n8DesignSyncFolder(orderFolder, order.n8RelativePath);
         if (!FileOperation::isDirExist(source)) {
             line(kPlain, QStringLiteral("</font> N8路径下没有 待N8设计同步用数据 文件夹"));
         } else if (!staysBelow(designSync) || !FileOperation::makeDir(target)) {

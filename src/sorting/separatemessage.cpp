@@ -1,6 +1,7 @@
 #include "separatemessage.h"
 
-#include <QDate>
+#include "separateoutputtree.h"
+
 #include <QDebug>
 
 QString SeparateMessage::reportText(const QList<SeparateMessage> &messages)
@@ -26,15 +27,10 @@ QString SeparateMessage::reportText(const QList<SeparateMessage> &messages)
     return text;
 }
 
-QString SeparateMessage::reportFileName(const QString &saveFolder, const QList<SeparateMessage> &messages,
-                                        const QDate &today)
+QString SeparateMessage::reportFileName(const SeparateOutputTree &tree, const QList<SeparateMessage> &messages)
 {
     QStringList labels;
     for (const SeparateMessage &m : messages)
         labels << m.orderLabel;
-    QString name = saveFolder;
-    if (!name.endsWith(QLatin1Char('/')) && !name.endsWith(QLatin1Char('\\')))
-        name += QLatin1Char('/');
-    return name + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('/')
-            + labels.join(QStringLiteral("、")) + QStringLiteral("分件结果.txt");
+    return tree.reportFile(labels);
 }

@@ -1,10 +1,11 @@
 #ifndef SEPARATEMESSAGE_H
 #define SEPARATEMESSAGE_H
 
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class SeparateOutputTree;
 
 // The report of one order of a sorting run.
 struct SeparateMessage
@@ -16,10 +17,9 @@ struct SeparateMessage
 
     // The run report text: one paragraph per order with something to say.
     static QString reportText(const QList<SeparateMessage> &messages);
-    // The suggested report file: save folder, today's date, the order numbers
-    // joined with "、" and "分件结果.txt".
-    static QString reportFileName(const QString &saveFolder, const QList<SeparateMessage> &messages,
-                                  const QDate &today);
+    // The suggested report file in the run's dated folder, named with the
+    // order numbers of every message.
+    static QString reportFileName(const SeparateOutputTree &tree, const QList<SeparateMessage> &messages);
 };
 
 #endif // SEPARATEMESSAGE_H

@@ -6,6 +6,7 @@
 #include "imagedata.h"
 #include "orderfoldertree.h"
 #include "pathsettings.h"
+#include "separateoutputtree.h"
 #include "windowrelay.h"
 
 #include <QDebug>
@@ -161,7 +162,8 @@ void SeparateThread::productPhotoCopy()
 {
     QString lookupName = src;
     lookupName.replace(QStringLiteral(".jpg"), QStringLiteral(".JPG"));
-    const QString lookupPath = context.separateDestDir + context.fineFolderName + QLatin1Char('/') + lookupName;
+    const QString lookupPath =
+            SeparateOutputTree::shopFolder(context.separateDestDir, context.fineFolderName) + lookupName;
     QString result = QStringLiteral("");
     if (FileOperation::isFileExist(lookupPath))
         FileOperation::copyFile(lookupPath, dst, overwrite);

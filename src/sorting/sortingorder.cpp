@@ -1,7 +1,7 @@
 #include "sortingorder.h"
 
 #include "globals.h"
-#include "thumbnailthread.h"
+#include "separateoutputtree.h"
 
 SortingOrder SortingOrder::take(const OrderInfo &row, const ShopContext &shop)
 {
@@ -16,9 +16,19 @@ SortingOrder SortingOrder::take(const OrderInfo &row, const ShopContext &shop)
     return o;
 }
 
+QString SortingOrder::finishedFolder() const
+{
+    return SeparateOutputTree::shopFolder(destination, fineFolderName);
+}
+
+QString SortingOrder::marksFolder() const
+{
+    return SeparateOutputTree::shopFolder(destination, marksFolderName);
+}
+
 QString SortingOrder::workSheetThumbDir() const
 {
-    return ThumbnailThread::thumbDirFor(destination);
+    return destination + SeparateOutputTree::workSheetThumbs;
 }
 
 ProductFolderPlan::Order SortingOrder::planOrder() const

@@ -38,7 +38,9 @@ struct SortingOrder
     bool specialMode() const { return separateModeName == QStringLiteral("Selmar分件"); }
     // A sub-folder of the order's photo folder ("成品/", "marks/" ...).
     QString source(const QString &subFolder) const { return row.orderPath + subFolder; }
-    QString finishedFolder() const { return destination + fineFolderName + QLatin1Char('/'); }
+    // Folders below the destination.
+    QString finishedFolder() const;
+    QString marksFolder() const;
     QString workSheetThumbDir() const;
 
     // The order's texts for its product folder names.

@@ -8,24 +8,19 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "productfolderplan.h"
+#include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
 #include "windowrelay.h"
 
-#include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // The run that owns the process-wide current-order values. Other code reads
 // them (and a second run would write them over), so there is one run at a
@@ -121,6 +116,7 @@ SortingRun::Refusal SortingRun::start()
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_messageList.clear();
+    m_runDate = m_clock();
     setSeparating(true);
     m_view.groupVisible = true;
     m_view.queryLabelVisible = true;
@@ -191,7 +187,7 @@ void SortingRun::separateNextOrder()
     const int sorted = finishOrdersNum;
     endRun();
     emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(m_saveFolderText, m_messageList, QDate::currentDate()), sorted, 0);
+                     SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList), sorted, 0);
 }
 
 void SortingRun::endRun()
@@ -227,7 +223,7 @@ void SortingRun::stopRun(const QString &reason)
     m_view.queryLabelVisible = false;
     changed();
     emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(m_saveFolderText, m_messageList, QDate::currentDate()),
+                     SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList),
                      finishOrdersNum, 1);
 }
 
@@ -307,23 +303,20 @@ void SortingRun::sortInto(const QString &folder)
 bool SortingRun::makeOutputFolders()
 {
     const OrderInfo &row = m_order.row;
-    QString path = m_saveFolder + today() + QLatin1Char('/');
-    bool ok = FileOperation::makeDir(path);
-    path += ProductFolderPlan::orderFolderName(row.orderPayForKey, row.serviceTimes, row.customerName,
-                                               row.pickupTypeText)
-            + QLatin1Char('/');
-    ok = ok && FileOperation::makeDir(path);
-    m_order.orderFolder = path;
-    if (m_variant.otherLevel && m_order.separateModeName.isEmpty())
-        path += QStringLiteral("其它/");
-    ok = ok && FileOperation::makeDir(path);
-    m_order.destination = path;
+    const SeparateOutputTree tree(m_saveFolder, m_runDate);
+    bool ok = FileOperation::makeDir(tree.datedFolder());
+    m_order.orderFolder = tree.orderFolder(ProductFolderPlan::orderFolderName(
+            row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
+    ok = ok && FileOperation::makeDir(m_order.orderFolder);
+    m_order.destination = SeparateOutputTree::destination(
+            m_order.orderFolder, m_variant.otherLevel && m_order.separateModeName.isEmpty());
+    ok = ok && FileOperation::makeDir(m_order.destination);
     m_order.publishDestination();
-    ok = ok && FileOperation::makeDir(path + m_order.fineFolderName);
+    ok = ok && FileOperation::makeDir(m_order.finishedFolder());
     if (m_variant.sideFolders) {
         if (m_order.separateModeName.isEmpty())
-            ok = ok && FileOperation::makeDir(path + QStringLiteral("汰片"));
-        ok = ok && FileOperation::makeDir(path + m_order.marksFolderName);
+            ok = ok && FileOperation::makeDir(m_order.destination + SeparateOutputTree::rejected);
+        ok = ok && FileOperation::makeDir(m_order.marksFolder());
     }
     return ok;
 }
@@ -418,12 +411,12 @@ void SortingRun::startStep(SortingStep step)
     case SortingStep::RejectedPhotos:
         delPhotoOkNum = 0;
         startCopies(delPhotoList, m_order.source(OrderFolderTree::rejected),
-                    m_order.destination + QStringLiteral("汰片/"), 3, &SortingRun::fenjian_delPhotoSlot_3);
+                    m_order.destination + SeparateOutputTree::rejected, 3, &SortingRun::fenjian_delPhotoSlot_3);
         break;
     case SortingStep::DesignImages: {
         shejiPhotoOkNum = 0;
         // The design folder exists even for an order without design images.
-        const QString designDir = m_order.destination + QStringLiteral("设计/");
+        const QString designDir = m_order.destination + SeparateOutputTree::design;
         if (!FileOperation::isDirExist(designDir))
             QDir().mkpath(designDir);
         startCopies(shejiPhotoList, m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200), designDir, 7,
@@ -434,8 +427,7 @@ void SortingRun::startStep(SortingStep step)
         markPhotoOkNum = 0;
         if (!markPhotoList.isEmpty())
             qDebug() << "markPhotoList: " << markPhotoList;
-        startCopies(markPhotoList, m_order.source(QStringLiteral("marks/")),
-                    m_order.destination + m_order.marksFolderName + QLatin1Char('/'), 4,
+        startCopies(markPhotoList, m_order.source(QStringLiteral("marks/")), m_order.marksFolder(), 4,
                     &SortingRun::fenjian_markPhoto_3_1);
         break;
     case SortingStep::ProductPhotos:

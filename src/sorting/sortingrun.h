@@ -12,12 +12,14 @@
 #include "sortingvariant.h"
 #include "windowrelay.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -82,6 +84,10 @@ public:
 
     // The save folder as the window's path field shows it.
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
+    // Where a run reads the date of its dated folder; it reads it once, when
+    // it starts, and files every order and its report under that day.
+    using Clock = std::function<QDate()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // The start button in sorting mode: Refusal::None when the run started.
     // An AllSorted refusal clears the marks, so the next start sorts the
@@ -203,6 +209,8 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QString m_saveFolderText;
     bool m_awaitingSaveFolder = false;
+    Clock m_clock = &QDate::currentDate;
+    QDate m_runDate;               // the day the run started
     View m_view;
 
     bool m_isSeparating = false;

@@ -10,6 +10,7 @@
 #include "imagedata.h"
 #include "imageoperation.h"
 #include "orderfoldertree.h"
+#include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
@@ -41,7 +42,7 @@ void printPdf(const QString &html, const QString &fileName)
 void SortingRun::prepareWorkSheet()
 {
     m_detail.resetForWorkSheet(m_variant.detail);
-    barPath = m_order.destination + QStringLiteral("/条形码.jpg");
+    barPath = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
     startDownloadBar();
     getPicInfo();
 }
@@ -142,7 +143,7 @@ QString SortingRun::workSheetPage() const
 void SortingRun::copyMarkedPhotos()
 {
     const QString marksPath = m_order.source(QStringLiteral("marks/"));
-    const QString targetDir = m_order.workSheetThumbDir() + QStringLiteral("marks/");
+    const QString targetDir = m_order.workSheetThumbDir() + SeparateOutputTree::markedCopies;
     for (const QStringList &marks : qAsConst(m_detail.picsMarkArr)) {
         const QString name = marks.value(0);
         if (!SortingNames::isSafePhotoName(name))
@@ -156,12 +157,12 @@ void SortingRun::copyMarkedPhotos()
 
 void SortingRun::saveExpressPdf()
 {
-    printPdf(m_expressPage, m_order.destination + QStringLiteral("/快递产品信息.pdf"));
+    printPdf(m_expressPage, SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet));
 }
 
 void SortingRun::saveHTML()
 {
-    const QString path = m_order.destination + QStringLiteral("/明细制作单.html");
+    const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
     qDebug() << "saveFilepath:" << m_order.destination;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -182,7 +183,7 @@ void SortingRun::saveOwnPage()
     // The tool's own page is the work sheet; both sheets are PDF files, the
     // work sheet first.
     m_workSheetHtml = workSheetPage();
-    printPdf(m_workSheetHtml, m_order.destination + QStringLiteral("/明细制作单.pdf"));
+    printPdf(m_workSheetHtml, SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf));
     saveExpressPdf();
     m_workSheetSaved = true;
     separateNextOrder();

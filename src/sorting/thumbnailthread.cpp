@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "imageoperation.h"
 #include "pathsettings.h"
+#include "separateoutputtree.h"
 #include "thumbnailpreload.h"
 #include "windowrelay.h"
 
@@ -40,11 +41,6 @@ QByteArrayList ThumbnailThread::replySignatures()
     return {QByteArray(kCopiedSlot) + "()", QByteArray(kThumbsSavedSlot) + "()"};
 }
 
-QString ThumbnailThread::thumbDirFor(const QString &destDir)
-{
-    return destDir + QStringLiteral("制作单缩略图") + QLatin1Char('/');
-}
-
 bool ThumbnailThread::ownerClosing() const
 {
     // A closing window waits for its pool: stop between photos so that wait
@@ -73,7 +69,7 @@ void ThumbnailThread::saveThumbnails()
 {
     PathSettings::workSheetDir = separateDestDir;
     FileOperation::makeDir(PathSettings::workSheetDir);
-    PathSettings::setWorkSheetThumbDir(thumbDirFor(PathSettings::workSheetDir));
+    PathSettings::setWorkSheetThumbDir(PathSettings::workSheetDir + SeparateOutputTree::workSheetThumbs);
     const QString thumbDir = PathSettings::getWorkSheetThumbDir();
     FileOperation::makeDir(thumbDir);
     FileOperation::hideFile(thumbDir);

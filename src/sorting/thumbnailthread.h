@@ -41,9 +41,6 @@ public:
     void saveThumbnails();
     void loadThumbIcon();
 
-    // The folder the work-sheet thumbnails of a destination go into.
-    static QString thumbDirFor(const QString &destDir);
-
 private:
     bool ownerClosing() const;
 

@@ -2,6 +2,7 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
+#include "separateoutputtree.h"
 #include "sortingnames.h"
 
 #include <QDebug>
@@ -202,7 +203,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
                 + QStringLiteral("    <td align=\"left\"><span class=\"style2\">调修要求</span></td>") + QStringLiteral("  </tr>")
                 + QStringLiteral("</table>")
                 + QStringLiteral("<table cellspacing=\"0\" cellspacing=\"10\" cellpadding=\"10\" width=\"100%\" frame=\"box\">");
-        const QString copyDir = in.thumbDir + QStringLiteral("marks/");
+        const QString copyDir = in.thumbDir + SeparateOutputTree::markedCopies;
         for (int l = 0; l < d.picsMarkArr.size(); ++l) {
             const QStringList &entry = d.picsMarkArr.at(l);
             if (l % 2 == 0)
