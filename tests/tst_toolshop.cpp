@@ -9,6 +9,7 @@
 #include "batchdeleteorder.h"
 #include "exportn8result.h"
 #include "globals.h"
+#include "importphototoserver.h"
 #include "importordersphotodlg.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
@@ -25,10 +26,13 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +131,23 @@ class TstToolShop : public QObject
         button->click();
         QVERIFY(m_backend.waitForRequests(QStringLiteral("order_list"), searches + 1));
         QTRY_VERIFY(button->isEnabled());
+    }
+
+    // "单个订单导入" from the context menu of the window's first row.
+    static ImportPhotoToServer *openSingleImportFromFirstRow(SortingWindow *window)
+    {
+        auto *tableView = window->findChild<QTableView *>(QStringLiteral("tableView"));
+        tableView->setCurrentIndex(tableView->model()->index(0, 1));
+        emit tableView->customContextMenuRequested(tableView->visualRect(tableView->currentIndex()).center());
+        auto *menu = tableView->findChild<QMenu *>();
+        if (!menu)
+            return nullptr;
+        menu->hide();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("单个订单导入") && action->isEnabled())
+                action->trigger();
+        }
+        return visibleTopLevel<ImportPhotoToServer>();
     }
 
     static void checkShopOneFields(const BackendServer::Request &request)
@@ -240,6 +261,18 @@ private slots:
         QCOMPARE(goodsRequest.form.value(QStringLiteral("shopid")), kShopOne);
         QCOMPARE(goodsRequest.form.value(QStringLiteral("order_photo_id")), QStringLiteral("880002"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->run()->isSeparating(), 30000);
+
+        // The single-order import opened from the sorted row asks for the
+        // order's folders with the window's shop.
+        const int lookups = requestCount("get_order_path");
+        QPointer<ImportPhotoToServer> single = openSingleImportFromFirstRow(window);
+        QVERIFY(single);
+        QVERIFY(m_backend.waitForRequests(QStringLiteral("get_order_path"), lookups + 1));
+        const BackendServer::Request lookup = m_backend.lastRequest(QStringLiteral("get_order_path"));
+        QCOMPARE(lookup.form.value(QStringLiteral("order_photo_id")), QStringLiteral("880002"));
+        QCOMPARE(lookup.form.value(QStringLiteral("shopid")), kShopOne);
+        QCOMPARE(lookup.form.value(QStringLiteral("superid")), QStringLiteral("9001"));
+        QTRY_VERIFY(!single->loadingLabel->isVisible());
     }
 
     // The batch deletion opened for shop one lists shop one's closed orders
