@@ -10,7 +10,10 @@
 #include "exportn8result.h"
 #include "globals.h"
 #include "importphototoserver.h"
+#include "importfixture.h"
+#include "importordermodel.h"
 #include "importordersphotodlg.h"
+#include "importrun.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
 #include "n8thread.h"
@@ -32,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -314,10 +318,23 @@ private slots:
         QVERIFY(window);
         QPointer<importOrdersPhotoDlg> import = qobject_cast<importOrdersPhotoDlg *>(openTool(1, "importPicRadio"));
         QVERIFY(import);
-        // The import's order start, for an order of shop two.
-        g_picPath = root("二店/服务器照片/");
-        g_bakPicPath = root("二店/备份照片/");
-        g_homePicPath = root("二店/家庭照片/");
+
+        // Meanwhile an import runs for an order of shop two, with that
+        // order's roots; it hands them on to the process-wide values.
+        ImportFixture::Roots card;
+        const QString theirRoot = root("二店/服务器照片/");
+        const QJsonObject roots{{"picpath", theirRoot}, {"bakpicpath", root("二店/备份照片/")}};
+        std::unique_ptr<ImportOrderModel> order(new ImportOrderModel(QJsonObject{{"order_photo_id", "990001"},
+                                                                                 {"orderpayforkey", "B2099"},
+                                                                                 {"servicetimes", "1"},
+                                                                                 {"shotdate", "2026-10-19"},
+                                                                                 {"picpathnew", roots}}));
+        order->setFileList0(card.photos(QStringLiteral("b"), 2));
+        ImportRun importRun;
+        QSignalSpy started(&importRun, &ImportRun::orderStarted);
+        QCOMPARE(importRun.start({order.get()}, 0).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY(started.count() == 1);
+        QCOMPARE(g_picPath, theirRoot);
 
         const QString ours = root("一店/服务器照片/2026-10/19/本店订单/");
         const QString theirs = root("二店/服务器照片/2026-10/19/二店订单/");
@@ -336,6 +353,8 @@ private slots:
         QTRY_VERIFY(!QFileInfo::exists(ours));
         QTRY_VERIFY(!window->deleter());
         QVERIFY(QFileInfo::exists(theirs));
+        QTRY_VERIFY_WITH_TIMEOUT(!importRun.isRunning(), 30000);
+        QVERIFY(order->getIsImported0());
     }
 
     // The phone check that a sorting window's deletion mode opens asks for
