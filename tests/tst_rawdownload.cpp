@@ -238,6 +238,18 @@ private slots:
         const QString photos = makePhotoDir({});
         QVERIFY(!worker.downLoad(photos, m_case + "no/parent", tip));
         QCOMPARE(tip, QStringLiteral("创建本地目录失败，目录为：") + m_case + "no/parent\\");
+
+        // No folder is never the drive's root: nothing is listed, copied or removed.
+        const QString local = m_case + "local/";
+        QVERIFY(!worker.downLoad(QString(), local, tip));
+        QCOMPARE(tip, QStringLiteral("毛底目录为空"));
+        QVERIFY(!worker.downLoad(QStringLiteral(" "), local, tip));
+        QCOMPARE(tip, QStringLiteral("毛底目录为空"));
+        QVERIFY(!QFileInfo::exists(local));
+        const QString withRaw = makePhotoDir({{"IMG_0001.CR2", raw(1)}});
+        QVERIFY(!worker.downLoad(withRaw, QString(), tip));
+        QCOMPARE(tip, QStringLiteral("创建本地目录失败，目录为："));
+        QVERIFY(QFileInfo::exists(withRaw + "新建文件夹/IMG_0001.CR2"));
     }
 
     // The window: its title and bar, then the result box, then it closes.

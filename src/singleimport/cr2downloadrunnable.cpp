@@ -156,6 +156,17 @@ QString CR2DownloadRunnable::matchByShotTime(QString scanDir, QString filePath, 
 
 bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &tip)
 {
+    // An order without a photo folder, or a window without a target, would
+    // otherwise become the drive's root ("\\"): its files would be copied
+    // and a RAW folder found there removed.
+    if (photoDir.trimmed().isEmpty()) {
+        tip = QStringLiteral("毛底目录为空");
+        return false;
+    }
+    if (localDir.trimmed().isEmpty()) {
+        tip = QStringLiteral("创建本地目录失败，目录为：");
+        return false;
+    }
     photoDir = withBackslash(photoDir);
     localDir = withBackslash(localDir);
     if (!dirHasEntries(photoDir)) {
