@@ -18,6 +18,7 @@
 #include "multiselectcombobox.h"
 #include "n8thread.h"
 #include "orderphotodeleter.h"
+#include "rowmenu.h"
 #include "samplestudio.h"
 #include "sampletree.h"
 #include "searchorder.h"
@@ -31,7 +32,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,17 +140,9 @@ class TstToolShop : public QObject
     // "单个订单导入" from the context menu of the window's first row.
     static ImportPhotoToServer *openSingleImportFromFirstRow(SortingWindow *window)
     {
-        auto *tableView = window->findChild<QTableView *>(QStringLiteral("tableView"));
-        tableView->setCurrentIndex(tableView->model()->index(0, 1));
-        emit tableView->customContextMenuRequested(tableView->visualRect(tableView->currentIndex()).center());
-        auto *menu = tableView->findChild<QMenu *>();
-        if (!menu)
+        if (!triggerRowAction(window->findChild<QTableView *>(QStringLiteral("tableView")), 0,
+                              QStringLiteral("单个订单导入")))
             return nullptr;
-        menu->hide();
-        for (QAction *action : menu->actions()) {
-            if (action->text() == QStringLiteral("单个订单导入") && action->isEnabled())
-                action->trigger();
-        }
         return visibleTopLevel<ImportPhotoToServer>();
     }
 

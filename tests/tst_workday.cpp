@@ -24,6 +24,7 @@
 #include "printtarget.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
+#include "rowmenu.h"
 #include "selecttool.h"
 #include "separateoutputtree.h"
 #include "shangjiandialog.h"
@@ -43,9 +44,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -702,19 +703,7 @@ private slots:
         QVERIFY(window);
         AppMessageBox::clearCalls();
         const int reportsBefore = m_backend->reports().size();
-        auto *tableView = child<QTableView>(window, "tableView");
-        tableView->setCurrentIndex(tableView->model()->index(0, 1));
-        emit tableView->customContextMenuRequested(tableView->visualRect(tableView->currentIndex()).center());
-        QMenu *menu = tableView->findChild<QMenu *>();
-        QVERIFY(menu);
-        QAction *open = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == QStringLiteral("单个订单导入"))
-                open = action;
-        }
-        QVERIFY(open && open->isEnabled());
-        menu->hide();
-        open->trigger();
+        QVERIFY(triggerRowAction(child<QTableView>(window, "tableView"), 0, QStringLiteral("单个订单导入")));
         QPointer<ImportPhotoToServer> single;
         QTRY_VERIFY((single = visibleTopLevel<ImportPhotoToServer>()));
         QCOMPARE(child<QLineEdit>(single, "label_id")->text(), QStringLiteral("A1002"));

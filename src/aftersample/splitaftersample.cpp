@@ -1,9 +1,7 @@
 #include "splitaftersample.h"
 #include "ui_splitaftersample.h"
 
-SplitAfterSample::SplitAfterSample(QWidget *parent) : SplitAfterSample(ShopContext::current(), parent) {}
-
-SplitAfterSample::SplitAfterSample(const ShopContext &shop, QWidget *parent)
+SplitAfterSample::SplitAfterSample(QWidget *parent, const ShopContext &shop)
     : SortingForm(SortingVariant::afterSample(), shop, parent)
 {
 }

@@ -17,10 +17,9 @@ class SplitAfterSample : public SortingForm<Ui::SplitAfterSample>
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit SplitAfterSample(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit SplitAfterSample(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit SplitAfterSample(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~SplitAfterSample() override;
 };
 

@@ -32,9 +32,7 @@ void warn(const QString &text)
 const QString kNoPhone = QStringLiteral("请在后台-员工设置输入手机号");
 } // namespace
 
-MessageDialog::MessageDialog(QWidget *parent) : MessageDialog(ShopContext::current(), parent) {}
-
-MessageDialog::MessageDialog(const ShopContext &shop, QWidget *parent)
+MessageDialog::MessageDialog(QWidget *parent, const ShopContext &shop)
     : QDialog(parent)
     , m_shop(shop)
     , ui(new Ui::MessageDialog)

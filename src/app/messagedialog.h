@@ -20,10 +20,9 @@ class MessageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit MessageDialog(QWidget *parent = nullptr);
-    // For `shop`: a tool window asks with the shop it was opened for.
-    explicit MessageDialog(const ShopContext &shop, QWidget *parent = nullptr);
+    // Asks for `shop` (the process-wide shop by default): a tool window asks
+    // with the shop it was opened for.
+    explicit MessageDialog(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~MessageDialog() override;
 
 signals:

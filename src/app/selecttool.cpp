@@ -158,40 +158,40 @@ QWidget *SelectTool::openTool(int id, const ShopContext &shop)
 {
     switch (id) {
     case 0: {
-        auto *window = new SearchOrderWindow(shop, nullptr);
+        auto *window = new SearchOrderWindow(nullptr, shop);
         connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
         return showTool(window);
     }
     case 1: {
-        SearchOrder *window = showTool(new SearchOrder(shop));
+        SearchOrder *window = showTool(new SearchOrder(nullptr, shop));
         window->setMode(QStringLiteral("分件管理"));
         return window;
     }
     case 2:
-        return showTool(new ShangJianDialog(shop, nullptr));
+        return showTool(new ShangJianDialog(nullptr, shop));
     case 3:
-        return showTool(new FaJianDialog(shop, nullptr));
+        return showTool(new FaJianDialog(nullptr, shop));
     case 4: {
         if (!checkPicPaths(shop))
             return nullptr;
         // The dialog sets delete-on-close itself; showing it sets it again.
-        auto *dialog = new importOrdersPhotoDlg(shop, nullptr);
+        auto *dialog = new importOrdersPhotoDlg(nullptr, shop);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         return showTool(dialog);
     }
     case 5:
-        return showTool(new BatchDeleteOrder(shop, nullptr));
+        return showTool(new BatchDeleteOrder(nullptr, shop));
     case 6: {
         // The after-sample tool copies the RAW files beside the finished photos.
         g_sjfjxz = QStringLiteral("1");
         ShopContext afterSample = shop;
         afterSample.sjfjxz = QStringLiteral("1");
-        SplitAfterSample *window = showTool(new SplitAfterSample(afterSample));
+        SplitAfterSample *window = showTool(new SplitAfterSample(nullptr, afterSample));
         window->setMode(QStringLiteral("样后分件管理"));
         return window;
     }
     case 7: {
-        ExportN8Result *window = showTool(new ExportN8Result(shop));
+        ExportN8Result *window = showTool(new ExportN8Result(nullptr, shop));
         window->setMode(QStringLiteral("N8分件"));
         return window;
     }

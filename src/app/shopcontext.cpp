@@ -35,50 +35,49 @@ ShopContext ShopContext::fromReply(const QJsonObject &reply)
     return shop;
 }
 
+namespace {
+// Each text of the shop beside the process-wide value that holds it.
+struct GlobalText
+{
+    QString ShopContext::*field;
+    QString *global;
+};
+const GlobalText kGlobalTexts[] = {
+    {&ShopContext::isShowSubproduct, &g_isShowSubproduct},
+    {&ShopContext::superId, &g_superId},
+    {&ShopContext::eid, &g_eid},
+    {&ShopContext::shopId, &g_shopId},
+    {&ShopContext::separateModeName, &g_separateModeName},
+    {&ShopContext::marksFolderName, &g_marksFolderName},
+    {&ShopContext::fineFolderName, &g_fineFolderName},
+    {&ShopContext::n8BigImg, &g_n8BigImg},
+    {&ShopContext::n8IsDownloadAll, &g_n8IsDownloadAll},
+    {&ShopContext::shopName, &g_shopName},
+    {&ShopContext::yptbcp, &g_yptbcp},
+    {&ShopContext::xztp, &g_xztp},
+    {&ShopContext::sjfjxz, &g_sjfjxz},
+    {&ShopContext::picPath, &g_picPath},
+    {&ShopContext::bakPicPath, &g_bakPicPath},
+    {&ShopContext::homePicPath, &g_homePicPath},
+};
+} // namespace
+
 ShopContext ShopContext::current()
 {
     ShopContext shop;
-    shop.shopId = g_shopId;
-    shop.shopName = g_shopName;
-    shop.superId = g_superId;
-    shop.eid = g_eid;
+    for (const GlobalText &text : kGlobalTexts)
+        shop.*text.field = *text.global;
     shop.storeIds = g_storeIds;
     shop.storeNames = g_storeNames;
-    shop.isShowSubproduct = g_isShowSubproduct;
-    shop.n8BigImg = g_n8BigImg;
-    shop.n8IsDownloadAll = g_n8IsDownloadAll;
-    shop.yptbcp = g_yptbcp;
-    shop.xztp = g_xztp;
-    shop.sjfjxz = g_sjfjxz;
-    shop.separateModeName = g_separateModeName;
-    shop.marksFolderName = g_marksFolderName;
-    shop.fineFolderName = g_fineFolderName;
-    shop.picPath = g_picPath;
-    shop.bakPicPath = g_bakPicPath;
-    shop.homePicPath = g_homePicPath;
     return shop;
 }
 
 void ShopContext::publish() const
 {
-    g_isShowSubproduct = isShowSubproduct;
-    g_superId = superId;
-    g_eid = eid;
-    g_shopId = shopId;
-    g_separateModeName = separateModeName;
-    g_marksFolderName = marksFolderName;
-    g_fineFolderName = fineFolderName;
-    g_n8BigImg = n8BigImg;
-    g_n8IsDownloadAll = n8IsDownloadAll;
-    g_shopName = shopName;
-    g_yptbcp = yptbcp;
-    g_xztp = xztp;
-    g_sjfjxz = sjfjxz;
+    for (const GlobalText &text : kGlobalTexts)
+        *text.global = this->*text.field;
     g_storeNames = storeNames;
     g_storeIds = storeIds;
-    g_picPath = picPath;
-    g_bakPicPath = bakPicPath;
-    g_homePicPath = homePicPath;
 }
 
 void ShopContext::setSortingFolderNames(const QString &id)

@@ -9,7 +9,7 @@ namespace ToolOpener {
 
 QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop)
 {
-    auto *window = new ImportPhotoToServer(shop, nullptr);
+    auto *window = new ImportPhotoToServer(nullptr, shop);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> search(searchWindow);
     QObject::connect(window, &ImportPhotoToServer::showSearch, window, [search] {

@@ -16,9 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-BatchDeleteOrder::BatchDeleteOrder(QWidget *parent) : BatchDeleteOrder(ShopContext::current(), parent) {}
-
-BatchDeleteOrder::BatchDeleteOrder(const ShopContext &shop, QWidget *parent)
+BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop)
     : QDialog(parent), m_shop(shop), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);

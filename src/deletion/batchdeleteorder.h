@@ -28,11 +28,9 @@ class BatchDeleteOrder : public QDialog
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit BatchDeleteOrder(QWidget *parent = nullptr);
-    // For `shop`: its searches and deletions stay with it whatever the
-    // launcher switches to later.
-    explicit BatchDeleteOrder(const ShopContext &shop, QWidget *parent = nullptr);
+    // For `shop` (the process-wide shop by default): its searches and
+    // deletions stay with it whatever the launcher switches to later.
+    explicit BatchDeleteOrder(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~BatchDeleteOrder() override;
 
     void refreshTableView();

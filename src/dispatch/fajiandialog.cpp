@@ -68,9 +68,7 @@ QComboBox *choiceBox(const QStringList &names, int current, int column)
 }
 } // namespace
 
-FaJianDialog::FaJianDialog(QWidget *parent) : FaJianDialog(ShopContext::current(), parent) {}
-
-FaJianDialog::FaJianDialog(const ShopContext &shop, QWidget *parent)
+FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop)
     : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);

@@ -34,10 +34,9 @@ class FaJianDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit FaJianDialog(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit FaJianDialog(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit FaJianDialog(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~FaJianDialog() override;
 
     const SendOutOrders &orders() const { return m_orders; }

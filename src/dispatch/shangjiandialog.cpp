@@ -45,9 +45,7 @@ void warn(const QString &text)
 }
 } // namespace
 
-ShangJianDialog::ShangJianDialog(QWidget *parent) : ShangJianDialog(ShopContext::current(), parent) {}
-
-ShangJianDialog::ShangJianDialog(const ShopContext &shop, QWidget *parent)
+ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop)
     : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::ShangJianDialog)
 {
     ui->setupUi(this);

@@ -28,10 +28,9 @@ class ShangJianDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit ShangJianDialog(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit ShangJianDialog(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit ShangJianDialog(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~ShangJianDialog() override;
 
     const QList<LeftOrderData> &leftData() const { return m_lists.left; }

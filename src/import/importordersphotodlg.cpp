@@ -29,9 +29,7 @@ const QString kWarning = QStringLiteral("警告");
 
 } // namespace
 
-importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent) : importOrdersPhotoDlg(ShopContext::current(), parent) {}
-
-importOrdersPhotoDlg::importOrdersPhotoDlg(const ShopContext &shop, QWidget *parent)
+importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &shop)
     : QDialog(parent)
     , m_shop(shop)
     , m_run(new ImportRun(this))
@@ -242,7 +240,7 @@ void importOrdersPhotoDlg::fillOrderRow(int r)
 
 void importOrdersPhotoDlg::addNewOrderBtnSlot()
 {
-    auto *window = new SearchOrderWindow(m_shop, nullptr);
+    auto *window = new SearchOrderWindow(nullptr, m_shop);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
     m_searchWindows.removeAll(nullptr);

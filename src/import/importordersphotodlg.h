@@ -46,10 +46,9 @@ public:
     // The import types 0 to 5, shared with the import thread and the order model.
     using ImportTypeEnum = ::ImportTypeEnum;
 
-    // For the shop the process-wide values hold now.
-    explicit importOrdersPhotoDlg(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit importOrdersPhotoDlg(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit importOrdersPhotoDlg(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~importOrdersPhotoDlg() override;
 
     // Read-only views for the tool's callers and tests.

@@ -31,9 +31,7 @@ const int kColumns = 13;
 const Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
-SearchOrderWindow::SearchOrderWindow(QWidget *parent) : SearchOrderWindow(ShopContext::current(), parent) {}
-
-SearchOrderWindow::SearchOrderWindow(const ShopContext &shop, QWidget *parent)
+SearchOrderWindow::SearchOrderWindow(QWidget *parent, const ShopContext &shop)
     : QDialog(parent)
     , m_shop(shop)
     , ui(new Ui::SearchOrderWindow)

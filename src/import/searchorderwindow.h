@@ -29,10 +29,9 @@ class SearchOrderWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit SearchOrderWindow(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit SearchOrderWindow(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit SearchOrderWindow(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~SearchOrderWindow() override;
 
     // Widths of the 13 result columns for a table `tableWidth` pixels wide.

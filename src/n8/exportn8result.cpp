@@ -10,9 +10,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 
-ExportN8Result::ExportN8Result(QWidget *parent) : ExportN8Result(ShopContext::current(), parent) {}
-
-ExportN8Result::ExportN8Result(const ShopContext &shop, QWidget *parent)
+ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop)
     : SortingForm(SortingVariant::n8Export(), shop, parent)
 {
     ui->progressBar->setValue(0);

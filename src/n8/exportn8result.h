@@ -31,10 +31,9 @@ public slots:
     void slt_exportN8Result(QJsonObject msgObjc);
 
 public:
-    // For the shop the process-wide values hold now.
-    explicit ExportN8Result(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit ExportN8Result(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit ExportN8Result(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~ExportN8Result() override;
 
     N8thread *n8Thread() const { return m_n8Thread; }

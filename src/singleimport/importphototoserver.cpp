@@ -31,9 +31,7 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-ImportPhotoToServer::ImportPhotoToServer(QWidget *parent) : ImportPhotoToServer(ShopContext::current(), parent) {}
-
-ImportPhotoToServer::ImportPhotoToServer(const ShopContext &shop, QWidget *parent)
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop)
     : QMainWindow(parent), m_shop(shop), ui(new Ui::ImportPhotoToServer)
 {
     ui->setupUi(this);

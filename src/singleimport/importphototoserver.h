@@ -56,10 +56,9 @@ class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit ImportPhotoToServer(QWidget *parent = nullptr);
-    // For `shop`: a tool window opens it with the shop it was opened for.
-    explicit ImportPhotoToServer(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default): a tool window
+    // opens it with the shop it was opened for.
+    explicit ImportPhotoToServer(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~ImportPhotoToServer() override;
 
     // The order of the window, copied from the current-order values.

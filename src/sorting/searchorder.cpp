@@ -1,9 +1,7 @@
 #include "searchorder.h"
 #include "ui_searchorder.h"
 
-SearchOrder::SearchOrder(QWidget *parent) : SearchOrder(ShopContext::current(), parent) {}
-
-SearchOrder::SearchOrder(const ShopContext &shop, QWidget *parent)
+SearchOrder::SearchOrder(QWidget *parent, const ShopContext &shop)
     : SortingForm(SortingVariant::design(), shop, parent)
 {
 }

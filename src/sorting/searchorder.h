@@ -15,10 +15,9 @@ class SearchOrder : public SortingForm<Ui::SearchOrder>
 {
     Q_OBJECT
 public:
-    // For the shop the process-wide values hold now.
-    explicit SearchOrder(QWidget *parent = nullptr);
-    // For `shop`, whatever the launcher switches to later.
-    explicit SearchOrder(const ShopContext &shop, QWidget *parent = nullptr);
+    // Works for `shop` (the process-wide shop by default), whatever the
+    // launcher switches to later.
+    explicit SearchOrder(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
     ~SearchOrder() override;
 };
 

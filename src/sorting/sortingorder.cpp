@@ -7,23 +7,18 @@ SortingOrder SortingOrder::take(const OrderInfo &row, const ShopContext &shop)
 {
     SortingOrder o;
     o.row = row;
-    o.fineFolderName = shop.fineFolderName;
-    o.marksFolderName = shop.marksFolderName;
-    o.separateModeName = shop.separateModeName;
-    o.xztp = shop.xztp;
-    o.sjfjxz = shop.sjfjxz;
-    o.isShowSubproduct = shop.isShowSubproduct;
+    o.shop = shop;
     return o;
 }
 
 QString SortingOrder::finishedFolder() const
 {
-    return SeparateOutputTree::shopFolder(destination, fineFolderName);
+    return SeparateOutputTree::shopFolder(destination, shop.fineFolderName);
 }
 
 QString SortingOrder::marksFolder() const
 {
-    return SeparateOutputTree::shopFolder(destination, marksFolderName);
+    return SeparateOutputTree::shopFolder(destination, shop.marksFolderName);
 }
 
 QString SortingOrder::workSheetThumbDir() const
@@ -33,18 +28,13 @@ QString SortingOrder::workSheetThumbDir() const
 
 ProductFolderPlan::Order SortingOrder::planOrder() const
 {
-    ProductFolderPlan::Order o;
-    o.orderPayForKey = row.orderPayForKey;
-    o.customerNames = row.customerName;
-    o.designer = row.role10;
-    o.pickupTime = row.pickupTime;
-    o.isShowSubproduct = isShowSubproduct;
-    return o;
+    return ProductFolderPlan::Order{row.orderPayForKey, row.customerName, row.role10, row.pickupTime,
+                                    shop.isShowSubproduct};
 }
 
 SeparateThread::Context SortingOrder::jobContext() const
 {
-    return SeparateThread::Context{sjfjxz, destination, fineFolderName, row.orderPath, nullptr};
+    return SeparateThread::Context{shop.sjfjxz, destination, shop.fineFolderName, row.orderPath, nullptr};
 }
 
 void SortingOrder::publishRow() const

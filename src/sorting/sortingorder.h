@@ -19,13 +19,12 @@ struct SortingOrder
 {
     OrderInfo row;
 
-    // The shop's settings.
-    QString fineFolderName;      // the finished-photo folder
-    QString marksFolderName;     // the marked-album folder
-    QString separateModeName;    // "Selmar分件": the special way of sorting
-    QString xztp;                // "1": rejected photos are sorted too
-    QString sjfjxz;              // "1": finished photos bring their RAW files
-    QString isShowSubproduct;
+    // The shop the run works for, as it stood when the order was taken: its
+    // finished-photo and marked-album folder names, its way of sorting
+    // (separateModeName "Selmar分件" is the special one), xztp ("1": rejected
+    // photos are sorted too), sjfjxz ("1": finished photos bring their RAW
+    // files) and isShowSubproduct.
+    ShopContext shop;
 
     // Filled as the order goes.
     QList<OrderGoodsInfo> goods;
@@ -35,7 +34,7 @@ struct SortingOrder
     // The row with the settings of the shop the run works for.
     static SortingOrder take(const OrderInfo &row, const ShopContext &shop);
 
-    bool specialMode() const { return separateModeName == QStringLiteral("Selmar分件"); }
+    bool specialMode() const { return shop.separateModeName == QStringLiteral("Selmar分件"); }
     // A sub-folder of the order's photo folder ("成品/", "marks/" ...).
     QString source(const QString &subFolder) const { return row.orderPath + subFolder; }
     // Folders below the destination.

@@ -309,12 +309,12 @@ bool SortingRun::makeOutputFolders()
             row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
     ok = ok && FileOperation::makeDir(m_order.orderFolder);
     m_order.destination = SeparateOutputTree::destination(
-            m_order.orderFolder, m_variant.otherLevel && m_order.separateModeName.isEmpty());
+            m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
     ok = ok && FileOperation::makeDir(m_order.destination);
     m_order.publishDestination();
     ok = ok && FileOperation::makeDir(m_order.finishedFolder());
     if (m_variant.sideFolders) {
-        if (m_order.separateModeName.isEmpty())
+        if (m_order.shop.separateModeName.isEmpty())
             ok = ok && FileOperation::makeDir(m_order.destination + SeparateOutputTree::rejected);
         ok = ok && FileOperation::makeDir(m_order.marksFolder());
     }
@@ -373,7 +373,7 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
     delPhotoList.clear();
     shejiPhotoList.clear();
     markPhotoList.clear();
-    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.xztp == QLatin1String("1") && !m_order.specialMode())
+    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.shop.xztp == QLatin1String("1") && !m_order.specialMode())
         delPhotoList = entryList(m_order.source(OrderFolderTree::rejected));
     if (m_variant.runs(SortingStep::DesignImages)) {
         shejiPhotoList = QDir(m_order.source(OrderFolderTree::design))

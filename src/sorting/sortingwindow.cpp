@@ -252,7 +252,7 @@ void SortingWindow::on_pushButton_separate_clicked()
         showRefusal(SortingRun::Refusal::NothingTicked);
         return;
     }
-    auto *verification = new MessageDialog(m_shop, nullptr);
+    auto *verification = new MessageDialog(nullptr, m_shop);
     verification->setAttribute(Qt::WA_DeleteOnClose);
     connect(verification, &MessageDialog::deleteorderfile, this, &SortingWindow::startDel);
     verification->show();

@@ -21,6 +21,7 @@
 #include "messageboxdialog.h"
 #include "n8syncbaseinfodialog.h"
 #include "searchorder.h"
+#include "rowmenu.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
@@ -35,7 +36,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -222,16 +222,8 @@ QList<Shot> shots()
              waitFor([] { return visibleTopLevel<MessageBoxDialog>() != nullptr; }, 2000);
              if (auto *report = visibleTopLevel<MessageBoxDialog>())
                  report->close();
-             table->setCurrentIndex(table->model()->index(0, 1));
-             emit table->customContextMenuRequested(table->visualRect(table->currentIndex()).center());
-             QMenu *menu = table->findChild<QMenu *>();
-             if (!menu)
+             if (!triggerRowAction(table, 0, QStringLiteral("单个订单导入")))
                  return nullptr;
-             menu->hide();
-             for (QAction *action : menu->actions()) {
-                 if (action->text() == QStringLiteral("单个订单导入") && action->isEnabled())
-                     action->trigger();
-             }
              ImportPhotoToServer *w = nullptr;
              waitFor([&] { return (w = visibleTopLevel<ImportPhotoToServer>()) != nullptr; });
              if (w)
