@@ -95,7 +95,8 @@ QString WorkSheetHtml::markItem(const QString &markText)
     int n = parts.value(2).toInt(&ok, 10);
     if (!ok)
         n = 0;
-    return QStringLiteral("<li>") + QStringLiteral("%1. %2").arg(n).arg(parts.value(4).toHtmlEscaped()) + QStringLiteral("</li>");
+    return QStringLiteral("<li>") + QStringLiteral("%1. %2").arg(n).arg(parts.value(4).toHtmlEscaped())
+            + QStringLiteral("</li>");
 }
 
 QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
@@ -122,7 +123,8 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
     // 2. Title.
     h += QStringLiteral("<p><table width=100%  border=0 cellspacing=0 cellpadding=1;><tr bgcolor=\"#FFFFFF\"><td width=33%>"
                         "<div align=\"center\"></div></td><td width=33%><div align=\"center\">");
-    h += QStringLiteral("<span align=\"center\" class=\"style1\">") + d.shopName.toHtmlEscaped() + QStringLiteral("</span>");
+    h += QStringLiteral("<span align=\"center\" class=\"style1\">") + d.shopName.toHtmlEscaped()
+            + QStringLiteral("</span>");
     h += QStringLiteral("</div></td><td width=33%><div align=\"center\">");
     h += QStringLiteral("<img  align=\"center\" src=\"file:///") + in.barPath.toHtmlEscaped() + QStringLiteral("\" />");
     h += QStringLiteral("</div></td></tr></table></p>");
@@ -223,7 +225,8 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
             }
             qDebug() << "tempPath Path:" << copyDir + name;
             h += QStringLiteral("<td>");
-            h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + (copyDir + name).toHtmlEscaped() + QStringLiteral("\"")
+            h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + (copyDir + name).toHtmlEscaped()
+                    + QStringLiteral("\"")
                     + (image.width() > image.height() ? QStringLiteral("width=\"120\"") : QStringLiteral("height=\"120\""))
                     + QStringLiteral("align=\"left\"") + QStringLiteral(">");
             h += QLatin1Char('<') + in.style.markListTag + QStringLiteral(" style=\"list-style-type: none;\">");
@@ -385,7 +388,8 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
 
     // 9. Closing.
     h += QStringLiteral("<table width=\"100%\"  border=\"0\">") + QStringLiteral("  <tr>")
-            + QStringLiteral("    <td align=\"left\"><span>") + d.shopDisclaimer.toHtmlEscaped() + QStringLiteral("<BR></span></td>")
+            + QStringLiteral("    <td align=\"left\"><span>") + d.shopDisclaimer.toHtmlEscaped()
+            + QStringLiteral("<BR></span></td>")
             + QStringLiteral("  </tr>") + QStringLiteral("</table>") + QStringLiteral("<BR>");
     h += QStringLiteral("<table width=\"100%\"  border=\"0\" cellspacing=\"0\" cellpadding=\"1\">") + QStringLiteral("  <tr>")
             + QStringLiteral("    <td align=\"left\" class=\"style2\" width=\"18%\">选片人：") + d.selectPhotoName.toHtmlEscaped()
