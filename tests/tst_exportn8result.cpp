@@ -262,6 +262,17 @@ private slots:
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
     }
 
+    // A progress text names the order and the file as they are spelled.
+    void progressShowsNamesAsText()
+    {
+        ExportN8Result w;
+        const QJsonObject progress{{"type", "update_msg"}, {"alert", "正在拷贝<b>版面&amp;</b>.psd, 请稍后..."}};
+        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        auto *label = child<QLabel>(&w, "label");
+        QCOMPARE(label->text(), progress.value("alert").toString());
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     // A long progress text (a long file name) leaves the window's width as
     // it is.
     void longProgressText()

@@ -37,6 +37,7 @@
 #include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -187,6 +188,7 @@ private slots:
     void n8ImportWithProgress();
     void n8EmptyPlanFinishes();
     void videoListUpdate();
+    void videoListShowsNamesAsText();
     void reportBodies();
     void resetReportsBackendFolders();
     void closingDuringRunAsksAndReports();
@@ -592,7 +594,7 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
 {
     Window w;
     QJsonObject baby{{"orderpayforkey", "K9"}, {"servicetimes", "3"}, {"phototype", "宝宝照"},
-                     {"bname", "小宝"}, {"role1", "摄A"}, {"orderpath", ""}};
+                     {"bname", "小宝"}, {"role1", "摄A"}, {"orderpath", ""}, {"wname", "<b>王&amp;</b>"}};
     auto *b = new ImportOrderModel(baby);
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, m_roots.server + "2023-05/21/A1-1/");
     w.add({a, b});
@@ -612,6 +614,9 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QVERIFY(!w.find<QLabel>("babyNameTitle")->isHidden());
     QCOMPARE(w.find<QLabel>("babyNameLbl")->text(), QStringLiteral("小宝"));
     QCOMPARE(w.find<QLabel>("orderNumberLbl")->text(), QStringLiteral("K9"));
+    // The back end's texts show as they are spelled.
+    QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), QStringLiteral("<b>王&amp;</b>"));
+    QCOMPARE(w.find<QLabel>("womanNameLbl")->textFormat(), Qt::PlainText);
     QVERIFY(folderEdit->isEnabled());
     QVERIFY(!w.button("reImportBtn")->isEnabled());
     QCOMPARE(b->getOrderPrefix1(), QStringLiteral("K9-3"));
@@ -1215,6 +1220,35 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
         QCOMPARE(paths.at(i), QDir(folder + "试拍视频").absolutePath() + "/" + files.at(i));
     QCOMPARE(form.value("typeid"), QStringLiteral("3"));
     qDeleteAll(QList<ImportOrderModel *>{a, b});
+}
+
+// The video list question is rich text: the order's folder and the clips'
+// names in it show as they are, whatever they hold.
+void TestImportOrdersPhotoDlg::videoListShowsNamesAsText()
+{
+    AppMessageBox::setResponder([](const AppMessageBox::Call &) { return ::answer(QMessageBox::No); });
+    Window w;
+    const QString folder = m_roots.server + "2023-05/21/A&<i>1-1/";
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
+    w.add({a});
+    w.setType(3);
+    w.clickRow(0);
+    QVERIFY(QDir().mkpath(folder + "试拍视频"));
+    const auto shown = [] {
+        QTextDocument document;
+        document.setHtml(AppMessageBox::lastCall().text);
+        return document.toPlainText();
+    };
+
+    w.button("upDataVideoUrlsBtn")->click();
+    QVERIFY(AppMessageBox::lastCall().text.startsWith(QString(folder + "试拍视频/").toHtmlEscaped()));
+    QVERIFY(shown().startsWith(folder + "试拍视频/ 没有试拍视频"));
+
+    touch(folder + "试拍视频/<b>c&d.mp4");
+    w.button("upDataVideoUrlsBtn")->click();
+    QVERIFY(AppMessageBox::lastCall().text.contains("&lt;b&gt;c&amp;d.mp4<br/>"));
+    QVERIFY(shown().contains("<b>c&d.mp4"));
+    delete a;
 }
 
 void TestImportOrdersPhotoDlg::reportBodies()

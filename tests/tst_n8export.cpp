@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace F = N8SelectionFixture;
@@ -239,6 +240,23 @@ private slots:
         QCOMPARE(owner.alerts().count("开始准备B 服务次2的检查并创建路径，请稍后..."), 1);
     }
 
+    // The report is rich text: an order number or a service count with
+    // markup in it shows as it is and adds no markup.
+    void reportShowsTextsAsText()
+    {
+        OrderInfo order = F::order(m_root, "B", "");
+        order.orderPayForKey = QStringLiteral("<b>K&1");
+        order.serviceTimes = QStringLiteral("2</font>");
+        ExportOwner owner;
+        exportOrders(owner, {order}, m_out);
+        const QString label = QStringLiteral("&lt;b&gt;K&amp;1 服务次2&lt;/font&gt;</font> ");
+        QCOMPARE(owner.reports(), QStringList{kTitle + kRed + label + "没有导入成品照片，所以产品文件夹里是N8的小图！"
+                                              + kRed + label + "没有N8选版完成路径"});
+        QTextDocument shown;
+        shown.setHtml(owner.reports().value(0));
+        QVERIFY(shown.toPlainText().contains(QStringLiteral("<b>K&1 服务次2</font> 没有N8选版完成路径")));
+    }
+
     // The summary by what was copied: a result folder that cannot be made
     // (a file of its name is in the way) and an order folder of several
     // levels, whose design-sync folder needs a parent that is not there.
@@ -369,6 +387,8 @@ private slots:
                                                     << missing + "1个文件未导出（拷贝失败：版面/003.jpg）" + partly;
         QTest::newRow("both") << "0" << QStringList{"p9.jpg"} << true
                               << missing + "2个文件未导出（读取失败：p9.jpg；拷贝失败：版面/003.jpg）" + partly;
+        QTest::newRow("markup in a name") << "" << QStringList{"a&<b>.jpg"} << false
+                                          << missing + "1个文件未导出（读取失败：a&amp;&lt;b&gt;.jpg）" + partly;
         QTest::newRow("left out on purpose") << "0" << QStringList{"notes.txt", "未入册照片/z.jpg"} << false
                                              << kGreen + QStringLiteral("A 服务次2</font>  N8导出完成");
     }

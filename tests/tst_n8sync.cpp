@@ -101,6 +101,19 @@ private slots:
         QVERIFY(noWorkerStarted(dialog));
     }
 
+    // Store names show in the status line as the back end spells them.
+    void dialogStatusShowsNamesAsText()
+    {
+        const QString name = QStringLiteral("<b>南区&amp;</b>");
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store(name, newShare())});
+        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", ""}});
+        QCoreApplication::sendPostedEvents();
+        QLabel *status = child<QLabel>(dialog, "lb_message");
+        QCOMPARE(status->text(), runEnd(name, 0));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        dialog->close();
+    }
+
     // A long list of stores wraps in the status line: the dialog keeps its
     // width and grows only as far as every line needs, instead of running
     // off the screen.

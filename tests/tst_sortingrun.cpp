@@ -204,7 +204,9 @@ private slots:
         // hostile name counts as missing.
         const QString report = finished.first().at(0).toString();
         QCOMPARE(report, QStringLiteral("订单KA:\n不存在的照片:相册:zz.jpg、相册:../a.jpg\n空产品:空产品\n\n"));
-        QCOMPARE(finished.first().at(1).toString(), todaysTree().reportFile({"KA", "KA", "KB", "KB"}));
+        // Each order is named once, though KA and KB have two records each.
+        QCOMPARE(run.messages().size(), 4);
+        QCOMPARE(finished.first().at(1).toString(), todaysTree().datedFolder() + "KA、KB分件结果.txt");
     }
 
     // A run takes its date when it starts: when midnight passes between two

@@ -688,6 +688,18 @@ private slots:
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
         const QString otherA1002 = SeparateOutputTree::destination(tree.orderFolder(QStringLiteral("A1002-服务2 王雪-赵磊 部分")), true);
         QVERIFY(!fileNames(SeparateOutputTree::shopFolder(otherA1002, QStringLiteral("成品"))).isEmpty());
+        // The report proposes a name with the order once; no folder of the
+        // order starts with a blank (a product without a factory included).
+        QCOMPARE(finished.last().at(1).toString(), tree.datedFolder() + QStringLiteral("A1002分件结果.txt"));
+        QDirIterator folders(tree.orderFolder(QStringLiteral("A1002-服务2 王雪-赵磊 部分")),
+                             QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        int folderCount = 0;
+        while (folders.hasNext()) {
+            folders.next();
+            ++folderCount;
+            QVERIFY2(!folders.fileName().startsWith(QLatin1Char(' ')), qPrintable(folders.filePath()));
+        }
+        QVERIFY(folderCount > 3);
         m_sortWindow = window;  // the next step goes on from its row of A1002
     }
 

@@ -150,6 +150,8 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
         label->setObjectName(QLatin1String(name));
         label->setProperty("info", true);
         label->setWordWrap(true);
+        // The back end's texts, shown as they are spelled.
+        label->setTextFormat(Qt::PlainText);
         return label;
     };
     m_orderNumberLbl = value("orderNumberLbl");

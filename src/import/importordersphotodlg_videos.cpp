@@ -26,12 +26,15 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
     }
     const bool trial = m_importType == ImportTrialVideo;
     const bool fine = m_importType == ImportFineVideo;
+    // The question is rich text; the folder and the clips' names in it are
+    // shown as they are.
+    const QString folder = listing.folder.toHtmlEscaped();
     if (listing.names.isEmpty()) {
         QString text;
         if (trial)
-            text = listing.folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
+            text = folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
         else if (fine)
-            text = listing.folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
+            text = folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
         if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes)
             m_run->sendVideoList(m_curOrder, m_importType, QString(), QString());
@@ -44,7 +47,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         head = QStringLiteral("是否要将<font color=\"red\">选片系统 精修视频列表</font>更新为: <br/>");
     QString listingText;
     for (const QString &name : listing.names)
-        listingText += name + QStringLiteral("<br/>");
+        listingText += name.toHtmlEscaped() + QStringLiteral("<br/>");
     const QString text = head + QStringLiteral("<font size='18' color='blue'>") + listingText + QStringLiteral("</font>");
     if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)

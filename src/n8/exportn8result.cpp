@@ -20,6 +20,8 @@ ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop)
     wide.setHorizontalPolicy(QSizePolicy::Ignored);
     ui->label->setSizePolicy(wide);
     ui->label->setWordWrap(true);
+    // It names orders and files as they are spelled.
+    ui->label->setTextFormat(Qt::PlainText);
     m_n8Thread = new N8thread(this, this);
 }
 

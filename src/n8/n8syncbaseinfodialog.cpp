@@ -28,6 +28,8 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
     ui->pb_retry->hide();
     ui->pb_cancel->hide();
     ui->progressBar->setMaximum(10);
+    // The message names stores as the back end spells them.
+    ui->lb_message->setTextFormat(Qt::PlainText);
     manager = new QNetworkAccessManager(this);
     // Connected once: every request of the dialog is answered here exactly once.
     connect(manager, &QNetworkAccessManager::finished, this, &N8SyncBaseInfoDialog::query_shopdatas);

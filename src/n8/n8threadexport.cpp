@@ -33,6 +33,8 @@ namespace {
 
 // The openings of the report's lines; each line goes on with the order
 // number, " 服务次", the service count and an ending that starts "</font>".
+// The report is rich text: the order's texts and file names in it are
+// escaped.
 const QString kRed = QStringLiteral("<br><font color=\"#ff0000\">");
 const QString kGreen = QStringLiteral("<br><font color=\"#669900\">");
 const QString kPlain = QStringLiteral("<br>");
@@ -100,7 +102,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     const QString &S = order.serviceTimes;
     const QString label = K + QStringLiteral(" 服务次") + S;
     const auto line = [&report, &label](const QString &opening, const QString &ending) {
-        report += opening + label + ending;
+        report += opening + label.toHtmlEscaped() + ending;
     };
     orderKey = K;
     serviceTimes = S;
@@ -182,7 +184,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     if (withDesignSync && !resultCopied && !designSyncCopied)
         return;
     if (!copyOk)
-        line(kRed, QStringLiteral("</font> N8导出未完成：") + missingFiles.text());
+        line(kRed, QStringLiteral("</font> N8导出未完成：") + missingFiles.text().toHtmlEscaped());
     const bool whole = copyOk && resultCopied && (!withDesignSync || designSyncCopied);
     line(kGreen, whole ? QStringLiteral("</font>  N8导出完成") : QStringLiteral("</font>  N8部分导出完成"));
 }
