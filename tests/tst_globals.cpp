@@ -54,7 +54,7 @@ private slots:
         QVERIFY(g_storeIds.isEmpty() && g_storeNames.isEmpty());
         QVERIFY(g_importStopFlag.value().isNull());
         for (const QString *v : {&g_superId, &g_eid, &g_userName, &g_shopId, &g_shopName, &g_uid, &g_picPath,
-                                 &g_orderPhotoId, &g_orderPath, &g_n8Path, &g_phone, &g_workSheetStyle})
+                                 &g_n8Path, &g_phone, &g_workSheetStyle})
             QVERIFY(v->isNull());
         // A body built before login carries the names with nothing after '='.
         QCOMPARE(FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("uid"), g_uid)

@@ -346,7 +346,8 @@ private slots:
         QFETCH(QString, shotDate);
         QFETCH(QString, serverRoot);
         QFETCH(QString, box);
-        g_shotDate = shotDate;
+        OrderInfo shot = order();
+        shot.shotDate = shotDate;
         const QString root = m_case + serverRoot + (serverRoot.endsWith("plain") ? "" : "/");
         const QString bakRoot = m_case + "backup/";
         (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
@@ -354,7 +355,7 @@ private slots:
                                BackendServer::Reply::json({{"code", "1"}, {"picpath", root}, {"bakpicpath", bakRoot},
                                                            {"homepicpath", m_case + "home/"}}));
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 5)));
-        ImportPhotoToServer *w = openWindow();
+        ImportPhotoToServer *w = openWindow(shot);
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, "importPic1"));
         pickFiles(w, {m_case + "camera/a.jpg"});
@@ -440,7 +441,7 @@ private slots:
     }
 
     // The photo date: a cleared date sends nothing; a picked one is sent,
-    // sets the prefix at once and the current order's date once accepted.
+    // sets the prefix at once and the window's order date once accepted.
     void photoDate()
     {
         (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
@@ -455,9 +456,8 @@ private slots:
         QCOMPARE((*m_backend)->requests("updatephotodate").size(), 1);
         QCOMPARE(m_backend->lastRequest("updatephotodate").body,
                  "token=" + g_token.toUtf8() + "&orderid=880001&shopid=S1&photodate=2024-03-09&superid=SU");
-        QTRY_COMPARE(g_shotDate, QStringLiteral("2024-03-09"));
+        QTRY_COMPARE(w->order().shotDate, QStringLiteral("2024-03-09"));
         QCOMPARE(refreshed.size(), 1);
-        QCOMPARE(w->order().shotDate, QStringLiteral("2024-03-09"));
     }
 
     // The photo date's calendar opens over the middle of the screen, not in

@@ -185,7 +185,7 @@ class TstLateReplies : public QObject
                 "get_order_path",
                 BackendServer::Reply::json(json(R"({"code":"1","data":{"orderpath":"/o/K1/","orderbakpicpath":"/b/K1/"}})")),
                 [] {
-                    auto *window = new ImportPhotoToServer;
+                    auto *window = new ImportPhotoToServer(nullptr, ShopContext::current(), OrderInfo());
                     window->show();
                     return window;
                 }};

@@ -3,11 +3,13 @@
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "globals.h"
+#include "importphototoserver.h"
 #include "messageboxdialog.h"
 #include "searchorder.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
+#include "rowmenu.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -222,6 +225,46 @@ private slots:
         QCOMPARE(backend->requests("getorderpic").size(), 0);
     }
 
+    // "单个订单导入" on a row the window's run has sorted opens the
+    // single-order import on that row's order, which the window hands it:
+    // also while the run works on another order.
+    void singleImportOfSortedRow()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply("get_order_path", BackendServer::Reply::json(
+                {{"code", "1"}, {"data", QJsonObject{{"orderpath", ""}, {"orderbakpicpath", ""}}}}));
+        SearchOrder w;
+        w.orderList() = twoOrders();
+        w.orderList()[1].checked = false;
+        w.refreshTableView();
+        child<QLineEdit>(&w, "pathLineEdit")->setText(m_out);
+        auto *table = child<QTableView>(&w, "tableView");
+        QVERIFY(!triggerRowAction(table, 0, QStringLiteral("单个订单导入")));   // not sorted yet
+        child<QPushButton>(&w, "pushButton_separate")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.run()->isSeparating(), 30000);
+
+        // The run goes on with PE, whose goods take a while.
+        backend->setReply("ordergoods20230521", BackendServer::Reply::json(m_goods.value("PE")).withDelay(1500));
+        w.orderList()[0].checked = false;
+        w.orderList()[1].checked = true;
+        child<QPushButton>(&w, "pushButton_separate")->click();
+        QVERIFY(w.run()->isSeparating());
+        QVERIFY(triggerRowAction(table, 0, QStringLiteral("单个订单导入")));
+        QPointer<ImportPhotoToServer> single;
+        QTRY_VERIFY((single = visibleTopLevel<ImportPhotoToServer>()));
+        QCOMPARE(single->order().orderPhotoId, QStringLiteral("PB"));
+        QCOMPARE(child<QLineEdit>(single, "label_id")->text(), QStringLiteral("KB"));
+        QCOMPARE(child<QLineEdit>(single, "label_name")->text(), QStringLiteral("张三"));
+        QVERIFY(backend.waitForRequests("get_order_path"));
+        QCOMPARE(backend.lastRequest("get_order_path").form.value("order_photo_id"), QStringLiteral("PB"));
+        QVERIFY(w.run()->isSeparating());
+        single->close();
+        QTRY_VERIFY(single.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.run()->isSeparating(), 30000);
+        QVERIFY(QFile::exists(destination("KE") + "精修/e.jpg"));
+    }
+
     // Each refusal of the design and the after-sample window's start button
     // is one box, as it always was.
     void windowRefusals_data()
@@ -245,19 +288,15 @@ private slots:
         QFETCH(Refusal, refusal);
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
-        // Another window's run, going while the button is pressed.
-        QList<OrderInfo> otherOrders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun other(otherOrders, SortingVariant::design());
-        other.setSaveFolderText(m_out);
-        if (refusal == Refusal::Running)
-            QCOMPARE(other.start(), Refusal::None);
-
         std::unique_ptr<SortingWindow> w(tool == 0 ? static_cast<SortingWindow *>(new SearchOrder)
                                                    : new SplitAfterSample);
         w->orderList() << SortingFixture::order("PE", "KE", m_orders + "/B/");
         w->orderList()[0].checked = refusal != Refusal::NothingTicked;
         w->orderList()[0].separated = refusal == Refusal::AllSorted;
         child<QLineEdit>(w.get(), "pathLineEdit")->setText(refusal == Refusal::NoSaveFolder ? m_out + "/none" : m_out);
+        // The window's own run, going while the button is pressed again.
+        if (refusal == Refusal::Running)
+            QCOMPARE(w->run()->start(), Refusal::None);
         child<QPushButton>(w.get(), "pushButton_separate")->click();
         QCOMPARE(AppMessageBox::calls().size(), 1);
         const AppMessageBox::Call box = AppMessageBox::lastCall();
@@ -267,8 +306,8 @@ private slots:
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
         QCOMPARE(box.defaultButton, QMessageBox::Yes);
         QVERIFY(!box.hasParent);
-        QVERIFY(!w->run()->isSeparating());
-        QTRY_VERIFY_WITH_TIMEOUT(!other.isSeparating(), 10000);
+        QCOMPARE(w->run()->isSeparating(), refusal == Refusal::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->run()->isSeparating(), 10000);
         QCOMPARE(backend->requests("ordergoods20230521").size(), refusal == Refusal::Running ? 1 : 0);
     }
 

@@ -366,9 +366,10 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
-    // One sorting run in the whole program: while the design window runs,
-    // the after-sample window answers "正在分件，请稍后".
-    void oneRunInTheProgram()
+    // Sorting windows run at the same time: while the design window runs,
+    // the after-sample window starts its own run; only a window's own second
+    // press answers "正在分件，请稍后".
+    void windowsRunAtOnce()
     {
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(500));
@@ -381,10 +382,14 @@ private slots:
         child<QPushButton>(&design, "pushButton_separate")->click();
         QVERIFY(design.run()->isSeparating());
         child<QPushButton>(&afterSample, "pushButton_separate")->click();
+        QVERIFY(afterSample.run()->isSeparating());
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        child<QPushButton>(&design, "pushButton_separate")->click();
+        QCOMPARE(AppMessageBox::calls().size(), 1);
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("通知"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
-        QVERIFY(!afterSample.run()->isSeparating());
-        QTRY_VERIFY_WITH_TIMEOUT(!design.run()->isSeparating(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!design.run()->isSeparating() && !afterSample.run()->isSeparating(), 10000);
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 2);
     }
 
     // The deletion mode: after the phone check the ticked order's folder is

@@ -28,22 +28,6 @@ QString g_separateModeName;
 QString g_marksFolderName;
 QString g_fineFolderName;
 
-QString g_orderPhotoId;
-QString g_serviceTimes;
-QString g_customerNames;
-QString g_customerPhone;
-QString g_orderPayForKey;
-QString g_orderPath;
-QString g_shotDate;
-QString g_photoDate2;
-QString g_pickupTime;
-QString g_pickupType;
-QString g_isUrgentTime;
-QString g_role1;
-QString g_role2;
-QString g_role10;
-QString g_separateDestDir;
-
 ImportStopFlag g_importStopFlag;
 QString g_n8Path;
 

@@ -2,9 +2,9 @@
 #define GLOBALS_H
 
 // Process-wide values: the back end's action addresses, the signed-in user,
-// the chosen shop's configuration, the order a tool is working on and a few
-// mode flags. They are written on the GUI thread; workers take copies of what
-// they read when they are built.
+// the chosen shop's configuration and a few mode flags. They are written on
+// the GUI thread; workers take copies of what they read when they are built.
+// The order a tool works on is never one of them: it is handed to the tool.
 
 #include <QMutex>
 #include <QString>
@@ -106,23 +106,6 @@ extern QString g_sjfjxz;
 extern QString g_separateModeName;
 extern QString g_marksFolderName;
 extern QString g_fineFolderName;
-
-// --- Current order of a sorting run -----------------------------------------
-extern QString g_orderPhotoId;
-extern QString g_serviceTimes;
-extern QString g_customerNames;
-extern QString g_customerPhone;
-extern QString g_orderPayForKey;
-extern QString g_orderPath;
-extern QString g_shotDate;
-extern QString g_photoDate2;
-extern QString g_pickupTime;
-extern QString g_pickupType;
-extern QString g_isUrgentTime;
-extern QString g_role1;
-extern QString g_role2;
-extern QString g_role10;
-extern QString g_separateDestDir;
 
 // --- Batch import -----------------------------------------------------------
 

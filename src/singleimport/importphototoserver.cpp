@@ -31,8 +31,8 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop)
-    : QMainWindow(parent), m_shop(shop), ui(new Ui::ImportPhotoToServer)
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const OrderInfo &order)
+    : QMainWindow(parent), m_shop(shop), ui(new Ui::ImportPhotoToServer), m_order(order)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -42,14 +42,12 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     g_importWindowShow = true;
     m_pool.setMaxThreadCount(Platform::usableCores());
 
-    // The order as the sorting run that set the current-order values left them.
-    m_order = {g_orderPhotoId, g_orderPayForKey, g_serviceTimes, g_customerNames, g_shotDate, g_role1, g_role2};
     ui->lineEdit_dresser->setText(m_order.role2);
     ui->lineEdit_cameraman->setText(m_order.role1);
     ui->pushButton_photodate->setText(m_order.shotDate);
     ui->lineEdit_otherdate->setText(m_order.serviceTimes);
     ui->label_id->setText(m_order.orderPayForKey);
-    ui->label_name->setText(m_order.customerNames);
+    ui->label_name->setText(m_order.customerName);
     ui->refreshPushButton->hide();
 
     // "Loading" over the middle of the screen while the order folder is looked up.

@@ -294,7 +294,6 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
     }
     emit refreshSearchTable();
     m_order.shotDate = ui->pushButton_photodate->text();
-    g_shotDate = m_order.shotDate;
 }
 
 // --- Deletion -------------------------------------------------------------------------------

@@ -20,15 +20,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-namespace {
-
-// The run that owns the process-wide current-order values. Other code reads
-// them (and a second run would write them over), so there is one run at a
-// time in the whole program.
-const SortingRun *s_activeRun = nullptr;
-
-} // namespace
-
 SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent)
     : QObject(parent), m_orderList(orders), m_variant(variant), m_manager(new QNetworkAccessManager(this))
 {
@@ -49,9 +40,6 @@ void SortingRun::shutdown()
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
-    // A closed window's run goes no further: other windows may run now.
-    if (s_activeRun == this)
-        s_activeRun = nullptr;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -59,10 +47,6 @@ void SortingRun::shutdown()
 void SortingRun::setSeparating(bool on)
 {
     m_isSeparating = on;
-    if (on)
-        s_activeRun = this;
-    else if (s_activeRun == this)
-        s_activeRun = nullptr;
 }
 
 bool SortingRun::hasCheckedOrder() const
@@ -106,7 +90,7 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 
 SortingRun::Refusal SortingRun::start()
 {
-    if (m_isSeparating || s_activeRun)
+    if (m_isSeparating)
         return Refusal::Running;
     if (!hasCheckedOrder())
         return Refusal::NothingTicked;
@@ -139,8 +123,7 @@ bool SortingRun::startNextOrder()
         o.separated = true;
         m_currentRow = row;
         m_order = SortingOrder::take(o, m_shop);
-        m_order.publishRow();
-        m_takenUp.insert(o.orderPhotoId, o);
+        m_takenUp.insert(o.orderPhotoId);
         // The work-sheet thumbnails are read from the order folder from now
         // on, while the run asks for the goods and copies; the previous
         // order's reads are long done.
@@ -150,21 +133,6 @@ bool SortingRun::startNextOrder()
         return false;
     }
     m_currentRow = -1;
-    return true;
-}
-
-bool SortingRun::mayPublishAgain(const QString &orderPhotoId) const
-{
-    return m_takenUp.contains(orderPhotoId) && (!m_isSeparating || m_order.row.orderPhotoId == orderPhotoId);
-}
-
-bool SortingRun::publishAgain(const QString &orderPhotoId)
-{
-    if (!mayPublishAgain(orderPhotoId))
-        return false;
-    // The order in work has its values set already.
-    if (!m_isSeparating)
-        SortingOrder::take(m_takenUp.value(orderPhotoId), m_shop).publishRow();
     return true;
 }
 
@@ -265,7 +233,6 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
     const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
     m_productPhotoList = goods.plan;
     m_order.goods = goods.goods;
-    m_order.publishGoods();
 
     m_view.queryLabelVisible = false;
     m_view.groupVisible = false;
@@ -311,7 +278,6 @@ bool SortingRun::makeOutputFolders()
     m_order.destination = SeparateOutputTree::destination(
             m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
     ok = ok && FileOperation::makeDir(m_order.destination);
-    m_order.publishDestination();
     ok = ok && FileOperation::makeDir(m_order.finishedFolder());
     if (m_variant.sideFolders) {
         if (m_order.shop.separateModeName.isEmpty())

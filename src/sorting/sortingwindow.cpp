@@ -69,7 +69,7 @@ void SortingWindow::wire(const Widgets &widgets)
     if (m_run->variant().offersSingleImport) {
         m_table->addRowAction(
             QStringLiteral("单个订单导入"),
-            [this](const OrderInfo &o) { return m_run->mayPublishAgain(o.orderPhotoId); },
+            [this](const OrderInfo &o) { return m_run->hasTakenUp(o.orderPhotoId); },
             [this](const OrderInfo &o) { openSingleImport(o); });
     }
 
@@ -340,13 +340,13 @@ void SortingWindow::showRunReport(const QString &report, const QString &fileName
     box->show();
 }
 
-// The single-order import for an order a run of this window has taken up,
-// with the current-order values set for it again.
+// The single-order import for an order a run of this window has taken up:
+// it works on that row of the result list, for the window's shop.
 void SortingWindow::openSingleImport(const OrderInfo &order)
 {
-    if (!m_run->publishAgain(order.orderPhotoId))
+    if (!m_run->hasTakenUp(order.orderPhotoId))
         return;
-    ToolOpener::openSingleOrderImport(this, m_shop);
+    ToolOpener::openSingleOrderImport(this, m_shop, order);
 }
 
 QString SortingWindow::getHTMLString()

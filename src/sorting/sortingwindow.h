@@ -71,7 +71,7 @@ public slots:
     void fenjian_shejiPhotoSlot_3_2() { m_run->fenjian_shejiPhotoSlot_3_2(); }
     void fenjian_markPhoto_3_1() { m_run->fenjian_markPhoto_3_1(); }
     void fenjian_productPhotoSlot_4(QString fullPicName) { m_run->fenjian_productPhotoSlot_4(fullPicName); }
-    void fenjian_analysisPhotoInfo() { m_run->fenjian_analysisPhotoInfo(); }
+    void fenjian_analysisPhotoInfo(QList<Image> fineImages) { m_run->fenjian_analysisPhotoInfo(fineImages); }
     void onFinishSaveThumb() { m_run->onFinishSaveThumb(); }
     void onFinishSeparateImage() { m_run->onFinishSeparateImage(); }
 

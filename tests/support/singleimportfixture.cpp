@@ -67,9 +67,22 @@ bool makeOrder(const QString &server, const QString &backup, int photos)
            && OrderFolderTree::createServer(server, ".", OrderFolderTree::singleOrderSubFolders());
 }
 
-ImportPhotoToServer *openWindow()
+OrderInfo order()
 {
-    auto *window = new ImportPhotoToServer;
+    OrderInfo o;
+    o.orderPhotoId = QStringLiteral("880001");
+    o.orderPayForKey = QStringLiteral("K1023");
+    o.serviceTimes = QStringLiteral("2");
+    o.shotDate = QStringLiteral("2023-05-07");
+    o.customerName = QStringLiteral("王五");
+    o.role1 = QStringLiteral("张明");
+    o.role2 = QStringLiteral("刘丽");
+    return o;
+}
+
+ImportPhotoToServer *openWindow(const OrderInfo &o)
+{
+    auto *window = new ImportPhotoToServer(nullptr, ShopContext::current(), o);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
@@ -107,13 +120,6 @@ void SingleImportTest::initTestCase()
 void SingleImportTest::init()
 {
     AppMessageBox::clearCalls();
-    g_orderPhotoId = QStringLiteral("880001");
-    g_orderPayForKey = QStringLiteral("K1023");
-    g_serviceTimes = QStringLiteral("2");
-    g_shotDate = QStringLiteral("2023-05-07");
-    g_customerNames = QStringLiteral("王五");
-    g_role1 = QStringLiteral("张明");
-    g_role2 = QStringLiteral("刘丽");
     m_backend = new BackendFixture;
     for (const char *action : {"updatepicpath", "updatepicpath2", "updatephotodate"})
         (*m_backend)->setReply(action, SingleImportFixture::accepted());

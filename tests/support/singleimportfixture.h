@@ -2,6 +2,7 @@
 #define SINGLEIMPORTFIXTURE_H
 
 #include "backendserver.h"
+#include "orderinfo.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,8 +34,11 @@ QPushButton *button(QWidget *w, const char *name);
 // thumbnails), the same count on the backup; false when it cannot be made.
 bool makeOrder(const QString &server, const QString &backup, int photos);
 
-// A new window, deleted on close, shown.
-ImportPhotoToServer *openWindow();
+// The order the windows of the tests work on: K1023 (id 880001), service
+// count 2, shot 2023-05-07, customer 王五, photographer 张明, make-up 刘丽.
+OrderInfo order();
+// A new window on `o` for the process-wide shop, deleted on close, shown.
+ImportPhotoToServer *openWindow(const OrderInfo &o = order());
 // Waits until the lookup the window started has ended.
 bool lookupDone(ImportPhotoToServer *w);
 // Chooses a kind and waits for its lookup.
@@ -45,10 +49,9 @@ void pickFiles(ImportPhotoToServer *w, const QStringList &files);
 } // namespace SingleImportFixture
 
 // The test object of a single-order import test program: each test case
-// starts with no box recorded, the current order set (K1023, service count
-// 2, shot 2023-05-07), a folder of its own and a new stand-in back end that
-// accepts the reports and the photo date; it ends with boxes answered as
-// before, every import window closed and the back end gone.
+// starts with no box recorded, a folder of its own and a new stand-in back
+// end that accepts the reports and the photo date; it ends with boxes
+// answered as before, every import window closed and the back end gone.
 class SingleImportTest : public QObject
 {
     Q_OBJECT
