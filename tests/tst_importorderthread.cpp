@@ -466,7 +466,8 @@ private slots:
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.diskFull.count(), 1);
-        QCOMPARE(spies.diskFull.at(0).at(0).toString(), a);
+        // Either worker may be the one that finds the disk full first.
+        QVERIFY(QStringList({a, b}).contains(spies.diskFull.at(0).at(0).toString()));
         QCOMPARE(spies.progress.count(), 0);
         QCOMPARE(spies.finished.count(), 0);
         QVERIFY(g_importStopFlag.isStop());
