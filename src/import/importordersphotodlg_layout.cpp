@@ -334,7 +334,7 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
         {m_orderNumberLbl, order->getOrderPayForKey()}, {m_photoTypeLbl, order->getPhotoType()},
         {m_serviceTimesLbl, order->getServiceTimes()},  {m_womanNameLbl, order->getWName()},
         {m_manNameLbl, order->getMName()},              {m_babyNameLbl, order->getBName()},
-        {m_comboNameLbl, order->getComboName()},        {m_bookShopLbl, order->getOrderPayForKey2()},
+        {m_comboNameLbl, order->getComboName()},        {m_bookShopLbl, order->getStoresName()},
         {m_bookTimeLbl, order->getBookTime()},          {m_photographerLbl, order->getRole1()},
         {m_makeupLbl, order->getRole2()},               {m_childHandlerLbl, order->getYinDouEr()}};
     for (const auto &value : values)
