@@ -727,6 +727,15 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     const QStringList photosB = makePhotos("b", 2);
     a->setFileList0(photosA);
     b->setFileList0(photosB);
+    // At every step the bar's percentage and the count beside it agree.
+    QStringList disagreements;
+    connect(w.dlg->run(), &ImportRun::progress, w.dlg, [&](int row, int done, int total) {
+        if (total <= 0)
+            return;
+        const QString shown = w.bar(row)->text() + QLatin1Char(' ') + w.progressText(row);
+        if (shown != QStringLiteral("%1% %2/%3").arg(done * 100 / total).arg(done).arg(total))
+            disagreements << shown;
+    });
 
     w.button("importAllOrdersBtn")->click();
     QVERIFY(w.dlg->isRunning());
@@ -763,7 +772,9 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
     QCOMPARE(w.status(1), QStringLiteral("已导入(1)"));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
+    QCOMPARE(w.bar(0)->text(), QStringLiteral("100%"));
     QCOMPARE(w.bar(1)->value(), 1);
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1String(", "))));
     QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
@@ -1561,6 +1572,12 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
     QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), longName);
     QTest::qWait(50);  // the layout settles
+    // The order panel's values have room for four characters each, the
+    // squeezed middle column too (a store's name went one character a line).
+    for (const char *name : {"photoTypeLbl", "manNameLbl", "bookShopLbl", "makeupLbl", "orderNumberLbl", "bookTimeLbl"}) {
+        auto *value = w.find<QLabel>(name);
+        QVERIFY2(value->width() >= value->fontMetrics().horizontalAdvance(QStringLiteral("一店东区")), name);
+    }
 
     QCOMPARE(w.dlg->size(), QSize(1346, 718));
     QVERIFY2(w.dlg->minimumSizeHint().width() < 1346, qPrintable(QString::number(w.dlg->minimumSizeHint().width())));

@@ -327,6 +327,8 @@ private slots:
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(finished.wait(30000));
         QTRY_VERIFY(visibleTopLevel<MessageBoxDialog>());
+        // The report is a window of its own over the sorting window.
+        QCOMPARE(visibleTopLevel<MessageBoxDialog>()->parentWidget(), static_cast<QWidget *>(w.data()));
 
         QFETCH(int, questions);
         QCOMPARE(FileDialogs::calls().size(), questions);

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -188,6 +189,15 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
             grid->addWidget(cells[r][c].value, r, 2 * c + 1);
         }
     }
+    // Each value column keeps room for four characters of its bold 14-pixel
+    // text (the style sheet's "info"): squeezed by its neighbours, the middle
+    // one broke a store name into a line per character.
+    QFont valueFont = owner->font();
+    valueFont.setPixelSize(14);
+    valueFont.setBold(true);
+    const int fourCharacters = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("一店东区"));
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnMinimumWidth(2 * c + 1, fourCharacters);
 
     m_orderPathLbl = value("orderPathLbl");
     m_bakPathLbl = value("bakPathLbl");

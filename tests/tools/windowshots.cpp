@@ -284,7 +284,8 @@ int main(int argc, char *argv[])
         window->screen()->grabWindow(0).save(file);
         const QStringList cut = TableCheck::cutHeaders(window);
         const int cutCells = TableCheck::cutCells(window).size();
-        out() << shot.name << ": " << window->width() << " x " << window->height() << ", "
+        // The title too: without a window manager the picture has no title bar.
+        out() << shot.name << ": \"" << window->windowTitle() << "\", " << window->width() << " x " << window->height() << ", "
               << (cut.isEmpty() ? QStringLiteral("every header readable") : QStringLiteral("headers cut short:"))
               << " (" << file << ")\n";
         for (const QString &line : cut)
