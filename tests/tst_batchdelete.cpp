@@ -694,6 +694,9 @@ private slots:
         QTRY_VERIFY(deleter.isNull());
         for (const QString &f : folders)
             QVERIFY(!QFileInfo::exists(f));
+        // With its window gone the end goes to the log: a box without a
+        // window could end up behind the other windows, out of reach.
+        QVERIFY(boxTexts().isEmpty());
     }
 
     void runsOfTwoWindowsNeverShareAFolder()

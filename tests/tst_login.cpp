@@ -189,6 +189,9 @@ private slots:
             QCOMPARE(AppMessageBox::calls().size(), 1);
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QCOMPARE(AppMessageBox::lastCall().text, box);
+            // An acknowledgement over the login window: 确定, not 是(Y).
+            QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(AppMessageBox::lastCall().parent.data(), &login);
         }
         QCOMPARE(child<QLineEdit>(&login, "password")->text().isEmpty(), passwordCleared);
     }
