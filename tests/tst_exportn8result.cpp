@@ -96,7 +96,7 @@ private slots:
     {
         ExportN8Result w;
         QCOMPARE(w.objectName(), QStringLiteral("ExportN8Result"));
-        QCOMPARE(w.windowTitle(), QStringLiteral("检索订单"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("N8分件"));  // the tool's name, as on the launcher
         QCOMPARE(w.size(), QSize(785, 545));
         QCOMPARE(w.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         auto *grid = w.findChild<QGridLayout *>("gridLayout_3");
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(report.text, QStringLiteral("所选订单N8选版导出结果<br><font color=\"#669900\">A 服务次2</font>  N8导出完成"
                                              "<br><font color=\"#ff0000\">B 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"
                                              "<br><font color=\"#ff0000\">B 服务次2</font> 没有N8选版完成路径"));
-        QVERIFY(!report.hasParent);
+        QCOMPARE(report.parent.data(), &w);
         QVERIFY(!w.isSeparating());
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden() && label->isHidden());
         QCOMPARE(bannerWithReport, QStringLiteral("N8结果导出结束，请查看导出结果"));

@@ -236,6 +236,9 @@ private slots:
         button(w, "importButton")->click();
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         QCOMPARE(boxTexts(), QStringList{"导片成功!/" + box});
+        // An acknowledgement over the window: 确定, not 是(Y).
+        QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(AppMessageBox::lastCall().parent.data(), static_cast<QWidget *>(w));
         const QByteArray prefix = "token=" + g_token.toUtf8();
         QCOMPARE(m_backend->lastRequest("updatepicpath2").body,
                  prefix + "&orderid=880001&shopid=S1&orderpicpath=" + server.toUtf8() + "&orderbakpicpath="

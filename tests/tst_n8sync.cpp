@@ -376,8 +376,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << "网络请求错误！" << QStringLiteral("网络请求错误\n");
-        QTest::newRow("HTTP 500") << "500" << "网络请求错误！" << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("no HTTP answer") << "closed" << "网络请求错误！"
+                                        << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 500") << "500" << "网络请求错误！" << QStringLiteral("网络请求错误\n500 服务器内部错误");
         QTest::newRow("not JSON") << "html" << "数据格式错误100！" << QString();
         QTest::newRow("not an object") << "array" << "数据格式错误101！" << QString();
         QTest::newRow("failing code") << "code 0" << "无权访问该分店" << QStringLiteral("无权访问该分店");
@@ -395,7 +396,7 @@ private slots:
         child<QPushButton>(dialog, "pb_syncpeo")->click();
         QTRY_COMPARE(label(dialog), status);
         QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
-        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box, dialog);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));

@@ -283,6 +283,8 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("下载完毕！\n\n"));
         QVERIFY(AppMessageBox::lastCall().hasParent);
+        // An acknowledgement: 确定, not 是(Y).
+        QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
 
         // A window that goes before its download has reported: the download

@@ -90,6 +90,7 @@ private slots:
     {
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_dir.path()}, false);
         SearchOrder dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("设计分件"));  // the tool's name, as on the launcher
         QCOMPARE(child<QLineEdit>(&dlg, "pathLineEdit")->text(), m_dir.path());
         auto *types = child<QComboBox>(&dlg, "comboBox");
         QCOMPARE(types->count(), 10);

@@ -450,7 +450,7 @@ private slots:
 
         backend->setReply("order_list", BackendServer::Reply::httpStatus(502));
         search->click();
-        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("网络请求错误\n502"));
+        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("网络请求错误\n502 服务器出错"));
         QTRY_VERIFY(search->isEnabled());
     }
 

@@ -523,7 +523,7 @@ private slots:
         for (int tool : {0, 1, 2}) {
             const QString name = QStringList{"design ", "after-sample ", "N8 export "}.at(tool);
             QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
-                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502";
+                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502 服务器出错";
             QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
             QTest::newRow(qPrintable(name + "picture info, code")) << tool << "getorderpic" << code0 << "查询裁剪信息错误：0";
             QTest::newRow(qPrintable(name + "picture info, not json")) << tool << "getorderpic" << notJson << "";

@@ -1,10 +1,12 @@
 #include "appmessagebox.h"
 #include "childwidget.h"
+#include "exportn8result.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "globals.h"
 #include "importphototoserver.h"
 #include "messageboxdialog.h"
+#include "multiselectcombobox.h"
 #include "searchorder.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -103,6 +107,7 @@ class TstSortingWindow : public QObject
 private slots:
     void initTestCase()
     {
+        Q_INIT_RESOURCE(login);  // the store chips' delete marks, as in the program
         TestEnv::init();
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.filePath("orders");
@@ -159,7 +164,7 @@ private slots:
                                        << "查询产品信息错误：0";
         QTest::newRow("goods, network error")
                 << true << QStringList() << "ordergoods20230521" << BackendServer::Reply::httpStatus(502) << false
-                << QStringList{"warning 网络请求错误\n502", "finished 0/1"} << "网络请求错误 502";
+                << QStringList{"warning 网络请求错误\n502 服务器出错", "finished 0/1"} << "网络请求错误 502 服务器出错";
         QTest::newRow("picture info refused") << true << QStringList() << "getorderpic" << code0 << false
                                               << QStringList{"warning 查询裁剪信息错误：0", "finished 0/1"}
                                               << "查询裁剪信息错误：0";
@@ -303,17 +308,17 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Information);
         QTEST(box.title, "title");
         QTEST(box.text, "text");
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
-        QCOMPARE(box.defaultButton, QMessageBox::Yes);
-        QVERIFY(!box.hasParent);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.defaultButton, QMessageBox::Ok);
+        QCOMPARE(box.parent.data(), w.get());
         QCOMPARE(w->run()->isSeparating(), refusal == Refusal::Running);
         QTRY_VERIFY_WITH_TIMEOUT(!w->run()->isSeparating(), 10000);
         QCOMPARE(backend->requests("ordergoods20230521").size(), refusal == Refusal::Running ? 1 : 0);
     }
 
     // The window asks the run's folder question with the folder dialog and
-    // shows its warnings: a failed request's box before the report, the
-    // work-sheet file's box with the window as parent, and the run goes on.
+    // shows its warnings over itself: a failed request's box before the
+    // report, the work-sheet file's box, and the run goes on.
     void windowWordsTheRun_data()
     {
         QTest::addColumn<bool>("folderInField");
@@ -325,12 +330,12 @@ private slots:
         QTest::addColumn<bool>("parented");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("defaultButton");
-        const int yes = QMessageBox::Yes;
+        const int ok = QMessageBox::Ok;
         QTest::newRow("folder asked") << false << "" << false << 2 << "" << "" << false << 0 << 0;
         QTest::newRow("goods refused") << true << "ordergoods20230521" << false << 0 << "警告" << "查询产品信息错误：0"
-                                       << false << yes << yes;
+                                       << true << ok << ok;
         QTest::newRow("details refused") << true << "orderdetail" << false << 0 << "警告" << "查询订单信息错误：0"
-                                         << false << yes << yes;
+                                         << true << ok << ok;
         QTest::newRow("work sheet not writable") << true << "" << true << 0 << "提示" << "failed to create HTML file"
                                                  << true << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
     }
@@ -361,6 +366,8 @@ private slots:
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(finished.wait(30000));
         QTRY_VERIFY(visibleTopLevel<MessageBoxDialog>());
+        // The report is a window of its own over the sorting window.
+        QCOMPARE(visibleTopLevel<MessageBoxDialog>()->parentWidget(), static_cast<QWidget *>(w.data()));
 
         QFETCH(int, questions);
         QCOMPARE(FileDialogs::calls().size(), questions);
@@ -377,6 +384,7 @@ private slots:
             QCOMPARE(box.title, title);
             QTEST(box.text, "text");
             QTEST(box.hasParent, "parented");
+            QCOMPARE(box.parent.data(), static_cast<QWidget *>(w.data()));
             QTEST(int(box.buttons), "buttons");
             QTEST(int(box.defaultButton), "defaultButton");
         }
@@ -389,6 +397,48 @@ private slots:
         QCOMPARE(finished.first().at(2).toInt(), action.isEmpty() ? 2 : 0);
         w->close();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // A shop of three stores on a 1366 x 768 laptop: every sorting window
+    // shows all three store chips in its store row, none behind scroll arrows
+    // (the row is as wide as its chips need).
+    void storeChipsAllShowOnALaptop_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("design") << 0;
+        QTest::newRow("after-sample") << 1;
+        QTest::newRow("N8 export") << 2;
+    }
+    void storeChipsAllShowOnALaptop()
+    {
+        QFETCH(int, tool);
+        ShopContext shop = ShopContext::current();
+        shop.storeIds = QStringList{"21", "22", "23"};
+        shop.storeNames = QStringList{"二店门市", "二店南区门市", "二店北区门市"};
+        std::unique_ptr<SortingWindow> w;
+        if (tool == 0)
+            w.reset(new SearchOrder(nullptr, shop));
+        else if (tool == 1)
+            w.reset(new SplitAfterSample(nullptr, shop));
+        else
+            w.reset(new ExportN8Result(nullptr, shop));
+        w->resize(1366, 768 - 40 - 30);  // the screen less a task bar and the title bar
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *stores = child<MultiSelectComboBox>(w.get(), "cb_shops");
+        QCOMPARE(stores->getSelectedTexts(), shop.storeNames);
+        QListView *chips = stores->findChild<QListView *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(chips && chips->isVisible());
+        QCOMPARE(chips->model()->rowCount(), 3);
+        QTRY_VERIFY(chips->visualRect(chips->model()->index(2, 0)).isValid());
+        for (int row = 0; row < 3; ++row) {
+            const QRect chip = chips->visualRect(chips->model()->index(row, 0));
+            QVERIFY2(chips->viewport()->rect().contains(chip),
+                     qPrintable(QStringLiteral("chip %1 at %2,%3 %4x%5 outside %6x%7")
+                                    .arg(row).arg(chip.x()).arg(chip.y()).arg(chip.width()).arg(chip.height())
+                                    .arg(chips->viewport()->width()).arg(chips->viewport()->height())));
+        }
+        QVERIFY(!chips->verticalScrollBar()->isVisible());
     }
 };
 

@@ -127,7 +127,7 @@ private slots:
     {
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_dir.path()}, false);
         SplitAfterSample w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("检索订单"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("样后分件"));  // the tool's name, as on the launcher
         QCOMPARE(w.size(), QSize(785, 523));
         QCOMPARE(child<QLineEdit>(&w, "pathLineEdit")->text(), m_dir.path());
         auto *types = child<QComboBox>(&w, "comboBox");
@@ -276,7 +276,7 @@ private slots:
     {
         QTest::addColumn<BackendServer::Reply>("reply");
         QTest::addColumn<QString>("box");
-        QTest::newRow("network error") << BackendServer::Reply::httpStatus(500) << "网络请求错误\n500";
+        QTest::newRow("network error") << BackendServer::Reply::httpStatus(500) << "网络请求错误\n500 服务器内部错误";
         QTest::newRow("code") << BackendServer::Reply::json({{"code", "7"}}) << "检索错误：7";
         QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}}) << "检索错误：";
     }

@@ -10,6 +10,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "cr2downloadwindow.h"
 #include "exportn8result.h"
 #include "fajiandialog.h"
 #include "filedialogs.h"
@@ -765,6 +766,8 @@ private slots:
         FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{local}; });
         single->rawDownloadAction->trigger();
         FileDialogs::setResponder(nullptr);
+        // Its progress window stays above the window that started it.
+        QVERIFY(single->findChild<CR2DownLoadWindow *>(QString(), Qt::FindDirectChildrenOnly));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("下载完毕！\n\n")), qPrintable(boxTexts()), kStepTimeout);
         QCOMPARE(fileNames(local), (QStringList{prefix + "A1002-007.CR2", prefix + "A1002-008.CR2", "IMG_1005.CR2"}));
         QVERIFY(!QFileInfo::exists(orderPath + QStringLiteral("照片/新建文件夹")));

@@ -51,7 +51,7 @@ SelectTool::~SelectTool()
 {
     // A store check still running must end before its thread object goes
     // with the launcher; it stops before the next store and sends nothing.
-    for (N8thread *check : findChildren<N8thread *>()) {
+    for (N8thread *check : findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly)) {
         check->stop();
         check->quit();
         check->wait();
@@ -82,7 +82,7 @@ bool SelectTool::requireChosenShop()
     const int index = ui->comboBox->currentIndex();
     if (index >= 0 && index < shopIds.size())
         return true;
-    AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("没有可选择的分店，请联系管理员"));
+    AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("没有可选择的分店，请联系管理员"));
     return false;
 }
 
@@ -104,7 +104,7 @@ bool SelectTool::readAcceptedReply(QNetworkReply *reply, const char *dataLabel, 
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (r.showNetworkError(this))
         return false;
     qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
@@ -114,7 +114,7 @@ bool SelectTool::readAcceptedReply(QNetworkReply *reply, const char *dataLabel, 
     data.remove(QStringLiteral("message"));
     qDebug() << dataLabel << data;
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         return false;
     }
     *out = r;
@@ -134,7 +134,7 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
         return;
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
         return;
     }
     const ShopContext shop = ShopConfiguration::store(r.object);
@@ -245,7 +245,7 @@ void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
         return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {
-        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"),
+        AppMessageBox::information(this, QStringLiteral("温馨提示"),
                                    QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
         return;
     }
@@ -257,10 +257,10 @@ void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
         question.customButtons = QStringList{QStringLiteral("确定同步"), QStringLiteral("取消")};
         question.customRoles = {QMessageBox::YesRole, QMessageBox::NoRole};
         // Closing the box counts as 取消.
-        if (AppMessageBox::show(nullptr, question).customIndex != 0)
+        if (AppMessageBox::show(this, question).customIndex != 0)
             return;
     }
-    auto *dialog = new N8SyncBaseInfoDialog(nullptr);
+    auto *dialog = new N8SyncBaseInfoDialog(this);
     dialog->stores = storeables;
     dialog->shopId = chosenShopId();
     dialog->setModal(true);

@@ -12,16 +12,16 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
 {
     const QString title = QStringLiteral("温馨提示");
     if (!m_curOrder) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("请选择更新视频的订单"));
+        AppMessageBox::information(this, title, QStringLiteral("请选择更新视频的订单"));
         return;
     }
     const ImportRun::VideoListing listing = ImportRun::listVideos(m_curOrder, m_importType);
     if (listing.status == ImportRun::VideoListing::NoOrderFolder) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("此订单未导视频"));
+        AppMessageBox::information(this, title, QStringLiteral("此订单未导视频"));
         return;
     }
     if (listing.status == ImportRun::VideoListing::FolderMissing) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
+        AppMessageBox::information(this, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;
     }
     const bool trial = m_importType == ImportTrialVideo;
@@ -35,7 +35,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
             text = folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
         else if (fine)
             text = folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
-        if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        if (AppMessageBox::information(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes)
             m_run->sendVideoList(m_curOrder, m_importType, QString(), QString());
         return;
@@ -49,7 +49,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
     for (const QString &name : listing.names)
         listingText += name.toHtmlEscaped() + QStringLiteral("<br/>");
     const QString text = head + QStringLiteral("<font size='18' color='blue'>") + listingText + QStringLiteral("</font>");
-    if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (AppMessageBox::information(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)
         m_run->sendVideoList(m_curOrder, m_importType, listing.names.join(QLatin1Char('|')),
                              listing.paths.join(QLatin1Char('|')));

@@ -653,7 +653,7 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
                                                           videopaths, QDateTime::currentMSecsSinceEpoch());
     qDebug() << "更新选片视频地址:===" << g_url_updatevideo;
     qDebug() << "postData===" << body;
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatevideo, body, true);
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatevideo, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadVideoListJson);
 }
 
@@ -672,7 +672,7 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
         return nullptr;
     qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
     qDebug() << "postData===" << *body;
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, *body, true);
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, *body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
     return request;
 }
@@ -681,7 +681,7 @@ void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
 {
     qDebug() << "getOrderPath=" << order->getCurOrderPath();
     const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, body, true);
+    HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
 }
 

@@ -14,6 +14,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -74,6 +75,9 @@ public:
     // follows: the process-wide shop values when the run was made, until the
     // window sets its own. The orders' roots are the run's own.
     void setShop(const ShopContext &shop) { m_shop = shop; }
+    // The window whose run this is: a report the back end cannot be reached
+    // for is told over it.
+    void setWindow(QWidget *window) { m_window = window; }
 
     // Checks every order (write test of its server root, its pick of the
     // type) and starts the first one whose import of the type is open.
@@ -198,6 +202,7 @@ private:
     Stage m_stage = Stage::None;
     ImportOrderModel *m_orderInWork = nullptr;
     QPointer<ImportOrderThread> m_importThread;
+    QPointer<QWidget> m_window;
     QSharedPointer<ImportStop> m_stop;
     quint16 m_finishedOrderCount = 0;
     quint16 m_ordersToImport = 0;

@@ -112,7 +112,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.networkError) {
         showFailed(QStringLiteral("网络请求错误！"));
-        r.showNetworkError();
+        r.showNetworkError(this);
         return;
     }
     if (!r.isJson) {
@@ -125,7 +125,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
     }
     if (r.code != QLatin1String("1")) {
         showFailed(r.message);
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         return;
     }
 
@@ -164,7 +164,7 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
         // Every failure of the run, one line per store not written.
         const QString errors = objc.value(QStringLiteral("errormsg")).toString();
         if (!errors.isEmpty())
-            AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), errors);
+            AppMessageBox::information(this, QStringLiteral("温馨提示"), errors);
         finishRun(errors);
     }
 }

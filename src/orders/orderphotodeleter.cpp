@@ -255,7 +255,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
     if (m_checkOrdersNum == 0) {
         m_ending = true;
         emit nothingToDelete();
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), kMissingFolder + skippedText());
+        tell(QStringLiteral("警告"), kMissingFolder + skippedText());
         m_ended = true;
         releaseWhenIdle();
         return 0;
@@ -323,8 +323,10 @@ void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
 {
     // The folder is gone whatever the back end answers; a failed log is told once.
     const BackendReply r = BackendReply::read(reply);
-    if (!r.showNetworkError(QStringLiteral("请检查网络连接\n")) && r.isObject && r.code != QLatin1String("1"))
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
+    if (r.networkError)
+        tell(QStringLiteral("警告"), r.networkErrorText(QStringLiteral("请检查网络连接\n")));
+    else if (r.isObject && r.code != QLatin1String("1"))
+        tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
     reply->deleteLater();
     --m_pendingReports;
     releaseWhenIdle();
@@ -347,21 +349,36 @@ void OrderPhotoDeleter::workerFinished()
 void OrderPhotoDeleter::finishRun(bool allRemoved)
 {
     m_ending = true;
+    emit runEnding(allRemoved);
     if (allRemoved) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("订单照片删除成功") + skippedText());
+        tell(QStringLiteral("提示"), QStringLiteral("订单照片删除成功") + skippedText());
     } else {
         QStringList left;
         for (const OrderInfo &order : qAsConst(m_inWork))
             left << QStringLiteral("%1（%2）").arg(orderLabel(order), order.orderPath);
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
-                                   QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n'))
-                                       + skippedText());
+        tell(QStringLiteral("警告"),
+             QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n')) + skippedText());
     }
     m_checkOrdersNum = 0;
     m_deletenum = 0;
     m_ended = true;
     emit runEnded(allRemoved);
     releaseWhenIdle();
+}
+
+void OrderPhotoDeleter::setWindow(QWidget *window)
+{
+    m_window = window;
+    m_hasWindow = window != nullptr;
+}
+
+void OrderPhotoDeleter::tell(const QString &title, const QString &text)
+{
+    if (m_hasWindow && !m_window) {
+        qWarning().noquote() << title << text;
+        return;
+    }
+    AppMessageBox::information(m_window, title, text);
 }
 
 void OrderPhotoDeleter::releaseWhenIdle()

@@ -8,12 +8,14 @@
 #include <QEventLoopLocker>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QWidget;
 
 // Removes the photo folders of the ticked orders of a result table, one
 // delete-mode import thread per folder, all at once, and logs every removed
@@ -57,6 +59,11 @@ public:
     explicit OrderPhotoDeleter(const ShopContext &shop = ShopContext::current(), QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
+    // The window that started the run: its messages are shown over it. Once
+    // that window is gone they go to the log only, as a box without a window
+    // could end up behind the other windows, modal and out of reach.
+    void setWindow(QWidget *window);
+
     // Checks the ticked orders and starts one thread per folder to remove.
     // Returns the number of folders in work; with none, tells the user, and
     // the deleter deletes itself. Only the first call starts a run.
@@ -91,6 +98,9 @@ signals:
     // No ticked order had a folder that may be removed; no thread started.
     void nothingToDelete();
     void progressChanged(int deletenum, int checkOrdersNum);
+    // The run is over (as runEnded), sent before its end message is shown:
+    // what the window shows beside the message is the end, not the work.
+    void runEnding(bool allRemoved);
     // The run is over: every folder removed (true), or every thread ended
     // with some folders left (false). Sent after the end message was closed.
     void runEnded(bool allRemoved);
@@ -101,6 +111,7 @@ private slots:
 
 private:
     void finishRun(bool allRemoved);
+    void tell(const QString &title, const QString &text);
     void releaseWhenIdle();
     QString skippedText() const;
 
@@ -108,6 +119,8 @@ private:
     // still removing folders or logging them.
     QEventLoopLocker m_keepApplication;
     const ShopContext m_shop;
+    QPointer<QWidget> m_window;
+    bool m_hasWindow = false;
     QNetworkAccessManager *m_manager = nullptr;
     QList<Skipped> m_skipped;
     QStringList m_folderKeys;                 // folders this run holds in the shared set

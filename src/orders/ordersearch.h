@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QNetworkReply;
+class QWidget;
 
 // The "searchtype" values of the order-list action.
 enum class OrderSearchType {
@@ -52,8 +53,9 @@ QString storeIds(const QList<int> &selectedRows, const QStringList &allStoreIds)
 QByteArray body(const ShopContext &shop, OrderSearchType type, const QString &keyword, const QString &storeIds);
 
 // Reads the reply to an order search. With "code" "1" the list is replaced by
-// the reply's rows (possibly none) and true is returned; on any failure the reason is shown and the list is kept.
-bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source);
+// the reply's rows (possibly none) and true is returned; on any failure the reason is shown over
+// `window` (the searching window) and the list is kept.
+bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source, QWidget *window);
 
 } // namespace OrderSearch
 

@@ -276,7 +276,7 @@ void ImportPhotoToServer::openRawDownload()
     const QString localDir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择原片下载目录"));
     if (localDir.isEmpty())
         return;
-    auto *download = new CR2DownLoadWindow(nullptr);
+    auto *download = new CR2DownLoadWindow(this);
     download->setAttribute(Qt::WA_DeleteOnClose);
     // Over the middle of this window, where the user is looking.
     download->move(frameGeometry().center() - download->rect().center());

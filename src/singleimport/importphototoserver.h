@@ -166,8 +166,8 @@ private:
     void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
               const char *urlLabel = nullptr, const char *bodyLabel = nullptr);
     // Reads a reply once and releases it; a network error is logged and
-    // shown ("网络请求错误\n" and the HTTP status).
-    static BackendReply readReply(QNetworkReply *reply);
+    // shown over this window ("网络请求错误\n", the HTTP status and the cause).
+    BackendReply readReply(QNetworkReply *reply);
     // The order folder as the back end or the folder tree gave it, ending
     // with one separator; empty stays empty.
     static QString asFolder(const QString &path);

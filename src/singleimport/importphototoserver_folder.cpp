@@ -49,7 +49,7 @@ BackendReply ImportPhotoToServer::readReply(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.networkError) {
         qDebug() << "error" << reply->error();
-        r.showNetworkError();
+        r.showNetworkError(this);
     }
     return r;
 }
@@ -124,13 +124,13 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     }
     qDebug() << "order path:" << r.body;
     if (!r.isObject) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
         lookupFailed();
         return;
     }
     qDebug() << "orderInfo:" << r.object;
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         lookupFailed();
         return;
     }
@@ -254,7 +254,7 @@ void ImportPhotoToServer::refreshOrderPhotos(QString path, const SingleImportNam
 
 void ImportPhotoToServer::on_pushButton_photodate_clicked()
 {
-    auto *picker = new CalendarPicker(nullptr);
+    auto *picker = new CalendarPicker(this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &CalendarPicker::urgentDate, this, &ImportPhotoToServer::on_newPhotoDateDate);
     WindowPlacement::fitOnScreen(picker);  // centred, not in a corner
@@ -289,7 +289,7 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
     if (r.networkError || !r.isObject)
         return;
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         return;
     }
     emit refreshSearchTable();

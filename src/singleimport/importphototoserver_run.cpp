@@ -90,9 +90,9 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
 {
     // A root that is missing, empty or relative would put the order into the
     // program's working folder: both roots are checked before anything is made.
-    const auto refuse = [](bool server, const QString &root) {
+    const auto refuse = [this](bool server, const QString &root) {
         qDebug() << (server ? "路径错误:" : "备份路径：") << root;
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        AppMessageBox::information(this, QStringLiteral("警告"),
                                    server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
         return false;
     };
@@ -121,7 +121,7 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
     OrderFolderTree::createBackup(backup, relative);
     if (!made) {
         // No shooting date, or the share refused the folders.
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("订单目录创建失败：") + server + relative);
         return false;
     }
@@ -178,7 +178,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
         return;
     }
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         restoreRunControls();
         return;
     }
@@ -241,7 +241,7 @@ void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
         return;
     qDebug() << "上传路径obj" << r.object;
     if (r.code != QLatin1String("1"))
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
 }
 
 // A report without its outcome counts as a stored photo.
@@ -294,7 +294,7 @@ void ImportPhotoToServer::finishRun()
     if (writeImageTime(imageTimeText)) {
         imageTimeText.clear();
     } else {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("拍摄时间记录无法写入：") + ImageTimeFile::pathIn(orderPath)
                                        + QStringLiteral("\n记录已保留，下次导入时再写入。"));
     }
@@ -307,7 +307,7 @@ void ImportPhotoToServer::finishRun()
     int picBakNumber = 0;
     const QString counts = runCounts(&picNumber, &picBakNumber);
     m_outcomes.orderBy(selectedFiles);
-    AppMessageBox::information(nullptr, m_outcomes.title(), counts + m_outcomes.failureText());
+    AppMessageBox::information(this, m_outcomes.title(), counts + m_outcomes.failureText());
     // The back end hears of the photos stored, and of nothing when none was.
     if (m_outcomes.storedCount() > 0)
         postOrderPath(orderPath, picNumber, picBakNumber);
@@ -354,7 +354,7 @@ void ImportPhotoToServer::finishRunOnClose()
         g_url_updatepicpath,
         SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber, picBakNumber,
                                           m_kind.typeId),
-        true);
+        true, this);
     request->keepProgramUntilAnswered();
 }
 
@@ -383,12 +383,12 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
     if (r.code == QLatin1String("1"))
         queryOrderPath();
     else
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
 }
 
 void ImportPhotoToServer::on_reimportButton_clicked()
 {
-    const auto answer = AppMessageBox::question(nullptr, QStringLiteral("注意"),
+    const auto answer = AppMessageBox::question(this, QStringLiteral("注意"),
                                                 QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"),
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)

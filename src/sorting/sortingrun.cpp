@@ -202,7 +202,7 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
     qDebug() << what << r.body;
     if (r.networkError) {
         emit warning(r.networkErrorText());
-        stopRun(QStringLiteral("网络请求错误 ") + r.httpStatus);
+        stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));
         return false;
     }
     if (!r.isObject) {

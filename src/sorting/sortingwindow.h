@@ -107,7 +107,7 @@ protected:
     // The start button in sorting mode; the N8 export window exports instead.
     virtual void startSorting();
     // The box of a refused start (none for Refusal::None).
-    static void showRefusal(SortingRun::Refusal refusal);
+    void showRefusal(SortingRun::Refusal refusal);
     const Widgets &widgets() const { return m_w; }
 
     void paintEvent(QPaintEvent *event) override;
