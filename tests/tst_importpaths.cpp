@@ -5,7 +5,9 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "filefixture.h"
 #include "globals.h"
+#include "importedphotos.h"
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importrun.h"
@@ -150,6 +152,48 @@ private slots:
         QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
         for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
             QCOMPARE(r.form.value("order_photo_id"), QStringLiteral("id-B2"));
+    }
+
+    // The imported-photo view deletes a photo with its thumbnails by the
+    // names it lists: only plain names below a usable order folder are
+    // taken, so neither a name nor the folder can reach the sentinel.
+    void importedPhotoDeletion_data()
+    {
+        QTest::addColumn<QString>("folder");   // "@" stands for the folder that holds the roots
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name climbs, slash") << "@/server/A1-1" << "../../../x/keep.jpg";
+        QTest::newRow("name climbs, backslash") << "@/server/A1-1" << "..\\..\\..\\x\\keep.jpg";
+        QTest::newRow("absolute name") << "@/server/A1-1" << "@/x/keep.jpg";
+        QTest::newRow("drive name") << "@/server/A1-1" << "C:keep.jpg";
+        QTest::newRow("dotdot") << "@/server/A1-1" << "..";
+        QTest::newRow("empty name") << "@/server/A1-1" << "";
+        QTest::newRow("folder folds up") << "@/server/../x" << "keep.jpg";
+        QTest::newRow("relative folder") << "x" << "keep.jpg";
+    }
+    void importedPhotoDeletion()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        ImportFixture::Roots roots;
+        folder = expand(folder, roots);
+        name = expand(name, roots);
+        // The sentinels hold the kind's folders and thumbnail folders too.
+        Sentinel above(roots.dir.filePath("x"));
+        QVERIFY(FileFixture::write(roots.dir.filePath("x/thumbnail/keep.jpg"), "t"));
+        QVERIFY(FileFixture::write(roots.dir.filePath("x/thumbnail100/keep.jpg"), "t"));
+        const Sentinel::Snapshot aboveBefore = Sentinel::snapshot(above.path());
+        Sentinel serverX(roots.dir.filePath("serverX"));
+        const QString order = roots.server + "A1-1/";
+        QVERIFY(FileFixture::write(order + "照片/1.jpg", "own photo"));
+        const QString previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(roots.dir.path()));
+        ImportedPhotos::remove(folder, 0, {name});
+        const bool listed = !ImportedPhotos::list(folder, 0).paths.isEmpty();
+        QDir::setCurrent(previousCwd);
+        QCOMPARE(Sentinel::difference(aboveBefore, Sentinel::snapshot(above.path())), QString());
+        QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
+        QVERIFY(!listed);
+        QCOMPARE(FileFixture::read(order + "照片/1.jpg"), QByteArray("own photo"));
     }
 
     // The N8 directory of an order goes below "<N8 share>\选版服务器": a

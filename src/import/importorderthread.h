@@ -70,7 +70,8 @@ public:
     // back end are not usable, is refused with orderRefusedSigl before
     // anything is made.
     void createOrderDir(QString serverRoot, QString backupRoot);
-    // Creates the order's N8 target root; emits importDirN8ThreadError() when it cannot.
+    // Creates the order's N8 target root; emits importDirN8ThreadError() when
+    // it cannot, after orderRefusedSigl when the path is not a usable root.
     void createN8Dir(QString path);
 
     // True when `size` bytes fit on the volume of `path` (also when the volume

@@ -34,20 +34,6 @@ int countEntries(const QString &dir, const QStringList &filters)
     return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
 }
 
-// The order's N8 folder is "<store's N8 share>\选版服务器": both the folder
-// and the share above it must be usable roots.
-QString n8RootRefusal(const QString &n8Root)
-{
-    QString why = SafePath::rootRefusal(n8Root);
-    if (why.isEmpty()) {
-        QString folder = PathUtil::normalize(n8Root.trimmed());
-        while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-            folder.chop(1);
-        why = SafePath::rootRefusal(QFileInfo(folder).path(), SafePath::RootKind::ShareAllowed);
-    }
-    return why.isEmpty() ? QString() : QStringLiteral("N8路径不可用：%1（%2）").arg(n8Root, why);
-}
-
 // How long a closing window's report may keep the program from ending.
 constexpr int kStopReportPatienceMs = 30000;
 
@@ -280,11 +266,7 @@ void ImportRun::startOrder(int row)
             thread, &ImportOrderThread::orderRefusedSigl, this, [&refusal](const QString &why) { refusal = why; },
             Qt::DirectConnection);
         if (m_importType == ImportN8Dir) {
-            refusal = n8RootRefusal(g_n8Path);
-            if (!refusal.isEmpty())
-                n8DirFailed = true;
-            else
-                thread->createN8Dir(g_n8Path);
+            thread->createN8Dir(g_n8Path);
         } else {
             thread->createOrderDir(picRoot, bakPicRoot);
             if (order->getCurOrderPath().isEmpty())

@@ -171,7 +171,9 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
         }
         const QString resolved = SafePath::resolvedFolder(order.orderPath);
         if (resolved.isEmpty()) {
-            skip(order, kMissingFolder);
+            // A running deletion may have removed it a moment ago.
+            const QString gone = folderKey(QDir::cleanPath(PathUtil::normalize(order.orderPath.trimmed())));
+            skip(order, isBusy(gone) ? kFolderInWork : kMissingFolder);
             continue;
         }
         bool inRoot = false;
