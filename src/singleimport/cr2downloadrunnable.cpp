@@ -212,7 +212,8 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         } else {
             target = entry.fileName();
         }
-        if (!copyWhole(entry.absoluteFilePath(), PathUtil::join(local, target)).isEmpty()) {
+        // Every copy lands in the local folder itself: a name that is not plain fails.
+        if (!copyWhole(entry.absoluteFilePath(), SafePath::join(local, target)).isEmpty()) {
             copied << entry.absoluteFilePath();
         } else {
             allCopied = false;
