@@ -11,8 +11,8 @@
 //
 // Only a share path that is a usable root (SafePath) counts: an empty path
 // would put the files at the root of the current drive, a relative one into
-// the working folder, one with ".." levels wherever they lead. The shares are case-insensitive, so the folders are looked up
-// ignoring letter case.
+// the working folder, one with ".." levels wherever they lead. The shares
+// are case-insensitive, so the folders are looked up ignoring letter case.
 class N8Share
 {
 public:
