@@ -8,6 +8,7 @@
 #include "n8missingfiles.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
+#include "sentinel.h"
 #include "separateoutputtree.h"
 #include "testenv.h"
 
@@ -255,6 +256,37 @@ private slots:
         QTextDocument shown;
         shown.setHtml(owner.reports().value(0));
         QVERIFY(shown.toPlainText().contains(QStringLiteral("<b>K&1 服务次2</font> 没有N8选版完成路径")));
+    }
+
+    // The order folder is named from the back end's order number and
+    // customer names: a name that is not one plain level (aimed at "outX"
+    // beside the export folders) is refused in the order's line, and
+    // nothing is made for it.
+    void hostileOrderFolderNames_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("customers");
+        QTest::newRow("order number climbs, slash") << "../../outX/x" << "李-王";
+        QTest::newRow("order number climbs, backslash") << "..\\..\\outX\\x" << "李-王";
+        QTest::newRow("customers climb, slash") << "K" << "../../../outX";
+        QTest::newRow("customers climb, backslash") << "K" << "..\\..\\..\\outX";
+        QTest::newRow("order number is a drive") << "C:" << "李-王";
+        QTest::newRow("order number is absolute") << "/outX" << "李-王";
+    }
+    void hostileOrderFolderNames()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, customers);
+        Sentinel outX(m_dir.filePath(QStringLiteral("outX")));
+        OrderInfo order = F::order(m_root, key, QStringLiteral("0512-Li"));
+        order.customerName = customers;
+        ExportOwner owner;
+        exportOrders(owner, {order}, m_out);
+        QVERIFY2(outX.changes().isEmpty(), qPrintable(outX.changes()));
+        QCOMPARE(owner.reports(),
+                 QStringList{kTitle + kRed + key + QStringLiteral(" 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！")
+                             + QStringLiteral("<br>") + key + QStringLiteral(" 服务次2</font> 创建导出根目录失败，请检查权限")});
+        QCOMPARE(QDir(todaysTree(m_out).datedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // The summary by what was copied: a result folder that cannot be made

@@ -107,7 +107,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("safe");
         QTest::newRow("plain") << "a.jpg" << true;
-        QTest::newRow("empty") << "" << true;
+        QTest::newRow("empty") << "" << false;
         QTest::newRow("dots in name") << "a..b.jpg" << true;
         QTest::newRow("parent") << "../a.jpg" << false;
         QTest::newRow("parent backslash") << "x\\..\\a.jpg" << false;

@@ -11,6 +11,7 @@
 #include "labelprinter.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
+#include "safepath.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
 
@@ -528,8 +529,19 @@ QString FaJianDialog::getCodeImagePath(const QString &goodsId)
 void FaJianDialog::on_pushButton_print_clicked()
 {
     // Every label reads its product's barcode picture; it is drawn afresh here.
-    for (const FaJianGoodsInfo &product : m_assignment.tickedProducts())
-        BarcodePicture::write(product.id, getCodeImagePath(product.id));
+    // A product whose id cannot name a picture file gets a label without one.
+    QStringList refused;
+    for (const FaJianGoodsInfo &product : m_assignment.tickedProducts()) {
+        const QString picture = getCodeImagePath(product.id);
+        if (picture.isEmpty())
+            refused << product.goodName + QStringLiteral("（") + product.id + QStringLiteral("）：")
+                           + SafePath::cleanNameRefusal(product.id);
+        else
+            BarcodePicture::write(product.id, picture);
+    }
+    if (!refused.isEmpty())
+        box(this, QStringLiteral("警告"), QStringLiteral("以下产品的编号不能用作条码图片名，标签上没有条码：\n")
+                                       + refused.join(QLatin1Char('\n')));
     printCodeImages(m_assignment.labels(m_shop.shopName));
 }
 

@@ -11,6 +11,7 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "safepath.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -137,7 +138,7 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     for (ImportOrderModel *order : orders) {
         const QString root = order->getPicRoot();
         // An unusable root is refused when its order starts; it is not written to.
-        if (OrderFolderTree::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
+        if (SafePath::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
             result.refusal = Refusal::NoWriteAccess;
             return result;
         }
@@ -160,8 +161,10 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     }
     if (m_importType != ImportN8Dir) {
         for (ImportOrderModel *order : orders) {
+            // A folder that is not usable is refused with its reason when its order starts.
             const QString path = order->getCurOrderPath();
-            if (!path.isEmpty() && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
+            if (!path.isEmpty() && SafePath::isUsableRoot(path)
+                && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
                 result.orders << order->getOrderFolderName();
         }
         if (!result.orders.isEmpty())
@@ -218,7 +221,7 @@ void ImportRun::startOrder(int row)
     // its trailing separator would put the tree beside the root. A root that
     // cannot be used goes on empty, and the folder builder refuses it.
     auto root = [](const QString &path) {
-        return OrderFolderTree::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
+        return SafePath::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
     };
     // The order's roots belong to this order's thread; the process-wide
     // values get them too for the code that reads them, never as a shop's.
@@ -248,6 +251,7 @@ void ImportRun::startOrder(int row)
     int builderError = 0;
     bool folderMissing = false;
     bool n8DirFailed = false;
+    QString refusal;
     {
         const QMetaObject::Connection errors = connect(
             thread, &ImportOrderThread::importImageThreadError, this,
@@ -257,6 +261,9 @@ void ImportRun::startOrder(int row)
             Qt::DirectConnection);
         const QMetaObject::Connection n8 = connect(
             thread, &ImportOrderThread::importDirN8ThreadError, this, [&n8DirFailed] { n8DirFailed = true; },
+            Qt::DirectConnection);
+        const QMetaObject::Connection refused = connect(
+            thread, &ImportOrderThread::orderRefusedSigl, this, [&refusal](const QString &why) { refusal = why; },
             Qt::DirectConnection);
         if (m_importType == ImportN8Dir) {
             thread->createN8Dir(g_n8Path);
@@ -268,17 +275,21 @@ void ImportRun::startOrder(int row)
         disconnect(errors);
         disconnect(folder);
         disconnect(n8);
+        disconnect(refused);
     }
 
-    if (builderError != 0 || folderMissing || n8DirFailed) {
+    if (builderError != 0 || folderMissing || n8DirFailed || !refusal.isEmpty()) {
         delete thread;
         m_stage = Stage::None;
-        if (builderError == 1 || builderError == 2) {
+        if (!refusal.isEmpty() && !n8DirFailed) {
+            // An order whose folders cannot be named is named at the end; the run goes on.
+            endOrderWithoutImport(row, refusal);
+        } else if (builderError == 1 || builderError == 2) {
             emit rootError(builderError);
             endOrderWithoutImport(row);
         } else if (n8DirFailed) {
             emit n8TargetFailed(g_n8Path);
-            endOrderWithoutImport(row);
+            endOrderWithoutImport(row, refusal);
         } else {
             stopRun(&ImportRun::folderNameRefused);  // the builder has stopped the import
         }
@@ -449,13 +460,15 @@ void ImportRun::importThreadFinishedSlot()
 
 // The order at `row` could not be imported: it keeps its open flag, is named at
 // the end of the run, and the run goes on with the following order.
-void ImportRun::endOrderWithoutImport(int row)
+void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 {
     m_stage = Stage::None;
     if (validRow(row)) {
         QString entry = m_orders.at(row)->getOrderFolderName();
         const int failed = m_inWork.failedFiles + m_inWork.n8Failed;
-        if (failed > 0)
+        if (!refusal.isEmpty())
+            entry += QStringLiteral("（") + refusal + QStringLiteral("）");
+        else if (failed > 0)
             entry += QStringLiteral("（%1个文件未能导入）").arg(failed);
         m_unfinishedOrders << entry;
     }

@@ -136,7 +136,8 @@ signals:
     void diskFull();
     void folderNameRefused();
     // Every order of the run has an outcome: `finished` imported, the others
-    // listed as "<folder name>" or "<folder name>（n个文件未能导入）".
+    // listed as "<folder name>", "<folder name>（n个文件未能导入）" or, for an
+    // order refused before anything was written, "<folder name>（<reason>）".
     void allDone(int finished, const QStringList &unfinished);
     // The run is over (after allDone or a stop); the controls may unlock.
     void runEnded();
@@ -172,7 +173,8 @@ private:
     bool startNextOrder(int fromRow);
     void startOrder(int row);
     void finishOrderN8(int row, const QString &picPath);
-    void endOrderWithoutImport(int row);
+    // `refusal`, when given, says why the order could not start.
+    void endOrderWithoutImport(int row, const QString &refusal = QString());
     void n8CopyReported(int row, int totalCount, const QString &toDir);
     void checkRunEnd();
     void stopRun(void (ImportRun::*warning)());

@@ -20,6 +20,7 @@
 #include "importfiles.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "safepath.h"
 #include "separateoutputtree.h"
 
 #include <QDate>
@@ -55,25 +56,6 @@ bool isPictureSuffix(const QString &fileName)
 bool isUnusedSelection(const QString &folderName)
 {
     return folderName == QStringLiteral("未入册版面") || folderName == QStringLiteral("未入册照片");
-}
-
-// A folder name from the back end's texts that must stay one level below its
-// parent: a separator would need a parent that is not there, and ".." would
-// climb out of the export folder.
-bool isOneLevel(const QString &name)
-{
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-// A path below a folder given in the back end's texts, without ".." levels.
-bool staysBelow(const QString &relative)
-{
-    const QStringList parts = PathUtil::normalize(relative).split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part.trimmed() == QLatin1String(".."))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -143,7 +125,8 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     }
     const QString orderName = SeparateOutputTree::n8OrderFolderName(K, S, order.customerName);
     const QString orderFolder = tree.orderFolder(orderName);
-    if (!isOneLevel(orderName) || !FileOperation::makeDir(orderFolder)) {
+    // The folder is named from the back end's texts: one plain level or none.
+    if (!SafePath::isPlainName(orderName) || !FileOperation::makeDir(orderFolder)) {
         line(kPlain, QStringLiteral("</font> 创建导出根目录失败，请检查权限"));
         return;
     }
@@ -169,7 +152,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
         const QString target = SeparateOutputTree::n8DesignSyncFolder(orderFolder, order.n8RelativePath);
         if (!FileOperation::isDirExist(source)) {
             line(kPlain, QStringLiteral("</font> N8路径下没有 待N8设计同步用数据 文件夹"));
-        } else if (!staysBelow(designSync) || !FileOperation::makeDir(target)) {
+        } else if (!SafePath::relativeRefusal(designSync).isEmpty() || !FileOperation::makeDir(target)) {
             line(kPlain, QStringLiteral("</font> 创建 待N8设计同步用数据 导出目录失败，请检查权限"));
         } else {
             sendUpdateMsg(QStringLiteral("开始导出") + label

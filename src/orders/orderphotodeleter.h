@@ -31,8 +31,10 @@ class QWidget;
 // relative or root path, a path outside the photo roots of the shop the run
 // is for and the order's own store roots (also through a link), a folder that does not exist, or a folder that another order of the
 // run or another running deletion already removes (the same folder, or one
-// inside or around it) gets no thread. The end message lists those orders with
-// the reason.
+// inside or around it) gets no thread. Only usable roots count (SafePath):
+// an order with none gets no thread either. The end message lists those
+// orders with the reason. A link in an order folder goes as a link: the
+// files it leads to stay.
 class OrderPhotoDeleter : public QObject
 {
     Q_OBJECT

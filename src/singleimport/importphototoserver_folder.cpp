@@ -13,6 +13,7 @@
 #include "globals.h"
 #include "importedphotos.h"
 #include "pathutil.h"
+#include "safepath.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "windowplacement.h"
@@ -137,6 +138,19 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     const QJsonObject data = r.object.value(QStringLiteral("data")).toObject();
     orderPath = asFolder(jsonString(data, QStringLiteral("orderpath")));
     orderBakPath = asFolder(jsonString(data, QStringLiteral("orderbakpicpath")));
+    // Photos are written to these folders and deleted from them: a folder
+    // that is not a usable root is refused, and nothing is done with it.
+    for (const QString &folder : {orderPath, orderBakPath}) {
+        const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
+        if (why.isEmpty())
+            continue;
+        AppMessageBox::information(this, QStringLiteral("警告"),
+                                   QStringLiteral("订单%1的路径不可用：%2（%3）").arg(m_order.orderPayForKey, folder, why));
+        orderPath.clear();
+        orderBakPath.clear();
+        lookupFailed();
+        return;
+    }
     ui->selectButton->show();
     if (!orderPath.isEmpty()) {
         ui->reimportButton->show();

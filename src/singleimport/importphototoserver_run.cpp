@@ -14,6 +14,7 @@
 #include "imagetimefile.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "safepath.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "thumbnailthread1.h"
@@ -96,20 +97,29 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
                                    server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
         return false;
     };
-    if (!OrderFolderTree::isUsableRoot(serverRoot.trimmed()))
+    if (!SafePath::isUsableRoot(serverRoot.trimmed()))
         return refuse(true, serverRoot);
-    if (!OrderFolderTree::isUsableRoot(backupRoot.trimmed()))
+    if (!SafePath::isUsableRoot(backupRoot.trimmed()))
         return refuse(false, backupRoot);
     const auto usable = [](const QString &root) {
         const QString local = PathUtil::normalize(root.trimmed());
         return QDir(local).exists() || QDir().mkdir(local);
     };
-    if (!usable(serverRoot))
-        return refuse(true, serverRoot);
     const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
-    const QString relative = SingleImportNames::orderFolderRelative(
-        m_order.shotDate, ui->lineEdit_orderPRName->text(), m_order.orderPayForKey, appendName, m_order.serviceTimes);
+    // The shooting date and the order number become folders: an order that
+    // cannot have its tree is refused before anything is made.
+    QString refusal;
+    const QString relative =
+        SingleImportNames::orderFolderRelative(m_order.shotDate, ui->lineEdit_orderPRName->text(),
+                                               m_order.orderPayForKey, appendName, m_order.serviceTimes, &refusal);
+    if (relative.isEmpty()) {
+        AppMessageBox::information(this, QStringLiteral("警告"),
+                                   QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, refusal));
+        return false;
+    }
+    if (!usable(serverRoot))
+        return refuse(true, serverRoot);
     qDebug() << "current=" << currentTimeText();
     // A root written without its separator still names the folders it holds.
     const QString server = asFolder(serverRoot);
@@ -120,7 +130,7 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
         return refuse(false, backupRoot);
     OrderFolderTree::createBackup(backup, relative);
     if (!made) {
-        // No shooting date, or the share refused the folders.
+        // The share refused the folders.
         AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("订单目录创建失败：") + server + relative);
         return false;

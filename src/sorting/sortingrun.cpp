@@ -302,6 +302,8 @@ void SortingRun::startSeparatePhotos()
     const QString finished = m_order.source(OrderFolderTree::finished);
     for (int p = 0; p < m_order.goods.size(); ++p) {
         for (const QString &name : m_order.goods.at(p).picNames) {
+            if (!SortingNames::isSafePhotoName(name))
+                continue;  // a name that is not a plain file name is never looked up
             ++photoCheckNum;
             startJob(job(new SeparateThread(finished + name, 2, this)), p);
         }
