@@ -73,8 +73,8 @@ double importRun(const QString &root, const QStringList &photos, const QStringLi
     QDir().mkpath(g_picPath);
     QDir().mkpath(g_bakPicPath);
     ImportOrderModel model(order());
-    model.setFileList0(photos);
-    model.setFileList1(finished);
+    model.setFileListOfType(ImportPhoto, photos);
+    model.setFileListOfType(ImportFine, finished);
     int stored = 0;
     const double s = secondsOf([&] {
         for (ImportTypeEnum type : {ImportPhoto, ImportFine}) {

@@ -321,7 +321,7 @@ private slots:
                                                                                  {"servicetimes", "1"},
                                                                                  {"shotdate", "2026-10-19"},
                                                                                  {"picpathnew", roots}}));
-        order->setFileList0(card.photos(QStringLiteral("b"), 2));
+        order->setFileListOfType(ImportPhoto, card.photos(QStringLiteral("b"), 2));
         ImportRun importRun;
         QSignalSpy started(&importRun, &ImportRun::orderStarted);
         QCOMPARE(importRun.start({order.get()}, 0).refusal, ImportRun::Refusal::None);
@@ -346,7 +346,7 @@ private slots:
         QTRY_VERIFY(!window->deleter());
         QVERIFY(QFileInfo::exists(theirs));
         QTRY_VERIFY_WITH_TIMEOUT(!importRun.isRunning(), 30000);
-        QVERIFY(order->getIsImported0());
+        QVERIFY(order->isImportedOfType(ImportPhoto));
     }
 
     // The phone check that a sorting window's deletion mode opens asks for
