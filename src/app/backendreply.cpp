@@ -44,6 +44,30 @@ BackendReply BackendReply::read(QNetworkReply *reply)
     return r;
 }
 
+BackendReply BackendReply::take(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    return read(reply);
+}
+
+BackendReply BackendReply::takeShowingNetworkError(QNetworkReply *reply, QWidget *parent)
+{
+    const BackendReply r = take(reply);
+    r.showNetworkError(QStringLiteral("网络请求错误\n"), parent);
+    return r;
+}
+
+bool BackendReply::acceptOrTell(QWidget *parent) const
+{
+    if (showNetworkError(QStringLiteral("网络请求错误\n"), parent) || !isObject)
+        return false;
+    if (code != QLatin1String("1")) {
+        AppMessageBox::information(parent, QStringLiteral("警告"), message);
+        return false;
+    }
+    return true;
+}
+
 bool BackendReply::showNetworkError(const QString &prefix, QWidget *parent) const
 {
     if (!networkError)

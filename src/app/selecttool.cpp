@@ -20,7 +20,6 @@
 
 #include <QButtonGroup>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -100,27 +99,6 @@ void SelectTool::postForChosenShop(const QString &url, void (SelectTool::*handle
     qDebug() << "postData==" << body;
 }
 
-bool SelectTool::readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out)
-{
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
-        return false;
-    qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
-    if (!r.isObject)
-        return false;
-    QJsonObject data = r.object;
-    data.remove(QStringLiteral("code"));
-    data.remove(QStringLiteral("message"));
-    qDebug() << dataLabel << data;
-    if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
-        return false;
-    }
-    *out = r;
-    return true;
-}
-
 void SelectTool::on_pushButton_clicked()
 {
     if (requireChosenShop())
@@ -129,8 +107,9 @@ void SelectTool::on_pushButton_clicked()
 
 void SelectTool::queryCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readAcceptedReply(reply, "Data===", &r))
+    const BackendReply r = BackendReply::take(reply);
+    qDebug() << "Data===" << r.body;
+    if (!r.acceptOrTell(nullptr))
         return;
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
@@ -226,8 +205,9 @@ void SelectTool::req_syncToN8Path()
 void SelectTool::query_storesn8paths(QNetworkReply *reply)
 {
     isRequestingN8 = false;
-    BackendReply r;
-    if (!readAcceptedReply(reply, "n8的各个分店的数据===", &r))
+    const BackendReply r = BackendReply::take(reply);
+    qDebug() << "n8的各个分店的数据===" << r.body;
+    if (!r.acceptOrTell(nullptr))
         return;
     ui->pb_syncton8->setText(kSyncChecking);
     auto *check = new N8thread(this, this);

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 
-struct BackendReply;
 class QButtonGroup;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -67,9 +66,6 @@ private:
     // The launcher's requests all carry the app token, the shop chosen in the
     // box and the signed-in user.
     void postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *), const char *urlLabel);
-    // Reads and releases such a reply. False after the network-error box or
-    // the refusal box, and (silently) for a body that is not a JSON object.
-    bool readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out);
 
     // Every tool window is top-level, deletes itself on close and opens
     // maximized. It gets the screen's free area first: where nothing

@@ -16,7 +16,6 @@
 
 #include <memory>
 
-struct BackendReply;
 class IconBatch;
 class PhotoStore;
 class QAction;
@@ -174,9 +173,6 @@ private:
     // the address and the body are logged after them.
     void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
               const char *urlLabel = nullptr, const char *bodyLabel = nullptr);
-    // Reads a reply once and releases it; a network error is logged and
-    // shown ("网络请求错误\n" and the HTTP status).
-    static BackendReply readReply(QNetworkReply *reply);
     // The order folder as the back end or the folder tree gave it, ending
     // with one separator; empty stays empty.
     static QString asFolder(const QString &path);

@@ -43,17 +43,6 @@ void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
         qDebug() << bodyLabel << body;
 }
 
-BackendReply ImportPhotoToServer::readReply(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.networkError) {
-        qDebug() << "error" << reply->error();
-        r.showNetworkError();
-    }
-    return r;
-}
-
 QString ImportPhotoToServer::asFolder(const QString &path)
 {
     QString folder = path.trimmed();
@@ -117,7 +106,7 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError) {
         lookupFailed();
         return;
@@ -285,7 +274,7 @@ void ImportPhotoToServer::postPhotoDate()
 
 void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError || !r.isObject)
         return;
     if (r.code != QLatin1String("1")) {

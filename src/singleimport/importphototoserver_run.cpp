@@ -167,7 +167,7 @@ void ImportPhotoToServer::queryServerPath()
 
 void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError) {
         restoreRunControls();
         return;
@@ -236,7 +236,7 @@ void ImportPhotoToServer::postPicPath2(QString path)
 
 void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError || !r.isObject)
         return;
     qDebug() << "上传路径obj" << r.object;
@@ -373,7 +373,7 @@ void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakN
 
 void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError)
         return;
     qDebug() << "copyF Json:" << r.body;

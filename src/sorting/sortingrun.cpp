@@ -227,10 +227,8 @@ void SortingRun::stopRun(const QString &reason)
                      finishOrdersNum, 1);
 }
 
-bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendReply *out)
+bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
 {
-    const BackendReply r = BackendReply::read(reply);
-    reply->deleteLater();
     qDebug() << what << r.body;
     if (r.networkError) {
         emit warning(r.networkErrorText());
@@ -247,7 +245,6 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
         stopRun(text);
         return false;
     }
-    *out = r;
     return true;
 }
 
@@ -255,8 +252,8 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
 
 void SortingRun::queryProductsCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询产品信息"), &r))
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
         return;
     QJsonObject root = r.object;
     root.remove(QStringLiteral("code"));

@@ -191,10 +191,11 @@ private:
     void endRun();
     void startJob(QRunnable *job, int priority);
     SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
-    // Reads a reply of the run's requests; on a network error, a body that is
-    // no JSON object or a failing "code" it stops the run, warning first for
-    // all but the body that is no JSON object.
-    bool readReply(QNetworkReply *reply, const QString &what, BackendReply *out);
+    // What a reply of the run's requests that cannot be used does to the
+    // run: on a network error, a body that is no JSON object or a failing
+    // "code" it stops the run, warning first for all but the body that is no
+    // JSON object. True when the reply is accepted.
+    bool acceptedOrStopped(const BackendReply &r, const QString &what);
     // Posts a request of the run, logged as "<label> Url:" and "<label> Paras:".
     void post(const char *label, const QString &url, const QByteArray &body,
               void (SortingRun::*handler)(QNetworkReply *));

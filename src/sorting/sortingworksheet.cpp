@@ -72,8 +72,8 @@ void SortingRun::getPicInfo()
 
 void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询裁剪信息"), &r))
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询裁剪信息")))
         return;
     onFinishSeparateImage();
     if (m_variant.workSheetFromReply)
@@ -111,8 +111,8 @@ void SortingRun::postQueryOrderInfo()
 
 void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询订单信息"), &r))
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询订单信息")))
         return;
     const OrderInfo &row = m_order.row;
     m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, m_orderList, row.orderPhotoId, m_variant.detail);
