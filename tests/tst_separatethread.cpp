@@ -88,23 +88,22 @@ private slots:
         FileFixture::write(order + "成品/v.png", "png");
         QDir().mkpath(order + "out");
         QDir().mkpath(order + "out2");
-        g_sjfjxz = QStringLiteral("1");
-        // The job keeps the option it was started with: opening another tool
-        // assigns the process-wide value while jobs run.
-        auto *withRaw = new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner);
-        g_sjfjxz = QStringLiteral("0");
-        runJob(withRaw);
+        // The RAW option is the one of the job's order, handed to the job.
+        SeparateThread::Context rawOption;
+        rawOption.sjfjxz = QStringLiteral("1");
+        SeparateThread::Context noRawOption;
+        noRawOption.sjfjxz = QStringLiteral("0");
+        runJob((new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner))->in(rawOption));
         QVERIFY(QFile::exists(order + "out/a.jpg"));
         QVERIFY(QFile::exists(order + "out/a.CR2"));
         QVERIFY(QFile::exists(order + "out/a.NEF"));
         QVERIFY(!QFile::exists(order + "out/a.ARW"));
         // Names other than .jpg have no RAW twins and are never copied onto themselves.
         QVERIFY(SeparateThread::rawCopies(order + "成品/v.png", order + "成品/v.png").isEmpty());
-        runJob(new SeparateThread(order + "成品/v.png", order + "成品/v.png", true, 1, &owner));
+        runJob((new SeparateThread(order + "成品/v.png", order + "成品/v.png", true, 1, &owner))->in(rawOption));
         QCOMPARE(QFile(order + "成品/v.png").size(), qint64(3));
 
-        g_sjfjxz = QStringLiteral("0");
-        runJob(new SeparateThread(order + "成品/a.jpg", order + "out2/a.jpg", true, 1, &owner));
+        runJob((new SeparateThread(order + "成品/a.jpg", order + "out2/a.jpg", true, 1, &owner))->in(noRawOption));
         QVERIFY(QFile::exists(order + "out2/a.jpg"));
         QVERIFY(!QFile::exists(order + "out2/a.CR2"));
         QCOMPARE(owner.calls, QStringList({"final", "final", "final"}));
@@ -115,16 +114,16 @@ private slots:
     {
         Owner owner;
         const QString dest = m_dir.filePath("dest/");
-        g_separateDestDir = dest;
-        g_fineFolderName = QStringLiteral("精修");
+        // The order's destination and finished-photo folder, handed to the jobs.
+        SeparateThread::Context context;
+        context.separateDestDir = dest;
+        context.fineFolderName = QStringLiteral("精修");
         SortingFixture::writePhoto(dest + "精修/a.JPG");
         QDir().mkpath(m_dir.filePath("prod"));
-        auto *found = new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册");
-        auto *missing = new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框");
-        // Another window's order taking over the process-wide values does not
-        // redirect jobs already started.
-        g_separateDestDir = m_dir.filePath("other/");
-        g_fineFolderName = QStringLiteral("other");
+        auto *found = (new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册"))
+                          ->in(context);
+        auto *missing = (new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框"))
+                            ->in(context);
         runJob(found);
         runJob(missing);
         QVERIFY(QFile::exists(m_dir.filePath("prod/a.jpg")));

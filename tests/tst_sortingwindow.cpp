@@ -2,12 +2,12 @@
 #include "childwidget.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "messageboxdialog.h"
 #include "searchorder.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -85,6 +85,8 @@ class TstSortingWindow : public QObject
     QString m_orders;
     QString m_out;
     QMap<QString, QJsonObject> m_goods;
+    // The ordinary sorting shop with one store.
+    ShopContext m_shop;
 
     QList<OrderInfo> twoOrders() const
     {
@@ -109,9 +111,9 @@ private slots:
                  "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})").object();
         m_goods.insert("PB", goods);
         m_goods.insert("PE", goods);
-        SortingFixture::useOrdinaryShop();
-        g_storeIds = QStringList{"10"};
-        g_storeNames = QStringList{"一店"};
+        m_shop = SortingFixture::ordinaryShop();
+        m_shop.storeIds = QStringList{"10"};
+        m_shop.storeNames = QStringList{"一店"};
     }
 
     void init()
@@ -181,7 +183,7 @@ private slots:
         answers.replaceInStrings(QRegularExpression("^out$"), m_out);
 
         QList<OrderInfo> orders = twoOrders();
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folderInField ? m_out : QString());
         RunRecorder recorder(&run, answers);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -206,7 +208,7 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders = twoOrders();
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.useSaveFolder(m_out);
         QVERIFY(!run.isSeparating());
         QSignalSpy asked(&run, &SortingRun::saveFolderNeeded);
@@ -247,13 +249,15 @@ private slots:
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
         // Another window's run, going while the button is pressed.
         QList<OrderInfo> otherOrders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun other(otherOrders, SortingVariant::design());
+        SortingRun other(otherOrders, SortingVariant::design(), m_shop, TestContext::session());
         other.setSaveFolderText(m_out);
         if (refusal == Refusal::Running)
             QCOMPARE(other.start(), Refusal::None);
 
-        std::unique_ptr<SortingWindow> w(tool == 0 ? static_cast<SortingWindow *>(new SearchOrder)
-                                                   : new SplitAfterSample);
+        const Session session = TestContext::session();
+        std::unique_ptr<SortingWindow> w(tool == 0
+                                             ? static_cast<SortingWindow *>(new SearchOrder(nullptr, m_shop, session))
+                                             : new SplitAfterSample(nullptr, m_shop, session));
         w->orderList() << SortingFixture::order("PE", "KE", m_orders + "/B/");
         w->orderList()[0].checked = refusal != Refusal::NothingTicked;
         w->orderList()[0].separated = refusal == Refusal::AllSorted;
@@ -314,7 +318,7 @@ private slots:
             return AppMessageBox::Answer{QMessageBox::Yes, -1};
         });
 
-        QPointer<SearchOrder> w = new SearchOrder;
+        QPointer<SearchOrder> w = new SearchOrder(nullptr, m_shop, TestContext::session());
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->orderList() << twoOrders();
         child<QLineEdit>(w, "pathLineEdit")->setText(folderInField ? m_out : QString());

@@ -7,9 +7,9 @@
 
 namespace ToolOpener {
 
-QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop)
+QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const Session &session)
 {
-    auto *window = new ImportPhotoToServer(nullptr, shop);
+    auto *window = new ImportPhotoToServer(nullptr, shop, session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> search(searchWindow);
     QObject::connect(window, &ImportPhotoToServer::showSearch, window, [search] {

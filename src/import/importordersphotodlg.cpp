@@ -29,12 +29,12 @@ const QString kWarning = QStringLiteral("警告");
 
 } // namespace
 
-importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &shop)
+importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent)
     , m_shop(shop)
-    , m_run(new ImportRun(this))
+    , m_session(session)
+    , m_run(new ImportRun(m_shop, m_session, this))
 {
-    m_run->setShop(m_shop);
     initUI();
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("QLabel#rightTitle{font-size:16px;font-weight:bold;}"
@@ -240,7 +240,7 @@ void importOrdersPhotoDlg::fillOrderRow(int r)
 
 void importOrdersPhotoDlg::addNewOrderBtnSlot()
 {
-    auto *window = new SearchOrderWindow(nullptr, m_shop);
+    auto *window = new SearchOrderWindow(nullptr, m_shop, m_session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
     m_searchWindows.removeAll(nullptr);

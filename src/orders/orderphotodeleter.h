@@ -2,6 +2,7 @@
 #define ORDERPHOTODELETER_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -52,9 +53,8 @@ public:
     };
 
     // A run for `shop`: its photo roots bound what may be removed, its ids
-    // go with the logs. Without one, the shop the process-wide values hold
-    // when the deleter is made.
-    explicit OrderPhotoDeleter(const ShopContext &shop = ShopContext::current(), QObject *parent = nullptr);
+    // go with the logs, which `session` sends.
+    OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
     // Checks the ticked orders and starts one thread per folder to remove.
@@ -68,7 +68,8 @@ public:
     // Posts the log of one removed folder.
     void submitDeleteMessage(QString orderId, QString path);
 
-    static QByteArray deleteMessageBody(const ShopContext &shop, const QString &orderId, const QString &path);
+    static QByteArray deleteMessageBody(const Session &session, const ShopContext &shop, const QString &orderId,
+                                        const QString &path);
 
     // Why this order folder may not be removed; empty when it may be.
     static QString unsafeReason(const QString &orderPath, const QStringList &photoRoots);
@@ -108,6 +109,7 @@ private:
     // still removing folders or logging them.
     QEventLoopLocker m_keepApplication;
     const ShopContext m_shop;
+    const Session m_session;
     QNetworkAccessManager *m_manager = nullptr;
     QList<Skipped> m_skipped;
     QStringList m_folderKeys;                 // folders this run holds in the shared set

@@ -31,15 +31,14 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop)
-    : QMainWindow(parent), m_shop(shop), ui(new Ui::ImportPhotoToServer)
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session)
+    : QMainWindow(parent), m_shop(shop), m_session(session), ui(new Ui::ImportPhotoToServer)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     // Escape closes the window as it closes the dialogs around it; where no
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    g_importWindowShow = true;
     m_pool.setMaxThreadCount(Platform::usableCores());
 
     // The order as the sorting run that set the current-order values left them.
@@ -362,7 +361,6 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
     WindowRelay::of(this)->cut();
     if (m_iconBatch)
         m_iconBatch->retire();
-    g_importWindowShow = false;
     loadingLabel->hide();
     event->accept();
 }

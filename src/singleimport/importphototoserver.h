@@ -1,6 +1,7 @@
 #ifndef IMPORTPHOTOTOSERVER_H
 #define IMPORTPHOTOTOSERVER_H
 
+#include "session.h"
 #include "shopcontext.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
@@ -55,9 +56,9 @@ class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Works for `shop` (the process-wide shop by default): a tool window
-    // opens it with the shop it was opened for.
-    explicit ImportPhotoToServer(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`: a tool window opens it with
+    // the shop it was opened for and its session.
+    ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session);
     ~ImportPhotoToServer() override;
 
     // The order of the window, copied from the current-order values.
@@ -109,6 +110,7 @@ public:
     QMenu *tableMenu = nullptr;
     QMenu *listMenu = nullptr;
     const ShopContext m_shop;
+    const Session m_session;
     Ui::ImportPhotoToServer *ui = nullptr;
     QStandardItemModel *photoModel = nullptr;
     QStringList *newNames = nullptr;

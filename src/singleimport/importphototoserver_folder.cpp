@@ -61,7 +61,6 @@ void ImportPhotoToServer::importBtnAction()
     const SingleImportKind chosen = SingleImportKind::ofButton(kindGroup->checkedId());
     if (chosen.isValid()) {
         m_kind = chosen;
-        g_importPhotoKind = chosen.kind;
         for (QAbstractButton *button : kindGroup->buttons()) {
             if (button == kindGroup->checkedButton())
                 button->setText(chosen.loadingText);
@@ -96,7 +95,8 @@ void ImportPhotoToServer::queryOrderPath()
     // Only the answer to the latest lookup counts.
     ++m_lookup;
     m_lookupFailed = false;
-    post(g_url_get_order_path, SingleImportRequests::orderPathBody(m_shop, m_order.orderPhotoId),
+    post(m_session.actions.get_order_path,
+         SingleImportRequests::orderPathBody(m_session, m_shop, m_order.orderPhotoId),
          &ImportPhotoToServer::backOrderPath, "query order url:", "query order paras:");
 }
 
@@ -268,7 +268,8 @@ void ImportPhotoToServer::postPhotoDate()
     const QString date = ui->pushButton_photodate->text();
     if (date.isEmpty())
         return;
-    post(g_url_updatephotodate, SingleImportRequests::photoDateBody(m_shop, m_order.orderPhotoId, date),
+    post(m_session.actions.updatephotodate,
+         SingleImportRequests::photoDateBody(m_session, m_shop, m_order.orderPhotoId, date),
          &ImportPhotoToServer::queryPostPhotoDate);
 }
 

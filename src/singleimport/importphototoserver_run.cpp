@@ -161,7 +161,8 @@ void ImportPhotoToServer::restoreRunControls()
 
 void ImportPhotoToServer::queryServerPath()
 {
-    post(g_url_get_order_pic_path, SingleImportRequests::picRootsBody(m_shop), &ImportPhotoToServer::backServerPath,
+    post(m_session.actions.get_order_pic_path, SingleImportRequests::picRootsBody(m_session, m_shop),
+         &ImportPhotoToServer::backServerPath,
          "server path url:", "server path paras:");
 }
 
@@ -184,8 +185,8 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
     }
     serverPicPath = jsonString(r.object, QStringLiteral("picpath"));
     serverBakPicPath = jsonString(r.object, QStringLiteral("bakpicpath"));
-    g_homePicPath = jsonString(r.object, QStringLiteral("homepicpath"));
-    qDebug() << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径" << g_homePicPath;
+    qDebug() << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径"
+             << jsonString(r.object, QStringLiteral("homepicpath"));
     // A tree that cannot be made starts no run: the photos would have nowhere to go.
     if (buildOrderTree(serverPicPath, serverBakPicPath))
         import();
@@ -230,7 +231,8 @@ void ImportPhotoToServer::import()
 
 void ImportPhotoToServer::postPicPath2(QString path)
 {
-    post(g_url_updatepicpath2, SingleImportRequests::picPath2Body(m_shop, m_order.orderPhotoId, path, orderBakPath),
+    post(m_session.actions.updatepicpath2,
+         SingleImportRequests::picPath2Body(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath),
          &ImportPhotoToServer::submitPicPath_2);
 }
 
@@ -351,9 +353,9 @@ void ImportPhotoToServer::finishRunOnClose()
     // The window's own requests go with it: this one is on its own, and the
     // program waits for its answer even when this was its last window.
     HttpRequest *request = HttpRequest::startNetRequest(
-        g_url_updatepicpath,
-        SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber, picBakNumber,
-                                          m_kind.typeId),
+        m_session.actions.updatepicpath,
+        SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber,
+                                          picBakNumber, m_kind.typeId),
         true);
     request->keepProgramUntilAnswered();
 }
@@ -365,9 +367,9 @@ bool ImportPhotoToServer::writeImageTime(QString text)
 
 void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
 {
-    post(g_url_updatepicpath,
-         SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, path, orderBakPath, picNumber, picBakNumber,
-                                           m_kind.typeId),
+    post(m_session.actions.updatepicpath,
+         SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath, picNumber,
+                                           picBakNumber, m_kind.typeId),
          &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }
 

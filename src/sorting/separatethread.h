@@ -31,8 +31,8 @@ class SeparateThread : public QRunnable
 {
 public:
     // What a job reads of the order in work. A job made without one takes the
-    // current-order values as they stand when it is made; a sorting run hands
-    // every job its own order's values.
+    // current-order folders as they stand when it is made, and no shop
+    // options; a sorting run hands every job its own order's values.
     struct Context {
         QString sjfjxz;            // "1": finished photos bring their RAW files
         QString separateDestDir;   // the order's sorting destination
@@ -83,10 +83,10 @@ private:
     bool overwrite = false;
     QJsonArray picInfo;
     QString productName;
-    // Taken on the GUI thread when the job is made: the launcher and other
-    // sorting windows assign the process-wide values while jobs run, and a
-    // QString must not be read while another thread assigns it.
-    Context context{g_sjfjxz, g_separateDestDir, g_fineFolderName, g_orderPath, nullptr};
+    // Taken on the GUI thread when the job is made: other sorting windows
+    // assign the process-wide values while jobs run, and a QString must not
+    // be read while another thread assigns it.
+    Context context{QString(), g_separateDestDir, QString(), g_orderPath, nullptr};
 };
 
 #endif // SEPARATETHREAD_H

@@ -2,7 +2,6 @@
 
 #include "backendreply.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "goodsreply.h"
 #include "imagedata.h"
 #include "orderfoldertree.h"
@@ -29,8 +28,14 @@ const SortingRun *s_activeRun = nullptr;
 
 } // namespace
 
-SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent)
-    : QObject(parent), m_orderList(orders), m_variant(variant), m_manager(new QNetworkAccessManager(this))
+SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, const ShopContext &shop,
+                       const Session &session, QObject *parent)
+    : QObject(parent)
+    , m_orderList(orders)
+    , m_variant(variant)
+    , m_shop(shop)
+    , m_session(session)
+    , m_manager(new QNetworkAccessManager(this))
 {
     // Each window has its own pool, so clearing it never drops another tool's
     // jobs, and closing the window can wait for exactly its own jobs.
@@ -170,8 +175,9 @@ bool SortingRun::publishAgain(const QString &orderPhotoId)
 
 void SortingRun::postQueryProducts()
 {
-    post("query product", g_url_ordergoods20230521,
-         SortingRequests::goodsBody(m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu), &SortingRun::queryProductsCallBack);
+    post("query product", m_session.actions.ordergoods20230521,
+         SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
+         &SortingRun::queryProductsCallBack);
 }
 
 void SortingRun::separateNextOrder()

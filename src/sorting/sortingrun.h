@@ -7,6 +7,7 @@
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
+#include "session.h"
 #include "shopcontext.h"
 #include "sortingorder.h"
 #include "sortingvariant.h"
@@ -70,16 +71,15 @@ public:
     };
 
     // `orders` is the window's result list; the run reads the ticks and marks
-    // the order it takes. It must outlive the run.
-    SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent = nullptr);
+    // the order it takes. It must outlive the run. The run's orders and
+    // requests use the settings and ids of `shop`, its requests go out with
+    // `session`.
+    SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, const ShopContext &shop,
+               const Session &session, QObject *parent = nullptr);
     ~SortingRun() override;
 
     const SortingVariant &variant() const { return m_variant; }
 
-    // The shop whose settings and ids the run's orders and requests use; the
-    // process-wide shop values when the run was made, until the window sets
-    // its own.
-    void setShop(const ShopContext &shop) { m_shop = shop; }
     const ShopContext &shop() const { return m_shop; }
 
     // The save folder as the window's path field shows it.
@@ -205,7 +205,8 @@ private:
 
     QList<OrderInfo> &m_orderList;
     const SortingVariant m_variant;
-    ShopContext m_shop = ShopContext::current();
+    const ShopContext m_shop;
+    const Session m_session;
     QThreadPool m_pool;
     QNetworkAccessManager *m_manager = nullptr;
     QString m_saveFolderText;

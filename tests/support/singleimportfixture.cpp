@@ -10,6 +10,7 @@
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "samplejpeg.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -67,9 +68,19 @@ bool makeOrder(const QString &server, const QString &backup, int photos)
            && OrderFolderTree::createServer(server, ".", OrderFolderTree::singleOrderSubFolders());
 }
 
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("S1"), QStringLiteral("SU"), QStringLiteral("E5"));
+}
+
 ImportPhotoToServer *openWindow()
 {
-    auto *window = new ImportPhotoToServer;
+    return openWindow(TestContext::session());
+}
+
+ImportPhotoToServer *openWindow(const Session &session)
+{
+    auto *window = new ImportPhotoToServer(nullptr, shop(), session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
@@ -99,9 +110,6 @@ void SingleImportTest::initTestCase()
 {
     TestEnv::init();
     QVERIFY(m_dir.isValid());
-    g_shopId = QStringLiteral("S1");
-    g_superId = QStringLiteral("SU");
-    g_eid = QStringLiteral("E5");
 }
 
 void SingleImportTest::init()

@@ -2,6 +2,8 @@
 #define SINGLEIMPORTFIXTURE_H
 
 #include "backendserver.h"
+#include "session.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,8 +35,13 @@ QPushButton *button(QWidget *w, const char *name);
 // thumbnails), the same count on the backup; false when it cannot be made.
 bool makeOrder(const QString &server, const QString &backup, int photos);
 
-// A new window, deleted on close, shown.
+// The shop of the single-order import tests: shop "S1" of super "SU",
+// staff "E5".
+ShopContext shop();
+// A new window for shop() and TestContext::session() (or `session`),
+// deleted on close, shown.
 ImportPhotoToServer *openWindow();
+ImportPhotoToServer *openWindow(const Session &session);
 // Waits until the lookup the window started has ended.
 bool lookupDone(ImportPhotoToServer *w);
 // Chooses a kind and waits for its lookup.
