@@ -134,6 +134,17 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择一个工具"));
         QVERIFY(AppMessageBox::lastCall().hasParent);
 
+        // A tool opened without a switch of its own works for the launcher's
+        // shop and session.
+        QPointer<SortingWindow> window = qobject_cast<SortingWindow *>(tool.openTool(1));
+        QVERIFY(window);
+        QCOMPARE(window->shop().shopId, QStringLiteral("162"));
+        QCOMPARE(window->shop().storeIds, shop.storeIds);
+        QCOMPARE(window->run()->shop().superId, QStringLiteral("SUP"));
+        QCOMPARE(window->session().uid, QStringLiteral("u-3"));
+        window->close();
+        QTRY_VERIFY(window.isNull());
+
         // The second shop, and a second press: each reply is handled by itself.
         tool.findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(1);
         okButton(&tool)->click();
