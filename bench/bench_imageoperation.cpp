@@ -6,7 +6,6 @@
 //    photo and scaling it afterwards.
 #include "imageoperation.h"
 #include "jpegfixture.h"
-#include "pathsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,13 +75,13 @@ int main(int argc, char **argv)
                    .arg(toolOnly, 0, 'f', 1).arg(decodeOnly, 0, 'f', 1);
     }
 
-    PathSettings::setOrderDir(dir.path() + "/");
     QDir(dir.path()).mkpath(QStringLiteral("成品"));
     QDir(dir.path()).mkpath(QStringLiteral("成品缩略图"));
     QFile::copy(src, dir.filePath(QStringLiteral("成品/p.jpg")));
     Image image;
     image.type = FINE;
     image.fileName = QStringLiteral("p.jpg");
+    image.orderDir = dir.path() + "/";
     image.setMarkRect(QRect(100, 100, 300, 200), true);
     const double thumb = msPerRun(runs, [&](int) {
         QFile::remove(image.getThumbPath());

@@ -230,9 +230,14 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
 // photos; a gap of -1 when the list did not fill.
 StallProbe::Result singleImport(int count)
 {
+    OrderInfo order;
+    order.orderPhotoId = QStringLiteral("880001");
+    order.orderPayForKey = QStringLiteral("K1023");
+    order.serviceTimes = QStringLiteral("2");
+    order.shotDate = QStringLiteral("2023-05-07");
     // The window posts its lookup as it is made; the answer is handled once
     // the probe runs.
-    auto *window = new ImportPhotoToServer(nullptr, benchShop(), benchSession());
+    auto *window = new ImportPhotoToServer(nullptr, benchShop(), benchSession(), order);
     window->show();
     StallProbe probe;
     probe.start();
@@ -294,10 +299,6 @@ int main(int argc, char **argv)
                 return 1;
         }
     }
-    g_orderPhotoId = QStringLiteral("880001");
-    g_orderPayForKey = QStringLiteral("K1023");
-    g_serviceTimes = QStringLiteral("2");
-    g_shotDate = QStringLiteral("2023-05-07");
     backend->setReply(QStringLiteral("get_order_path"),
                       BackendServer::Reply::json({{"code", "1"},
                                                   {"data", QJsonObject{{"orderpath", single},

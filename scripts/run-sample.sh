@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, creates the sample studio's folder tree,
-# starts the stand-in back end on 127.0.0.1 and the program signed against it.
+# Installs what is missing, builds the program and the stand-in back end (not
+# the tests and benches: scripts/run-tests.sh builds those), creates the
+# sample studio's folder tree, starts the stand-in back end on 127.0.0.1 and
+# the program signed against it.
 # Without a display the program runs under Xvfb and a screenshot of its login
 # window is left in sample/login-window.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh studiodesk studio-backend
 
 port=${STUDIO_BACKEND_PORT:-8765}
 sample_root="$PWD/sample"

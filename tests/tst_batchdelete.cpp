@@ -216,7 +216,7 @@ private slots:
         QTest::newRow("code 0") << BackendServer::Reply::json({{"code", "0"}}) << 1 << "检索错误：0";
         QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}}) << 1 << "检索错误：";
         QTest::newRow("not JSON") << BackendServer::Reply::bytes("<html>", "text/html") << 1 << QString();
-        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << 1 << "网络请求错误\n500";
+        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << 1 << "网络请求错误\n500 服务器内部错误";
     }
     void searchReplyFillsOrKeepsTheTable()
     {
@@ -242,6 +242,10 @@ private slots:
             QVERIFY(!list.at(0).checked);
             QCOMPARE(model->item(0, 7)->text(), QString());            // designer "0" shows empty
             QCOMPARE(model->item(0, 13)->text(), QStringLiteral("/p/1"));
+            // The window names its tool, and the tick column what a tick does.
+            QCOMPARE(window.windowTitle(), QStringLiteral("批量删除"));
+            QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("删除"));
+            QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("预约单号"));
             QCOMPARE(list.at(1).orderPath, QString());                 // numeric path reads empty
             QCOMPARE(list.at(1).pickupTypeText, QStringLiteral("部分"));
             QCOMPARE(list.at(2).gotoDigitalTime, QString());            // not read by this window
@@ -315,6 +319,14 @@ private slots:
         window.orderList() = {order("1", a), order("9", shop.photos + "/2026/other", false), order("2", bBackslashes),
                               order("88", c)};
         window.refreshTableView();
+        // The end box tells, over the window, and the label beside it says
+        // the run is over (the bar is full).
+        QString labelAtTheEnd;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            if (call.icon != QMessageBox::Question)
+                labelAtTheEnd = window.findChild<QLabel *>("label")->text();
+            return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes : call.defaultButton, -1};
+        });
         bool allRemoved = false;
         QVERIFY(deleteTicked(window, &allRemoved));
         QVERIFY(allRemoved);
@@ -339,6 +351,12 @@ private slots:
         QCOMPARE(FileFixture::read(shop.photos + "/2026/other/1.jpg"), QByteArray("keep"));
         QCOMPARE(FileFixture::tree(shop.outside), QStringList({"keep", "keep/a.jpg"}));
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功")});
+        const AppMessageBox::Call done = AppMessageBox::lastCall();
+        QCOMPARE(done.title, QStringLiteral("提示"));
+        QCOMPARE(done.icon, QMessageBox::Information);
+        QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(done.parent.data(), &window);
+        QCOMPARE(labelAtTheEnd, QStringLiteral("删除成功"));
         QCOMPARE(window.findChild<QLabel *>("label")->text(), QStringLiteral("删除成功"));
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
         QCOMPARE(window.findChild<QProgressBar *>("progressBar")->value(), 3);
@@ -587,8 +605,8 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::newRow("refused") << BackendServer::Reply::json({{"code", "0"}, {"message", "无权限"}}) << "无权限\t0";
         QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}, {"message", "m"}}) << "m\t";
-        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << "请检查网络连接\n500";
-        QTest::newRow("no answer") << BackendServer::Reply::closed() << "请检查网络连接\n";
+        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << "请检查网络连接\n500 服务器内部错误";
+        QTest::newRow("no answer") << BackendServer::Reply::closed() << "请检查网络连接\n服务器没有应答就关闭了连接";
         QTest::newRow("not JSON") << BackendServer::Reply::bytes("oops", "text/plain") << "";
     }
     void failedLogIsToldOnceAndTheRunCompletes()
@@ -635,7 +653,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
         QStringList shown = boxTexts();
         shown.sort();
-        QCOMPARE(shown, QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n")}));
+        QCOMPARE(shown, QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n请求已取消或超时")}));
     }
 
     void closingTheWindowMidDeletionStillLogsEveryFolder()
@@ -690,6 +708,9 @@ private slots:
         QTRY_VERIFY(deleter.isNull());
         for (const QString &f : folders)
             QVERIFY(!QFileInfo::exists(f));
+        // With its window gone the end goes to the log: a box without a
+        // window could end up behind the other windows, out of reach.
+        QVERIFY(boxTexts().isEmpty());
     }
 
     void runsOfTwoWindowsNeverShareAFolder()

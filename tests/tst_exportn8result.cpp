@@ -101,7 +101,7 @@ private slots:
     {
         ExportN8Result w(nullptr, shop(), TestContext::session());
         QCOMPARE(w.objectName(), QStringLiteral("ExportN8Result"));
-        QCOMPARE(w.windowTitle(), QStringLiteral("检索订单"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("N8分件"));  // the tool's name, as on the launcher
         QCOMPARE(w.size(), QSize(785, 545));
         QCOMPARE(w.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         auto *grid = w.findChild<QGridLayout *>("gridLayout_3");
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(report.text, QStringLiteral("所选订单N8选版导出结果<br><font color=\"#669900\">A 服务次2</font>  N8导出完成"
                                              "<br><font color=\"#ff0000\">B 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"
                                              "<br><font color=\"#ff0000\">B 服务次2</font> 没有N8选版完成路径"));
-        QVERIFY(!report.hasParent);
+        QCOMPARE(report.parent.data(), &w);
         QVERIFY(!w.isSeparating());
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden() && label->isHidden());
         QCOMPARE(bannerWithReport, QStringLiteral("N8结果导出结束，请查看导出结果"));
@@ -265,6 +265,17 @@ private slots:
         const QJsonObject other{{"type", "other"}};
         QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, other));
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
+    }
+
+    // A progress text names the order and the file as they are spelled.
+    void progressShowsNamesAsText()
+    {
+        ExportN8Result w(nullptr, shop(), TestContext::session());
+        const QJsonObject progress{{"type", "update_msg"}, {"alert", "正在拷贝<b>版面&amp;</b>.psd, 请稍后..."}};
+        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        auto *label = child<QLabel>(&w, "label");
+        QCOMPARE(label->text(), progress.value("alert").toString());
+        QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
     // A long progress text (a long file name) leaves the window's width as

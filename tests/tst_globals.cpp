@@ -53,8 +53,7 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(g_token).hasMatch());
         QCOMPARE(g_version, QStringLiteral("1.6.9"));
         QVERIFY(g_importStopFlag.value().isNull());
-        for (const QString *v : {&g_orderPhotoId, &g_orderPath, &g_lastSelectPhotoDir})
-            QVERIFY(v->isNull());
+        QVERIFY(g_lastSelectPhotoDir.isNull());
         // Before sign-in: the token and the program's table, no user and no
         // shop; a body carries the names with nothing after '='.
         const Session nobody = Session::anonymous();

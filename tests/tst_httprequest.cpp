@@ -62,7 +62,7 @@ private slots:
                                            {"updatevideo", g_url_updatevideo},
                                            {"saven8path", g_url_saven8path},
                                            {"check_update", g_url_check_update}};
-        QPointer<HttpRequest> request = HttpRequest::startNetRequest(urls.value(action), body, true);
+        QPointer<HttpRequest> request = HttpRequest::startNetRequest(urls.value(action), body, true, nullptr);
         QSignalSpy success(request.data(), &HttpRequest::netSuccessInfo);
         QSignalSpy error(request.data(), &HttpRequest::netErrorInfo);
         QVERIFY(success.wait(10000));
@@ -91,25 +91,29 @@ private slots:
     {
         BackendFixture fx;
         const QByteArray body("token=t&uid=7");
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, body, true);
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, body, true, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QVERIFY(LogCapture::lines().contains(QStringLiteral("Paras:\n\"token: t\n uid: 7\"")));
         QCOMPARE(fx.lastRequest("updatepicpath").body, body); // the log copy changes nothing that is sent
     }
 
+    // The box says why: the HTTP status when one came, and the cause in
+    // words; over the window the request was sent for.
     void networkErrorShowsBoxThenSignals_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("forWindow");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no server") << 0 << QStringLiteral("网络请求错误\n");
-        QTest::newRow("closed without answer") << 1 << QStringLiteral("网络请求错误\n");
-        QTest::newRow("404") << 404 << QStringLiteral("网络请求错误\n404");
-        QTest::newRow("500") << 500 << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("no server") << 0 << false << QStringLiteral("网络请求错误\n连接被拒绝：服务器没有运行或不接受连接");
+        QTest::newRow("closed without answer") << 1 << true << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("404") << 404 << true << QStringLiteral("网络请求错误\n404 服务器上没有这个地址");
+        QTest::newRow("500") << 500 << false << QStringLiteral("网络请求错误\n500 服务器内部错误");
     }
     void networkErrorShowsBoxThenSignals()
     {
         QFETCH(int, kind);
+        QFETCH(bool, forWindow);
         QFETCH(QString, text);
         BackendFixture fx;
         if (kind == 0)
@@ -119,7 +123,9 @@ private slots:
         else
             fx->setReply("updatepicpath", BackendServer::Reply::httpStatus(kind));
 
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", true);
+        QWidget window;
+        HttpRequest *request =
+            HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", true, forWindow ? &window : nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QSignalSpy error(request, &HttpRequest::netErrorInfo);
         int errorsSeenByBox = -1;
@@ -137,10 +143,25 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::NoButton);
-        QVERIFY(!box.hasParent);
+        QCOMPARE(box.parent.data(), forWindow ? &window : nullptr);
         const QString errorText = error.at(0).at(0).toString();
         QVERIFY(!errorText.isEmpty());
         QVERIFY(errorText != text);             // the network layer's text, not the box text
+        QVERIFY(LogCapture::has(QStringLiteral("http error:")));
+    }
+
+    // A report whose window has gone meanwhile (one sent as the window
+    // closes) shows no box without a window: the log and the signal have it.
+    void networkErrorForAWindowGoneShowsNoBox()
+    {
+        BackendFixture fx;
+        fx->setReply("updatepicpath", BackendServer::Reply::httpStatus(500).withDelay(200));
+        auto *window = new QWidget;
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", true, window);
+        QSignalSpy error(request, &HttpRequest::netErrorInfo);
+        delete window;
+        QVERIFY(error.wait(10000));
+        QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(LogCapture::has(QStringLiteral("http error:")));
     }
 
@@ -159,7 +180,7 @@ private slots:
         QFETCH(bool, ok);
         BackendFixture fx;
         fx->setReply("saven8path", BackendServer::Reply::json(reply));
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, "token=t", true);
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, "token=t", true, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         const QJsonObject delivered = success.at(0).at(0).toJsonObject();
@@ -184,7 +205,7 @@ private slots:
         QFETCH(bool, parseError);
         BackendFixture fx;
         fx->setReply("updatevideo", BackendServer::Reply::bytes(body, "application/json"));
-        QPointer<HttpRequest> request = HttpRequest::startNetRequest(g_url_updatevideo, "token=t", true);
+        QPointer<HttpRequest> request = HttpRequest::startNetRequest(g_url_updatevideo, "token=t", true, nullptr);
         QSignalSpy success(request.data(), &HttpRequest::netSuccessInfo);
         QSignalSpy error(request.data(), &HttpRequest::netErrorInfo);
         QTRY_VERIFY(request.isNull()); // handled and released
@@ -205,7 +226,7 @@ private slots:
         QFETCH(bool, logEnabled);
         BackendFixture fx;
         fx->setReply("updatepicpath", BackendServer::Reply::json({{"code", "1"}}));
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", logEnabled);
+        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", logEnabled, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QCOMPARE(LogCapture::has(QStringLiteral("JsonObj:")), logEnabled);
@@ -220,8 +241,9 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("boxText");  // null: no box
         QTest::newRow("accepted") << "accepted" << true << QString();
-        QTest::newRow("HTTP 500") << "500" << false << QStringLiteral("网络请求错误\n500");
-        QTest::newRow("closed without answer") << "closed" << false << QStringLiteral("网络请求错误\n");
+        QTest::newRow("HTTP 500") << "500" << false << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::newRow("closed without answer") << "closed" << false
+                                               << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
         QTest::newRow("not JSON") << "html" << false << QString();
         QTest::newRow("JSON array") << "array" << false << QString();
         QTest::newRow("code 0") << "code 0" << false << QStringLiteral("没有权限");

@@ -3,7 +3,6 @@
 #include "imagelistboxes.h"
 #include "filefixture.h"
 #include "jpegfixture.h"
-#include "pathsettings.h"
 #include "pathutil.h"
 #include "testenv.h"
 
@@ -40,7 +39,7 @@ class TestImageData : public QObject
 
 private:
     QTemporaryDir *m_dir = nullptr;
-    ImageData *m_data = ImageData::instance();
+    ImageData *m_data = nullptr;
 
     QString order(const QString &sub = QString()) const { return m_dir->path() + "/order/" + sub; }
 
@@ -64,16 +63,13 @@ private slots:
         photo("成品/c.png");
         photo("汰片/x.jpg");
         QVERIFY(QDir().mkpath(order("成品/d.jpg")));
-        PathSettings::setOrderDir(order());
-        g_picInfoList.clear();
-        m_data->clear();
+        m_data = new ImageData(order());
     }
 
     void cleanup()
     {
-        m_data->clear();
-        g_picInfoList.clear();
-        PathSettings::setOrderDir(QString());
+        delete m_data;
+        m_data = nullptr;
         delete m_dir;
     }
 
@@ -81,10 +77,12 @@ private slots:
     {
         Image mark = record(PHOTO, "a.jpg");
         mark.descr = "first";
-        g_picInfoList << mark;
+        QList<Image> marks{mark};
         mark.descr = "eyes";
         mark.setMarkRect(QRect(10, 20, 30, 40), true);
-        g_picInfoList << mark << record(PHOTO, "b.jpg");   // exact names only
+        marks << mark << record(PHOTO, "b.jpg");   // exact names only
+        *m_data = ImageData(order(), marks);
+        QCOMPARE(m_data->marks().size(), 3);
 
         QTest::ignoreMessage(QtDebugMsg, "成品 2");
         m_data->importImage(FINE);
@@ -108,16 +106,39 @@ private slots:
         QVERIFY(!PathUtil::findExisting(fine.at(1).getFilePath()).isEmpty());
 
         // The order folder as the back end spells it, in another case.
-        PathSettings::setOrderDir(m_dir->path() + "/ORDER/");
+        *m_data = ImageData(m_dir->path() + "/ORDER/");
         m_data->importImage(FINE);
         QCOMPARE(m_data->getFineCount(), 2);
 
         // No finished folder: an empty list and no current entry.
-        PathSettings::setOrderDir(m_dir->path() + "/none/");
+        *m_data = ImageData(m_dir->path() + "/none/");
         m_data->importImage(FINE);
         QCOMPARE(m_data->getFineCount(), 0);
         QCOMPARE(m_data->currentIndex(), -1);
         QVERIFY(m_data->getIterator() == m_data->getFineImages().end());
+    }
+
+    // Two orders listed at once: each store keeps its own folder and marks,
+    // and each record names the photo of its own order.
+    void twoOrdersAtOnce()
+    {
+        const QString other = m_dir->path() + "/other/";
+        QVERIFY(QDir().mkpath(other + "成品"));
+        QVERIFY(JpegFixture::write(other + "成品/z.jpg", QSize(16, 16)));
+        Image mark = record(PHOTO, "z.jpg");
+        mark.descr = "other's";
+        ImageData second(other, {mark});
+        Image ours = record(PHOTO, "a.jpg");
+        ours.descr = "ours";
+        *m_data = ImageData(order(), {ours});
+        second.importImage(FINE);
+        m_data->importImage(FINE);
+        QCOMPARE(names(second.getFineImages()), QStringList{"z.jpg"});
+        QCOMPARE(second.getFineImages().first().descr, QString("other's"));
+        QCOMPARE(second.getFineImages().first().getFilePath(), other + "成品/z.jpg");
+        QCOMPARE(names(m_data->getFineImages()), (QStringList{"a.jpg", "B.jpg"}));
+        QCOMPARE(m_data->getFineImages().first().descr, QString("ours"));
+        QCOMPARE(m_data->getFineImages().first().getFilePath(), order("成品/a.jpg"));
     }
 
     void stepping()
@@ -177,7 +198,8 @@ private slots:
         QFETCH(QString, thumb);
         QFETCH(QString, thumb2250);
         QFETCH(QString, counterpart);
-        const Image image = record(type, "p.jpg");
+        Image image = record(type, "p.jpg");
+        image.orderDir = order();
         QCOMPARE(image.getFilePath(), order(file));
         QCOMPARE(image.getThumbPath(), order(thumb));
         QCOMPARE(image.getThumb2250Path(), order(thumb2250));
@@ -284,9 +306,9 @@ private slots:
     {
         Image mark = record(PHOTO, "B.JPG");
         mark.setMarkRect(QRect(1, 2, 3, 4), false);
-        g_picInfoList << mark;
+        *m_data = ImageData(order(), {mark});
         QTest::ignoreMessage(QtDebugMsg, "导入成品和汰片 3");
-        const QList<Image> all = ImageData::getFineAndDeletedImage();
+        const QList<Image> all = m_data->getFineAndDeletedImage();
         QCOMPARE(names(all), (QStringList{"a.jpg", "B.JPG", "x.jpg"}));   // no folding here
         QCOMPARE(all.at(1).type, FINE);
         QCOMPARE(all.at(1).markRect, QRect(1, 2, 3, 4));

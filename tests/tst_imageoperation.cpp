@@ -1,7 +1,6 @@
 #include "imageoperation.h"
 #include "filefixture.h"
 #include "jpegfixture.h"
-#include "pathsettings.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -489,7 +488,6 @@ private slots:
     void getWebViewThumb()
     {
         QTemporaryDir dir;
-        PathSettings::setOrderDir(dir.path() + "/");
         QVERIFY(QDir(dir.path()).mkpath("成品"));
         QVERIFY(QDir(dir.path()).mkpath("成品缩略图"));
         // The folded name of a photo stored with an upper-case suffix.
@@ -498,6 +496,7 @@ private slots:
         Image image;
         image.type = FINE;
         image.fileName = "A.jpg";
+        image.orderDir = dir.path() + "/";
         image.setMarkRect(QRect(100, 100, 200, 100), false);
 
         const QPixmap first = ImageOperation::getWebViewThumb(image, 300);
@@ -518,7 +517,6 @@ private slots:
         image.fileName = "missing.jpg";
         QVERIFY(ImageOperation::getWebViewThumb(image, 300).isNull());
         QVERIFY(!QFile::exists(dir.filePath("成品缩略图/missing.jpg")));
-        PathSettings::setOrderDir(QString());
     }
 
     void getCodeImage()

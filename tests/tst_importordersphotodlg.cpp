@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -201,6 +202,7 @@ private slots:
     void n8ImportWithProgress();
     void n8EmptyPlanFinishes();
     void videoListUpdate();
+    void videoListShowsNamesAsText();
     void reportBodies();
     void resetReportsBackendFolders();
     void closingDuringRunAsksAndReports();
@@ -278,6 +280,7 @@ void TestImportOrdersPhotoDlg::launcherOpensImportWindow()
                                    | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
              Qt::WindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     QVERIFY(dlg->parentWidget() == nullptr);
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("导片工具"));  // the tool's name, not the program's
     dlg->close(); // deletes itself
     QTRY_VERIFY(window.isNull());
 }
@@ -447,10 +450,10 @@ void TestImportOrdersPhotoDlg::choosingFiles_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("imageType");
-    QTest::newRow("photos") << 0 << "选择照片" << "Image File(*.jpg *.jpeg *.png)" << true;
-    QTest::newRow("design") << 2 << "选择照片" << "Image File(*.jpg *.jpeg *.png)" << true;
-    QTest::newRow("trial video") << 3 << "选择视频" << "Video File(*.mp4 *.avi)" << false;
-    QTest::newRow("retouched video") << 4 << "选择视频" << "Video File(*.mp4 *.avi)" << false;
+    QTest::newRow("photos") << 0 << "选择照片" << "图片文件(*.jpg *.jpeg *.png)" << true;
+    QTest::newRow("design") << 2 << "选择照片" << "图片文件(*.jpg *.jpeg *.png)" << true;
+    QTest::newRow("trial video") << 3 << "选择视频" << "视频文件(*.mp4 *.avi)" << false;
+    QTest::newRow("retouched video") << 4 << "选择视频" << "视频文件(*.mp4 *.avi)" << false;
 }
 
 void TestImportOrdersPhotoDlg::choosingFiles()
@@ -602,7 +605,7 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
 {
     Window w;
     QJsonObject baby{{"orderpayforkey", "K9"}, {"servicetimes", "3"}, {"phototype", "宝宝照"},
-                     {"bname", "小宝"}, {"role1", "摄A"}, {"orderpath", ""}};
+                     {"bname", "小宝"}, {"role1", "摄A"}, {"orderpath", ""}, {"wname", "<b>王&amp;</b>"}};
     auto *b = new ImportOrderModel(baby);
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, m_roots.server + "2023-05/21/A1-1/");
     w.add({a, b});
@@ -614,6 +617,9 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
 
     w.clickRow(0);
     QVERIFY(w.find<QLabel>("babyNameTitle")->isHidden());
+    // "预约门店" names the order's store, not its number again.
+    QCOMPARE(w.find<QLabel>("orderNumberLbl")->text(), QStringLiteral("A1"));
+    QCOMPARE(w.find<QLabel>("bookShopLbl")->text(), QStringLiteral("一店"));
     QCOMPARE(w.find<QLabel>("orderPathLbl")->text(), m_roots.server + "2023-05/21/A1-1/");
     QVERIFY(!folderEdit->isEnabled());
     QVERIFY(w.button("reImportBtn")->isEnabled());
@@ -622,6 +628,9 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QVERIFY(!w.find<QLabel>("babyNameTitle")->isHidden());
     QCOMPARE(w.find<QLabel>("babyNameLbl")->text(), QStringLiteral("小宝"));
     QCOMPARE(w.find<QLabel>("orderNumberLbl")->text(), QStringLiteral("K9"));
+    // The back end's texts show as they are spelled.
+    QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), QStringLiteral("<b>王&amp;</b>"));
+    QCOMPARE(w.find<QLabel>("womanNameLbl")->textFormat(), Qt::PlainText);
     QVERIFY(folderEdit->isEnabled());
     QVERIFY(!w.button("reImportBtn")->isEnabled());
     QCOMPARE(b->getOrderPrefix1(), QStringLiteral("K9-3"));
@@ -733,6 +742,15 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     const QStringList photosB = makePhotos("b", 2);
     a->setFileList0(photosA);
     b->setFileList0(photosB);
+    // At every step the bar's percentage and the count beside it agree.
+    QStringList disagreements;
+    connect(w.dlg->run(), &ImportRun::progress, w.dlg, [&](int row, int done, int total) {
+        if (total <= 0)
+            return;
+        const QString shown = w.bar(row)->text() + QLatin1Char(' ') + w.progressText(row);
+        if (shown != QStringLiteral("%1% %2/%3").arg(done * 100 / total).arg(done).arg(total))
+            disagreements << shown;
+    });
 
     w.button("importAllOrdersBtn")->click();
     QVERIFY(w.dlg->isRunning());
@@ -769,7 +787,9 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
     QCOMPARE(w.status(1), QStringLiteral("已导入(1)"));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
+    QCOMPARE(w.bar(0)->text(), QStringLiteral("100%"));
     QCOMPARE(w.bar(1)->value(), 1);
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1String(", "))));
     QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("2个订单已经全部导完"));
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
@@ -926,7 +946,8 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
     QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
-    QCOMPARE(asked.at(0).text, QStringLiteral("订单 A1-1 的导入记录将被清空：后台的订单路径和导入数量归零，"
+    // It says what the reset report does: counts 0, the back end's own folders.
+    QCOMPARE(asked.at(0).text, QStringLiteral("订单 A1-1 将重新导片：后台的导入数量归零，后台记录的订单路径保持不变，"
                                               "已选择的照片需要重新选择。\n已经导入的文件仍留在服务器上，不会删除。"
                                               "\n\n确定要重新导片吗？"));
     QCOMPARE(a->getCurOrderPath(), folder);
@@ -1230,6 +1251,35 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
+// The video list question is rich text: the order's folder and the clips'
+// names in it show as they are, whatever they hold.
+void TestImportOrdersPhotoDlg::videoListShowsNamesAsText()
+{
+    AppMessageBox::setResponder([](const AppMessageBox::Call &) { return ::answer(QMessageBox::No); });
+    Window w;
+    const QString folder = m_roots.server + "2023-05/21/A&<i>1-1/";
+    ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
+    w.add({a});
+    w.setType(3);
+    w.clickRow(0);
+    QVERIFY(QDir().mkpath(folder + "试拍视频"));
+    const auto shown = [] {
+        QTextDocument document;
+        document.setHtml(AppMessageBox::lastCall().text);
+        return document.toPlainText();
+    };
+
+    w.button("upDataVideoUrlsBtn")->click();
+    QVERIFY(AppMessageBox::lastCall().text.startsWith(QString(folder + "试拍视频/").toHtmlEscaped()));
+    QVERIFY(shown().startsWith(folder + "试拍视频/ 没有试拍视频"));
+
+    touch(folder + "试拍视频/<b>c&d.mp4");
+    w.button("upDataVideoUrlsBtn")->click();
+    QVERIFY(AppMessageBox::lastCall().text.contains("&lt;b&gt;c&amp;d.mp4<br/>"));
+    QVERIFY(shown().contains("<b>c&d.mp4"));
+    delete a;
+}
+
 void TestImportOrdersPhotoDlg::reportBodies()
 {
     ImportReport::PicPathOrder order;
@@ -1514,27 +1564,37 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
     qDeleteAll(QList<ImportOrderModel *>{a, b, c});
 }
 
-// Every search window an import window opened closes with it, also when the
-// window is deleted without being closed; one the user closed is no concern.
+// "添加订单" pressed again brings the open search window forward (also a
+// minimized one) instead of opening a second; once the user closed it, the
+// button opens a new one. The search window closes with the import window,
+// also when that is deleted without being closed.
 void TestImportOrdersPhotoDlg::searchWindowsCloseWithImportWindow()
 {
     for (const bool closeFirst : {true, false}) {
         auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());
         dlg->show();
         QPointer<SearchOrderWindow> first = openSearchWindow(dlg);
+        QVERIFY(first && first->isVisible());
+        first->showMinimized();
+        QVERIFY(!openSearchWindow(dlg));  // no new window
+        QVERIFY(first->isVisible());
+        QVERIFY(!(first->windowState() & Qt::WindowMinimized));
+        int searchWindows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            searchWindows += qobject_cast<SearchOrderWindow *>(top) ? 1 : 0;
+        QCOMPARE(searchWindows, 1);
+        first->close();
+        QTRY_VERIFY(first.isNull());
         QPointer<SearchOrderWindow> second = openSearchWindow(dlg);
-        QPointer<SearchOrderWindow> third = openSearchWindow(dlg);
-        QVERIFY(first && second && third && first != second && second != third);
-        second->close();
-        QTRY_VERIFY(second.isNull());
+        QVERIFY(second);
         auto *other = new importOrdersPhotoDlg(nullptr, shop(), session());  // another import window's search stays
         QPointer<SearchOrderWindow> others = openSearchWindow(other);
-        QVERIFY(others);
+        QVERIFY(others && others != second);
         if (closeFirst)
             QVERIFY(dlg->close());
         else
             delete dlg;
-        QTRY_VERIFY(first.isNull() && third.isNull());
+        QTRY_VERIFY(second.isNull());
         QVERIFY(others && others->isVisible());
         delete other;
         QTRY_VERIFY(others.isNull());
@@ -1562,6 +1622,12 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
     QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), longName);
     QTest::qWait(50);  // the layout settles
+    // The order panel's values have room for four characters each, the
+    // squeezed middle column too (a store's name went one character a line).
+    for (const char *name : {"photoTypeLbl", "manNameLbl", "bookShopLbl", "makeupLbl", "orderNumberLbl", "bookTimeLbl"}) {
+        auto *value = w.find<QLabel>(name);
+        QVERIFY2(value->width() >= value->fontMetrics().horizontalAdvance(QStringLiteral("一店东区")), name);
+    }
 
     QCOMPARE(w.dlg->size(), QSize(1346, 718));
     QVERIFY2(w.dlg->minimumSizeHint().width() < 1346, qPrintable(QString::number(w.dlg->minimumSizeHint().width())));

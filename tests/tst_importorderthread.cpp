@@ -171,13 +171,17 @@ private slots:
         const QString atTop = QStringLiteral("/") + f.model.getOrderFolderName() + QStringLiteral("-Li-Wang");
         ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         QSignalSpy missing(&thread, &ImportOrderThread::checkOrderPicPathSigl);
+        QSignalSpy refused(&thread, &ImportOrderThread::orderRefusedSigl);
         thread.createOrderDir(f.serverRoot, f.backupRoot);
         const bool madeAtTop = QFileInfo::exists(atTop);
         if (madeAtTop)
             QDir(atTop).removeRecursively();
         QVERIFY(!madeAtTop);
-        QCOMPARE(missing.count(), 1);
-        QVERIFY(thread.stop()->isRequested());
+        // The order is refused with its reason; the run is not stopped for it.
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("拍摄日期“”不是有效日期"));
+        QCOMPARE(missing.count(), 0);
+        QVERIFY(!thread.stop()->isRequested());
         QVERIFY(f.model.getCurOrderPath().isEmpty());
         QVERIFY(QDir(f.serverRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
@@ -466,7 +470,8 @@ private slots:
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.diskFull.count(), 1);
-        QCOMPARE(spies.diskFull.at(0).at(0).toString(), a);
+        // Either worker may be the one that finds the disk full first.
+        QVERIFY(QStringList({a, b}).contains(spies.diskFull.at(0).at(0).toString()));
         QCOMPARE(spies.progress.count(), 0);
         QCOMPARE(spies.finished.count(), 0);
         QVERIFY(thread.stop()->isRequested());

@@ -236,6 +236,9 @@ private slots:
         button(w, "importButton")->click();
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         QCOMPARE(boxTexts(), QStringList{"导片成功!/" + box});
+        // An acknowledgement over the window: 确定, not 是(Y).
+        QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(AppMessageBox::lastCall().parent.data(), static_cast<QWidget *>(w));
         const QByteArray prefix = "token=" + g_token.toUtf8();
         QCOMPARE(m_backend->lastRequest("updatepicpath2").body,
                  prefix + "&orderid=880001&shopid=S1&orderpicpath=" + server.toUtf8() + "&orderbakpicpath="
@@ -346,7 +349,8 @@ private slots:
         QFETCH(QString, shotDate);
         QFETCH(QString, serverRoot);
         QFETCH(QString, box);
-        g_shotDate = shotDate;
+        OrderInfo shot = order();
+        shot.shotDate = shotDate;
         const QString root = m_case + serverRoot + (serverRoot.endsWith("plain") ? "" : "/");
         const QString bakRoot = m_case + "backup/";
         (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
@@ -354,7 +358,7 @@ private slots:
                                BackendServer::Reply::json({{"code", "1"}, {"picpath", root}, {"bakpicpath", bakRoot},
                                                            {"homepicpath", m_case + "home/"}}));
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 5)));
-        ImportPhotoToServer *w = openWindow();
+        ImportPhotoToServer *w = openWindow(shot);
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, "importPic1"));
         pickFiles(w, {m_case + "camera/a.jpg"});
@@ -439,7 +443,7 @@ private slots:
     }
 
     // The photo date: a cleared date sends nothing; a picked one is sent,
-    // sets the prefix at once and the current order's date once accepted.
+    // sets the prefix at once and the window's order date once accepted.
     void photoDate()
     {
         (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
@@ -454,9 +458,8 @@ private slots:
         QCOMPARE((*m_backend)->requests("updatephotodate").size(), 1);
         QCOMPARE(m_backend->lastRequest("updatephotodate").body,
                  "token=" + g_token.toUtf8() + "&orderid=880001&shopid=S1&photodate=2024-03-09&superid=SU");
-        QTRY_COMPARE(g_shotDate, QStringLiteral("2024-03-09"));
+        QTRY_COMPARE(w->order().shotDate, QStringLiteral("2024-03-09"));
         QCOMPARE(refreshed.size(), 1);
-        QCOMPARE(w->order().shotDate, QStringLiteral("2024-03-09"));
     }
 
     // The photo date's calendar opens over the middle of the screen, not in

@@ -213,7 +213,7 @@ class TstLateReplies : public QObject
                 "get_order_path",
                 BackendServer::Reply::json(json(R"({"code":"1","data":{"orderpath":"/o/K1/","orderbakpicpath":"/b/K1/"}})")),
                 [] {
-                    auto *window = new ImportPhotoToServer(nullptr, shop(), session());
+                    auto *window = new ImportPhotoToServer(nullptr, shop(), session(), OrderInfo());
                     window->show();
                     return window;
                 }};

@@ -152,8 +152,8 @@ private slots:
         QTest::addColumn<QString>("replyKind");
         QTest::addColumn<QString>("box");  // null: no box
         QTest::addColumn<bool>("passwordCleared");
-        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n") << false;
-        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500") << false;
+        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接") << false;
+        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500 服务器内部错误") << false;
         QTest::newRow("failing code") << "code 0" << QStringLiteral("密码错误") << true;
         QTest::newRow("numeric code 1") << "numeric 1" << QStringLiteral("数字代码") << true;
         QTest::newRow("not JSON") << "html" << QString() << false;
@@ -189,6 +189,9 @@ private slots:
             QCOMPARE(AppMessageBox::calls().size(), 1);
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QCOMPARE(AppMessageBox::lastCall().text, box);
+            // An acknowledgement over the login window: 确定, not 是(Y).
+            QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(AppMessageBox::lastCall().parent.data(), &login);
         }
         QCOMPARE(child<QLineEdit>(&login, "password")->text().isEmpty(), passwordCleared);
     }

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(calls.at(0).text, codeBox);
         QCOMPARE(calls.at(1).text, okBox);
         QCOMPARE(calls.at(0).title, QStringLiteral("警告"));
-        QVERIFY(!calls.at(0).hasParent);
+        QCOMPARE(calls.at(0).parent.data(), &dialog);
     }
 
     void countdown()
@@ -125,12 +125,12 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("replyKind");
         QTest::addColumn<QString>("box");
-        QTest::newRow("code: no HTTP answer") << "send_code" << "closed" << QStringLiteral("网络请求错误\n");
-        QTest::newRow("code: HTTP 500") << "send_code" << "500" << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("code: no HTTP answer") << "send_code" << "closed" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("code: HTTP 500") << "send_code" << "500" << QStringLiteral("网络请求错误\n500 服务器内部错误");
         QTest::newRow("code: failing code") << "send_code" << "code 3" << QStringLiteral("验证码获取错误3");
         QTest::newRow("code: numeric 1") << "send_code" << "numeric 1" << QStringLiteral("验证码获取错误");
         QTest::newRow("code: no code") << "send_code" << "no code" << QStringLiteral("验证码获取错误");
-        QTest::newRow("submit: HTTP 500") << "send_code_post" << "500" << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("submit: HTTP 500") << "send_code_post" << "500" << QStringLiteral("网络请求错误\n500 服务器内部错误");
         QTest::newRow("submit: failing code") << "send_code_post" << "code 3" << QStringLiteral("请输入正确验证码3");
         QTest::newRow("submit: numeric 1") << "send_code_post" << "numeric 1" << QStringLiteral("请输入正确验证码");
     }

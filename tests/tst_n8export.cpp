@@ -7,6 +7,7 @@
 #include "n8missingfiles.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
+#include "sentinel.h"
 #include "separateoutputtree.h"
 #include "testenv.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace F = N8SelectionFixture;
@@ -241,6 +243,54 @@ private slots:
         QCOMPARE(owner.alerts().count("开始准备B 服务次2的检查并创建路径，请稍后..."), 1);
     }
 
+    // The report is rich text: an order number or a service count with
+    // markup in it shows as it is and adds no markup.
+    void reportShowsTextsAsText()
+    {
+        OrderInfo order = F::order(m_root, "B", "");
+        order.orderPayForKey = QStringLiteral("<b>K&1");
+        order.serviceTimes = QStringLiteral("2</font>");
+        ExportOwner owner;
+        exportOrders(owner, {order}, m_out);
+        const QString label = QStringLiteral("&lt;b&gt;K&amp;1 服务次2&lt;/font&gt;</font> ");
+        QCOMPARE(owner.reports(), QStringList{kTitle + kRed + label + "没有导入成品照片，所以产品文件夹里是N8的小图！"
+                                              + kRed + label + "没有N8选版完成路径"});
+        QTextDocument shown;
+        shown.setHtml(owner.reports().value(0));
+        QVERIFY(shown.toPlainText().contains(QStringLiteral("<b>K&1 服务次2</font> 没有N8选版完成路径")));
+    }
+
+    // The order folder is named from the back end's order number and
+    // customer names: a name that is not one plain level (aimed at "outX"
+    // beside the export folders) is refused in the order's line, and
+    // nothing is made for it.
+    void hostileOrderFolderNames_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("customers");
+        QTest::newRow("order number climbs, slash") << "../../outX/x" << "李-王";
+        QTest::newRow("order number climbs, backslash") << "..\\..\\outX\\x" << "李-王";
+        QTest::newRow("customers climb, slash") << "K" << "../../../outX";
+        QTest::newRow("customers climb, backslash") << "K" << "..\\..\\..\\outX";
+        QTest::newRow("order number is a drive") << "C:" << "李-王";
+        QTest::newRow("order number is absolute") << "/outX" << "李-王";
+    }
+    void hostileOrderFolderNames()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, customers);
+        Sentinel outX(m_dir.filePath(QStringLiteral("outX")));
+        OrderInfo order = F::order(m_root, key, QStringLiteral("0512-Li"));
+        order.customerName = customers;
+        ExportOwner owner;
+        exportOrders(owner, {order}, m_out);
+        QVERIFY2(outX.changes().isEmpty(), qPrintable(outX.changes()));
+        QCOMPARE(owner.reports(),
+                 QStringList{kTitle + kRed + key + QStringLiteral(" 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！")
+                             + QStringLiteral("<br>") + key + QStringLiteral(" 服务次2</font> 创建导出根目录失败，请检查权限")});
+        QCOMPARE(QDir(todaysTree(m_out).datedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // The summary by what was copied: a result folder that cannot be made
     // (a file of its name is in the way) and an order folder of several
     // levels, whose design-sync folder needs a parent that is not there.
@@ -371,6 +421,8 @@ private slots:
                                                     << missing + "1个文件未导出（拷贝失败：版面/003.jpg）" + partly;
         QTest::newRow("both") << "0" << QStringList{"p9.jpg"} << true
                               << missing + "2个文件未导出（读取失败：p9.jpg；拷贝失败：版面/003.jpg）" + partly;
+        QTest::newRow("markup in a name") << "" << QStringList{"a&<b>.jpg"} << false
+                                          << missing + "1个文件未导出（读取失败：a&amp;&lt;b&gt;.jpg）" + partly;
         QTest::newRow("left out on purpose") << "0" << QStringList{"notes.txt", "未入册照片/z.jpg"} << false
                                              << kGreen + QStringLiteral("A 服务次2</font>  N8导出完成");
     }

@@ -101,6 +101,19 @@ private slots:
         QVERIFY(noWorkerStarted(dialog));
     }
 
+    // Store names show in the status line as the back end spells them.
+    void dialogStatusShowsNamesAsText()
+    {
+        const QString name = QStringLiteral("<b>南区&amp;</b>");
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store(name, newShare())});
+        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", ""}});
+        QCoreApplication::sendPostedEvents();
+        QLabel *status = child<QLabel>(dialog, "lb_message");
+        QCOMPARE(status->text(), runEnd(name, 0));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        dialog->close();
+    }
+
     // A long list of stores wraps in the status line: the dialog keeps its
     // width and grows only as far as every line needs, instead of running
     // off the screen.
@@ -363,8 +376,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << "网络请求错误！" << QStringLiteral("网络请求错误\n");
-        QTest::newRow("HTTP 500") << "500" << "网络请求错误！" << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("no HTTP answer") << "closed" << "网络请求错误！"
+                                        << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 500") << "500" << "网络请求错误！" << QStringLiteral("网络请求错误\n500 服务器内部错误");
         QTest::newRow("not JSON") << "html" << "数据格式错误100！" << QString();
         QTest::newRow("not an object") << "array" << "数据格式错误101！" << QString();
         QTest::newRow("failing code") << "code 0" << "无权访问该分店" << QStringLiteral("无权访问该分店");
@@ -382,7 +396,7 @@ private slots:
         child<QPushButton>(dialog, "pb_syncpeo")->click();
         QTRY_COMPARE(label(dialog), status);
         QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
-        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box, dialog);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));

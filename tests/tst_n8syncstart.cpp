@@ -85,7 +85,7 @@ private slots:
         const AppMessageBox::Call question = AppMessageBox::lastCall();
         QCOMPARE(question.text, QStringLiteral("A,B 的N8路径和本机不在同一局域网不能同步到N8"));
         QVERIFY(question.title.isEmpty());
-        QVERIFY(!question.hasParent);
+        QCOMPARE(question.parent.data(), &tool);
         QCOMPARE(question.customButtons, (QStringList{"确定同步", "取消"}));
         QCOMPARE(question.customRoles, (QList<QMessageBox::ButtonRole>{QMessageBox::YesRole, QMessageBox::NoRole}));
         QCOMPARE(syncButton(&tool)->text(), kIdle);
@@ -98,7 +98,9 @@ private slots:
         QCOMPARE(dialog->shopId, QStringLiteral("7"));
         QVERIFY(dialog->isModal());
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
-        QVERIFY(!dialog->parent());
+        // Modal, so over the launcher: never behind it, out of reach.
+        QCOMPARE(dialog->parentWidget(), &tool);
+        QVERIFY(dialog->isWindow());
     }
 
     // The request goes for the shop chosen when the button is pressed; the
@@ -113,8 +115,9 @@ private slots:
         QVERIFY(m_backend->lastRequest(QStringLiteral("getn8set")).body.contains("&shopid=7&"));
         QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->shopId, QStringLiteral("12"));
         // The finished check stays with the launcher until it goes.
-        QCOMPARE(tool.findChildren<N8thread *>().size(), 1);
-        QVERIFY(tool.findChild<N8thread *>()->isFinished());
+        const QList<N8thread *> checks = tool.findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(checks.size(), 1);
+        QVERIFY(checks.first()->isFinished());
     }
 
     // Every store reachable: no question; none reachable (or no stores at
@@ -159,8 +162,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n");
-        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500");
+        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500 服务器内部错误");
         QTest::newRow("not JSON") << "html" << QString();
         QTest::newRow("failing code") << "code 0" << QStringLiteral("分店不存在");
         QTest::newRow("numeric code 1") << "numeric 1" << QStringLiteral("分店不存在");
@@ -174,7 +177,7 @@ private slots:
                                      BackendFixture::refusal(kind, QStringLiteral("分店不存在"), stores));
         SelectTool tool(twoShops(), m_session);
         pressSync(&tool);
-        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box);
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box, &tool);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(syncButton(&tool)->text(), kIdle);

@@ -5,6 +5,7 @@
 #include "filefixture.h"
 #include "n8datafile.h"
 #include "n8thread.h"
+#include "sentinel.h"
 #include "sharefolders.h"
 #include "testenv.h"
 
@@ -164,6 +165,44 @@ private slots:
         runTask(worker, owner);
         QCOMPARE(owner.storeResults.size(), 2);
         QCOMPARE(owner.storeResults.last(), qMakePair(QJsonArray(), QString()));
+    }
+
+    // A share path whose ".." levels lead out of the share (to the sentinel
+    // beside it) is unreachable, named with its reason, and never written,
+    // neither by the check nor by a sync handed that store all the same.
+    void shareThatFoldsUp_data()
+    {
+        QTest::addColumn<QString>("path");   // "@" stands for the reachable share
+        QTest::newRow("slash") << "@/../sentinel";
+        QTest::newRow("backslash") << "@\\..\\sentinel";
+        QTest::newRow("down and up") << "@/产品/../../sentinel";
+        QTest::newRow("dot level") << "@/./../sentinel";
+    }
+    void shareThatFoldsUp()
+    {
+        QFETCH(QString, path);
+        const QString share = newShare();
+        Sentinel sentinel(QFileInfo(share).absolutePath() + QStringLiteral("/sentinel"));
+        path.replace(QLatin1Char('@'), share);
+        const QJsonArray stores{store(QStringLiteral("A"), share), store(QStringLiteral("B"), path)};
+        Owner owner;
+        N8thread check(&owner, nullptr);
+        check.taskType = QStringLiteral("stores");
+        check.stores = stores;
+        runTask(check, owner);
+        QCOMPARE(owner.storeResults.size(), 1);
+        QCOMPARE(owner.storeResults.first().first, QJsonArray{stores.at(0)});
+        QCOMPARE(owner.storeResults.first().second, QStringLiteral("B（路径含有“.”或“..”）"));
+
+        N8thread sync(&owner, nullptr);
+        sync.taskType = QStringLiteral("xml");
+        sync.xmlKind = 1;
+        sync.stores = stores;
+        runTask(sync, owner);
+        QVERIFY2(sentinel.changes().isEmpty(), qPrintable(sentinel.changes()));
+        QVERIFY(QFileInfo::exists(share + QStringLiteral("/产品/productList.xml")));
+        QCOMPARE(writeMessages(owner).last().value(QStringLiteral("errormsg")).toString(),
+                 QStringLiteral("\nBn8路径错误，写入失败：") + path + QStringLiteral("\\产品"));
     }
 
     // One message per store, in store order, naming the following store;

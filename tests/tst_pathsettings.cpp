@@ -9,17 +9,18 @@ class TstPathSettings : public QObject
 private slots:
     void initTestCase() { TestEnv::init(); }
 
-    // Runs first, before anything sets the members.
+    // A new value, before anything sets the members.
     void startValues()
     {
-        QVERIFY(PathSettings::getOrderDir().isNull());
-        QCOMPARE(PathSettings::getPhotoPath(), QStringLiteral("照片/"));
-        QVERIFY(PathSettings::getWorkSheetDir().isEmpty());
-        QVERIFY(!PathSettings::getWorkSheetDir().isNull());
-        QVERIFY(PathSettings::getWorkSheetThumbDir().isNull());
-        QVERIFY(PathSettings::getTemplateDir().isNull());
-        QVERIFY(PathSettings::getAuxDir1().isNull());
-        QVERIFY(PathSettings::getAuxDir2().isNull());
+        const PathSettings paths;
+        QVERIFY(paths.getOrderDir().isNull());
+        QCOMPARE(paths.getPhotoPath(), QStringLiteral("照片/"));
+        QVERIFY(paths.getWorkSheetDir().isEmpty());
+        QVERIFY(!paths.getWorkSheetDir().isNull());
+        QVERIFY(paths.getWorkSheetThumbDir().isNull());
+        QVERIFY(paths.getTemplateDir().isNull());
+        QVERIFY(paths.getAuxDir1().isNull());
+        QVERIFY(paths.getAuxDir2().isNull());
     }
 
     void orderBuilders_data()
@@ -43,29 +44,35 @@ private slots:
     {
         QFETCH(QString, orderDir);
         QFETCH(QStringList, expected);
-        PathSettings::setOrderDir(orderDir);
-        QCOMPARE(PathSettings::getOrderDir(), orderDir);
-        const QStringList got{PathSettings::getPhotoPath(),        PathSettings::getThumbnailPath(),
-                              PathSettings::getThumbnail2250Path(), PathSettings::getFinePath(),
-                              PathSettings::getFineThumbnailPath(), PathSettings::getFineThumbnail2250Path(),
-                              PathSettings::getDeletedPath(),       PathSettings::getMarksPath()};
+        PathSettings paths;
+        paths.setOrderDir(orderDir);
+        QCOMPARE(paths.getOrderDir(), orderDir);
+        const QStringList got{paths.getPhotoPath(),        paths.getThumbnailPath(),
+                              paths.getThumbnail2250Path(), paths.getFinePath(),
+                              paths.getFineThumbnailPath(), paths.getFineThumbnail2250Path(),
+                              paths.getDeletedPath(),       paths.getMarksPath()};
         QCOMPARE(got, expected);
+        // Another order's value leaves this one alone.
+        const PathSettings other(QStringLiteral("E:/B02/"));
+        QCOMPARE(other.getFinePath(), QStringLiteral("E:/B02/成品/"));
+        QCOMPARE(paths.getFinePath(), expected.at(3));
     }
 
     void otherFolders()
     {
-        PathSettings::setTemplateDir(QStringLiteral("T/"));
-        QCOMPARE(PathSettings::getBedroomTemplatePath(), QStringLiteral("T/模板/卧室/"));
-        QCOMPARE(PathSettings::getLivingRoomTemplatePath(), QStringLiteral("T/模板/客厅/"));
-        QCOMPARE(PathSettings::getOtherTemplatePath(), QStringLiteral("T/模板/其他/"));
-        PathSettings::workSheetDir = QStringLiteral("out/A01/");
-        QCOMPARE(PathSettings::getWorkSheetDir(), QStringLiteral("out/A01/"));
-        PathSettings::setWorkSheetThumbDir(PathSettings::workSheetDir + QStringLiteral("制作单缩略图/"));
-        QCOMPARE(PathSettings::getWorkSheetThumbDir(), QStringLiteral("out/A01/制作单缩略图/"));
-        PathSettings::setAuxDir1(QStringLiteral("one"));
-        PathSettings::setAuxDir2(QStringLiteral("two"));
-        QCOMPARE(PathSettings::getAuxDir1(), QStringLiteral("one"));
-        QCOMPARE(PathSettings::getAuxDir2(), QStringLiteral("two"));
+        PathSettings paths;
+        paths.setTemplateDir(QStringLiteral("T/"));
+        QCOMPARE(paths.getBedroomTemplatePath(), QStringLiteral("T/模板/卧室/"));
+        QCOMPARE(paths.getLivingRoomTemplatePath(), QStringLiteral("T/模板/客厅/"));
+        QCOMPARE(paths.getOtherTemplatePath(), QStringLiteral("T/模板/其他/"));
+        paths.setWorkSheetDir(QStringLiteral("out/A01/"));
+        QCOMPARE(paths.getWorkSheetDir(), QStringLiteral("out/A01/"));
+        paths.setWorkSheetThumbDir(paths.getWorkSheetDir() + QStringLiteral("制作单缩略图/"));
+        QCOMPARE(paths.getWorkSheetThumbDir(), QStringLiteral("out/A01/制作单缩略图/"));
+        paths.setAuxDir1(QStringLiteral("one"));
+        paths.setAuxDir2(QStringLiteral("two"));
+        QCOMPARE(paths.getAuxDir1(), QStringLiteral("one"));
+        QCOMPARE(paths.getAuxDir2(), QStringLiteral("two"));
     }
 };
 

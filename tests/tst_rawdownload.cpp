@@ -7,6 +7,7 @@
 #include "cr2downloadwindow.h"
 #include "filefixture.h"
 #include "samplejpeg.h"
+#include "sentinel.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -252,6 +253,43 @@ private slots:
         QVERIFY(QFileInfo::exists(withRaw + "新建文件夹/IMG_0001.CR2"));
     }
 
+    // "ImageTime.txt" lies on a share: a record whose name is not a plain
+    // file name is skipped and named, the RAW file takes the name of the
+    // photo shot then, and nothing lands beside the local folder.
+    void hostileRecords_data()
+    {
+        QTest::addColumn<QString>("name");   // "{case}" stands for this case's folder
+        QTest::newRow("up, slash") << "../localX/A";
+        QTest::newRow("up, backslash") << "..\\localX\\A";
+        QTest::newRow("absolute") << "{case}localX/A";
+        QTest::newRow("drive") << "C:A";
+        QTest::newRow("dotdot") << "..";
+        QTest::newRow("empty") << "";
+    }
+    void hostileRecords()
+    {
+        QFETCH(QString, name);
+        name.replace("{case}", m_case);
+        const QString photos = makePhotoDir({{"IMG_0001.CR2", raw(1)}});
+        Sentinel beside(m_case + "localX");
+        FileFixture::write(m_case + "ImageTime.txt", (name + ">23:05:07 13:05:01|").toLocal8Bit());
+        auto *w = new CR2DownLoadWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<CR2DownLoadWindow> guard(w);
+        w->show();
+        w->startDownload(m_case + "ImageTime.txt", photos, m_case + "local");
+        QTRY_VERIFY(!guard);
+
+        QVERIFY2(beside.changes().isEmpty(), qPrintable(beside.changes()));
+        QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
+        QCOMPARE(QDir(m_case + "local").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("下载结束，有拍摄时间记录已跳过！\n\n拍摄时间记录的照片名不可用，已跳过，照片名：") + name
+                     + QLatin1Char('\n'));
+        QVERIFY(!QFileInfo::exists(photos + "新建文件夹"));
+    }
+
     // The window: its title and bar, then the result box, then it closes.
     void window()
     {
@@ -283,6 +321,8 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("下载完毕！\n\n"));
         QVERIFY(AppMessageBox::lastCall().hasParent);
+        // An acknowledgement: 确定, not 是(Y).
+        QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
 
         // A window that goes before its download has reported: the download

@@ -97,6 +97,7 @@ private slots:
     {
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_dir.path()}, false);
         SearchOrder dlg(nullptr, shop(), TestContext::session());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("设计分件"));  // the tool's name, as on the launcher
         QCOMPARE(child<QLineEdit>(&dlg, "pathLineEdit")->text(), m_dir.path());
         auto *types = child<QComboBox>(&dlg, "comboBox");
         QCOMPARE(types->count(), 10);

@@ -202,7 +202,7 @@ private slots:
             {BackendServer::Reply::json(QJsonObject{{"code", 1}, {"data", QJsonArray{order("X")}}}), "警告", "错误代码："},
             {BackendServer::Reply::json(QJsonObject{{"code", "7"}}), "警告", "错误代码：7"},
             {BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"data", QJsonArray()}}), "提示", "没有查询到任何订单"},
-            {BackendServer::Reply::httpStatus(404), "警告", "网络请求错误\n404"},
+            {BackendServer::Reply::httpStatus(404), "警告", "网络请求错误\n404 服务器上没有这个地址"},
             {BackendServer::Reply::bytes("not json", "text/plain"), QString(), QString()},
         };
         for (const Case &c : cases) {
@@ -215,17 +215,26 @@ private slots:
                 QCOMPARE(AppMessageBox::calls().size(), 1);
                 QCOMPARE(AppMessageBox::lastCall().title, c.title);
                 QCOMPARE(AppMessageBox::lastCall().text, c.text);
-                QVERIFY(!AppMessageBox::lastCall().hasParent);
+                QCOMPARE(AppMessageBox::lastCall().parent.data(), &win.w);
             }
             QCOMPARE(m->rowCount(), 4);
             QCOMPARE(m->item(1, 0)->checkState(), Qt::Checked);
         }
 
-        // No HTTP answer at all: the text alone.
+        // No HTTP answer at all: the cause alone.
         AppMessageBox::clearCalls();
         backend->setReply(QStringLiteral("order_list"), BackendServer::Reply::closed());
         QVERIFY(win.searchFor(7, QStringLiteral("1")));
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接"));
+
+        // No back end at all: the box says so. (A window posts to the back
+        // end its session was signed in at.)
+        AppMessageBox::clearCalls();
+        setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
+        Window nowhere;
+        QVERIFY(nowhere.searchFor(7, QStringLiteral("1")));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n连接被拒绝：服务器没有运行或不接受连接"));
+        QCOMPARE(AppMessageBox::lastCall().parent.data(), &nowhere.w);
     }
 
     // The results at the size the window opens with: no header and no value

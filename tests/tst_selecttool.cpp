@@ -195,8 +195,8 @@ private slots:
         QTest::addColumn<QString>("replyKind");
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << "" << QStringLiteral("网络请求错误\n");
-        QTest::newRow("HTTP 404") << "404" << "" << QStringLiteral("网络请求错误\n404");
+        QTest::newRow("no HTTP answer") << "closed" << "" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 404") << "404" << "" << QStringLiteral("网络请求错误\n404 服务器上没有这个地址");
         QTest::newRow("failing code") << "code 0" << "" << QStringLiteral("店铺不存在");
         QTest::newRow("numeric code 1") << "numeric 1" << "" << QStringLiteral("店铺不存在");
         QTest::newRow("not JSON") << "html" << "" << QString();
@@ -236,7 +236,7 @@ private slots:
             QTRY_COMPARE(AppMessageBox::calls().size(), 1);
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QCOMPARE(AppMessageBox::lastCall().text, box);
-            QVERIFY(!AppMessageBox::lastCall().hasParent);
+            QCOMPARE(AppMessageBox::lastCall().parent.data(), &tool);
         }
         checkNoShopKept(tool);
     }

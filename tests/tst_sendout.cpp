@@ -456,7 +456,7 @@ private slots:
 
         backend->setReply("order_list", BackendServer::Reply::httpStatus(502));
         search->click();
-        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("网络请求错误\n502"));
+        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("网络请求错误\n502 服务器出错"));
         QTRY_VERIFY(search->isEnabled());
     }
 
@@ -496,6 +496,56 @@ private slots:
         // The widths that grow with the window are the rule's.
         for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 12})
             QCOMPARE(table->columnWidth(c), rule.at(c));
+    }
+
+    // A product id from the back end names its barcode picture in the
+    // temporary folder: one that cleans to a name stays inside it, one that
+    // cleans to nothing gets no picture (it would share one with other such
+    // ids) and is named with the reason; its label is printed without one.
+    void labelsForHostileIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("picture");   // the file name in the temporary folder; empty: none
+        QTest::newRow("climbs, slash") << "../x/G9" << "..xG9.png";
+        QTest::newRow("climbs, backslash") << "..\\..\\G9" << "....G9.png";
+        QTest::newRow("drive path") << "C:\\G9" << "CG9.png";
+        QTest::newRow("absolute") << "/etc/G9" << "etcG9.png";
+        QTest::newRow("dotdot") << ".." << "";
+        QTest::newRow("dot") << "." << "";
+        QTest::newRow("separators only") << "/\\" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void labelsForHostileIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, picture);
+        SendOutBackend backend;
+        QJsonObject product{{"orderid", "O1"}, {"id", id}, {"goodname", "油画"}, {"goodtypeid", "15"}, {"pnumber", "1"}};
+        backend.setGoods(QStringLiteral("O1"),
+                         QJsonDocument(QJsonObject{{"code", "1"}, {"order", QJsonObject{{"ordergoods0", QJsonArray{product}}}}})
+                             .toJson(QJsonDocument::Compact));
+        FaJianDialog dlg(nullptr, shop(), session());
+        showK1(dlg);
+        QList<RecordingPrintTarget::Page> pages;
+        RecordingPrintTarget::install(QSizeF(60, 40), &pages);
+        const QString path = FaJianDialog::getCodeImagePath(id);
+        if (!path.isEmpty())
+            QFile::remove(path);
+        child<QPushButton>(&dlg, "pushButton_print")->click();
+
+        QCOMPARE(pages.size(), 1);
+        if (picture.isEmpty()) {
+            QVERIFY(path.isEmpty());
+            QCOMPARE(AppMessageBox::calls().size(), 1);
+            QCOMPARE(AppMessageBox::lastCall().text,
+                     QStringLiteral("以下产品的编号不能用作条码图片名，标签上没有条码：\n油画（%1）：%2")
+                         .arg(id, id.isEmpty() ? QStringLiteral("名称为空") : QStringLiteral("名称去掉特殊字符后为空")));
+            return;
+        }
+        QCOMPARE(path, QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/') + picture));
+        QVERIFY(QFileInfo::exists(path));
+        QFile::remove(path);
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // Labels for the ticked products, one page each, with their barcode

@@ -1,9 +1,6 @@
 #include "filefixture.h"
-#include "globals.h"
 #include "image.h"
-#include "imagedata.h"
 #include "imageoperation.h"
-#include "pathsettings.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingfixture.h"
@@ -24,6 +21,7 @@ class Owner : public QObject
     Q_OBJECT
 public:
     QStringList calls;
+    QList<Image> fineImages;   // as the picture-info job listed them
 public slots:
     void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
     void fenjian_finalPhotoSlot_2() { calls << "final"; }
@@ -31,7 +29,11 @@ public slots:
     void fenjian_markPhoto_3_1() { calls << "mark"; }
     void fenjian_shejiPhotoSlot_3_2() { calls << "design"; }
     void fenjian_productPhotoSlot_4(QString fullPicName) { calls << "product " + fullPicName; }
-    void fenjian_analysisPhotoInfo() { calls << "marks"; }
+    void fenjian_analysisPhotoInfo(QList<Image> images)
+    {
+        calls << "marks";
+        fineImages = images;
+    }
     void onFinishSaveThumb() { calls << "thumbs"; }
 };
 
@@ -88,22 +90,21 @@ private slots:
         FileFixture::write(order + "成品/v.png", "png");
         QDir().mkpath(order + "out");
         QDir().mkpath(order + "out2");
-        // The RAW option is the one of the job's order, handed to the job.
-        SeparateThread::Context rawOption;
-        rawOption.sjfjxz = QStringLiteral("1");
-        SeparateThread::Context noRawOption;
-        noRawOption.sjfjxz = QStringLiteral("0");
-        runJob((new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner))->in(rawOption));
+        // The job copies the RAW files when the order it is handed says so.
+        SeparateThread::Context raw;
+        raw.sjfjxz = QStringLiteral("1");
+        runJob((new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner))->in(raw));
         QVERIFY(QFile::exists(order + "out/a.jpg"));
         QVERIFY(QFile::exists(order + "out/a.CR2"));
         QVERIFY(QFile::exists(order + "out/a.NEF"));
         QVERIFY(!QFile::exists(order + "out/a.ARW"));
         // Names other than .jpg have no RAW twins and are never copied onto themselves.
         QVERIFY(SeparateThread::rawCopies(order + "成品/v.png", order + "成品/v.png").isEmpty());
-        runJob((new SeparateThread(order + "成品/v.png", order + "成品/v.png", true, 1, &owner))->in(rawOption));
+        runJob((new SeparateThread(order + "成品/v.png", order + "成品/v.png", true, 1, &owner))->in(raw));
         QCOMPARE(QFile(order + "成品/v.png").size(), qint64(3));
 
-        runJob((new SeparateThread(order + "成品/a.jpg", order + "out2/a.jpg", true, 1, &owner))->in(noRawOption));
+        raw.sjfjxz = QStringLiteral("0");
+        runJob((new SeparateThread(order + "成品/a.jpg", order + "out2/a.jpg", true, 1, &owner))->in(raw));
         QVERIFY(QFile::exists(order + "out2/a.jpg"));
         QVERIFY(!QFile::exists(order + "out2/a.CR2"));
         QCOMPARE(owner.calls, QStringList({"final", "final", "final"}));
@@ -114,20 +115,26 @@ private slots:
     {
         Owner owner;
         const QString dest = m_dir.filePath("dest/");
-        // The order's destination and finished-photo folder, handed to the jobs.
         SeparateThread::Context context;
         context.separateDestDir = dest;
         context.fineFolderName = QStringLiteral("精修");
         SortingFixture::writePhoto(dest + "精修/a.JPG");
+        SortingFixture::writePhoto(m_dir.filePath("other/精修/b.JPG"));
         QDir().mkpath(m_dir.filePath("prod"));
-        auto *found = (new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册"))
-                          ->in(context);
-        auto *missing = (new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框"))
-                            ->in(context);
+        auto *found = (new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册"))->in(context);
+        auto *missing = (new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框"))->in(context);
+        // Another order's job, made meanwhile, finds its own photo and leaves
+        // these alone.
+        SeparateThread::Context other = context;
+        other.separateDestDir = m_dir.filePath("other/");
+        auto *others = (new SeparateThread("b.jpg", m_dir.filePath("prod/other-b.jpg"), 1, false, 5, &owner, "相框"))->in(other);
         runJob(found);
         runJob(missing);
+        runJob(others);
         QVERIFY(QFile::exists(m_dir.filePath("prod/a.jpg")));
-        QCOMPARE(owner.calls, QStringList({"product ", "product 相框:b.JPG"}));
+        QVERIFY(!QFile::exists(m_dir.filePath("prod/b.jpg")));
+        QVERIFY(QFile::exists(m_dir.filePath("prod/other-b.jpg")));
+        QCOMPARE(owner.calls, QStringList({"product ", "product 相框:b.JPG", "product "}));
     }
 
     void pictureInfo()
@@ -136,38 +143,52 @@ private slots:
         const QString order = m_dir.filePath("info/");
         SortingFixture::writePhoto(order + "成品/a.jpg");
         SortingFixture::writePhoto(order + "成品/b.jpg");
-        g_orderPath = order;
+        SortingFixture::writePhoto(m_dir.filePath("elsewhere/成品/z.jpg"));
         const QJsonArray info = QJsonDocument::fromJson(R"([
             {"picname":"a.jpg","descr":"修脸","pictype":"0","picx":"5","picy":"6","picwidth":"10","picheight":"20"},
             {"picname":"b.jpg","picx":5,"picy":"x"}])").array();
-        auto *marks = new SeparateThread(info, 6, &owner);
-        g_orderPath = m_dir.filePath("elsewhere/");
-        runJob(marks);
+        SeparateThread::Context context;
+        context.orderPath = order;
+        auto *marks = (new SeparateThread(info, 6, &owner))->in(context);
+        // Another order's listing at the same time lists its own folder.
+        Owner other;
+        context.orderPath = m_dir.filePath("elsewhere/");
+        auto *otherMarks = (new SeparateThread(QJsonArray(), 6, &other))->in(context);
+        QThreadPool pool;
+        pool.start(marks);
+        pool.start(otherMarks);
+        pool.waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(owner.calls, QStringList({"marks"}));
-        QCOMPARE(g_picInfoList.size(), 2);
-        QCOMPARE(g_picInfoList.at(0).markRect, QRect(5, 6, 10, 20));
-        QVERIFY(!g_picInfoList.at(0).isEllipse);
-        QCOMPARE(g_picInfoList.at(0).descr, QStringLiteral("修脸"));
-        QCOMPARE(g_picInfoList.at(1).markRect, QRect(0, 0, 0, 0));
-        QVERIFY(g_picInfoList.at(1).isEllipse);
-        QCOMPARE(ImageData::instance()->getFineImages().size(), 2);
+        // The order's finished photos come back with the report, each with
+        // its mark.
+        const QList<Image> &fine = owner.fineImages;
+        QCOMPARE(fine.size(), 2);
+        QCOMPARE(fine.at(0).fileName, QStringLiteral("a.jpg"));
+        QCOMPARE(fine.at(0).type, FINE);
+        QCOMPARE(fine.at(0).markRect, QRect(5, 6, 10, 20));
+        QVERIFY(!fine.at(0).isEllipse);
+        QCOMPARE(fine.at(0).descr, QStringLiteral("修脸"));
+        QCOMPARE(fine.at(0).getFilePath(), order + "成品/a.jpg");
+        QCOMPARE(fine.at(1).markRect, QRect(0, 0, 0, 0));
+        QVERIFY(fine.at(1).isEllipse);
+        QCOMPARE(other.fineImages.size(), 1);
+        QCOMPARE(other.fineImages.first().fileName, QStringLiteral("z.jpg"));
+        QVERIFY(other.fineImages.first().descr.isEmpty());
 
         // Thumbnails of those photos into the hidden work-sheet folder.
         const QString sheet = m_dir.filePath("sheet/");
-        g_separateDestDir = sheet;
-        auto *thumbs = new ThumbnailThread(ImageData::instance()->getFineImages(), &owner, 88);
-        g_separateDestDir = m_dir.filePath("elsewhere/");
-        runJob(thumbs);
+        runJob(new ThumbnailThread(fine, sheet, &owner, 88));
         QCOMPARE(owner.calls.last(), QStringLiteral("thumbs"));
         const QString sheetThumbs = sheet + SeparateOutputTree::workSheetThumbs;
-        QCOMPARE(PathSettings::getWorkSheetThumbDir(), sheetThumbs);
         QCOMPARE(QImage(sheetThumbs + "a.jpg").size(), QSize(88, 88));
         QVERIFY(QFile::exists(sheetThumbs + "b.jpg"));
+        QCOMPARE(QDir(sheetThumbs).entryList(QDir::Files), QStringList({"a.jpg", "b.jpg"}));
 
         // No photos: the folder still comes and the report too.
-        g_separateDestDir = m_dir.filePath("sheet2/");
-        runJob(new ThumbnailThread(QList<Image>(), &owner, 88));
-        QVERIFY(QDir(g_separateDestDir + SeparateOutputTree::workSheetThumbs).exists());
+        const QString empty = m_dir.filePath("sheet2/");
+        runJob(new ThumbnailThread(QList<Image>(), empty, &owner, 88));
+        QVERIFY(QDir(empty + SeparateOutputTree::workSheetThumbs).exists());
         QCOMPARE(owner.calls.count("thumbs"), 2);
     }
 
@@ -192,10 +213,10 @@ private slots:
         photo.setFileName("p.jpg");
         photo.type = FINE;
         photo.setMarkRect(QRect(200, 150, 400, 300), false);
-        PathSettings::setOrderDir(order);
+        photo.orderDir = order;
         const QString plain = m_dir.filePath(cached ? "sheet-c1/" : "sheet-1/");
         const QString ahead = m_dir.filePath(cached ? "sheet-c2/" : "sheet-2/");
-        runJob((new ThumbnailThread({photo}, &owner, 88))->into(plain));
+        runJob(new ThumbnailThread({photo}, plain, &owner, 88));
         auto preload = std::make_shared<ThumbnailPreload>(order, QStringList{"p.jpg", "missing.jpg"}, 88);
         QImage scaled;
         QSize source;
@@ -204,7 +225,7 @@ private slots:
         const QImage base = ImageOperation::webViewBase(order + "成品/p.jpg", order + "成品缩略图/p.jpg");
         QCOMPARE(source, base.size());
         QCOMPARE(scaled.size(), base.scaled(88, 88, Qt::KeepAspectRatio).size());
-        runJob((new ThumbnailThread({photo}, &owner, 88))->into(ahead, preload));
+        runJob(new ThumbnailThread({photo}, ahead, &owner, 88, preload));
         if (!cached)
             QVERIFY(!QFileInfo::exists(order + "成品缩略图"));   // the read-ahead writes no cache
 

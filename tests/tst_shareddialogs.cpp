@@ -198,6 +198,17 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
+    // The report names orders, products and photos as the back end spells
+    // them: shown and saved as they are, lines and markup-like text alike.
+    void reportShowsNamesAsText()
+    {
+        const QString report = QStringLiteral("订单<b>K1</b>&amp;:\n不存在的照片:相册<i>:a&b.jpg\n\n");
+        MessageBoxDialog dialog;
+        dialog.setMessage(report, QStringLiteral("r.txt"));
+        auto *text = dialog.findChild<QTextEdit *>(QStringLiteral("textEdit"));
+        QCOMPARE(text->toPlainText(), report);
+    }
+
     // The title never says success when an order failed.
     void reportTitle_data()
     {

@@ -82,10 +82,10 @@ private slots:
         QTest::newRow("no code") << "no code" << QByteArray("importPic1") << "警告/错误代码：";
         QTest::newRow("not JSON") << "html" << QByteArray("importPic2") << "警告/数据格式错误";
         QTest::newRow("JSON array") << "array" << QByteArray("importPic1") << "警告/数据格式错误";
-        QTest::newRow("HTTP 404") << "404" << QByteArray("importPic2") << "警告/网络请求错误\n404";
-        QTest::newRow("HTTP 500") << "500" << QByteArray("importPic3") << "警告/网络请求错误\n500";
-        QTest::newRow("connection dropped") << "closed" << QByteArray("importPic2") << "警告/网络请求错误\n";
-        QTest::newRow("connection refused") << "no server" << QByteArray("importPic1") << "警告/网络请求错误\n";
+        QTest::newRow("HTTP 404") << "404" << QByteArray("importPic2") << "警告/网络请求错误\n404 服务器上没有这个地址";
+        QTest::newRow("HTTP 500") << "500" << QByteArray("importPic3") << "警告/网络请求错误\n500 服务器内部错误";
+        QTest::newRow("connection dropped") << "closed" << QByteArray("importPic2") << "警告/网络请求错误\n服务器没有应答就关闭了连接";
+        QTest::newRow("connection refused") << "no server" << QByteArray("importPic1") << "警告/网络请求错误\n连接被拒绝：服务器没有运行或不接受连接";
     }
     void lookupFailure()
     {

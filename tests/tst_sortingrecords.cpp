@@ -107,7 +107,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("safe");
         QTest::newRow("plain") << "a.jpg" << true;
-        QTest::newRow("empty") << "" << true;
+        QTest::newRow("empty") << "" << false;
         QTest::newRow("dots in name") << "a..b.jpg" << true;
         QTest::newRow("parent") << "../a.jpg" << false;
         QTest::newRow("parent backslash") << "x\\..\\a.jpg" << false;
@@ -237,6 +237,19 @@ private slots:
                                  << "A厂 " + details + "/" << "相册 册子 2/" << "";
         QTest::newRow("made in the shop") << "{" + outside + R"(,"goodamount":"2","ishomemade":"1"})" << "Chen"
                                           << "A厂/" << "相册 " + details + "/" << " " + details + "/";
+        // Without a factory the outside product's level is the order details
+        // alone, and a blank factory counts as none; a factory name is kept
+        // as it is spelled.
+        const QByteArray noFactory = R"("goodname":"相册","goodtypename":"册子","isems":"1","goodamount":"2")";
+        QTest::newRow("outside, no factory") << "{" + noFactory + R"(,"factoryname":"","ishomemade":"0"})" << "Chen"
+                                             << details + "/" << "相册 册子 2/" << "";
+        QTest::newRow("outside, blank factory") << "{" + noFactory + R"(,"factoryname":"  ","ishomemade":"0"})"
+                                                << "Chen" << details + "/" << "相册 册子 2/" << "";
+        QTest::newRow("outside, factory with a blank")
+            << "{" + noFactory + R"(,"factoryname":" A厂","ishomemade":"0"})" << "Chen" << " A厂 " + details + "/"
+            << "相册 册子 2/" << "";
+        QTest::newRow("in the shop, blank factory") << "{" + noFactory + R"(,"factoryname":" ","ishomemade":"1"})"
+                                                    << "Chen" << "/" << "相册 " + details + "/" << " " + details + "/";
         QTest::newRow("urgent outside")
             << "{" + outside + R"(,"goodamount":"2","ishomemade":"0","isurgent":"1","getgooddate":"2024-05-01"})"
             << "Chen" << "A厂 " + urgent + "/" << "相册 册子 2/" << "";
@@ -347,6 +360,11 @@ private slots:
                  QStringLiteral("D:\\out\\2023-05-21/K1、K3分件结果.txt"));
         QCOMPARE(SeparateMessage::reportFileName(SeparateOutputTree(QStringLiteral("/out"), day), {a}),
                  QStringLiteral("/out/2023-05-21/K1分件结果.txt"));
+        // An order with several records (a product and a failure, say) is
+        // named once, where it first comes.
+        const SeparateMessage a2{QStringLiteral("K1"), {}, {}, QStringLiteral("网络请求错误")};
+        QCOMPARE(SeparateMessage::reportFileName(SeparateOutputTree(QStringLiteral("/out"), day), {c, a, a2, c, b}),
+                 QStringLiteral("/out/2023-05-21/K3、K1、K2分件结果.txt"));
     }
 
     // The dated output tree names every folder and file the way the sorting

@@ -80,7 +80,6 @@ private slots:
 
     void perOrderBodies()
     {
-        g_orderPhotoId = QStringLiteral("P100");
         QCOMPARE(QString::fromUtf8(SortingRequests::goodsBody(m_session, m_shop, "P100")),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&personid=E7&uid=U9&is_qu=1");
         QCOMPARE(QString::fromUtf8(SortingRequests::orderDetailBody(m_session, m_shop, "P100")),

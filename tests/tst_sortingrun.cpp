@@ -207,7 +207,9 @@ private slots:
         // hostile name counts as missing.
         const QString report = finished.first().at(0).toString();
         QCOMPARE(report, QStringLiteral("订单KA:\n不存在的照片:相册:zz.jpg、相册:../a.jpg\n空产品:空产品\n\n"));
-        QCOMPARE(finished.first().at(1).toString(), todaysTree().reportFile({"KA", "KA", "KB", "KB"}));
+        // Each order is named once, though KA and KB have two records each.
+        QCOMPARE(run.messages().size(), 4);
+        QCOMPARE(finished.first().at(1).toString(), todaysTree().datedFolder() + "KA、KB分件结果.txt");
     }
 
     // A run takes its date when it starts: when midnight passes between two
@@ -524,7 +526,7 @@ private slots:
         for (int tool : {0, 1, 2}) {
             const QString name = QStringList{"design ", "after-sample ", "N8 export "}.at(tool);
             QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
-                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502";
+                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502 服务器出错";
             QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
             QTest::newRow(qPrintable(name + "picture info, code")) << tool << "getorderpic" << code0 << "查询裁剪信息错误：0";
             QTest::newRow(qPrintable(name + "picture info, not json")) << tool << "getorderpic" << notJson << "";
@@ -713,8 +715,8 @@ private slots:
         }
     }
 
-    // The refusals of a start, without a window (a run going in another
-    // window: oneRunAtATime): nothing starts, nothing is asked of the back
+    // The refusals of a start, without a window (a run going already:
+    // secondStartWhileRunning): nothing starts, nothing is asked of the back
     // end, and the run says why.
     void refusals_data()
     {
@@ -749,11 +751,51 @@ private slots:
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
-    // Runs of two windows never overlap: every step reads the process-wide
-    // values of the order in work, which a second run would take over.
-    void oneRunAtATime()
+    // A window's run refuses a second start while it goes; once it has
+    // ended, the window starts again.
+    void secondStartWhileRunning()
     {
         BackendFixture backend;   // answers the goods query with an error code
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(), Refusal::Running);
+        QVERIFY(run.isSeparating());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 1);
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 2);
+    }
+
+    // Two windows sort at the same time, each its own order with its own
+    // marks: every order's photos, thumbnails and work sheet hold what
+    // belongs to it, and nothing of the other's.
+    void twoWindowsAtOnce()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        // Each order has a mark of its own; both answers come late, so both
+        // runs list their marked photos at about the same time.
+        backend->clearReply("getorderpic");
+        const QMap<QString, QJsonObject> goods = m_goods;
+        backend->setHandler([goods](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const QString id = r.form.value("order_photo_id");
+            if (r.a == QLatin1String("ordergoods20230521"))
+                return BackendServer::Reply::json(goods.value(id));
+            if (r.a != QLatin1String("getorderpic"))
+                return std::nullopt;
+            const bool a = id == QLatin1String("PA");
+            const QJsonObject mark{{"picname", a ? "a.jpg" : "e.jpg"}, {"descr", a ? "A的标注" : "B的标注"},
+                                   {"pictype", "0"}, {"picx", "2"}, {"picy", "2"}, {"picwidth", "20"},
+                                   {"picheight", "10"}};
+            return BackendServer::Reply::json({{"code", "1"}, {"html", a ? "<p>KA</p>" : "<p>KB</p>"},
+                                               {"orderpicdescr", QJsonArray{mark}}})
+                    .withDelay(200);
+        });
         QList<OrderInfo> first{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         QList<OrderInfo> second{SortingFixture::order("PB", "KB", m_orders + "/B/")};
         SortingRun one(first, SortingVariant::design(), m_shop, TestContext::session());
@@ -761,20 +803,40 @@ private slots:
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
+        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
         QCOMPARE(one.start(), Refusal::None);
-        QCOMPARE(two.start(), Refusal::Running);
-        QVERIFY(!two.isSeparating());
-        QCOMPARE(g_orderPhotoId, QStringLiteral("PA"));
-        QVERIFY(oneFinished.wait(10000));
         QCOMPARE(two.start(), Refusal::None);
-        QCOMPARE(g_orderPhotoId, QStringLiteral("PB"));
+        QVERIFY(one.isSeparating() && two.isSeparating());
+        QVERIFY(oneFinished.wait(30000) || oneFinished.count() == 1);
+        QVERIFY(twoFinished.count() == 1 || twoFinished.wait(30000));
+        QCOMPARE(oneFinished.first().at(2).toInt(), 1);
+        QCOMPARE(twoFinished.first().at(2).toInt(), 1);
+        QCOMPARE(oneFinished.first().at(3).toInt(), 0);
+        QCOMPARE(twoFinished.first().at(3).toInt(), 0);
 
-        // A window closed mid-run lets the others run.
-        SortingRun three(second, SortingVariant::design(), m_shop, TestContext::session());
-        three.setSaveFolderText(m_out);
-        two.shutdown();
-        second[0].separated = false;
-        QCOMPARE(three.start(), Refusal::None);
+        const QString destA = SeparateOutputTree::destination(todaysTree().orderFolder("KA-服务1 张三 快递"), true);
+        const QString destB = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"), true);
+        QCOMPARE(one.destination(), destA);
+        QCOMPARE(two.destination(), destB);
+        QCOMPARE(QDir(destA + "精修").entryList(QDir::Files, QDir::Name),
+                 QStringList({"a.CR2", "a.NEF", "a.jpg", "b.jpg", "c.JPG"}));
+        QCOMPARE(QDir(destB + "精修").entryList(QDir::Files), QStringList{"e.jpg"});
+        QCOMPARE(QDir(destA + SeparateOutputTree::workSheetThumbs).entryList(QDir::Files, QDir::Name),
+                 QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(QDir(destB + SeparateOutputTree::workSheetThumbs).entryList(QDir::Files), QStringList{"e.jpg"});
+        QCOMPARE(QString::fromUtf8(FileFixture::read(destA + "明细制作单.html")), QStringLiteral("<p>KA</p>"));
+        QCOMPARE(QString::fromUtf8(FileFixture::read(destB + "明细制作单.html")), QStringLiteral("<p>KB</p>"));
+        QVERIFY(QFile::exists(todaysTree().orderFolder("KB-服务1 张三 快递") + "外厂 KB " + kDetails + "/摆台 台 1/e.jpg"));
+
+        // Each run's own work sheet lists its order's photos with their marks.
+        const QString pageA = one.workSheetPage();
+        const QString pageB = two.workSheetPage();
+        QVERIFY(pageA.contains(QStringLiteral("A的标注")) && !pageA.contains(QStringLiteral("B的标注")));
+        QVERIFY(pageB.contains(QStringLiteral("B的标注")) && !pageB.contains(QStringLiteral("A的标注")));
+        QVERIFY(pageA.contains(QStringLiteral("已选张数 （3张）")));
+        QVERIFY(pageB.contains(QStringLiteral("已选张数 （1张）")));
+        QVERIFY(pageA.contains(destA + SeparateOutputTree::workSheetThumbs + "c.jpg"));
+        QVERIFY(!pageA.contains(QStringLiteral("e.jpg")));
     }
 
     // Each run has its own pool: a second window's run never touches the
@@ -790,9 +852,9 @@ private slots:
         QCOMPARE(one.pool()->expiryTimeout(), -1);
     }
 
-    // An order a run has taken up can have its current-order values set
-    // again (for the single-order import), but not while the run works on
-    // another order; the design and after-sample windows offer it.
+    // The orders a run has taken up, for which the design and after-sample
+    // windows offer the single-order import: also while the run works on
+    // another order, since the import is handed its order's row.
     void takenUpOrders()
     {
         QVERIFY(SortingVariant::design().offersSingleImport);
@@ -803,30 +865,25 @@ private slots:
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
         orders[1].checked = false;
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
-        QVERIFY(!run.mayPublishAgain("PA"));
+        QVERIFY(!run.hasTakenUp("PA"));
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::None);
-        QVERIFY(run.mayPublishAgain("PA"));  // the order in work
+        QVERIFY(run.hasTakenUp("PA"));  // the order in work
         QVERIFY(finished.wait(30000));
-        g_orderPhotoId = QStringLiteral("other");
-        g_orderPayForKey = QStringLiteral("other");
-        QVERIFY(!run.publishAgain("PB"));
-        QCOMPARE(g_orderPhotoId, QStringLiteral("other"));
-        QVERIFY(run.publishAgain("PA"));
-        QCOMPARE(g_orderPhotoId, QStringLiteral("PA"));
-        QCOMPARE(g_orderPayForKey, QStringLiteral("KA"));
+        QVERIFY(!run.hasTakenUp("PB"));
+        QVERIFY(run.hasTakenUp("PA"));
 
-        // While the run works on B, A's values stay B's.
+        // While the run works on B, A stays taken up.
         orders[0].checked = false;
         orders[1].checked = true;
         QCOMPARE(run.start(), Refusal::None);
-        QVERIFY(!run.mayPublishAgain("PA"));
-        QVERIFY(run.mayPublishAgain("PB"));
+        QVERIFY(run.hasTakenUp("PA"));
+        QVERIFY(run.hasTakenUp("PB"));
         QVERIFY(finished.wait(30000));
-        QVERIFY(run.mayPublishAgain("PA"));
+        QVERIFY(run.hasTakenUp("PA"));
     }
 };
 

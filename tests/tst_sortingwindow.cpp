@@ -1,12 +1,16 @@
 #include "appmessagebox.h"
 #include "childwidget.h"
+#include "exportn8result.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
+#include "importphototoserver.h"
 #include "messageboxdialog.h"
+#include "multiselectcombobox.h"
 #include "searchorder.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
+#include "rowmenu.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
@@ -15,10 +19,13 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -102,6 +109,7 @@ class TstSortingWindow : public QObject
 private slots:
     void initTestCase()
     {
+        Q_INIT_RESOURCE(login);  // the store chips' delete marks, as in the program
         TestEnv::init();
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.filePath("orders");
@@ -158,7 +166,7 @@ private slots:
                                        << "查询产品信息错误：0";
         QTest::newRow("goods, network error")
                 << true << QStringList() << "ordergoods20230521" << BackendServer::Reply::httpStatus(502) << false
-                << QStringList{"warning 网络请求错误\n502", "finished 0/1"} << "网络请求错误 502";
+                << QStringList{"warning 网络请求错误\n502 服务器出错", "finished 0/1"} << "网络请求错误 502 服务器出错";
         QTest::newRow("picture info refused") << true << QStringList() << "getorderpic" << code0 << false
                                               << QStringList{"warning 查询裁剪信息错误：0", "finished 0/1"}
                                               << "查询裁剪信息错误：0";
@@ -224,6 +232,46 @@ private slots:
         QCOMPARE(backend->requests("getorderpic").size(), 0);
     }
 
+    // "单个订单导入" on a row the window's run has sorted opens the
+    // single-order import on that row's order, which the window hands it:
+    // also while the run works on another order.
+    void singleImportOfSortedRow()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply("get_order_path", BackendServer::Reply::json(
+                {{"code", "1"}, {"data", QJsonObject{{"orderpath", ""}, {"orderbakpicpath", ""}}}}));
+        SearchOrder w(nullptr, m_shop, TestContext::session());
+        w.orderList() = twoOrders();
+        w.orderList()[1].checked = false;
+        w.refreshTableView();
+        child<QLineEdit>(&w, "pathLineEdit")->setText(m_out);
+        auto *table = child<QTableView>(&w, "tableView");
+        QVERIFY(!triggerRowAction(table, 0, QStringLiteral("单个订单导入")));   // not sorted yet
+        child<QPushButton>(&w, "pushButton_separate")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.run()->isSeparating(), 30000);
+
+        // The run goes on with PE, whose goods take a while.
+        backend->setReply("ordergoods20230521", BackendServer::Reply::json(m_goods.value("PE")).withDelay(1500));
+        w.orderList()[0].checked = false;
+        w.orderList()[1].checked = true;
+        child<QPushButton>(&w, "pushButton_separate")->click();
+        QVERIFY(w.run()->isSeparating());
+        QVERIFY(triggerRowAction(table, 0, QStringLiteral("单个订单导入")));
+        QPointer<ImportPhotoToServer> single;
+        QTRY_VERIFY((single = visibleTopLevel<ImportPhotoToServer>()));
+        QCOMPARE(single->order().orderPhotoId, QStringLiteral("PB"));
+        QCOMPARE(child<QLineEdit>(single, "label_id")->text(), QStringLiteral("KB"));
+        QCOMPARE(child<QLineEdit>(single, "label_name")->text(), QStringLiteral("张三"));
+        QVERIFY(backend.waitForRequests("get_order_path"));
+        QCOMPARE(backend.lastRequest("get_order_path").form.value("order_photo_id"), QStringLiteral("PB"));
+        QVERIFY(w.run()->isSeparating());
+        single->close();
+        QTRY_VERIFY(single.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.run()->isSeparating(), 30000);
+        QVERIFY(QFile::exists(destination("KE") + "精修/e.jpg"));
+    }
+
     // Each refusal of the design and the after-sample window's start button
     // is one box, as it always was.
     void windowRefusals_data()
@@ -247,13 +295,6 @@ private slots:
         QFETCH(Refusal, refusal);
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
-        // Another window's run, going while the button is pressed.
-        QList<OrderInfo> otherOrders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun other(otherOrders, SortingVariant::design(), m_shop, TestContext::session());
-        other.setSaveFolderText(m_out);
-        if (refusal == Refusal::Running)
-            QCOMPARE(other.start(), Refusal::None);
-
         const Session session = TestContext::session();
         std::unique_ptr<SortingWindow> w(tool == 0
                                              ? static_cast<SortingWindow *>(new SearchOrder(nullptr, m_shop, session))
@@ -262,23 +303,26 @@ private slots:
         w->orderList()[0].checked = refusal != Refusal::NothingTicked;
         w->orderList()[0].separated = refusal == Refusal::AllSorted;
         child<QLineEdit>(w.get(), "pathLineEdit")->setText(refusal == Refusal::NoSaveFolder ? m_out + "/none" : m_out);
+        // The window's own run, going while the button is pressed again.
+        if (refusal == Refusal::Running)
+            QCOMPARE(w->run()->start(), Refusal::None);
         child<QPushButton>(w.get(), "pushButton_separate")->click();
         QCOMPARE(AppMessageBox::calls().size(), 1);
         const AppMessageBox::Call box = AppMessageBox::lastCall();
         QCOMPARE(box.icon, QMessageBox::Information);
         QTEST(box.title, "title");
         QTEST(box.text, "text");
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
-        QCOMPARE(box.defaultButton, QMessageBox::Yes);
-        QVERIFY(!box.hasParent);
-        QVERIFY(!w->run()->isSeparating());
-        QTRY_VERIFY_WITH_TIMEOUT(!other.isSeparating(), 10000);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.defaultButton, QMessageBox::Ok);
+        QCOMPARE(box.parent.data(), w.get());
+        QCOMPARE(w->run()->isSeparating(), refusal == Refusal::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->run()->isSeparating(), 10000);
         QCOMPARE(backend->requests("ordergoods20230521").size(), refusal == Refusal::Running ? 1 : 0);
     }
 
     // The window asks the run's folder question with the folder dialog and
-    // shows its warnings: a failed request's box before the report, the
-    // work-sheet file's box with the window as parent, and the run goes on.
+    // shows its warnings over itself: a failed request's box before the
+    // report, the work-sheet file's box, and the run goes on.
     void windowWordsTheRun_data()
     {
         QTest::addColumn<bool>("folderInField");
@@ -290,12 +334,12 @@ private slots:
         QTest::addColumn<bool>("parented");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("defaultButton");
-        const int yes = QMessageBox::Yes;
+        const int ok = QMessageBox::Ok;
         QTest::newRow("folder asked") << false << "" << false << 2 << "" << "" << false << 0 << 0;
         QTest::newRow("goods refused") << true << "ordergoods20230521" << false << 0 << "警告" << "查询产品信息错误：0"
-                                       << false << yes << yes;
+                                       << true << ok << ok;
         QTest::newRow("details refused") << true << "orderdetail" << false << 0 << "警告" << "查询订单信息错误：0"
-                                         << false << yes << yes;
+                                         << true << ok << ok;
         QTest::newRow("work sheet not writable") << true << "" << true << 0 << "提示" << "failed to create HTML file"
                                                  << true << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
     }
@@ -326,6 +370,8 @@ private slots:
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(finished.wait(30000));
         QTRY_VERIFY(visibleTopLevel<MessageBoxDialog>());
+        // The report is a window of its own over the sorting window.
+        QCOMPARE(visibleTopLevel<MessageBoxDialog>()->parentWidget(), static_cast<QWidget *>(w.data()));
 
         QFETCH(int, questions);
         QCOMPARE(FileDialogs::calls().size(), questions);
@@ -342,6 +388,7 @@ private slots:
             QCOMPARE(box.title, title);
             QTEST(box.text, "text");
             QTEST(box.hasParent, "parented");
+            QCOMPARE(box.parent.data(), static_cast<QWidget *>(w.data()));
             QTEST(int(box.buttons), "buttons");
             QTEST(int(box.defaultButton), "defaultButton");
         }
@@ -354,6 +401,48 @@ private slots:
         QCOMPARE(finished.first().at(2).toInt(), action.isEmpty() ? 2 : 0);
         w->close();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // A shop of three stores on a 1366 x 768 laptop: every sorting window
+    // shows all three store chips in its store row, none behind scroll arrows
+    // (the row is as wide as its chips need).
+    void storeChipsAllShowOnALaptop_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("design") << 0;
+        QTest::newRow("after-sample") << 1;
+        QTest::newRow("N8 export") << 2;
+    }
+    void storeChipsAllShowOnALaptop()
+    {
+        QFETCH(int, tool);
+        ShopContext shop = m_shop;
+        shop.storeIds = QStringList{"21", "22", "23"};
+        shop.storeNames = QStringList{"二店门市", "二店南区门市", "二店北区门市"};
+        std::unique_ptr<SortingWindow> w;
+        if (tool == 0)
+            w.reset(new SearchOrder(nullptr, shop, TestContext::session()));
+        else if (tool == 1)
+            w.reset(new SplitAfterSample(nullptr, shop, TestContext::session()));
+        else
+            w.reset(new ExportN8Result(nullptr, shop, TestContext::session()));
+        w->resize(1366, 768 - 40 - 30);  // the screen less a task bar and the title bar
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *stores = child<MultiSelectComboBox>(w.get(), "cb_shops");
+        QCOMPARE(stores->getSelectedTexts(), shop.storeNames);
+        QListView *chips = stores->findChild<QListView *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(chips && chips->isVisible());
+        QCOMPARE(chips->model()->rowCount(), 3);
+        QTRY_VERIFY(chips->visualRect(chips->model()->index(2, 0)).isValid());
+        for (int row = 0; row < 3; ++row) {
+            const QRect chip = chips->visualRect(chips->model()->index(row, 0));
+            QVERIFY2(chips->viewport()->rect().contains(chip),
+                     qPrintable(QStringLiteral("chip %1 at %2,%3 %4x%5 outside %6x%7")
+                                    .arg(row).arg(chip.x()).arg(chip.y()).arg(chip.width()).arg(chip.height())
+                                    .arg(chips->viewport()->width()).arg(chips->viewport()->height())));
+        }
+        QVERIFY(!chips->verticalScrollBar()->isVisible());
     }
 };
 

@@ -134,7 +134,7 @@ private slots:
     {
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_dir.path()}, false);
         SplitAfterSample w(nullptr, shop(), TestContext::session());
-        QCOMPARE(w.windowTitle(), QStringLiteral("检索订单"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("样后分件"));  // the tool's name, as on the launcher
         QCOMPARE(w.size(), QSize(785, 523));
         QCOMPARE(child<QLineEdit>(&w, "pathLineEdit")->text(), m_dir.path());
         auto *types = child<QComboBox>(&w, "comboBox");
@@ -286,7 +286,7 @@ private slots:
     {
         QTest::addColumn<BackendServer::Reply>("reply");
         QTest::addColumn<QString>("box");
-        QTest::newRow("network error") << BackendServer::Reply::httpStatus(500) << "网络请求错误\n500";
+        QTest::newRow("network error") << BackendServer::Reply::httpStatus(500) << "网络请求错误\n500 服务器内部错误";
         QTest::newRow("code") << BackendServer::Reply::json({{"code", "7"}}) << "检索错误：7";
         QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}}) << "检索错误：";
     }
@@ -376,9 +376,10 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
-    // One sorting run in the whole program: while the design window runs,
-    // the after-sample window answers "正在分件，请稍后".
-    void oneRunInTheProgram()
+    // Sorting windows run at the same time: while the design window runs,
+    // the after-sample window starts its own run; only a window's own second
+    // press answers "正在分件，请稍后".
+    void windowsRunAtOnce()
     {
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(500));
@@ -391,10 +392,14 @@ private slots:
         child<QPushButton>(&design, "pushButton_separate")->click();
         QVERIFY(design.run()->isSeparating());
         child<QPushButton>(&afterSample, "pushButton_separate")->click();
+        QVERIFY(afterSample.run()->isSeparating());
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        child<QPushButton>(&design, "pushButton_separate")->click();
+        QCOMPARE(AppMessageBox::calls().size(), 1);
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("通知"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
-        QVERIFY(!afterSample.run()->isSeparating());
-        QTRY_VERIFY_WITH_TIMEOUT(!design.run()->isSeparating(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!design.run()->isSeparating() && !afterSample.run()->isSeparating(), 10000);
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 2);
     }
 
     // The deletion mode: after the phone check the ticked order's folder is

@@ -10,6 +10,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "batchdeleteorder.h"
+#include "cr2downloadwindow.h"
 #include "exportn8result.h"
 #include "fajiandialog.h"
 #include "filedialogs.h"
@@ -692,6 +693,18 @@ private slots:
                  QStringLiteral("订单A1002:\n不存在的照片:6寸摆台:IMG_1009.JPG\n空产品:摆台套装、精修入册\n\n"));
         const QString otherA1002 = SeparateOutputTree::destination(tree.orderFolder(QStringLiteral("A1002-服务2 王雪-赵磊 部分")), true);
         QVERIFY(!fileNames(SeparateOutputTree::shopFolder(otherA1002, QStringLiteral("成品"))).isEmpty());
+        // The report proposes a name with the order once; no folder of the
+        // order starts with a blank (a product without a factory included).
+        QCOMPARE(finished.last().at(1).toString(), tree.datedFolder() + QStringLiteral("A1002分件结果.txt"));
+        QDirIterator folders(tree.orderFolder(QStringLiteral("A1002-服务2 王雪-赵磊 部分")),
+                             QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        int folderCount = 0;
+        while (folders.hasNext()) {
+            folders.next();
+            ++folderCount;
+            QVERIFY2(!folders.fileName().startsWith(QLatin1Char(' ')), qPrintable(folders.filePath()));
+        }
+        QVERIFY(folderCount > 3);
         m_sortWindow = window;  // the next step goes on from its row of A1002
     }
 
@@ -757,6 +770,8 @@ private slots:
         FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{local}; });
         single->rawDownloadAction->trigger();
         FileDialogs::setResponder(nullptr);
+        // Its progress window stays above the window that started it.
+        QVERIFY(single->findChild<CR2DownLoadWindow *>(QString(), Qt::FindDirectChildrenOnly));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("下载完毕！\n\n")), qPrintable(boxTexts()), kStepTimeout);
         QCOMPARE(fileNames(local), (QStringList{prefix + "A1002-007.CR2", prefix + "A1002-008.CR2", "IMG_1005.CR2"}));
         QVERIFY(!QFileInfo::exists(orderPath + QStringLiteral("照片/新建文件夹")));

@@ -7,6 +7,7 @@
 namespace {
 QMutex s_mutex;
 AppMessageBox::Responder s_responder;
+AppMessageBox::Watcher s_watcher;
 bool s_nonInteractive = false;
 QList<AppMessageBox::Call> s_calls;
 
@@ -56,14 +57,19 @@ AppMessageBox::Answer AppMessageBox::show(QWidget *parent, const Call &callIn)
 {
     Call call = callIn;
     call.hasParent = parent != nullptr;
+    call.parent = parent;
     Responder responder;
+    Watcher watcher;
     bool nonInteractive;
     {
         QMutexLocker lock(&s_mutex);
         s_calls.append(call);
         responder = s_responder;
+        watcher = s_watcher;
         nonInteractive = s_nonInteractive;
     }
+    if (watcher)
+        watcher(call);
     if (responder)
         return responder(call);
     if (nonInteractive) {
@@ -96,6 +102,12 @@ void AppMessageBox::setResponder(Responder responder)
 {
     QMutexLocker lock(&s_mutex);
     s_responder = std::move(responder);
+}
+
+void AppMessageBox::setWatcher(Watcher watcher)
+{
+    QMutexLocker lock(&s_mutex);
+    s_watcher = std::move(watcher);
 }
 
 void AppMessageBox::setNonInteractive(bool on)

@@ -2,6 +2,7 @@
 #define APPMESSAGEBOX_H
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,13 +19,16 @@ public:
         QMessageBox::Icon icon = QMessageBox::Information;
         QString title;
         QString text;
-        QMessageBox::StandardButtons buttons = QMessageBox::Yes;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QStringList customButtons;  // texts of added buttons, in order
         // Role of each added button (ActionRole where none is given). A box
         // with one NoRole or RejectRole button closes with it on Escape.
         QList<QMessageBox::ButtonRole> customRoles;
         bool hasParent = false;
+        // The widget the box was shown over: its window is the one the box
+        // stays in front of.
+        QPointer<QWidget> parent;
     };
 
     // What the box returns: a standard button, or for boxes with custom
@@ -36,19 +40,24 @@ public:
     };
 
     using Responder = std::function<Answer(const Call &)>;
+    using Watcher = std::function<void(const Call &)>;
 
+    // `parent` is the window the box belongs to (or a widget in it): a box
+    // without one can end up behind the windows, modal and out of reach.
+    // Only boxes shown before any window exists go without. A box that only
+    // tells something offers "确定" unless the caller asks otherwise.
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
-                                                   QMessageBox::StandardButtons buttons = QMessageBox::Yes,
-                                                   QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                   QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
     static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Yes,
-                                               QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
-                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes,
-                                                QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
 
     // General form: any icon, standard buttons and/or custom button texts.
     static Answer show(QWidget *parent, const Call &call);
@@ -58,6 +67,9 @@ public:
     // button (or the first custom button). Every box is recorded either way.
     static void setResponder(Responder responder);
     static void setNonInteractive(bool on);
+    // Sees every box as it is shown, before it is answered; stays when the
+    // responder changes (the test support checks each box's parent here).
+    static void setWatcher(Watcher watcher);
     static QList<Call> calls();
     static Call lastCall();
     static void clearCalls();

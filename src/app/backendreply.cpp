@@ -28,6 +28,7 @@ BackendReply BackendReply::read(QNetworkReply *reply)
     r.httpStatus = status.isValid() ? status.toString() : QString();
     if (reply->error() != QNetworkReply::NoError) {
         r.networkError = true;
+        r.error = reply->error();
         r.errorString = reply->errorString();
         return r;
     }
@@ -53,13 +54,13 @@ BackendReply BackendReply::take(QNetworkReply *reply)
 BackendReply BackendReply::takeShowingNetworkError(QNetworkReply *reply, QWidget *parent)
 {
     const BackendReply r = take(reply);
-    r.showNetworkError(QStringLiteral("网络请求错误\n"), parent);
+    r.showNetworkError(parent);
     return r;
 }
 
 bool BackendReply::acceptOrTell(QWidget *parent) const
 {
-    if (showNetworkError(QStringLiteral("网络请求错误\n"), parent) || !isObject)
+    if (showNetworkError(parent) || !isObject)
         return false;
     if (code != QLatin1String("1")) {
         AppMessageBox::information(parent, QStringLiteral("警告"), message);
@@ -68,7 +69,56 @@ bool BackendReply::acceptOrTell(QWidget *parent) const
     return true;
 }
 
-bool BackendReply::showNetworkError(const QString &prefix, QWidget *parent) const
+QString BackendReply::networkErrorText(const QString &prefix) const
+{
+    const QString cause = networkErrorCause(error);
+    if (httpStatus.isEmpty())
+        return prefix + cause;
+    return cause.isEmpty() ? prefix + httpStatus : prefix + httpStatus + QLatin1Char(' ') + cause;
+}
+
+QString BackendReply::networkErrorCause(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError: return QString();
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("连接被拒绝：服务器没有运行或不接受连接");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("服务器没有应答就关闭了连接");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("找不到服务器，请检查网络和服务器地址");
+    case QNetworkReply::TimeoutError: return QStringLiteral("连接服务器超时");
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("请求已取消或超时");
+    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("SSL 安全连接失败");
+    case QNetworkReply::TemporaryNetworkFailureError: return QStringLiteral("网络暂时中断");
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("网络连接中断");
+    case QNetworkReply::BackgroundRequestNotAllowedError: return QStringLiteral("不允许在后台发送请求");
+    case QNetworkReply::TooManyRedirectsError: return QStringLiteral("服务器重定向次数过多");
+    case QNetworkReply::InsecureRedirectError: return QStringLiteral("服务器重定向到了不安全的地址");
+    case QNetworkReply::ProxyConnectionRefusedError: return QStringLiteral("代理服务器拒绝连接");
+    case QNetworkReply::ProxyConnectionClosedError: return QStringLiteral("代理服务器关闭了连接");
+    case QNetworkReply::ProxyNotFoundError: return QStringLiteral("找不到代理服务器");
+    case QNetworkReply::ProxyTimeoutError: return QStringLiteral("连接代理服务器超时");
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("代理服务器需要身份验证");
+    case QNetworkReply::UnknownProxyError: return QStringLiteral("代理服务器出错");
+    case QNetworkReply::ContentAccessDenied: return QStringLiteral("服务器拒绝访问");
+    case QNetworkReply::ContentOperationNotPermittedError: return QStringLiteral("服务器不允许此操作");
+    case QNetworkReply::ContentNotFoundError: return QStringLiteral("服务器上没有这个地址");
+    case QNetworkReply::AuthenticationRequiredError: return QStringLiteral("服务器需要身份验证");
+    case QNetworkReply::ContentReSendError: return QStringLiteral("请求需要重新发送");
+    case QNetworkReply::ContentConflictError: return QStringLiteral("请求与服务器上的内容冲突");
+    case QNetworkReply::ContentGoneError: return QStringLiteral("服务器上的内容已不存在");
+    case QNetworkReply::UnknownContentError: return QStringLiteral("服务器拒绝了请求");
+    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("不支持的网络协议");
+    case QNetworkReply::ProtocolInvalidOperationError: return QStringLiteral("服务器认为请求无效");
+    case QNetworkReply::ProtocolFailure: return QStringLiteral("与服务器通信出错");
+    case QNetworkReply::InternalServerError: return QStringLiteral("服务器内部错误");
+    case QNetworkReply::OperationNotImplementedError: return QStringLiteral("服务器不支持此操作");
+    case QNetworkReply::ServiceUnavailableError: return QStringLiteral("服务暂时不可用");
+    case QNetworkReply::UnknownServerError: return QStringLiteral("服务器出错");
+    case QNetworkReply::UnknownNetworkError: break;
+    }
+    return QStringLiteral("未知的网络错误");
+}
+
+bool BackendReply::showNetworkError(QWidget *parent, const QString &prefix) const
 {
     if (!networkError)
         return false;

@@ -3,11 +3,11 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QWidget;
 
 // The request side of the back-end convention: a POST of a form body with
@@ -23,6 +23,7 @@ QNetworkReply *post(QNetworkAccessManager *manager, const QString &actionUrl, co
 struct BackendReply
 {
     bool networkError = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;     // network layer's text when networkError
     QString httpStatus;      // HTTP status as text, empty when no HTTP answer came
     QByteArray body;
@@ -43,19 +44,21 @@ struct BackendReply
     // `parent`; for handlers that look at the rest themselves.
     static BackendReply takeShowingNetworkError(QNetworkReply *reply, QWidget *parent);
 
-    // The text of the standard network-error box: prefix + HTTP status.
-    QString networkErrorText(const QString &prefix = QStringLiteral("网络请求错误\n")) const
-    {
-        return prefix + httpStatus;
-    }
-    // The standard network-error box: title "警告", text networkErrorText(prefix).
-    // Returns true when there was a network error (and the box was shown).
-    bool showNetworkError(const QString &prefix = QStringLiteral("网络请求错误\n"),
-                          QWidget *parent = nullptr) const;
+    // The words of every network error the program shows: prefix, the HTTP
+    // status when one came, and the cause in the user's words ("网络请求错误\n"
+    // "连接被拒绝" when the back end is not there at all).
+    QString networkErrorText(const QString &prefix = QStringLiteral("网络请求错误\n")) const;
+    // The cause of a failed request, in Chinese; empty for NoError.
+    static QString networkErrorCause(QNetworkReply::NetworkError error);
+
+    // The standard network-error box over `parent` (the window that sent the
+    // request): title "警告", text networkErrorText(prefix). Returns true when
+    // there was a network error (and the box was shown).
+    bool showNetworkError(QWidget *parent, const QString &prefix = QStringLiteral("网络请求错误\n")) const;
     // The usual answer to a reply a window cannot use: a network error shows
     // the standard box, a refusal (a "code" other than "1") its "message"
     // under "警告"; a body that is no JSON object is dropped without a box.
-    // True when the reply is accepted.
+    // All boxes go over `parent`. True when the reply is accepted.
     bool acceptOrTell(QWidget *parent) const;
 };
 

@@ -3,8 +3,9 @@
 
 #include <QShortcut>
 
+// A window of its own even with a parent, kept above the window that opened it.
 CalendarPicker::CalendarPicker(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent, Qt::Dialog)
     , ui(new Ui::CalendarPicker)
 {
     ui->setupUi(this);

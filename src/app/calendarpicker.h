@@ -11,7 +11,8 @@ class CalendarPicker;
 
 // A small date window: "确认" (or Return) reports the selected day as
 // "yyyy-MM-dd", "清除" reports an empty text asking the opener to clear its
-// date. Openers build it without a parent, set WA_DeleteOnClose and show it.
+// date. Openers build it with their window as parent, set WA_DeleteOnClose
+// and show it.
 class CalendarPicker : public QWidget
 {
     Q_OBJECT

@@ -4,14 +4,17 @@
 
 namespace {
 FileDialogs::Responder s_responder;
+FileDialogs::Watcher s_watcher;
 QList<FileDialogs::Call> s_calls;
 
 // Records the call; returns true and fills *answer when a test answers it.
-bool answered(FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter,
-              QStringList *answer)
+bool answered(QWidget *parent, FileDialogs::Kind kind, const QString &caption, const QString &dir,
+              const QString &filter, QStringList *answer)
 {
-    FileDialogs::Call call{kind, caption, dir, filter};
+    FileDialogs::Call call{kind, caption, dir, filter, parent};
     s_calls.append(call);
+    if (s_watcher)
+        s_watcher(call);
     if (!s_responder)
         return false;
     *answer = s_responder(call);
@@ -23,7 +26,7 @@ QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, co
                                      const QString &filter)
 {
     QStringList answer;
-    if (answered(OpenFile, caption, dir, filter, &answer))
+    if (answered(parent, OpenFile, caption, dir, filter, &answer))
         return answer.value(0);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
@@ -32,7 +35,7 @@ QStringList FileDialogs::getOpenFileNames(QWidget *parent, const QString &captio
                                           const QString &filter)
 {
     QStringList answer;
-    if (answered(OpenFiles, caption, dir, filter, &answer))
+    if (answered(parent, OpenFiles, caption, dir, filter, &answer))
         return answer;
     return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
 }
@@ -40,7 +43,7 @@ QStringList FileDialogs::getOpenFileNames(QWidget *parent, const QString &captio
 QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
     QStringList answer;
-    if (answered(ExistingDirectory, caption, dir, QString(), &answer))
+    if (answered(parent, ExistingDirectory, caption, dir, QString(), &answer))
         return answer.value(0);
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
@@ -49,11 +52,12 @@ QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, co
                                      const QString &filter)
 {
     QStringList answer;
-    if (answered(SaveFile, caption, dir, filter, &answer))
+    if (answered(parent, SaveFile, caption, dir, filter, &answer))
         return answer.value(0);
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
 void FileDialogs::setResponder(Responder responder) { s_responder = std::move(responder); }
+void FileDialogs::setWatcher(Watcher watcher) { s_watcher = std::move(watcher); }
 QList<FileDialogs::Call> FileDialogs::calls() { return s_calls; }
 void FileDialogs::clearCalls() { s_calls.clear(); }

@@ -6,22 +6,6 @@
 // the version, the plain values, then the addresses and URLs.
 const QString g_version = QStringLiteral("1.6.9");
 
-QString g_orderPhotoId;
-QString g_serviceTimes;
-QString g_customerNames;
-QString g_customerPhone;
-QString g_orderPayForKey;
-QString g_orderPath;
-QString g_shotDate;
-QString g_photoDate2;
-QString g_pickupTime;
-QString g_pickupType;
-QString g_isUrgentTime;
-QString g_role1;
-QString g_role2;
-QString g_role10;
-QString g_separateDestDir;
-
 ImportStopFlag g_importStopFlag;
 
 QString g_lastSelectPhotoDir;

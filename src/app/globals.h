@@ -2,10 +2,10 @@
 #define GLOBALS_H
 
 // Process-wide values: the program's table of the back end's actions, the
-// application token and version, the order a sorting run is working on, the
-// batch import's stop flag and the single-order import's last photo folder.
-// The signed-in user (Session) and the shop a window works for (ShopContext)
-// are not among them: they are handed to each window and worker.
+// application token and version, the batch import's stop flag and the
+// single-order import's last photo folder. The signed-in user (Session), the
+// shop a window works for (ShopContext) and the order a tool works on are not
+// among them: they are handed to each window and worker.
 
 #include <QMutex>
 #include <QString>
@@ -89,23 +89,6 @@ extern const QString &g_url_delgoods;
 QStringList allModuleGroupUrls();
 
 extern const QString g_token;
-
-// --- Current order of a sorting run -----------------------------------------
-extern QString g_orderPhotoId;
-extern QString g_serviceTimes;
-extern QString g_customerNames;
-extern QString g_customerPhone;
-extern QString g_orderPayForKey;
-extern QString g_orderPath;
-extern QString g_shotDate;
-extern QString g_photoDate2;
-extern QString g_pickupTime;
-extern QString g_pickupType;
-extern QString g_isUrgentTime;
-extern QString g_role1;
-extern QString g_role2;
-extern QString g_role10;
-extern QString g_separateDestDir;
 
 // --- Batch import -----------------------------------------------------------
 

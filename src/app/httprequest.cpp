@@ -16,9 +16,12 @@ HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetw
 
 HttpRequest::~HttpRequest() = default;
 
-HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &body, bool logEnabled)
+HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &body, bool logEnabled,
+                                          QWidget *window)
 {
     auto *request = new HttpRequest;
+    request->m_window = window;
+    request->m_forWindow = window != nullptr;
     QNetworkRequest netRequest = BackendRequest::make(url, body.size());
     netRequest.setAttribute(QNetworkRequest::User, logEnabled);
     connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netReply);
@@ -59,8 +62,9 @@ void HttpRequest::netReply(QNetworkReply *reply)
 
     const BackendReply result = BackendReply::read(reply);
     if (result.networkError) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("网络请求错误\n") + result.httpStatus,
-                                   QMessageBox::Ok, QMessageBox::NoButton);
+        if (!m_forWindow || m_window)
+            AppMessageBox::information(m_window, QStringLiteral("警告"), result.networkErrorText(), QMessageBox::Ok,
+                                       QMessageBox::NoButton);
         emit netErrorInfo(result.errorString);
         qDebug() << "http error:" << result.errorString;
         return;

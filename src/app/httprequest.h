@@ -11,6 +11,7 @@
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QWidget;
 
 // One back-end request whose outcome is reported as a signal. The network
 // error box is shown here; a reply's "code" is left to the receiving slot.
@@ -23,9 +24,12 @@ public:
     explicit HttpRequest(QObject *parent = nullptr);
     ~HttpRequest() override;
 
-    // Posts a form body to an action URL. With logEnabled the parsed reply is
-    // written to the debug log as well.
-    static HttpRequest *startNetRequest(const QString &url, const QByteArray &body, bool logEnabled);
+    // Posts a form body to an action URL for `window`, over which its
+    // network-error box is shown (null only before any window exists; a
+    // window gone by the time the answer comes gets no box, the log has
+    // it). With logEnabled the parsed reply is written to the debug log as well.
+    static HttpRequest *startNetRequest(const QString &url, const QByteArray &body, bool logEnabled,
+                                        QWidget *window);
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
@@ -46,6 +50,8 @@ private slots:
 private:
     QNetworkAccessManager *m_manager;
     QPointer<QLabel> m_label;
+    QPointer<QWidget> m_window;
+    bool m_forWindow = false;
 };
 
 #endif // HTTPREQUEST_H

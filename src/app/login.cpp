@@ -122,7 +122,7 @@ void Login::finishedSlot(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError() || !r.isObject) {
+    if (r.showNetworkError(this) || !r.isObject) {
         backToIdle();
         return;
     }
@@ -162,8 +162,8 @@ void Login::on_pushButton_clicked()
 
 void Login::requestCheckUpdate()
 {
-    HttpRequest *request =
-        UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"), QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl));
+    HttpRequest *request = UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"),
+                                              QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl), this);
     connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
 }
 

@@ -27,11 +27,13 @@ void MessageBoxDialog::setMessage(const QString &text, const QString &fileName)
     if (!text.isEmpty()) {
         m_message = text;
         m_fileName = fileName;
-        ui->textEdit->setText(text);
+        // Plain text: the report names orders, products and photos as the
+        // back end spells them, and a "<" there is no markup.
+        ui->textEdit->setPlainText(text);
         return;
     }
     ui->textEdit->setFixedHeight(120);
-    ui->textEdit->setText(QStringLiteral("分件成功!"));
+    ui->textEdit->setPlainText(QStringLiteral("分件成功!"));
     ui->pushButton_close->setText(QStringLiteral("确认"));
     ui->pushButton_save->hide();
 }

@@ -9,7 +9,8 @@ class MessageBoxDialog;
 
 // The closing report of a sorting run: shows the report text and saves it as
 // a text file, or shows a short success note when there is nothing to report.
-// Callers: construct without parent, setMessage, setModal(true), show().
+// Callers: construct with the run's window as parent, setMessage,
+// setModal(true), show().
 class MessageBoxDialog : public QDialog
 {
     Q_OBJECT

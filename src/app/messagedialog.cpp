@@ -23,9 +23,9 @@ bool isAllDigits(const QString &text)
     return true;
 }
 
-void warn(const QString &text)
+void warn(QWidget *dialog, const QString &text)
 {
-    AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+    AppMessageBox::information(dialog, QStringLiteral("警告"), text);
 }
 
 const QString kNoPhone = QStringLiteral("请在后台-员工设置输入手机号");
@@ -39,7 +39,8 @@ MessageDialog::MessageDialog(QWidget *parent, const ShopContext &shop, const Ses
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    // A window of its own, kept above the window that asks for the code (its parent).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_remainingMs = kCountdownMs;
     ui->textEdit_phone->setText(m_session.phone);
     ui->textEdit_phone->setEnabled(false);
@@ -64,11 +65,11 @@ void MessageDialog::on_pushButton_code_clicked()
 {
     const QString phone = ui->textEdit_phone->toPlainText();
     if (phone.isEmpty()) {
-        warn(kNoPhone);
+        warn(this, kNoPhone);
         return;
     }
     if (phone.size() != 11 || !isAllDigits(phone)) {
-        warn(QStringLiteral("请输入正确的手机号"));
+        warn(this, QStringLiteral("请输入正确的手机号"));
         return;
     }
     // Also refused during the countdown's first second, while the time left
@@ -87,13 +88,13 @@ bool MessageDialog::accepted(QNetworkReply *reply, const QString &refusal)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (r.showNetworkError(this))
         return false;
     qDebug() << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
         return false;
     if (r.code != QLatin1String("1")) {
-        warn(refusal + r.code);
+        warn(this, refusal + r.code);
         return false;
     }
     return true;
@@ -129,12 +130,12 @@ void MessageDialog::timeoutslot()
 void MessageDialog::on_pushButton_ok_clicked()
 {
     if (ui->textEdit_phone->toPlainText().isEmpty()) {
-        warn(kNoPhone);
+        warn(this, kNoPhone);
         return;
     }
     const QString code = ui->textEdit_code->toPlainText();
     if (code.isEmpty()) {
-        warn(QStringLiteral("请输入验证码"));
+        warn(this, QStringLiteral("请输入验证码"));
         return;
     }
     post(m_session.actions.send_code_post,

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 
 namespace {
 const char kDeleteIcon[] = "://del.png";
@@ -156,6 +157,28 @@ void MultiSelectComboBox::updateChipVisibility()
     const bool hasChips = m_chipModel->rowCount() > 0;
     m_hintButton->setVisible(!hasChips);
     m_chipView->setVisible(hasChips);
+    updateGeometry();
+}
+
+int MultiSelectComboBox::chipsWidth() const
+{
+    // Each chip with the list's spacing on both sides, the frame around them
+    // all, one spacing more, and room for the scroll bar that a list laid out
+    // narrower before still shows until its chips fit on one row.
+    const int spacing = m_chipView->spacing();
+    int width = 2 * m_chipView->frameWidth() + spacing
+                + m_chipView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_chipView);
+    for (int row = 0; row < m_chipModel->rowCount(); ++row)
+        width += m_chipView->sizeHintForIndex(m_chipModel->index(row, 0)).width() + 2 * spacing;
+    return width;
+}
+
+QSize MultiSelectComboBox::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    if (m_chipModel && m_chipModel->rowCount() > 0)  // asked already while the base class is set up
+        hint.setWidth(qMax(hint.width(), chipsWidth()));
+    return hint;
 }
 
 void MultiSelectComboBox::slt_downpopshos()

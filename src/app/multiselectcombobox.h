@@ -36,6 +36,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showPopup() override;
     void hidePopup() override;
+    // Wide enough for every chip in one row: a shop's stores all show, none
+    // behind the list's scroll arrows.
+    QSize sizeHint() const override;
 
 public slots:
     void slt_activited(int num);
@@ -45,11 +48,12 @@ private:
     void handleChipPress(const QPoint &pos);
     void updateChipVisibility();
     void makeCheckable(int row);
+    int chipsWidth() const;
 
     bool m_hideAllowed = false;
     QPushButton *m_hintButton;
-    QListView *m_chipView;
-    QStandardItemModel *m_chipModel;
+    QListView *m_chipView = nullptr;
+    QStandardItemModel *m_chipModel = nullptr;
     QListView *m_listView;
     QStandardItemModel *m_listModel;
     QWidget *m_popupContainer = nullptr;

@@ -50,7 +50,7 @@ SelectTool::~SelectTool()
 {
     // A store check still running must end before its thread object goes
     // with the launcher; it stops before the next store and sends nothing.
-    for (N8thread *check : findChildren<N8thread *>()) {
+    for (N8thread *check : findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly)) {
         check->stop();
         check->quit();
         check->wait();
@@ -81,7 +81,7 @@ bool SelectTool::requireChosenShop()
     const int index = ui->comboBox->currentIndex();
     if (index >= 0 && index < shopIds.size())
         return true;
-    AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("没有可选择的分店，请联系管理员"));
+    AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("没有可选择的分店，请联系管理员"));
     return false;
 }
 
@@ -109,11 +109,11 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::take(reply);
     qDebug() << "Data===" << r.body;
-    if (!r.acceptOrTell(nullptr))
+    if (!r.acceptOrTell(this))
         return;
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
         return;
     }
     m_shop = ShopContext::fromReply(r.object);
@@ -207,7 +207,7 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     isRequestingN8 = false;
     const BackendReply r = BackendReply::take(reply);
     qDebug() << "n8的各个分店的数据===" << r.body;
-    if (!r.acceptOrTell(nullptr))
+    if (!r.acceptOrTell(this))
         return;
     ui->pb_syncton8->setText(kSyncChecking);
     auto *check = new N8thread(this, this);
@@ -225,7 +225,7 @@ void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
         return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {
-        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"),
+        AppMessageBox::information(this, QStringLiteral("温馨提示"),
                                    QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
         return;
     }
@@ -237,10 +237,10 @@ void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
         question.customButtons = QStringList{QStringLiteral("确定同步"), QStringLiteral("取消")};
         question.customRoles = {QMessageBox::YesRole, QMessageBox::NoRole};
         // Closing the box counts as 取消.
-        if (AppMessageBox::show(nullptr, question).customIndex != 0)
+        if (AppMessageBox::show(this, question).customIndex != 0)
             return;
     }
-    auto *dialog = new N8SyncBaseInfoDialog(nullptr, m_session);
+    auto *dialog = new N8SyncBaseInfoDialog(this, m_session);
     dialog->stores = storeables;
     dialog->shopId = chosenShopId();
     dialog->setModal(true);

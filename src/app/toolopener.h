@@ -1,6 +1,7 @@
 #ifndef TOOLOPENER_H
 #define TOOLOPENER_H
 
+#include "orderinfo.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -11,12 +12,12 @@ class QWidget;
 // know the windows of every tool.
 namespace ToolOpener {
 
-// The single-order import for the order a sorting window published (its
-// values are the process-wide current order), for the shop `shop` the
-// sorting window was opened for and its session. The window deletes itself when
-// closed; its "back to the search" button raises `searchWindow` while that is
-// still open. Returns the shown window.
-QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const Session &session);
+// The single-order import for `order`, a row of a sorting window's result
+// list, for the shop `shop` that window was opened for and its session. The
+// window deletes itself when closed; its "back to the search" button raises
+// `searchWindow` while that is still open. Returns the shown window.
+QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const Session &session,
+                               const OrderInfo &order);
 
 } // namespace ToolOpener
 

@@ -24,9 +24,9 @@ QByteArray requestBody(const QString &type, const QString &testIndexUrl)
     return body;
 }
 
-HttpRequest *start(const QString &type, const QString &testIndexUrl)
+HttpRequest *start(const QString &type, const QString &testIndexUrl, QWidget *window)
 {
-    return HttpRequest::startNetRequest(g_url_check_update, requestBody(type, testIndexUrl), true);
+    return HttpRequest::startNetRequest(g_url_check_update, requestBody(type, testIndexUrl), true, window);
 }
 
 bool hasUpdate(const QJsonObject &reply)

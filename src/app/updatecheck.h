@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class HttpRequest;
+class QWidget;
 
 // The pieces the sign-in windows share for the check_update action: the
 // request body and the external updater's command line.
@@ -22,8 +23,9 @@ extern const char kUpdaterProgram[];  // "checkUpdate.exe", found through the pr
 // g_indexUrl is exactly testIndexUrl.
 QByteArray requestBody(const QString &type, const QString &testIndexUrl);
 
-// Posts the check to g_url_check_update; the caller connects netSuccessInfo.
-HttpRequest *start(const QString &type, const QString &testIndexUrl);
+// Posts the check to g_url_check_update for the sign-in window `window`; the
+// caller connects netSuccessInfo.
+HttpRequest *start(const QString &type, const QString &testIndexUrl, QWidget *window);
 
 // True when the reply's "code" (read as a JSON string) is "1".
 bool hasUpdate(const QJsonObject &reply);

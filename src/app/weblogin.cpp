@@ -97,8 +97,8 @@ void WebLogin::refreshWeb()
 
 void WebLogin::requestCheckUpdate()
 {
-    HttpRequest *request =
-        UpdateCheck::start(QStringLiteral("zvkNewQuorvex"), QString::fromLatin1(UpdateCheck::kWebLoginTestIndexUrl));
+    HttpRequest *request = UpdateCheck::start(QStringLiteral("zvkNewQuorvex"),
+                                              QString::fromLatin1(UpdateCheck::kWebLoginTestIndexUrl), this);
     connect(request, &HttpRequest::netSuccessInfo, this, &WebLogin::httpCheckUpdateJson);
 }
 

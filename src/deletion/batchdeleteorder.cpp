@@ -22,7 +22,10 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     WindowRelay::cutOnClose(this);
     setWindowFlags(Qt::Widget);
 
-    m_table = new OrderResultTable(ui->tableView, m_orderList, OrderResultTable::orderHeaders(false),
+    // The tick column says what a tick does here.
+    QStringList headers = OrderResultTable::orderHeaders(false);
+    headers[0] = QStringLiteral("删除");
+    m_table = new OrderResultTable(ui->tableView, m_orderList, headers,
                                    [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, false); }, this);
     connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
@@ -99,14 +102,14 @@ void BatchDeleteOrder::queryCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
     QList<OrderInfo> rows;
-    const bool ok = OrderSearch::applyReply(reply, rows, OrderInfo::Source::Deletion);
+    const bool ok = OrderSearch::applyReply(reply, rows, OrderInfo::Source::Deletion, this);
     if (ok) {
         m_orderList = rows;
         for (int i = 0; i < m_orderList.size(); ++i)
             qDebug() << "添加了一个：" << i;
         refreshTableView();
         if (m_orderList.isEmpty())
-            AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+            AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     }
     restoreSearchButton();
 }
@@ -165,7 +168,7 @@ void BatchDeleteOrder::showWidget()
 void BatchDeleteOrder::on_pushButton_separate_clicked()
 {
     if (!hasCheckedOrder()) {
-        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));
         return;
     }
     if (!confirmDeletion())

@@ -24,7 +24,7 @@ void criterionChanged(QLineEdit *field, bool dateCriterion, QObject *context,
     field->setReadOnly(dateCriterion);
     if (!dateCriterion)
         return;
-    auto *picker = new CalendarPicker(nullptr);
+    auto *picker = new CalendarPicker(field->window());
     picker->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(picker, &CalendarPicker::urgentDate, context, onDate);
     WindowPlacement::fitOnScreen(picker);  // centred, not in a corner
@@ -53,7 +53,7 @@ QString takeScan(QLineEdit *scan)
 {
     const QString scanned = scan->text();
     if (scanned.isEmpty()) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("请输入订单号"));
+        AppMessageBox::information(scan->window(), QStringLiteral("警告"), QStringLiteral("请输入订单号"));
         return QString();
     }
     scan->selectAll();

@@ -10,6 +10,7 @@
 #include "labelprinter.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
+#include "safepath.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
 
@@ -43,9 +44,9 @@ bool isDateCriterion(int index)
     return index >= 1 && index <= 4;
 }
 
-void box(const QString &title, const QString &text)
+void box(QWidget *window, const QString &title, const QString &text)
 {
-    AppMessageBox::information(nullptr, title, text);
+    AppMessageBox::information(window, title, text);
 }
 
 // The product table keeps its column titles hidden, so every cell names its
@@ -172,7 +173,7 @@ void FaJianDialog::on_pushButton_clicked()
 {
     const QString text = ui->lineEdit_orderid->text();
     if (text.trimmed().isEmpty()) {
-        box(QStringLiteral("警告"), QStringLiteral("请输入订单号"));
+        box(this, QStringLiteral("警告"), QStringLiteral("请输入订单号"));
         return;
     }
     ui->lineEdit_orderid->selectAll();
@@ -191,7 +192,7 @@ void FaJianDialog::on_pushButton_2_clicked()
     if (index < 0 || index >= kCriteriaCount)
         return;
     if (keyword.isEmpty()) {
-        box(QStringLiteral("警告"), QString::fromUtf16(kEmptyWarnings[index]));
+        box(this, QStringLiteral("警告"), QString::fromUtf16(kEmptyWarnings[index]));
         return;
     }
     using Search = void (FaJianDialog::*)(const QString &);
@@ -266,12 +267,12 @@ void FaJianDialog::queryCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError() || !r.isObject) {
+    if (r.showNetworkError(this) || !r.isObject) {
         restoreSearchButtons();
         return;
     }
     if (r.code != QLatin1String("1")) {
-        box(QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        box(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         restoreSearchButtons();
         return;
     }
@@ -279,7 +280,7 @@ void FaJianDialog::queryCallBack(QNetworkReply *reply)
     m_factories = readFactories(r.object.value(QLatin1String("factorys")).toArray(), true);
     const QJsonArray orders = r.object.value(QLatin1String("order")).toArray();
     if (orders.isEmpty()) {
-        box(QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        box(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
         restoreSearchButtons();
         return;
     }
@@ -307,11 +308,11 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError() || !r.isObject)
+    if (r.showNetworkError(this) || !r.isObject)
         return;
     qDebug() << "obj" << r.object;
     if (r.code != QLatin1String("1")) {
-        box(QStringLiteral("警告"), r.message);
+        box(this, QStringLiteral("警告"), r.message);
         return;
     }
     const QJsonArray shops = r.object.value(QLatin1String("printshops")).toArray();
@@ -320,11 +321,11 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
         m_printShops = readPrintShops(shops, false);
         m_factories = readFactories(factories, false);
     } else {
-        box(QStringLiteral("提示"), QStringLiteral("后台没有设置冲印公司或后期工厂"));
+        box(this, QStringLiteral("提示"), QStringLiteral("后台没有设置冲印公司或后期工厂"));
     }
     const QJsonObject orderObject = r.object.value(QLatin1String("order")).toObject();
     if (orderObject.isEmpty()) {
-        box(QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        box(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
         return;
     }
     const FaJianOrderInfo order = FaJianOrderInfo::fromOrder(orderObject, false);
@@ -380,12 +381,12 @@ void FaJianDialog::queryProductsCallBack(QNetworkReply *reply)
     // have listed other orders meanwhile.
     const QString orderId = reply->request().attribute(kOrderIdAttribute).toString();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (r.showNetworkError(this))
         return;
     int row = -1;
     if (r.isObject) {
         if (r.code != QLatin1String("1")) {
-            box(QStringLiteral("警告"), QStringLiteral("查询产品信息错误：") + r.code);
+            box(this, QStringLiteral("警告"), QStringLiteral("查询产品信息错误：") + r.code);
             return;
         }
         const QList<FaJianGoodsInfo> goods =
@@ -489,7 +490,7 @@ void FaJianDialog::on_pushButton_submit_clicked()
 {
     // Only the products the table shows can be submitted.
     if (m_assignment.isEmpty()) {
-        box(QStringLiteral("提示"), QStringLiteral("请先选择订单"));
+        box(this, QStringLiteral("提示"), QStringLiteral("请先选择订单"));
         return;
     }
     const QString orderId = m_assignment.orderId();
@@ -503,16 +504,16 @@ void FaJianDialog::querySendToShopCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (r.showNetworkError(this))
         return;
     if (r.isObject) {
         if (r.code != QLatin1String("1")) {
-            box(QStringLiteral("警告"), QStringLiteral("提交发件错误：") + r.code);
+            box(this, QStringLiteral("警告"), QStringLiteral("提交发件错误：") + r.code);
             return;
         }
         // The table then shows the products as the back end now has them.
         postQueryProducts(reply->request().attribute(kOrderIdAttribute).toString());
-        box(QStringLiteral("提示"), QStringLiteral("发件成功!"));
+        box(this, QStringLiteral("提示"), QStringLiteral("发件成功!"));
     }
     restoreCriteriaButton();
 }
@@ -527,8 +528,19 @@ QString FaJianDialog::getCodeImagePath(const QString &goodsId)
 void FaJianDialog::on_pushButton_print_clicked()
 {
     // Every label reads its product's barcode picture; it is drawn afresh here.
-    for (const FaJianGoodsInfo &product : m_assignment.tickedProducts())
-        BarcodePicture::write(product.id, getCodeImagePath(product.id));
+    // A product whose id cannot name a picture file gets a label without one.
+    QStringList refused;
+    for (const FaJianGoodsInfo &product : m_assignment.tickedProducts()) {
+        const QString picture = getCodeImagePath(product.id);
+        if (picture.isEmpty())
+            refused << product.goodName + QStringLiteral("（") + product.id + QStringLiteral("）：")
+                           + SafePath::cleanNameRefusal(product.id);
+        else
+            BarcodePicture::write(product.id, picture);
+    }
+    if (!refused.isEmpty())
+        box(this, QStringLiteral("警告"), QStringLiteral("以下产品的编号不能用作条码图片名，标签上没有条码：\n")
+                                       + refused.join(QLatin1Char('\n')));
     printCodeImages(m_assignment.labels(m_shop.shopName));
 }
 
@@ -538,9 +550,9 @@ void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos)
     const LabelPrinter::Result result = LabelPrinter::print(infos, *target);
     target.reset();
     if (result.startFailed)
-        box(QStringLiteral("警告"), QStringLiteral("打印没有开始，请检查打印机后重试"));
+        box(this, QStringLiteral("警告"), QStringLiteral("打印没有开始，请检查打印机后重试"));
     if (!result.file.isEmpty())
-        box(QStringLiteral("提示"),
+        box(this, QStringLiteral("提示"),
             QStringLiteral("没有找到打印机，条码标签已保存到：\n") + QDir::toNativeSeparators(result.file));
 }
 

@@ -1,6 +1,6 @@
 #include "productassignment.h"
 
-#include "cleanfilename.h"
+#include "safepath.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -177,7 +177,9 @@ QList<CodeImageInfo> ProductAssignment::labels(const QString &shopName) const
 QString ProductAssignment::codeImagePath(const QString &goodsId)
 {
     // The id comes from the back end: it must name a file inside the
-    // temporary folder, never a path.
-    return QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/') + cleanFileName(goodsId)
-                                    + QStringLiteral(".png"));
+    // temporary folder, never a path, and never the file of another id.
+    const QString name = SafePath::cleanName(goodsId);
+    if (name.isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

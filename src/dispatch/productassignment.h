@@ -66,7 +66,8 @@ public:
     // One label per ticked product, in table order.
     QList<CodeImageInfo> labels(const QString &shopName) const;
     // Where the barcode picture of a product lies: the temporary folder, the
-    // id as the file name (made safe), ".png".
+    // id as the file name (cleaned, SafePath::cleanName), ".png". Empty for
+    // an id that cleans to nothing: it has no picture of its own.
     static QString codeImagePath(const QString &goodsId);
 
     static int indexOfName(const QStringList &names, const QString &name);

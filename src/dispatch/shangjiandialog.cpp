@@ -38,9 +38,9 @@ bool isDateCriterion(int index)
 const char kToLeft[] = "toLeftList";
 const char kScanned[] = "scanned";
 
-void warn(const QString &text)
+void warn(QWidget *window, const QString &text)
 {
-    AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+    AppMessageBox::information(window, QStringLiteral("警告"), text);
 }
 } // namespace
 
@@ -106,7 +106,7 @@ void ShangJianDialog::on_pushButton_clicked()
 {
     const QString text = ui->lineEdit_orderid->text();
     if (text.trimmed().isEmpty()) {
-        warn(QStringLiteral("请输入订单号"));
+        warn(this, QStringLiteral("请输入订单号"));
         return;
     }
     searchOrderNumber(text, true);
@@ -121,7 +121,7 @@ void ShangJianDialog::on_pushButton_2_clicked()
     if (index < 0 || index >= kCriteriaCount)
         return;
     if (text.isEmpty()) {
-        warn(QString::fromUtf16(kEmptyWarnings[index]));
+        warn(this, QString::fromUtf16(kEmptyWarnings[index]));
         return;
     }
     // The search of each entry of the criteria box; the first is the order
@@ -217,7 +217,7 @@ void ShangJianDialog::queryCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError()) {
+    if (r.showNetworkError(this)) {
         restoreSearchButtons();
         return;
     }
@@ -227,13 +227,13 @@ void ShangJianDialog::queryCallBack(QNetworkReply *reply)
         return;
     }
     if (r.code != QLatin1String("1")) {
-        warn(QStringLiteral("错误代码：") + r.code);
+        warn(this, QStringLiteral("错误代码：") + r.code);
         restoreSearchButtons();
         return;
     }
     const QJsonArray orders = r.object.value(QLatin1String("data")).toArray();
     if (orders.isEmpty()) {
-        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     } else if (reply->property(kToLeft).toBool()) {
         m_lists.addFound(orders);
         refreshLeftTable();
@@ -291,19 +291,19 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
 {
     reply->deleteLater();
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (r.showNetworkError(this))
         return;
     qDebug() << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
     if (r.isObject) {
         const bool accepted = r.code == QLatin1String("1");
         const bool alreadyUp = r.code == QLatin1String("1002");
         if (!accepted && !alreadyUp) {
-            warn(r.message);
+            warn(this, r.message);
             return;
         }
         // A scanned put-up that succeeds goes on without a box, so the next scan can follow.
         if (alreadyUp || !reply->property(kScanned).toBool())
-            AppMessageBox::information(nullptr, QStringLiteral("提示"), r.message);
+            AppMessageBox::information(this, QStringLiteral("提示"), r.message);
         m_lists.addPutUp(r.object.value(QLatin1String("order")).toObject());
         refreshRightTable();
     }

@@ -120,7 +120,7 @@ QString askAndWrite(QWidget *parent, const QString &folder, const QString &name,
     const QString path = xlsxPath(chosen);
     QString error;
     if (!write(path, table, &error)) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        AppMessageBox::information(parent, QStringLiteral("警告"),
                                    QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
         return QString();
     }

@@ -35,7 +35,9 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     , m_session(session)
     , m_run(new ImportRun(m_shop, m_session, this))
 {
+    m_run->setWindow(this);
     initUI();
+    setWindowTitle(QStringLiteral("导片工具"));
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("QLabel#rightTitle{font-size:16px;font-weight:bold;}"
                                  "QLabel[info=\"true\"]{font-size:14px;font-weight:bold;}"
@@ -238,12 +240,22 @@ void importOrdersPhotoDlg::fillOrderRow(int r)
     connect(pick, &QPushButton::clicked, this, &importOrdersPhotoDlg::selectImgBtnSlot);
 }
 
+// One search window per import window: pressed again, the button brings the
+// open one forward (also from behind this window or minimized).
 void importOrdersPhotoDlg::addNewOrderBtnSlot()
 {
+    m_searchWindows.removeAll(nullptr);
+    for (const QPointer<SearchOrderWindow> &open : qAsConst(m_searchWindows)) {
+        if (!open->isVisible())
+            continue;
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     auto *window = new SearchOrderWindow(nullptr, m_shop, m_session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
-    m_searchWindows.removeAll(nullptr);
     m_searchWindows.append(window);
     window->show();
 }
@@ -454,12 +466,12 @@ void importOrdersPhotoDlg::wireRun()
     // The folder builder's root errors: the order goes on (or ends), the run too.
     connect(m_run, &ImportRun::rootError, this, [this](int code) {
         if (!m_closing)
-            AppMessageBox::information(nullptr, kWarning,
+            AppMessageBox::information(this, kWarning,
                                        code == 1 ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
     });
     connect(m_run, &ImportRun::n8TargetFailed, this, [this](const QString &path) {
         if (!m_closing)
-            AppMessageBox::information(nullptr, kWarning, QStringLiteral("N8路径无法创建：\n") + path);
+            AppMessageBox::information(this, kWarning, QStringLiteral("N8路径无法创建：\n") + path);
     });
     connect(m_run, &ImportRun::diskFull, this, [this] {
         if (!m_closing)
@@ -468,8 +480,7 @@ void importOrdersPhotoDlg::wireRun()
     });
     connect(m_run, &ImportRun::folderNameRefused, this, [this] {
         if (!m_closing)
-            AppMessageBox::question(nullptr, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"),
-                                    QMessageBox::Yes, QMessageBox::Yes);
+            AppMessageBox::information(this, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
     });
     connect(m_run, &ImportRun::allDone, this, [this](int finished, const QStringList &unfinished) {
         if (m_closing)
@@ -496,8 +507,8 @@ void importOrdersPhotoDlg::wireRun()
             ordersTableWgtClickedSlot(curRow());
         m_prefieFolderEdit->setEnabled(false);
     });
-    connect(m_run, &ImportRun::videoListAnswered, this, [](const QString &message) {
-        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), message);
+    connect(m_run, &ImportRun::videoListAnswered, this, [this](const QString &message) {
+        AppMessageBox::information(this, QStringLiteral("温馨提示"), message);
     });
 }
 
@@ -506,14 +517,15 @@ void importOrdersPhotoDlg::showRunEnd(const QString &text)
     AppMessageBox::information(this, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-// The reset clears what the back end knows of the order's import of the
-// type at once, while the files stay in the folders: asked first, "否" the
-// default, as a deletion is.
+// The reset tells the back end at once that the order's import of the type
+// starts over: the counts go as 0, the folders as the back end itself has
+// them, while the files stay in the folders. Asked first, "否" the default,
+// as a deletion is; the question says what the report does.
 void importOrdersPhotoDlg::reImportBtnSlot()
 {
     if (!m_curOrder || isRunning())
         return;
-    QString text = QStringLiteral("订单 %1 的导入记录将被清空：后台的订单路径和导入数量归零")
+    QString text = QStringLiteral("订单 %1 将重新导片：后台的导入数量归零，后台记录的订单路径保持不变")
                        .arg(m_curOrder->getOrderFolderName());
     if (m_importType <= ImportDesign)
         text += QStringLiteral("，已选择的照片需要重新选择");

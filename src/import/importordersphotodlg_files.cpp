@@ -70,15 +70,15 @@ void importOrdersPhotoDlg::isCanSelImgSlot(QNetworkReply *reply)
     reply->deleteLater();
     if (m_closing)
         return;
-    if (answer.showNetworkError())
+    if (answer.showNetworkError(this))
         return;
     qDebug() << "query order Json:" << answer.body;
     if (!answer.isObject) {
-        AppMessageBox::information(nullptr, kWarning, QStringLiteral("请求失败"));
+        AppMessageBox::information(this, kWarning, QStringLiteral("请求失败"));
         return;
     }
     if (answer.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, kWarning, QStringLiteral("请求失败：") + answer.code);
+        AppMessageBox::information(this, kWarning, QStringLiteral("请求失败：") + answer.code);
         return;
     }
     if (answer.object.value(QStringLiteral("isrole12finish")).toInt() != 0) {
@@ -129,7 +129,7 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
         const bool video = m_importType == ImportTrialVideo || m_importType == ImportFineVideo;
         const QStringList files = FileDialogs::getOpenFileNames(
             this, video ? QStringLiteral("选择视频") : QStringLiteral("选择照片"), m_lastSelectDir,
-            video ? QStringLiteral("Video File(*.mp4 *.avi)") : QStringLiteral("Image File(*.jpg *.jpeg *.png)"));
+            video ? QStringLiteral("视频文件(*.mp4 *.avi)") : QStringLiteral("图片文件(*.jpg *.jpeg *.png)"));
         if (files.isEmpty()) {
             AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有选择任何照片"),
                                        QMessageBox::Ok, QMessageBox::Ok);

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -150,6 +151,8 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
         label->setObjectName(QLatin1String(name));
         label->setProperty("info", true);
         label->setWordWrap(true);
+        // The back end's texts, shown as they are spelled.
+        label->setTextFormat(Qt::PlainText);
         return label;
     };
     m_orderNumberLbl = value("orderNumberLbl");
@@ -188,6 +191,15 @@ void importOrdersPhotoDlg::initOrderInfoPanel(QVBoxLayout *layout)
             grid->addWidget(cells[r][c].value, r, 2 * c + 1);
         }
     }
+    // Each value column keeps room for four characters of its bold 14-pixel
+    // text (the style sheet's "info"): squeezed by its neighbours, the middle
+    // one broke a store name into a line per character.
+    QFont valueFont = owner->font();
+    valueFont.setPixelSize(14);
+    valueFont.setBold(true);
+    const int fourCharacters = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("一店东区"));
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnMinimumWidth(2 * c + 1, fourCharacters);
 
     m_orderPathLbl = value("orderPathLbl");
     m_bakPathLbl = value("bakPathLbl");
@@ -334,7 +346,7 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
         {m_orderNumberLbl, order->getOrderPayForKey()}, {m_photoTypeLbl, order->getPhotoType()},
         {m_serviceTimesLbl, order->getServiceTimes()},  {m_womanNameLbl, order->getWName()},
         {m_manNameLbl, order->getMName()},              {m_babyNameLbl, order->getBName()},
-        {m_comboNameLbl, order->getComboName()},        {m_bookShopLbl, order->getOrderPayForKey2()},
+        {m_comboNameLbl, order->getComboName()},        {m_bookShopLbl, order->getStoresName()},
         {m_bookTimeLbl, order->getBookTime()},          {m_photographerLbl, order->getRole1()},
         {m_makeupLbl, order->getRole2()},               {m_childHandlerLbl, order->getYinDouEr()}};
     for (const auto &value : values)

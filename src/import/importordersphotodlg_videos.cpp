@@ -12,27 +12,30 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
 {
     const QString title = QStringLiteral("温馨提示");
     if (!m_curOrder) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("请选择更新视频的订单"));
+        AppMessageBox::information(this, title, QStringLiteral("请选择更新视频的订单"));
         return;
     }
     const ImportRun::VideoListing listing = ImportRun::listVideos(m_curOrder, m_importType);
     if (listing.status == ImportRun::VideoListing::NoOrderFolder) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("此订单未导视频"));
+        AppMessageBox::information(this, title, QStringLiteral("此订单未导视频"));
         return;
     }
     if (listing.status == ImportRun::VideoListing::FolderMissing) {
-        AppMessageBox::information(nullptr, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
+        AppMessageBox::information(this, title, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;
     }
     const bool trial = m_importType == ImportTrialVideo;
     const bool fine = m_importType == ImportFineVideo;
+    // The question is rich text; the folder and the clips' names in it are
+    // shown as they are.
+    const QString folder = listing.folder.toHtmlEscaped();
     if (listing.names.isEmpty()) {
         QString text;
         if (trial)
-            text = listing.folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
+            text = folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
         else if (fine)
-            text = listing.folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
-        if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            text = folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
+        if (AppMessageBox::information(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes)
             m_run->sendVideoList(m_curOrder, m_importType, QString(), QString());
         return;
@@ -44,9 +47,9 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         head = QStringLiteral("是否要将<font color=\"red\">选片系统 精修视频列表</font>更新为: <br/>");
     QString listingText;
     for (const QString &name : listing.names)
-        listingText += name + QStringLiteral("<br/>");
+        listingText += name.toHtmlEscaped() + QStringLiteral("<br/>");
     const QString text = head + QStringLiteral("<font size='18' color='blue'>") + listingText + QStringLiteral("</font>");
-    if (AppMessageBox::information(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (AppMessageBox::information(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)
         m_run->sendVideoList(m_curOrder, m_importType, listing.names.join(QLatin1Char('|')),
                              listing.paths.join(QLatin1Char('|')));

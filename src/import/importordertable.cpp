@@ -121,12 +121,27 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int 
     return pickButton;
 }
 
+namespace {
+// The percentage a bar of `minimum`..`maximum` shows at `value`.
+QString percentText(int value, int minimum, int maximum)
+{
+    if (maximum <= minimum)
+        return QStringLiteral("%p%");
+    const qint64 done = qBound(minimum, value, maximum) - qint64(minimum);
+    return QStringLiteral("%1%").arg(done * 100 / (qint64(maximum) - minimum));
+}
+} // namespace
+
 void setProgress(QTableWidget *table, int row, int value, int minimum, int maximum, const QString &text)
 {
     for (QProgressBar *bar : cellWidgets<QProgressBar>(table, row, 5)) {
         if (minimum >= 0)
             bar->setRange(minimum, maximum);
         bar->setValue(value);
+        // The percentage is set from the very numbers of the count beside it
+        // (and repaints with it): the two always agree. Left to itself the
+        // bar repaints its text only now and then during a run.
+        bar->setFormat(percentText(value, bar->minimum(), bar->maximum()));
     }
     for (QLabel *label : cellWidgets<QLabel>(table, row, 5))
         label->setText(text);

@@ -5,6 +5,7 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
+#include "safepath.h"
 
 #include <QDebug>
 #include <QDir>
@@ -90,6 +91,9 @@ bool ImportOrderThread::stopped() const
 
 OrderFolderTree ImportOrderThread::tree() const
 {
+    // Folders the back end named are written to only when they are usable.
+    if (!orderFolderRefusal().isEmpty())
+        return OrderFolderTree();
     return OrderFolderTree(m_serverFolder, m_backupFolder);
 }
 
@@ -190,35 +194,48 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
     serverRoot = serverRoot.trimmed();
     const QString localServerRoot = PathUtil::normalize(serverRoot);
     const QString localBackupRoot = PathUtil::normalize(backupRoot);
-    // A root that is missing or relative is refused before anything is made.
-    if (!OrderFolderTree::isUsableRoot(serverRoot)
-        || (!QDir(localServerRoot).exists() && !QDir().mkpath(localServerRoot))) {
+    // A root that is missing or not usable is refused before anything is made.
+    const auto serverRootError = [&] {
         qDebug() << "服务器路径错误:" << serverRoot;
         emit importImageThreadError(1);
-        return;
-    }
-    if (!OrderFolderTree::isUsableRoot(backupRoot)
-        || (!QDir(localBackupRoot).exists() && !QDir().mkdir(localBackupRoot))) {
-        emit importImageThreadError(2);
-        return;
-    }
-    if (runMode != kImportMode || !m_hasOrder)
-        return;
+    };
+    const auto backupRootError = [this] { emit importImageThreadError(2); };
+    if (!SafePath::isUsableRoot(serverRoot))
+        return serverRootError();
+    if (!SafePath::isUsableRoot(backupRoot))
+        return backupRootError();
     // On the order's own thread (the window builds the tree before the thread
     // starts) the order is read as it is now; the worker keeps its copy.
-    if (ImportOrderModel *model = orderModel.data()) {
-        if (model->thread() == QThread::currentThread())
-            takeFolderValues(model);
+    const bool hasOrder = runMode == kImportMode && m_hasOrder;
+    if (hasOrder) {
+        if (ImportOrderModel *model = orderModel.data()) {
+            if (model->thread() == QThread::currentThread())
+                takeFolderValues(model);
+        }
     }
-    qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
-    if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
+    // The order's names become folders: an order that cannot have its tree
+    // is refused before anything is written for it.
+    QString refusal;
+    QString relative;
+    if (hasOrder) {
+        qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
+        if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
+            refusal = orderFolderRefusal();
+        else
+            relative = OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix, &refusal);
+        if (!refusal.isEmpty()) {
+            emit orderRefusedSigl(refusal);
+            return;
+        }
+    }
+    if (!QDir(localServerRoot).exists() && !QDir().mkpath(localServerRoot))
+        return serverRootError();
+    if (!QDir(localBackupRoot).exists() && !QDir().mkdir(localBackupRoot))
+        return backupRootError();
+    if (relative.isEmpty())
         return;
 
-    // Without a shooting date the tree would start at the top of the drive:
-    // the order stops like one whose folder cannot be made.
-    const QString relative = OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix);
-    const OrderFolderTree built =
-        relative.isEmpty() ? OrderFolderTree() : OrderFolderTree::create(serverRoot, backupRoot, relative);
+    const OrderFolderTree built = OrderFolderTree::create(serverRoot, backupRoot, relative);
     if (built.isEmpty()) {
         if (m_stop)
             m_stop->request();
@@ -226,6 +243,16 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
         return;
     }
     recordFolders(built);
+}
+
+QString ImportOrderThread::orderFolderRefusal() const
+{
+    for (const QString &folder : {m_serverFolder, m_backupFolder}) {
+        const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
+        if (!why.isEmpty())
+            return QStringLiteral("订单路径不可用：%1（%2）").arg(folder, why);
+    }
+    return QString();
 }
 
 // The folders go into the thread's copy at once and into the order model on
@@ -254,6 +281,20 @@ void ImportOrderThread::recordFolders(const OrderFolderTree &built)
 void ImportOrderThread::createN8Dir(QString path)
 {
     qDebug() << "创建N8目录" << path;
+    // The folder is "<store's N8 share>\选版服务器": both it and the share
+    // above it must be usable roots.
+    QString why = SafePath::rootRefusal(path);
+    if (why.isEmpty()) {
+        QString folder = PathUtil::normalize(path.trimmed());
+        while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+            folder.chop(1);
+        why = SafePath::rootRefusal(QFileInfo(folder).path(), SafePath::RootKind::ShareAllowed);
+    }
+    if (!why.isEmpty()) {
+        emit orderRefusedSigl(QStringLiteral("N8路径不可用：%1（%2）").arg(path, why));
+        emit importDirN8ThreadError();
+        return;
+    }
     const QString local = PathUtil::normalize(path);
     if (QDir(local).exists())
         return;

@@ -69,9 +69,13 @@ public:
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 
     // Makes sure both roots exist and, for an order without folders yet,
-    // builds its tree and records the two order folders.
+    // builds its tree and records the two order folders. An order whose
+    // shooting date or name cannot make a tree, or whose folders from the
+    // back end are not usable, is refused with orderRefusedSigl before
+    // anything is made.
     void createOrderDir(QString serverRoot, QString backupRoot);
-    // Creates the order's N8 target root; emits importDirN8ThreadError() when it cannot.
+    // Creates the order's N8 target root; emits importDirN8ThreadError() when
+    // it cannot, after orderRefusedSigl when the path is not a usable root.
     void createN8Dir(QString path);
 
     // True when `size` bytes fit on the volume of `path` (also when the volume
@@ -101,6 +105,9 @@ signals:
     void importImageThreadError(uchar errorCode);
     void checkDiskSizeSigl(QString picPath);
     void checkOrderPicPathSigl();
+    // The order cannot be imported: its folders cannot be named from what
+    // the back end holds (`reason` says why). Nothing was written for it.
+    void orderRefusedSigl(QString reason);
     void importDirN8ThreadError();
     void importDirN8ThreadSigl(QString picPath);
     void startImportDirN8ThreadSigl(QList<N8FileInfo> list, QString toDir);
@@ -125,6 +132,8 @@ private:
     void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
     bool stopped() const;
     OrderFolderTree tree() const;
+    // Why the order's folders from the back end may not be written to.
+    QString orderFolderRefusal() const;
     PhotoStore *newStore(const OrderFolderTree &tree, bool pooled) const;
     void storeOne(PhotoStore &store, const QString &picPath, const QString &newName);
     void recordFolders(const OrderFolderTree &tree);

@@ -10,6 +10,7 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "safepath.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -138,7 +139,7 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     for (ImportOrderModel *order : orders) {
         const QString root = order->getPicRoot();
         // An unusable root is refused when its order starts; it is not written to.
-        if (OrderFolderTree::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
+        if (SafePath::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
             result.refusal = Refusal::NoWriteAccess;
             return result;
         }
@@ -161,8 +162,10 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     }
     if (m_importType != ImportN8Dir) {
         for (ImportOrderModel *order : orders) {
+            // A folder that is not usable is refused with its reason when its order starts.
             const QString path = order->getCurOrderPath();
-            if (!path.isEmpty() && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
+            if (!path.isEmpty() && SafePath::isUsableRoot(path)
+                && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
                 result.orders << order->getOrderFolderName();
         }
         if (!result.orders.isEmpty())
@@ -219,7 +222,7 @@ void ImportRun::startOrder(int row)
     // its trailing separator would put the tree beside the root. A root that
     // cannot be used goes on empty, and the folder builder refuses it.
     auto root = [](const QString &path) {
-        return OrderFolderTree::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
+        return SafePath::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
     };
     // The order's roots and N8 target root belong to this order's thread; the
     // shop's roots are not touched.
@@ -247,6 +250,7 @@ void ImportRun::startOrder(int row)
     int builderError = 0;
     bool folderMissing = false;
     bool n8DirFailed = false;
+    QString refusal;
     {
         const QMetaObject::Connection errors = connect(
             thread, &ImportOrderThread::importImageThreadError, this,
@@ -256,6 +260,9 @@ void ImportRun::startOrder(int row)
             Qt::DirectConnection);
         const QMetaObject::Connection n8 = connect(
             thread, &ImportOrderThread::importDirN8ThreadError, this, [&n8DirFailed] { n8DirFailed = true; },
+            Qt::DirectConnection);
+        const QMetaObject::Connection refused = connect(
+            thread, &ImportOrderThread::orderRefusedSigl, this, [&refusal](const QString &why) { refusal = why; },
             Qt::DirectConnection);
         if (m_importType == ImportN8Dir) {
             thread->createN8Dir(targets.n8Path);
@@ -267,17 +274,21 @@ void ImportRun::startOrder(int row)
         disconnect(errors);
         disconnect(folder);
         disconnect(n8);
+        disconnect(refused);
     }
 
-    if (builderError != 0 || folderMissing || n8DirFailed) {
+    if (builderError != 0 || folderMissing || n8DirFailed || !refusal.isEmpty()) {
         delete thread;
         m_stage = Stage::None;
-        if (builderError == 1 || builderError == 2) {
+        if (!refusal.isEmpty() && !n8DirFailed) {
+            // An order whose folders cannot be named is named at the end; the run goes on.
+            endOrderWithoutImport(row, refusal);
+        } else if (builderError == 1 || builderError == 2) {
             emit rootError(builderError);
             endOrderWithoutImport(row);
         } else if (n8DirFailed) {
             emit n8TargetFailed(targets.n8Path);
-            endOrderWithoutImport(row);
+            endOrderWithoutImport(row, refusal);
         } else {
             stopRun(&ImportRun::folderNameRefused);  // the builder has stopped the import
         }
@@ -448,13 +459,15 @@ void ImportRun::importThreadFinishedSlot()
 
 // The order at `row` could not be imported: it keeps its open flag, is named at
 // the end of the run, and the run goes on with the following order.
-void ImportRun::endOrderWithoutImport(int row)
+void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 {
     m_stage = Stage::None;
     if (validRow(row)) {
         QString entry = m_orders.at(row)->getOrderFolderName();
         const int failed = m_inWork.failedFiles + m_inWork.n8Failed;
-        if (failed > 0)
+        if (!refusal.isEmpty())
+            entry += QStringLiteral("（") + refusal + QStringLiteral("）");
+        else if (failed > 0)
             entry += QStringLiteral("（%1个文件未能导入）").arg(failed);
         m_unfinishedOrders << entry;
     }
@@ -652,7 +665,7 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
                                                           videofiles, videopaths, QDateTime::currentMSecsSinceEpoch());
     qDebug() << "更新选片视频地址:===" << m_session.actions.updatevideo;
     qDebug() << "postData===" << body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadVideoListJson);
 }
 
@@ -672,7 +685,7 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
         return nullptr;
     qDebug() << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qDebug() << "postData===" << *body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
     return request;
 }
@@ -681,7 +694,7 @@ void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
 {
     qDebug() << "getOrderPath=" << order->getCurOrderPath();
     const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.saven8path, body, true);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.saven8path, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
 }
 

@@ -15,6 +15,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -74,6 +75,10 @@ public:
     ImportRun(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~ImportRun() override;
 
+    // The window whose run this is: a report the back end cannot be reached
+    // for is told over it.
+    void setWindow(QWidget *window) { m_window = window; }
+
     // Checks every order (write test of its server root, its pick of the
     // type) and starts the first one whose import of the type is open.
     StartCheck start(const QList<ImportOrderModel *> &orders, int importType);
@@ -131,7 +136,8 @@ signals:
     void diskFull();
     void folderNameRefused();
     // Every order of the run has an outcome: `finished` imported, the others
-    // listed as "<folder name>" or "<folder name>（n个文件未能导入）".
+    // listed as "<folder name>", "<folder name>（n个文件未能导入）" or, for an
+    // order refused before anything was written, "<folder name>（<reason>）".
     void allDone(int finished, const QStringList &unfinished);
     // The run is over (after allDone or a stop); the controls may unlock.
     void runEnded();
@@ -168,7 +174,8 @@ private:
     bool startNextOrder(int fromRow);
     void startOrder(int row);
     void finishOrderN8(int row, const QString &picPath);
-    void endOrderWithoutImport(int row);
+    // `refusal`, when given, says why the order could not start.
+    void endOrderWithoutImport(int row, const QString &refusal = QString());
     void n8CopyReported(int row, int totalCount, const QString &toDir);
     void checkRunEnd();
     void stopRun(void (ImportRun::*warning)());
@@ -198,6 +205,7 @@ private:
     Stage m_stage = Stage::None;
     ImportOrderModel *m_orderInWork = nullptr;
     QPointer<ImportOrderThread> m_importThread;
+    QPointer<QWidget> m_window;
     QSharedPointer<ImportStop> m_stop;
     quint16 m_finishedOrderCount = 0;
     quint16 m_ordersToImport = 0;

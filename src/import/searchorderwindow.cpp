@@ -292,7 +292,7 @@ void SearchOrderWindow::clickSearch()
     auto refuseEmpty = [&](const QString &what) {
         if (!text.isEmpty())
             return false;
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), what);
+        AppMessageBox::information(this, QStringLiteral("警告"), what);
         return true;
     };
     switch (key) {
@@ -404,18 +404,18 @@ void SearchOrderWindow::queryCallBack(QNetworkReply *reply)
         ui->searchButton->setEnabled(true);
         ui->searchButton->setText(QStringLiteral("检索"));
     };
-    if (result.showNetworkError() || !result.isObject) {
+    if (result.showNetworkError(this) || !result.isObject) {
         idle();
         return;
     }
     if (result.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + result.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + result.code);
         idle();
         return;
     }
     const QJsonArray data = result.object.value(QStringLiteral("data")).toArray();
     if (data.isEmpty()) {
-        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
     } else {
         releaseOrdersNotHandedOn();
         for (const QJsonValue &element : data)

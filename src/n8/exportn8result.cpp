@@ -20,6 +20,8 @@ ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const S
     wide.setHorizontalPolicy(QSizePolicy::Ignored);
     ui->label->setSizePolicy(wide);
     ui->label->setWordWrap(true);
+    // It names orders and files as they are spelled.
+    ui->label->setTextFormat(Qt::PlainText);
     m_n8Thread = new N8thread(this, this);
 }
 
@@ -77,7 +79,7 @@ void ExportN8Result::slt_exportN8Result(QJsonObject msgObjc)
         // The progress box shows the end while the report is up, not the
         // last step of the last order.
         ui->label->setText(QStringLiteral("N8结果导出结束，请查看导出结果"));
-        AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), msgObjc.value(QStringLiteral("message")).toString());
+        AppMessageBox::information(this, QStringLiteral("温馨提示"), msgObjc.value(QStringLiteral("message")).toString());
         m_exporting = false;
         ui->groupBox->hide();
         ui->label->hide();

@@ -1,6 +1,7 @@
 #include "n8share.h"
 
 #include "pathutil.h"
+#include "safepath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,10 +29,11 @@ N8Share::N8Share(const QJsonObject &store)
 
 QString N8Share::existingShare() const
 {
-    // A path of separators alone names the root of the current drive.
+    // A path of separators alone names the root of the current drive, one
+    // with ".." levels leads somewhere else than the store's share.
     const QString normalized = PathUtil::normalize(m_path);
     if (std::all_of(normalized.cbegin(), normalized.cend(), [](QChar c) { return isSeparator(c) || c.isSpace(); })
-        || QDir::isRelativePath(normalized))
+        || !SafePath::isUsableRoot(m_path, SafePath::RootKind::ShareAllowed))
         return QString();
     const QString found = PathUtil::findExisting(normalized);
     return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
@@ -40,6 +42,18 @@ QString N8Share::existingShare() const
 bool N8Share::isReachable() const
 {
     return !existingShare().isEmpty();
+}
+
+QString N8Share::refusal() const
+{
+    return SafePath::hasDotLevel(m_path) ? SafePath::rootRefusal(m_path, SafePath::RootKind::ShareAllowed)
+                                         : QString();
+}
+
+QString N8Share::unreachableText() const
+{
+    const QString why = refusal();
+    return why.isEmpty() ? m_name : m_name + QStringLiteral("（") + why + QStringLiteral("）");
 }
 
 QString N8Share::dataFolderText() const

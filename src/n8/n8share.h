@@ -9,10 +9,10 @@
 // "n8path" (both read as JSON strings; anything else counts as empty). The
 // N8 system reads its staff and product lists from the share's "产品" folder.
 //
-// Only a share path that is absolute counts: an empty path would put the
-// files at the root of the current drive, a relative one into the working
-// folder. The shares are case-insensitive, so the folders are looked up
-// ignoring letter case.
+// Only a share path that is a usable root (SafePath) counts: an empty path
+// would put the files at the root of the current drive, a relative one into
+// the working folder, one with ".." levels wherever they lead. The shares
+// are case-insensitive, so the folders are looked up ignoring letter case.
 class N8Share
 {
 public:
@@ -37,6 +37,12 @@ public:
     // an existing folder. Asking a share that does not answer can take tens
     // of seconds, so this belongs on a worker thread.
     bool isReachable() const;
+    // Why the share's path is refused although it may name a folder: it has
+    // "." or ".." levels. Empty otherwise.
+    QString refusal() const;
+    // The store as an unreachable store is named to the user: its name, and
+    // the reason in brackets when its path is refused.
+    QString unreachableText() const;
 
     // The "产品" folder as the user reads it in messages: the share path, one
     // backslash, "产品". A trailing separator of the path is not doubled.

@@ -28,6 +28,8 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
     ui->pb_retry->hide();
     ui->pb_cancel->hide();
     ui->progressBar->setMaximum(10);
+    // The message names stores as the back end spells them.
+    ui->lb_message->setTextFormat(Qt::PlainText);
     manager = new QNetworkAccessManager(this);
     // Connected once: every request of the dialog is answered here exactly once.
     connect(manager, &QNetworkAccessManager::finished, this, &N8SyncBaseInfoDialog::query_shopdatas);
@@ -110,7 +112,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.networkError) {
         showFailed(QStringLiteral("网络请求错误！"));
-        r.showNetworkError();
+        r.showNetworkError(this);
         return;
     }
     if (!r.isJson) {
@@ -123,7 +125,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
     }
     if (r.code != QLatin1String("1")) {
         showFailed(r.message);
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         return;
     }
 
@@ -162,7 +164,7 @@ void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
         // Every failure of the run, one line per store not written.
         const QString errors = objc.value(QStringLiteral("errormsg")).toString();
         if (!errors.isEmpty())
-            AppMessageBox::information(nullptr, QStringLiteral("温馨提示"), errors);
+            AppMessageBox::information(this, QStringLiteral("温馨提示"), errors);
         finishRun(errors);
     }
 }

@@ -52,7 +52,7 @@ void N8thread::checkStores()
         }
         if (!others.isEmpty())
             others += QLatin1Char(',');
-        others += share.name();
+        others += share.unreachableText();
     }
     if (stopFlag)
         return;

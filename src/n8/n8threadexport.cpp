@@ -20,6 +20,7 @@
 #include "importfiles.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "safepath.h"
 #include "separateoutputtree.h"
 
 #include <QDate>
@@ -33,6 +34,8 @@ namespace {
 
 // The openings of the report's lines; each line goes on with the order
 // number, " 服务次", the service count and an ending that starts "</font>".
+// The report is rich text: the order's texts and file names in it are
+// escaped.
 const QString kRed = QStringLiteral("<br><font color=\"#ff0000\">");
 const QString kGreen = QStringLiteral("<br><font color=\"#669900\">");
 const QString kPlain = QStringLiteral("<br>");
@@ -53,25 +56,6 @@ bool isPictureSuffix(const QString &fileName)
 bool isUnusedSelection(const QString &folderName)
 {
     return folderName == QStringLiteral("未入册版面") || folderName == QStringLiteral("未入册照片");
-}
-
-// A folder name from the back end's texts that must stay one level below its
-// parent: a separator would need a parent that is not there, and ".." would
-// climb out of the export folder.
-bool isOneLevel(const QString &name)
-{
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-// A path below a folder given in the back end's texts, without ".." levels.
-bool staysBelow(const QString &relative)
-{
-    const QStringList parts = PathUtil::normalize(relative).split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part.trimmed() == QLatin1String(".."))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -100,7 +84,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     const QString &S = order.serviceTimes;
     const QString label = K + QStringLiteral(" 服务次") + S;
     const auto line = [&report, &label](const QString &opening, const QString &ending) {
-        report += opening + label + ending;
+        report += opening + label.toHtmlEscaped() + ending;
     };
     orderKey = K;
     serviceTimes = S;
@@ -141,7 +125,8 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     }
     const QString orderName = SeparateOutputTree::n8OrderFolderName(K, S, order.customerName);
     const QString orderFolder = tree.orderFolder(orderName);
-    if (!isOneLevel(orderName) || !FileOperation::makeDir(orderFolder)) {
+    // The folder is named from the back end's texts: one plain level or none.
+    if (!SafePath::isPlainName(orderName) || !FileOperation::makeDir(orderFolder)) {
         line(kPlain, QStringLiteral("</font> 创建导出根目录失败，请检查权限"));
         return;
     }
@@ -167,7 +152,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
         const QString target = SeparateOutputTree::n8DesignSyncFolder(orderFolder, order.n8RelativePath);
         if (!FileOperation::isDirExist(source)) {
             line(kPlain, QStringLiteral("</font> N8路径下没有 待N8设计同步用数据 文件夹"));
-        } else if (!staysBelow(designSync) || !FileOperation::makeDir(target)) {
+        } else if (!SafePath::relativeRefusal(designSync).isEmpty() || !FileOperation::makeDir(target)) {
             line(kPlain, QStringLiteral("</font> 创建 待N8设计同步用数据 导出目录失败，请检查权限"));
         } else {
             sendUpdateMsg(QStringLiteral("开始导出") + label
@@ -182,7 +167,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     if (withDesignSync && !resultCopied && !designSyncCopied)
         return;
     if (!copyOk)
-        line(kRed, QStringLiteral("</font> N8导出未完成：") + missingFiles.text());
+        line(kRed, QStringLiteral("</font> N8导出未完成：") + missingFiles.text().toHtmlEscaped());
     const bool whole = copyOk && resultCopied && (!withDesignSync || designSyncCopied);
     line(kGreen, whole ? QStringLiteral("</font>  N8导出完成") : QStringLiteral("</font>  N8部分导出完成"));
 }

@@ -30,6 +30,7 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
         m_deleter->disconnect(this);
 
     auto *deleter = new OrderPhotoDeleter(shop, session);
+    deleter->setWindow(m_group ? m_group->window() : nullptr);
     m_deleter = deleter;
     m_bar->show();
     m_group->show();
@@ -41,9 +42,11 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
         m_bar->setValue(0);
     });
     connect(deleter, &OrderPhotoDeleter::progressChanged, this, [this](int done) { m_bar->setValue(done); });
-    connect(deleter, &OrderPhotoDeleter::runEnded, this, [this](bool allRemoved) {
-        if (allRemoved)
-            m_label->setText(QStringLiteral("删除成功"));
+    // While the end message is up the label says the run is over.
+    connect(deleter, &OrderPhotoDeleter::runEnding, this, [this](bool allRemoved) {
+        m_label->setText(allRemoved ? QStringLiteral("删除成功") : QStringLiteral("删除结束，部分订单照片未能删除"));
+    });
+    connect(deleter, &OrderPhotoDeleter::runEnded, this, [this] {
         m_group->hide();
         m_bar->hide();
     });

@@ -2,8 +2,6 @@
 
 #include "backendreply.h"
 
-QList<OrderGoodsInfo> g_orderGoodsList;
-
 QStringList OrderGoodsInfo::splitPicPath(const QString &picPath)
 {
     if (picPath.isEmpty())

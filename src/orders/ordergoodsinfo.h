@@ -68,7 +68,4 @@ public:
     static QStringList splitPicPath(const QString &picPath);
 };
 
-// The goods of the order a sorting run has in work (written on the GUI thread).
-extern QList<OrderGoodsInfo> g_orderGoodsList;
-
 #endif // ORDERGOODSINFO_H

@@ -5,12 +5,12 @@
 #include "formbody.h"
 #include "orderfolderthread.h"
 #include "pathutil.h"
+#include "safepath.h"
 
 #include <algorithm>
 
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,50 +27,28 @@ const QString kMissingFolder = QStringLiteral("订单路径不存在");
 const QString kSameFolder = QStringLiteral("与订单 %1 的路径相同，只删除一次");
 const QString kInsideFolder = QStringLiteral("在订单 %1 的路径内，随之删除");
 const QString kFolderInWork = QStringLiteral("订单路径正在删除中");
+const QString kNoUsableRoot = QStringLiteral("店铺和订单的照片目录都不可用");
 
-// Both separators as '/', so Windows and back-end spellings compare alike.
-QString slashed(const QString &path)
+// Only usable roots count: a root of "/" or one that folds to an ancestor
+// ("photos/../..") would make every folder below it deletable.
+QStringList usableRoots(const QStringList &roots)
 {
-    QString s = path.trimmed();
-    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return s;
-}
-
-bool hasParentStep(const QString &path)
-{
-    return slashed(path).split(QLatin1Char('/')).contains(QStringLiteral(".."));
-}
-
-// True when `path` lies strictly below `root` (the root itself is not below it).
-bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs)
-{
-    QString r = QDir::cleanPath(slashed(root));
-    if (r.isEmpty())
-        return false;
-    if (!r.endsWith(QLatin1Char('/')))
-        r += QLatin1Char('/');
-    const QString p = QDir::cleanPath(slashed(path));
-    return p.size() > r.size() && p.startsWith(r, cs);
+    QStringList usable;
+    for (const QString &root : roots) {
+        if (SafePath::isUsableRoot(root))
+            usable << root;
+    }
+    return usable;
 }
 
 // The file servers ignore case, so the text check does too.
 bool isBelowAnyRoot(const QString &path, const QStringList &roots)
 {
-    for (const QString &root : roots) {
-        if (isBelow(path, root, Qt::CaseInsensitive))
+    for (const QString &root : usableRoots(roots)) {
+        if (SafePath::isBelow(path, root, Qt::CaseInsensitive))
             return true;
     }
     return false;
-}
-
-// The real folder behind a path (links resolved), or empty when there is none.
-QString resolvedFolder(const QString &path)
-{
-    const QString found = PathUtil::findExisting(path);
-    if (found.isEmpty())
-        return QString();
-    const QFileInfo info(found);
-    return info.isDir() ? info.canonicalFilePath() : QString();
 }
 
 QString folderKey(const QString &resolved)
@@ -125,7 +103,7 @@ QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringL
         return kEmptyPath;
     if (QDir::isRelativePath(PathUtil::normalize(orderPath.trimmed())))
         return kRelativePath;
-    if (hasParentStep(orderPath))
+    if (SafePath::hasDotLevel(orderPath))
         return kOutsideRoots;
     if (!PathUtil::isDeletableFolderPath(orderPath))
         return kRootPath;
@@ -146,7 +124,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             if (root.trimmed().isEmpty())
                 continue;
             if (!resolvedRootOf.contains(root))
-                resolvedRootOf.insert(root, resolvedFolder(root));
+                resolvedRootOf.insert(root, SafePath::resolvedFolder(root));
             if (!resolvedRootOf.value(root).isEmpty())
                 resolved << resolvedRootOf.value(root);
         }
@@ -180,20 +158,27 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             continue;
         // A shop's stores may keep their photos on servers of their own: an
         // order folder may also lie below its own store's roots.
-        const QStringList roots = photoRoots + QStringList{order.picPath, order.bakPicPath, order.homePicPath};
+        const QStringList roots =
+            usableRoots(photoRoots + QStringList{order.picPath, order.bakPicPath, order.homePicPath});
+        if (roots.isEmpty()) {
+            skip(order, kNoUsableRoot);
+            continue;
+        }
         const QString reason = unsafeReason(order.orderPath, roots);
         if (!reason.isEmpty()) {
             skip(order, reason);
             continue;
         }
-        const QString resolved = resolvedFolder(order.orderPath);
+        const QString resolved = SafePath::resolvedFolder(order.orderPath);
         if (resolved.isEmpty()) {
-            skip(order, kMissingFolder);
+            // A running deletion may have removed it a moment ago.
+            const QString gone = folderKey(QDir::cleanPath(PathUtil::normalize(order.orderPath.trimmed())));
+            skip(order, isBusy(gone) ? kFolderInWork : kMissingFolder);
             continue;
         }
         bool inRoot = false;
         for (const QString &root : resolvedRoots(roots))
-            inRoot = inRoot || isBelow(resolved, root, Qt::CaseSensitive);
+            inRoot = inRoot || SafePath::isBelow(resolved, root);
         if (!inRoot) {
             skip(order, kOutsideRoots);
             continue;
@@ -253,7 +238,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
     if (m_checkOrdersNum == 0) {
         m_ending = true;
         emit nothingToDelete();
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), kMissingFolder + skippedText());
+        tell(QStringLiteral("警告"), kMissingFolder + skippedText());
         m_ended = true;
         releaseWhenIdle();
         return 0;
@@ -322,8 +307,10 @@ void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
 {
     // The folder is gone whatever the back end answers; a failed log is told once.
     const BackendReply r = BackendReply::read(reply);
-    if (!r.showNetworkError(QStringLiteral("请检查网络连接\n")) && r.isObject && r.code != QLatin1String("1"))
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
+    if (r.networkError)
+        tell(QStringLiteral("警告"), r.networkErrorText(QStringLiteral("请检查网络连接\n")));
+    else if (r.isObject && r.code != QLatin1String("1"))
+        tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
     reply->deleteLater();
     --m_pendingReports;
     releaseWhenIdle();
@@ -346,21 +333,36 @@ void OrderPhotoDeleter::workerFinished()
 void OrderPhotoDeleter::finishRun(bool allRemoved)
 {
     m_ending = true;
+    emit runEnding(allRemoved);
     if (allRemoved) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("订单照片删除成功") + skippedText());
+        tell(QStringLiteral("提示"), QStringLiteral("订单照片删除成功") + skippedText());
     } else {
         QStringList left;
         for (const OrderInfo &order : qAsConst(m_inWork))
             left << QStringLiteral("%1（%2）").arg(orderLabel(order), order.orderPath);
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
-                                   QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n'))
-                                       + skippedText());
+        tell(QStringLiteral("警告"),
+             QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n')) + skippedText());
     }
     m_checkOrdersNum = 0;
     m_deletenum = 0;
     m_ended = true;
     emit runEnded(allRemoved);
     releaseWhenIdle();
+}
+
+void OrderPhotoDeleter::setWindow(QWidget *window)
+{
+    m_window = window;
+    m_hasWindow = window != nullptr;
+}
+
+void OrderPhotoDeleter::tell(const QString &title, const QString &text)
+{
+    if (m_hasWindow && !m_window) {
+        qWarning().noquote() << title << text;
+        return;
+    }
+    AppMessageBox::information(m_window, title, text);
 }
 
 void OrderPhotoDeleter::releaseWhenIdle()

@@ -9,12 +9,14 @@
 #include <QEventLoopLocker>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QWidget;
 
 // Removes the photo folders of the ticked orders of a result table, one
 // delete-mode import thread per folder, all at once, and logs every removed
@@ -30,8 +32,10 @@ class QNetworkReply;
 // relative or root path, a path outside the photo roots of the shop the run
 // is for and the order's own store roots (also through a link), a folder that does not exist, or a folder that another order of the
 // run or another running deletion already removes (the same folder, or one
-// inside or around it) gets no thread. The end message lists those orders with
-// the reason.
+// inside or around it) gets no thread. Only usable roots count (SafePath):
+// an order with none gets no thread either. The end message lists those
+// orders with the reason. A link in an order folder goes as a link: the
+// files it leads to stay.
 class OrderPhotoDeleter : public QObject
 {
     Q_OBJECT
@@ -56,6 +60,11 @@ public:
     // go with the logs, which `session` sends.
     OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
+
+    // The window that started the run: its messages are shown over it. Once
+    // that window is gone they go to the log only, as a box without a window
+    // could end up behind the other windows, modal and out of reach.
+    void setWindow(QWidget *window);
 
     // Checks the ticked orders and starts one thread per folder to remove.
     // Returns the number of folders in work; with none, tells the user, and
@@ -92,6 +101,9 @@ signals:
     // No ticked order had a folder that may be removed; no thread started.
     void nothingToDelete();
     void progressChanged(int deletenum, int checkOrdersNum);
+    // The run is over (as runEnded), sent before its end message is shown:
+    // what the window shows beside the message is the end, not the work.
+    void runEnding(bool allRemoved);
     // The run is over: every folder removed (true), or every thread ended
     // with some folders left (false). Sent after the end message was closed.
     void runEnded(bool allRemoved);
@@ -102,6 +114,7 @@ private slots:
 
 private:
     void finishRun(bool allRemoved);
+    void tell(const QString &title, const QString &text);
     void releaseWhenIdle();
     QString skippedText() const;
 
@@ -110,6 +123,8 @@ private:
     QEventLoopLocker m_keepApplication;
     const ShopContext m_shop;
     const Session m_session;
+    QPointer<QWidget> m_window;
+    bool m_hasWindow = false;
     QNetworkAccessManager *m_manager = nullptr;
     QList<Skipped> m_skipped;
     QStringList m_folderKeys;                 // folders this run holds in the shared set

@@ -129,16 +129,16 @@ QByteArray body(const Session &session, const ShopContext &shop, OrderSearchType
     return b.toByteArray();
 }
 
-bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source)
+bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source, QWidget *window)
 {
     const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError())
+    if (r.showNetworkError(window))
         return false;
     qDebug() << "query order Json:" << r.body;
     if (!r.isObject)
         return false;
     if (!r.ok()) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("检索错误：") + r.code);
+        AppMessageBox::information(window, QStringLiteral("警告"), QStringLiteral("检索错误：") + r.code);
         return false;
     }
     orders = OrderInfo::fromOrderItems(r.object.value(QLatin1String("data")).toArray(), source);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QNetworkReply;
+class QWidget;
 
 // The "searchtype" values of the order-list action.
 enum class OrderSearchType {
@@ -54,8 +55,9 @@ QByteArray body(const Session &session, const ShopContext &shop, OrderSearchType
                 const QString &storeIds);
 
 // Reads the reply to an order search. With "code" "1" the list is replaced by
-// the reply's rows (possibly none) and true is returned; on any failure the reason is shown and the list is kept.
-bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source);
+// the reply's rows (possibly none) and true is returned; on any failure the reason is shown over
+// `window` (the searching window) and the list is kept.
+bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source, QWidget *window);
 
 } // namespace OrderSearch
 

@@ -67,7 +67,8 @@ void removeTreeBelow(const QString &dir)
 }
 
 // Resolves a folder that may be deleted: empty, relative and root paths are
-// refused so that a missing order path can never wipe the working folder.
+// refused so that a missing order path can never wipe the working folder. A
+// folder that is a link is removed as a link, never its target's files.
 QString deletableFolder(const QString &dir)
 {
     if (!PathUtil::isDeletableFolderPath(dir))
@@ -227,6 +228,8 @@ bool FileOperation::removeDir(QString dir)
     const QString root = deletableFolder(dir);
     if (root.isEmpty())
         return false;
+    if (QFileInfo(root).isSymLink())
+        return QFile::remove(root);
 
     // Read-only entries are not listed: they stay, and so do their folders.
     const QDir::Filters filters = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::Readable | QDir::Writable
@@ -284,6 +287,8 @@ bool FileOperation::removeDirRecursive(QString dir)
     const QString root = deletableFolder(dir);
     if (root.isEmpty())
         return false;
+    if (QFileInfo(root).isSymLink())
+        return QFile::remove(root);
     removeTreeBelow(root);
     return removeEmptyFolder(root);
 }

@@ -2,38 +2,40 @@
 
 #include "pathsettings.h"
 
-QList<Image> g_picInfoList;
-
 QString Image::getFilePath() const
 {
+    const PathSettings paths(orderDir);
     switch (type) {
-    case FINE: return PathSettings::getFinePath() + fileName;
-    case DELETED: return PathSettings::getDeletedPath() + fileName;
+    case FINE: return paths.getFinePath() + fileName;
+    case DELETED: return paths.getDeletedPath() + fileName;
     case PHOTO: break;
     }
-    return PathSettings::getPhotoPath() + fileName;
+    return paths.getPhotoPath() + fileName;
 }
 
 QString Image::getThumbPath() const
 {
+    const PathSettings paths(orderDir);
     // Rejected photos were finished photos: their thumbnails stay with those.
     if (type == FINE || type == DELETED)
-        return PathSettings::getFineThumbnailPath() + fileName;
-    return PathSettings::getThumbnailPath() + fileName;
+        return paths.getFineThumbnailPath() + fileName;
+    return paths.getThumbnailPath() + fileName;
 }
 
 QString Image::getThumb2250Path() const
 {
+    const PathSettings paths(orderDir);
     if (type == FINE || type == DELETED)
-        return PathSettings::getFineThumbnail2250Path() + fileName;
-    return PathSettings::getThumbnail2250Path() + fileName;
+        return paths.getFineThumbnail2250Path() + fileName;
+    return paths.getThumbnail2250Path() + fileName;
 }
 
 QString Image::getCounterpartPath() const
 {
+    const PathSettings paths(orderDir);
     switch (type) {
-    case PHOTO: return PathSettings::getFinePath() + fileName;
-    case FINE: return PathSettings::getPhotoPath() + fileName;
+    case PHOTO: return paths.getFinePath() + fileName;
+    case FINE: return paths.getPhotoPath() + fileName;
     case DELETED: break;
     }
     return QStringLiteral("");

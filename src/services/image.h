@@ -2,6 +2,7 @@
 #define IMAGE_H
 
 #include <QList>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 
@@ -12,9 +13,10 @@ enum PHOTOTYPE {
     DELETED = 2   // "汰片/": rejected
 };
 
-// One photo of the order in work with its retouching mark. A plain value
-// record; users read and write the members directly too. Paths are built from
-// the order folder at the time of the call (PathSettings).
+// One photo of an order with its retouching mark. A plain value record;
+// users read and write the members directly too. Its paths are built below
+// the folder of its own order (orderDir), so a record handed to another
+// thread still names the same file.
 class Image
 {
 public:
@@ -45,11 +47,11 @@ public:
     QRect markRect = QRect(QPoint(0, 0), QPoint(0, 0));
     bool isEllipse = false;             // draw the ellipse inscribed in markRect
     QString useInfo = QStringLiteral("");
+    // The order folder the photo belongs to, as PathSettings takes it.
+    QString orderDir;
 };
 
-// Marks of the order in work as the back end sent them; replaced as a whole by
-// the sorting worker's picture-info task, read when the finished photos are
-// listed.
-extern QList<Image> g_picInfoList;
+// A sorting job hands the finished photos it listed to its owner's thread.
+Q_DECLARE_METATYPE(Image)
 
 #endif // IMAGE_H

@@ -28,12 +28,14 @@ QStringList jpgNames(const QString &folder)
                                QDir::Name | QDir::IgnoreCase);
 }
 
-// A finished-photo record with the mark the back end keeps for it (the last
-// matching entry wins).
-Image fineRecord(const QString &name)
+} // namespace
+
+ImageData::ImageData(const QString &orderDir, QList<Image> marks) : m_paths(orderDir), m_marks(std::move(marks)) {}
+
+Image ImageData::fineRecord(const QString &name) const
 {
     Image image;
-    for (const Image &info : qAsConst(g_picInfoList)) {
+    for (const Image &info : m_marks) {
         if (info.fileName == name) {
             image.descr = info.descr;
             image.markRect = info.markRect;
@@ -42,26 +44,18 @@ Image fineRecord(const QString &name)
     }
     image.fileName = name;
     image.type = FINE;
+    image.orderDir = m_paths.getOrderDir();
     return image;
 }
 
-QString folderOf(PHOTOTYPE type)
+QString ImageData::folderOf(PHOTOTYPE type) const
 {
     switch (type) {
-    case FINE: return PathSettings::getFinePath();
-    case DELETED: return PathSettings::getDeletedPath();
+    case FINE: return m_paths.getFinePath();
+    case DELETED: return m_paths.getDeletedPath();
     case PHOTO: break;
     }
-    return PathSettings::getPhotoPath();
-}
-
-} // namespace
-
-ImageData *ImageData::instance()
-{
-    // Created on first use and kept to the end of the process.
-    static ImageData *data = new ImageData;
-    return data;
+    return m_paths.getPhotoPath();
 }
 
 QStringList ImageData::fineNamesIn(const QString &finePath)
@@ -81,7 +75,7 @@ void ImageData::importImage(PHOTOTYPE type)
     photoList.clear();
     fineList.clear();
     deletedList.clear();
-    for (const QString &name : fineNamesIn(PathSettings::getFinePath()))
+    for (const QString &name : fineNamesIn(m_paths.getFinePath()))
         fineList.append(fineRecord(name));
     currentType = type;
     setIndex(0);
@@ -191,7 +185,7 @@ void ImageData::clear()
 
 void ImageData::clearDeleted()
 {
-    const QString folder = PathSettings::getDeletedPath();
+    const QString folder = m_paths.getDeletedPath();
     FileOperation::removeDirRecursive(existingOr(folder));
     FileOperation::makeDir(folder);
     deletedList.clear();
@@ -205,7 +199,7 @@ void ImageData::deleteImage(QStringList fileNames, QList<Failure> *failures)
                 ++i;
                 continue;
             }
-            const QString path = existingOr(photoList.at(i).getFilePath());
+            const QString path = existingOr(folderOf(photoList.at(i).type) + name);
             QFile::remove(path);
             if (QFileInfo::exists(path)) {
                 if (failures)
@@ -260,15 +254,16 @@ QStringList ImageData::moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE
     return moved;
 }
 
-QList<Image> ImageData::getFineAndDeletedImage()
+QList<Image> ImageData::getFineAndDeletedImage() const
 {
     QList<Image> result;
-    for (const QString &name : jpgNames(PathSettings::getFinePath()))
+    for (const QString &name : jpgNames(m_paths.getFinePath()))
         result.append(fineRecord(name));
-    for (const QString &name : jpgNames(PathSettings::getDeletedPath())) {
+    for (const QString &name : jpgNames(m_paths.getDeletedPath())) {
         Image image;
         image.fileName = name;
         image.type = DELETED;
+        image.orderDir = m_paths.getOrderDir();
         result.append(image);
     }
     qDebug() << "导入成品和汰片" << result.size();

@@ -6,20 +6,28 @@
 #include <QStringList>
 
 #include "image.h"
+#include "pathsettings.h"
 
-// Process-wide store of the order's photos, one list per PHOTOTYPE, with a
-// current kind and a current position for stepping through its list. Filled
-// from the order folder that PathSettings names; not refreshed when that
-// folder changes. No lock: the sorting pipeline never runs two fills at once.
+// The photos of one order, one list per PHOTOTYPE, with a current kind and a
+// current position for stepping through its list. Filled from its order
+// folder, with the marks the back end keeps for the photos; not refreshed
+// when the folder changes. A value without a lock: whoever fills it owns it
+// (a sorting job fills its own and hands the result on), so two orders in
+// work at once never share one.
 class ImageData
 {
 public:
     using Position = QList<Image>::iterator;
 
-    static ImageData *instance();
+    // The photos of the order folder `orderDir` (ending with a separator),
+    // with `marks`: one record per marked photo, as the back end sent them.
+    explicit ImageData(const QString &orderDir = QString(), QList<Image> marks = {});
 
-    // Fills the finished list from the order's "成品/" folder (marks from
-    // g_picInfoList) and makes `type` current, at its first entry.
+    const PathSettings &paths() const { return m_paths; }
+    const QList<Image> &marks() const { return m_marks; }
+
+    // Fills the finished list from the order's "成品/" folder (each photo
+    // with its mark) and makes `type` current, at its first entry.
     void importImage(PHOTOTYPE type);
 
     QList<Image> &getFineImages() { return fineList; }
@@ -73,14 +81,19 @@ public:
 
     // A fresh list of the finished and rejected photos; the store's lists are
     // not touched.
-    static QList<Image> getFineAndDeletedImage();
+    QList<Image> getFineAndDeletedImage() const;
 
 private:
-    ImageData() = default;
     const QList<Image> &currentList() const;
+    // A finished-photo record of the order with the mark the back end keeps
+    // for it (the last matching entry wins).
+    Image fineRecord(const QString &name) const;
+    QString folderOf(PHOTOTYPE type) const;
     QStringList moveBetween(QList<Image> &list, PHOTOTYPE from, PHOTOTYPE to, const QStringList &fileNames,
                             Failure::Kind failure, QList<Failure> *failures);
 
+    PathSettings m_paths;
+    QList<Image> m_marks;
     QList<Image> photoList;
     QList<Image> fineList;
     QList<Image> deletedList;

@@ -6,6 +6,7 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "safepath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +26,8 @@ QStringList typeFolders(int type)
 
 Listing list(const QString &orderFolder, int importType)
 {
-    if (orderFolder.isEmpty())
+    // The folder comes from the back end: what is listed here may be deleted.
+    if (!SafePath::isUsableRoot(orderFolder))
         return {};
     const int kind = importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
     QString folder = PathUtil::normalize(PathUtil::withSeparator(orderFolder) + OrderFolderTree::foldersOf(kind).thumb200);
@@ -58,12 +60,11 @@ QImage icon(const QString &thumbnail, int size)
 void remove(const QString &orderFolder, int importType, const QStringList &names)
 {
     const QStringList folders = typeFolders(importType);
-    if (orderFolder.isEmpty() || folders.isEmpty())
+    if (!SafePath::isUsableRoot(orderFolder) || folders.isEmpty())
         return;
     const QString base = PathUtil::withSeparator(orderFolder);
     for (const QString &name : names) {
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-            || name == QLatin1String("..") || name == QLatin1String("."))
+        if (!SafePath::isPlainName(name))
             continue;
         for (const QString &folder : folders)
             FileOperation::removeFile(base + folder + name);

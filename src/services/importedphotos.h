@@ -23,7 +23,8 @@ struct Listing
 };
 
 // The 200-pixel thumbnail files of the import type (photos for the types
-// without thumbnails) in the order folder; none without an order folder.
+// without thumbnails) in the order folder; none without an order folder, or
+// with one that is not a usable root (SafePath).
 Listing list(const QString &orderFolder, int importType);
 inline QStringList thumbnails(const QString &orderFolder, int importType)
 {
@@ -35,8 +36,9 @@ inline QStringList thumbnails(const QString &orderFolder, int importType)
 QImage icon(const QString &thumbnail, int size = kIconSize);
 
 // Removes the named photos of an image type with their three thumbnails.
-// Only plain file names are taken: nothing outside the order folder is ever
-// touched, and the video and N8 types have no photos to remove.
+// Only plain file names below a usable order folder are taken: nothing
+// outside the order folder is ever touched, and the video and N8 types have
+// no photos to remove.
 void remove(const QString &orderFolder, int importType, const QStringList &names);
 
 // The kind's own folder (with the photos themselves); empty for the types

@@ -1,11 +1,14 @@
 #include "orderfoldertree.h"
 
-#include "cleanfilename.h"
 #include "fileoperation.h"
 #include "pathutil.h"
+#include "safepath.h"
 
 #include <QDebug>
+#include <QDate>
 #include <QDir>
+#include <QRegularExpression>
+#include <QTime>
 
 const QString OrderFolderTree::photos = QStringLiteral("照片/");
 const QString OrderFolderTree::raw = QStringLiteral("照片/新建文件夹/");
@@ -77,25 +80,45 @@ OrderFolderTree::OrderFolderTree(const QString &serverFolder, const QString &bac
 {
 }
 
-QString OrderFolderTree::relativePath(const QString &shotDate, const QString &orderFolderName,
-                                      const QString &folderSuffix)
+namespace {
+
+// A shooting date the tree may take its month and day folders from: a real
+// "yyyy-MM-dd" date, optionally followed by a blank and a time.
+bool isShootingDate(const QString &shotDate)
 {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?: (\\d{2}:\\d{2}(?::\\d{2})?))?$"));
+    const QRegularExpressionMatch m = form.match(shotDate);
+    if (!m.hasMatch() || !QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd")).isValid())
+        return false;
+    const QString time = m.captured(2);
+    const QString timeForm = time.size() == 5 ? QStringLiteral("hh:mm") : QStringLiteral("hh:mm:ss");
+    return time.isEmpty() || QTime::fromString(time, timeForm).isValid();
+}
+
+} // namespace
+
+QString OrderFolderTree::relativePath(const QString &shotDate, const QString &orderFolderName,
+                                      const QString &folderSuffix, QString *refusal)
+{
+    const auto refuse = [refusal](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return QString();
+    };
+    if (!isShootingDate(shotDate))
+        return refuse(QStringLiteral("拍摄日期“%1”不是有效日期").arg(shotDate));
     const QString month = shotDate.section(QLatin1Char('-'), 0, 1);
     const QString day = shotDate.section(QLatin1Char('-'), 2, 2);
-    if (month.isEmpty())
-        return QString();
-    const QString orderName = cleanFileName(orderFolderName.trimmed());
+    const QString orderName = SafePath::cleanName(orderFolderName.trimmed());
+    if (orderName.isEmpty())
+        return refuse(QStringLiteral("订单文件夹名称不可用：") + SafePath::cleanNameRefusal(orderFolderName));
+    // Starting with '-', the suffix never cleans to nothing.
     const QString appendName =
-        folderSuffix.isEmpty() ? QString() : cleanFileName((QLatin1Char('-') + folderSuffix).trimmed());
+        folderSuffix.isEmpty() ? QString() : SafePath::cleanName((QLatin1Char('-') + folderSuffix).trimmed());
     qDebug() << "path==" << month + QLatin1Char('/') + day << "orderName==" << orderName << "appendName_doc=="
              << appendName;
     return month + QLatin1Char('/') + day + QLatin1Char('/') + orderName + appendName;
-}
-
-bool OrderFolderTree::isUsableRoot(const QString &root)
-{
-    const QString local = PathUtil::normalize(root);
-    return !local.isEmpty() && QDir::isAbsolutePath(local);
 }
 
 OrderFolderTree OrderFolderTree::create(const QString &serverRoot, const QString &backupRoot,

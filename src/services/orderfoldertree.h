@@ -63,16 +63,12 @@ public:
     // The order folder below a root, "<yyyy-MM>/<dd>/<order name>[-<suffix>]":
     // month and day are the shooting date's "-"-separated sections 0 to 1 and
     // 2 (a time part stays in the day), the names are cleaned for the file
-    // system. Empty when the order has no shooting date: the tree would start
-    // at the top of the drive.
+    // system. The date and the name come from the back end and become folder
+    // levels, so the date must be a real "yyyy-MM-dd" date (optionally with a
+    // " hh:mm[:ss]" time) and the name must not clean to nothing; otherwise
+    // the result is empty and `refusal` says why.
     static QString relativePath(const QString &shotDate, const QString &orderFolderName,
-                                const QString &folderSuffix);
-
-    // A root an order folder may be made below: a folder path that does not
-    // depend on the program's working folder. An empty root (the back end
-    // sent none, null or a number) or a relative one would put the order into
-    // whatever folder the program was started in.
-    static bool isUsableRoot(const QString &root);
+                                const QString &folderSuffix, QString *refusal = nullptr);
 
     // Makes the tree of `relative` below both roots, one level at a time, and
     // hides the thumbnail folders; single levels that cannot be made are not

@@ -3,47 +3,51 @@
 
 #include <QString>
 
-// The folder of the order in work and the output folders of its work sheet,
-// process-wide, with the paths of the order folder's fixed sub-folders. Every
-// builder appends its sub-folder text to the base as it stands (no separator
-// is added), and every result ends with "/" so a file name can follow.
+// The folder of one order with the paths of its fixed sub-folders, and the
+// output folders of its work sheet. A value: whoever works on an order holds
+// one for that order, so two orders in work at once never share a folder.
+// Every builder appends its sub-folder text to the base as it stands (no
+// separator is added), and every result ends with "/" so a file name can
+// follow.
 class PathSettings
 {
 public:
-    PathSettings() = delete;
+    explicit PathSettings(const QString &orderDir = QString()) : orderDir(orderDir) {}
 
-    static QString workSheetThumbDir;
-    static QString workSheetDir;  // assigned directly by the work-sheet thumbnail worker
-    static QString auxDir2;
-    static QString templateDir;
-    static QString orderDir;
-    static QString auxDir1;
+    void setOrderDir(const QString &dir) { orderDir = dir; }
+    QString getOrderDir() const { return orderDir; }
+    QString getPhotoPath() const;
+    QString getThumbnailPath() const;
+    QString getThumbnail2250Path() const;
+    QString getFinePath() const;
+    QString getFineThumbnailPath() const;
+    QString getFineThumbnail2250Path() const;
+    QString getDeletedPath() const;
+    QString getMarksPath() const;
 
-    static void setOrderDir(const QString &dir);
-    static QString getOrderDir();
-    static QString getPhotoPath();
-    static QString getThumbnailPath();
-    static QString getThumbnail2250Path();
-    static QString getFinePath();
-    static QString getFineThumbnailPath();
-    static QString getFineThumbnail2250Path();
-    static QString getDeletedPath();
-    static QString getMarksPath();
+    void setTemplateDir(const QString &dir) { templateDir = dir; }
+    QString getTemplateDir() const { return templateDir; }
+    QString getBedroomTemplatePath() const;
+    QString getLivingRoomTemplatePath() const;
+    QString getOtherTemplatePath() const;
 
-    static void setTemplateDir(const QString &dir);
-    static QString getTemplateDir();
-    static QString getBedroomTemplatePath();
-    static QString getLivingRoomTemplatePath();
-    static QString getOtherTemplatePath();
+    void setWorkSheetDir(const QString &dir) { workSheetDir = dir; }
+    QString getWorkSheetDir() const { return workSheetDir; }
+    void setWorkSheetThumbDir(const QString &dir) { workSheetThumbDir = dir; }
+    QString getWorkSheetThumbDir() const { return workSheetThumbDir; }
 
-    static QString getWorkSheetDir();
-    static void setWorkSheetThumbDir(const QString &dir);
-    static QString getWorkSheetThumbDir();
+    void setAuxDir1(const QString &dir) { auxDir1 = dir; }
+    QString getAuxDir1() const { return auxDir1; }
+    void setAuxDir2(const QString &dir) { auxDir2 = dir; }
+    QString getAuxDir2() const { return auxDir2; }
 
-    static void setAuxDir1(const QString &dir);
-    static QString getAuxDir1();
-    static void setAuxDir2(const QString &dir);
-    static QString getAuxDir2();
+private:
+    QString orderDir;
+    QString templateDir;
+    QString workSheetDir = QStringLiteral("");
+    QString workSheetThumbDir;
+    QString auxDir1;
+    QString auxDir2;
 };
 
 #endif // PATHSETTINGS_H

@@ -6,6 +6,7 @@
 #include "pathutil.h"
 #include "photothumbnails.h"
 #include "platform.h"
+#include "safepath.h"
 
 #include <QDebug>
 #include <QFile>
@@ -232,6 +233,10 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     };
     if (tree.serverFolder().isEmpty() || (rule.backup && tree.backupFolder().isEmpty()) || wanted.isEmpty())
         return fail(QStringLiteral("no order folder"));
+    // The name is made from texts of the back end: it must stay one file
+    // inside the kind's folder.
+    if (!SafePath::isPlainName(wanted))
+        return fail(SafePath::nameRefusal(wanted));
     const QString src = PathUtil::findExisting(source);
     if (src.isEmpty() || !QFileInfo(src).isFile())
         return fail(QStringLiteral("picked file missing"));

@@ -39,7 +39,10 @@ QString SeparateOutputTree::orderFolder(const QString &orderFolderName) const
 
 QString SeparateOutputTree::reportFile(const QStringList &orderLabels) const
 {
-    return datedFolder() + orderLabels.join(QStringLiteral("、")) + QStringLiteral("分件结果.txt");
+    // An order with several report records is named once.
+    QStringList orders = orderLabels;
+    orders.removeDuplicates();
+    return datedFolder() + orders.join(QStringLiteral("、")) + QStringLiteral("分件结果.txt");
 }
 
 QString SeparateOutputTree::n8OrderFolderName(const QString &orderPayForKey, const QString &serviceTimes,

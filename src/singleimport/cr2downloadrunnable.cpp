@@ -4,6 +4,7 @@
 #include "importfiles.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "safepath.h"
 #include "shottimescan.h"
 #include "windowrelay.h"
 
@@ -88,7 +89,14 @@ QList<ImageTimeFile::Pair> CR2DownloadRunnable::parsePairList(QString text)
 {
     pairList = ImageTimeFile::parse(text);
     m_pairByTime.clear();
+    m_skippedNames.clear();
     for (const ImageTimeFile::Pair &pair : qAsConst(pairList)) {
+        // The records lie on the share: a name that is not a plain file name
+        // would put the copy outside the local folder.
+        if (!SafePath::isPlainName(pair.name)) {
+            m_skippedNames << pair.name;
+            continue;
+        }
         if (!m_pairByTime.contains(pair.time))
             m_pairByTime.insert(pair.time, pair.name);
     }
@@ -182,6 +190,12 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
 
     QString rawDir;
     const bool hasRaw = findRawDir(photoDir, rawDir);
+    if (hasRaw && !pairText.isEmpty() && !m_skippedNames.isEmpty()) {
+        // The download went on without them, and says so first.
+        tip = QStringLiteral("下载结束，有拍摄时间记录已跳过！\n\n");
+        for (const QString &name : qAsConst(m_skippedNames))
+            tip += QStringLiteral("拍摄时间记录的照片名不可用，已跳过，照片名：") + name + QLatin1Char('\n');
+    }
     const QFileInfoList entries = plainListing(hasRaw ? rawDir : photoDir);
     const int total = entries.size();
     bool allCopied = true;
@@ -198,7 +212,8 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         } else {
             target = entry.fileName();
         }
-        if (!copyWhole(entry.absoluteFilePath(), PathUtil::join(local, target)).isEmpty()) {
+        // Every copy lands in the local folder itself: a name that is not plain fails.
+        if (!copyWhole(entry.absoluteFilePath(), SafePath::join(local, target)).isEmpty()) {
             copied << entry.absoluteFilePath();
         } else {
             allCopied = false;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QRunnable>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -44,7 +45,9 @@ public:
     // The RAW download's shooting-time scan (see ShotTimeScan::rawScan).
     static bool getPicShotTime(QString path, QString &time);
 
-    // Fills pairList (and the lookup by time) from an image-time text.
+    // Fills pairList (and the lookup by time) from an image-time text. A
+    // record whose name is not a plain file name is left out of the lookup;
+    // a download that would have used the records names it in its end text.
     QList<ImageTimeFile::Pair> parsePairList(QString text);
     // The folder exists and lists more than "." and "..".
     static bool dirHasEntries(QString dir);
@@ -67,6 +70,7 @@ private:
 
     std::shared_ptr<WindowRelay> m_relay;
     QHash<QString, QString> m_pairByTime;
+    QStringList m_skippedNames;  // record names left out of m_pairByTime
     QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder
 };
 

@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QThreadPool>
 
-CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent), ui(new Ui::CR2DownLoadWindow)
+// A window of its own even with a parent: it stays above the window that
+// started the download, and so does its closing box.
+CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent, Qt::Dialog), ui(new Ui::CR2DownLoadWindow)
 {
     ui->setupUi(this);
     setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint)

@@ -31,8 +31,9 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session)
-    : QMainWindow(parent), m_shop(shop), m_session(session), ui(new Ui::ImportPhotoToServer)
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session,
+                                         const OrderInfo &order)
+    : QMainWindow(parent), m_shop(shop), m_session(session), ui(new Ui::ImportPhotoToServer), m_order(order)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -41,14 +42,12 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     m_pool.setMaxThreadCount(Platform::usableCores());
 
-    // The order as the sorting run that set the current-order values left them.
-    m_order = {g_orderPhotoId, g_orderPayForKey, g_serviceTimes, g_customerNames, g_shotDate, g_role1, g_role2};
     ui->lineEdit_dresser->setText(m_order.role2);
     ui->lineEdit_cameraman->setText(m_order.role1);
     ui->pushButton_photodate->setText(m_order.shotDate);
     ui->lineEdit_otherdate->setText(m_order.serviceTimes);
     ui->label_id->setText(m_order.orderPayForKey);
-    ui->label_name->setText(m_order.customerNames);
+    ui->label_name->setText(m_order.customerName);
     ui->refreshPushButton->hide();
 
     // "Loading" over the middle of the screen while the order folder is looked up.
@@ -277,7 +276,7 @@ void ImportPhotoToServer::openRawDownload()
     const QString localDir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择原片下载目录"));
     if (localDir.isEmpty())
         return;
-    auto *download = new CR2DownLoadWindow(nullptr);
+    auto *download = new CR2DownLoadWindow(this);
     download->setAttribute(Qt::WA_DeleteOnClose);
     // Over the middle of this window, where the user is looking.
     download->move(frameGeometry().center() - download->rect().center());

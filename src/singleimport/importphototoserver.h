@@ -1,6 +1,7 @@
 #ifndef IMPORTPHOTOTOSERVER_H
 #define IMPORTPHOTOTOSERVER_H
 
+#include "orderinfo.h"
 #include "session.h"
 #include "shopcontext.h"
 #include "singleimportkind.h"
@@ -44,9 +45,9 @@ struct KindFolderListing;
 // imported as icons, deletes some of them, changes the order's photo date,
 // and opens the RAW download for the order's folder.
 //
-// It works on the current order as the sorting run that set the current-
-// order values left them when the window was built; it keeps a copy, so a
-// run taking up another order meanwhile changes nothing here. Its workers
+// It works on the order it is handed, a row of a sorting window's result
+// list, and keeps its own copy of it: whatever the sorting window does
+// meanwhile, a later search or run, changes nothing here. Its workers
 // run on its own pool and never call it once it is closed; the window waits
 // for the running ones when it goes. Each photo of a run reports whether it
 // was stored: the end box names the ones that were not, and the back end
@@ -56,23 +57,13 @@ class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Works for `shop` and the user of `session`: a tool window opens it with
-    // the shop it was opened for and its session.
-    ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session);
+    // Works on `order` for `shop` and the user of `session`: a sorting window
+    // opens it with one of its rows, the shop it was opened for and its session.
+    ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session, const OrderInfo &order);
     ~ImportPhotoToServer() override;
 
-    // The order of the window, copied from the current-order values.
-    struct Order
-    {
-        QString orderPhotoId;
-        QString orderPayForKey;
-        QString serviceTimes;
-        QString customerNames;
-        QString shotDate;
-        QString role1;
-        QString role2;
-    };
-    const Order &order() const { return m_order; }
+    // The order of the window; its shooting date follows an accepted change.
+    const OrderInfo &order() const { return m_order; }
     const SingleImportKind &kind() const { return m_kind; }
     bool isRunning() const { return m_running; }
     QThreadPool *pool() { return &m_pool; }
@@ -200,7 +191,7 @@ private:
     // telling the user why, when it cannot be made.
     bool buildOrderTree(const QString &serverRoot, const QString &backupRoot);
 
-    Order m_order;
+    OrderInfo m_order;
     SingleImportKind m_kind;
     QThreadPool m_pool;
     // The folder lookups: each new one makes the answers of the earlier ones stale.

@@ -13,6 +13,7 @@
 #include "globals.h"
 #include "importedphotos.h"
 #include "pathutil.h"
+#include "safepath.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "windowplacement.h"
@@ -113,19 +114,32 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     }
     qDebug() << "order path:" << r.body;
     if (!r.isObject) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
         lookupFailed();
         return;
     }
     qDebug() << "orderInfo:" << r.object;
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         lookupFailed();
         return;
     }
     const QJsonObject data = r.object.value(QStringLiteral("data")).toObject();
     orderPath = asFolder(jsonString(data, QStringLiteral("orderpath")));
     orderBakPath = asFolder(jsonString(data, QStringLiteral("orderbakpicpath")));
+    // Photos are written to these folders and deleted from them: a folder
+    // that is not a usable root is refused, and nothing is done with it.
+    for (const QString &folder : {orderPath, orderBakPath}) {
+        const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
+        if (why.isEmpty())
+            continue;
+        AppMessageBox::information(this, QStringLiteral("警告"),
+                                   QStringLiteral("订单%1的路径不可用：%2（%3）").arg(m_order.orderPayForKey, folder, why));
+        orderPath.clear();
+        orderBakPath.clear();
+        lookupFailed();
+        return;
+    }
     ui->selectButton->show();
     if (!orderPath.isEmpty()) {
         ui->reimportButton->show();
@@ -243,7 +257,7 @@ void ImportPhotoToServer::refreshOrderPhotos(QString path, const SingleImportNam
 
 void ImportPhotoToServer::on_pushButton_photodate_clicked()
 {
-    auto *picker = new CalendarPicker(nullptr);
+    auto *picker = new CalendarPicker(this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &CalendarPicker::urgentDate, this, &ImportPhotoToServer::on_newPhotoDateDate);
     WindowPlacement::fitOnScreen(picker);  // centred, not in a corner
@@ -279,12 +293,11 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
     if (r.networkError || !r.isObject)
         return;
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         return;
     }
     emit refreshSearchTable();
     m_order.shotDate = ui->pushButton_photodate->text();
-    g_shotDate = m_order.shotDate;
 }
 
 // --- Deletion -------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "imagetimefile.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "safepath.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "thumbnailthread1.h"
@@ -90,26 +91,35 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
 {
     // A root that is missing, empty or relative would put the order into the
     // program's working folder: both roots are checked before anything is made.
-    const auto refuse = [](bool server, const QString &root) {
+    const auto refuse = [this](bool server, const QString &root) {
         qDebug() << (server ? "路径错误:" : "备份路径：") << root;
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        AppMessageBox::information(this, QStringLiteral("警告"),
                                    server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
         return false;
     };
-    if (!OrderFolderTree::isUsableRoot(serverRoot.trimmed()))
+    if (!SafePath::isUsableRoot(serverRoot.trimmed()))
         return refuse(true, serverRoot);
-    if (!OrderFolderTree::isUsableRoot(backupRoot.trimmed()))
+    if (!SafePath::isUsableRoot(backupRoot.trimmed()))
         return refuse(false, backupRoot);
     const auto usable = [](const QString &root) {
         const QString local = PathUtil::normalize(root.trimmed());
         return QDir(local).exists() || QDir().mkdir(local);
     };
-    if (!usable(serverRoot))
-        return refuse(true, serverRoot);
     const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
-    const QString relative = SingleImportNames::orderFolderRelative(
-        m_order.shotDate, ui->lineEdit_orderPRName->text(), m_order.orderPayForKey, appendName, m_order.serviceTimes);
+    // The shooting date and the order number become folders: an order that
+    // cannot have its tree is refused before anything is made.
+    QString refusal;
+    const QString relative =
+        SingleImportNames::orderFolderRelative(m_order.shotDate, ui->lineEdit_orderPRName->text(),
+                                               m_order.orderPayForKey, appendName, m_order.serviceTimes, &refusal);
+    if (relative.isEmpty()) {
+        AppMessageBox::information(this, QStringLiteral("警告"),
+                                   QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, refusal));
+        return false;
+    }
+    if (!usable(serverRoot))
+        return refuse(true, serverRoot);
     qDebug() << "current=" << currentTimeText();
     // A root written without its separator still names the folders it holds.
     const QString server = asFolder(serverRoot);
@@ -120,8 +130,8 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
         return refuse(false, backupRoot);
     OrderFolderTree::createBackup(backup, relative);
     if (!made) {
-        // No shooting date, or the share refused the folders.
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        // The share refused the folders.
+        AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("订单目录创建失败：") + server + relative);
         return false;
     }
@@ -179,7 +189,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
         return;
     }
     if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), r.message);
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         restoreRunControls();
         return;
     }
@@ -243,7 +253,7 @@ void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
         return;
     qDebug() << "上传路径obj" << r.object;
     if (r.code != QLatin1String("1"))
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
 }
 
 // A report without its outcome counts as a stored photo.
@@ -296,7 +306,7 @@ void ImportPhotoToServer::finishRun()
     if (writeImageTime(imageTimeText)) {
         imageTimeText.clear();
     } else {
-        AppMessageBox::information(nullptr, QStringLiteral("警告"),
+        AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("拍摄时间记录无法写入：") + ImageTimeFile::pathIn(orderPath)
                                        + QStringLiteral("\n记录已保留，下次导入时再写入。"));
     }
@@ -309,7 +319,7 @@ void ImportPhotoToServer::finishRun()
     int picBakNumber = 0;
     const QString counts = runCounts(&picNumber, &picBakNumber);
     m_outcomes.orderBy(selectedFiles);
-    AppMessageBox::information(nullptr, m_outcomes.title(), counts + m_outcomes.failureText());
+    AppMessageBox::information(this, m_outcomes.title(), counts + m_outcomes.failureText());
     // The back end hears of the photos stored, and of nothing when none was.
     if (m_outcomes.storedCount() > 0)
         postOrderPath(orderPath, picNumber, picBakNumber);
@@ -356,7 +366,7 @@ void ImportPhotoToServer::finishRunOnClose()
         m_session.actions.updatepicpath,
         SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber,
                                           picBakNumber, m_kind.typeId),
-        true);
+        true, this);
     request->keepProgramUntilAnswered();
 }
 
@@ -385,12 +395,12 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
     if (r.code == QLatin1String("1"))
         queryOrderPath();
     else
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
 }
 
 void ImportPhotoToServer::on_reimportButton_clicked()
 {
-    const auto answer = AppMessageBox::question(nullptr, QStringLiteral("注意"),
+    const auto answer = AppMessageBox::question(this, QStringLiteral("注意"),
                                                 QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"),
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)

@@ -119,12 +119,10 @@ QString withoutDashes(QString text)
 }
 
 QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
-                            const QString &appendName, const QString &serviceTimes)
+                            const QString &appendName, const QString &serviceTimes, QString *refusal)
 {
-    if (shotDate.split(QLatin1Char('-')).size() < 3)
-        return QString();
     const QString suffix = appendName.isEmpty() ? serviceTimes : appendName + QLatin1Char('-') + serviceTimes;
-    return OrderFolderTree::relativePath(shotDate, prefix + orderNumber, suffix);
+    return OrderFolderTree::relativePath(shotDate, prefix + orderNumber, suffix, refusal);
 }
 
 QString timeText(const QTime &t)

@@ -15,9 +15,11 @@ namespace SingleImportNames {
 // "507". Empty unless the date has exactly three "-"-separated parts.
 QString orderPrefix(const QString &shotDate);
 // The order folder below a photo root: "<yyyy-MM>/<dd>/<prefix><order
-// number>[-<append name>]-<service count>"; empty without a shooting date.
+// number>[-<append name>]-<service count>"; empty, with `refusal` saying
+// why, when the shooting date is not a real date or the name cleans to
+// nothing (OrderFolderTree::relativePath).
 QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
-                            const QString &appendName, const QString &serviceTimes);
+                            const QString &appendName, const QString &serviceTimes, QString *refusal = nullptr);
 
 // The running number of a stored photo: the last three characters of its
 // base name (the name up to its first dot; the whole base name when it is

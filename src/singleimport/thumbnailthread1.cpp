@@ -3,6 +3,7 @@
 #include "fileoperation.h"
 #include "imageoperation.h"
 #include "imagetimefile.h"
+#include "safepath.h"
 #include "shottimescan.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
@@ -96,10 +97,16 @@ void ThumbnailThread1::importImage()
             options.freeSpaceRoot = orderPath;
             store = std::make_shared<PhotoStore>(options);
         }
-        const PhotoStore::Result stored = store->store(srcPath, newName);
+        // The name is made from the order number the back end gave: one that
+        // is not a plain file name is refused, and not recorded either.
+        const QString refusal = SafePath::nameRefusal(newName);
+        const PhotoStore::Result stored =
+            refusal.isEmpty() ? store->store(srcPath, newName) : PhotoStore::Result();
         if (stored.stored()) {
             storedName = stored.name;
             failure.clear();
+        } else if (!refusal.isEmpty()) {
+            failure = QStringLiteral("照片名不可用：") + refusal;
         } else {
             failure = SingleImportOutcomes::reasonFor(stored, store->options().tree, kind.kind, srcPath);
             qDebug() << "空照片：" << orderPath << srcPath << stored.error << failure;
@@ -107,7 +114,7 @@ void ThumbnailThread1::importImage()
         // The record names the photo as stored: a different photo under the
         // wanted name keeps it, and this one is numbered. One that could not
         // be stored is recorded under the name it was given.
-        if (kind.kind == OrderFolderTree::Photos)
+        if (kind.kind == OrderFolderTree::Photos && refusal.isEmpty())
             record = ImageTimeFile::record(storedName, time);
     }
     // Every photo reports, stored or not, so the window's run comes to its

@@ -37,8 +37,11 @@ QString ExpressHtml::getExpressHtml(const QJsonObject &reply, const QDateTime &n
 {
     const QJsonObject order = reply.value(QLatin1String("order")).toObject();
     const QJsonObject orderInfo = reply.value(QLatin1String("order_info")).toObject();
-    const auto o = [&order](const char *key) { return jsonString(order, QLatin1String(key)); };
-    const auto info = [&orderInfo](const char *key) { return jsonString(orderInfo, QLatin1String(key)); };
+    // Every text of the reply goes on the page escaped: it shows as text.
+    const auto o = [&order](const char *key) { return jsonString(order, QLatin1String(key)).toHtmlEscaped(); };
+    const auto info = [&orderInfo](const char *key) {
+        return jsonString(orderInfo, QLatin1String(key)).toHtmlEscaped();
+    };
     const QString urgentTime = o("isurgenttime");
     const QString pickupTime = o("pickuptime");
     expressGoodsMap.clear();
@@ -122,11 +125,12 @@ QString ExpressHtml::getExpressHtml(const QJsonObject &reply, const QDateTime &n
         h += QStringLiteral("<tr><td align=\"center\">");
         h += QStringLiteral("<table width=\"100%\" border=\"1\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">");
         const OrderGoodsInfo &first = list.first();
-        const QString contact = QStringLiteral("联系人: ") + blue + first.contactName
-                + QStringLiteral("</span>    联系电话:  ") + blue + first.contactPhone
-                + QStringLiteral("</span>     邮编: ") + blue + first.postcode
-                + QStringLiteral("</span>    地址： ") + blue + first.province + first.city + first.county
-                + first.address + QStringLiteral("</span>");
+        const QString contact = QStringLiteral("联系人: ") + blue + first.contactName.toHtmlEscaped()
+                + QStringLiteral("</span>    联系电话:  ") + blue + first.contactPhone.toHtmlEscaped()
+                + QStringLiteral("</span>     邮编: ") + blue + first.postcode.toHtmlEscaped()
+                + QStringLiteral("</span>    地址： ") + blue
+                + (first.province + first.city + first.county + first.address).toHtmlEscaped()
+                + QStringLiteral("</span>");
         h += QStringLiteral("<tr><td colspan=\"6\"><span class=\"style2\"><font color=\"#000000\"> 快递信息： ")
                 + contact + QStringLiteral("</font></td></tr>");
         h += QStringLiteral("<tr><td colspan=\"6\"><span class=\"style2\"><font color=\"#000000\">普通件：");
@@ -155,12 +159,12 @@ QString ExpressHtml::getExpressHtml(const QJsonObject &reply, const QDateTime &n
             h += QStringLiteral("  <tr>");
             h += center + QString::number(n) + QStringLiteral("</td>");
             h += QStringLiteral("    <td align=\"left\">")
-                    + (g.isChild ? g.parentGoodName + QLatin1Char('-') + g.goodName : g.goodName)
+                    + (g.isChild ? g.parentGoodName + QLatin1Char('-') + g.goodName : g.goodName).toHtmlEscaped()
                     + QStringLiteral("</td>");
-            h += center + g.goodTypeName + QStringLiteral("</td>");
-            h += center + g.goodAmount + QStringLiteral("</td>");
+            h += center + g.goodTypeName.toHtmlEscaped() + QStringLiteral("</td>");
+            h += center + g.goodAmount.toHtmlEscaped() + QStringLiteral("</td>");
             if (g.goodTypeId == QLatin1String("33"))
-                h += center + g.goodPNumber + QStringLiteral("</td>");
+                h += center + g.goodPNumber.toHtmlEscaped() + QStringLiteral("</td>");
             else
                 h += QStringLiteral("    <td align=\"center\"></td>");
             if (g.isUrgent == QLatin1String("1"))

@@ -11,7 +11,8 @@
 
 // Builds the shipping sheet ("快递产品信息") of one order from its goods reply:
 // the order and customer, then one block per delivery address with the express
-// products going there. One object serves any number of orders.
+// products going there. One object serves any number of orders. The reply's
+// texts are HTML-escaped on the page: a "<" or "&" in a name shows as it is.
 class ExpressHtml : public QObject
 {
     Q_OBJECT

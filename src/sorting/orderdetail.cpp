@@ -41,14 +41,14 @@ QList<QStringList> OrderDetail::marksFrom(const QJsonArray &orderPicDescr)
 
 namespace {
 
-// Two contact texts in one: both with "<BR>" between them, else the one
-// given; `target` keeps its value when both are empty.
+// Two contact texts in one, as HTML: both with "<BR>" between them, else the
+// one given; `target` keeps its value when both are empty.
 void joinContacts(QString &target, const QString &first, const QString &second)
 {
     if (!first.isEmpty() && !second.isEmpty())
-        target = first + QStringLiteral("<BR>") + second;
+        target = first.toHtmlEscaped() + QStringLiteral("<BR>") + second.toHtmlEscaped();
     else if (!first.isEmpty() || !second.isEmpty())
-        target = first + second;
+        target = (first + second).toHtmlEscaped();
 }
 
 // A whole decimal number, or 0 for any other text.
@@ -90,7 +90,7 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
     shopDisclaimer = s("shopdisclaimer");
     s2Name = s("s2_name");
     bookSuccess = s("booksuccess");
-    orderDescr = s("orderdescr").replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
+    orderDescr = s("orderdescr").toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
     tiaose = s("tiaose");
     tiaoxiu = s("tiaoxiu");
     sheji = s("sheji");

@@ -27,6 +27,9 @@ struct OrderDetailRules {
 // texts the work sheet shows. Values that the work sheet resets before each
 // order are emptied by resetForWorkSheet(); the others keep the previous
 // order's value until a reply writes them again.
+//
+// The texts are as the back end sent them, except orderDescr, qqText and
+// wxText: those are HTML with "<BR>" line breaks, their text escaped.
 struct OrderDetail
 {
     using Rules = OrderDetailRules;

@@ -50,14 +50,16 @@ ProductPhotoInfo ProductFolderPlan::productRecord(const Goods &goods, const Orde
     r.picNames = g.picNames;
     if (goods.isHomeMade == QLatin1String("1")) {
         r.nameSuffix = D;
-        r.firstpath = level(factory);
+        r.firstpath = level(factory.trimmed().isEmpty() ? QString() : factory);
         r.secoendpath = level(folder + QLatin1Char(' ') + K
                               + (goods.twoBlanks ? QStringLiteral("  ") : QStringLiteral(" ")) + details);
         r.suffixFlag = QStringLiteral("1");
         r.numberedTail = D;
     } else {
         r.goodamount = g.goodAmount;
-        r.firstpath = level(factory + D.chopped(1));
+        // Without a factory the level is the order details alone, with no
+        // blank in front.
+        r.firstpath = level(factory.trimmed().isEmpty() ? D.mid(1).chopped(1) : factory + D.chopped(1));
         r.secoendpath = level(folder + QLatin1Char(' ') + safeText(g.goodTypeName) + QLatin1Char(' ')
                               + safeText(g.goodAmount));
         r.suffixFlag = QStringLiteral("0");

@@ -1,11 +1,9 @@
 #include "separatethread.h"
 
 #include "fileoperation.h"
-#include "globals.h"
 #include "image.h"
 #include "imagedata.h"
 #include "orderfoldertree.h"
-#include "pathsettings.h"
 #include "separateoutputtree.h"
 #include "windowrelay.h"
 
@@ -55,7 +53,7 @@ const Reply kReplies[] = {
     {"fenjian_delPhotoSlot_3", "()"},
     {"fenjian_markPhoto_3_1", "()"},
     {"fenjian_productPhotoSlot_4", "(QString)"},
-    {"fenjian_analysisPhotoInfo", "()"},
+    {"fenjian_analysisPhotoInfo", "(QList<Image>)"},
     {"fenjian_shejiPhotoSlot_3_2", "()"},
 };
 const char *slotOf(int type)
@@ -175,7 +173,7 @@ void SeparateThread::productPhotoCopy()
 
 void SeparateThread::readPicInfo()
 {
-    g_picInfoList.clear();
+    QList<Image> marks;
     for (const QJsonValue &value : picInfo) {
         if (!ownerShown())
             return;
@@ -190,13 +188,12 @@ void SeparateThread::readPicInfo()
         const int w = s("picwidth").toInt();
         const int h = s("picheight").toInt();
         image.setMarkRect(QRect(x, y, w, h), ellipse);
-        g_picInfoList.append(image);
+        marks.append(image);
     }
     if (!ownerShown())
         return;
-    PathSettings::setOrderDir(context.orderPath);
-    ImageData::instance()->importImage(FINE);
-    if (context.fineImages)
-        *context.fineImages = ImageData::instance()->getFineImages();
-    report(slotOf(6));
+    ImageData photos(context.orderPath, marks);
+    photos.importImage(FINE);
+    if (relay)
+        relay->report(slotOf(6), photos.getFineImages());
 }

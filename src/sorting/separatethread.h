@@ -1,10 +1,10 @@
 #ifndef SEPARATETHREAD_H
 #define SEPARATETHREAD_H
 
-#include "globals.h"
 #include "image.h"
 
 #include <QJsonArray>
+#include <QList>
 #include <QRunnable>
 #include <QString>
 
@@ -14,7 +14,8 @@ class QObject;
 class WindowRelay;
 
 // One small job of the sorting pipeline, run on the owner's thread pool: test
-// that a photo exists, copy one file, or rebuild the process-wide mark list.
+// that a photo exists, copy one file, or list the order's finished photos with
+// their marks.
 // It then reports to its owner by invoking the owner's slot for its task type
 // by name, queued, so the slot runs on the owner's (GUI) thread:
 //   1 finished photo (+ RAW files)  -> fenjian_finalPhotoSlot_2()
@@ -22,24 +23,22 @@ class WindowRelay;
 //   3 rejected photo                -> fenjian_delPhotoSlot_3()
 //   4 marked-album photo            -> fenjian_markPhoto_3_1()
 //   5 product photo                 -> fenjian_productPhotoSlot_4(QString "" or "product:photo")
-//   6 picture-info marks            -> fenjian_analysisPhotoInfo()
+//   6 picture-info marks            -> fenjian_analysisPhotoInfo(QList<Image> finished photos)
 //   7 design image                  -> fenjian_shejiPhotoSlot_3_2()
 // The job reports through the relay its owner holds (WindowRelay::of, taken
 // when the job is made); once that relay is cut, a job does nothing and
-// reports nothing.
+// reports nothing. A job writes nothing that another thread reads: what it
+// finds travels with its report.
 class SeparateThread : public QRunnable
 {
 public:
-    // What a job reads of the order in work. A job made without one takes the
-    // current-order folders as they stand when it is made, and no shop
-    // options; a sorting run hands every job its own order's values.
+    // What a job reads of the order in work, handed over with in(): a
+    // sorting run hands every job its own order's values.
     struct Context {
-        QString sjfjxz;            // "1": finished photos bring their RAW files
-        QString separateDestDir;   // the order's sorting destination
-        QString fineFolderName;    // its finished-photo folder
-        QString orderPath;         // the order's photo folder
-        // Type 6 also leaves the order's finished photos with their marks here.
-        std::shared_ptr<QList<Image>> fineImages;
+        QString sjfjxz;            // "1": finished photos bring their RAW files (type 1)
+        QString separateDestDir;   // the order's sorting destination (type 5)
+        QString fineFolderName;    // its finished-photo folder (type 5)
+        QString orderPath;         // the order's photo folder (type 6)
     };
 
     // The slot each task type reports to, with its argument types: the
@@ -57,7 +56,7 @@ public:
     SeparateThread(const QJsonArray &picInfo, int type, QObject *owner);
     ~SeparateThread() override;
 
-    // Replaces the values taken from the current order; returns the job.
+    // The order the job works for; returns the job.
     SeparateThread *in(const Context &context);
 
     void run() override;
@@ -83,10 +82,7 @@ private:
     bool overwrite = false;
     QJsonArray picInfo;
     QString productName;
-    // Taken on the GUI thread when the job is made: other sorting windows
-    // assign the process-wide values while jobs run, and a QString must not
-    // be read while another thread assigns it.
-    Context context{QString(), g_separateDestDir, QString(), g_orderPath, nullptr};
+    Context context;
 };
 
 #endif // SEPARATETHREAD_H

@@ -1,8 +1,6 @@
 #include "sortingnames.h"
 
-#include <QDir>
-#include <QRegularExpression>
-#include <QStringList>
+#include "safepath.h"
 
 namespace SortingNames {
 
@@ -19,44 +17,17 @@ QString removeSpecialChars(QString text)
 
 QString safeText(const QString &value)
 {
-    if (!value.contains(QLatin1Char('/')) && !value.contains(QLatin1Char('\\')))
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('/'), QLatin1Char('_'));
-    v.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return v;
+    return SafePath::withoutSeparators(value);
 }
 
 QString safeComponent(const QString &name)
 {
-    bool onlyDotsAndBlanks = true;
-    bool hasDot = false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('.'))
-            hasDot = true;
-        else if (c != QLatin1Char(' '))
-            onlyDotsAndBlanks = false;
-    }
-    if (!onlyDotsAndBlanks || !hasDot)
-        return safeText(name);
-    QString v = name;
-    v.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return v;
+    return SafePath::folderName(name);
 }
 
 bool isSafePhotoName(const QString &name)
 {
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) || QDir::isAbsolutePath(name))
-        return false;
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (drive.match(name).hasMatch())
-        return false;
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    for (const QString &p : parts) {
-        if (p.trimmed() == QLatin1String(".."))
-            return false;
-    }
-    return true;
+    return SafePath::isPlainName(name);
 }
 
 } // namespace SortingNames

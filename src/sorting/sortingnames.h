@@ -12,16 +12,18 @@ namespace SortingNames {
 // " ' “ ” ‘ ’ < 《 > 》 | and every pair of consecutive blanks, in that order.
 QString removeSpecialChars(QString text);
 
-// One back-end value inside a folder name: every '/' and '\' becomes '_'.
+// One back-end value inside a folder name: every '/' and '\' becomes '_'
+// (SafePath::withoutSeparators).
 QString safeText(const QString &value);
 
-// One whole folder name: a name that the file system would read as "." or
-// ".." (only dots and blanks, Windows drops trailing dots and blanks) gets its
-// dots replaced by '_'. Any other name is returned unchanged.
+// One whole folder name (SafePath::folderName): a name that the file system
+// would read as "." or ".." (only dots and blanks, Windows drops trailing
+// dots and blanks) gets its dots replaced by '_', one that starts with a
+// drive its colon. Any other name is returned unchanged.
 QString safeComponent(const QString &name);
 
-// A photo name from the back end that may be joined below a folder: not
-// absolute and without a ".." level.
+// A photo name from the back end that may be joined below a folder: one
+// plain name (SafePath::isPlainName).
 bool isSafePhotoName(const QString &name);
 
 } // namespace SortingNames

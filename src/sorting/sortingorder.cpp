@@ -1,6 +1,5 @@
 #include "sortingorder.h"
 
-#include "globals.h"
 #include "separateoutputtree.h"
 
 SortingOrder SortingOrder::take(const OrderInfo &row, const ShopContext &shop)
@@ -34,33 +33,5 @@ ProductFolderPlan::Order SortingOrder::planOrder() const
 
 SeparateThread::Context SortingOrder::jobContext() const
 {
-    return SeparateThread::Context{shop.sjfjxz, destination, shop.fineFolderName, row.orderPath, nullptr};
-}
-
-void SortingOrder::publishRow() const
-{
-    g_orderPhotoId = row.orderPhotoId;
-    g_serviceTimes = row.serviceTimes;
-    g_role1 = row.role1;
-    g_shotDate = row.shotDate;
-    g_pickupTime = row.pickupTime;
-    g_photoDate2 = row.photoDate2;
-    g_orderPayForKey = row.orderPayForKey;
-    g_role2 = row.role2;
-    g_customerNames = row.customerName;
-    g_orderPath = row.orderPath;
-    g_customerPhone = row.customerPhone;
-    g_role10 = row.role10;
-    g_isUrgentTime = row.isUrgentTime;
-    g_pickupType = row.pickupTypeText;
-}
-
-void SortingOrder::publishGoods() const
-{
-    g_orderGoodsList = goods;
-}
-
-void SortingOrder::publishDestination() const
-{
-    g_separateDestDir = destination;
+    return SeparateThread::Context{shop.sjfjxz, destination, shop.fineFolderName, row.orderPath};
 }

@@ -12,9 +12,9 @@
 
 // The order a sorting run has in work: its row of the search result, what
 // its steps need of the shop's settings as they stood when the order was
-// taken, and what the run has learnt of it so far. The steps read these
-// values only; the process-wide current-order values are written from here
-// for the other code that reads them.
+// taken, and what the run has learnt of it so far. The run owns it; its
+// steps and jobs read these values only, and a job gets its own copy of what
+// it reads (jobContext), so two runs never share an order's values.
 struct SortingOrder
 {
     OrderInfo row;
@@ -46,12 +46,6 @@ struct SortingOrder
     ProductFolderPlan::Order planOrder() const;
     // What a pool job of the order reads.
     SeparateThread::Context jobContext() const;
-
-    // The current-order values of the row, then the goods list and the
-    // destination once known.
-    void publishRow() const;
-    void publishGoods() const;
-    void publishDestination() const;
 };
 
 #endif // SORTINGORDER_H

@@ -19,15 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-namespace {
-
-// The run that owns the process-wide current-order values. Other code reads
-// them (and a second run would write them over), so there is one run at a
-// time in the whole program.
-const SortingRun *s_activeRun = nullptr;
-
-} // namespace
-
 SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, const ShopContext &shop,
                        const Session &session, QObject *parent)
     : QObject(parent)
@@ -54,9 +45,6 @@ void SortingRun::shutdown()
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
-    // A closed window's run goes no further: other windows may run now.
-    if (s_activeRun == this)
-        s_activeRun = nullptr;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -64,10 +52,6 @@ void SortingRun::shutdown()
 void SortingRun::setSeparating(bool on)
 {
     m_isSeparating = on;
-    if (on)
-        s_activeRun = this;
-    else if (s_activeRun == this)
-        s_activeRun = nullptr;
 }
 
 bool SortingRun::hasCheckedOrder() const
@@ -111,7 +95,7 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 
 SortingRun::Refusal SortingRun::start()
 {
-    if (m_isSeparating || s_activeRun)
+    if (m_isSeparating)
         return Refusal::Running;
     if (!hasCheckedOrder())
         return Refusal::NothingTicked;
@@ -144,8 +128,7 @@ bool SortingRun::startNextOrder()
         o.separated = true;
         m_currentRow = row;
         m_order = SortingOrder::take(o, m_shop);
-        m_order.publishRow();
-        m_takenUp.insert(o.orderPhotoId, o);
+        m_takenUp.insert(o.orderPhotoId);
         // The work-sheet thumbnails are read from the order folder from now
         // on, while the run asks for the goods and copies; the previous
         // order's reads are long done.
@@ -155,21 +138,6 @@ bool SortingRun::startNextOrder()
         return false;
     }
     m_currentRow = -1;
-    return true;
-}
-
-bool SortingRun::mayPublishAgain(const QString &orderPhotoId) const
-{
-    return m_takenUp.contains(orderPhotoId) && (!m_isSeparating || m_order.row.orderPhotoId == orderPhotoId);
-}
-
-bool SortingRun::publishAgain(const QString &orderPhotoId)
-{
-    if (!mayPublishAgain(orderPhotoId))
-        return false;
-    // The order in work has its values set already.
-    if (!m_isSeparating)
-        SortingOrder::take(m_takenUp.value(orderPhotoId), m_shop).publishRow();
     return true;
 }
 
@@ -238,7 +206,7 @@ bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
     qDebug() << what << r.body;
     if (r.networkError) {
         emit warning(r.networkErrorText());
-        stopRun(QStringLiteral("网络请求错误 ") + r.httpStatus);
+        stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));
         return false;
     }
     if (!r.isObject) {
@@ -268,7 +236,6 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
     const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
     m_productPhotoList = goods.plan;
     m_order.goods = goods.goods;
-    m_order.publishGoods();
 
     m_view.queryLabelVisible = false;
     m_view.groupVisible = false;
@@ -314,7 +281,6 @@ bool SortingRun::makeOutputFolders()
     m_order.destination = SeparateOutputTree::destination(
             m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
     ok = ok && FileOperation::makeDir(m_order.destination);
-    m_order.publishDestination();
     ok = ok && FileOperation::makeDir(m_order.finishedFolder());
     if (m_variant.sideFolders) {
         if (m_order.shop.separateModeName.isEmpty())
@@ -339,6 +305,8 @@ void SortingRun::startSeparatePhotos()
     const QString finished = m_order.source(OrderFolderTree::finished);
     for (int p = 0; p < m_order.goods.size(); ++p) {
         for (const QString &name : m_order.goods.at(p).picNames) {
+            if (!SortingNames::isSafePhotoName(name))
+                continue;  // a name that is not a plain file name is never looked up
             ++photoCheckNum;
             startJob(job(new SeparateThread(finished + name, 2, this)), p);
         }

@@ -14,9 +14,9 @@
 #include "windowrelay.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -37,6 +37,11 @@ class ThumbnailPreload;
 // Which steps run and how each request, reply and page looks is the tool's
 // SortingVariant; every step reads the order in work from its SortingOrder.
 //
+// The run owns everything its order produces (the order folder, the marks
+// and the finished photos of the work sheet): its jobs are handed copies of
+// what they read and send back what they find with their reports, so runs of
+// several windows go on at the same time without touching each other.
+//
 // The pool jobs report back through the run's relay (WindowRelay::of), which
 // calls the public slots below by name; those names are the contract with
 // SeparateThread and ThumbnailThread. The run shows and asks nothing itself:
@@ -52,7 +57,7 @@ public:
     // Why start() does not start a run.
     enum class Refusal {
         None,
-        Running,        // a run is going, in this window or another
+        Running,        // this window's run is going already
         NothingTicked,
         NoSaveFolder,   // the save folder text names no existing folder
         AllSorted       // every ticked order was sorted already by a run that stopped
@@ -107,12 +112,9 @@ public:
     // Until shutdown() the run takes its jobs' reports: its relay is open.
     bool isWindowShow() const { return !WindowRelay::isClosed(this); }
 
-    // Sets the current-order values again for an order this run has taken
-    // up (a new search keeps those orders), for a tool opened on it. Refused
-    // (false) for an order not taken up, and while the run works on another
-    // order, whose steps own those values.
-    bool mayPublishAgain(const QString &orderPhotoId) const;
-    bool publishAgain(const QString &orderPhotoId);
+    // Whether this run has taken up the order (a new search keeps those
+    // orders): the window offers the single-order import for these.
+    bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
 
     const View &view() const { return m_view; }
     const QList<SeparateMessage> &messages() const { return m_messageList; }
@@ -147,7 +149,7 @@ public slots:
     void fenjian_markPhoto_3_1();
     void fenjian_shejiPhotoSlot_3_2();
     void fenjian_productPhotoSlot_4(QString fullPicName);
-    void fenjian_analysisPhotoInfo();
+    void fenjian_analysisPhotoInfo(QList<Image> fineImages);
     void onFinishSaveThumb();
     void onFinishSeparateImage();
 
@@ -223,7 +225,7 @@ private:
     SeparateMessage m_currentMessage;
 
     SortingOrder m_order;
-    QHash<QString, OrderInfo> m_takenUp;
+    QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
     QList<ProductPhotoInfo> m_productPhotoList;
     QString m_saveFolder;          // the save folder of the order in work, ending with a separator
     ExpressHtml m_expressHtml;
@@ -249,7 +251,9 @@ private:
     QString m_workSheetHtml;
     bool m_workSheetSaved = false;
     OrderDetail m_detail;
-    std::shared_ptr<QList<Image>> m_fineImages = std::make_shared<QList<Image>>();
+    // The order's finished photos with their marks, as the picture-info job
+    // listed them.
+    QList<Image> m_fineImages;
     // The order's work-sheet thumbnails, read while its photos are copied.
     std::shared_ptr<ThumbnailPreload> m_thumbnails;
 };

@@ -56,6 +56,8 @@ void SortingWindow::wire(const Widgets &widgets)
     // opens ready to type in, and Return there presses "检索".
     setWindowFlags(Qt::WindowFlags());
     m_w.orderNumber->setFocus();
+    // The forms share one title; the window names its tool as the launcher does.
+    setWindowTitle(m_run->variant().tool);
 
     setSearchTypes(OrderSearch::sortingLabels());
 
@@ -68,7 +70,7 @@ void SortingWindow::wire(const Widgets &widgets)
     if (m_run->variant().offersSingleImport) {
         m_table->addRowAction(
             QStringLiteral("单个订单导入"),
-            [this](const OrderInfo &o) { return m_run->mayPublishAgain(o.orderPhotoId); },
+            [this](const OrderInfo &o) { return m_run->hasTakenUp(o.orderPhotoId); },
             [this](const OrderInfo &o) { openSingleImport(o); });
     }
 
@@ -101,6 +103,7 @@ void SortingWindow::setMode(const QString &mode)
     if (mode != kDeleteMode)
         return;
     setSearchTypes(OrderSearch::deletionLabels());
+    setWindowTitle(kDeleteMode);
     m_w.selectPathButton->hide();
     m_w.pathLineEdit->hide();
     m_w.pushButton_separate->setText(kDeleteMode);
@@ -136,7 +139,7 @@ void SortingWindow::clickSearch()
     if (OrderSearch::isTextSearch(searchType)) {
         keyword = m_w.orderNumber->text();
         if (keyword.isEmpty()) {
-            AppMessageBox::information(nullptr, QStringLiteral("警告"), OrderSearch::emptyKeywordWarning(searchType));
+            AppMessageBox::information(this, QStringLiteral("警告"), OrderSearch::emptyKeywordWarning(searchType));
             return;
         }
     }
@@ -169,7 +172,7 @@ void SortingWindow::postDataFunc(QByteArray &body)
 void SortingWindow::queryCallBack(QNetworkReply *reply)
 {
     QList<OrderInfo> rows;
-    if (OrderSearch::applyReply(reply, rows, m_run->variant().rows)) {
+    if (OrderSearch::applyReply(reply, rows, m_run->variant().rows, this)) {
         if (m_run->isSeparating()) {
             // The running run walks this list; a new result waits for its end.
             showRefusal(SortingRun::Refusal::Running);
@@ -177,7 +180,7 @@ void SortingWindow::queryCallBack(QNetworkReply *reply)
             m_orderList = rows;
             refreshTableView();
             if (rows.isEmpty())
-                AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
+                AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
         }
     }
     // Every answer, a failed one too, lets the user search again.
@@ -251,7 +254,7 @@ void SortingWindow::on_pushButton_separate_clicked()
         showRefusal(SortingRun::Refusal::NothingTicked);
         return;
     }
-    auto *verification = new MessageDialog(nullptr, m_shop, m_session);
+    auto *verification = new MessageDialog(this, m_shop, m_session);
     verification->setAttribute(Qt::WA_DeleteOnClose);
     connect(verification, &MessageDialog::deleteorderfile, this, &SortingWindow::startDel);
     verification->show();
@@ -269,16 +272,16 @@ void SortingWindow::showRefusal(SortingRun::Refusal refusal)
     case SortingRun::Refusal::None:
         break;
     case SortingRun::Refusal::Running:
-        AppMessageBox::information(nullptr, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+        AppMessageBox::information(this, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
         break;
     case SortingRun::Refusal::NothingTicked:
-        AppMessageBox::information(nullptr, QString(), QStringLiteral("请选择订单"));
+        AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));
         break;
     case SortingRun::Refusal::NoSaveFolder:
-        AppMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
         break;
     case SortingRun::Refusal::AllSorted:
-        AppMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("所选订单都已分件，没有要分件的订单"));
+        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("所选订单都已分件，没有要分件的订单"));
         break;
     }
 }
@@ -296,7 +299,7 @@ void SortingWindow::askSaveFolder()
 
 void SortingWindow::showRunWarning(const QString &text)
 {
-    AppMessageBox::information(nullptr, QStringLiteral("警告"), text);
+    AppMessageBox::information(this, QStringLiteral("警告"), text);
 }
 
 // The order still counts as sorted and the run goes on.
@@ -331,7 +334,7 @@ void SortingWindow::updateRunView()
 void SortingWindow::showRunReport(const QString &report, const QString &fileName, int sortedOrders,
                                   int failedOrders)
 {
-    auto *box = new MessageBoxDialog(nullptr);
+    auto *box = new MessageBoxDialog(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setMessage(report, fileName);
     box->setOrderCounts(sortedOrders, failedOrders);
@@ -339,13 +342,13 @@ void SortingWindow::showRunReport(const QString &report, const QString &fileName
     box->show();
 }
 
-// The single-order import for an order a run of this window has taken up,
-// with the current-order values set for it again.
+// The single-order import for an order a run of this window has taken up:
+// it works on that row of the result list, for the window's shop.
 void SortingWindow::openSingleImport(const OrderInfo &order)
 {
-    if (!m_run->publishAgain(order.orderPhotoId))
+    if (!m_run->hasTakenUp(order.orderPhotoId))
         return;
-    ToolOpener::openSingleOrderImport(this, m_shop, m_session);
+    ToolOpener::openSingleOrderImport(this, m_shop, m_session, order);
 }
 
 QString SortingWindow::getHTMLString()

@@ -73,7 +73,7 @@ public slots:
     void fenjian_shejiPhotoSlot_3_2() { m_run->fenjian_shejiPhotoSlot_3_2(); }
     void fenjian_markPhoto_3_1() { m_run->fenjian_markPhoto_3_1(); }
     void fenjian_productPhotoSlot_4(QString fullPicName) { m_run->fenjian_productPhotoSlot_4(fullPicName); }
-    void fenjian_analysisPhotoInfo() { m_run->fenjian_analysisPhotoInfo(); }
+    void fenjian_analysisPhotoInfo(QList<Image> fineImages) { m_run->fenjian_analysisPhotoInfo(fineImages); }
     void onFinishSaveThumb() { m_run->onFinishSaveThumb(); }
     void onFinishSeparateImage() { m_run->onFinishSeparateImage(); }
 
@@ -109,7 +109,7 @@ protected:
     // The start button in sorting mode; the N8 export window exports instead.
     virtual void startSorting();
     // The box of a refused start (none for Refusal::None).
-    static void showRefusal(SortingRun::Refusal refusal);
+    void showRefusal(SortingRun::Refusal refusal);
     const Widgets &widgets() const { return m_w; }
 
     void paintEvent(QPaintEvent *event) override;

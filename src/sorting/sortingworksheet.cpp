@@ -77,21 +77,20 @@ void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
     onFinishSeparateImage();
     if (m_variant.workSheetFromReply)
         m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
-    // The job leaves the order's finished photos with their marks in a list
-    // of this order's own.
-    m_fineImages = std::make_shared<QList<Image>>();
-    SeparateThread::Context context = m_order.jobContext();
-    context.fineImages = m_fineImages;
-    startJob((new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this))->in(context), 0);
+    // The job lists the order's finished photos with their marks and sends
+    // them back with its report.
+    m_fineImages.clear();
+    startJob(job(new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this)), 0);
 }
 
-void SortingRun::fenjian_analysisPhotoInfo()
+void SortingRun::fenjian_analysisPhotoInfo(QList<Image> fineImages)
 {
     if (!isWindowShow())
         return;
+    m_fineImages = fineImages;
     onFinishSeparateImage();
     qDebug() << "开始保存成品缩略图";
-    startJob((new ThumbnailThread(*m_fineImages, this, kThumbSize))->into(m_order.destination, m_thumbnails), 0);
+    startJob(new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails), 0);
 }
 
 void SortingRun::onFinishSaveThumb()
@@ -132,7 +131,7 @@ QString SortingRun::workSheetPage() const
     in.detail = m_detail;
     in.barPath = barPath;
     in.goods = m_order.goods;
-    in.fineImages = *m_fineImages;
+    in.fineImages = m_fineImages;
     in.thumbDir = m_order.workSheetThumbDir();
     in.marksPath = m_order.source(QStringLiteral("marks/"));
     in.style = m_variant.page;

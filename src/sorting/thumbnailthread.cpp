@@ -1,9 +1,7 @@
 #include "thumbnailthread.h"
 
 #include "fileoperation.h"
-#include "globals.h"
 #include "imageoperation.h"
-#include "pathsettings.h"
 #include "separateoutputtree.h"
 #include "thumbnailpreload.h"
 #include "windowrelay.h"
@@ -17,19 +15,14 @@ ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString t
 {
 }
 
-ThumbnailThread::ThumbnailThread(QList<Image> images, QObject *owner, int size)
-    : relay(WindowRelay::of(owner)), size(size), mode(2), images(std::move(images))
+ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, QObject *owner, int size,
+                                 std::shared_ptr<ThumbnailPreload> preload)
+    : relay(WindowRelay::of(owner)), size(size), mode(2), images(std::move(images)), separateDestDir(destDir),
+      preload(std::move(preload))
 {
 }
 
 ThumbnailThread::~ThumbnailThread() = default;
-
-ThumbnailThread *ThumbnailThread::into(const QString &destDir, std::shared_ptr<ThumbnailPreload> read)
-{
-    separateDestDir = destDir;
-    preload = std::move(read);
-    return this;
-}
 
 namespace {
 const char *const kCopiedSlot = "onFinishSeparateImage";
@@ -67,10 +60,8 @@ void ThumbnailThread::copyImage()
 
 void ThumbnailThread::saveThumbnails()
 {
-    PathSettings::workSheetDir = separateDestDir;
-    FileOperation::makeDir(PathSettings::workSheetDir);
-    PathSettings::setWorkSheetThumbDir(PathSettings::workSheetDir + SeparateOutputTree::workSheetThumbs);
-    const QString thumbDir = PathSettings::getWorkSheetThumbDir();
+    FileOperation::makeDir(separateDestDir);
+    const QString thumbDir = separateDestDir + SeparateOutputTree::workSheetThumbs;
     FileOperation::makeDir(thumbDir);
     FileOperation::hideFile(thumbDir);
     for (const Image &image : qAsConst(images)) {

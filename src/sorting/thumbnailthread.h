@@ -1,7 +1,6 @@
 #ifndef THUMBNAILTHREAD_H
 #define THUMBNAILTHREAD_H
 
-#include "globals.h"
 #include "image.h"
 
 #include <QByteArrayList>
@@ -17,21 +16,20 @@ class WindowRelay;
 
 // Pool job of the sorting windows. Mode 2 writes the work-sheet thumbnails of
 // the order in work (one `size`-pixel square per finished photo, with its mark)
-// into the hidden folder "制作单缩略图" of the sorting destination and then calls
-// the owner's onFinishSaveThumb(). Mode 1 copies one file and calls
+// into the hidden folder "制作单缩略图" of the order's sorting destination and
+// then calls the owner's onFinishSaveThumb(). Mode 1 copies one file and calls
 // onFinishSeparateImage(). Reports go through the relay the owner holds
 // (WindowRelay::of, taken when the job is made), queued to its thread.
 class ThumbnailThread : public QRunnable
 {
 public:
     ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner);
-    ThumbnailThread(QList<Image> images, QObject *owner, int size);
+    // Mode 2: the thumbnails of `images` into the work-sheet folder of the
+    // sorting destination `destDir`, drawn on the pictures `preload` has
+    // read already where it has them.
+    ThumbnailThread(QList<Image> images, const QString &destDir, QObject *owner, int size,
+                    std::shared_ptr<ThumbnailPreload> preload = nullptr);
     ~ThumbnailThread() override;
-
-    // The sorting destination whose work-sheet folder mode 2 fills, in place
-    // of the current order's, and the pictures already read for it; returns
-    // the job.
-    ThumbnailThread *into(const QString &destDir, std::shared_ptr<ThumbnailPreload> preload = nullptr);
 
     // The owner slots the two modes report to, with their argument types.
     static QByteArrayList replySignatures();
@@ -53,10 +51,7 @@ private:
     int size = 0;
     int mode = 0;
     QList<Image> images;
-    // The destination of the order in work, taken on the GUI thread when the
-    // job is made (other windows assign the process-wide value while it
-    // runs), unless into() names it.
-    QString separateDestDir = g_separateDestDir;
+    QString separateDestDir;
     std::shared_ptr<ThumbnailPreload> preload;
 };
 

@@ -43,8 +43,8 @@ QString photoCells(const QStringList &picNames, const QString &thumbDir, PhotoRo
         if (p % 6 == 0)
             h += rowOpen;
         const bool byWidth = pictureWidth(thumbDir + name) == 88;
-        h += (byWidth ? widthCell + kThumbWidthTag : heightCell + kThumbHeightTag) + thumbDir + name
-                + QStringLiteral("\"><br>") + name + QStringLiteral("</div></td>");
+        h += (byWidth ? widthCell + kThumbWidthTag : heightCell + kThumbHeightTag) + (thumbDir + name).toHtmlEscaped()
+                + QStringLiteral("\"><br>") + name.toHtmlEscaped() + QStringLiteral("</div></td>");
         if (p % 6 == 5)
             h += rowClose;
     }
@@ -63,12 +63,12 @@ QString goodsCells(const OrderGoodsInfo &g, bool indented, bool withNumber, int 
     QString h;
     if (withNumber)
         h += center + QString::number(number) + end;
-    h += name + g.goodName + end;
-    h += left + g.goodTypeName + end;
+    h += name + g.goodName.toHtmlEscaped() + end;
+    h += left + g.goodTypeName.toHtmlEscaped() + end;
     if (g.goodTypeId == QLatin1String("33")) {
-        h += center + g.goodPNumber + end;
-        h += center + g.pNum + end;
-        h += bold + g.goodPageNumber + end;
+        h += center + g.goodPNumber.toHtmlEscaped() + end;
+        h += center + g.pNum.toHtmlEscaped() + end;
+        h += bold + g.goodPageNumber.toHtmlEscaped() + end;
         bool ok = false;
         const int pages = g.goodPageNumber.toInt(&ok, 10);
         photoCount += ok ? pages : 0;
@@ -78,11 +78,11 @@ QString goodsCells(const OrderGoodsInfo &g, bool indented, bool withNumber, int 
         h += indented ? in + QStringLiteral("<td align=\"center\" class=\"style2\"></td>")
                       : QStringLiteral("<td align=\"center\"></td>");
     }
-    h += bold + g.goodAmount + end;
-    h += left + g.descr + end;
-    h += left + g.remarks + end;
-    h += left + g.goodRemark + end;
-    h += left + g.authRemark + end;
+    h += bold + g.goodAmount.toHtmlEscaped() + end;
+    h += left + g.descr.toHtmlEscaped() + end;
+    h += left + g.remarks.toHtmlEscaped() + end;
+    h += left + g.goodRemark.toHtmlEscaped() + end;
+    h += left + g.authRemark.toHtmlEscaped() + end;
     return h;
 }
 
@@ -95,7 +95,8 @@ QString WorkSheetHtml::markItem(const QString &markText)
     int n = parts.value(2).toInt(&ok, 10);
     if (!ok)
         n = 0;
-    return QStringLiteral("<li>") + QStringLiteral("%1. %2").arg(n).arg(parts.value(4)) + QStringLiteral("</li>");
+    return QStringLiteral("<li>") + QStringLiteral("%1. %2").arg(n).arg(parts.value(4).toHtmlEscaped())
+            + QStringLiteral("</li>");
 }
 
 QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
@@ -122,28 +123,32 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
     // 2. Title.
     h += QStringLiteral("<p><table width=100%  border=0 cellspacing=0 cellpadding=1;><tr bgcolor=\"#FFFFFF\"><td width=33%>"
                         "<div align=\"center\"></div></td><td width=33%><div align=\"center\">");
-    h += QStringLiteral("<span align=\"center\" class=\"style1\">") + d.shopName + QStringLiteral("</span>");
+    h += QStringLiteral("<span align=\"center\" class=\"style1\">") + d.shopName.toHtmlEscaped()
+            + QStringLiteral("</span>");
     h += QStringLiteral("</div></td><td width=33%><div align=\"center\">");
-    h += QStringLiteral("<img  align=\"center\" src=\"file:///") + in.barPath + QStringLiteral("\" />");
+    h += QStringLiteral("<img  align=\"center\" src=\"file:///") + in.barPath.toHtmlEscaped() + QStringLiteral("\" />");
     h += QStringLiteral("</div></td></tr></table></p>");
     h += QStringLiteral("<br>");
 
     // 3. Order data.
     const QString label = QStringLiteral("    <td class=\"td_thin\" width=\"25%\"><div align=\"left\">");
     const QString cellEnd = QStringLiteral("</div></td>");
-    const auto cell = [&](const QString &text, const QString &value) { return label + text + value + cellEnd; };
+    const auto cell = [&](const QString &text, const QString &value) {
+        return label + text + value.toHtmlEscaped() + cellEnd;
+    };
     const auto row = [](const QString &cells) { return QStringLiteral("  <tr>") + cells + QStringLiteral("  </tr>"); };
     h += QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     h += QStringLiteral("<tr><td align=\"center\">");
     h += QStringLiteral("<table width=\"100%\"  border=\"1\" cellspacing=\"0\" cellpadding=\"1\">");
     const QString orderNumber = d.orderPayForKey + QStringLiteral("(服务次:")
             + QStringLiteral("%1/%2").arg(d.serviceTimes, d.count) + QStringLiteral(")");
+    const QString orderNumberText = orderNumber.toHtmlEscaped();
     if (in.workSheetStyle == QLatin1String("1"))
         h += row(cell(QStringLiteral("订单号:   "), orderNumber) + cell(QStringLiteral("宝宝姓名:   "), d.bName)
                  + cell(QStringLiteral("宝宝性别:   "), d.bSex) + cell(QStringLiteral("宝宝生日:   "), d.birthDate));
     else
-        h += row(QStringLiteral("    <td class=\"td_thin\" colspan=\"4\"><div align=\"center\">订单号:   ") + orderNumber
-                 + cellEnd);
+        h += row(QStringLiteral("    <td class=\"td_thin\" colspan=\"4\"><div align=\"center\">订单号:   ")
+                 + orderNumberText + cellEnd);
     h += row(cell(QStringLiteral("男士:   "), d.mName) + cell(QStringLiteral("手机:   "), d.mPhone)
              + cell(QStringLiteral("女士:   "), d.wName) + cell(QStringLiteral("手机:   "), d.wPhone));
     h += row(cell(QStringLiteral("套系:   "), d.s2Name) + cell(QStringLiteral("预约店:   "), d.mssId)
@@ -171,14 +176,15 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
     h += row(cell(QStringLiteral("购买毛底张数:   "), d.buyNumber) + cell(QStringLiteral("赠送精修张数:   "), d.activeNumber)
              + cell(QStringLiteral("购买精修张数:   "), d.morePhotoNumber)
              + QStringLiteral("    <td class=\"td_thin\" width=\"25%\" style=\"color: #FF3300;\"><div align=\"left\">质检日期:   ")
-             + d.qualityTime + cellEnd);
+             + d.qualityTime.toHtmlEscaped() + cellEnd);
     if (in.style.recipientCells)
         h += row(cell(QStringLiteral("收件人姓名:   "), d.recipients) + cell(QStringLiteral("收件人电话:   "), d.sjTel)
                  + QStringLiteral("    <td class=\"td_thin\" colspan=\"50%\"><div align=\"left\">收件地址：  ")
-                 + d.fullAddress + cellEnd);
+                 + d.fullAddress.toHtmlEscaped() + cellEnd);
     else
-        h += row(QStringLiteral("    <td class=\"td_thin\" colspan=\"4\"><div align=\"left\">收件人姓名:   ") + d.recipients
-                 + QStringLiteral("     电话：") + d.sjTel + QStringLiteral("    地址：") + d.fullAddress + cellEnd);
+        h += row(QStringLiteral("    <td class=\"td_thin\" colspan=\"4\"><div align=\"left\">收件人姓名:   ")
+                 + d.recipients.toHtmlEscaped() + QStringLiteral("     电话：") + d.sjTel.toHtmlEscaped()
+                 + QStringLiteral("    地址：") + d.fullAddress.toHtmlEscaped() + cellEnd);
     h += QStringLiteral("</table></td></tr></table>");
     h += QStringLiteral("<BR>");
 
@@ -194,7 +200,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
     if (!d.orderDescr.isEmpty())
         h += requirement(QStringLiteral("总体要求"), d.orderDescr);
     if (!d.consumptionStatement.isEmpty())
-        h += requirement(QStringLiteral("消费要求"), d.consumptionStatement);
+        h += requirement(QStringLiteral("消费要求"), d.consumptionStatement.toHtmlEscaped());
 
     // 5. Marked photos.
     qDebug() << "markPath====" << in.marksPath;
@@ -219,7 +225,8 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
             }
             qDebug() << "tempPath Path:" << copyDir + name;
             h += QStringLiteral("<td>");
-            h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + copyDir + name + QStringLiteral("\"")
+            h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + (copyDir + name).toHtmlEscaped()
+                    + QStringLiteral("\"")
                     + (image.width() > image.height() ? QStringLiteral("width=\"120\"") : QStringLiteral("height=\"120\""))
                     + QStringLiteral("align=\"left\"") + QStringLiteral(">");
             h += QLatin1Char('<') + in.style.markListTag + QStringLiteral(" style=\"list-style-type: none;\">");
@@ -247,7 +254,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
         const QJsonArray urgentGoods = serviceTime.value(QLatin1String("urgentgoods")).toArray();
         qDebug() << "1111产品数量是：" << goods.size();
         const QString sample = serviceTime.value(QLatin1String("order_sample_infoservicetimes")).toString();
-        const QString selector = serviceTime.value(QLatin1String("role12name")).toString();
+        const QString selector = serviceTime.value(QLatin1String("role12name")).toString().toHtmlEscaped();
         const auto idOf = [](const QJsonValue &v) { return v.toObject().value(QLatin1String("id")).toString(); };
 
         for (const bool urgent : {true, false}) {
@@ -261,12 +268,12 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
             if (sample == QLatin1String("0"))
                 h += QStringLiteral("未操作产品");
             else if (urgent)
-                h += QStringLiteral("选片次:") + QString::number(i) + QLatin1Char('/') + d.sampleServiceTimes
+                h += QStringLiteral("选片次:") + QString::number(i) + QLatin1Char('/') + d.sampleServiceTimes.toHtmlEscaped()
                         + QStringLiteral("  选片师: <span style=\"color: 000000\">") + selector + QStringLiteral("</span>  ");
             else
-                h += QStringLiteral("选片次:") + QString::number(i) + QLatin1Char('/') + d.sampleServiceTimes
+                h += QStringLiteral("选片次:") + QString::number(i) + QLatin1Char('/') + d.sampleServiceTimes.toHtmlEscaped()
                         + QStringLiteral("  选片师:") + selector + QStringLiteral("  ");
-            h += (urgent ? d.isUrgentTime : d.getPhotoDateHtml) + QStringLiteral("取件");
+            h += (urgent ? d.isUrgentTime : d.getPhotoDateHtml).toHtmlEscaped() + QStringLiteral("取件");
             h += QStringLiteral("</font></span>&nbsp;</td></tr>");
 
             h += QStringLiteral("  <tr bgcolor=\"#CCCCCC\">");
@@ -370,8 +377,9 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
         const Image &image = in.fineImages.at(p);
         if (p % 6 == 0)
             h += QStringLiteral("  <tr bgcolor=\"#FFFFFF\">");
-        h += QStringLiteral("    <td><div align=\"center\">") + in.style.albumImage + in.thumbDir + image.fileName
-                + QStringLiteral("\"><br>") + image.fileName + QStringLiteral("<BR>") + image.descr
+        h += QStringLiteral("    <td><div align=\"center\">") + in.style.albumImage
+                + (in.thumbDir + image.fileName).toHtmlEscaped() + QStringLiteral("\"><br>")
+                + image.fileName.toHtmlEscaped() + QStringLiteral("<BR>") + image.descr.toHtmlEscaped()
                 + QStringLiteral("&nbsp;</div></td>");
         if (p % 6 == 5)
             h += QStringLiteral("  </tr>");
@@ -380,10 +388,11 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
 
     // 9. Closing.
     h += QStringLiteral("<table width=\"100%\"  border=\"0\">") + QStringLiteral("  <tr>")
-            + QStringLiteral("    <td align=\"left\"><span>") + d.shopDisclaimer + QStringLiteral("<BR></span></td>")
+            + QStringLiteral("    <td align=\"left\"><span>") + d.shopDisclaimer.toHtmlEscaped()
+            + QStringLiteral("<BR></span></td>")
             + QStringLiteral("  </tr>") + QStringLiteral("</table>") + QStringLiteral("<BR>");
     h += QStringLiteral("<table width=\"100%\"  border=\"0\" cellspacing=\"0\" cellpadding=\"1\">") + QStringLiteral("  <tr>")
-            + QStringLiteral("    <td align=\"left\" class=\"style2\" width=\"18%\">选片人：") + d.selectPhotoName
+            + QStringLiteral("    <td align=\"left\" class=\"style2\" width=\"18%\">选片人：") + d.selectPhotoName.toHtmlEscaped()
             + QStringLiteral("</td>")
             + QStringLiteral("    <td align=\"left\" class=\"style2\" width=\"25%\">核单员：___________&nbsp;</td>")
             + QStringLiteral("    <td align=\"left\" class=\"style2\" width=\"25%\">收发人：___________&nbsp;</td>")

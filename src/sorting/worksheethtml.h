@@ -14,6 +14,9 @@
 // the urgent and ordinary products of each service time with their photo
 // thumbnails, the album of finished photos and the signature line. It copies
 // the marked photos as JPEG into the work-sheet thumbnail folder's "marks/".
+// Every text of the input shows as text: it is HTML-escaped on the page (the
+// order's written requirements come as HTML from OrderDetail), so a "<" or
+// "&" in a back-end text neither breaks the page nor adds markup.
 class WorkSheetHtml
 {
 public:

@@ -73,14 +73,27 @@ ShopContext shop()
     return TestContext::shop(QStringLiteral("S1"), QStringLiteral("SU"), QStringLiteral("E5"));
 }
 
-ImportPhotoToServer *openWindow()
+OrderInfo order()
 {
-    return openWindow(TestContext::session());
+    OrderInfo o;
+    o.orderPhotoId = QStringLiteral("880001");
+    o.orderPayForKey = QStringLiteral("K1023");
+    o.serviceTimes = QStringLiteral("2");
+    o.shotDate = QStringLiteral("2023-05-07");
+    o.customerName = QStringLiteral("王五");
+    o.role1 = QStringLiteral("张明");
+    o.role2 = QStringLiteral("刘丽");
+    return o;
 }
 
-ImportPhotoToServer *openWindow(const Session &session)
+ImportPhotoToServer *openWindow(const OrderInfo &o)
 {
-    auto *window = new ImportPhotoToServer(nullptr, shop(), session);
+    return openWindow(TestContext::session(), o);
+}
+
+ImportPhotoToServer *openWindow(const Session &session, const OrderInfo &o)
+{
+    auto *window = new ImportPhotoToServer(nullptr, shop(), session, o);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
@@ -115,13 +128,6 @@ void SingleImportTest::initTestCase()
 void SingleImportTest::init()
 {
     AppMessageBox::clearCalls();
-    g_orderPhotoId = QStringLiteral("880001");
-    g_orderPayForKey = QStringLiteral("K1023");
-    g_serviceTimes = QStringLiteral("2");
-    g_shotDate = QStringLiteral("2023-05-07");
-    g_customerNames = QStringLiteral("王五");
-    g_role1 = QStringLiteral("张明");
-    g_role2 = QStringLiteral("刘丽");
     m_backend = new BackendFixture;
     for (const char *action : {"updatepicpath", "updatepicpath2", "updatephotodate"})
         (*m_backend)->setReply(action, SingleImportFixture::accepted());

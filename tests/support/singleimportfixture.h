@@ -2,6 +2,7 @@
 #define SINGLEIMPORTFIXTURE_H
 
 #include "backendserver.h"
+#include "orderinfo.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -38,10 +39,13 @@ bool makeOrder(const QString &server, const QString &backup, int photos);
 // The shop of the single-order import tests: shop "S1" of super "SU",
 // staff "E5".
 ShopContext shop();
-// A new window for shop() and TestContext::session() (or `session`),
+// The order the windows of the tests work on: K1023 (id 880001), service
+// count 2, shot 2023-05-07, customer 王五, photographer 张明, make-up 刘丽.
+OrderInfo order();
+// A new window on `o` for shop() and TestContext::session() (or `session`),
 // deleted on close, shown.
-ImportPhotoToServer *openWindow();
-ImportPhotoToServer *openWindow(const Session &session);
+ImportPhotoToServer *openWindow(const OrderInfo &o = order());
+ImportPhotoToServer *openWindow(const Session &session, const OrderInfo &o = order());
 // Waits until the lookup the window started has ended.
 bool lookupDone(ImportPhotoToServer *w);
 // Chooses a kind and waits for its lookup.
@@ -52,10 +56,9 @@ void pickFiles(ImportPhotoToServer *w, const QStringList &files);
 } // namespace SingleImportFixture
 
 // The test object of a single-order import test program: each test case
-// starts with no box recorded, the current order set (K1023, service count
-// 2, shot 2023-05-07), a folder of its own and a new stand-in back end that
-// accepts the reports and the photo date; it ends with boxes answered as
-// before, every import window closed and the back end gone.
+// starts with no box recorded, a folder of its own and a new stand-in back
+// end that accepts the reports and the photo date; it ends with boxes
+// answered as before, every import window closed and the back end gone.
 class SingleImportTest : public QObject
 {
     Q_OBJECT

@@ -96,12 +96,12 @@ struct SignedIn
 {
     QPointer<SelectTool> launcher;
 
-    // The launcher's OK with the first shop and the tool `radio`; returns
-    // the window of class T that opens.
+    // The launcher's OK with the shop `shop` (the first by default) and the
+    // tool `radio`; returns the window of class T that opens.
     template <class T>
-    T *openFromLauncher(const char *radio)
+    T *openFromLauncher(const char *radio, int shop = 0)
     {
-        child<QComboBox>(launcher, "comboBox")->setCurrentIndex(0);
+        child<QComboBox>(launcher, "comboBox")->setCurrentIndex(shop);
         child<QRadioButton>(launcher, radio)->setChecked(true);
         child<QPushButton>(launcher, "pushButton")->click();
         T *window = nullptr;
@@ -153,6 +153,13 @@ QList<Shot> shots()
              auto *w = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos");
              if (w)
                  sortingSearch(w, QStringLiteral("选片日期"));
+             return w;
+         }},
+        {"design-sorting-three-stores", [](SignedIn &s) -> QWidget * {
+             // The second shop has three stores: every chip shows.
+             auto *w = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos", 1);
+             if (w)
+                 sortingSearch(w, QStringLiteral("预约单号"), QStringLiteral("B20"));
              return w;
          }},
         {"after-sample", [](SignedIn &s) -> QWidget * {
@@ -239,6 +246,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Startup::prepare(app);
+    // The program's pictures (login window, the store chips' delete marks).
+    Q_INIT_RESOURCE(login);
     if (argc < 2) {
         out() << "usage: windowshots OUTPUT-FOLDER\n";
         return 2;
@@ -275,7 +284,8 @@ int main(int argc, char *argv[])
         window->screen()->grabWindow(0).save(file);
         const QStringList cut = TableCheck::cutHeaders(window);
         const int cutCells = TableCheck::cutCells(window).size();
-        out() << shot.name << ": " << window->width() << " x " << window->height() << ", "
+        // The title too: without a window manager the picture has no title bar.
+        out() << shot.name << ": \"" << window->windowTitle() << "\", " << window->width() << " x " << window->height() << ", "
               << (cut.isEmpty() ? QStringLiteral("every header readable") : QStringLiteral("headers cut short:"))
               << " (" << file << ")\n";
         for (const QString &line : cut)

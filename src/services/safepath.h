@@ -1,0 +1,81 @@
+#ifndef SAFEPATH_H
+#define SAFEPATH_H
+
+#include <QString>
+
+// Every folder and file the tools write or delete is named from texts this
+// program does not control: order numbers, names, dates and photo roots in
+// the back end's replies, folder paths of the stores' N8 shares, photo names
+// in the shooting-time records on a share. Such a text holding "..", a
+// separator or a whole path would lead a tool outside the folder it works in.
+// They become parts of paths only through here:
+//  - a name becomes one path component only when it is a plain name (or
+//    after cleaning it to one);
+//  - a root (a folder to work below) only when it is a usable root;
+//  - a path only counts as inside a root when it lies strictly below it,
+//    compared as whole components ("photos" never holds "photosX").
+// The reasons are Chinese texts for the messages that name a refused item.
+namespace SafePath {
+
+// --- Names ---------------------------------------------------------------------
+
+// Why `name` cannot be one path component as it stands; empty when it can. A
+// name is refused when it is empty, is only dots and blanks (".", "..", and
+// what Windows reads as them), holds a separator of either kind, or starts
+// with a drive ("C:"); an absolute path holds a separator.
+QString nameRefusal(const QString &name);
+bool isPlainName(const QString &name);
+
+// `text` cleaned for the file system as the order folders have always been
+// named (cleanFileName: no <>:"/\|?* or control characters, trimmed, no
+// trailing dots), or empty when nothing usable is left.
+QString cleanName(const QString &text);
+// Why cleanName(text) is empty; empty when it is not.
+QString cleanNameRefusal(const QString &text);
+
+// `text` as one folder name that keeps every character a reader sees: each
+// separator becomes '_', and a name of dots and blanks alone or one that
+// starts with a drive gets '_' in place of its dots or its colon. Other
+// names come back unchanged; an empty text stays empty.
+QString folderName(const QString &text);
+// Only the separators of `text` replaced by '_' (one value inside a name).
+QString withoutSeparators(const QString &text);
+
+// A path of several levels that is to be appended below a folder: every
+// level a plain name. Empty when it may be appended, else the reason.
+QString relativeRefusal(const QString &relative);
+
+// `folder` joined with `name` (PathUtil::join), or empty when `name` is not
+// a plain name.
+QString join(const QString &folder, const QString &name);
+
+// --- Roots ---------------------------------------------------------------------
+
+// The stores' N8 paths are shares themselves (or drives mapped to them);
+// photo roots and order folders lie below one.
+enum class RootKind { Folder, ShareAllowed };
+
+// Why `root` cannot be a folder to work below; empty when it can. A usable
+// root is an absolute path without "." or ".." levels that is not the root
+// of the file system, nor (unless ShareAllowed) of a network share or a
+// drive ("D:\").
+QString rootRefusal(const QString &root, RootKind kind = RootKind::Folder);
+// True when a level of `path` is "." or ".." (or what Windows reads as them).
+bool hasDotLevel(const QString &path);
+bool isUsableRoot(const QString &root, RootKind kind = RootKind::Folder);
+
+// --- Containment ---------------------------------------------------------------
+
+// True when `path` lies strictly below `root`, both taken as text with either
+// separator and with "." and ".." folded; the root itself is not below it.
+// The studio's shares ignore letter case, so the check may too.
+bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// The real folder behind `path` on this computer, every link on the way
+// resolved (looked up ignoring letter case as the shares do); empty when
+// there is no such folder. A link is judged by where it leads.
+QString resolvedFolder(const QString &path);
+
+} // namespace SafePath
+
+#endif // SAFEPATH_H

@@ -1,0 +1,196 @@
+// Batch deletion against hostile roots and folders from the back end: only
+// usable roots count, a folder outside them is never removed however its
+// path is spelt, a link goes as a link, and every refused order is named in
+// the end message while the others are removed.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "orderphotodeleter.h"
+#include "sentinel.h"
+#include "testcontext.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The shop's photo root "photos", and beside it "photosX", the sentinel that
+// a name of the prefix trick ("photos" + "X") aims at.
+struct Shop
+{
+    QTemporaryDir dir;
+    QString photos = dir.filePath(QStringLiteral("photos"));
+    Sentinel sentinel{dir.filePath(QStringLiteral("photosX"))};
+
+    // An order folder with a photo below the photo root.
+    QString orderFolder(const QString &name) const
+    {
+        const QString folder = photos + QLatin1Char('/') + name;
+        FileFixture::write(folder + QStringLiteral("/照片/1.jpg"), "jpg");
+        return folder;
+    }
+    ShopContext context(const QString &root) const
+    {
+        ShopContext shop;
+        shop.shopId = QStringLiteral("12");
+        shop.picPath = root;
+        return shop;
+    }
+    // "@" stands for the photo root, "#" for the folder that holds it.
+    QString expand(QString text) const
+    {
+        text.replace(QLatin1Char('@'), photos);
+        text.replace(QLatin1Char('#'), dir.path());
+        return text;
+    }
+};
+
+OrderInfo order(const QString &id, const QString &path)
+{
+    OrderInfo o;
+    o.checked = true;
+    o.orderPhotoId = id;
+    o.orderPayForKey = QStringLiteral("YY") + id;
+    o.orderPath = path;
+    return o;
+}
+
+// Runs a deletion of `orders` for `shop` to its end; the end message.
+// Made after the test's stand-in back end, the session posts to it.
+QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders)
+{
+    QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop, TestContext::session());
+    QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
+    if (deleter->startDel(orders) > 0 && !ended.wait(10000))
+        return QStringLiteral("<no end>");
+    if (!QTest::qWaitFor([&deleter] { return deleter.isNull(); }, 10000))
+        return QStringLiteral("<deleter left>");
+    return AppMessageBox::calls().isEmpty() ? QString() : AppMessageBox::lastCall().text;
+}
+
+} // namespace
+
+class TstDeletionPaths : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+    void init() { AppMessageBox::clearCalls(); }
+
+    // Each row: the shop's root, the order's own store root and its folder,
+    // all aimed at the sentinel; an ordinary order of the same run is
+    // removed all the same.
+    void hostileRootsAndFolders_data()
+    {
+        QTest::addColumn<QString>("shopRoot");
+        QTest::addColumn<QString>("orderRoot");
+        QTest::addColumn<QString>("orderPath");
+        QTest::addColumn<QString>("reason");
+        const QString outside = QStringLiteral("订单路径不在店铺照片目录下");
+        const QString noRoot = QStringLiteral("店铺和订单的照片目录都不可用");
+        QTest::newRow("order root is the file-system root") << "@" << "/" << "#/photosX/x" << outside;
+        QTest::newRow("only root is the file-system root") << "" << "/" << "#/photosX/x" << noRoot;
+        QTest::newRow("order root folds up, slash") << "@" << "@/../.." << "#/photosX/x" << outside;
+        QTest::newRow("order root folds up, backslash") << "@" << "@\\..\\.." << "#/photosX/x" << outside;
+        QTest::newRow("only root folds up") << "@/../x/.." << "@/.." << "#/photosX/x" << noRoot;
+        QTest::newRow("share root") << "" << "//server/share" << "#/photosX/x" << noRoot;
+        QTest::newRow("relative root") << "" << "photos" << "#/photosX/x" << noRoot;
+        QTest::newRow("prefix trick") << "@" << "" << "@X/x" << outside;
+        QTest::newRow("prefix trick in the order root") << "@" << "#/photos" << "#/photosX/x" << outside;
+        QTest::newRow("up and out, slash") << "@" << "" << "@/a/../../photosX/x" << outside;
+        QTest::newRow("up and out, backslash") << "@" << "" << "@\\a\\..\\..\\photosX\\x" << outside;
+        QTest::newRow("drive letter") << "@" << "" << "C:\\photosX\\x" << QStringLiteral("订单路径不是完整路径");
+        QTest::newRow("relative folder") << "@" << "" << "photosX/x" << QStringLiteral("订单路径不是完整路径");
+        QTest::newRow("empty folder") << "@" << "" << "" << QStringLiteral("订单路径为空");
+        QTest::newRow("the sentinel itself") << "@" << "#/photosX" << "#/photosX" << outside;
+    }
+    void hostileRootsAndFolders()
+    {
+        QFETCH(QString, shopRoot);
+        QFETCH(QString, orderRoot);
+        QFETCH(QString, orderPath);
+        QFETCH(QString, reason);
+        Shop shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        const QString previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(shop.dir.path()));
+        const QString ordinary = shop.orderFolder(QStringLiteral("2026/ok"));
+        OrderInfo hostile = order(QStringLiteral("1"), shop.expand(orderPath));
+        hostile.picPath = shop.expand(orderRoot);
+        OrderInfo fine = order(QStringLiteral("2"), ordinary);
+        fine.picPath = shop.photos;   // its own store keeps it below the shop's root
+
+        const QString box = runDeletion(shop.context(shop.expand(shopRoot)), {hostile, fine});
+        QDir::setCurrent(previousCwd);
+
+        QVERIFY2(shop.sentinel.changes().isEmpty(), qPrintable(shop.sentinel.changes()));
+        QVERIFY(!QFileInfo::exists(ordinary));
+        QVERIFY2(box.startsWith(QStringLiteral("订单照片删除成功\n\n以下订单未删除：\n")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("YY1（%1）：%2").arg(hostile.orderPath, reason)), qPrintable(box));
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("2"));
+    }
+
+    // Links in the tree are removed as links: the folders they lead to keep
+    // every file, wherever they lie.
+    void linksGoAsLinks_data()
+    {
+        QTest::addColumn<QString>("link");     // below the photo root
+        QTest::addColumn<QString>("target");   // "#" the folder that holds the root
+        QTest::addColumn<QString>("deleted");  // the order folder the run removes
+        QTest::newRow("link in an order folder to outside") << "2026/A1/out" << "#/photosX" << "2026/A1";
+        QTest::newRow("link in an order folder to a file outside") << "2026/A1/keep.jpg" << "#/photosX/keep.jpg"
+                                                                   << "2026/A1";
+        QTest::newRow("link deeper in an order folder") << "2026/A1/照片/up" << "#/photosX/x" << "2026/A1";
+        QTest::newRow("order folder is a link inside the root") << "2026/L" << "#/photos/2026/B" << "2026/L";
+    }
+    void linksGoAsLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, deleted);
+        Shop shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        shop.orderFolder(QStringLiteral("2026/A1"));
+        // Another order's folder inside the root: also watched.
+        Sentinel other(shop.photos + QStringLiteral("/2026/B"));
+        QVERIFY(QFile::link(shop.expand(target), shop.photos + QLatin1Char('/') + link));
+
+        const QString folder = shop.photos + QLatin1Char('/') + deleted;
+        const QString box = runDeletion(shop.context(shop.photos), {order(QStringLiteral("1"), folder)});
+
+        QVERIFY2(shop.sentinel.changes().isEmpty(), qPrintable(shop.sentinel.changes()));
+        QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
+        QVERIFY(!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink());
+        QVERIFY(!QFileInfo(shop.photos + QLatin1Char('/') + link).isSymLink());
+        QCOMPARE(box, QStringLiteral("订单照片删除成功"));
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+    }
+
+    // An order folder that is a link out of the roots is not removed at all.
+    void folderLinkedOutOfTheRootsIsRefused()
+    {
+        Shop shop;
+        BackendFixture backend;
+        const QString link = shop.photos + QStringLiteral("/2026/L");
+        QDir().mkpath(shop.photos + QStringLiteral("/2026"));
+        QVERIFY(QFile::link(shop.sentinel.path(), link));
+        const QString box = runDeletion(shop.context(shop.photos), {order(QStringLiteral("1"), link)});
+        QVERIFY2(shop.sentinel.changes().isEmpty(), qPrintable(shop.sentinel.changes()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(box, QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(link));
+        QCOMPARE(backend->requests().size(), 0);
+    }
+};
+
+QTEST_MAIN(TstDeletionPaths)
+#include "tst_deletionpaths.moc"

@@ -1,0 +1,250 @@
+// The batch import against hostile texts of the back end: shooting dates,
+// booking numbers, order folders and N8 roots that would lead out of the
+// photo roots. An order that cannot be named safely is refused before
+// anything is written and named at the end; the run goes on with the next.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "importedphotos.h"
+#include "importfixture.h"
+#include "importordermodel.h"
+#include "importrun.h"
+#include "sentinel.h"
+#include "testcontext.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// "@" stands for the folder that holds the server and backup roots.
+QString expand(QString text, const ImportFixture::Roots &roots)
+{
+    return text.replace(QLatin1Char('@'), roots.dir.path());
+}
+
+ImportOrderModel *makeOrder(const ImportFixture::Roots &roots, const QString &key, const QJsonObject &changes)
+{
+    QJsonObject order{{"order_photo_id", "id-" + key},
+                      {"orderpayforkey", key},
+                      {"servicetimes", "1"},
+                      {"shotdate", "2023-05-21"},
+                      {"picpathnew", QJsonObject{{"picpath", roots.server}, {"bakpicpath", roots.backup},
+                                                 {"n8path", roots.dir.filePath("n8")}}}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        order.insert(it.key(), it.value());
+    return new ImportOrderModel(order);
+}
+
+// Every file below `folder`, relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList found;
+    for (const QString &entry : Sentinel::snapshot(folder).keys()) {
+        if (QFileInfo(folder + QLatin1Char('/') + entry).isFile())
+            found << entry;
+    }
+    return found;
+}
+
+} // namespace
+
+class TstImportPaths : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void init() { AppMessageBox::clearCalls(); }
+    void cleanup() { ImportFixture::cleanup(); }
+
+    // Order A carries the hostile value, order B is ordinary. Both sentinels
+    // beside the roots ("serverX" for the prefix trick, "x" above) keep
+    // everything; A is refused and named with its reason, or its photos stay
+    // below the server root under a cleaned name.
+    void hostileOrders_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("unfinished");   // A's line in the end message; empty: imported
+        const QString date = QStringLiteral("A1-1（拍摄日期“%1”不是有效日期）");
+        for (const char *d : {"2023-05-../../serverX", "2023-05-..\\..\\serverX", "2023-05-21/../../../serverX",
+                              "2023-05-21 ../../serverX", "C:-05-21", "/2023-05-21", "", "2023-02-30"}) {
+            QTest::newRow(qPrintable(QStringLiteral("shooting date ") + d))
+                << "shotdate" << d << 0 << date.arg(QString::fromUtf8(d));
+        }
+        QTest::newRow("shooting date, finished photos") << "shotdate" << "2023-05-../../serverX" << 1
+                                                        << date.arg("2023-05-../../serverX");
+        const QString folder = QStringLiteral("A1-1（订单路径不可用：%1（%2））");
+        QTest::newRow("order folder folds up, slash")
+            << "orderpath" << "@/server/../serverX/" << 0 << folder.arg("@/server/../serverX/", "路径含有“.”或“..”");
+        QTest::newRow("order folder folds up, backslash")
+            << "orderpath" << "@\\server\\..\\serverX\\" << 0
+            << folder.arg("@\\server\\..\\serverX\\", "路径含有“.”或“..”");
+        QTest::newRow("order folder relative") << "orderpath" << "serverX/" << 0
+                                               << folder.arg("serverX/", "路径不是完整路径");
+        QTest::newRow("order folder is a share root") << "orderpath" << "//server/share/" << 0
+                                                      << folder.arg("//server/share/", "路径是根目录");
+        QTest::newRow("backup folder folds up") << "orderbakpicpath" << "@/backup/../serverX/" << 0
+                                                << folder.arg("@/backup/../serverX/", "路径含有“.”或“..”");
+        // Cleaned names stay one level below the day folder.
+        QTest::newRow("booking number climbs") << "orderpayforkey" << "../../serverX/x" << 0 << "";
+        QTest::newRow("booking number with backslashes") << "orderpayforkey" << "..\\..\\serverX" << 0 << "";
+        QTest::newRow("booking number is a drive path") << "orderpayforkey" << "C:\\serverX" << 0 << "";
+        QTest::newRow("booking number is dotdot") << "orderpayforkey" << ".." << 0 << "";
+    }
+    void hostileOrders()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, type);
+        QFETCH(QString, unfinished);
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        ImportFixture::Roots roots;
+        Sentinel serverX(roots.dir.filePath("serverX"));
+        Sentinel above(roots.dir.filePath("x"));
+        const QString previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(roots.dir.path()));
+        value = expand(value, roots);
+        unfinished = expand(unfinished, roots);
+        std::unique_ptr<ImportOrderModel> a(makeOrder(roots, "A1", {{key, value}}));
+        std::unique_ptr<ImportOrderModel> b(makeOrder(roots, "B2", {}));
+        a->setFileListOfType(type, roots.photos("a", 2));
+        b->setFileListOfType(type, roots.photos("b", 1));
+
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy stopped(&run, &ImportRun::folderNameRefused);
+        const ImportRun::StartCheck check = run.start({a.get(), b.get()}, type);
+        QCOMPARE(check.refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QDir::setCurrent(previousCwd);
+
+        QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
+        QVERIFY2(above.changes().isEmpty(), qPrintable(above.changes()));
+        QCOMPARE(stopped.count(), 0);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(b->isImportedOfType(type));
+        const QStringList stored = filesBelow(roots.server);
+        if (unfinished.isEmpty()) {
+            QCOMPARE(done.at(0).at(0).toInt(), 2);
+            QVERIFY(a->isImportedOfType(type));
+            QVERIFY2(a->getCurOrderPath().startsWith(roots.server + "2023-05/21/"), qPrintable(a->getCurOrderPath()));
+            QCOMPARE(QDir(roots.server + "2023-05/21").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                     2);
+            return;
+        }
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{unfinished});
+        QVERIFY(!a->isImportedOfType(type));
+        // Nothing was written for A: B's folder is the only order folder.
+        for (const QString &file : stored)
+            QVERIFY2(file.startsWith("2023-05/21/B2-1/"), qPrintable(file));
+        QCOMPARE(filesBelow(roots.backup).filter("A1").size(), 0);
+        // A's start was never reported: the back end hears of B only.
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
+        for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
+            QCOMPARE(r.form.value("order_photo_id"), QStringLiteral("id-B2"));
+    }
+
+    // The imported-photo view deletes a photo with its thumbnails by the
+    // names it lists: only plain names below a usable order folder are
+    // taken, so neither a name nor the folder can reach the sentinel.
+    void importedPhotoDeletion_data()
+    {
+        QTest::addColumn<QString>("folder");   // "@" stands for the folder that holds the roots
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name climbs, slash") << "@/server/A1-1" << "../../../x/keep.jpg";
+        QTest::newRow("name climbs, backslash") << "@/server/A1-1" << "..\\..\\..\\x\\keep.jpg";
+        QTest::newRow("absolute name") << "@/server/A1-1" << "@/x/keep.jpg";
+        QTest::newRow("drive name") << "@/server/A1-1" << "C:keep.jpg";
+        QTest::newRow("dotdot") << "@/server/A1-1" << "..";
+        QTest::newRow("empty name") << "@/server/A1-1" << "";
+        QTest::newRow("folder folds up") << "@/server/../x" << "keep.jpg";
+        QTest::newRow("relative folder") << "x" << "keep.jpg";
+    }
+    void importedPhotoDeletion()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        ImportFixture::Roots roots;
+        folder = expand(folder, roots);
+        name = expand(name, roots);
+        // The sentinels hold the kind's folders and thumbnail folders too.
+        Sentinel above(roots.dir.filePath("x"));
+        QVERIFY(FileFixture::write(roots.dir.filePath("x/thumbnail/keep.jpg"), "t"));
+        QVERIFY(FileFixture::write(roots.dir.filePath("x/thumbnail100/keep.jpg"), "t"));
+        const Sentinel::Snapshot aboveBefore = Sentinel::snapshot(above.path());
+        Sentinel serverX(roots.dir.filePath("serverX"));
+        const QString order = roots.server + "A1-1/";
+        QVERIFY(FileFixture::write(order + "照片/1.jpg", "own photo"));
+        const QString previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(roots.dir.path()));
+        ImportedPhotos::remove(folder, 0, {name});
+        const bool listed = !ImportedPhotos::list(folder, 0).paths.isEmpty();
+        QDir::setCurrent(previousCwd);
+        QCOMPARE(Sentinel::difference(aboveBefore, Sentinel::snapshot(above.path())), QString());
+        QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
+        QVERIFY(!listed);
+        QCOMPARE(FileFixture::read(order + "照片/1.jpg"), QByteArray("own photo"));
+    }
+
+    // The N8 directory of an order goes below "<N8 share>\选版服务器": a
+    // share path that folds up, or none at all, is refused and named.
+    void hostileN8Roots_data()
+    {
+        QTest::addColumn<QString>("share");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folds up, slash") << "@/n8/../serverX" << "路径含有“.”或“..”";
+        QTest::newRow("folds up, backslash") << "@\\n8\\..\\serverX" << "路径含有“.”或“..”";
+        QTest::newRow("none") << "" << "路径是根目录";
+        QTest::newRow("relative") << "serverX" << "路径不是完整路径";
+    }
+    void hostileN8Roots()
+    {
+        QFETCH(QString, share);
+        QFETCH(QString, reason);
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
+        ImportFixture::Roots roots;
+        Sentinel serverX(roots.dir.filePath("serverX"));
+        const QString previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(roots.dir.path()));
+        share = expand(share, roots);
+        const QString picked = roots.card + "n8pick";
+        roots.photos("n8pick", 1);
+        std::unique_ptr<ImportOrderModel> a(makeOrder(
+            roots, "A1",
+            {{"picpathnew", QJsonObject{{"picpath", roots.server}, {"bakpicpath", roots.backup}, {"n8path", share}}}}));
+        a->setN8Str1(picked);
+        a->setN8Str2(roots.card);
+
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QSignalSpy failed(&run, &ImportRun::n8TargetFailed);
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QCOMPARE(run.start({a.get()}, 5).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QDir::setCurrent(previousCwd);
+
+        QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(done.count(), 1);
+        const QString root = share + QStringLiteral("\\选版服务器");
+        const QString line = done.at(0).at(1).toStringList().value(0);
+        QVERIFY2(line.startsWith(QStringLiteral("A1-1（N8路径不可用：%1（").arg(root)), qPrintable(line));
+        QVERIFY2(line.endsWith(reason + QStringLiteral("））")), qPrintable(line));
+        QVERIFY(!a->getIsImported5());
+        QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
+    }
+};
+
+QTEST_MAIN(TstImportPaths)
+#include "tst_importpaths.moc"

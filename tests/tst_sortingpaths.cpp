@@ -1,0 +1,136 @@
+// The three sorting tools (design, after-sample, N8 export) against hostile
+// texts of the back end: order numbers, customer names, goods and factory
+// names become folder names only as one level inside the order's output
+// folder, and photo names that are not plain file names are never copied
+// but named in the report as photos that are not there.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "globals.h"
+#include "sentinel.h"
+#include "sortingfixture.h"
+#include "sortingrun.h"
+#include "testcontext.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+SortingVariant variantOf(int tool)
+{
+    return tool == 0 ? SortingVariant::design() : tool == 1 ? SortingVariant::afterSample() : SortingVariant::n8Export();
+}
+
+// One goods with one child; `field` of the goods (or "son:" + field of the
+// child) holds `value`.
+QJsonObject goodsReply(const QString &field, const QString &value)
+{
+    QJsonObject son{{"id", "31"}, {"goodname", "小卡"}, {"goodtypename", "卡"}, {"goodamount", "1"},
+                    {"picpath", "b.jpg"}};
+    QJsonObject goods{{"id", "11"}, {"goodname", "相册"}, {"goodtypename", "相册类"}, {"goodtypeid", "33"},
+                      {"goodamount", "1"}, {"isems", "1"}, {"ishomemade", "0"}, {"parentid", "0"},
+                      {"factoryname", "外厂"}, {"picpath", "a.jpg"}};
+    if (field.startsWith(QLatin1String("son:")))
+        son.insert(field.mid(4), value);
+    else if (!field.isEmpty())
+        goods.insert(field, value);
+    goods.insert("son_good", QJsonArray{son});
+    return QJsonObject{{"code", "1"},
+                       {"order", QJsonObject{{"servicetimes", "1"}, {"pickuptime", "2023-06-01"},
+                                             {"ordergoods0", QJsonArray{goods}}}}};
+}
+
+} // namespace
+
+class TstSortingPaths : public QObject
+{
+    Q_OBJECT
+
+    ShopContext m_shop;
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        m_shop = SortingFixture::ordinaryShop();
+    }
+    void init() { AppMessageBox::clearCalls(); }
+
+    void hostileNames_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("field");     // goods field, "son:" child field, "row:" order row field
+        QTest::addColumn<QString>("value");     // aims at "outX" beside the save folder
+        QTest::addColumn<QString>("missing");   // the report's missing photo, if any
+        const char *tools[] = {"design", "after-sample", "N8 export"};
+        for (int tool = 0; tool < 3; ++tool) {
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(tools[tool]), what)))
+                       << tool;
+            };
+            row("factory climbs, slash") << "factoryname" << "../../../../outX/x" << "";
+            row("factory climbs, backslash") << "factoryname" << "..\\..\\..\\..\\outX\\x" << "";
+            row("goods name is dotdot") << "goodname" << ".." << "";
+            row("goods name climbs") << "goodname" << "../../../../../outX/y" << "";
+            row("child name is dotdot") << "son:goodname" << ".." << "";
+            row("child name climbs") << "son:goodname" << "../../../../../../outX/z" << "";
+            row("order number climbs") << "row:orderPayForKey" << "../../../outX/k" << "";
+            row("customers climb") << "row:customerName" << "..\\..\\..\\outX" << "";
+            row("photo name climbs") << "picpath" << "../../../../outX/keep.jpg" << "../../../../outX/keep.jpg";
+            row("photo name is absolute") << "picpath" << "{root}/outX/keep.jpg" << "{root}/outX/keep.jpg";
+            row("photo name with a drive") << "picpath" << "C:keep.jpg" << "C:keep.jpg";
+        }
+    }
+    void hostileNames()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, missing);
+        QTemporaryDir root;
+        value.replace("{root}", root.path());
+        missing.replace("{root}", root.path());
+        Sentinel outX(root.filePath("outX"));
+        const QString save = root.filePath("save");
+        const QString order = root.filePath("orders/A/");
+        for (const char *name : {"a.jpg", "b.jpg"})
+            QVERIFY(SortingFixture::writePhoto(order + "成品/" + QLatin1String(name)));
+        QVERIFY(QDir().mkpath(save));
+
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(
+            backend.server(), {{"PA", goodsReply(field.startsWith("row:") ? QString() : field, value)}});
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", order)};
+        if (field == "row:orderPayForKey")
+            orders[0].orderPayForKey = value;
+        if (field == "row:customerName")
+            orders[0].customerName = value;
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        run.setSaveFolderText(save);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), SortingRun::Refusal::None);
+        QVERIFY(finished.wait(30000));
+
+        QVERIFY2(outX.changes().isEmpty(), qPrintable(outX.changes()));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"orders", "outX", "save"}));
+        QCOMPARE(QDir(order).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"成品"});
+        // One dated folder with one order folder: every level stayed inside it.
+        const QStringList dated = QDir(save).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(dated.size(), 1);
+        QCOMPARE(QDir(save + "/" + dated.first()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        const QString report = finished.first().at(0).toString();
+        // The after-sample tool copies no product photos: it names none.
+        if (!missing.isEmpty() && tool != 1)
+            QVERIFY2(report.contains(QStringLiteral("相册:") + missing), qPrintable(report));
+    }
+};
+
+QTEST_MAIN(TstSortingPaths)
+#include "tst_sortingpaths.moc"
