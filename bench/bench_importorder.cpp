@@ -14,7 +14,6 @@
 //   ("files": only the copies into one folder)
 
 #include "fileoperation.h"
-#include "globals.h"
 #include "pathutil.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
@@ -67,18 +66,18 @@ double secondsOf(const std::function<void()> &work)
 double importRun(const QString &root, const QStringList &photos, const QStringList &finished)
 {
     QDir(root).removeRecursively();
-    g_picPath = root + QStringLiteral("/server/");
-    g_bakPicPath = root + QStringLiteral("/backup/");
-    g_yptbcp.clear();
-    QDir().mkpath(g_picPath);
-    QDir().mkpath(g_bakPicPath);
+    ImportOrderThread::Targets targets;
+    targets.picRoot = root + QStringLiteral("/server/");
+    targets.bakPicRoot = root + QStringLiteral("/backup/");
+    QDir().mkpath(targets.picRoot);
+    QDir().mkpath(targets.bakPicRoot);
     ImportOrderModel model(order());
     model.setFileListOfType(ImportPhoto, photos);
     model.setFileListOfType(ImportFine, finished);
     int stored = 0;
     const double s = secondsOf([&] {
         for (ImportTypeEnum type : {ImportPhoto, ImportFine}) {
-            ImportOrderThread thread(&model, type);
+            ImportOrderThread thread(&model, type, targets);
             QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                              Qt::DirectConnection);
             thread.start();

@@ -5,7 +5,6 @@
 //
 //   bench_importphoto [runs]        (default 7 runs per case)
 
-#include "globals.h"
 #include "imageoperation.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
@@ -96,7 +95,6 @@ int main(int argc, char **argv)
     const QString backup = dir.path() + QStringLiteral("/backup/order/");
     const QString vipsOut = dir.path() + QStringLiteral("/vips");
     QDir().mkpath(vipsOut);
-    g_picPath = dir.path() + QStringLiteral("/server/");
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
 
     std::printf("generating 6000 x 4000 photos...\n");
@@ -116,7 +114,9 @@ int main(int argc, char **argv)
                 qPrintable(vips.isEmpty() ? QStringLiteral("not found (apt-get install libvips-tools)") : vips));
 
     ImportOrderModel model{QJsonObject()};
-    ImportOrderThread thread(&model, ImportPhoto);
+    ImportOrderThread::Targets targets;
+    targets.picRoot = dir.path() + QStringLiteral("/server/");
+    ImportOrderThread thread(&model, ImportPhoto, targets);
 
     std::printf("\nper-photo medians over %d runs (ms)\n", runs);
     std::printf("%-14s %10s %10s %10s %12s %12s\n", "photo", "step", "naive", "vips x3", "step/naive", "step/vips");

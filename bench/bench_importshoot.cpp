@@ -19,7 +19,6 @@
 //   bench_importshoot [photos] [cores,...] [folder]     (default 96 8,4,2 $TMPDIR)
 
 #include "benchcommon.h"
-#include "globals.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
@@ -185,14 +184,15 @@ int importChild(const QString &list, const QString &root)
     if (!f.open(QIODevice::ReadOnly))
         return 2;
     const QStringList photos = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    g_picPath = root + QStringLiteral("/server/");
-    g_bakPicPath = root + QStringLiteral("/backup/");
-    QDir().mkpath(g_picPath);
-    QDir().mkpath(g_bakPicPath);
+    ImportOrderThread::Targets targets;
+    targets.picRoot = root + QStringLiteral("/server/");
+    targets.bakPicRoot = root + QStringLiteral("/backup/");
+    QDir().mkpath(targets.picRoot);
+    QDir().mkpath(targets.bakPicRoot);
     ImportOrderModel model(QJsonObject{{"orderpayforkey", "S1"}, {"servicetimes", "1"}, {"shotdate", "2024-03-09"},
                                        {"order_photo_id", "1"}});
     model.setFileListOfType(ImportPhoto, photos);
-    ImportOrderThread thread(&model, ImportPhoto);
+    ImportOrderThread thread(&model, ImportPhoto, targets);
     int stored = 0;
     QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                      Qt::DirectConnection);

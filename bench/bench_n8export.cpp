@@ -8,7 +8,6 @@
 
 #include "benchcommon.h"
 #include "filefixture.h"
-#include "globals.h"
 #include "n8thread.h"
 
 #include <QCoreApplication>
@@ -123,7 +122,6 @@ int main(int argc, char **argv)
     for (int i = 0; i < large; ++i)
         FileFixture::write(result + QStringLiteral("L%1.psd").arg(i), largeBytes);
     largeBytes.clear();
-    g_n8IsDownloadAll = QStringLiteral("0");
 
     const qint64 totalBytes = qint64(small) * smallBytes.size() + qint64(large) * 256 * 1024 * 1024;
     std::printf("selection: %d files of 256 KB, %d of 256 MB (%.1f GB)\n", small, large, totalBytes / 1e9);

@@ -20,9 +20,9 @@
 
 #include "backendfixture.h"
 #include "benchcommon.h"
-#include "globals.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
+#include "testcontext.h"
 #include "thumbnailpreload.h"
 
 #include <QApplication>
@@ -105,16 +105,18 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// One sorting run of the order into a fresh save folder; seconds, or -1 when
-// it failed or left out a photo. `processor` receives the processor seconds.
-double sortingRun(QList<OrderInfo> &orders, const QString &save, int expectedPhotos, double *processor)
+// One sorting run of the order for `shop` into a fresh save folder; seconds,
+// or -1 when it failed or left out a photo. `processor` receives the
+// processor seconds.
+double sortingRun(QList<OrderInfo> &orders, const ShopContext &shop, const QString &save, int expectedPhotos,
+                  double *processor)
 {
     QDir(save).removeRecursively();
     QDir().mkpath(save);
     settle();
     for (OrderInfo &o : orders)
         o.separated = false;
-    SortingRun run(orders, SortingVariant::design());
+    SortingRun run(orders, SortingVariant::design(), shop, TestContext::session());
     run.setSaveFolderText(save);
     QEventLoop loop;
     bool failed = false;
@@ -170,8 +172,8 @@ int main(int argc, char **argv)
     std::printf("%8s %-18s %14s %14s %8s %14s\n", "photos", "order", "run ms/photo", "cp ms/photo", "run/cp",
                 "run CPU ms/ph");
 
-    SortingFixture::useShop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("0"), QStringLiteral("0"),
-                            QStringLiteral("0"));
+    const ShopContext shop = SortingFixture::shop(QStringLiteral("成品"), QStringLiteral("标注"),
+                                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
     for (int n : qAsConst(sizes)) {
         const QString order = dir.filePath(QStringLiteral("order%1/").arg(n));
         QStringList names;
@@ -214,7 +216,7 @@ int main(int argc, char **argv)
                     QDir().mkpath(cache);
                 copyTimes << copyPeer(order + QStringLiteral("成品/"), names, dir.filePath(QStringLiteral("cp")), 3);
                 double processor = 0;
-                const double s = sortingRun(orders, dir.filePath(QStringLiteral("out")), n, &processor);
+                const double s = sortingRun(orders, shop, dir.filePath(QStringLiteral("out")), n, &processor);
                 if (s < 0) {
                     std::fprintf(stderr, "the sorting run failed\n");
                     return 1;

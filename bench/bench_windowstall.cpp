@@ -27,6 +27,7 @@
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importphototoserver.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
@@ -181,6 +182,18 @@ ImportOrderModel *makeOrder(const QString &server, const QString &backup)
     return new ImportOrderModel(order);
 }
 
+// The shop "P1" (super "S1", staff "E1") and the user "U1" of the windows
+// measured, signed in at the stand-in back end.
+ShopContext benchShop()
+{
+    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
+}
+
+Session benchSession()
+{
+    return TestContext::session(QStringLiteral("U1"));
+}
+
 // One batch import of `photos` into a fresh order; a gap of -1 when the run
 // failed. `orderFolder` receives the order's server folder.
 StallProbe::Result batchImport(const QString &base, const QStringList &photos, QString *orderFolder)
@@ -191,7 +204,7 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     QDir().mkpath(server);
     QDir().mkpath(backup);
     ImportOrderModel *order = makeOrder(server, backup);
-    QPointer<importOrdersPhotoDlg> dlg(new importOrdersPhotoDlg(nullptr));
+    QPointer<importOrdersPhotoDlg> dlg(new importOrdersPhotoDlg(nullptr, benchShop(), benchSession()));
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
     dlg->resize(1400, 900);
     dlg->show();
@@ -224,7 +237,7 @@ StallProbe::Result singleImport(int count)
     order.shotDate = QStringLiteral("2023-05-07");
     // The window posts its lookup as it is made; the answer is handled once
     // the probe runs.
-    auto *window = new ImportPhotoToServer(nullptr, ShopContext::current(), order);
+    auto *window = new ImportPhotoToServer(nullptr, benchShop(), benchSession(), order);
     window->show();
     StallProbe probe;
     probe.start();
@@ -258,10 +271,6 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    g_superId = QStringLiteral("S1");
-    g_eid = QStringLiteral("E1");
-    g_shopId = QStringLiteral("P1");
-    g_uid = QStringLiteral("U1");
     BackendFixture backend;
     const BackendServer::Reply accepted = BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
     backend->setReply(QStringLiteral("updatepicpath"), accepted);

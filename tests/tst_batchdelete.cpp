@@ -5,6 +5,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "orderphotodeleter.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -76,6 +77,18 @@ QJsonObject ok()
     return QJsonObject{{"code", "1"}, {"message", "ok"}};
 }
 
+// Shop "12" of super "3", staff "501" (no photo roots) and user "77",
+// signed in at the back end the program points at when it is made.
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("501"));
+}
+
+Session session()
+{
+    return TestContext::session(QStringLiteral("77"));
+}
+
 // A shop with a server and a backup photo root in a temporary folder, and a
 // folder beside them that no deletion may touch.
 struct ShopFolders
@@ -91,9 +104,14 @@ struct ShopFolders
         QDir().mkpath(photos);
         QDir().mkpath(backup);
         FileFixture::write(outside + "/keep/a.jpg", "x");
-        g_picPath = photos;
-        g_bakPicPath = backup;
-        g_homePicPath.clear();
+    }
+    // The test shop with these photo and backup roots.
+    ShopContext shop() const
+    {
+        ShopContext s = ::shop();
+        s.picPath = photos;
+        s.bakPicPath = backup;
+        return s;
     }
     // An order folder with a photo and a hidden thumbnail folder in it.
     QString orderFolder(const QString &root, const QString &name)
@@ -147,10 +165,6 @@ private slots:
     void initTestCase()
     {
         TestEnv::init();
-        g_shopId = "12";
-        g_superId = "3";
-        g_eid = "501";
-        g_uid = "77";
     }
     void init()
     {
@@ -165,7 +179,7 @@ private slots:
     {
         BackendFixture backend;
         backend->setReply("order_list2", BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"data", QJsonArray()}}).withDelay(300));
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop(), session());
         // An end before the start goes out as it is.
         window.findChild<QCalendarWidget *>("calendar")->setSelectedDate(QDate(2026, 12, 10));
         window.findChild<QCalendarWidget *>("calendar_2")->setSelectedDate(QDate(2026, 12, 1));
@@ -210,7 +224,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, box);
         BackendFixture backend;
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop(), session());
         window.orderList() = {order("0", "/p/0")};
         window.refreshTableView();
         backend->setReply("order_list2", reply);
@@ -240,7 +254,7 @@ private slots:
 
     void ticksFollowClicksAndButtons()
     {
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop(), session());
         window.orderList() = {order("1", "/p/1", false), order("2", "/p/2", false)};
         window.refreshTableView();
         auto *table = window.findChild<QTableView *>("tableView");
@@ -279,7 +293,7 @@ private slots:
 
     void nothingTickedAsksForAnOrder()
     {
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop(), session());
         window.orderList() = {order("1", "/p/1", false)};
         window.findChild<QPushButton *>("pushButton_separate")->click();
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择订单"));
@@ -301,7 +315,7 @@ private slots:
         bBackslashes.replace('/', '\\');
         FileFixture::write(shop.photos + "/2026/other/1.jpg", "keep");
 
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("1", a), order("9", shop.photos + "/2026/other", false), order("2", bBackslashes),
                               order("88", c)};
         window.refreshTableView();
@@ -365,7 +379,7 @@ private slots:
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
         const QString a = shop.orderFolder(shop.photos, "2026/A");
         const QString b = shop.orderFolder(shop.backup, "2026/B");
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("1", a), order("2", ""), order("3", b), order("4", shop.photos + "/x", false)};
         window.refreshTableView();
 
@@ -454,7 +468,7 @@ private slots:
         QVERIFY(QFile::link(shop.outside, shop.photos + "/link"));
         const QStringList before = FileFixture::tree(shop.dir.path());
 
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("1", ""),        order("2", "order1"),        order("3", outsideOrder),
                               order("4", shop.photos + "/link/keep"),        order("5", shop.photos + "/missing"),
                               order("6", good)};
@@ -496,7 +510,7 @@ private slots:
         own.picPath = storeRoot;
         OrderInfo atItsRoot = order("7", storeRoot);
         atItsRoot.bakPicPath = storeRoot;
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {own, order("6", stray), atItsRoot};
         bool allRemoved = false;
         QVERIFY(deleteTicked(window, &allRemoved));
@@ -520,7 +534,7 @@ private slots:
         const QString locked = stuck + "/照片/1.jpg";
         if (!FileFixture::setUndeletable(locked, true))
             QSKIP("needs root and a file system with the append-only flag");
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("1", stuck), order("2", free)};
         bool allRemoved = true;
         const bool ended = deleteTicked(window, &allRemoved);
@@ -547,7 +561,7 @@ private slots:
     {
         ShopFolders shop;
         BackendFixture backend;
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("1", ""), order("2", shop.photos + "/missing")};
         window.findChild<QPushButton *>("pushButton_separate")->click();
         QPointer<OrderPhotoDeleter> deleter = window.deleter();
@@ -565,7 +579,7 @@ private slots:
         const QString folder = shop.orderFolder(shop.photos, "2026/Order7");
         const QString otherSpelling = shop.photos + "\\2026\\order7\\";
         const QString outer = shop.orderFolder(shop.photos, "2026/Q");
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("7", folder),          order("8", folder), order("9", otherSpelling),
                               order("10", folder + "/照片"), order("11", outer + "/照片"), order("12", outer)};
         QVERIFY(deleteTicked(window));
@@ -603,7 +617,7 @@ private slots:
         BackendFixture backend;
         backend->setReply("order_photo_del", reply);
         const QString folder = shop.orderFolder(shop.photos, "o1");
-        auto *deleter = new OrderPhotoDeleter;
+        auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> guard(deleter);
         QSignalSpy ended(deleter, &OrderPhotoDeleter::runEnded);
         QCOMPARE(deleter->startDel({order("1", folder)}), 1);
@@ -629,7 +643,7 @@ private slots:
         // Far longer than the test waits: only giving up ends the deleter.
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()).withDelay(60000));
         const QString folder = shop.orderFolder(shop.photos, "o1");
-        QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter;
+        QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
         auto *manager = deleter->findChild<QNetworkAccessManager *>();
         QVERIFY(manager);
         QVERIFY(manager->transferTimeout() > 0);
@@ -664,7 +678,7 @@ private slots:
         pool->start(new BlockingTask(&gate, &ran));
         pool->start(new BlockingTask(nullptr, &ran));
 
-        auto *window = new BatchDeleteOrder;
+        auto *window = new BatchDeleteOrder(nullptr, shop.shop(), session());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         QPointer<BatchDeleteOrder> windowGuard(window);
@@ -706,8 +720,8 @@ private slots:
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
         const QString folder = shop.orderFolder(shop.photos, "2026/shared");
         const QString own = shop.orderFolder(shop.photos, "own");
-        QPointer<OrderPhotoDeleter> first = new OrderPhotoDeleter;
-        QPointer<OrderPhotoDeleter> second = new OrderPhotoDeleter;
+        QPointer<OrderPhotoDeleter> first = new OrderPhotoDeleter(shop.shop(), session());
+        QPointer<OrderPhotoDeleter> second = new OrderPhotoDeleter(shop.shop(), session());
         QSignalSpy firstEnded(first.data(), &OrderPhotoDeleter::runEnded);
         QSignalSpy secondEnded(second.data(), &OrderPhotoDeleter::runEnded);
         QCOMPARE(first->startDel({order("1", folder)}), 1);

@@ -17,6 +17,7 @@
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -40,6 +41,8 @@ class TstBoxParents : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    // The ordinary sorting shop with one store.
+    ShopContext m_shop;
 
     static QJsonObject noOrders() { return QJsonObject{{"code", "1"}, {"data", QJsonArray()}}; }
 
@@ -60,9 +63,9 @@ private slots:
     {
         ImportFixture::initTestCase();
         QVERIFY(m_dir.isValid());
-        SortingFixture::useOrdinaryShop();
-        g_storeIds = QStringList{"10"};
-        g_storeNames = QStringList{"一店"};
+        m_shop = SortingFixture::ordinaryShop();
+        m_shop.storeIds = QStringList{"10"};
+        m_shop.storeNames = QStringList{"一店"};
     }
     void init()
     {
@@ -98,13 +101,15 @@ private slots:
         QFETCH(QString, text);
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(noOrders()));
+        ShopContext shop = m_shop;
+        Session session = TestContext::session();
         std::unique_ptr<ImportOrderModel> importModel;  // goes after the window that lists it
         std::unique_ptr<QWidget> window;
 
         if (flow == "nothing ticked" || flow == "double start") {
             const QString orders = m_dir.filePath("orders");
             QVERIFY(SortingFixture::writePhoto(orders + "/B/成品/e.jpg"));
-            auto *w = new SearchOrder;
+            auto *w = new SearchOrder(nullptr, shop, session);
             window.reset(w);
             w->show();
             w->orderList() << SortingFixture::order("PE", "KE", orders + "/B/");
@@ -117,29 +122,31 @@ private slots:
             }
             child<QPushButton>(w, "pushButton_separate")->click();
         } else if (flow == "empty search") {
-            window.reset(new SplitAfterSample);
+            window.reset(new SplitAfterSample(nullptr, shop, session));
             window->show();
             child<QComboBox>(window.get(), "comboBox")->setCurrentText(QStringLiteral("预约单号"));
             child<QPushButton>(window.get(), "searchButton")->click();
         } else if (flow == "no result") {
-            window.reset(new ExportN8Result);
+            window.reset(new ExportN8Result(nullptr, shop, session));
             window->show();
             child<QPushButton>(window.get(), "searchButton")->click();
         } else if (flow == "network error") {
             setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
-            window.reset(new BatchDeleteOrder);
+            session = TestContext::session();  // signed in at the back end that is not there
+            window.reset(new BatchDeleteOrder(nullptr, shop, session));
             window->show();
             child<QPushButton>(window.get(), "searchButton")->click();
         } else if (flow == "deletion question") {
-            const QString folder = SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"));
-            auto *w = new BatchDeleteOrder;
+            const QString folder =
+                    SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"), &shop, &session);
+            auto *w = new BatchDeleteOrder(nullptr, shop, session);
             window.reset(w);
             w->show();
             w->orderList() << SortingFixture::order("P1", "K1", folder);
             AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::No, -1}; });
             child<QPushButton>(w, "pushButton_separate")->click();
         } else if (flow == "nothing picked") {
-            auto *w = new importOrdersPhotoDlg;
+            auto *w = new importOrdersPhotoDlg(nullptr, shop, session);
             window.reset(w);
             w->show();
             importModel.reset(importOrder());
@@ -152,17 +159,17 @@ private slots:
             QCOMPARE(FileDialogs::calls().size(), 1);
             QCOMPARE(FileDialogs::calls().first().parent.data(), static_cast<QWidget *>(w));
         } else if (flow == "import search") {
-            window.reset(new SearchOrderWindow);
+            window.reset(new SearchOrderWindow(nullptr, shop, session));
             window->show();
             child<QPushButton>(window.get(), "searchButton")->click();
         } else if (flow == "empty scan") {
-            window.reset(new ShangJianDialog);
+            window.reset(new ShangJianDialog(nullptr, shop, session));
             window->show();
             auto *scan = child<QLineEdit>(window.get(), "lineEdit");
             scan->setFocus();
             QTest::keyClick(scan, Qt::Key_Return);
         } else if (flow == "no shop") {
-            window.reset(new SelectTool({}));
+            window.reset(new SelectTool({}, session));
             window->show();
             child<QPushButton>(window.get(), "pushButton")->click();
         } else {
@@ -190,11 +197,14 @@ private slots:
     {
         QFETCH(QString, flow);
         BackendFixture backend;
+        ShopContext shop = m_shop;
+        Session session = TestContext::session();
         std::unique_ptr<QWidget> window;
         QWidget *dialog = nullptr;
         if (flow == "phone check") {
-            const QString folder = SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"));
-            auto *w = new SearchOrder;
+            const QString folder =
+                    SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"), &shop, &session);
+            auto *w = new SearchOrder(nullptr, shop, session);
             window.reset(w);
             w->setMode(QStringLiteral("批量删除"));
             w->show();
@@ -203,7 +213,7 @@ private slots:
             child<QPushButton>(w, "pushButton_separate")->click();
             dialog = visibleTopLevel<MessageDialog>();
         } else {
-            window.reset(new ShangJianDialog);
+            window.reset(new ShangJianDialog(nullptr, shop, session));
             window->show();
             child<QComboBox>(window.get(), "comboBox")->setCurrentIndex(1);  // a date
             dialog = visibleTopLevel<CalendarPicker>();
@@ -221,7 +231,7 @@ private slots:
     {
         QVERIFY(TestEnv::parentFault(nullptr).isEmpty());  // nothing open: start-up, sign-in
         {
-            SearchOrder unshown;  // made, not shown yet: it counts
+            SearchOrder unshown(nullptr, m_shop, TestContext::session());  // made, not shown yet: it counts
             QVERIFY(TestEnv::openToolWindow() == &unshown);
             QVERIFY(TestEnv::parentFault(nullptr).contains(QStringLiteral("SearchOrder")));
             QVERIFY(TestEnv::parentFault(&unshown).isEmpty());

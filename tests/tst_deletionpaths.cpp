@@ -6,9 +6,9 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
-#include "globals.h"
 #include "orderphotodeleter.h"
 #include "sentinel.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -62,9 +62,10 @@ OrderInfo order(const QString &id, const QString &path)
 }
 
 // Runs a deletion of `orders` for `shop` to its end; the end message.
+// Made after the test's stand-in back end, the session posts to it.
 QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders)
 {
-    QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop);
+    QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop, TestContext::session());
     QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
     if (deleter->startDel(orders) > 0 && !ended.wait(10000))
         return QStringLiteral("<no end>");
@@ -79,11 +80,7 @@ class TstDeletionPaths : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        g_shopId = QStringLiteral("12");
-    }
+    void initTestCase() { TestEnv::init(); }
     void init() { AppMessageBox::clearCalls(); }
 
     // Each row: the shop's root, the order's own store root and its folder,

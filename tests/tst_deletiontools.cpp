@@ -2,11 +2,11 @@
 #include "backendfixture.h"
 #include "batchdeleteorder.h"
 #include "filefixture.h"
-#include "globals.h"
 #include "messagedialog.h"
 #include "searchorder.h"
 #include "selecttool.h"
 #include "sortingfixture.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -61,8 +61,7 @@ private slots:
         QFETCH(int, permission);
         BackendFixture backend;
         backend->setReply("switch_shop", BackendServer::Reply::json(switchReply(permission)));
-        g_shopId = "before";
-        SelectTool tool({ShopInfo{QStringLiteral("一号店"), QStringLiteral("12")}});
+        SelectTool tool({ShopInfo{QStringLiteral("一号店"), QStringLiteral("12")}}, TestContext::session());
         tool.findChild<QRadioButton *>("rb_plsc")->setChecked(true);
         tool.findChild<QPushButton *>("pushButton")->click();
         QVERIFY(backend.waitForRequests("switch_shop"));
@@ -79,7 +78,7 @@ private slots:
             QTRY_COMPARE(AppMessageBox::calls().size(), 1);
             QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("暂无权限，请联系管理员开通"));
             QVERIFY(openWindows<BatchDeleteOrder>().isEmpty());
-            QCOMPARE(g_shopId, QStringLiteral("before"));
+            QVERIFY(tool.shop().shopId.isEmpty());  // the refused shop is not kept
         }
     }
 
@@ -87,10 +86,13 @@ private slots:
     {
         BackendFixture backend;
         QTemporaryDir dir;
-        const QString folder = SortingFixture::deletableFolder(backend.server(), dir.filePath("photos"));
+        ShopContext shop = TestContext::shop();
+        Session session = TestContext::session();
+        const QString folder =
+            SortingFixture::deletableFolder(backend.server(), dir.filePath("photos"), &shop, &session);
         QVERIFY(!folder.isEmpty());
 
-        SearchOrder window;
+        SearchOrder window(nullptr, shop, session);
         window.setMode(QStringLiteral("批量删除"));
         OrderInfo order;
         order.checked = true;
@@ -113,7 +115,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单照片删除成功"));
         QTRY_VERIFY(!window.deleter());  // every log answered before the stand-in goes
-        g_phone.clear();
     }
 };
 

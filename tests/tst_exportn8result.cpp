@@ -14,6 +14,7 @@
 #include "selecttool.h"
 #include "separateoutputtree.h"
 #include "sortingfixture.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -60,6 +61,18 @@ class TstExportN8Result : public QObject
     QString m_root;
     QString m_bigRelative;
 
+    // The shop of these tests: shop "S1" of super "SU", staff "E5", two
+    // stores, N8 pictures only and no large images.
+    static ShopContext shop()
+    {
+        ShopContext s = TestContext::shop(QStringLiteral("S1"), QStringLiteral("SU"), QStringLiteral("E5"));
+        s.storeIds = QStringList{"10", "20"};
+        s.storeNames = QStringList{"一店", "二店"};
+        s.n8IsDownloadAll = QStringLiteral("0");
+        s.n8BigImg = QStringLiteral("0");
+        return s;
+    }
+
     QString outFolder()
     {
         const QString out = m_dir.filePath(QStringLiteral("out-") + QLatin1String(QTest::currentTestFunction()));
@@ -71,14 +84,6 @@ private slots:
     void initTestCase()
     {
         TestEnv::init();
-        g_storeIds = QStringList{"10", "20"};
-        g_storeNames = QStringList{"一店", "二店"};
-        g_shopId = QStringLiteral("S1");
-        g_superId = QStringLiteral("SU");
-        g_eid = QStringLiteral("E5");
-        g_uid = QStringLiteral("U9");
-        g_n8IsDownloadAll = QStringLiteral("0");
-        g_n8BigImg = QStringLiteral("0");
         QVERIFY(m_dir.isValid());
         m_root = m_dir.filePath(QStringLiteral("share"));
         m_bigRelative = QStringLiteral("0600-Big");
@@ -94,7 +99,7 @@ private slots:
     // fresh window with every store ticked, its idle worker and no progress.
     void form()
     {
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         QCOMPARE(w.objectName(), QStringLiteral("ExportN8Result"));
         QCOMPARE(w.windowTitle(), QStringLiteral("N8分件"));  // the tool's name, as on the launcher
         QCOMPARE(w.size(), QSize(785, 545));
@@ -137,8 +142,8 @@ private slots:
 
     void openedByTheLauncher()
     {
-        SelectTool launcher({});
-        QPointer<QWidget> window = launcher.openTool(7);
+        SelectTool launcher({}, TestContext::session());
+        QPointer<QWidget> window = launcher.openTool(7, shop());
         auto *w = qobject_cast<ExportN8Result *>(window.data());
         QVERIFY(w);
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
@@ -157,7 +162,7 @@ private slots:
             {"order_photo_id":"1","orderpayforkey":"K1","wname":"李","mname":"王","orderpath":"D:\\p\\K1\\",
              "n8path":"D:\\N8\\选版服务器\\0512-Li","picpathnew":{"picpath":"D:\\p\\","n8path":"D:\\N8"}},
             {"order_photo_id":"2","orderpayforkey":"K2","bname":"宝宝","picpathnew":{"n8path":"D:\\N8"}}]})").object()));
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         child<QComboBox>(&w, "comboBox")->setCurrentText("预约单号");
         child<QLineEdit>(&w, "orderNumber")->setText("K");
         child<QPushButton>(&w, "searchButton")->click();
@@ -187,7 +192,7 @@ private slots:
         backend->setReply("order_list", BackendServer::Reply::json(QJsonDocument::fromJson(
                                                 R"({"code":"1","data":[{"order_photo_id":"1","orderpayforkey":"K1"}]})")
                                                 .object()));
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *keyword = child<QLineEdit>(&w, "orderNumber");
@@ -215,7 +220,7 @@ private slots:
     // nothing.
     void exportThroughTheWindow()
     {
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         w.orderList() << F::order(m_root, "A", "0512-Li") << F::order(m_root, "X", "0512-Li")
                       << F::order(m_root, "B", "");
         w.orderList()[1].checked = false;
@@ -265,7 +270,7 @@ private slots:
     // A progress text names the order and the file as they are spelled.
     void progressShowsNamesAsText()
     {
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         const QJsonObject progress{{"type", "update_msg"}, {"alert", "正在拷贝<b>版面&amp;</b>.psd, 请稍后..."}};
         QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
         auto *label = child<QLabel>(&w, "label");
@@ -277,7 +282,7 @@ private slots:
     // it is.
     void longProgressText()
     {
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         w.show();
         child<QWidget>(&w, "groupBox")->show();
         child<QWidget>(&w, "label")->show();
@@ -310,7 +315,7 @@ private slots:
     {
         QFETCH(bool, ticked);
         QFETCH(QString, folder);
-        ExportN8Result w;
+        ExportN8Result w(nullptr, shop(), TestContext::session());
         w.orderList() << F::order(m_root, "A", "0512-Li");
         w.orderList()[0].checked = ticked;
         child<QLineEdit>(&w, "pathLineEdit")->setText(folder);
@@ -327,7 +332,7 @@ private slots:
     // copied is whole, with nothing temporary left.
     void closeDuringExport()
     {
-        QPointer<ExportN8Result> w = new ExportN8Result;
+        QPointer<ExportN8Result> w = new ExportN8Result(nullptr, shop(), TestContext::session());
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->orderList() << F::order(m_root, "A", m_bigRelative);
         const QString out = outFolder();

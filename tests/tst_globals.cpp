@@ -1,5 +1,7 @@
 #include "globals.h"
 #include "formbody.h"
+#include "session.h"
+#include "shopcontext.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -50,15 +52,19 @@ private slots:
         QCOMPARE(g_token, QStringLiteral("7d2e91c4b08a5f36e1c7a94d02b5f8e3"));
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(g_token).hasMatch());
         QCOMPARE(g_version, QStringLiteral("1.6.9"));
-        QCOMPARE(g_importPhotoKind, 0);
-        QVERIFY(g_storeIds.isEmpty() && g_storeNames.isEmpty());
         QVERIFY(g_importStopFlag.value().isNull());
-        for (const QString *v : {&g_superId, &g_eid, &g_userName, &g_shopId, &g_shopName, &g_uid, &g_picPath,
-                                 &g_n8Path, &g_phone, &g_workSheetStyle})
+        QVERIFY(g_lastSelectPhotoDir.isNull());
+        // Before sign-in: the token and the program's table, no user and no
+        // shop; a body carries the names with nothing after '='.
+        const Session nobody = Session::anonymous();
+        QCOMPARE(nobody.token, g_token);
+        QCOMPARE(nobody.actions.dologin, g_url_dologin);
+        for (const QString *v : {&nobody.superId, &nobody.eid, &nobody.userName, &nobody.uid, &nobody.phone})
             QVERIFY(v->isNull());
-        // A body built before login carries the names with nothing after '='.
-        QCOMPARE(FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("uid"), g_uid)
-                     .add(QStringLiteral("shopid"), g_shopId).toByteArray(),
+        const ShopContext noShop;
+        QVERIFY(noShop.storeIds.isEmpty() && noShop.storeNames.isEmpty() && noShop.picPath.isNull());
+        QCOMPARE(FormBody().add(QStringLiteral("token"), nobody.token).add(QStringLiteral("uid"), nobody.uid)
+                     .add(QStringLiteral("shopid"), noShop.shopId).toByteArray(),
                  QByteArray("token=7d2e91c4b08a5f36e1c7a94d02b5f8e3&uid=&shopid="));
     }
 
@@ -151,6 +157,25 @@ private slots:
         QFETCH(QString, actual);
         QFETCH(QString, expected);
         QCOMPARE(actual, expected); // exact and case-sensitive
+    }
+
+    // A session keeps the table of the back end it was made for: moving the
+    // program's table (as a test's stand-in does) leaves it, and a table
+    // composed for a host is the program's table for that host.
+    void sessionKeepsItsBackEnd()
+    {
+        setBackendHost(QStringLiteral("https://one.example"));
+        const Session signedIn = Session::fromLogin(QJsonObject{{"UID", "7"}, {"SUPERID", 3}});
+        QCOMPARE(signedIn.uid, QStringLiteral("7"));
+        QVERIFY(signedIn.superId.isNull());  // a JSON number is not a string
+        setBackendHost(QStringLiteral("https://two.example/"));
+        QCOMPARE(signedIn.actions.order_list,
+                 QStringLiteral("https://one.example/index.php?g=VedodezARo&m=order&a=order_list"));
+        QCOMPARE(signedIn.actions.moduleGroupUrls().size(), 48);
+        const BackendActions two = BackendActions::forHost(QStringLiteral("https://two.example"));
+        QCOMPARE(two.moduleGroupUrls(), allModuleGroupUrls());
+        QCOMPARE(two.check_update, g_url_check_update);
+        QCOMPARE(two.host, g_host);
     }
 
     void stopFlagStartsNull()

@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QtTest>
 
@@ -228,6 +230,58 @@ private slots:
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QCOMPARE(LogCapture::has(QStringLiteral("JsonObj:")), logEnabled);
+    }
+
+    // The reading every window shares: the reply is released once read, and
+    // each kind of failure is told (or not) the one way, with the window as
+    // the box's parent.
+    void takenReplyIsAcceptedOrTold_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("boxText");  // null: no box
+        QTest::newRow("accepted") << "accepted" << true << QString();
+        QTest::newRow("HTTP 500") << "500" << false << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::newRow("closed without answer") << "closed" << false
+                                               << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("not JSON") << "html" << false << QString();
+        QTest::newRow("JSON array") << "array" << false << QString();
+        QTest::newRow("code 0") << "code 0" << false << QStringLiteral("没有权限");
+        QTest::newRow("numeric code 1") << "numeric 1" << false << QStringLiteral("没有权限");
+    }
+    void takenReplyIsAcceptedOrTold()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, accepted);
+        QFETCH(QString, boxText);
+        BackendFixture fx;
+        fx->setReply("switch_shop", kind == QLatin1String("accepted")
+                                        ? BackendServer::Reply::json({{"code", "1"}, {"SHOPID", "7"}})
+                                        : BackendFixture::refusal(kind, QStringLiteral("没有权限")));
+        QWidget window;
+        QNetworkAccessManager manager;
+        QPointer<QNetworkReply> reply = BackendRequest::post(&manager, g_url_switch_shop, "token=t");
+        QTRY_VERIFY(reply->isFinished());
+        const BackendReply r = BackendReply::take(reply);
+        QTRY_VERIFY(reply.isNull());
+        QCOMPARE(r.acceptOrTell(&window), accepted);
+        if (accepted)
+            QCOMPARE(jsonString(r.object, "SHOPID"), QStringLiteral("7"));
+        QCOMPARE(AppMessageBox::calls().size(), boxText.isNull() ? 0 : 1);
+        if (!boxText.isNull()) {
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+            QCOMPARE(AppMessageBox::lastCall().text, boxText);
+            QVERIFY(AppMessageBox::lastCall().hasParent);
+        }
+
+        // The network error alone is told by the variant for handlers that
+        // look at the rest themselves.
+        AppMessageBox::clearCalls();
+        reply = BackendRequest::post(&manager, g_url_switch_shop, "token=t");
+        QTRY_VERIFY(reply->isFinished());
+        const BackendReply again = BackendReply::takeShowingNetworkError(reply, &window);
+        QCOMPARE(again.networkError, boxText.startsWith(QStringLiteral("网络请求错误")));
+        QCOMPARE(AppMessageBox::calls().size(), again.networkError ? 1 : 0);
     }
 
     void pixmapRequest()

@@ -6,11 +6,11 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
-#include "globals.h"
 #include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "jpegfixture.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
@@ -68,11 +68,23 @@ bool near(const QColor &a, const QColor &b)
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
 }
 
+// The shop "P1" (super "S1", staff "E1") and user "U1" of the window,
+// signed in at the back end the program points at now.
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
+}
+
+Session session()
+{
+    return TestContext::session(QStringLiteral("U1"));
+}
+
 struct Window
 {
     QPointer<importOrdersPhotoDlg> dlg;
 
-    Window() : dlg(new importOrdersPhotoDlg(nullptr)) { dlg->resize(1400, 900); }
+    Window() : dlg(new importOrdersPhotoDlg(nullptr, shop(), session())) { dlg->resize(1400, 900); }
     ~Window() { delete dlg; }
 
     ImportedPhotoLoader *loader() const { return dlg->findChild<ImportedPhotoLoader *>(); }
@@ -117,10 +129,6 @@ private slots:
     {
         TestEnv::init();
         QVERIFY(m_dir.isValid());
-        g_superId = QStringLiteral("S1");
-        g_eid = QStringLiteral("E1");
-        g_shopId = QStringLiteral("P1");
-        g_uid = QStringLiteral("U1");
     }
 
     // The names come first, then every picture, each on its own row.
@@ -285,7 +293,7 @@ private slots:
     void closingWhileLoading()
     {
         ImportOrderModel *a = orderWith("closing", 100, Qt::red, QSize(1600, 1200));  // read one by one, they take a while
-        auto *dlg = new importOrdersPhotoDlg(nullptr);  // deletes itself when closed
+        auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());  // deletes itself when closed
         QPointer<importOrdersPhotoDlg> guard(dlg);
         QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {a})));
         auto *loader = dlg->findChild<ImportedPhotoLoader *>();

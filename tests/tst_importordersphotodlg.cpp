@@ -11,12 +11,14 @@
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
+#include "importstop.h"
 #include "importreport.h"
 #include "jpegfixture.h"
 #include "pathutil.h"
 #include "searchorderwindow.h"
 #include "platform.h"
 #include "selecttool.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
@@ -72,12 +74,24 @@ void touch(const QString &path, const QByteArray &bytes = "x")
     QVERIFY(FileFixture::write(path, bytes));
 }
 
+// Shop "P1" of super "S1", staff "E1", and user "U1", signed in at the
+// back end the program points at when it is made.
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
+}
+
+Session session()
+{
+    return TestContext::session(QStringLiteral("U1"));
+}
+
 // Widgets of the window, by object name.
 struct Window
 {
     QPointer<importOrdersPhotoDlg> dlg;
 
-    Window() : dlg(new importOrdersPhotoDlg(nullptr)) { dlg->resize(1400, 900); }
+    Window() : dlg(new importOrdersPhotoDlg(nullptr, shop(), session())) { dlg->resize(1400, 900); }
     ~Window() { delete dlg; }
 
     template<typename T>
@@ -210,10 +224,6 @@ private:
 void TestImportOrdersPhotoDlg::initTestCase()
 {
     TestEnv::init();
-    g_superId = QStringLiteral("S1");
-    g_eid = QStringLiteral("E1");
-    g_shopId = QStringLiteral("P1");
-    g_uid = QStringLiteral("U1");
 }
 
 void TestImportOrdersPhotoDlg::init()
@@ -257,11 +267,11 @@ QStringList TestImportOrdersPhotoDlg::makePhotos(const QString &sub, int count, 
 
 void TestImportOrdersPhotoDlg::launcherOpensImportWindow()
 {
-    g_picPath = m_roots.server;
-    g_bakPicPath = m_roots.backup;
-    g_homePicPath.clear();
-    SelectTool launcher({});
-    QPointer<QWidget> window = launcher.openTool(4);
+    ShopContext withRoots = shop();
+    withRoots.picPath = m_roots.server;
+    withRoots.bakPicPath = m_roots.backup;
+    SelectTool launcher({}, session());
+    QPointer<QWidget> window = launcher.openTool(4, withRoots);
     auto *dlg = qobject_cast<importOrdersPhotoDlg *>(window.data());
     QVERIFY(dlg);
     QVERIFY(dlg->isVisible());
@@ -357,7 +367,7 @@ void TestImportOrdersPhotoDlg::addingOrders()
 // window then hands those rows on no more.
 void TestImportOrdersPhotoDlg::ordersFromSearchWindowAreOwned()
 {
-    auto *dlg = new importOrdersPhotoDlg(nullptr);
+    auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());
     QPointer<importOrdersPhotoDlg> guard(dlg);
     dlg->findChild<QPushButton *>(QStringLiteral("addNewOrderBtn"))->click();
     QPointer<SearchOrderWindow> search = dlg->findChild<SearchOrderWindow *>();
@@ -889,10 +899,12 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 2));
     Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
+    // An import of another window, which follows the process-wide stop.
+    const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("服务器空间不足，请清理空间后再导入"));
-    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
     QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
     QVERIFY(filesIn(a->getCurOrderPath() + "照片").isEmpty());
     QVERIFY(b->getCurOrderPath().isEmpty()); // never started
@@ -1074,10 +1086,11 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     w.setType(0);
     a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
+    const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w.button("importAllOrdersBtn")->click();
     QVERIFY(!w.dlg->isRunning());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
-    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(w.button("addNewOrderBtn")->isEnabled());
     QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
@@ -1276,21 +1289,21 @@ void TestImportOrdersPhotoDlg::reportBodies()
     order.videos = QStringList{QStringLiteral("C:/v/a.mp4"), QStringLiteral("C:\\v\\b.mp4")};
 
     // Video orders send nothing at their start, their lists at their end.
-    QVERIFY(!ImportReport::updatePicPathBody(ShopContext::current(), order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
-    const QByteArray end = *ImportReport::updatePicPathBody(ShopContext::current(), order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
+    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
     QVERIFY(end.startsWith("picnumber=-2&picbacknumber=0&importype=1&"));
     QVERIFY(end.endsWith("&videopaths=X:/new/2023-05/21/A-1/试拍视频/a.mp4|X:/new/2023-05/21/A-1/试拍视频/C:\\v\\b.mp4"
                          "&videofiles=a.mp4|C:\\v\\b.mp4&typeid=3"));
     // A folder outside the root goes out as the back end's own folder.
     order.currentFolder = QStringLiteral("Z:/elsewhere/A-1/");
-    QVERIFY(ImportReport::updatePicPathBody(ShopContext::current(), order, 1, QStringLiteral("1"), 1, 1, 1)
+    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, 1, QStringLiteral("1"), 1, 1, 1)
                 ->contains("&orderpicpath=Y:/old/A-1/&"));
-    QVERIFY(!ImportReport::updatePicPathBody(ShopContext::current(), order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
     // An empty root matches nothing.
     QCOMPARE(ImportReport::backendFolder(QStringLiteral("a/b"), QString(), QStringLiteral("R"), QStringLiteral("F")),
              QStringLiteral("F"));
     // Only the N8 path is fully encoded; "&" in other values cannot split the body.
-    QCOMPARE(ImportReport::saveN8PathBody(ShopContext::current(), QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
+    QCOMPARE(ImportReport::saveN8PathBody(shop(), QStringLiteral("1&2"), QStringLiteral("N:\\共享\\x")),
              QByteArray("&token=") + ImportReport::n8PathToken.toUtf8()
                  + "&orderphotoid=1%262&n8path=N%3A%5C%E5%85%B1%E4%BA%AB%5Cx&superid=S1&eid=E1&shopid=P1");
 }
@@ -1384,7 +1397,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    auto *w = new importOrdersPhotoDlg(nullptr);
+    auto *w = new importOrdersPhotoDlg(nullptr, shop(), session());
     QPointer<importOrdersPhotoDlg> guard(w);
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     const QList<ImportOrderModel *> orders{a};
@@ -1396,6 +1409,9 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     QVERIFY(search);
 
     PhotoGate gate(5);
+    // An import of another window, which follows the process-wide stop:
+    // closing this window does not stop it.
+    const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
     QVERIFY(w->isRunning());
     QTRY_COMPARE(w->run()->storedInWork(), 5);
@@ -1435,7 +1451,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), stored);
     QVERIFY(!a->isImportedOfType(ImportPhoto));
-    QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+    QVERIFY(!otherImport->isRequested());
     delete a;
 }
 
@@ -1501,7 +1517,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
     });
     // Nothing to lose: closed without a question.
     for (const bool withOrder : {false, true}) {
-        auto *dlg = new importOrdersPhotoDlg(nullptr);
+        auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());
         QPointer<importOrdersPhotoDlg> guard(dlg);
         ImportOrderModel *a = makeOrder("A1", "1", m_roots);
         a->setFileListOfType(ImportFine, makePhotos("a", 1));
@@ -1553,7 +1569,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
 void TestImportOrdersPhotoDlg::searchWindowsCloseWithImportWindow()
 {
     for (const bool closeFirst : {true, false}) {
-        auto *dlg = new importOrdersPhotoDlg(nullptr);
+        auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());
         dlg->show();
         QPointer<SearchOrderWindow> first = openSearchWindow(dlg);
         QVERIFY(first && first->isVisible());
@@ -1569,7 +1585,7 @@ void TestImportOrdersPhotoDlg::searchWindowsCloseWithImportWindow()
         QTRY_VERIFY(first.isNull());
         QPointer<SearchOrderWindow> second = openSearchWindow(dlg);
         QVERIFY(second);
-        auto *other = new importOrdersPhotoDlg(nullptr);  // another import window's search stays
+        auto *other = new importOrdersPhotoDlg(nullptr, shop(), session());  // another import window's search stays
         QPointer<SearchOrderWindow> others = openSearchWindow(other);
         QVERIFY(others && others != second);
         if (closeFirst)

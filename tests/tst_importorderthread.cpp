@@ -31,13 +31,13 @@ struct Fixture : ImportFixture::Roots
     QString backupRoot = backup;
     QString input = card;
     ImportOrderModel model;
+    // What a run hands the order's threads: the two roots, no N8 root, no
+    // "yptbcp".
+    ImportOrderThread::Targets targets{serverRoot, backupRoot, QString(), QString()};
 
     explicit Fixture(const QJsonObject &order = defaultOrder())
         : model(order)
     {
-        g_picPath = serverRoot;
-        g_bakPicPath = backupRoot;
-        g_yptbcp.clear();
     }
 
     static QJsonObject defaultOrder()
@@ -78,7 +78,7 @@ private slots:
     void folderTree()
     {
         Fixture f;
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         thread.createOrderDir(f.serverRoot, f.backupRoot);
 
         QCOMPARE(f.model.getCurOrderPath(), f.orderFolder());
@@ -105,13 +105,13 @@ private slots:
     void folderTreeReadsTheOrderAsItIsNow()
     {
         Fixture f;
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         f.model.setFolderSuffix(QString());
         thread.createOrderDir(f.serverRoot, f.backupRoot);
         QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
 
         Fixture known;
-        ImportOrderThread second(&known.model, ImportPhoto);
+        ImportOrderThread second(&known.model, ImportPhoto, known.targets);
         known.model.setCurOrderPath(known.serverRoot + QStringLiteral("known/A123-2/"));
         second.createOrderDir(known.serverRoot, known.backupRoot);
         QCOMPARE(known.model.getCurOrderPath(), known.serverRoot + QStringLiteral("known/A123-2/"));
@@ -143,7 +143,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, relative);
         Fixture f(order);
-        ImportOrderThread thread(&f.model, ImportTypeEnum(type));
+        ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
         thread.createOrderDir(f.serverRoot, f.backupRoot);
         QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + relative);
         QVERIFY(QDir(f.serverRoot + relative + QStringLiteral("照片")).exists());
@@ -153,11 +153,11 @@ private slots:
     void rootWithoutSeparatorStops()
     {
         Fixture f;
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         thread.createOrderDir(f.dir.path() + QStringLiteral("/server"), f.backupRoot);
         QCOMPARE(spies.folderMissing.count(), 1);
-        QVERIFY(g_importStopFlag.isStop());
+        QVERIFY(thread.stop()->isRequested());
         QVERIFY(f.model.getCurOrderPath().isEmpty());
         QVERIFY(f.model.getCurOrderBakPath().isEmpty());
     }
@@ -169,7 +169,7 @@ private slots:
         order["orderpayforkey"] = QStringLiteral("NoDate%1").arg(QCoreApplication::applicationPid());
         Fixture f(order);
         const QString atTop = QStringLiteral("/") + f.model.getOrderFolderName() + QStringLiteral("-Li-Wang");
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         QSignalSpy missing(&thread, &ImportOrderThread::checkOrderPicPathSigl);
         QSignalSpy refused(&thread, &ImportOrderThread::orderRefusedSigl);
         thread.createOrderDir(f.serverRoot, f.backupRoot);
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("拍摄日期“”不是有效日期"));
         QCOMPARE(missing.count(), 0);
-        QVERIFY(!g_importStopFlag.isStop());
+        QVERIFY(!thread.stop()->isRequested());
         QVERIFY(f.model.getCurOrderPath().isEmpty());
         QVERIFY(QDir(f.serverRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
@@ -190,7 +190,7 @@ private slots:
     {
         Fixture f;
         FileFixture::write(f.dir.path() + QStringLiteral("/file"), "x");
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         thread.createOrderDir(f.dir.path() + QStringLiteral("/file/server/"), f.backupRoot);
         thread.createOrderDir(f.dir.path() + QStringLiteral("/new/deep/server/"), f.dir.path() + "/no/backup/");
@@ -234,7 +234,7 @@ private slots:
         f.model.setFileListOfType(ImportPhoto, {src});
         f.model.setFileListOfType(ImportFine, {src});
         f.model.setFileListOfType(ImportDesign, {src});
-        ImportOrderThread thread(&f.model, ImportTypeEnum(type));
+        ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.progress.count(), 1);
@@ -266,15 +266,15 @@ private slots:
     void alsoCopiesPhotosToFinished()
     {
         Fixture f;
-        g_yptbcp = QStringLiteral("1");
+        f.targets.yptbcp = QStringLiteral("1");
         const QString up = f.input + QStringLiteral("up.jpg");
         const QString turned = f.input + QStringLiteral("turned.jpg");
         QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
         f.model.setFileListOfType(ImportPhoto, {up, turned});
         f.model.setFileListOfType(ImportFine, {up});
-        ImportOrderThread photos(&f.model, ImportPhoto);
-        g_yptbcp.clear();  // the thread took its copy when it was built
+        ImportOrderThread photos(&f.model, ImportPhoto, f.targets);
+        f.targets.yptbcp.clear();  // the thread took its copy when it was built
         QVERIFY(ImportFixture::runToEnd(photos));
         for (const QString name : {"up.jpg", "turned.jpg"}) {
             QVERIFY(QFile::exists(f.orderFolder() + "照片/" + name));
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
         f.model.setFileListOfType(ImportPhoto, {up, turned});
         for (int run = 0; run < 2; ++run) {
-            ImportOrderThread thread(&f.model, ImportPhoto);
+            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.finished.count(), 1);
@@ -315,7 +315,7 @@ private slots:
         const QByteArray thumbUp = FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg");
         QVERIFY(JpegFixture::write(up, QSize(480, 640), 1));
         QVERIFY(JpegFixture::write(turned, QSize(320, 240), 6));
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
@@ -364,7 +364,7 @@ private slots:
         const QString src = f.input + QStringLiteral("P.jpg");
         QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
         f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread(&f.model, ImportPhoto).createOrderDir(f.serverRoot, f.backupRoot);
+        ImportOrderThread(&f.model, ImportPhoto, f.targets).createOrderDir(f.serverRoot, f.backupRoot);
         if (byAnotherProcessLater) {
             QCOMPARE(PathUtil::findExisting(f.orderFolder() + "照片/p.jpg"), QString());
             QCOMPARE(QProcess::execute("sh", {"-c", QStringLiteral("printf 'an earlier photo' > '%1'")
@@ -374,8 +374,8 @@ private slots:
             QVERIFY(FileFixture::write(f.orderFolder() + existing, "an earlier photo"));
         }
 
-        g_yptbcp = alsoFine ? QStringLiteral("1") : QString();
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        f.targets.yptbcp = alsoFine ? QStringLiteral("1") : QString();
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
@@ -391,12 +391,12 @@ private slots:
     void backslashRoots()
     {
         Fixture f;
-        g_picPath = f.dir.path() + QStringLiteral("\\server\\");
-        g_bakPicPath = f.dir.path() + QStringLiteral("\\backup\\");
+        f.targets.picRoot = f.dir.path() + QStringLiteral("\\server\\");
+        f.targets.bakPicRoot = f.dir.path() + QStringLiteral("\\backup\\");
         const QString src = f.input + QStringLiteral("IMG_1.jpg");
         QVERIFY(JpegFixture::write(src, QSize(400, 300), 1));
         f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished.count(), 1);
@@ -418,7 +418,7 @@ private slots:
         const QString src = f.input + QStringLiteral("broken.jpg");
         QVERIFY(FileFixture::write(src, bytes));
         f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread thread(&f.model, ImportPhoto);
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/broken.jpg"), bytes);
@@ -444,7 +444,7 @@ private slots:
         QFETCH(qint64, available);
         QFETCH(qint64, size);
         Platform::setFreeBytesHook([available](const QString &) { return available; });
-        ImportOrderThread thread(nullptr, ImportPhoto);
+        ImportOrderThread thread(nullptr, ImportPhoto, ImportOrderThread::Targets());
         QTEST(thread.judgeDiskSize(size, QStringLiteral("/")), "fits");
     }
 
@@ -465,8 +465,8 @@ private slots:
             asked << path;
             return qint64(10);
         });
-        ImportOrderThread thread(&f.model, ImportPhoto);
-        g_picPath = QStringLiteral("/elsewhere/");  // the thread asks about the root it was built with
+        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+        f.targets.picRoot = QStringLiteral("/elsewhere/");  // the thread asks about the root it was built with
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.diskFull.count(), 1);
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(QStringList({a, b}).contains(spies.diskFull.at(0).at(0).toString()));
         QCOMPARE(spies.progress.count(), 0);
         QCOMPARE(spies.finished.count(), 0);
-        QVERIFY(g_importStopFlag.isStop());
+        QVERIFY(thread.stop()->isRequested());
         QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(!asked.isEmpty() && asked.size() <= 2);
@@ -482,8 +482,8 @@ private slots:
 
         // The next order's run is not stopped by this one's stop.
         Platform::setFreeBytesHook({});
-        g_picPath = f.serverRoot;
-        ImportOrderThread next(&f.model, ImportPhoto);
+        f.targets.picRoot = f.serverRoot;
+        ImportOrderThread next(&f.model, ImportPhoto, f.targets);
         Spies nextSpies(&next);
         QVERIFY(ImportFixture::runToEnd(next));
         QCOMPARE(nextSpies.finished.count(), 1);
@@ -501,7 +501,7 @@ private slots:
 
         // Stop asked after the thread was built: the tree is made, nothing is copied.
         {
-            ImportOrderThread thread(&f.model, ImportPhoto);
+            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
             g_importStopFlag = QStringLiteral("no");
             QVERIFY(ImportFixture::runToEnd(thread));
@@ -511,7 +511,7 @@ private slots:
         }
         // Stop during the run: the file in progress finishes, the next does not start.
         {
-            ImportOrderThread thread(&f.model, ImportPhoto);
+            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [] { g_importStopFlag = QStringLiteral("no"); }, Qt::DirectConnection);
@@ -522,35 +522,36 @@ private slots:
             QCOMPARE(spies.finished.count(), 0);
             QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
         }
-        // A closing window interrupts only its own thread: the process-wide
-        // flag stays "go" for any other import that is running.
+        // A closing window interrupts only its own thread: another import,
+        // which follows the process-wide stop, goes on.
         {
             g_importStopFlag = QStringLiteral("go");
-            ImportOrderThread thread(&f.model, ImportPhoto);
+            const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
+            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.requestInterruption(); }, Qt::DirectConnection);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.finished.count(), 0);
-            QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+            QVERIFY(!otherImport->isRequested());
         }
     }
 
     void emptyListAndSkippedFiles()
     {
         Fixture f;
-        ImportOrderThread empty(&f.model, ImportFine);
+        ImportOrderThread empty(&f.model, ImportFine, f.targets);
         Spies spies(&empty);
         QVERIFY(ImportFixture::runToEnd(empty));
         QCOMPARE(spies.progress.count() + spies.finished.count(), 0);
 
         // No order folder (server root refused): every file is skipped silently.
-        g_picPath = f.dir.path() + QStringLiteral("/server");
+        f.targets.picRoot = f.dir.path() + QStringLiteral("/server");
         f.model.setCurOrderPath(QString());
         f.model.setCurOrderBakPath(QString());
         f.model.setFileListOfType(ImportPhoto, {f.input + "x.jpg"});
-        ImportOrderThread skipped(&f.model, ImportPhoto);
+        ImportOrderThread skipped(&f.model, ImportPhoto, f.targets);
         Spies skippedSpies(&skipped);
         QVERIFY(ImportFixture::runToEnd(skipped));
         QCOMPARE(skippedSpies.folderMissing.count(), 1);
@@ -571,7 +572,7 @@ private slots:
         f.model.setFileListOfType(ImportTrialVideo, {trial});
         f.model.setFileListOfType(ImportFineVideo, {fine});
 
-        ImportOrderThread t3(&f.model, ImportTrialVideo);
+        ImportOrderThread t3(&f.model, ImportTrialVideo, f.targets);
         Spies s3(&t3);
         QThread::Priority priority = QThread::IdlePriority;
         connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
@@ -581,7 +582,7 @@ private slots:
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
         QCOMPARE(s3.finished.count(), 1);
 
-        ImportOrderThread t4(&f.model, ImportFineVideo);
+        ImportOrderThread t4(&f.model, ImportFineVideo, f.targets);
         Spies s4(&t4);
         QVERIFY(ImportFixture::runToEnd(t4));
         QCOMPARE(FileFixture::read(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
@@ -591,7 +592,7 @@ private slots:
         // name is not copied, not counted, and the order is not finished.
         QVERIFY(FileFixture::write(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
         f.model.setFileListOfType(ImportTrialVideo, {trial, clash});
-        ImportOrderThread again(&f.model, ImportTrialVideo);
+        ImportOrderThread again(&f.model, ImportTrialVideo, f.targets);
         Spies sa(&again);
         QVERIFY(ImportFixture::runToEnd(again));
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
@@ -664,11 +665,11 @@ private slots:
         QDir().mkpath(picked + "/empty/deeper");
         f.model.setN8Str1(picked);
         f.model.setN8Str2(parent);
-        g_n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
+        f.targets.n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
 
-        ImportOrderThread thread(&f.model, ImportN8Dir);
+        ImportOrderThread thread(&f.model, ImportN8Dir, f.targets);
         QSignalSpy errors(&thread, &ImportOrderThread::importDirN8ThreadError);
-        thread.createN8Dir(g_n8Path);
+        thread.createN8Dir(f.targets.n8Path);
         QCOMPARE(errors.count(), 0);
         const QString n8Root = f.dir.path() + QStringLiteral("/share/选版服务器");
         QVERIFY(QDir(n8Root).exists());
@@ -681,24 +682,24 @@ private slots:
         QVERIFY(!QDir(f.serverRoot + "2023-05").exists());  // no order tree for N8
 
         const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
-        QCOMPARE(plan.at(0).at(1).toString(), g_n8Path + QStringLiteral("\\Order7"));
+        QCOMPARE(plan.at(0).at(1).toString(), f.targets.n8Path + QStringLiteral("\\Order7"));
         QStringList sources, targets;
         for (const N8FileInfo &info : list) {
             sources << info.getSourcePath().mid(picked.size());
             targets << info.getTargetPath();
         }
         QCOMPARE(sources, (QStringList{"/a/x.jpg", "/B.jpg", "/c.jpg"}));
-        QCOMPARE(targets.at(0), g_n8Path + QStringLiteral("/Order7/a/x.jpg"));
+        QCOMPARE(targets.at(0), f.targets.n8Path + QStringLiteral("/Order7/a/x.jpg"));
         QVERIFY(QDir(n8Root + "/Order7/empty/deeper").exists());
         QVERIFY(QDir(n8Root + "/Order7/a").exists());
 
         // An N8 root that cannot be made: reported, and no plan is made.
         FileFixture::write(f.dir.path() + "/blocker", "x");
-        g_n8Path = f.dir.path() + QStringLiteral("/blocker/选版服务器");
-        ImportOrderThread blocked(&f.model, ImportN8Dir);
+        f.targets.n8Path = f.dir.path() + QStringLiteral("/blocker/选版服务器");
+        ImportOrderThread blocked(&f.model, ImportN8Dir, f.targets);
         QSignalSpy blockedErrors(&blocked, &ImportOrderThread::importDirN8ThreadError);
         QSignalSpy blockedPlan(&blocked, &ImportOrderThread::startImportDirN8ThreadSigl);
-        blocked.createN8Dir(g_n8Path);
+        blocked.createN8Dir(f.targets.n8Path);
         QVERIFY(ImportFixture::runToEnd(blocked));
         QCOMPARE(blockedErrors.count(), 1);
         QCOMPARE(blockedPlan.count(), 0);
@@ -713,19 +714,19 @@ private slots:
         const QString picked = f.dir.path() + QStringLiteral("/N8/Order7");
         QVERIFY(FileFixture::write(picked + "/p/1.jpg", "1"));
         f.model.setN8Str1(picked + "/");
-        g_n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
+        f.targets.n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
         QDir().mkpath(f.dir.path() + QStringLiteral("/share/选版服务器"));
 
-        ImportOrderThread thread(&f.model, ImportN8Dir);
+        ImportOrderThread thread(&f.model, ImportN8Dir, f.targets);
         QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
-        thread.copyDir(picked, g_n8Path + QStringLiteral("\\Order7"));
+        thread.copyDir(picked, f.targets.n8Path + QStringLiteral("\\Order7"));
         QCOMPARE(plan.count(), 1);
         const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
         QCOMPARE(list.size(), 1);
-        QCOMPARE(list.at(0).getTargetPath(), g_n8Path + QStringLiteral("/Order7/p/1.jpg"));
+        QCOMPARE(list.at(0).getTargetPath(), f.targets.n8Path + QStringLiteral("/Order7/p/1.jpg"));
 
         f.model.setN8Str1(QString());
-        ImportOrderThread none(&f.model, ImportN8Dir);
+        ImportOrderThread none(&f.model, ImportN8Dir, f.targets);
         QSignalSpy nonePlan(&none, &ImportOrderThread::startImportDirN8ThreadSigl);
         QVERIFY(ImportFixture::runToEnd(none));
         QCOMPARE(nonePlan.count(), 0);

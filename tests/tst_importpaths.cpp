@@ -12,6 +12,7 @@
 #include "importordermodel.h"
 #include "importrun.h"
 #include "sentinel.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ private slots:
         a->setFileListOfType(type, roots.photos("a", 2));
         b->setFileListOfType(type, roots.photos("b", 1));
 
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy stopped(&run, &ImportRun::folderNameRefused);
         const ImportRun::StartCheck check = run.start({a.get(), b.get()}, type);
@@ -226,7 +227,7 @@ private slots:
         a->setN8Str1(picked);
         a->setN8Str2(roots.card);
 
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy failed(&run, &ImportRun::n8TargetFailed);
         QSignalSpy done(&run, &ImportRun::allDone);
         QCOMPARE(run.start({a.get()}, 5).refusal, ImportRun::Refusal::None);

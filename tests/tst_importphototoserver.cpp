@@ -373,7 +373,6 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 13);
             QVERIFY(QFileInfo::exists(folder + "照片/507K1023-001.jpg"));
             QVERIFY(QFileInfo::exists(bakRoot + "2023-05/07/507K1023-2/照片/507K1023-001.jpg"));
-            QCOMPARE(g_homePicPath, m_case + "home/");
             return;
         }
         QTRY_VERIFY(!AppMessageBox::calls().isEmpty());
@@ -485,7 +484,6 @@ private slots:
         QTest::keyClick(w, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
-        QVERIFY(!g_importWindowShow);
     }
 
     // Deleting imported finished photos removes each with its thumbnails,

@@ -5,13 +5,13 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
-#include "globals.h"
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importrun.h"
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "platform.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -71,7 +71,7 @@ private slots:
     void refusals()
     {
         Studio s;
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::runStarted);
         QCOMPARE(run.start({}, 0).refusal, ImportRun::Refusal::NothingToImport);
 
@@ -106,7 +106,7 @@ private slots:
         b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         b->setImportedOfType(ImportPhoto, true);
         c->setFileListOfType(ImportPhoto, s.photos("c", 2));
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::orderStarted);
         QSignalSpy progress(&run, &ImportRun::progress);
         QSignalSpy imported(&run, &ImportRun::orderImported);
@@ -174,7 +174,7 @@ private slots:
                               const QStringList &files) {
             std::unique_ptr<ImportOrderModel> order(s.order(key, server, QString(), backup));
             order->setFileListOfType(type, files);
-            ImportRun run;
+            ImportRun run(TestContext::shop(), TestContext::session());
             if (run.start({order.get()}, type).refusal != ImportRun::Refusal::None)
                 return std::unique_ptr<ImportOrderModel>();
             if (!QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000))
@@ -226,8 +226,9 @@ private slots:
     }
 
     // A full disk stops the run: the warning, then the run's stop is lifted
-    // (the process-wide value reads "go" again) and the run ends without
-    // its closing count; nothing is left of the order in work.
+    // (an import of another window that follows the process-wide stop is
+    // stopped during the warning and free again after it) and the run ends
+    // without its closing count; nothing is left of the order in work.
     void diskFullStopsTheRun()
     {
         BackendFixture backend;
@@ -236,15 +237,16 @@ private slots:
         a->setFileListOfType(ImportPhoto, s.photos("a", 3));
         b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy ended(&run, &ImportRun::runEnded);
-        QString flagDuringWarning;
-        connect(&run, &ImportRun::diskFull, this, [&] { flagDuringWarning = g_importStopFlag.value(); });
+        const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
+        bool otherStoppedDuringWarning = false;
+        connect(&run, &ImportRun::diskFull, this, [&] { otherStoppedDuringWarning = otherImport->isRequested(); });
         run.start({a.get(), b.get()}, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QCOMPARE(flagDuringWarning, QStringLiteral("no"));
-        QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+        QVERIFY(otherStoppedDuringWarning);
+        QVERIFY(!otherImport->isRequested());
         QCOMPARE(done.count(), 0);
         QCOMPARE(ended.count(), 1);
         QVERIFY(!a->isImportedOfType(ImportPhoto));
@@ -264,7 +266,7 @@ private slots:
         QVERIFY(FileFixture::write(s.card + "y/clip.mp4", "second clip"));
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportTrialVideo, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         run.start({a.get()}, 3);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QVERIFY(a->isImportedOfType(ImportTrialVideo));
@@ -281,15 +283,16 @@ private slots:
 
     // A run ended for good while an order is in work (its window closes):
     // the files in work are dropped or finished whole, the count of stored
-    // files matches the folder, nothing reports afterwards, and the process-
-    // wide value is not touched (other windows may import).
+    // files matches the folder, nothing reports afterwards, and an import of
+    // another window that follows the process-wide stop goes on.
     void stopAndWaitMidOrder()
     {
         BackendFixture backend;
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(1200, 900)));
-        auto *run = new ImportRun;
+        auto *run = new ImportRun(TestContext::shop(), TestContext::session());
+        const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
         QSignalSpy done(run, &ImportRun::allDone);
         run->start({a.get()}, 0);
         QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
@@ -298,7 +301,7 @@ private slots:
         QVERIFY(stored < 40);
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
         QCOMPARE(files(a->getCurOrderPath() + "thumbnail100").size(), stored);
-        QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+        QVERIFY(!otherImport->isRequested());
         delete run;
         QTest::qWait(50);
         QCOMPARE(done.count(), 0);
@@ -340,7 +343,7 @@ private slots:
         };
 
         // The first run ends for good with its first copies.
-        auto *first = new ImportRun;
+        auto *first = new ImportRun(TestContext::shop(), TestContext::session());
         connect(first, &ImportRun::progress, first, [first](int, int done) {
             if (done == 1)
                 first->stopAndWait();
@@ -355,7 +358,7 @@ private slots:
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
 
         // Run again: every file arrives, each reported once, the order is done.
-        ImportRun again;
+        ImportRun again(TestContext::shop(), TestContext::session());
         QSignalSpy progress(&again, &ImportRun::progress);
         QSignalSpy done(&again, &ImportRun::allDone);
         QCOMPARE(again.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
@@ -374,7 +377,7 @@ private slots:
         backend->clearRequests();
         QVERIFY(FileFixture::write(target + names.at(7), "edited on the share"));
         a->setImportedOfType(ImportN8Dir, false);
-        ImportRun third;
+        ImportRun third(TestContext::shop(), TestContext::session());
         QSignalSpy thirdDone(&third, &ImportRun::allDone);
         third.start({a.get()}, ImportN8Dir);
         QTRY_VERIFY_WITH_TIMEOUT(!third.isRunning(), 30000);
@@ -437,7 +440,7 @@ private slots:
         b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy rootErrors(&run, &ImportRun::rootError);
         QSignalSpy done(&run, &ImportRun::allDone);
         QCOMPARE(run.start({a.get(), b.get()}, 0).refusal, ImportRun::Refusal::None);
@@ -479,7 +482,7 @@ private slots:
         }
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportTrialVideo, clips);
-        ImportRun run;
+        ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
         run.start({a.get()}, 3);
         while (run.storedInWork() < 1)

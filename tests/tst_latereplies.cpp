@@ -22,6 +22,7 @@
 #include "sharefolders.h"
 #include "sortingfixture.h"
 #include "splitaftersample.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "windowrelay.h"
 
@@ -114,6 +115,22 @@ class TstLateReplies : public QObject
     QTemporaryDir m_dir;
     ShareFolders m_shares;
 
+    // The test shop with one store, and its user with a phone for the
+    // deletion's code, signed in at the back end the program points at now.
+    static ShopContext shop()
+    {
+        ShopContext s = TestContext::shop();
+        s.storeNames = QStringList{QStringLiteral("一店")};
+        s.storeIds = QStringList{QStringLiteral("7")};
+        return s;
+    }
+    static Session session()
+    {
+        Session s = TestContext::session();
+        s.phone = QStringLiteral("13800000000");
+        return s;
+    }
+
     // Shows `window`, types `text` into its field `field` (if any) and
     // presses its button `button`.
     static QWidget *press(QWidget *window, const char *button, const char *field = nullptr,
@@ -144,54 +161,69 @@ class TstLateReplies : public QObject
         const QList<ShopInfo> shops{ShopInfo{"一号店", "12"}};
         const QJsonArray stores{ShareFolders::store("一店", m_shares.reachable())};
         QMap<QString, Family> f;
-        f["design sorting, search"] = {"order_list", orderList, [] { return sortingSearch(new SearchOrder); }};
-        f["N8 export, search"] = {"order_list", orderList, [] { return sortingSearch(new ExportN8Result); }};
-        f["after-sample sorting, search"] = {"order_list", orderList,
-                                             [] { return sortingSearch(new SplitAfterSample); }};
+        f["design sorting, search"] = {"order_list", orderList,
+                                       [] { return sortingSearch(new SearchOrder(nullptr, shop(), session())); }};
+        f["N8 export, search"] = {"order_list", orderList,
+                                  [] { return sortingSearch(new ExportN8Result(nullptr, shop(), session())); }};
+        f["after-sample sorting, search"] = {
+                "order_list", orderList, [] { return sortingSearch(new SplitAfterSample(nullptr, shop(), session())); }};
         f["design sorting, goods of the run"] = {
                 "ordergoods20230521",
                 BackendServer::Reply::json(json(R"({"code":"1","order":{"ordergoods0":[
                     {"id":"1","goodname":"相册","parentid":"0","factoryname":"本店","picpath":"a.jpg"}]}})")),
                 [this] {
-                    auto *window = new SearchOrder;
+                    auto *window = new SearchOrder(nullptr, shop(), session());
                     window->orderList() << SortingFixture::order("P1", "K1", m_dir.filePath("orders/K1/"));
                     window->refreshTableView();
                     return press(window, "pushButton_separate", "pathLineEdit", m_dir.filePath("out"));
                 }};
-        f["batch deletion, search"] = {"order_list2", orderList, [] { return press(new BatchDeleteOrder, "searchButton"); }};
+        f["batch deletion, search"] = {
+                "order_list2", orderList,
+                [] { return press(new BatchDeleteOrder(nullptr, shop(), session()), "searchButton"); }};
         f["launcher, shop switch"] = {"switch_shop", ok, [shops] {
-                                          auto *launcher = new SelectTool(shops);
+                                          auto *launcher = new SelectTool(shops, session());
                                           child<QRadioButton>(launcher, "radioButton_separatePhotos")->setChecked(true);
                                           return press(launcher, "pushButton");
                                       }};
         f["launcher, N8 stores"] = {"getn8set", BackendServer::Reply::json({{"code", "1"}, {"stores", stores}}),
-                                    [shops] { return press(new SelectTool(shops), "pb_syncton8"); }};
+                                    [shops] { return press(new SelectTool(shops, session()), "pb_syncton8"); }};
         const QJsonArray persons{QJsonObject{{"id", "1"}, {"name", "甲"}}};
         f["N8 sync, staff"] = {"getpersons", BackendServer::Reply::json({{"code", "1"}, {"persons", persons}}),
                                [stores] {
-                                   auto *dialog = new N8SyncBaseInfoDialog;
+                                   auto *dialog = new N8SyncBaseInfoDialog(nullptr, session());
                                    dialog->stores = stores;
                                    dialog->shopId = QStringLiteral("12");
                                    return press(dialog, "pb_syncpeo");
                                }};
-        f["put-up, search"] = {"order_list", orderList,
-                               [] { return press(new ShangJianDialog, "pushButton_2", "lineEdit_orderid2", "K1"); }};
-        f["send-out, search"] = {"order_list", orderList,
-                                 [] { return press(new FaJianDialog, "pushButton_2", "lineEdit_orderid2", "K1"); }};
+        f["put-up, search"] = {"order_list", orderList, [] {
+                                   return press(new ShangJianDialog(nullptr, shop(), session()), "pushButton_2",
+                                                "lineEdit_orderid2", "K1");
+                               }};
+        f["send-out, search"] = {"order_list", orderList, [] {
+                                     return press(new FaJianDialog(nullptr, shop(), session()), "pushButton_2",
+                                                  "lineEdit_orderid2", "K1");
+                                 }};
         f["import search window, search"] = {
                 "order_list", orderList,
-                [] { return press(new SearchOrderWindow(nullptr), "searchButton", "orderNumber", "K1"); }};
+                [] {
+                    return press(new SearchOrderWindow(nullptr, shop(), session()), "searchButton", "orderNumber",
+                                 "K1");
+                }};
         f["single-order import, folder lookup"] = {
                 "get_order_path",
                 BackendServer::Reply::json(json(R"({"code":"1","data":{"orderpath":"/o/K1/","orderbakpicpath":"/b/K1/"}})")),
                 [] {
-                    auto *window = new ImportPhotoToServer(nullptr, ShopContext::current(), OrderInfo());
+                    auto *window = new ImportPhotoToServer(nullptr, shop(), session(), OrderInfo());
                     window->show();
                     return window;
                 }};
-        f["phone verification, code"] = {"send_code", ok, [] { return press(new MessageDialog, "pushButton_code"); }};
-        f["phone verification, check"] = {"send_code_post", ok,
-                                          [] { return press(new MessageDialog, "pushButton_ok", "textEdit_code", "1234"); }};
+        f["phone verification, code"] = {
+                "send_code", ok,
+                [] { return press(new MessageDialog(nullptr, shop(), session()), "pushButton_code"); }};
+        f["phone verification, check"] = {"send_code_post", ok, [] {
+                                              return press(new MessageDialog(nullptr, shop(), session()),
+                                                           "pushButton_ok", "textEdit_code", "1234");
+                                          }};
         return f;
     }
 
@@ -203,9 +235,6 @@ private slots:
         QVERIFY(m_shares.isValid());
         QVERIFY(QDir().mkpath(m_dir.filePath("out")));
         QVERIFY(SortingFixture::writePhoto(m_dir.filePath("orders/K1/成品/a.jpg")));
-        g_phone = QStringLiteral("13800000000");
-        g_storeNames = QStringList{QStringLiteral("一店")};
-        g_storeIds = QStringList{QStringLiteral("7")};
     }
 
     void init() { AppMessageBox::clearCalls(); }
@@ -285,7 +314,7 @@ private slots:
     // no sync dialog.
     void storeCheckAfterLauncherClosed()
     {
-        SelectTool launcher({ShopInfo{"一号店", "12"}});
+        SelectTool launcher({ShopInfo{"一号店", "12"}}, session());
         launcher.show();
         launcher.close();
         const QList<QWidget *> before = visibleWindows();
@@ -310,7 +339,7 @@ private slots:
         backend->setReply("getorderpic", BackendServer::Reply::json({{"code", "1"}}).withDelay(kDelayMs));
         const QString out = m_dir.filePath("barcode-out");
         QVERIFY(QDir().mkpath(out));
-        QPointer<SearchOrder> window = new SearchOrder;
+        QPointer<SearchOrder> window = new SearchOrder(nullptr, shop(), session());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->orderList() << SortingFixture::order("P1", "K1", m_dir.filePath("orders/K1/"));
         window->refreshTableView();

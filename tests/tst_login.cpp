@@ -232,12 +232,14 @@ private slots:
             QCOMPARE(request.form.value(QStringLiteral("token")), g_token);
             QCOMPARE(request.form.value(QStringLiteral("version")), QStringLiteral("1.6.9"));
 
-            QCOMPARE(g_superId, QStringLiteral("S9"));
-            QVERIFY(g_eid.isNull());  // a JSON number is not a string
-            QCOMPARE(g_userName, QStringLiteral("张三"));
-            QCOMPARE(g_shopId, QStringLiteral("12"));
-            QCOMPARE(g_shopName, QStringLiteral("一号店"));
-            QCOMPARE(g_uid, QStringLiteral("u-3"));
+            // The launcher works for the signed-in user, at the back end signed in at.
+            const Session &session = openLauncher()->session();
+            QCOMPARE(session.superId, QStringLiteral("S9"));
+            QVERIFY(session.eid.isNull());  // a JSON number is not a string
+            QCOMPARE(session.userName, QStringLiteral("张三"));
+            QCOMPARE(session.uid, QStringLiteral("u-3"));
+            QCOMPARE(session.token, g_token);
+            QCOMPARE(session.actions.switch_shop, g_url_switch_shop);
 
             auto *shops = child<QComboBox>(openLauncher(), "comboBox");
             QCOMPARE(shops->count(), 2);

@@ -9,6 +9,7 @@
 #include "login.h"
 #include "logmask.h"
 #include "selecttool.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(success.wait(10000));
         QCOMPARE(backend.lastRequest("updatepicpath").form.value("token"), g_token);
 
-        BatchDeleteOrder window;
+        BatchDeleteOrder window(nullptr, TestContext::shop(), TestContext::session());
         child<QPushButton>(&window, "searchButton")->click();
         QVERIFY(backend.waitForRequests("order_list2"));
         QCOMPARE(backend.lastRequest("order_list2").form.value("token"), g_token);

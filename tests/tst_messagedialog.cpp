@@ -1,6 +1,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "globals.h"
+#include "testcontext.h"
 #include "messagedialog.h"
 #include "testenv.h"
 
@@ -16,6 +17,9 @@ class TstMessageDialog : public QObject
     Q_OBJECT
 private:
     BackendFixture *m_backend = nullptr;
+    // Shop "12" of super "S9"; the session's phone is set by each test.
+    ShopContext m_shop;
+    Session m_session;
 
     static QPushButton *button(QDialog *d, const char *name) { return d->findChild<QPushButton *>(QLatin1String(name)); }
     static int requestsMade(QDialog *d) { return d->findChildren<QNetworkAccessManager *>().size(); }
@@ -25,8 +29,8 @@ private slots:
     {
         TestEnv::init();
         m_backend = new BackendFixture;
-        g_shopId = QStringLiteral("12");
-        g_superId = QStringLiteral("S9");
+        m_shop = TestContext::shop(QStringLiteral("12"), QStringLiteral("S9"), QStringLiteral("E7"));
+        m_session = TestContext::session();
     }
     void cleanupTestCase() { delete m_backend; }
 
@@ -36,7 +40,7 @@ private slots:
         m_backend->server().clearReply(QStringLiteral("send_code_post"));
         m_backend->server().clearRequests();
         AppMessageBox::clearCalls();
-        g_phone = QStringLiteral("13800138000");
+        m_session.phone = QStringLiteral("13800138000");
     }
 
     void phoneChecks_data()
@@ -58,8 +62,8 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, codeBox);
         QFETCH(QString, okBox);
-        g_phone = phone;
-        MessageDialog dialog;
+        m_session.phone = phone;
+        MessageDialog dialog(nullptr, m_shop, m_session);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("手机号验证"));
         QCOMPARE(dialog.findChild<QTextEdit *>(QStringLiteral("textEdit_phone"))->toPlainText(), phone);
         QVERIFY(!dialog.findChild<QTextEdit *>(QStringLiteral("textEdit_phone"))->isEnabled());
@@ -77,7 +81,7 @@ private slots:
     void countdown()
     {
         m_backend->server().setReply(QStringLiteral("send_code"), BackendServer::Reply::json({{"code", "1"}}));
-        MessageDialog dialog;
+        MessageDialog dialog(nullptr, m_shop, m_session);
         dialog.show();
         QPushButton *code = button(&dialog, "pushButton_code");
         code->click();
@@ -109,7 +113,7 @@ private slots:
     {
         m_backend->server().setReply(QStringLiteral("send_code"),
                                      BackendServer::Reply::json({{"code", "1"}}).withDelay(100));
-        MessageDialog dialog;
+        MessageDialog dialog(nullptr, m_shop, m_session);
         button(&dialog, "pushButton_code")->click();
         button(&dialog, "pushButton_code")->click();
         QCOMPARE(requestsMade(&dialog), 1);
@@ -142,7 +146,7 @@ private slots:
             {"numeric 1", BackendServer::Reply::json({{"code", 1}})},
             {"no code", BackendServer::Reply::json({{"message", "x"}})}};
         m_backend->server().setReply(action, replies.value(replyKind));
-        MessageDialog dialog;
+        MessageDialog dialog(nullptr, m_shop, m_session);
         dialog.show();
         QSignalSpy accepted(&dialog, &MessageDialog::deleteorderfile);
         dialog.findChild<QTextEdit *>(QStringLiteral("textEdit_code"))->setPlainText(QStringLiteral("4321"));
@@ -158,7 +162,7 @@ private slots:
     void acceptedCodeEmitsOnceAndCloses()
     {
         m_backend->server().setReply(QStringLiteral("send_code_post"), BackendServer::Reply::json({{"code", "1"}}));
-        MessageDialog dialog;
+        MessageDialog dialog(nullptr, m_shop, m_session);
         dialog.show();
         QSignalSpy accepted(&dialog, &MessageDialog::deleteorderfile);
         dialog.findChild<QTextEdit *>(QStringLiteral("textEdit_code"))->setPlainText(QStringLiteral(" 4321"));

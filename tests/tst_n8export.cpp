@@ -4,7 +4,6 @@
 // an export folder left empty.
 
 #include "filefixture.h"
-#include "globals.h"
 #include "n8missingfiles.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
@@ -80,6 +79,9 @@ class TstN8Export : public QObject
     QTemporaryDir m_dir;
     QString m_root;
     QString m_out;
+    // The shop's N8 settings the window would hand its worker.
+    QString m_n8IsDownloadAll;
+    QString m_n8BigImg;
 
     // Exports `orders` into a fresh folder (or `exportDir`) and delivers the
     // worker's calls to `owner`.
@@ -90,8 +92,8 @@ class TstN8Export : public QObject
         worker.exportDir = exportDir;
         worker.orders = orders;
         // The shop settings the window hands its worker.
-        worker.n8IsDownloadAll = g_n8IsDownloadAll;
-        worker.n8BigImg = g_n8BigImg;
+        worker.n8IsDownloadAll = m_n8IsDownloadAll;
+        worker.n8BigImg = m_n8BigImg;
         worker.start();
         QVERIFY(worker.wait(60000));
         QCoreApplication::sendPostedEvents(&owner, QEvent::MetaCall);
@@ -144,8 +146,8 @@ private slots:
         m_out = m_dir.filePath(QStringLiteral("out-") + QLatin1String(QTest::currentTestFunction())
                                + QString::fromUtf8(QTest::currentDataTag()).remove(QLatin1Char(' ')));
         QVERIFY(QDir().mkpath(m_out));
-        g_n8IsDownloadAll.clear();
-        g_n8BigImg.clear();
+        m_n8IsDownloadAll.clear();
+        m_n8BigImg.clear();
     }
 
     // One finished selection under each shop setting: the files of the
@@ -172,8 +174,8 @@ private slots:
         QFETCH(QString, downloadAll);
         QFETCH(QString, bigImage);
         QFETCH(QStringList, files);
-        g_n8IsDownloadAll = downloadAll;
-        g_n8BigImg = bigImage;
+        m_n8IsDownloadAll = downloadAll;
+        m_n8BigImg = bigImage;
         ExportOwner owner;
         exportOrders(owner, {F::order(m_root, "A", "0512-Li")}, m_out);
 
@@ -210,7 +212,7 @@ private slots:
     // unticked order adds nothing.
     void reportLines()
     {
-        g_n8IsDownloadAll = QStringLiteral("1");
+        m_n8IsDownloadAll = QStringLiteral("1");
         QList<OrderInfo> orders{F::order(m_root, "A", "0512-Li"),      // found, with design sync
                                 F::order(m_root, "B", ""),             // no N8 path, no photo folder
                                 F::order(m_root, "C", "0599-Gone"),    // not selected yet
@@ -313,7 +315,7 @@ private slots:
         QFETCH(bool, resultBlocked);
         QFETCH(QString, relative);
         QFETCH(QString, lines);
-        g_n8IsDownloadAll = downloadAll;
+        m_n8IsDownloadAll = downloadAll;
         QVERIFY(F::writeOrderFolder(m_root, QStringLiteral("I")));
         const QString deep = QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!QFileInfo::exists(m_root + "/N8/选版服务器/[已选]" + deep))
@@ -358,7 +360,7 @@ private slots:
     {
         QFETCH(QString, bigImage);
         QFETCH(QString, change);
-        g_n8BigImg = bigImage;
+        m_n8BigImg = bigImage;
         QFETCH(QString, lines);
         const QString relative = rowSelection("0520-");
         QVERIFY(!relative.isEmpty());
@@ -430,7 +432,7 @@ private slots:
         QFETCH(QStringList, brokenLinks);
         QFETCH(bool, folderBlocked);
         QFETCH(QString, lines);
-        g_n8IsDownloadAll = downloadAll;
+        m_n8IsDownloadAll = downloadAll;
         const QString relative = rowSelection("0530-");
         QVERIFY(!relative.isEmpty());
         for (const QString &link : brokenLinks)
@@ -509,14 +511,14 @@ private slots:
     {
         const QString relative = QStringLiteral("0600-Big");
         QVERIFY(F::writeLargeSelection(m_root, relative));
-        g_n8IsDownloadAll = QStringLiteral("0");
+        m_n8IsDownloadAll = QStringLiteral("0");
         ExportOwner owner;
         N8thread worker(&owner, nullptr);
         owner.stopAtFirstCopy = &worker;
         worker.taskType = QStringLiteral("exportN8result");
         worker.exportDir = m_out;
         worker.orders = {F::order(m_root, "A", relative)};
-        worker.n8IsDownloadAll = g_n8IsDownloadAll;
+        worker.n8IsDownloadAll = m_n8IsDownloadAll;
         QEventLoop loop;
         connect(&owner, &ExportOwner::stopped, &loop, &QEventLoop::quit);
         connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);

@@ -42,9 +42,9 @@ class TstN8Sync : public N8SyncTest
     Q_OBJECT
 
     // A dialog as the launcher opens it.
-    static N8SyncBaseInfoDialog *openDialog(const QJsonArray &stores)
+    N8SyncBaseInfoDialog *openDialog(const QJsonArray &stores)
     {
-        auto *dialog = new N8SyncBaseInfoDialog(nullptr);
+        auto *dialog = new N8SyncBaseInfoDialog(nullptr, m_session);
         dialog->stores = stores;
         dialog->shopId = QStringLiteral("S9");
         dialog->setAttribute(Qt::WA_DeleteOnClose);

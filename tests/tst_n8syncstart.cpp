@@ -76,7 +76,7 @@ private slots:
             a.customIndex = answer;
             return a;
         });
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         pressSync(&tool);
         QTRY_COMPARE(AppMessageBox::calls().size(), 1);
 
@@ -108,7 +108,7 @@ private slots:
     void launcherDialogTakesShopChosenAtResult()
     {
         m_backend->server().setReply(QStringLiteral("getn8set"), storesReply({store("A", newShare())}).withDelay(300));
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         pressSync(&tool);
         child<QComboBox>(&tool, "comboBox")->setCurrentIndex(0);
         QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
@@ -142,7 +142,7 @@ private slots:
             {"empty", storesReply({})},
             {"missing", BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}})}};
         m_backend->server().setReply(QStringLiteral("getn8set"), replies.value(kind));
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         pressSync(&tool);
         if (opens) {
             QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
@@ -175,7 +175,7 @@ private slots:
         const QJsonObject stores{{"stores", QJsonArray{store("A", newShare())}}};
         m_backend->server().setReply(QStringLiteral("getn8set"),
                                      BackendFixture::refusal(kind, QStringLiteral("分店不存在"), stores));
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         pressSync(&tool);
         TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box, &tool);
         if (QTest::currentTestFailed())
@@ -199,7 +199,7 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             stores.append(store(QStringLiteral("S%1").arg(i), large + QStringLiteral("/gone%1").arg(i)));
         m_backend->server().setReply(QStringLiteral("getn8set"), storesReply(stores).withDelay(200));
-        QPointer<SelectTool> tool = new SelectTool(twoShops());
+        QPointer<SelectTool> tool = new SelectTool(twoShops(), m_session);
         pressSync(tool);
         syncButton(tool)->click();
         QTRY_COMPARE(syncButton(tool)->text(), kChecking);

@@ -3,7 +3,6 @@
 // layout.
 
 #include "filefixture.h"
-#include "globals.h"
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
@@ -134,7 +133,7 @@ private slots:
             picked << o.photo(QStringLiteral("cam%1/IMG_0001.JPG").arg(camera), camera + 1);
         const auto model = orderOf(o);
         model->setFileListOfType(type, picked);
-        ImportOrderThread thread(model.get(), ImportTypeEnum(type));
+        ImportOrderThread thread(model.get(), ImportTypeEnum(type), ImportOrderThread::Targets());
         thread.setWorkerCount(6);
         QSignalSpy stored(&thread, &ImportOrderThread::fileStoredSigl);
         QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
@@ -350,7 +349,7 @@ private slots:
         QVERIFY(files(o.inServer("thumbnail/")).isEmpty());
 
         const auto model = orderOf(o, {o.photo("B.jpg", 1), o.photo("C.jpg", 2)});
-        ImportOrderThread thread(model.get(), ImportPhoto);
+        ImportOrderThread thread(model.get(), ImportPhoto, ImportOrderThread::Targets());
         QSignalSpy failed(&thread, &ImportOrderThread::importFileFailedSigl);
         QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -367,7 +366,7 @@ private slots:
         for (int i = 0; i < 24; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1);
         const auto model = orderOf(o, picked);
-        ImportOrderThread thread(model.get(), ImportPhoto);
+        ImportOrderThread thread(model.get(), ImportPhoto, ImportOrderThread::Targets());
         thread.setWorkerCount(8);
         QList<int> counts;
         int finishedAfter = -1;
@@ -403,10 +402,12 @@ private slots:
         for (int i = 0; i < 40; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1, QSize(640, 480));
         const auto model = orderOf(o, picked);
-        ImportOrderThread thread(model.get(), ImportPhoto);
+        ImportOrderThread thread(model.get(), ImportPhoto, ImportOrderThread::Targets());
         const QSharedPointer<ImportStop> stop = ImportStop::forRun();
         thread.setStop(stop);
         thread.setWorkerCount(8);
+        // An import of another window, which follows the process-wide stop.
+        const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
         QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
         int reported = 0;
         connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
@@ -419,7 +420,7 @@ private slots:
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(reported, 5);
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(g_importStopFlag.value(), QStringLiteral("no"));  // written for whoever reads it
+        QVERIFY(otherImport->isRequested());  // the stop is the process-wide one too
         const QStringList photos = files(o.inServer(OrderFolderTree::photos));
         QCOMPARE(photos.size(), 5);
         for (const QString &path : everyFile(o.dir.path() + "/server")) {
@@ -434,23 +435,25 @@ private slots:
 
     // Each run owns its stop: a thread built for another order (another
     // window) neither lifts it nor is stopped by it, and only the run that
-    // stopped releases it.
+    // stopped releases it (and with it the process-wide stop, which an
+    // import that follows it sees).
     void stopBelongsToItsRun()
     {
         Order o;
+        const QSharedPointer<ImportStop> follower = ImportStop::followingProcessFlag();
         const QSharedPointer<ImportStop> full = ImportStop::forRun();
         full->request();
         const auto model = orderOf(o, {o.photo("a.jpg", 1)});
-        ImportOrderThread other(model.get(), ImportPhoto);
+        ImportOrderThread other(model.get(), ImportPhoto, ImportOrderThread::Targets());
         other.setStop(ImportStop::forRun());
         QSignalSpy finished(&other, &ImportOrderThread::hasFinishedImportSigl);
         QVERIFY(ImportFixture::runToEnd(other));
         QCOMPARE(finished.count(), 1);
         QVERIFY(full->isRequested());
-        QCOMPARE(g_importStopFlag.value(), QStringLiteral("no"));
+        QVERIFY(follower->isRequested());
         full->release();
         QVERIFY(!full->isRequested());
-        QCOMPARE(g_importStopFlag.value(), QStringLiteral("go"));
+        QVERIFY(!follower->isRequested());
     }
 };
 

@@ -14,6 +14,7 @@
 #include "selecttool.h"
 #include "shangjiandialog.h"
 #include "tablecheck.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "xlsxreader.h"
 
@@ -86,6 +87,14 @@ class TstPutUp : public QObject
 
     QByteArray token() const { return "token=" + g_token.toUtf8(); }
 
+    // Shop "SH1" of super "S9", staff "E7", and user "U5", signed in at the
+    // back end the program points at when it is made.
+    static ShopContext shop()
+    {
+        return TestContext::shop(QStringLiteral("SH1"), QStringLiteral("S9"), QStringLiteral("E7"));
+    }
+    static Session session() { return TestContext::session(QStringLiteral("U5")); }
+
 private slots:
     void initTestCase()
     {
@@ -93,10 +102,6 @@ private slots:
         // The export's documents folder (made when missing) lies in a home of this run's own.
         QVERIFY(m_home.isValid());
         qputenv("HOME", QFile::encodeName(m_home.path()));
-        g_superId = QStringLiteral("S9");
-        g_shopId = QStringLiteral("SH1");
-        g_eid = QStringLiteral("E7");
-        g_uid = QStringLiteral("U5");
     }
 
     void init() { AppMessageBox::clearCalls(); }
@@ -162,7 +167,7 @@ private slots:
         QFETCH(PutUpSearch, named);
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[]})")));
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         auto *criteria = child<QComboBox>(&dlg, "comboBox");
         auto *field = child<QLineEdit>(&dlg, "lineEdit_orderid2");
         auto *search = child<QPushButton>(&dlg, "pushButton_2");
@@ -205,7 +210,7 @@ private slots:
              "selectphotoname":"李四","twosales":"200","debt":"50","storesname":"一店"},
             {"orderpayforkey":"K2","servicetimes":"1","order_photo_id":"P2","wname":"w"}]})")));
         backend->setReply("gotodigitalid_post", BackendServer::Reply::json(json(kPutUpReply)));
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         auto *number = child<QLineEdit>(&dlg, "lineEdit_orderid");
         auto *lookUp = child<QPushButton>(&dlg, "pushButton");
         number->setText("   ");
@@ -273,7 +278,7 @@ private slots:
         QFETCH(int, rightRows);
         BackendFixture backend;
         backend->setReply("gotodigitalid_post", BackendServer::Reply::bytes(reply, "application/json"));
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         dlg.show();
         auto *scan = child<QLineEdit>(&dlg, "lineEdit");
         pressReturnIn(scan);
@@ -320,7 +325,7 @@ private slots:
             R"({"code":"1","data":[{"orderpayforkey":"K1","servicetimes":"2","order_photo_id":"P1"}]})")));
         backend->setReply("gotodigitalid_post",
                           BackendServer::Reply::json(json(R"({"code":"0","message":"订单不存在"})")));
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         dlg.show();
         child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
         child<QPushButton>(&dlg, "pushButton")->click();
@@ -358,7 +363,7 @@ private slots:
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[
             {"orderpayforkey":"K1","servicetimes":"1","storesname":"一店","gotodigitaltime":"2024-01-01"},
             {"orderpayforkey":"K1","servicetimes":"2","storesname":"一店"}]})")));
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K1");
         auto *search = child<QPushButton>(&dlg, "pushButton_2");
         search->click();
@@ -406,7 +411,7 @@ private slots:
         BackendServer::Reply reply = BackendServer::Reply::bytes(body, "application/json");
         reply.status = status;
         backend->setReply("order_list", reply);
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
         child<QPushButton>(&dlg, "pushButton")->click();
         child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K1");
@@ -440,7 +445,7 @@ private slots:
                     + r.form.value("order_photo_id").toUtf8() + R"(","servicetimes":"1"}})";
             return BackendServer::Reply::bytes(body, "application/json").withDelay(slow ? 400 : 0);
         });
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
         child<QPushButton>(&dlg, "pushButton")->click();
         child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K2");
@@ -465,7 +470,7 @@ private slots:
     // box changes into one; the popup's day (or its clearing) lands in the field.
     void criteriaDates()
     {
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         auto *criteria = child<QComboBox>(&dlg, "comboBox");
         auto *field = child<QLineEdit>(&dlg, "lineEdit_orderid2");
         QVERIFY(openPickers().isEmpty());
@@ -500,7 +505,7 @@ private slots:
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[
             {"orderpayforkey":"K1","servicetimes":"1","storesname":"一店","bname":"b","getphotodate":"2024-03-01"},
             {"orderpayforkey":"0012","servicetimes":"3","gotodigitalname":"张三"}]})")));
-        ShangJianDialog dlg;
+        ShangJianDialog dlg(nullptr, shop(), session());
         child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K");
         child<QPushButton>(&dlg, "pushButton_2")->click();
         QTRY_COMPARE(dlg.rightData().size(), 2);
@@ -549,8 +554,8 @@ private slots:
     {
         QFETCH(bool, putUp);
         QFETCH(QString, value);
-        std::unique_ptr<QDialog> dlg(putUp ? static_cast<QDialog *>(new ShangJianDialog)
-                                           : static_cast<QDialog *>(new FaJianDialog));
+        std::unique_ptr<QDialog> dlg(putUp ? static_cast<QDialog *>(new ShangJianDialog(nullptr, shop(), session()))
+                                           : static_cast<QDialog *>(new FaJianDialog(nullptr, shop(), session())));
         dlg->resize(1, 1);  // the layout keeps its minimum
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
@@ -570,8 +575,8 @@ private slots:
 
     void openedByTheLauncher()
     {
-        SelectTool launcher({});
-        QPointer<QWidget> window = launcher.openTool(2);
+        SelectTool launcher({}, session());
+        QPointer<QWidget> window = launcher.openTool(2, shop());
         auto *dlg = qobject_cast<ShangJianDialog *>(window.data());
         QVERIFY(dlg);
         QVERIFY(dlg->testAttribute(Qt::WA_DeleteOnClose));

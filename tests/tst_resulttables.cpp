@@ -10,6 +10,7 @@
 #include "sortingfixture.h"
 #include "splitaftersample.h"
 #include "tablecheck.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QScrollBar>
@@ -54,19 +55,19 @@ class TstResultTables : public QObject
     {
         switch (kind) {
         case 0: {
-            auto *w = new SearchOrder;
+            auto *w = new SearchOrder(nullptr, TestContext::shop(), TestContext::session());
             return {w, &w->orderList(), [w] { w->refreshTableView(); }, &SearchOrder::columnWidths};
         }
         case 1: {
-            auto *w = new SplitAfterSample;
+            auto *w = new SplitAfterSample(nullptr, TestContext::shop(), TestContext::session());
             return {w, &w->orderList(), [w] { w->refreshTableView(); }, &SplitAfterSample::columnWidths};
         }
         case 2: {
-            auto *w = new ExportN8Result;
+            auto *w = new ExportN8Result(nullptr, TestContext::shop(), TestContext::session());
             return {w, &w->orderList(), [w] { w->refreshTableView(); }, &ExportN8Result::columnWidths};
         }
         default: {
-            auto *w = new BatchDeleteOrder;
+            auto *w = new BatchDeleteOrder(nullptr, TestContext::shop(), TestContext::session());
             return {w, &w->orderList(), [w] { w->refreshTableView(); }, &BatchDeleteOrder::columnWidths};
         }
         }

@@ -6,6 +6,7 @@
 #include "searchorder.h"
 #include "selecttool.h"
 #include "sortingfixture.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "childwidget.h"
 #include "messageboxdialog.h"
@@ -75,13 +76,19 @@ class TstSearchOrder : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
+    // The shop of these tests: three stores, staff "E7".
+    static ShopContext shop()
+    {
+        ShopContext s = TestContext::shop();
+        s.storeIds = QStringList{"10", "20", "30"};
+        s.storeNames = QStringList{"一店", "二店", "三店"};
+        return s;
+    }
+
 private slots:
     void initTestCase()
     {
         TestEnv::init();
-        g_storeIds = QStringList{"10", "20", "30"};
-        g_storeNames = QStringList{"一店", "二店", "三店"};
-        g_eid = QStringLiteral("E7");
     }
 
     void init() { AppMessageBox::clearCalls(); }
@@ -89,7 +96,7 @@ private slots:
     void construction()
     {
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_dir.path()}, false);
-        SearchOrder dlg;
+        SearchOrder dlg(nullptr, shop(), TestContext::session());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("设计分件"));  // the tool's name, as on the launcher
         QCOMPARE(child<QLineEdit>(&dlg, "pathLineEdit")->text(), m_dir.path());
         auto *types = child<QComboBox>(&dlg, "comboBox");
@@ -110,8 +117,8 @@ private slots:
 
     void openedByTheLauncher()
     {
-        SelectTool launcher({});
-        QPointer<QWidget> window = launcher.openTool(1);
+        SelectTool launcher({}, TestContext::session());
+        QPointer<QWidget> window = launcher.openTool(1, shop());
         auto *dlg = qobject_cast<SearchOrder *>(window.data());
         QVERIFY(dlg);
         QVERIFY(dlg->testAttribute(Qt::WA_DeleteOnClose));
@@ -125,7 +132,7 @@ private slots:
     {
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(orderListReply()));
-        SearchOrder dlg;
+        SearchOrder dlg(nullptr, shop(), TestContext::session());
         auto *types = child<QComboBox>(&dlg, "comboBox");
         auto *search = child<QPushButton>(&dlg, "searchButton");
         types->setCurrentText(QStringLiteral("预约单号"));
@@ -142,7 +149,7 @@ private slots:
         QCOMPARE(search->text(), QStringLiteral("检索"));
         const BackendServer::Request request = backend.lastRequest("order_list");
         QVERIFY(request.body.startsWith("token=" + g_token.toUtf8() + "&eid=E7&"));
-        QVERIFY(request.body.endsWith("&keyword=K1&personid=E7&uid=" + g_uid.toUtf8() + "&storesids=10,20,30"));
+        QVERIFY(request.body.endsWith("&keyword=K1&personid=E7&uid=U9&storesids=10,20,30"));
         QCOMPARE(request.header("Content-Length").toInt(), request.body.size());
 
         auto *view = child<QTableView>(&dlg, "tableView");
@@ -183,8 +190,7 @@ private slots:
         QTRY_VERIFY(search->isEnabled());
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
         QCOMPARE(model->rowCount(), 0);
-        QVERIFY(backend.lastRequest("order_list").body.contains("&searchtype=4&superid=" + g_superId.toUtf8()
-                                                                + "&keyword=2023-05-21&"));
+        QVERIFY(backend.lastRequest("order_list").body.contains("&searchtype=4&superid=SU1&keyword=2023-05-21&"));
     }
 
     void columnWidths_data()
@@ -211,7 +217,7 @@ private slots:
     void failedRunIsNoSuccess()
     {
         BackendFixture backend;   // answers the goods query with "code" "0"
-        QPointer<SearchOrder> dlg = new SearchOrder;
+        QPointer<SearchOrder> dlg = new SearchOrder(nullptr, shop(), TestContext::session());
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->orderList() << SortingFixture::order("PX", "KX", m_dir.filePath("x/"));
         dlg->refreshTableView();
@@ -249,9 +255,10 @@ private slots:
 
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), {{"PB", goods}});
-        g_fineFolderName = QStringLiteral("精修");
-        g_marksFolderName = QStringLiteral("标注相册");
-        QPointer<SearchOrder> dlg = new SearchOrder;
+        ShopContext sortingShop = shop();
+        sortingShop.fineFolderName = QStringLiteral("精修");
+        sortingShop.marksFolderName = QStringLiteral("标注相册");
+        QPointer<SearchOrder> dlg = new SearchOrder(nullptr, sortingShop, TestContext::session());
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->orderList() << SortingFixture::order("PB", "KB", order);
         dlg->refreshTableView();

@@ -10,6 +10,7 @@
 #include "selecttool.h"
 #include "splitaftersample.h"
 #include "tablecheck.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -42,9 +43,15 @@ BackendServer::Reply ordersReply(const QStringList &keys)
     return BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"data", data}});
 }
 
+// Shop "S1" of super "SU", staff "E5"; the user is TestContext's "U9".
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("S1"), QStringLiteral("SU"), QStringLiteral("E5"));
+}
+
 struct Window
 {
-    SearchOrderWindow w;
+    SearchOrderWindow w{nullptr, shop(), TestContext::session()};
     QComboBox *key = w.findChild<QComboBox *>(QStringLiteral("comboBox"));
     QLineEdit *text = w.findChild<QLineEdit *>(QStringLiteral("orderNumber"));
     QCalendarWidget *calendar = w.findChild<QCalendarWidget *>(QStringLiteral("calendar"));
@@ -74,10 +81,6 @@ private slots:
     {
         TestEnv::init();
         qRegisterMetaType<QList<ImportOrderModel *>>();
-        g_shopId = QStringLiteral("S1");
-        g_superId = QStringLiteral("SU");
-        g_uid = QStringLiteral("U9");
-        g_eid = QStringLiteral("E5");
     }
     void init() { AppMessageBox::clearCalls(); }
 
@@ -218,11 +221,20 @@ private slots:
             QCOMPARE(m->item(1, 0)->checkState(), Qt::Checked);
         }
 
-        // No back end at all: the box says so.
+        // No HTTP answer at all: the cause alone.
+        AppMessageBox::clearCalls();
+        backend->setReply(QStringLiteral("order_list"), BackendServer::Reply::closed());
+        QVERIFY(win.searchFor(7, QStringLiteral("1")));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接"));
+
+        // No back end at all: the box says so. (A window posts to the back
+        // end its session was signed in at.)
         AppMessageBox::clearCalls();
         setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
-        QVERIFY(win.searchFor(7, QStringLiteral("1")));
+        Window nowhere;
+        QVERIFY(nowhere.searchFor(7, QStringLiteral("1")));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n连接被拒绝：服务器没有运行或不接受连接"));
+        QCOMPARE(AppMessageBox::lastCall().parent.data(), &nowhere.w);
     }
 
     // The results at the size the window opens with: no header and no value
@@ -268,8 +280,12 @@ private slots:
         QFETCH(bool, active);
         BackendFixture backend;
         backend->setReply(QStringLiteral("order_list"), ordersReply({"A1"}));
-        QDialog *windows[] = {new SearchOrderWindow, new SearchOrder, new SplitAfterSample, new ExportN8Result,
-                              new BatchDeleteOrder};
+        const Session session = TestContext::session();
+        QDialog *windows[] = {new SearchOrderWindow(nullptr, shop(), session),
+                              new SearchOrder(nullptr, shop(), session),
+                              new SplitAfterSample(nullptr, shop(), session),
+                              new ExportN8Result(nullptr, shop(), session),
+                              new BatchDeleteOrder(nullptr, shop(), session)};
         std::unique_ptr<QDialog> w(windows[kind]);
         for (int other = 0; other < 5; ++other) {
             if (other != kind)
@@ -351,9 +367,9 @@ private slots:
 
     void launcherToolZero()
     {
-        SelectTool launcher{QList<ShopInfo>()};
+        SelectTool launcher{QList<ShopInfo>(), TestContext::session()};
         launcher.hide();
-        QPointer<QWidget> opened = launcher.openTool(0);
+        QPointer<QWidget> opened = launcher.openTool(0, shop());
         auto *window = qobject_cast<SearchOrderWindow *>(opened.data());
         QVERIFY(window);
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));

@@ -3,6 +3,8 @@
 #include "globals.h"
 #include "selecttool.h"
 #include "shopconfiguration.h"
+#include "sortingwindow.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QComboBox>
@@ -35,12 +37,12 @@ QList<ShopInfo> twoShops()
     return {ShopInfo{QStringLiteral("一号店"), QStringLiteral("12")}, ShopInfo{QStringLiteral("二号店"), QStringLiteral("7")}};
 }
 
-// Values a refused reply must leave alone.
-void presetShopValues()
+// A refused reply leaves the launcher without a shop.
+void checkNoShopKept(const SelectTool &tool)
 {
-    g_shopId = QStringLiteral("before");
-    g_picPath = QStringLiteral("before");
-    g_storeIds = QStringList{QStringLiteral("before")};
+    QVERIFY(tool.shop().shopId.isNull());
+    QVERIFY(tool.shop().picPath.isNull());
+    QVERIFY(tool.shop().storeIds.isEmpty());
 }
 } // namespace
 
@@ -51,6 +53,8 @@ class TstSelectTool : public QObject
     Q_OBJECT
 private:
     BackendFixture *m_backend = nullptr;
+    // Signed in as user "u-3", at the stand-in.
+    Session m_session;
 
     static QPushButton *okButton(SelectTool *tool) { return tool->findChild<QPushButton *>(QStringLiteral("pushButton")); }
     static void check(SelectTool *tool, const char *radio)
@@ -71,7 +75,7 @@ private slots:
     {
         TestEnv::init();
         m_backend = new BackendFixture;
-        g_uid = QStringLiteral("u-3");
+        m_session = TestContext::session(QStringLiteral("u-3"));
     }
     void cleanupTestCase() { delete m_backend; }
 
@@ -84,7 +88,7 @@ private slots:
 
     void formAndShops()
     {
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         QCOMPARE(tool.windowTitle(), QStringLiteral("选择工具"));
         auto *shops = tool.findChild<QComboBox *>(QStringLiteral("comboBox"));
         QCOMPARE(shops->count(), 2);
@@ -98,11 +102,10 @@ private slots:
     void switchStoresConfigurationAndAsksForTool()
     {
         m_backend->server().setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json(switchReply()));
-        presetShopValues();
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         tool.show();
         pressOk(&tool);
-        QTRY_COMPARE(g_shopId, QStringLiteral("162"));
+        QTRY_COMPARE(tool.shop().shopId, QStringLiteral("162"));
 
         const BackendServer::Request request = m_backend->lastRequest(QStringLiteral("switch_shop"));
         QCOMPARE(request.form.value(QStringLiteral("token")), g_token);
@@ -110,25 +113,37 @@ private slots:
         QCOMPARE(request.form.value(QStringLiteral("uid")), QStringLiteral("u-3"));
         QCOMPARE(request.body, QByteArray("token=") + g_token.toLatin1() + "&shopid=12&uid=u-3");
 
-        QCOMPARE(g_isShowSubproduct, QStringLiteral("1"));
-        QCOMPARE(g_superId, QStringLiteral("SUP"));
-        QCOMPARE(g_eid, QStringLiteral("E5"));
-        QCOMPARE(g_separateModeName, QStringLiteral("Selmar分件"));
-        QCOMPARE(g_n8BigImg, QStringLiteral("1"));
-        QCOMPARE(g_n8IsDownloadAll, QStringLiteral("0"));
-        QCOMPARE(g_shopName, QStringLiteral("西湖店"));
-        QCOMPARE(g_yptbcp, QStringLiteral("1"));
-        QCOMPARE(g_xztp, QStringLiteral("1"));
-        QCOMPARE(g_sjfjxz, QStringLiteral("0"));
-        QCOMPARE(g_storeNames, (QStringList{QStringLiteral("东店"), QStringLiteral("西店")}));
-        QCOMPARE(g_storeIds, (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
-        QCOMPARE(g_bakPicPath, QStringLiteral("\\\\nas\\bak"));
-        QCOMPARE(g_uid, QStringLiteral("u-3"));  // left as the login set it
+        const ShopContext &shop = tool.shop();
+        QCOMPARE(shop.isShowSubproduct, QStringLiteral("1"));
+        QCOMPARE(shop.superId, QStringLiteral("SUP"));
+        QCOMPARE(shop.eid, QStringLiteral("E5"));
+        QCOMPARE(shop.separateModeName, QStringLiteral("Selmar分件"));
+        QCOMPARE(shop.n8BigImg, QStringLiteral("1"));
+        QCOMPARE(shop.n8IsDownloadAll, QStringLiteral("0"));
+        QCOMPARE(shop.shopName, QStringLiteral("西湖店"));
+        QCOMPARE(shop.yptbcp, QStringLiteral("1"));
+        QCOMPARE(shop.xztp, QStringLiteral("1"));
+        QCOMPARE(shop.sjfjxz, QStringLiteral("0"));
+        QCOMPARE(shop.storeNames, (QStringList{QStringLiteral("东店"), QStringLiteral("西店")}));
+        QCOMPARE(shop.storeIds, (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+        QCOMPARE(shop.bakPicPath, QStringLiteral("\\\\nas\\bak"));
+        QCOMPARE(tool.session().uid, QStringLiteral("u-3"));  // left as the login set it
 
         // No tool checked: the configuration stays stored and the user is asked.
         QCOMPARE(AppMessageBox::calls().size(), 1);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择一个工具"));
         QVERIFY(AppMessageBox::lastCall().hasParent);
+
+        // A tool opened without a switch of its own works for the launcher's
+        // shop and session.
+        QPointer<SortingWindow> window = qobject_cast<SortingWindow *>(tool.openTool(1));
+        QVERIFY(window);
+        QCOMPARE(window->shop().shopId, QStringLiteral("162"));
+        QCOMPARE(window->shop().storeIds, shop.storeIds);
+        QCOMPARE(window->run()->shop().superId, QStringLiteral("SUP"));
+        QCOMPARE(window->session().uid, QStringLiteral("u-3"));
+        window->close();
+        QTRY_VERIFY(window.isNull());
 
         // The second shop, and a second press: each reply is handled by itself.
         tool.findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(1);
@@ -164,17 +179,15 @@ private slots:
         QFETCH(QString, marks);
         QFETCH(QString, fine);
         QFETCH(int, stores);
-        g_picPath = QStringLiteral("earlier");
-        g_storeNames = QStringList{QStringLiteral("earlier")};
-        ShopConfiguration::store(reply);
-        QCOMPARE(g_separateModeName, modeName);
-        QCOMPARE(g_marksFolderName, marks);
-        QCOMPARE(g_fineFolderName, fine);
-        QVERIFY(g_picPath.isEmpty());  // a missing key overwrites with empty
-        QCOMPARE(g_storeNames.size(), stores);
-        QCOMPARE(g_storeIds.size(), stores);
+        const ShopContext shop = ShopContext::fromReply(reply);
+        QCOMPARE(shop.separateModeName, modeName);
+        QCOMPARE(shop.marksFolderName, marks);
+        QCOMPARE(shop.fineFolderName, fine);
+        QVERIFY(shop.picPath.isEmpty());  // a missing key gives an empty root
+        QCOMPARE(shop.storeNames.size(), stores);
+        QCOMPARE(shop.storeIds.size(), stores);
         if (stores == 2)
-            QCOMPARE(g_storeIds, (QStringList{QStringLiteral("a"), QString()}));
+            QCOMPARE(shop.storeIds, (QStringList{QStringLiteral("a"), QString()}));
     }
 
     void refusedReplies_data()
@@ -212,8 +225,7 @@ private slots:
             {"flag string", BackendServer::Reply::json(flagString)},
             {"no flag", BackendServer::Reply::json(noFlag)}};
         m_backend->server().setReply(QStringLiteral("switch_shop"), replies.value(replyKind));
-        presetShopValues();
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         if (!radio.isEmpty())
             check(&tool, radio.toLatin1());
         pressOk(&tool);
@@ -226,9 +238,7 @@ private slots:
             QCOMPARE(AppMessageBox::lastCall().text, box);
             QCOMPARE(AppMessageBox::lastCall().parent.data(), &tool);
         }
-        QCOMPARE(g_shopId, QStringLiteral("before"));
-        QCOMPARE(g_picPath, QStringLiteral("before"));
-        QCOMPARE(g_storeIds, QStringList{QStringLiteral("before")});
+        checkNoShopKept(tool);
     }
 
     void permissionOnlyGuardsDeleteTool_data()
@@ -247,19 +257,30 @@ private slots:
         QJsonObject reply = switchReply();
         reply.insert(QStringLiteral("is_all_del_photo"), flag);
         m_backend->server().setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json(reply));
-        presetShopValues();
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         check(&tool, radio.toLatin1());
+        const QWidgetList before = QApplication::topLevelWidgets();
         pressOk(&tool);
-        QTRY_COMPARE(g_shopId, QStringLiteral("162"));
+        QTRY_COMPARE(tool.shop().shopId, QStringLiteral("162"));
         QVERIFY(AppMessageBox::calls().isEmpty());
+        QPointer<QWidget> opened;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!before.contains(w) && w->isVisible())
+                opened = w;
+        }
+        QVERIFY(opened);
         // The after-sample tool copies RAW files whatever the shop says.
-        QCOMPARE(g_sjfjxz, radio == QLatin1String("radioButton_yhfj") ? QStringLiteral("1") : QStringLiteral("0"));
+        if (auto *sorting = qobject_cast<SortingWindow *>(opened.data()))
+            QCOMPARE(sorting->shop().sjfjxz,
+                     radio == QLatin1String("radioButton_yhfj") ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(tool.shop().sjfjxz, QStringLiteral("0"));  // the launcher keeps the shop as it came
+        opened->close();
+        QTRY_VERIFY(opened.isNull());
     }
 
     void noShopsSendsNothing()
     {
-        SelectTool tool({});
+        SelectTool tool({}, m_session);
         QVERIFY(tool.chosenShopId().isNull());
         okButton(&tool)->click();
         QCOMPARE(AppMessageBox::calls().size(), 1);
@@ -283,10 +304,7 @@ private slots:
     void toolWindowsFillTheScreen()
     {
         QFETCH(int, id);
-        g_picPath.clear();  // the import tool's root check passes
-        g_bakPicPath.clear();
-        g_homePicPath.clear();
-        SelectTool launcher({});
+        SelectTool launcher({}, m_session);  // no shop roots: the import tool's root check passes
         launcher.show();  // the frame the tool window gets is measured on it
         QVERIFY(QTest::qWaitForWindowExposed(&launcher));
         QPointer<QWidget> window = launcher.openTool(id);
@@ -337,11 +355,12 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("T:")));
         QVERIFY(QDir::setCurrent(dir.path()));
-        g_picPath = pic;
-        g_bakPicPath = bak;
-        g_homePicPath = home;
-        SelectTool tool(twoShops());
-        const bool opens = tool.checkPicPaths();
+        ShopContext shop = TestContext::shop();
+        shop.picPath = pic;
+        shop.bakPicPath = bak;
+        shop.homePicPath = home;
+        SelectTool tool(twoShops(), m_session);
+        const bool opens = tool.checkPicPaths(shop);
         QDir::setCurrent(previous);
         QCOMPARE(opens, warning.isEmpty());
         if (warning.isEmpty()) {
@@ -361,13 +380,13 @@ private slots:
         QJsonObject reply = switchReply();
         reply.insert(QStringLiteral("picpath"), QStringLiteral("Q:\\照片"));
         m_backend->server().setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json(reply));
-        SelectTool tool(twoShops());
+        SelectTool tool(twoShops(), m_session);
         check(&tool, "importPicRadio");
         pressOk(&tool);
         QTRY_COMPARE(AppMessageBox::calls().size(), 1);
         QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导片路径 \"Q:\\照片\"")));
-        QCOMPARE(g_picPath, QStringLiteral("Q:\\照片"));  // the configuration is kept
+        QCOMPARE(tool.shop().picPath, QStringLiteral("Q:\\照片"));  // the configuration is kept
     }
 };
 

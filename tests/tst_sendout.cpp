@@ -14,6 +14,7 @@
 #include "selecttool.h"
 #include "spreadsheetexport.h"
 #include "tablecheck.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "xlsxreader.h"
 
@@ -128,6 +129,16 @@ class TstSendOut : public QObject
 
     QByteArray token() const { return "token=" + g_token.toUtf8(); }
 
+    // Shop "SH1" ("样例影楼一店") of super "S9", staff "E7", and user "U5",
+    // signed in at the back end the program points at when it is made.
+    static ShopContext shop()
+    {
+        ShopContext s = TestContext::shop(QStringLiteral("SH1"), QStringLiteral("S9"), QStringLiteral("E7"));
+        s.shopName = QStringLiteral("样例影楼一店");
+        return s;
+    }
+    static Session session() { return TestContext::session(QStringLiteral("U5")); }
+
 private slots:
     void initTestCase()
     {
@@ -137,11 +148,6 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
         // The exports' documents folder (made when missing) too.
         qputenv("HOME", QFile::encodeName(m_dir.path()));
-        g_superId = QStringLiteral("S9");
-        g_shopId = QStringLiteral("SH1");
-        g_eid = QStringLiteral("E7");
-        g_uid = QStringLiteral("U5");
-        g_shopName = QStringLiteral("样例影楼一店");
     }
 
     void init() { AppMessageBox::clearCalls(); }
@@ -194,7 +200,7 @@ private slots:
         QFETCH(SendOutSearch, named);
         SendOutBackend backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","order":[]})")));
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         dlg.show();
         child<QComboBox>(&dlg, "comboBox")->setCurrentIndex(index);
         auto *edit = child<QLineEdit>(&dlg, qPrintable(field));
@@ -226,7 +232,7 @@ private slots:
     void productTable()
     {
         SendOutBackend backend;
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
         child<QPushButton>(&dlg, "pushButton")->click();
@@ -298,7 +304,7 @@ private slots:
     {
         SendOutBackend backend;
         backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"1","message":"ok"})")));
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         auto *submit = child<QPushButton>(&dlg, "pushButton_submit");
         submit->click();  // nothing shown yet: nothing to submit
@@ -342,7 +348,7 @@ private slots:
             "printshops":[{"id":"P1","name":"彩虹冲印"}],"factorys":[],
             "order":{"orderpayforkey":"K1","orderid":"O1","mname":"m","getphotodate":"2024-01-20"}})")));
         backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"0"})")));
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         dlg.show();
         auto *scanField = child<QLineEdit>(&dlg, "lineEdit");
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
@@ -403,7 +409,7 @@ private slots:
         backend.setGoods("O2", R"({"code":"1","order":{"ordergoods0":[{"orderid":"O2","id":"G2","goodname":"二"}]}})", 300);
         backend.setGoods("O3", R"({"code":"1","order":{}})", 0);
         backend.setGoods("O4", R"({"code":"1","order":{"ordergoods0":[],"ordergoods2":[]}})", 100);
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K");
         child<QPushButton>(&dlg, "pushButton_2")->click();
         QTRY_VERIFY_WITH_TIMEOUT(dlg.orders().size() == 4 && dlg.orders().goodsReady(0), 5000);
@@ -428,7 +434,7 @@ private slots:
     {
         SendOutBackend backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":1})")));
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         auto *search = child<QPushButton>(&dlg, "pushButton_2");
         child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K1");
         search->click();
@@ -468,7 +474,7 @@ private slots:
     void productTableReadable()
     {
         SendOutBackend backend;
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         showK1(dlg);
@@ -518,7 +524,7 @@ private slots:
         backend.setGoods(QStringLiteral("O1"),
                          QJsonDocument(QJsonObject{{"code", "1"}, {"order", QJsonObject{{"ordergoods0", QJsonArray{product}}}}})
                              .toJson(QJsonDocument::Compact));
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         showK1(dlg);
         QList<RecordingPrintTarget::Page> pages;
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
@@ -547,7 +553,7 @@ private slots:
     void printLabels()
     {
         SendOutBackend backend;
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         showK1(dlg);
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         QList<RecordingPrintTarget::Page> pages;
@@ -561,7 +567,7 @@ private slots:
         QVERIFY(QFileInfo::exists(FaJianDialog::getCodeImagePath("G1")));
         QVERIFY(!QFileInfo::exists(FaJianDialog::getCodeImagePath("G2")));
         QVERIFY(QFileInfo::exists(FaJianDialog::getCodeImagePath("G3")));
-        const QList<CodeImageInfo> labels = dlg.assignment().labels(g_shopName);
+        const QList<CodeImageInfo> labels = dlg.assignment().labels(shop().shopName);
         QCOMPARE(labels.size(), 2);
         QCOMPARE(labels.at(0).line1, QStringLiteral("10寸相册"));
         QCOMPARE(labels.at(0).line2, QStringLiteral("10寸"));
@@ -599,7 +605,7 @@ private slots:
         SendOutBackend backend;
         backend.setGoods("O1", R"({"code":"1","order":{}})");
         backend->setReply("sendtoshop", BackendServer::Reply::json(json(R"({"code":"0"})")));
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         showK1(dlg);
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         QCOMPARE(table->rowCount(), 2);
@@ -621,7 +627,7 @@ private slots:
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
         child<QPushButton>(&dlg, "pushButton_print")->click();
         QCOMPARE(pages.size(), 1);
-        const CodeImageInfo label = dlg.assignment().labels(g_shopName).first();
+        const CodeImageInfo label = dlg.assignment().labels(shop().shopName).first();
         QCOMPARE(label.line1, QString());
         QCOMPARE(label.line2, QString());
         QCOMPARE(label.line3, QStringLiteral("0  K1"));
@@ -635,7 +641,7 @@ private slots:
     void rowsWithoutProducts()
     {
         SendOutBackend backend;
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         auto *orders = child<QTableView>(&dlg, "tableView_left")->model();
         backend.setGoods("O1", kGoodsO1, 800);
@@ -684,7 +690,7 @@ private slots:
     void labelsWithoutPrinter()
     {
         SendOutBackend backend;
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         showK1(dlg);
         const QString pdf = m_dir.filePath("labels.pdf");
         PrintTarget::setFactory([&] { return PrintTarget::pdfFile(pdf); });
@@ -701,7 +707,7 @@ private slots:
     void exportProducts()
     {
         SendOutBackend backend;
-        FaJianDialog dlg;
+        FaJianDialog dlg(nullptr, shop(), session());
         showK1(dlg);
         auto *table = child<QTableWidget>(&dlg, "tableWidget");
         comboAt(table, 2, 8)->setCurrentIndex(1);
@@ -773,8 +779,8 @@ private slots:
 
     void openedByTheLauncher()
     {
-        SelectTool launcher({});
-        QPointer<QWidget> window = launcher.openTool(3);
+        SelectTool launcher({}, session());
+        QPointer<QWidget> window = launcher.openTool(3, shop());
         auto *dlg = qobject_cast<FaJianDialog *>(window.data());
         QVERIFY(dlg);
         QVERIFY(dlg->testAttribute(Qt::WA_DeleteOnClose));

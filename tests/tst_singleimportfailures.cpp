@@ -5,11 +5,11 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
-#include "globals.h"
 #include "importphototoserver.h"
 #include "jpegfixture.h"
 #include "samplejpeg.h"
 #include "singleimportfixture.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -92,11 +92,18 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(QByteArray, kindButton);
         QFETCH(QString, box);
-        if (refusal == "no server")
-            setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
-        else
+        // With no server the window's back end is a port nobody listens on,
+        // until a stand-in starts there.
+        Session session = TestContext::session();
+        BackendServer late;
+        quint16 port = 0;
+        if (refusal == "no server") {
+            port = BackendServer::unusedPort();
+            session.actions = BackendActions::forHost(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        } else {
             (*m_backend)->setReply("get_order_path", BackendFixture::refusal(refusal, "x"));
-        ImportPhotoToServer *w = openWindow();
+        }
+        ImportPhotoToServer *w = openWindow(session);
         QVERIFY(lookupDone(w));
         if (kindButton != "importPic2") {
             AppMessageBox::clearCalls();
@@ -113,13 +120,15 @@ private slots:
         QVERIFY(!button(w, "importButton")->isEnabled());
 
         // The back end answers now: the same kind, chosen again, looks again.
-        setBackendHost(m_backend->server().baseUrl());
+        if (port)
+            QVERIFY(late.listen(port));
+        BackendServer &backend = port ? late : m_backend->server();
         const QString server = m_case + "o/";
         QVERIFY(makeOrder(server, m_case + "bak/", 1));
-        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
-        const int lookups = (*m_backend)->requests("get_order_path").size();
+        backend.setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        const int lookups = backend.requests("get_order_path").size();
         QVERIFY(chooseKind(w, kindButton));
-        QCOMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
+        QCOMPARE(backend.requests("get_order_path").size(), lookups + 1);
         QCOMPARE(w->orderPath, server);
         QVERIFY(button(w, "selectButton")->isVisible());
         QCOMPARE(boxTexts(), QStringList{box});
@@ -305,7 +314,6 @@ private slots:
         QVERIFY(inWorkWhenAsked < 6);
         QCOMPARE(endedWhileAsking, endWhileAsking);
         QCOMPARE(!window, close);
-        QCOMPARE(g_importWindowShow.load(), !close);
 
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         const QString server = m_case + "o/";

@@ -10,6 +10,7 @@
 #include "sentinel.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -50,11 +51,14 @@ QJsonObject goodsReply(const QString &field, const QString &value)
 class TstSortingPaths : public QObject
 {
     Q_OBJECT
+
+    ShopContext m_shop;
+
 private slots:
     void initTestCase()
     {
         TestEnv::init();
-        SortingFixture::useOrdinaryShop();
+        m_shop = SortingFixture::ordinaryShop();
     }
     void init() { AppMessageBox::clearCalls(); }
 
@@ -107,7 +111,7 @@ private slots:
             orders[0].orderPayForKey = value;
         if (field == "row:customerName")
             orders[0].customerName = value;
-        SortingRun run(orders, variantOf(tool));
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), SortingRun::Refusal::None);

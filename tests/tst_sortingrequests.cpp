@@ -3,6 +3,7 @@
 #include "ordersearch.h"
 #include "sortingrequests.h"
 #include "sortingvariant.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QJsonDocument>
@@ -11,15 +12,12 @@
 class TstSortingRequests : public QObject
 {
     Q_OBJECT
+    // Shop "S3" (super "SU1", staff "E7"), user "U9".
+    const ShopContext m_shop = TestContext::shop();
+    const Session m_session = TestContext::session();
+
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        g_eid = QStringLiteral("E7");
-        g_shopId = QStringLiteral("S3");
-        g_superId = QStringLiteral("SU1");
-        g_uid = QStringLiteral("U9");
-    }
+    void initTestCase() { TestEnv::init(); }
 
     void searchBodies_data()
     {
@@ -54,7 +52,7 @@ private slots:
         QCOMPARE(OrderSearch::label(OrderSearchType(type)), label);
         const QString keyword = OrderSearch::isTextSearch(OrderSearchType(type)) ? QStringLiteral("张三")
                                                                                : QStringLiteral("2023-05-21");
-        const QByteArray body = OrderSearch::body(ShopContext::current(), OrderSearchType(type), keyword, QStringLiteral("1,3"));
+        const QByteArray body = OrderSearch::body(m_session, m_shop, OrderSearchType(type), keyword, QStringLiteral("1,3"));
         const QMap<QString, QString> values{{"token", g_token}, {"eid", "E7"}, {"shopid", "S3"},
                                             {"searchtype", QString::number(type)}, {"superid", "SU1"},
                                             {"keyword", keyword}, {"personid", "E7"}, {"uid", "U9"},
@@ -70,25 +68,25 @@ private slots:
         QCOMPARE(OrderSearch::typeForLabel(QStringLiteral("nothing")), 0);
         QCOMPARE(OrderSearch::storeIds({0, 2}, {"a", "b", "c"}), QStringLiteral("a,c"));
         QVERIFY(OrderSearch::storeIds({}, {"a"}).isEmpty());
-        QVERIFY(OrderSearch::body(ShopContext::current(), OrderSearchType::ShootDate, "d", QString()).endsWith("&storesids="));
+        QVERIFY(OrderSearch::body(m_session, m_shop, OrderSearchType::ShootDate, "d", QString()).endsWith("&storesids="));
         QCOMPARE(OrderSearch::sortingLabels().size(), 10);
         QCOMPARE(OrderSearch::deletionLabels().size(), 8);
         QCOMPARE(OrderSearch::emptyKeywordWarning(OrderSearchType::Phone), QStringLiteral("请输入电话"));
         // Keywords are sent as typed: blanks stay, Chinese is raw UTF-8, only the
         // body's own delimiters are escaped.
-        QByteArray b = OrderSearch::body(ShopContext::current(), OrderSearchType::Name, QStringLiteral(" 张&三 "), QString());
+        QByteArray b = OrderSearch::body(m_session, m_shop, OrderSearchType::Name, QStringLiteral(" 张&三 "), QString());
         QVERIFY(b.contains(QStringLiteral("&keyword= 张%26三 &").toUtf8()));
     }
 
     void perOrderBodies()
     {
-        QCOMPARE(QString::fromUtf8(SortingRequests::goodsBody(ShopContext::current(), "P100")),
+        QCOMPARE(QString::fromUtf8(SortingRequests::goodsBody(m_session, m_shop, "P100")),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&personid=E7&uid=U9&is_qu=1");
-        QCOMPARE(QString::fromUtf8(SortingRequests::orderDetailBody(ShopContext::current(), "P100")),
+        QCOMPARE(QString::fromUtf8(SortingRequests::orderDetailBody(m_session, m_shop, "P100")),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&eid=E7&uid=U9&personid=E7");
-        QVERIFY(SortingRequests::barcodeUrl(ShopContext::current(), "P100").endsWith("a=getbarcodegen&order_photo_id=P100&shopid=S3&superid=SU1&token="
+        QVERIFY(SortingRequests::barcodeUrl(m_session, m_shop, "P100").endsWith("a=getbarcodegen&order_photo_id=P100&shopid=S3&superid=SU1&token="
                                                        + g_token));
-        const QByteArray pic = SortingRequests::picInfoBody(ShopContext::current(), "P100", "/o//条形码.jpg", "/o/", {"花 1.jpg", "b.jpg"}, {});
+        const QByteArray pic = SortingRequests::picInfoBody(m_session, m_shop, "P100", "/o//条形码.jpg", "/o/", {"花 1.jpg", "b.jpg"}, {});
         QCOMPARE(QString::fromUtf8(pic),
                  "token=" + g_token + "&order_photo_id=P100&shopid=S3&superid=SU1&companyid=SU1&uid=E7"
                  "&qrcodepath=%2Fo%2F%2F%E6%9D%A1%E5%BD%A2%E7%A0%81.jpg&imgpath=%2Fo%2F"
@@ -112,9 +110,9 @@ private slots:
         const SortingVariant v = tool == 0 ? SortingVariant::design()
                                            : tool == 1 ? SortingVariant::afterSample() : SortingVariant::n8Export();
         const QStringList photos = tool == 1 ? QStringList() : QStringList{"a.jpg"};
-        QTEST(QString::fromUtf8(SortingRequests::picInfoBody(ShopContext::current(), "P7", "/o//b.jpg", "/o/", photos, {"d 1.jpg"}, v.picInfo)),
+        QTEST(QString::fromUtf8(SortingRequests::picInfoBody(m_session, m_shop, "P7", "/o//b.jpg", "/o/", photos, {"d 1.jpg"}, v.picInfo)),
               "tail");
-        QCOMPARE(SortingRequests::goodsBody(ShopContext::current(), "P7", v.goodsIsQu).endsWith("&uid=U9"), tool == 1);
+        QCOMPARE(SortingRequests::goodsBody(m_session, m_shop, "P7", v.goodsIsQu).endsWith("&uid=U9"), tool == 1);
     }
 
     // The after-sample tool's reading of the same reply: the consumption text

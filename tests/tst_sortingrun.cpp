@@ -8,6 +8,7 @@
 #include "separatethread.h"
 #include "sortingrun.h"
 #include "sortingwindow.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
@@ -51,6 +52,8 @@ SortingVariant variantOf(int tool)
 class TstSortingRun : public QObject
 {
     Q_OBJECT
+    // The shop the runs work for; the ordinary sorting shop unless a test says otherwise.
+    ShopContext m_shop;
 
     QTemporaryDir m_dir;
     QString m_orders;
@@ -103,7 +106,7 @@ class TstSortingRun : public QObject
     {
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, variant);
+        SortingRun run(orders, variant, m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         if (run.start() != Refusal::None || !finished.wait(30000))
@@ -118,7 +121,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.path() + QStringLiteral("/orders");
         makeOrders();
-        SortingFixture::useOrdinaryShop();
+        m_shop = SortingFixture::ordinaryShop();
     }
 
     void init()
@@ -137,7 +140,7 @@ private slots:
                                 SortingFixture::order("PX", "KX", m_orders + "/X/"),
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
         orders[1].checked = false;
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::None);
@@ -227,7 +230,7 @@ private slots:
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
         const QDate firstDay(2024, 12, 31);
         QDate now = firstDay;
-        SortingRun run(orders, variantOf(tool));
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         run.setClock([&now] { return now; });
         // The first order is done: the clock passes midnight.
@@ -263,7 +266,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
                                 SortingFixture::order("PC", "KC", m_orders + "/C/")};
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QSignalSpy warnings(&run, &SortingRun::warning);
@@ -314,7 +317,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                 SortingFixture::order("PS", "KS", m_orders + "/A/")};
-        SortingRun run(orders, variant);
+        SortingRun run(orders, variant, m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         for (int pass = 0; pass < 3; ++pass) {
@@ -400,7 +403,7 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, variantOf(tool));
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         int seenMaximum = 0;
         connect(&run, &SortingRun::viewChanged, this,
@@ -494,11 +497,11 @@ private slots:
     {
         QFETCH(int, tool);
         BackendFixture backend;
-        SortingFixture::useShop(QStringLiteral("02底片"), QStringLiteral("01标注"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("1"));
-        g_separateModeName = QStringLiteral("Selmar分件");
+        m_shop = SortingFixture::shop(QStringLiteral("02底片"), QStringLiteral("01标注"), QStringLiteral("1"),
+                                      QStringLiteral("1"), QStringLiteral("1"));
+        m_shop.separateModeName = QStringLiteral("Selmar分件");
         const QString destination = sortOrderA(backend, variantOf(tool));
-        SortingFixture::useOrdinaryShop();
+        m_shop = SortingFixture::ordinaryShop();
 
         const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
         QCOMPARE(destination, orderA);
@@ -541,7 +544,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply(action, reply);
         QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun run(orders, variantOf(tool));
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QStringList warnings;   // each with the number of reports before it
@@ -570,7 +573,7 @@ private slots:
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
         orders[0].separated = true;
         orders[1].checked = false;
-        SortingRun run(orders, SortingVariant::afterSample());
+        SortingRun run(orders, SortingVariant::afterSample(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::AllSorted);
@@ -736,7 +739,7 @@ private slots:
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         orders[0].checked = ticked;
         orders[0].separated = sorted;
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QTEST(run.start(), "refusal");
@@ -754,7 +757,7 @@ private slots:
     {
         BackendFixture backend;   // answers the goods query with an error code
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::None);
@@ -795,8 +798,8 @@ private slots:
         });
         QList<OrderInfo> first{SortingFixture::order("PA", "KA", m_orders + "/A/")};
         QList<OrderInfo> second{SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        SortingRun one(first, SortingVariant::design());
-        SortingRun two(second, SortingVariant::design());
+        SortingRun one(first, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(second, SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
@@ -841,8 +844,8 @@ private slots:
     void ownPool()
     {
         QList<OrderInfo> orders;
-        SortingRun one(orders, SortingVariant::design());
-        SortingRun two(orders, SortingVariant::design());
+        SortingRun one(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(orders, SortingVariant::design(), m_shop, TestContext::session());
         QVERIFY(one.pool() != QThreadPool::globalInstance());
         QVERIFY(one.pool() != two.pool());
         QCOMPARE(one.pool()->maxThreadCount(), SortingRun::kPoolThreads);
@@ -861,7 +864,7 @@ private slots:
         QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                 SortingFixture::order("PB", "KB", m_orders + "/B/")};
         orders[1].checked = false;
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         QVERIFY(!run.hasTakenUp("PA"));
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);

@@ -3,7 +3,6 @@
 #include "exportn8result.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "importphototoserver.h"
 #include "messageboxdialog.h"
 #include "multiselectcombobox.h"
@@ -12,6 +11,7 @@
 #include "sortingrun.h"
 #include "splitaftersample.h"
 #include "rowmenu.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -92,6 +92,8 @@ class TstSortingWindow : public QObject
     QString m_orders;
     QString m_out;
     QMap<QString, QJsonObject> m_goods;
+    // The ordinary sorting shop with one store.
+    ShopContext m_shop;
 
     QList<OrderInfo> twoOrders() const
     {
@@ -117,9 +119,9 @@ private slots:
                  "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})").object();
         m_goods.insert("PB", goods);
         m_goods.insert("PE", goods);
-        SortingFixture::useOrdinaryShop();
-        g_storeIds = QStringList{"10"};
-        g_storeNames = QStringList{"一店"};
+        m_shop = SortingFixture::ordinaryShop();
+        m_shop.storeIds = QStringList{"10"};
+        m_shop.storeNames = QStringList{"一店"};
     }
 
     void init()
@@ -189,7 +191,7 @@ private slots:
         answers.replaceInStrings(QRegularExpression("^out$"), m_out);
 
         QList<OrderInfo> orders = twoOrders();
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folderInField ? m_out : QString());
         RunRecorder recorder(&run, answers);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -214,7 +216,7 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         QList<OrderInfo> orders = twoOrders();
-        SortingRun run(orders, SortingVariant::design());
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.useSaveFolder(m_out);
         QVERIFY(!run.isSeparating());
         QSignalSpy asked(&run, &SortingRun::saveFolderNeeded);
@@ -239,7 +241,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply("get_order_path", BackendServer::Reply::json(
                 {{"code", "1"}, {"data", QJsonObject{{"orderpath", ""}, {"orderbakpicpath", ""}}}}));
-        SearchOrder w;
+        SearchOrder w(nullptr, m_shop, TestContext::session());
         w.orderList() = twoOrders();
         w.orderList()[1].checked = false;
         w.refreshTableView();
@@ -293,8 +295,10 @@ private slots:
         QFETCH(Refusal, refusal);
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
-        std::unique_ptr<SortingWindow> w(tool == 0 ? static_cast<SortingWindow *>(new SearchOrder)
-                                                   : new SplitAfterSample);
+        const Session session = TestContext::session();
+        std::unique_ptr<SortingWindow> w(tool == 0
+                                             ? static_cast<SortingWindow *>(new SearchOrder(nullptr, m_shop, session))
+                                             : new SplitAfterSample(nullptr, m_shop, session));
         w->orderList() << SortingFixture::order("PE", "KE", m_orders + "/B/");
         w->orderList()[0].checked = refusal != Refusal::NothingTicked;
         w->orderList()[0].separated = refusal == Refusal::AllSorted;
@@ -358,7 +362,7 @@ private slots:
             return AppMessageBox::Answer{QMessageBox::Yes, -1};
         });
 
-        QPointer<SearchOrder> w = new SearchOrder;
+        QPointer<SearchOrder> w = new SearchOrder(nullptr, m_shop, TestContext::session());
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->orderList() << twoOrders();
         child<QLineEdit>(w, "pathLineEdit")->setText(folderInField ? m_out : QString());
@@ -412,16 +416,16 @@ private slots:
     void storeChipsAllShowOnALaptop()
     {
         QFETCH(int, tool);
-        ShopContext shop = ShopContext::current();
+        ShopContext shop = m_shop;
         shop.storeIds = QStringList{"21", "22", "23"};
         shop.storeNames = QStringList{"二店门市", "二店南区门市", "二店北区门市"};
         std::unique_ptr<SortingWindow> w;
         if (tool == 0)
-            w.reset(new SearchOrder(nullptr, shop));
+            w.reset(new SearchOrder(nullptr, shop, TestContext::session()));
         else if (tool == 1)
-            w.reset(new SplitAfterSample(nullptr, shop));
+            w.reset(new SplitAfterSample(nullptr, shop, TestContext::session()));
         else
-            w.reset(new ExportN8Result(nullptr, shop));
+            w.reset(new ExportN8Result(nullptr, shop, TestContext::session()));
         w->resize(1366, 768 - 40 - 30);  // the screen less a task bar and the title bar
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -12,6 +12,7 @@
 #include "selecttool.h"
 #include "sortingfixture.h"
 #include "splitaftersample.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -104,6 +105,20 @@ class TstSplitAfterSample : public QObject
         return o;
     }
 
+    // Shop "S1" of super "SU", staff "E5", three stores, RAW files with the
+    // finished photos; the user is TestContext's "U9".
+    static ShopContext shop()
+    {
+        ShopContext s = SortingFixture::shop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("1"),
+                                             QStringLiteral("1"), QStringLiteral("0"));
+        s.shopId = QStringLiteral("S1");
+        s.superId = QStringLiteral("SU");
+        s.eid = QStringLiteral("E5");
+        s.storeIds = QStringList{"10", "20", "30"};
+        s.storeNames = QStringList{"一店", "二店", "三店"};
+        return s;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -111,14 +126,6 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_orders = m_dir.filePath("orders");
         makeOrders();
-        g_storeIds = QStringList{"10", "20", "30"};
-        g_storeNames = QStringList{"一店", "二店", "三店"};
-        g_shopId = QStringLiteral("S1");
-        g_superId = QStringLiteral("SU");
-        g_eid = QStringLiteral("E5");
-        g_uid = QStringLiteral("U9");
-        SortingFixture::useShop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("1"), QStringLiteral("1"),
-                                QStringLiteral("0"));
     }
 
     void init() { AppMessageBox::clearCalls(); }
@@ -126,7 +133,7 @@ private slots:
     void freshWindow()
     {
         FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {m_dir.path()}, false);
-        SplitAfterSample w;
+        SplitAfterSample w(nullptr, shop(), TestContext::session());
         QCOMPARE(w.windowTitle(), QStringLiteral("样后分件"));  // the tool's name, as on the launcher
         QCOMPARE(w.size(), QSize(785, 523));
         QCOMPARE(child<QLineEdit>(&w, "pathLineEdit")->text(), m_dir.path());
@@ -161,12 +168,15 @@ private slots:
 
     void openedByTheLauncher()
     {
-        g_sjfjxz = QStringLiteral("0");
-        SelectTool launcher({});
-        QPointer<QWidget> window = launcher.openTool(6);
+        // The after-sample tool copies the RAW files whatever the shop says.
+        ShopContext noRaw = shop();
+        noRaw.sjfjxz = QStringLiteral("0");
+        SelectTool launcher({}, TestContext::session());
+        QPointer<QWidget> window = launcher.openTool(6, noRaw);
         auto *w = qobject_cast<SplitAfterSample *>(window.data());
         QVERIFY(w);
-        QCOMPARE(g_sjfjxz, QStringLiteral("1"));
+        QCOMPARE(w->shop().sjfjxz, QStringLiteral("1"));
+        QCOMPARE(w->run()->shop().sjfjxz, QStringLiteral("1"));
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(w->isMaximized());
         QCOMPARE(child<QPushButton>(w, "pushButton_separate")->text(), QStringLiteral("开始分件"));
@@ -213,7 +223,7 @@ private slots:
         QFETCH(QList<int>, stores);
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json({{"code", "1"}, {"data", QJsonArray()}}));
-        SplitAfterSample w;
+        SplitAfterSample w(nullptr, shop(), TestContext::session());
         auto *shops = child<MultiSelectComboBox>(&w, "cb_shops");
         for (int row = 0; row < 3; ++row) {
             if (shops->getSelectedIndexes().contains(row) != stores.contains(row))
@@ -240,7 +250,7 @@ private slots:
             {"order_photo_id":"2","orderpayforkey":"K2","bname":"宝宝","mname":"张三","wphone":"138",
              "pickuptype":"1","role10":"00"},
             {"order_photo_id":"3","orderpayforkey":"K3","wname":"李四","mname":"张三","pickuptype":"3"}]})")));
-        SplitAfterSample w;
+        SplitAfterSample w(nullptr, shop(), TestContext::session());
         child<QComboBox>(&w, "comboBox")->setCurrentText("预约单号");
         child<QLineEdit>(&w, "orderNumber")->setText("K");
         child<QPushButton>(&w, "searchButton")->click();
@@ -285,7 +295,7 @@ private slots:
         QFETCH(BackendServer::Reply, reply);
         BackendFixture backend;
         backend->setReply("order_list", reply);
-        SplitAfterSample w;
+        SplitAfterSample w(nullptr, shop(), TestContext::session());
         w.orderList() << SortingFixture::order("P1", "K1", "/p/");
         w.refreshTableView();
         auto *search = child<QPushButton>(&w, "searchButton");
@@ -306,7 +316,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         const QString save = m_dir.filePath("out");
         QVERIFY(QDir().mkpath(save));
-        QPointer<SplitAfterSample> w = new SplitAfterSample;
+        QPointer<SplitAfterSample> w = new SplitAfterSample(nullptr, shop(), TestContext::session());
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->orderList() << row("PA", "KA", "A", "宝宝-", "快递") << row("PX", "KX", "X", "x", "快递")
                        << row("PB", "KB", "B", "李四-张三", "自取");
@@ -373,8 +383,8 @@ private slots:
     {
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(500));
-        SearchOrder design;
-        SplitAfterSample afterSample;
+        SearchOrder design(nullptr, shop(), TestContext::session());
+        SplitAfterSample afterSample(nullptr, shop(), TestContext::session());
         for (SortingWindow *w : {static_cast<SortingWindow *>(&design), static_cast<SortingWindow *>(&afterSample)}) {
             w->orderList() << SortingFixture::order("PA", "KA", m_orders + "/A/");
             child<QLineEdit>(w, "pathLineEdit")->setText(m_dir.path());
@@ -397,10 +407,13 @@ private slots:
     void deletionMode()
     {
         BackendFixture backend;
-        const QString folder = SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"));
+        ShopContext deleting = shop();
+        Session session = TestContext::session();
+        const QString folder =
+            SortingFixture::deletableFolder(backend.server(), m_dir.filePath("photos"), &deleting, &session);
         QVERIFY(!folder.isEmpty());
 
-        SplitAfterSample w;
+        SplitAfterSample w(nullptr, deleting, session);
         w.setMode(QStringLiteral("批量删除"));
         // The order without a folder is never handed to a delete worker.
         w.orderList() = {SortingFixture::order("P9", "K9", folder), SortingFixture::order("P10", "K10", QString())};
@@ -415,8 +428,6 @@ private slots:
                      + "&MANAGER_ID=E5");
         QVERIFY(!QFileInfo::exists(folder));
         QTRY_VERIFY(!w.deleter());
-        g_phone.clear();
-        g_picPath.clear();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "batchdeleteorder.h"
 #include "login.h"
 #include "startup.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "windowplacement.h"
 
@@ -95,7 +96,7 @@ private slots:
     // A real window, frame included, lies on the screen's free area once shown.
     void windowOpensWhole()
     {
-        auto *window = new BatchDeleteOrder(nullptr);
+        auto *window = new BatchDeleteOrder(nullptr, TestContext::shop(), TestContext::session());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(4000, 3000);
         WindowPlacement::fitOnScreen(window);

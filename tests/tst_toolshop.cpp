@@ -8,7 +8,6 @@
 #include "backendfixture.h"
 #include "batchdeleteorder.h"
 #include "exportn8result.h"
-#include "globals.h"
 #include "importphototoserver.h"
 #include "importfixture.h"
 #include "importordermodel.h"
@@ -25,6 +24,7 @@
 #include "selecttool.h"
 #include "sortingwindow.h"
 #include "splitaftersample.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -119,7 +119,7 @@ class TstToolShop : public QObject
         if (!window)
             return nullptr;
         QWidget *other = openTool(1, "radioButton_separatePhotos");
-        if (!other || g_shopId != QLatin1String("102"))
+        if (!other || m_launcher->shop().shopId != QLatin1String("102"))
             return nullptr;
         other->close();
         return window;
@@ -174,10 +174,13 @@ private slots:
         m_studio.install(m_backend.server());
         QVERIFY(m_backend.isListening());
         QVERIFY(QDir().mkpath(root("分件输出")));
-        // Signed in as the sample studio's user, who works for both shops.
-        g_uid = QStringLiteral("5001");
+        // Signed in as the sample studio's user, who works for both shops
+        // (with a phone for the deletion's code).
+        Session session = TestContext::session(QStringLiteral("5001"));
+        session.phone = QStringLiteral("13800000000");
         m_launcher = new SelectTool({ShopInfo{QStringLiteral("样例影楼一店"), kShopOne},
-                                     ShopInfo{QStringLiteral("样例影楼二店"), QStringLiteral("102")}});
+                                     ShopInfo{QStringLiteral("样例影楼二店"), QStringLiteral("102")}},
+                                    session);
         m_launcher->show();
     }
 
@@ -215,8 +218,8 @@ private slots:
         QFETCH(QString, afterSampleRaw);
         QPointer<SortingWindow> window = qobject_cast<SortingWindow *>(openForShopOneThenSwitch(qPrintable(radio)));
         QVERIFY(window);
-        QCOMPARE(g_storeIds.size(), 3);  // the launcher now holds shop two
-        QCOMPARE(g_isShowSubproduct, QStringLiteral("0"));
+        QCOMPARE(m_launcher->shop().storeIds.size(), 3);  // the launcher now holds shop two
+        QCOMPARE(m_launcher->shop().isShowSubproduct, QStringLiteral("0"));
 
         auto *chips = window->findChild<MultiSelectComboBox *>(QStringLiteral("cb_shops"));
         QStringList chipNames;
@@ -243,7 +246,7 @@ private slots:
         window->orderList()[0].checked = true;
         window->findChild<QLineEdit *>(QStringLiteral("pathLineEdit"))->setText(root("分件输出"));
         if (auto *n8 = qobject_cast<ExportN8Result *>(window.data())) {
-            QCOMPARE(g_n8BigImg, QStringLiteral("1"));  // shop two's
+            QCOMPARE(m_launcher->shop().n8BigImg, QStringLiteral("1"));  // shop two's
             window->findChild<QPushButton *>(QStringLiteral("pushButton_separate"))->click();
             QCOMPARE(n8->n8Thread()->n8BigImg, QStringLiteral("0"));
             QCOMPARE(n8->n8Thread()->n8IsDownloadAll, QStringLiteral("0"));
@@ -302,8 +305,8 @@ private slots:
         QTRY_VERIFY(!window->deleter());
     }
 
-    // The batch import rewrites the process-wide photo roots for every order
-    // it imports; the deletion window's accepted roots stay its shop's.
+    // The batch import keeps every order's photo roots to itself: no shop's
+    // roots change, and the deletion window's accepted roots stay its shop's.
     void deletionRootsIgnoreAnImport()
     {
         QPointer<BatchDeleteOrder> window = qobject_cast<BatchDeleteOrder *>(openTool(0, "rb_plsc"));
@@ -312,7 +315,7 @@ private slots:
         QVERIFY(import);
 
         // Meanwhile an import runs for an order of shop two, with that
-        // order's roots; it hands them on to the process-wide values.
+        // order's roots.
         ImportFixture::Roots card;
         const QString theirRoot = root("二店/服务器照片/");
         const QJsonObject roots{{"picpath", theirRoot}, {"bakpicpath", root("二店/备份照片/")}};
@@ -322,11 +325,14 @@ private slots:
                                                                                  {"shotdate", "2026-10-19"},
                                                                                  {"picpathnew", roots}}));
         order->setFileListOfType(ImportPhoto, card.photos(QStringLiteral("b"), 2));
-        ImportRun importRun;
+        const ShopContext launcherShop = m_launcher->shop();
+        const ShopContext deletionShop = window->shop();
+        ImportRun importRun(launcherShop, m_launcher->session());
         QSignalSpy started(&importRun, &ImportRun::orderStarted);
         QCOMPARE(importRun.start({order.get()}, 0).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY(started.count() == 1);
-        QCOMPARE(g_picPath, theirRoot);
+        QCOMPARE(m_launcher->shop().photoRoots(), launcherShop.photoRoots());
+        QCOMPARE(window->shop().photoRoots(), deletionShop.photoRoots());
 
         const QString ours = root("一店/服务器照片/2026-10/19/本店订单/");
         const QString theirs = root("二店/服务器照片/2026-10/19/二店订单/");
@@ -358,7 +364,6 @@ private slots:
         window->setMode(QStringLiteral("批量删除"));
         window->orderList() = {
             tickedOrder(QStringLiteral("880003"), QStringLiteral("A0901"), root("一店/服务器照片/2026-10/18/A0901-1-孙悦-张明/"))};
-        g_phone = QStringLiteral("13800000000");
         window->findChild<QPushButton *>(QStringLiteral("pushButton_separate"))->click();
         QPointer<MessageDialog> check = visibleTopLevel<MessageDialog>();
         QVERIFY(check);
@@ -369,7 +374,6 @@ private slots:
         QCOMPARE(request.form.value(QStringLiteral("shopid")), kShopOne);
         QCOMPARE(request.form.value(QStringLiteral("superid")), QStringLiteral("9001"));
         check->close();
-        g_phone.clear();
     }
 };
 

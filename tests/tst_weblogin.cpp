@@ -91,8 +91,6 @@ private slots:
 
     void successOpensLauncher()
     {
-        g_superId = QStringLiteral("kept");
-        g_shopId = QStringLiteral("kept");
         QJsonArray shops;
         shops.append(QJsonObject{{"id", "3"}, {"name", "甲店"}});
         shops.append(QJsonObject{{"id", "1"}, {"name", "乙店"}});
@@ -104,10 +102,12 @@ private slots:
         SelectTool *launcher = openLauncher();
         QVERIFY(launcher);
         QVERIFY(!window.isVisible());
-        QCOMPARE(g_userName, QStringLiteral("王五"));
-        QCOMPARE(g_uid, QStringLiteral("88"));
-        QCOMPARE(g_superId, QStringLiteral("kept"));
-        QCOMPARE(g_shopId, QStringLiteral("kept"));
+        // The launcher works for the user the page names, with the token;
+        // the page gives no other ids.
+        QCOMPARE(launcher->session().userName, QStringLiteral("王五"));
+        QCOMPARE(launcher->session().uid, QStringLiteral("88"));
+        QCOMPARE(launcher->session().token, g_token);
+        QVERIFY(launcher->session().superId.isEmpty() && launcher->session().eid.isEmpty());
         auto *box = launcher->findChild<QComboBox *>(QStringLiteral("comboBox"));
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QStringLiteral("甲店"));

@@ -290,7 +290,7 @@ class TstWorkday : public QObject
     {
         QNetworkAccessManager manager;
         FormBody body;
-        body.add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), g_shopId);
+        body.add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), m_launcher->shop().shopId);
         if (closed) {
             body.add(QStringLiteral("starttime"), QDate::currentDate().addDays(-365).toString(Qt::ISODate))
                 .add(QStringLiteral("endtime"), today());
@@ -404,9 +404,9 @@ private slots:
         QTest::keyClick(password, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT((m_launcher = visibleTopLevel<SelectTool>()), kStepTimeout);
         QVERIFY(!m_login->isVisible());
-        QCOMPARE(g_uid, QStringLiteral("5001"));
-        QCOMPARE(g_userName, QStringLiteral("演示店长"));
-        QCOMPARE(g_shopId, QStringLiteral("101"));
+        QCOMPARE(m_launcher->session().uid, QStringLiteral("5001"));
+        QCOMPARE(m_launcher->session().userName, QStringLiteral("演示店长"));
+        QVERIFY(m_launcher->shop().shopId.isEmpty());  // no shop until the first switch
         QTRY_COMPARE_WITH_TIMEOUT(m_backend->actions().count(QStringLiteral("dologin")), 2, kStepTimeout);
 
         auto *shops = child<QComboBox>(m_launcher, "comboBox");
@@ -434,27 +434,31 @@ private slots:
         AppMessageBox::clearCalls();
         pressOk(1, "rb_plsc");
         QTRY_VERIFY(boxShown(QStringLiteral("暂无权限，请联系管理员开通")));
-        QCOMPARE(g_shopId, QStringLiteral("101"));  // as the login left it
-        QVERIFY(g_picPath.isEmpty());
+        QVERIFY(m_launcher->shop().shopId.isEmpty());  // the refused shop is not kept
+        QVERIFY(m_launcher->shop().picPath.isEmpty());
         QVERIFY(!visibleTopLevel<BatchDeleteOrder>());
 
         pressOk(1, "radioButton_separatePhotos");
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<SearchOrder>(), kStepTimeout);
-        QCOMPARE(g_shopId, QStringLiteral("102"));
-        QCOMPARE(g_shopName, QStringLiteral("样例影楼二店"));
-        QCOMPARE(g_storeNames, (QStringList{QStringLiteral("二店门市"), QStringLiteral("二店南区门市"), QStringLiteral("二店北区门市")}));
-        QCOMPARE(g_picPath, m_root + QStringLiteral("/二店/服务器照片/"));
         QPointer<SearchOrder> second = visibleTopLevel<SearchOrder>();
+        for (const ShopContext &shop : {m_launcher->shop(), second->shop()}) {
+            QCOMPARE(shop.shopId, QStringLiteral("102"));
+            QCOMPARE(shop.shopName, QStringLiteral("样例影楼二店"));
+            QCOMPARE(shop.storeNames,
+                     (QStringList{QStringLiteral("二店门市"), QStringLiteral("二店南区门市"), QStringLiteral("二店北区门市")}));
+            QCOMPARE(shop.picPath, m_root + QStringLiteral("/二店/服务器照片/"));
+        }
         second->close();
         QTRY_VERIFY(!second);
 
         pressOk(0, "importPicRadio");
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<importOrdersPhotoDlg>(), kStepTimeout);
-        QCOMPARE(g_shopId, QStringLiteral("101"));
-        QCOMPARE(g_storeIds, (QStringList{QStringLiteral("1011"), QStringLiteral("1012")}));
-        QCOMPARE(g_picPath, m_root + QStringLiteral("/一店/服务器照片/"));
-        QCOMPARE(g_bakPicPath, m_root + QStringLiteral("/一店/备份照片/"));
-        QCOMPARE(g_fineFolderName, QStringLiteral("成品"));
+        const ShopContext &shop = m_launcher->shop();
+        QCOMPARE(shop.shopId, QStringLiteral("101"));
+        QCOMPARE(shop.storeIds, (QStringList{QStringLiteral("1011"), QStringLiteral("1012")}));
+        QCOMPARE(shop.picPath, m_root + QStringLiteral("/一店/服务器照片/"));
+        QCOMPARE(shop.bakPicPath, m_root + QStringLiteral("/一店/备份照片/"));
+        QCOMPARE(shop.fineFolderName, QStringLiteral("成品"));
         QVERIFY(visibleTopLevel<importOrdersPhotoDlg>()->isMaximized());
         QVERIFY(m_launcher->isVisible());
     }
@@ -819,7 +823,7 @@ private slots:
         QPointer<SplitAfterSample> window;
         QTRY_VERIFY_WITH_TIMEOUT((window = visibleTopLevel<SplitAfterSample>()), kStepTimeout);
         QVERIFY(window->isMaximized());
-        QCOMPARE(g_sjfjxz, QStringLiteral("1"));
+        QCOMPARE(window->shop().sjfjxz, QStringLiteral("1"));  // RAW files whatever the shop says
         QCOMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
 
         auto *types = child<QComboBox>(window, "comboBox");

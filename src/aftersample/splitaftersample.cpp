@@ -1,8 +1,8 @@
 #include "splitaftersample.h"
 #include "ui_splitaftersample.h"
 
-SplitAfterSample::SplitAfterSample(QWidget *parent, const ShopContext &shop)
-    : SortingForm(SortingVariant::afterSample(), shop, parent)
+SplitAfterSample::SplitAfterSample(QWidget *parent, const ShopContext &shop, const Session &session)
+    : SortingForm(SortingVariant::afterSample(), shop, session, parent)
 {
 }
 

@@ -17,9 +17,9 @@ class SplitAfterSample : public SortingForm<Ui::SplitAfterSample>
 {
     Q_OBJECT
 public:
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit SplitAfterSample(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    SplitAfterSample(QWidget *parent, const ShopContext &shop, const Session &session);
     ~SplitAfterSample() override;
 };
 

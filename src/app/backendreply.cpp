@@ -45,6 +45,30 @@ BackendReply BackendReply::read(QNetworkReply *reply)
     return r;
 }
 
+BackendReply BackendReply::take(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    return read(reply);
+}
+
+BackendReply BackendReply::takeShowingNetworkError(QNetworkReply *reply, QWidget *parent)
+{
+    const BackendReply r = take(reply);
+    r.showNetworkError(parent);
+    return r;
+}
+
+bool BackendReply::acceptOrTell(QWidget *parent) const
+{
+    if (showNetworkError(parent) || !isObject)
+        return false;
+    if (code != QLatin1String("1")) {
+        AppMessageBox::information(parent, QStringLiteral("警告"), message);
+        return false;
+    }
+    return true;
+}
+
 QString BackendReply::networkErrorText(const QString &prefix) const
 {
     const QString cause = networkErrorCause(error);

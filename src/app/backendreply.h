@@ -37,6 +37,12 @@ struct BackendReply
 
     // Reads the whole reply. Does not release it.
     static BackendReply read(QNetworkReply *reply);
+    // Reads the whole reply and releases it (deleteLater): the reading of a
+    // reply that its handler owns.
+    static BackendReply take(QNetworkReply *reply);
+    // take(), and a network error shows the standard network-error box with
+    // `parent`; for handlers that look at the rest themselves.
+    static BackendReply takeShowingNetworkError(QNetworkReply *reply, QWidget *parent);
 
     // The words of every network error the program shows: prefix, the HTTP
     // status when one came, and the cause in the user's words ("网络请求错误\n"
@@ -49,6 +55,11 @@ struct BackendReply
     // request): title "警告", text networkErrorText(prefix). Returns true when
     // there was a network error (and the box was shown).
     bool showNetworkError(QWidget *parent, const QString &prefix = QStringLiteral("网络请求错误\n")) const;
+    // The usual answer to a reply a window cannot use: a network error shows
+    // the standard box, a refusal (a "code" other than "1") its "message"
+    // under "警告"; a body that is no JSON object is dropped without a box.
+    // All boxes go over `parent`. True when the reply is accepted.
+    bool acceptOrTell(QWidget *parent) const;
 };
 
 // The JSON value's string conversion the back-end replies are read with:

@@ -1,111 +1,94 @@
 #ifndef GLOBALS_H
 #define GLOBALS_H
 
-// Process-wide values: the back end's action addresses, the signed-in user,
-// the chosen shop's configuration and a few mode flags. They are written on
-// the GUI thread; workers take copies of what they read when they are built.
-// The order a tool works on is never one of them: it is handed to the tool.
+// Process-wide values: the program's table of the back end's actions, the
+// application token and version, the batch import's stop flag and the
+// single-order import's last photo folder. The signed-in user (Session), the
+// shop a window works for (ShopContext) and the order a tool works on are not
+// among them: they are handed to each window and worker.
 
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-
+#include "backendactions.h"
 #include "cleanfilename.h"
 
 // --- Back-end address -------------------------------------------------------
-extern QString g_host;
-extern QString g_indexUrl;
-extern QString g_moduleGroup;
+// The program's table of the back end (BackendActions), composed at start-up
+// from the compiled-in host, or STUDIO_BACKEND_HOST when it is set. The
+// sign-in and the update check post to it; a signed-in session takes a copy,
+// and its windows post to the session's. Each g_url_ name is the entry of
+// that action in the program's table.
+extern QString &g_host;
+extern QString &g_indexUrl;
+extern QString &g_moduleGroup;
 
-// Recomposes g_host, g_indexUrl and every action URL from a new base address
-// (no trailing slash). Called once during static initialisation with the
-// compiled-in host, or STUDIO_BACKEND_HOST when it is set; tests call it with
-// the address of their in-process stand-in back end.
+// The program's table.
+const BackendActions &compiledInActions();
+
+// Recomposes the program's table from a new base address (no trailing
+// slash). Called once during static initialisation; tests call it with the
+// address of their in-process stand-in back end.
 void setBackendHost(const QString &host);
 
 // Actions that are sent.
-extern QString g_url_dologin;
-extern QString g_url_switch_shop;
-extern QString g_url_getn8set;
-extern QString g_url_getpersons;
-extern QString g_url_getgoods;
-extern QString g_url_send_code;
-extern QString g_url_send_code_post;
-extern QString g_url_order_isrole12finish;
-extern QString g_url_order_photo_del;
-extern QString g_url_order_list;
-extern QString g_url_order_list2;
-extern QString g_url_ordergoods20230521;
-extern QString g_url_orderdetail;
-extern QString g_url_getorderpic;
-extern QString g_url_getbarcodegen;
-extern QString g_url_updatepicpath;
-extern QString g_url_saven8path;
-extern QString g_url_updatevideo;
-extern QString g_url_ordergoods;
-extern QString g_url_getorderbyid;
-extern QString g_url_sendtoshop;
-extern QString g_url_gotodigitalid_post;
-extern QString g_url_get_order_path;
-extern QString g_url_get_order_pic_path;
-extern QString g_url_updatepicpath2;
-extern QString g_url_updatephotodate;
-extern QString g_url_check_update;
+extern const QString &g_url_dologin;
+extern const QString &g_url_switch_shop;
+extern const QString &g_url_getn8set;
+extern const QString &g_url_getpersons;
+extern const QString &g_url_getgoods;
+extern const QString &g_url_send_code;
+extern const QString &g_url_send_code_post;
+extern const QString &g_url_order_isrole12finish;
+extern const QString &g_url_order_photo_del;
+extern const QString &g_url_order_list;
+extern const QString &g_url_order_list2;
+extern const QString &g_url_ordergoods20230521;
+extern const QString &g_url_orderdetail;
+extern const QString &g_url_getorderpic;
+extern const QString &g_url_getbarcodegen;
+extern const QString &g_url_updatepicpath;
+extern const QString &g_url_saven8path;
+extern const QString &g_url_updatevideo;
+extern const QString &g_url_ordergoods;
+extern const QString &g_url_getorderbyid;
+extern const QString &g_url_sendtoshop;
+extern const QString &g_url_gotodigitalid_post;
+extern const QString &g_url_get_order_path;
+extern const QString &g_url_get_order_pic_path;
+extern const QString &g_url_updatepicpath2;
+extern const QString &g_url_updatephotodate;
+extern const QString &g_url_check_update;
 
 // Actions that are composed but not sent by this build.
-extern QString g_url_do_login;
-extern QString g_url_postpicpath;
-extern QString g_url_getcutsize;
-extern QString g_url_updategetphotodate;
-extern QString g_url_replacegood;
-extern QString g_url_updateordergoodpnumber;
-extern QString g_url_updateordergoodnumber;
-extern QString g_url_updategoodstatus;
-extern QString g_url_updategoodstatus2;
-extern QString g_url_updategooddescr;
-extern QString g_url_updateorderdescr;
-extern QString g_url_updateorderpic;
-extern QString g_url_saveorderaddress;
-extern QString g_url_getorderaddress;
-extern QString g_url_getGetphotoArea;
-extern QString g_url_updategoodpicpath;
-extern QString g_url_ordermessage;
-extern QString g_url_getorderdescr;
-extern QString g_url_searchgood;
-extern QString g_url_addgoods_post;
-extern QString g_url_changegoods;
-extern QString g_url_delgoods;
+extern const QString &g_url_do_login;
+extern const QString &g_url_postpicpath;
+extern const QString &g_url_getcutsize;
+extern const QString &g_url_updategetphotodate;
+extern const QString &g_url_replacegood;
+extern const QString &g_url_updateordergoodpnumber;
+extern const QString &g_url_updateordergoodnumber;
+extern const QString &g_url_updategoodstatus;
+extern const QString &g_url_updategoodstatus2;
+extern const QString &g_url_updategooddescr;
+extern const QString &g_url_updateorderdescr;
+extern const QString &g_url_updateorderpic;
+extern const QString &g_url_saveorderaddress;
+extern const QString &g_url_getorderaddress;
+extern const QString &g_url_getGetphotoArea;
+extern const QString &g_url_updategoodpicpath;
+extern const QString &g_url_ordermessage;
+extern const QString &g_url_getorderdescr;
+extern const QString &g_url_searchgood;
+extern const QString &g_url_addgoods_post;
+extern const QString &g_url_changegoods;
+extern const QString &g_url_delgoods;
 
 // All action URLs of the module group, in table order (48 entries), for checks.
 QStringList allModuleGroupUrls();
 
 extern const QString g_token;
-
-// --- Login values -----------------------------------------------------------
-extern QString g_superId;
-extern QString g_eid;
-extern QString g_userName;
-extern QString g_shopId;
-extern QString g_shopName;
-extern QString g_uid;
-
-// --- Shop configuration -----------------------------------------------------
-extern QString g_picPath;
-extern QString g_bakPicPath;
-extern QString g_homePicPath;
-extern QStringList g_storeIds;
-extern QStringList g_storeNames;
-extern QString g_isShowSubproduct;
-extern QString g_n8BigImg;
-extern QString g_n8IsDownloadAll;
-extern QString g_xztp;
-extern QString g_yptbcp;
-extern QString g_sjfjxz;
-extern QString g_separateModeName;
-extern QString g_marksFolderName;
-extern QString g_fineFolderName;
 
 // --- Batch import -----------------------------------------------------------
 
@@ -130,20 +113,10 @@ private:
     quint64 m_writes = 0;
 };
 extern ImportStopFlag g_importStopFlag;
-extern QString g_n8Path;
 
 // --- Other values -----------------------------------------------------------
 extern const QString g_version;
-extern QString g_phone;
-extern QString g_workSheetStyle;
 extern QString g_lastSelectPhotoDir;
-
-// --- Single-order import ----------------------------------------------------
-// The import kind chosen in the single-order import window (0 photos, 1
-// finished photos, 2 design images), and whether that window is open; its
-// workers read both while the window's thread writes them.
-extern std::atomic<int> g_importPhotoKind;
-extern std::atomic<bool> g_importWindowShow;
 
 // --- String services --------------------------------------------------------
 

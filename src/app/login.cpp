@@ -136,15 +136,8 @@ void Login::finishedSlot(QNetworkReply *reply)
     qDebug() << "登录数据" << data;
     qDebug() << "登录数据shopid:" << data.value(QStringLiteral("SHOPID"));
 
-    // Any other JSON type than a string gives a null string.
-    auto value = [&data](const char *key) { return jsonString(data, QLatin1String(key)); };
-    g_superId = value("SUPERID");
-    g_eid = value("EID");
-    g_userName = value("USERNAME");
-    g_shopId = value("SHOPID");
-    g_shopName = value("SHOPNAME");
-    g_uid = value("UID");
-
+    // The signed-in user goes to the launcher, and from there to every tool.
+    const Session session = Session::fromLogin(data);
     m_shops = ShopInfo::listFromJson(data.value(QStringLiteral("shop_data")));
 
     RememberedUser user;
@@ -155,7 +148,7 @@ void Login::finishedSlot(QNetworkReply *reply)
 
     // The launcher is shown before this dialog hides, so the application never
     // finds itself without a visible window and quits.
-    auto *launcher = new SelectTool(m_shops, nullptr);
+    auto *launcher = new SelectTool(m_shops, session, nullptr);
     launcher->setAttribute(Qt::WA_DeleteOnClose);
     WindowPlacement::fitOnScreen(launcher);
     launcher->show();

@@ -16,8 +16,8 @@ class Login;
 }
 
 // The frameless sign-in dialog: restores the remembered user, checks for an
-// update, posts the credentials (dologin), stores the signed-in user's values,
-// rewrites the remembered-user file and opens the launcher with the shop list.
+// update, posts the credentials (dologin), rewrites the remembered-user file
+// and opens the launcher with the shop list and the signed-in user's session.
 class Login : public QDialog
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
-#include "globals.h"
 #include "windowrelay.h"
 
 #include <QDebug>
@@ -32,9 +31,10 @@ void warn(QWidget *dialog, const QString &text)
 const QString kNoPhone = QStringLiteral("请在后台-员工设置输入手机号");
 } // namespace
 
-MessageDialog::MessageDialog(QWidget *parent, const ShopContext &shop)
+MessageDialog::MessageDialog(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent)
     , m_shop(shop)
+    , m_session(session)
     , ui(new Ui::MessageDialog)
 {
     ui->setupUi(this);
@@ -42,7 +42,7 @@ MessageDialog::MessageDialog(QWidget *parent, const ShopContext &shop)
     // A window of its own, kept above the window that asks for the code (its parent).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_remainingMs = kCountdownMs;
-    ui->textEdit_phone->setText(g_phone);
+    ui->textEdit_phone->setText(m_session.phone);
     ui->textEdit_phone->setEnabled(false);
     setWindowTitle(QStringLiteral("手机号验证"));
 }
@@ -78,9 +78,9 @@ void MessageDialog::on_pushButton_code_clicked()
     if (countdownRunning || m_codeRequestPending)
         return;
     m_codeRequestPending = true;
-    post(g_url_send_code,
-         FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), m_shop.shopId)
-             .add(QStringLiteral("superid"), m_shop.superId).add(QStringLiteral("phone"), g_phone),
+    post(m_session.actions.send_code,
+         FormBody().add(QStringLiteral("token"), m_session.token).add(QStringLiteral("shopid"), m_shop.shopId)
+             .add(QStringLiteral("superid"), m_shop.superId).add(QStringLiteral("phone"), m_session.phone),
          &MessageDialog::getMessageCodeSlot);
 }
 
@@ -138,9 +138,9 @@ void MessageDialog::on_pushButton_ok_clicked()
         warn(this, QStringLiteral("请输入验证码"));
         return;
     }
-    post(g_url_send_code_post,
-         FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), m_shop.shopId)
-             .add(QStringLiteral("superid"), m_shop.superId).add(QStringLiteral("phone"), g_phone)
+    post(m_session.actions.send_code_post,
+         FormBody().add(QStringLiteral("token"), m_session.token).add(QStringLiteral("shopid"), m_shop.shopId)
+             .add(QStringLiteral("superid"), m_shop.superId).add(QStringLiteral("phone"), m_session.phone)
              .add(QStringLiteral("code"), code),
          &MessageDialog::sumbitCodeSlot);
 }

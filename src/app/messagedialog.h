@@ -1,6 +1,7 @@
 #ifndef MESSAGEDIALOG_H
 #define MESSAGEDIALOG_H
 
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QDialog>
@@ -20,9 +21,9 @@ class MessageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks for `shop` (the process-wide shop by default): a tool window asks
-    // with the shop it was opened for.
-    explicit MessageDialog(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Asks for `shop`, the shop the asking window was opened for, and sends
+    // the code to the session's phone.
+    MessageDialog(QWidget *parent, const ShopContext &shop, const Session &session);
     ~MessageDialog() override;
 
 signals:
@@ -45,6 +46,7 @@ private:
     void post(const QString &url, const QByteArray &body, void (MessageDialog::*replySlot)(QNetworkReply *));
 
     const ShopContext m_shop;
+    const Session m_session;
     Ui::MessageDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;
     int m_remainingMs = kCountdownMs;

@@ -7,7 +7,6 @@
 #include "exportn8result.h"
 #include "fajiandialog.h"
 #include "formbody.h"
-#include "globals.h"
 #include "importordersphotodlg.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8thread.h"
@@ -20,12 +19,12 @@
 
 #include <QButtonGroup>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-SelectTool::SelectTool(QList<ShopInfo> shops, QWidget *parent)
+SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , ui(new Ui::SelectTool)
 {
     ui->setupUi(this);
@@ -91,56 +90,36 @@ void SelectTool::postForChosenShop(const QString &url, void (SelectTool::*handle
 {
     manager = new QNetworkAccessManager(this);
     const QByteArray body = FormBody()
-                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("token"), m_session.token)
                                 .add(QStringLiteral("shopid"), chosenShopId())
-                                .add(QStringLiteral("uid"), g_uid);
+                                .add(QStringLiteral("uid"), m_session.uid);
     connect(manager, &QNetworkAccessManager::finished, this, handler);
     BackendRequest::post(manager, url, body);
     qDebug() << urlLabel << url;
     qDebug() << "postData==" << body;
 }
 
-bool SelectTool::readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out)
-{
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError(this))
-        return false;
-    qDebug() << "query order Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
-    if (!r.isObject)
-        return false;
-    QJsonObject data = r.object;
-    data.remove(QStringLiteral("code"));
-    data.remove(QStringLiteral("message"));
-    qDebug() << dataLabel << data;
-    if (r.code != QLatin1String("1")) {
-        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
-        return false;
-    }
-    *out = r;
-    return true;
-}
-
 void SelectTool::on_pushButton_clicked()
 {
     if (requireChosenShop())
-        postForChosenShop(g_url_switch_shop, &SelectTool::queryCallBack, "url==");
+        postForChosenShop(m_session.actions.switch_shop, &SelectTool::queryCallBack, "url==");
 }
 
 void SelectTool::queryCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readAcceptedReply(reply, "Data===", &r))
+    const BackendReply r = BackendReply::take(reply);
+    qDebug() << "Data===" << r.body;
+    if (!r.acceptOrTell(this))
         return;
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
         return;
     }
-    const ShopContext shop = ShopConfiguration::store(r.object);
+    m_shop = ShopContext::fromReply(r.object);
     const int id = toolGroup->checkedId();
     qDebug() << "checkedId:" << id;
-    openTool(id, shop);
+    openTool(id, m_shop);
 }
 
 bool SelectTool::checkPicPaths(const ShopContext &shop)
@@ -158,40 +137,39 @@ QWidget *SelectTool::openTool(int id, const ShopContext &shop)
 {
     switch (id) {
     case 0: {
-        auto *window = new SearchOrderWindow(nullptr, shop);
+        auto *window = new SearchOrderWindow(nullptr, shop, m_session);
         connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
         return showTool(window);
     }
     case 1: {
-        SearchOrder *window = showTool(new SearchOrder(nullptr, shop));
+        SearchOrder *window = showTool(new SearchOrder(nullptr, shop, m_session));
         window->setMode(QStringLiteral("分件管理"));
         return window;
     }
     case 2:
-        return showTool(new ShangJianDialog(nullptr, shop));
+        return showTool(new ShangJianDialog(nullptr, shop, m_session));
     case 3:
-        return showTool(new FaJianDialog(nullptr, shop));
+        return showTool(new FaJianDialog(nullptr, shop, m_session));
     case 4: {
         if (!checkPicPaths(shop))
             return nullptr;
         // The dialog sets delete-on-close itself; showing it sets it again.
-        auto *dialog = new importOrdersPhotoDlg(nullptr, shop);
+        auto *dialog = new importOrdersPhotoDlg(nullptr, shop, m_session);
         dialog->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         return showTool(dialog);
     }
     case 5:
-        return showTool(new BatchDeleteOrder(nullptr, shop));
+        return showTool(new BatchDeleteOrder(nullptr, shop, m_session));
     case 6: {
         // The after-sample tool copies the RAW files beside the finished photos.
-        g_sjfjxz = QStringLiteral("1");
         ShopContext afterSample = shop;
         afterSample.sjfjxz = QStringLiteral("1");
-        SplitAfterSample *window = showTool(new SplitAfterSample(nullptr, afterSample));
+        SplitAfterSample *window = showTool(new SplitAfterSample(nullptr, afterSample, m_session));
         window->setMode(QStringLiteral("样后分件管理"));
         return window;
     }
     case 7: {
-        ExportN8Result *window = showTool(new ExportN8Result(nullptr, shop));
+        ExportN8Result *window = showTool(new ExportN8Result(nullptr, shop, m_session));
         window->setMode(QStringLiteral("N8分件"));
         return window;
     }
@@ -220,14 +198,16 @@ void SelectTool::req_syncToN8Path()
     if (!requireChosenShop())
         return;
     isRequestingN8 = true;
-    postForChosenShop(g_url_getn8set, &SelectTool::query_storesn8paths, "获取需要导入N8的员工和产品 url==");
+    postForChosenShop(m_session.actions.getn8set, &SelectTool::query_storesn8paths,
+                      "获取需要导入N8的员工和产品 url==");
 }
 
 void SelectTool::query_storesn8paths(QNetworkReply *reply)
 {
     isRequestingN8 = false;
-    BackendReply r;
-    if (!readAcceptedReply(reply, "n8的各个分店的数据===", &r))
+    const BackendReply r = BackendReply::take(reply);
+    qDebug() << "n8的各个分店的数据===" << r.body;
+    if (!r.acceptOrTell(this))
         return;
     ui->pb_syncton8->setText(kSyncChecking);
     auto *check = new N8thread(this, this);
@@ -260,7 +240,7 @@ void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
         if (AppMessageBox::show(this, question).customIndex != 0)
             return;
     }
-    auto *dialog = new N8SyncBaseInfoDialog(this);
+    auto *dialog = new N8SyncBaseInfoDialog(this, m_session);
     dialog->stores = storeables;
     dialog->shopId = chosenShopId();
     dialog->setModal(true);

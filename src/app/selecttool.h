@@ -1,6 +1,7 @@
 #ifndef SELECTTOOL_H
 #define SELECTTOOL_H
 
+#include "session.h"
 #include "shopcontext.h"
 #include "shopinfo.h"
 #include "windowplacement.h"
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QWidget>
 
-struct BackendReply;
 class QButtonGroup;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -20,14 +20,20 @@ class SelectTool;
 }
 
 // The tool launcher: lists the account's shops, switches to the chosen one at
-// the back end (switch_shop), stores its configuration and opens the checked
-// tool in a window of its own. It stays open; every OK switches again.
+// the back end (switch_shop), keeps its configuration and opens the checked
+// tool in a window of its own, handing it the shop and the session. It stays
+// open; every OK switches again.
 class SelectTool : public QWidget
 {
     Q_OBJECT
 public:
-    SelectTool(QList<ShopInfo> shops, QWidget *parent = nullptr);
+    // For the user of `session`, who may work for `shops`.
+    SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *parent = nullptr);
     ~SelectTool() override;
+
+    const Session &session() const { return m_session; }
+    // The shop of the last accepted switch; empty before the first.
+    const ShopContext &shop() const { return m_shop; }
 
     void setData();
 
@@ -40,12 +46,15 @@ public:
 
     // The import-root check of the import tool: warns and returns false when
     // the tested root folder of `shop` is missing.
-    bool checkPicPaths(const ShopContext &shop = ShopContext::current());
+    bool checkPicPaths(const ShopContext &shop);
 
-    // Opens the window of one tool id for `shop` (by default the shop the
-    // process-wide values hold); returns it, or nullptr when nothing opened.
-    // The window keeps working for that shop whatever is switched to later.
-    QWidget *openTool(int id, const ShopContext &shop = ShopContext::current());
+    // Opens the window of one tool id for `shop` and the launcher's session;
+    // returns it, or nullptr when nothing opened. The window keeps working
+    // for that shop whatever is switched to later.
+    QWidget *openTool(int id, const ShopContext &shop);
+    // The same for the launcher's shop (the last switch's): the one way a
+    // tool window opens without a switch of its own.
+    QWidget *openTool(int id) { return openTool(id, m_shop); }
 
     // The N8 row: asks the back end for the chosen shop's stores and their N8
     // shares (getn8set), unless a request or a store check is under way.
@@ -67,9 +76,6 @@ private:
     // The launcher's requests all carry the app token, the shop chosen in the
     // box and the signed-in user.
     void postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *), const char *urlLabel);
-    // Reads and releases such a reply. False after the network-error box or
-    // the refusal box, and (silently) for a body that is not a JSON object.
-    bool readAcceptedReply(QNetworkReply *reply, const char *dataLabel, BackendReply *out);
 
     // Every tool window is top-level, deletes itself on close and opens
     // maximized. It gets the screen's free area first: where nothing
@@ -84,6 +90,8 @@ private:
         return window;
     }
 
+    const Session m_session;
+    ShopContext m_shop;
     QNetworkAccessManager *manager = nullptr;
     QList<ShopInfo> shopList;
     QStringList shopNames;

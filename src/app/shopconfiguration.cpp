@@ -4,13 +4,6 @@
 
 namespace ShopConfiguration {
 
-ShopContext store(const QJsonObject &reply)
-{
-    const ShopContext shop = ShopContext::fromReply(reply);
-    shop.publish();
-    return shop;
-}
-
 namespace {
 // A drive-letter path ("X:\..."); network paths never qualify.
 bool qualifies(const QString &path)

@@ -3,18 +3,10 @@
 
 #include "shopcontext.h"
 
-#include <QJsonObject>
 #include <QString>
 
-// What an accepted shop-switch reply means for the process-wide shop values,
-// and the checks the launcher makes before it opens a tool.
+// The checks the launcher makes of a shop before it opens a tool.
 namespace ShopConfiguration {
-
-// Reads the shop's configuration from a switch_shop reply, stores it into
-// the process-wide values (login ids, switches, sorting folder names,
-// stores, import roots) and returns it for the tool to be opened. Every
-// value is read as a JSON string.
-ShopContext store(const QJsonObject &reply);
 
 // The import-root check: tests the root folder of the first drive-letter path
 // among the shop's import, backup and home-effect roots. Returns the warning

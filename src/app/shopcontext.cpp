@@ -1,7 +1,6 @@
 #include "shopcontext.h"
 
 #include "backendreply.h"
-#include "globals.h"
 
 #include <QJsonArray>
 
@@ -33,51 +32,6 @@ ShopContext ShopContext::fromReply(const QJsonObject &reply)
     const QJsonValue flag = reply.value(QStringLiteral("is_all_del_photo"));
     shop.deletePermission = flag.isDouble() ? flag.toInt() : 0;
     return shop;
-}
-
-namespace {
-// Each text of the shop beside the process-wide value that holds it.
-struct GlobalText
-{
-    QString ShopContext::*field;
-    QString *global;
-};
-const GlobalText kGlobalTexts[] = {
-    {&ShopContext::isShowSubproduct, &g_isShowSubproduct},
-    {&ShopContext::superId, &g_superId},
-    {&ShopContext::eid, &g_eid},
-    {&ShopContext::shopId, &g_shopId},
-    {&ShopContext::separateModeName, &g_separateModeName},
-    {&ShopContext::marksFolderName, &g_marksFolderName},
-    {&ShopContext::fineFolderName, &g_fineFolderName},
-    {&ShopContext::n8BigImg, &g_n8BigImg},
-    {&ShopContext::n8IsDownloadAll, &g_n8IsDownloadAll},
-    {&ShopContext::shopName, &g_shopName},
-    {&ShopContext::yptbcp, &g_yptbcp},
-    {&ShopContext::xztp, &g_xztp},
-    {&ShopContext::sjfjxz, &g_sjfjxz},
-    {&ShopContext::picPath, &g_picPath},
-    {&ShopContext::bakPicPath, &g_bakPicPath},
-    {&ShopContext::homePicPath, &g_homePicPath},
-};
-} // namespace
-
-ShopContext ShopContext::current()
-{
-    ShopContext shop;
-    for (const GlobalText &text : kGlobalTexts)
-        shop.*text.field = *text.global;
-    shop.storeIds = g_storeIds;
-    shop.storeNames = g_storeNames;
-    return shop;
-}
-
-void ShopContext::publish() const
-{
-    for (const GlobalText &text : kGlobalTexts)
-        *text.global = this->*text.field;
-    g_storeNames = storeNames;
-    g_storeIds = storeIds;
 }
 
 void ShopContext::setSortingFolderNames(const QString &id)

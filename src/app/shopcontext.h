@@ -42,11 +42,6 @@ struct ShopContext
     // (a missing key or another type gives an empty one), the permission as
     // a number.
     static ShopContext fromReply(const QJsonObject &reply);
-    // The shop as the process-wide values hold it now: for a window opened
-    // without the launcher.
-    static ShopContext current();
-    // Writes the process-wide shop values from this shop.
-    void publish() const;
 
     // Sets the three sorting folder names for `id`: two shops keep their own
     // folder scheme.

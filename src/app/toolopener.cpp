@@ -7,9 +7,10 @@
 
 namespace ToolOpener {
 
-QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const OrderInfo &order)
+QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const Session &session,
+                               const OrderInfo &order)
 {
-    auto *window = new ImportPhotoToServer(nullptr, shop, order);
+    auto *window = new ImportPhotoToServer(nullptr, shop, session, order);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> search(searchWindow);
     QObject::connect(window, &ImportPhotoToServer::showSearch, window, [search] {

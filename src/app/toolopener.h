@@ -2,6 +2,7 @@
 #define TOOLOPENER_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 class QWidget;
@@ -12,10 +13,11 @@ class QWidget;
 namespace ToolOpener {
 
 // The single-order import for `order`, a row of a sorting window's result
-// list, for the shop `shop` that window was opened for. The window deletes
-// itself when closed; its "back to the search" button raises `searchWindow`
-// while that is still open. Returns the shown window.
-QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const OrderInfo &order);
+// list, for the shop `shop` that window was opened for and its session. The
+// window deletes itself when closed; its "back to the search" button raises
+// `searchWindow` while that is still open. Returns the shown window.
+QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, const Session &session,
+                               const OrderInfo &order);
 
 } // namespace ToolOpener
 

@@ -3,7 +3,6 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "globals.h"
 #include "httprequest.h"
 #include "platform.h"
 #include "selecttool.h"
@@ -65,12 +64,13 @@ void WebLogin::getTile(QString title)
         AppMessageBox::information(this, QStringLiteral("警告"), message);
         return;
     }
-    g_userName = jsonString(result, QStringLiteral("USERNAME"));
-    g_uid = jsonString(result, QStringLiteral("uid"));
+    Session session = Session::anonymous();
+    session.userName = jsonString(result, QStringLiteral("USERNAME"));
+    session.uid = jsonString(result, QStringLiteral("uid"));
     m_shops = ShopInfo::listFromJson(result.value(QStringLiteral("shop_data")));
 
     // Shown before this window closes, so the application keeps a window.
-    auto *launcher = new SelectTool(m_shops, nullptr);
+    auto *launcher = new SelectTool(m_shops, session, nullptr);
     launcher->setAttribute(Qt::WA_DeleteOnClose);
     WindowPlacement::fitOnScreen(launcher);
     launcher->show();

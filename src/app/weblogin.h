@@ -13,8 +13,8 @@ class WebLogin;
 }
 
 // Sign-in through the back end's web login page: the page reports the result
-// as JSON in its document title. On success the window stores the user's name
-// and id and opens the launcher. It runs its own update check, which starts
+// as JSON in its document title. On success the window opens the launcher
+// with a session of the user's name and id. It runs its own update check, which starts
 // the updater without asking.
 class WebLogin : public QWidget
 {

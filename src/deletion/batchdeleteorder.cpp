@@ -5,7 +5,6 @@
 #include "backendreply.h"
 #include "deletionprogressview.h"
 #include "formbody.h"
-#include "globals.h"
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearch.h"
@@ -16,8 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop)
-    : QDialog(parent), m_shop(shop), ui(new Ui::BatchDeleteOrder)
+BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, const Session &session)
+    : QDialog(parent), m_shop(shop), m_session(session), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -48,14 +47,15 @@ OrderPhotoDeleter *BatchDeleteOrder::deleter() const
 
 // --- Search ---------------------------------------------------------------------
 
-QByteArray BatchDeleteOrder::searchBody(const ShopContext &shop, const QDate &start, const QDate &end)
+QByteArray BatchDeleteOrder::searchBody(const Session &session, const ShopContext &shop, const QDate &start,
+                                        const QDate &end)
 {
     return FormBody()
-        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("token"), session.token)
         .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("eid"), shop.eid)
         .add(QStringLiteral("personid"), shop.eid)
-        .add(QStringLiteral("uid"), g_uid)
+        .add(QStringLiteral("uid"), session.uid)
         .add(QStringLiteral("superid"), shop.superId)
         .add(QStringLiteral("starttime"), start.toString(QStringLiteral("yyyy-MM-dd")))
         .add(QStringLiteral("endtime"), end.toString(QStringLiteral("yyyy-MM-dd")));
@@ -73,7 +73,7 @@ void BatchDeleteOrder::clickSearch()
         setFocus();
     ui->searchButton->setEnabled(false);
     ui->searchButton->setText(QStringLiteral("检索中..."));
-    QByteArray body = searchBody(m_shop, ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
+    QByteArray body = searchBody(m_session, m_shop, ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
     m_isSearching = true;
     postDataFunc(body);
 }
@@ -84,8 +84,8 @@ void BatchDeleteOrder::postDataFunc(QByteArray &body)
         m_manager = new QNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &BatchDeleteOrder::queryCallBack);
     }
-    BackendRequest::post(m_manager, g_url_order_list2, body);
-    qDebug() << "Query OrderID Url:" << g_url_order_list2;
+    BackendRequest::post(m_manager, m_session.actions.order_list2, body);
+    qDebug() << "Query OrderID Url:" << m_session.actions.order_list2;
     qDebug() << "Query OrderID Paras:" << body;
 }
 
@@ -202,7 +202,7 @@ bool BatchDeleteOrder::confirmDeletion()
 
 void BatchDeleteOrder::startDel()
 {
-    m_deletion->startDel(m_orderList, m_shop);
+    m_deletion->startDel(m_orderList, m_shop, m_session);
 }
 
 // --- Window -----------------------------------------------------------------------

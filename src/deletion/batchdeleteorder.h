@@ -2,6 +2,7 @@
 #define BATCHDELETEORDER_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -28,9 +29,9 @@ class BatchDeleteOrder : public QDialog
 {
     Q_OBJECT
 public:
-    // For `shop` (the process-wide shop by default): its searches and
-    // deletions stay with it whatever the launcher switches to later.
-    explicit BatchDeleteOrder(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // For `shop` and the user of `session`: its searches and deletions stay
+    // with them whatever the launcher switches to later.
+    BatchDeleteOrder(QWidget *parent, const ShopContext &shop, const Session &session);
     ~BatchDeleteOrder() override;
 
     void refreshTableView();
@@ -39,7 +40,8 @@ public:
 
     // The "order_list2" body of `shop` for a closing-date range; the dates go
     // as they are, an end before the start included.
-    static QByteArray searchBody(const ShopContext &shop, const QDate &start, const QDate &end);
+    static QByteArray searchBody(const Session &session, const ShopContext &shop, const QDate &start,
+                                 const QDate &end);
     // Widths of the 14 result columns for a table `tableWidth` pixels wide.
     static QVector<int> columnWidths(int tableWidth);
     // The question asked before a run removes `folders` order folders of
@@ -74,6 +76,7 @@ private:
     bool confirmDeletion();
 
     const ShopContext m_shop;
+    const Session m_session;
     Ui::BatchDeleteOrder *ui;
     QList<OrderInfo> m_orderList;
     OrderResultTable *m_table = nullptr;

@@ -1,7 +1,6 @@
 #include "dispatchrequests.h"
 
 #include "formbody.h"
-#include "globals.h"
 
 namespace {
 // A body of these fields, in this order.
@@ -16,19 +15,20 @@ QByteArray form(std::initializer_list<std::pair<const char *, QString>> fields)
 
 namespace PutUpRequests {
 
-QByteArray searchBody(const ShopContext &shop, OrderSearchType type, const QString &keyword)
+QByteArray searchBody(const Session &session, const ShopContext &shop, OrderSearchType type, const QString &keyword)
 {
     const QString searchType = QString::number(int(type));
     if (type == OrderSearchType::OrderNumber)
-        return form({{"token", g_token}, {"superid", shop.superId}, {"shopid", shop.shopId}, {"searchtype", searchType},
-                     {"keyword", keyword}, {"uid", g_uid}, {"eid", shop.eid}, {"personid", shop.eid}});
-    return form({{"token", g_token}, {"shopid", shop.shopId}, {"searchtype", searchType}, {"keyword", keyword},
-                 {"superid", shop.superId}, {"uid", g_uid}, {"eid", shop.eid}, {"personid", shop.eid}});
+        return form({{"token", session.token}, {"superid", shop.superId}, {"shopid", shop.shopId},
+                     {"searchtype", searchType}, {"keyword", keyword}, {"uid", session.uid}, {"eid", shop.eid},
+                     {"personid", shop.eid}});
+    return form({{"token", session.token}, {"shopid", shop.shopId}, {"searchtype", searchType}, {"keyword", keyword},
+                 {"superid", shop.superId}, {"uid", session.uid}, {"eid", shop.eid}, {"personid", shop.eid}});
 }
 
-QByteArray putUpBody(const ShopContext &shop, const QString &orderId)
+QByteArray putUpBody(const Session &session, const ShopContext &shop, const QString &orderId)
 {
-    return form({{"token", g_token}, {"uid", shop.eid}, {"shopid", shop.shopId}, {"order_photo_id", orderId},
+    return form({{"token", session.token}, {"uid", shop.eid}, {"shopid", shop.shopId}, {"order_photo_id", orderId},
                  {"superid", shop.superId}, {"eid", shop.eid}, {"personid", shop.eid}});
 }
 
@@ -36,7 +36,7 @@ QByteArray putUpBody(const ShopContext &shop, const QString &orderId)
 
 namespace SendOutRequests {
 
-QByteArray orderListBody(const ShopContext &shop, int type, const QString &keyword)
+QByteArray orderListBody(const Session &session, const ShopContext &shop, int type, const QString &keyword)
 {
     // The field orders the back end has always been sent, per type; 'K' is
     // the keyword under the type's own field name.
@@ -59,7 +59,7 @@ QByteArray orderListBody(const ShopContext &shop, int type, const QString &keywo
     FormBody b;
     for (const char *f = shape.fields; *f; ++f) {
         switch (*f) {
-        case 't': b.add(QStringLiteral("token"), g_token); break;
+        case 't': b.add(QStringLiteral("token"), session.token); break;
         case 'u': b.add(QStringLiteral("uid"), shop.eid); break;
         case 's': b.add(QStringLiteral("shopid"), shop.shopId); break;
         case 'p': b.add(QStringLiteral("superid"), shop.superId); break;
@@ -70,19 +70,20 @@ QByteArray orderListBody(const ShopContext &shop, int type, const QString &keywo
     return b;
 }
 
-QByteArray orderByIdBody(const ShopContext &shop, const QString &orderId)
+QByteArray orderByIdBody(const Session &session, const ShopContext &shop, const QString &orderId)
 {
-    return form({{"token", g_token}, {"shopid", shop.shopId}, {"orderid", orderId}});
+    return form({{"token", session.token}, {"shopid", shop.shopId}, {"orderid", orderId}});
 }
 
-QByteArray goodsBody(const ShopContext &shop, const QString &orderId)
+QByteArray goodsBody(const Session &session, const ShopContext &shop, const QString &orderId)
 {
-    return form({{"token", g_token}, {"orderid", orderId}, {"shopid", shop.shopId}});
+    return form({{"token", session.token}, {"orderid", orderId}, {"shopid", shop.shopId}});
 }
 
-QByteArray sendToShopBody(const ShopContext &shop, const QString &orderId, const QString &sendGoodsInfo)
+QByteArray sendToShopBody(const Session &session, const ShopContext &shop, const QString &orderId,
+                          const QString &sendGoodsInfo)
 {
-    return form({{"token", g_token}, {"uid", shop.eid}, {"shopid", shop.shopId}, {"orderid", orderId},
+    return form({{"token", session.token}, {"uid", shop.eid}, {"shopid", shop.shopId}, {"orderid", orderId},
                  {"sendgoodsinfo", sendGoodsInfo}});
 }
 

@@ -2,25 +2,27 @@
 #define DISPATCHREQUESTS_H
 
 #include "ordersearch.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Request bodies of the put-up and send-out windows, from the shop the window
-// was opened for and the signed-in user. Every value goes through the shared body builder, so a scanned or
-// typed text holding '&', '=', '+' or '%' stays one value; ordinary values are
-// sent byte for byte as they are, blanks included.
+// Request bodies of the put-up and send-out windows, from the session of the
+// signed-in user and the shop the window was opened for. Every value goes
+// through the shared body builder, so a scanned or typed text holding '&',
+// '=', '+' or '%' stays one value; ordinary values are sent byte for byte as
+// they are, blanks included.
 
 namespace PutUpRequests {
 
 // "order_list" of the put-up window. The order-number search (type 1, the
 // left look-up and the criteria box's first entry) has a field order of its
 // own; every search sends the user's login id as "uid".
-QByteArray searchBody(const ShopContext &shop, OrderSearchType type, const QString &keyword);
+QByteArray searchBody(const Session &session, const ShopContext &shop, OrderSearchType type, const QString &keyword);
 
 // "gotodigitalid_post": puts one order up; "uid" is the employee id here.
-QByteArray putUpBody(const ShopContext &shop, const QString &orderId);
+QByteArray putUpBody(const Session &session, const ShopContext &shop, const QString &orderId);
 
 } // namespace PutUpRequests
 
@@ -30,16 +32,17 @@ namespace SendOutRequests {
 // date, sample-viewing date, booking date, shipping date, name, phone), each
 // with its own field order and keyword field; "uid" is the employee id.
 // An unknown type gives an empty body.
-QByteArray orderListBody(const ShopContext &shop, int type, const QString &keyword);
+QByteArray orderListBody(const Session &session, const ShopContext &shop, int type, const QString &keyword);
 
 // "getorderbyid": the scanned order.
-QByteArray orderByIdBody(const ShopContext &shop, const QString &orderId);
+QByteArray orderByIdBody(const Session &session, const ShopContext &shop, const QString &orderId);
 
 // "ordergoods": the products of one order.
-QByteArray goodsBody(const ShopContext &shop, const QString &orderId);
+QByteArray goodsBody(const Session &session, const ShopContext &shop, const QString &orderId);
 
 // "sendtoshop": the print shop and factory of every product of one order.
-QByteArray sendToShopBody(const ShopContext &shop, const QString &orderId, const QString &sendGoodsInfo);
+QByteArray sendToShopBody(const Session &session, const ShopContext &shop, const QString &orderId,
+                          const QString &sendGoodsInfo);
 
 } // namespace SendOutRequests
 

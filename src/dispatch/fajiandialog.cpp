@@ -7,7 +7,6 @@
 #include "barcodepicture.h"
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
-#include "globals.h"
 #include "labelprinter.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
@@ -69,8 +68,8 @@ QComboBox *choiceBox(const QStringList &names, int current, int column)
 }
 } // namespace
 
-FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop)
-    : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::FaJianDialog)
+FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Session &session)
+    : QDialog(parent, Qt::WindowFlags()), m_shop(shop), m_session(session), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -207,7 +206,7 @@ void FaJianDialog::on_pushButton_2_clicked()
 
 void FaJianDialog::searchType(int type, const QString &keyword)
 {
-    QByteArray body = SendOutRequests::orderListBody(m_shop, type, keyword);
+    QByteArray body = SendOutRequests::orderListBody(m_session, m_shop, type, keyword);
     postDataFunc(body);
 }
 
@@ -248,8 +247,8 @@ void FaJianDialog::searchPhone(const QString &keyword)
 
 void FaJianDialog::postDataFunc(QByteArray &body)
 {
-    post(BackendRequest::make(g_url_order_list, body.size()), body, &FaJianDialog::queryCallBack);
-    qDebug() << "url==" << g_url_order_list;
+    post(BackendRequest::make(m_session.actions.order_list, body.size()), body, &FaJianDialog::queryCallBack);
+    qDebug() << "url==" << m_session.actions.order_list;
     qDebug() << "postData==" << body;
 }
 
@@ -301,8 +300,8 @@ void FaJianDialog::queryCallBack(QNetworkReply *reply)
 
 void FaJianDialog::postQueryOrderID(const QString &orderId)
 {
-    const QByteArray body = SendOutRequests::orderByIdBody(m_shop, orderId);
-    post(BackendRequest::make(g_url_getorderbyid, body.size()), body, &FaJianDialog::queryOrderIDCallBack);
+    const QByteArray body = SendOutRequests::orderByIdBody(m_session, m_shop, orderId);
+    post(BackendRequest::make(m_session.actions.getorderbyid, body.size()), body, &FaJianDialog::queryOrderIDCallBack);
 }
 
 void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
@@ -367,8 +366,8 @@ void FaJianDialog::on_tableView_left_clicked(QModelIndex index)
 
 void FaJianDialog::postQueryProducts(const QString &orderId)
 {
-    const QByteArray body = SendOutRequests::goodsBody(m_shop, orderId);
-    QNetworkRequest request = BackendRequest::make(g_url_ordergoods, body.size());
+    const QByteArray body = SendOutRequests::goodsBody(m_session, m_shop, orderId);
+    QNetworkRequest request = BackendRequest::make(m_session.actions.ordergoods, body.size());
     request.setAttribute(QNetworkRequest::User, getRowOfOrder(orderId));
     request.setAttribute(kOrderIdAttribute, orderId);
     post(request, body, &FaJianDialog::queryProductsCallBack);
@@ -495,8 +494,8 @@ void FaJianDialog::on_pushButton_submit_clicked()
         return;
     }
     const QString orderId = m_assignment.orderId();
-    const QByteArray body = SendOutRequests::sendToShopBody(m_shop, orderId, m_assignment.sendGoodsInfo());
-    QNetworkRequest request = BackendRequest::make(g_url_sendtoshop, body.size());
+    const QByteArray body = SendOutRequests::sendToShopBody(m_session, m_shop, orderId, m_assignment.sendGoodsInfo());
+    QNetworkRequest request = BackendRequest::make(m_session.actions.sendtoshop, body.size());
     request.setAttribute(kOrderIdAttribute, orderId);
     post(request, body, &FaJianDialog::querySendToShopCallBack);
 }

@@ -4,6 +4,7 @@
 #include "codeimageinfo.h"
 #include "productassignment.h"
 #include "sendoutrecords.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -34,9 +35,9 @@ class FaJianDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit FaJianDialog(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    FaJianDialog(QWidget *parent, const ShopContext &shop, const Session &session);
     ~FaJianDialog() override;
 
     const SendOutOrders &orders() const { return m_orders; }
@@ -99,6 +100,7 @@ private:
     void showAssignmentChoices();
 
     const ShopContext m_shop;
+    const Session m_session;
     Ui::FaJianDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;
     QStandardItemModel *m_leftModel = nullptr;

@@ -6,7 +6,6 @@
 #include "dispatchfields.h"
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
-#include "globals.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
 
@@ -45,8 +44,8 @@ void warn(QWidget *window, const QString &text)
 }
 } // namespace
 
-ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop)
-    : QDialog(parent, Qt::WindowFlags()), m_shop(shop), ui(new Ui::ShangJianDialog)
+ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const Session &session)
+    : QDialog(parent, Qt::WindowFlags()), m_shop(shop), m_session(session), ui(new Ui::ShangJianDialog)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
@@ -145,14 +144,14 @@ void ShangJianDialog::on_pushButton_2_clicked()
 
 void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
 {
-    QByteArray body = PutUpRequests::searchBody(m_shop, OrderSearchType::OrderNumber, keyword);
+    QByteArray body = PutUpRequests::searchBody(m_session, m_shop, OrderSearchType::OrderNumber, keyword);
     m_isLeftSearch = toLeft;
     postDataFunc(body);
 }
 
 void ShangJianDialog::searchRight(OrderSearchType type, const QString &keyword)
 {
-    QByteArray body = PutUpRequests::searchBody(m_shop, type, keyword);
+    QByteArray body = PutUpRequests::searchBody(m_session, m_shop, type, keyword);
     postDataFunc(body);
 }
 
@@ -178,7 +177,7 @@ void ShangJianDialog::searchShipDate(const QString &keyword)
 
 void ShangJianDialog::queryOrderByShangjianDate(const QString &keyword)
 {
-    QByteArray body = PutUpRequests::searchBody(m_shop, OrderSearchType::PutUpDate, keyword);
+    QByteArray body = PutUpRequests::searchBody(m_session, m_shop, OrderSearchType::PutUpDate, keyword);
     qDebug() << "queryOrderByShangjianDate" << body;
     postDataFunc(body);
 }
@@ -203,8 +202,8 @@ QNetworkReply *ShangJianDialog::post(const QString &url, const QByteArray &body,
 
 void ShangJianDialog::postDataFunc(QByteArray &body)
 {
-    post(g_url_order_list, body, &ShangJianDialog::queryCallBack)->setProperty(kToLeft, m_isLeftSearch);
-    qDebug() << "shangjian search order url:" << g_url_order_list;
+    post(m_session.actions.order_list, body, &ShangJianDialog::queryCallBack)->setProperty(kToLeft, m_isLeftSearch);
+    qDebug() << "shangjian search order url:" << m_session.actions.order_list;
     qDebug() << "shangjian search order paras:" << body;
 }
 
@@ -281,10 +280,10 @@ void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
 
 void ShangJianDialog::postShangJian(const QString &orderId)
 {
-    const QByteArray body = PutUpRequests::putUpBody(m_shop, orderId);
-    post(g_url_gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack)
+    const QByteArray body = PutUpRequests::putUpBody(m_session, m_shop, orderId);
+    post(m_session.actions.gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack)
         ->setProperty(kScanned, m_isScanShangJian);
-    qDebug() << "shangjian url:" << g_url_gotodigitalid_post;
+    qDebug() << "shangjian url:" << m_session.actions.gotodigitalid_post;
     qDebug() << "shangjian paras:" << body;
 }
 

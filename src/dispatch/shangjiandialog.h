@@ -3,6 +3,7 @@
 
 #include "ordersearch.h"
 #include "putuprecords.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -28,9 +29,9 @@ class ShangJianDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit ShangJianDialog(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    ShangJianDialog(QWidget *parent, const ShopContext &shop, const Session &session);
     ~ShangJianDialog() override;
 
     const QList<LeftOrderData> &leftData() const { return m_lists.left; }
@@ -74,6 +75,7 @@ private:
 
     bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
     const ShopContext m_shop;
+    const Session m_session;
     Ui::ShangJianDialog *ui;
     bool m_isScanShangJian = false;  // the next put-up comes from the scan field
     QStandardItemModel *m_leftModel = nullptr;

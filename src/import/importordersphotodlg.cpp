@@ -29,12 +29,12 @@ const QString kWarning = QStringLiteral("警告");
 
 } // namespace
 
-importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &shop)
+importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent)
     , m_shop(shop)
-    , m_run(new ImportRun(this))
+    , m_session(session)
+    , m_run(new ImportRun(m_shop, m_session, this))
 {
-    m_run->setShop(m_shop);
     m_run->setWindow(this);
     initUI();
     setWindowTitle(QStringLiteral("导片工具"));
@@ -253,7 +253,7 @@ void importOrdersPhotoDlg::addNewOrderBtnSlot()
         open->activateWindow();
         return;
     }
-    auto *window = new SearchOrderWindow(nullptr, m_shop);
+    auto *window = new SearchOrderWindow(nullptr, m_shop, m_session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
     m_searchWindows.append(window);

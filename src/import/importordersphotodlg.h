@@ -10,6 +10,7 @@
 
 #include "importedphotos.h"
 #include "importtype.h"
+#include "session.h"
 #include "shopcontext.h"
 
 class ImportedPhotoLoader;
@@ -46,9 +47,9 @@ public:
     // The import types 0 to 5, shared with the import thread and the order model.
     using ImportTypeEnum = ::ImportTypeEnum;
 
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit importOrdersPhotoDlg(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    importOrdersPhotoDlg(QWidget *parent, const ShopContext &shop, const Session &session);
     ~importOrdersPhotoDlg() override;
 
     // Read-only views for the tool's callers and tests.
@@ -184,6 +185,7 @@ private:
     QString m_lastSelectDir;
 
     const ShopContext m_shop;
+    const Session m_session;
     ImportRun *m_run = nullptr;
     bool m_closing = false;
     // While the user is asked whether to close during a run: the run's

@@ -9,7 +9,6 @@
 #include "fileoperation.h"
 #include "filedialogs.h"
 #include "formbody.h"
-#include "globals.h"
 #include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importrun.h"
@@ -49,16 +48,16 @@ void importOrdersPhotoDlg::requestIsRole12Finish(int row, ImportOrderModel *mode
 {
     Q_UNUSED(row)
     const QByteArray body = FormBody()
-                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("token"), m_session.token)
                                 .add(QStringLiteral("shopid"), m_shop.shopId)
                                 .add(QStringLiteral("superid"), m_shop.superId)
                                 .add(QStringLiteral("order_photo_id"), model->getOrderPhotoId())
                                 .add(QStringLiteral("eid"), m_shop.eid)
                                 .add(QStringLiteral("personid"), m_shop.eid)
-                                .add(QStringLiteral("uid"), g_uid);
+                                .add(QStringLiteral("uid"), m_session.uid);
     m_selImgManager = new QNetworkAccessManager(this);
     connect(m_selImgManager, &QNetworkAccessManager::finished, this, &importOrdersPhotoDlg::isCanSelImgSlot);
-    QNetworkReply *reply = BackendRequest::post(m_selImgManager, g_url_order_isrole12finish, body);
+    QNetworkReply *reply = BackendRequest::post(m_selImgManager, m_session.actions.order_isrole12finish, body);
     m_selChecks.insert(reply, model);
 }
 

@@ -1,7 +1,6 @@
 #include "importorderthread.h"
 
 #include "fileoperation.h"
-#include "globals.h"
 #include "importordermodel.h"
 #include "pathutil.h"
 #include "photostore.h"
@@ -22,14 +21,15 @@ namespace {
 const QString kImportMode = QStringLiteral("importordersphotodlg");
 } // namespace
 
-ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, QObject *parent)
+ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, const Targets &targets,
+                                     QObject *parent)
     : OrderFolderThread(kImportMode, parent)
     , orderModel(model)
     , importType(type)
-    , m_picPath(g_picPath)
-    , m_bakPicPath(g_bakPicPath)
-    , m_yptbcp(g_yptbcp)
-    , m_n8Path(g_n8Path)
+    , m_picPath(targets.picRoot)
+    , m_bakPicPath(targets.bakPicRoot)
+    , m_yptbcp(targets.yptbcp)
+    , m_n8Path(targets.n8Path)
     , m_stop(ImportStop::followingProcessFlag())
     , m_workerCount(Platform::usableCores())
 {

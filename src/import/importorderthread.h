@@ -28,10 +28,9 @@ class PhotoStore;
 //    directory.
 //  - Delete mode: removes one order's photo folder (OrderFolderThread's).
 //
-// Everything the import needs of the order and of the process-wide values is
-// copied when the thread is built, on the GUI thread; the thread never
-// writes the order model (folders it builds reach the model queued, on the
-// model's own thread).
+// Everything the import needs of the order and of its run is copied when the
+// thread is built, on the GUI thread; the thread never writes the order model
+// (folders it builds reach the model queued, on the model's own thread).
 //
 // Progress keeps its order-wide contract: hasImportedImgCount(n, total)
 // counts up by one per stored file, hasFinishedImportSigl once when all are
@@ -41,7 +40,20 @@ class ImportOrderThread : public OrderFolderThread
 {
     Q_OBJECT
 public:
-    ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, QObject *parent = nullptr);
+    // Where an import stores the order's files: the order's server and backup
+    // roots, its N8 target root, and the shop's "yptbcp" ("1": imported
+    // photos are also stored as finished photos). The run hands each order's
+    // thread its own.
+    struct Targets
+    {
+        QString picRoot;
+        QString bakPicRoot;
+        QString n8Path;
+        QString yptbcp;
+    };
+
+    ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, const Targets &targets,
+                      QObject *parent = nullptr);
     // Delete mode: removes the order's folder, reports deleteSucceed(orderId, folder).
     ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent = nullptr);
     // The same for an order row of the sorting and deletion windows.
@@ -49,18 +61,10 @@ public:
     ~ImportOrderThread() override;
 
     // The run's stop request; without one the thread has its own, which also
-    // obeys a "no" written into g_importStopFlag after the thread was built.
+    // obeys a stop of the process-wide import flag made after the thread was
+    // built.
     void setStop(QSharedPointer<ImportStop> stop) { m_stop = std::move(stop); }
     QSharedPointer<ImportStop> stop() const { return m_stop; }
-    // The order's server and backup roots and the shop's "yptbcp" (also
-    // store imported photos as finished photos), for a thread built by a run
-    // instead of from the process-wide values.
-    void setImportValues(const QString &picRoot, const QString &bakPicRoot, const QString &yptbcp)
-    {
-        m_picPath = picRoot;
-        m_bakPicPath = bakPicRoot;
-        m_yptbcp = yptbcp;
-    }
     // Workers storing files at once; one per usable core unless set.
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 
@@ -152,7 +156,7 @@ private:
     QString m_backupFolder;
     QString m_n8Str1;
     QString m_n8Str2;
-    // Copies of the process-wide values.
+    // The run's targets.
     QString m_picPath;
     QString m_bakPicPath;
     QString m_yptbcp;

@@ -2,7 +2,6 @@
 
 #include "fileoperation.h"
 #include "formbody.h"
-#include "globals.h"
 #include "importordermodel.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
@@ -40,8 +39,9 @@ QString backendFolder(const QString &current, const QString &root, const QString
     return backendFolderPath;
 }
 
-std::optional<QByteArray> updatePicPathBody(const ShopContext &shop, const PicPathOrder &order, int importType,
-                                            const QString &importype,                                             int picnumber, int picbacknumber, qint64 timestampMs)
+std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopContext &shop, const PicPathOrder &order,
+                                            int importType, const QString &importype, int picnumber,
+                                            int picbacknumber, qint64 timestampMs)
 {
     const QString orderpicpath =
         backendFolder(order.currentFolder, order.picRoot, order.backendPicRoot, order.backendOrderPath);
@@ -51,7 +51,7 @@ std::optional<QByteArray> updatePicPathBody(const ShopContext &shop, const PicPa
                           .add(QStringLiteral("picnumber"), QString::number(picnumber))
                           .add(QStringLiteral("picbacknumber"), QString::number(picbacknumber))
                           .add(QStringLiteral("importype"), importype)
-                          .add(QStringLiteral("token"), g_token)
+                          .add(QStringLiteral("token"), session.token)
                           .add(QStringLiteral("order_photo_id"), order.orderPhotoId)
                           .add(QStringLiteral("orderpicpath"), orderpicpath)
                           .add(QStringLiteral("orderbakpicpath"), orderbakpicpath)
@@ -91,8 +91,9 @@ QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, 
                      .toByteArray();
 }
 
-QByteArray updateVideoBody(const ShopContext &shop, const QString &orderPhotoId, int importType,
-                           const QString &videofiles,                            const QString &videopaths, qint64 timestampMs)
+QByteArray updateVideoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
+                           int importType, const QString &videofiles, const QString &videopaths,
+                           qint64 timestampMs)
 {
     QByteArray body = '&' + FormBody()
                                 .add(QStringLiteral("timestamp"), QString::number(timestampMs))
@@ -102,7 +103,7 @@ QByteArray updateVideoBody(const ShopContext &shop, const QString &orderPhotoId,
                                 .add(QStringLiteral("order_photo_id"), orderPhotoId)
                                 .add(QStringLiteral("superid"), shop.superId)
                                 .add(QStringLiteral("eid"), shop.eid)
-                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("token"), session.token)
                                 .toByteArray();
     if (importType == 3 || importType == 4)
         body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));

@@ -1,6 +1,7 @@
 #ifndef IMPORTREPORT_H
 #define IMPORTREPORT_H
 
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -40,15 +41,17 @@ QString backendFolder(const QString &current, const QString &root, const QString
                       const QString &backendFolderPath);
 
 // Empty when nothing is to be sent (the start of a video order).
-std::optional<QByteArray> updatePicPathBody(const ShopContext &shop, const PicPathOrder &order, int importType,
-                                            const QString &importype,                                             int picnumber, int picbacknumber, qint64 timestampMs);
+std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopContext &shop, const PicPathOrder &order,
+                                            int importType, const QString &importype, int picnumber,
+                                            int picbacknumber, qint64 timestampMs);
 
 QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &n8path);
 
-QByteArray updateVideoBody(const ShopContext &shop, const QString &orderPhotoId, int importType,
-                           const QString &videofiles,                            const QString &videopaths, qint64 timestampMs);
+QByteArray updateVideoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
+                           int importType, const QString &videofiles, const QString &videopaths,
+                           qint64 timestampMs);
 
-// The fixed token of the N8-path report (a second one, besides g_token).
+// The fixed token of the N8-path report (a second one, besides the session's).
 extern const QString n8PathToken;
 
 } // namespace ImportReport

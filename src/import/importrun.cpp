@@ -2,7 +2,6 @@
 
 #include "backendreply.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "httprequest.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
@@ -44,8 +43,10 @@ bool isVideo(int type)
 
 } // namespace
 
-ImportRun::ImportRun(QObject *parent)
+ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
     : QObject(parent)
+    , m_shop(shop)
+    , m_session(session)
 {
     qRegisterMetaType<QList<N8FileInfo>>("QList<N8FileInfo>");
     qRegisterMetaType<N8FileInfo>("N8FileInfo");
@@ -223,14 +224,13 @@ void ImportRun::startOrder(int row)
     auto root = [](const QString &path) {
         return SafePath::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
     };
-    // The order's roots belong to this order's thread; the process-wide
-    // values get them too for the code that reads them, never as a shop's.
-    const QString picRoot = root(order->getPicRoot().trimmed());
-    const QString bakPicRoot = root(order->getBakPicRoot());
-    g_picPath = picRoot;
-    g_bakPicPath = bakPicRoot;
-    g_homePicPath = order->getHomePicRoot();
-    g_n8Path = order->getN8ServerPath();
+    // The order's roots and N8 target root belong to this order's thread; the
+    // shop's roots are not touched.
+    ImportOrderThread::Targets targets;
+    targets.picRoot = root(order->getPicRoot().trimmed());
+    targets.bakPicRoot = root(order->getBakPicRoot());
+    targets.n8Path = order->getN8ServerPath();
+    targets.yptbcp = m_shop.yptbcp;
 
     m_orderInWork = order;
     m_stage = Stage::Importing;
@@ -240,11 +240,10 @@ void ImportRun::startOrder(int row)
     }
     m_storedInWork = 0;
     emit orderStarted(row);
-    auto *thread = new ImportOrderThread(order, static_cast<ImportTypeEnum>(m_importType), nullptr);
+    auto *thread = new ImportOrderThread(order, static_cast<ImportTypeEnum>(m_importType), targets, nullptr);
     thread->setObjectName(order->getOrderFolderName());
     thread->setProperty("row", row);
     thread->setStop(m_stop);
-    thread->setImportValues(picRoot, bakPicRoot, m_shop.yptbcp);
 
     // What the folder builders report on this thread decides whether the order
     // can start at all; it is read right here, not left to a later signal.
@@ -266,9 +265,9 @@ void ImportRun::startOrder(int row)
             thread, &ImportOrderThread::orderRefusedSigl, this, [&refusal](const QString &why) { refusal = why; },
             Qt::DirectConnection);
         if (m_importType == ImportN8Dir) {
-            thread->createN8Dir(g_n8Path);
+            thread->createN8Dir(targets.n8Path);
         } else {
-            thread->createOrderDir(picRoot, bakPicRoot);
+            thread->createOrderDir(targets.picRoot, targets.bakPicRoot);
             if (order->getCurOrderPath().isEmpty())
                 folderMissing = true;
         }
@@ -288,7 +287,7 @@ void ImportRun::startOrder(int row)
             emit rootError(builderError);
             endOrderWithoutImport(row);
         } else if (n8DirFailed) {
-            emit n8TargetFailed(g_n8Path);
+            emit n8TargetFailed(targets.n8Path);
             endOrderWithoutImport(row, refusal);
         } else {
             stopRun(&ImportRun::folderNameRefused);  // the builder has stopped the import
@@ -662,11 +661,11 @@ ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int impor
 void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
                               const QString &videopaths)
 {
-    const QByteArray body = ImportReport::updateVideoBody(m_shop, order->getOrderPhotoId(), importType, videofiles,
-                                                          videopaths, QDateTime::currentMSecsSinceEpoch());
-    qDebug() << "更新选片视频地址:===" << g_url_updatevideo;
+    const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
+                                                          videofiles, videopaths, QDateTime::currentMSecsSinceEpoch());
+    qDebug() << "更新选片视频地址:===" << m_session.actions.updatevideo;
     qDebug() << "postData===" << body;
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatevideo, body, true, m_window);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadVideoListJson);
 }
 
@@ -680,12 +679,13 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
         && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
         report.videos = videoNames;
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-        m_shop, report, importType, importype, picnumber, picbacknumber, QDateTime::currentMSecsSinceEpoch());
+        m_session, m_shop, report, importType, importype, picnumber, picbacknumber,
+        QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return nullptr;
-    qDebug() << "提交路径地址1:===" << g_url_updatepicpath;
+    qDebug() << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qDebug() << "postData===" << *body;
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, *body, true, m_window);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
     return request;
 }
@@ -694,7 +694,7 @@ void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
 {
     qDebug() << "getOrderPath=" << order->getCurOrderPath();
     const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
-    HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, body, true, m_window);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.saven8path, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
 }
 

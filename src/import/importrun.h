@@ -3,6 +3,7 @@
 
 #include "importstop.h"
 #include "n8fileinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QJsonObject>
@@ -68,13 +69,12 @@ public:
         QStringList paths;   // their absolute paths
     };
 
-    explicit ImportRun(QObject *parent = nullptr);
+    // A run for `shop`, whose ids the reports carry and whose "yptbcp" the
+    // import follows; the reports go out with `session`. Each order's roots
+    // are the order's own, kept by its thread, never written into the shop.
+    ImportRun(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~ImportRun() override;
 
-    // The shop whose ids the reports carry and whose "yptbcp" the import
-    // follows: the process-wide shop values when the run was made, until the
-    // window sets its own. The orders' roots are the run's own.
-    void setShop(const ShopContext &shop) { m_shop = shop; }
     // The window whose run this is: a report the back end cannot be reached
     // for is told over it.
     void setWindow(QWidget *window) { m_window = window; }
@@ -166,7 +166,8 @@ private slots:
 private:
     enum class Stage { None, Importing, Copying };
 
-    ShopContext m_shop = ShopContext::current();
+    const ShopContext m_shop;
+    const Session m_session;
 
     StartCheck check(const QList<ImportOrderModel *> &orders) const;
     bool writeTestRoot(const QString &root) const;

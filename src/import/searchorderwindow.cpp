@@ -6,7 +6,6 @@
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "formbody.h"
-#include "globals.h"
 #include "importordermodel.h"
 #include "readablecolumns.h"
 #include "windowrelay.h"
@@ -31,9 +30,10 @@ const int kColumns = 13;
 const Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
-SearchOrderWindow::SearchOrderWindow(QWidget *parent, const ShopContext &shop)
+SearchOrderWindow::SearchOrderWindow(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent)
     , m_shop(shop)
+    , m_session(session)
     , ui(new Ui::SearchOrderWindow)
 {
     ui->setupUi(this);
@@ -331,7 +331,7 @@ void SearchOrderWindow::clickSearch()
 void SearchOrderWindow::postSearch(int searchType, const QString &keyword, const QStringList &tail)
 {
     FormBody body;
-    body.add(QStringLiteral("token"), g_token)
+    body.add(QStringLiteral("token"), m_session.token)
         .add(QStringLiteral("shopid"), m_shop.shopId)
         .add(QStringLiteral("searchtype"), QString::number(searchType))
         .add(QStringLiteral("keyword"), keyword);
@@ -339,7 +339,7 @@ void SearchOrderWindow::postSearch(int searchType, const QString &keyword, const
         if (field == QLatin1String("superid"))
             body.add(field, m_shop.superId);
         else if (field == QLatin1String("uid"))
-            body.add(field, g_uid);
+            body.add(field, m_session.uid);
         else
             body.add(field, m_shop.eid);  // "eid" and "personid" both carry the employee id
     }
@@ -391,8 +391,8 @@ void SearchOrderWindow::postDataFunc(QByteArray &body)
 {
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &SearchOrderWindow::queryCallBack);
-    BackendRequest::post(m_manager, g_url_order_list, body);
-    qDebug() << "query order url:" << g_url_order_list;
+    BackendRequest::post(m_manager, m_session.actions.order_list, body);
+    qDebug() << "query order url:" << m_session.actions.order_list;
     qDebug() << "query order paras:" << body;
 }
 

@@ -1,6 +1,7 @@
 #ifndef SEARCHORDERWINDOW_H
 #define SEARCHORDERWINDOW_H
 
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QDialog>
@@ -29,9 +30,9 @@ class SearchOrderWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit SearchOrderWindow(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    SearchOrderWindow(QWidget *parent, const ShopContext &shop, const Session &session);
     ~SearchOrderWindow() override;
 
     // Widths of the 13 result columns for a table `tableWidth` pixels wide.
@@ -89,6 +90,7 @@ private:
     QList<ImportOrderModel *> m_orderList;
     QList<ImportOrderModel *> m_selectList;
     const ShopContext m_shop;
+    const Session m_session;
     Ui::SearchOrderWindow *ui = nullptr;
     QStandardItemModel *m_model = nullptr;
     QNetworkAccessManager *m_manager = nullptr;

@@ -10,8 +10,8 @@
 #include <QDebug>
 #include <QJsonDocument>
 
-ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop)
-    : SortingForm(SortingVariant::n8Export(), shop, parent)
+ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const Session &session)
+    : SortingForm(SortingVariant::n8Export(), shop, session, parent)
 {
     ui->progressBar->setValue(0);
     // A progress text names the file in copy: a long name wraps inside the

@@ -31,9 +31,9 @@ public slots:
     void slt_exportN8Result(QJsonObject msgObjc);
 
 public:
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit ExportN8Result(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    ExportN8Result(QWidget *parent, const ShopContext &shop, const Session &session);
     ~ExportN8Result() override;
 
     N8thread *n8Thread() const { return m_n8Thread; }

@@ -4,7 +4,6 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
-#include "globals.h"
 #include "n8thread.h"
 #include "n8writesummary.h"
 #include "windowrelay.h"
@@ -18,8 +17,9 @@ const QString kRequestFailed = QStringLiteral("网络请求错误");
 const QString kChooseType = QStringLiteral("请点击需要同步的数据类型");
 } // namespace
 
-N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent)
+N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &session)
     : QDialog(parent)
+    , m_session(session)
     , ui(new Ui::N8SyncBaseInfoDialog)
 {
     ui->setupUi(this);
@@ -86,7 +86,7 @@ void N8SyncBaseInfoDialog::req_datas()
     qDebug() << "可以使用的分店数量" << stores.size();
     qDebug() << "进度条的最大值" << ui->progressBar->maximum();
 
-    const QString url = syncType == 0 ? g_url_getpersons : g_url_getgoods;
+    const QString url = syncType == 0 ? m_session.actions.getpersons : m_session.actions.getgoods;
     showMessage(syncType == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
     ui->pb_syncpeo->hide();
     ui->pb_syncpro->hide();
@@ -94,9 +94,9 @@ void N8SyncBaseInfoDialog::req_datas()
     ui->pb_retry->hide();
 
     const QByteArray body = FormBody()
-                                .add(QStringLiteral("token"), g_token)
+                                .add(QStringLiteral("token"), m_session.token)
                                 .add(QStringLiteral("shopid"), shopId)
-                                .add(QStringLiteral("uid"), g_uid);
+                                .add(QStringLiteral("uid"), m_session.uid);
     pendingReply = BackendRequest::post(manager, url, body);
     qDebug() << "获取需要导入N8的分店员工和产品 url==" << url;
     qDebug() << "postData==" << body;

@@ -1,6 +1,8 @@
 #ifndef N8SYNCBASEINFODIALOG_H
 #define N8SYNCBASEINFODIALOG_H
 
+#include "session.h"
+
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,7 +30,8 @@ class N8SyncBaseInfoDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit N8SyncBaseInfoDialog(QWidget *parent = nullptr);
+    // Sends the requests of `session`'s user.
+    N8SyncBaseInfoDialog(QWidget *parent, const Session &session);
     ~N8SyncBaseInfoDialog() override;
 
     QString shopId;
@@ -65,6 +68,7 @@ private:
     // ones that failed when none was); `errors` are the run's failures.
     void finishRun(const QString &errors);
 
+    const Session m_session;
     QNetworkAccessManager *manager;
     int syncType = 0;
     QString lastError;

@@ -21,14 +21,15 @@ OrderPhotoDeleter *DeletionProgressView::deleter() const
     return m_deleter;
 }
 
-OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop)
+OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop,
+                                                  const Session &session)
 {
     // An earlier run still going on is left to finish unseen: the progress
     // group shows one run, the latest.
     if (m_deleter)
         m_deleter->disconnect(this);
 
-    auto *deleter = new OrderPhotoDeleter(shop);
+    auto *deleter = new OrderPhotoDeleter(shop, session);
     deleter->setWindow(m_group ? m_group->window() : nullptr);
     m_deleter = deleter;
     m_bar->show();

@@ -2,6 +2,7 @@
 #define DELETIONPROGRESSVIEW_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QList>
@@ -23,9 +24,10 @@ class DeletionProgressView : public QObject
 public:
     DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent);
 
-    // Removes the folders of the ticked orders, for `shop`; the view follows
-    // this run from now on. Returns the run while it lasts.
-    OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop);
+    // Removes the folders of the ticked orders, for `shop`, logging them
+    // through `session`; the view follows this run from now on. Returns the
+    // run while it lasts.
+    OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop, const Session &session);
 
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;

@@ -3,7 +3,6 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
-#include "globals.h"
 #include "orderfolderthread.h"
 #include "pathutil.h"
 #include "safepath.h"
@@ -81,7 +80,8 @@ QString orderLabel(const OrderInfo &order)
 
 } // namespace
 
-OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, QObject *parent) : QObject(parent), m_shop(shop)
+OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent)
+    : QObject(parent), m_shop(shop), m_session(session)
 {
     // A log request that the back end never answers must not keep the
     // deleter, and with it the program, alive: it gives up after a while
@@ -220,9 +220,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
 OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &orders, const ShopContext &shop)
 {
     // Besides its own store roots, an order folder may lie below the server,
-    // backup and home photo roots of the shop the window was opened for; an
-    // import that rewrites the process-wide roots for its orders changes
-    // nothing here.
+    // backup and home photo roots of the shop the window was opened for.
     return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
@@ -284,10 +282,11 @@ void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
         finishRun(true);
 }
 
-QByteArray OrderPhotoDeleter::deleteMessageBody(const ShopContext &shop, const QString &orderId, const QString &path)
+QByteArray OrderPhotoDeleter::deleteMessageBody(const Session &session, const ShopContext &shop,
+                                                const QString &orderId, const QString &path)
 {
     return FormBody()
-        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("token"), session.token)
         .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("superid"), shop.superId)
         .add(QStringLiteral("orderphotoid"), orderId)
@@ -297,11 +296,11 @@ QByteArray OrderPhotoDeleter::deleteMessageBody(const ShopContext &shop, const Q
 
 void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
 {
-    const QByteArray body = deleteMessageBody(m_shop, orderId, path);
-    qDebug() << "url_submit_delete_log" << g_url_order_photo_del;
+    const QByteArray body = deleteMessageBody(m_session, m_shop, orderId, path);
+    qDebug() << "url_submit_delete_log" << m_session.actions.order_photo_del;
     qDebug() << "postData" << body;
     ++m_pendingReports;
-    BackendRequest::post(m_manager, g_url_order_photo_del, body);
+    BackendRequest::post(m_manager, m_session.actions.order_photo_del, body);
 }
 
 void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)

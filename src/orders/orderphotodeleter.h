@@ -2,6 +2,7 @@
 #define ORDERPHOTODELETER_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -56,9 +57,8 @@ public:
     };
 
     // A run for `shop`: its photo roots bound what may be removed, its ids
-    // go with the logs. Without one, the shop the process-wide values hold
-    // when the deleter is made.
-    explicit OrderPhotoDeleter(const ShopContext &shop = ShopContext::current(), QObject *parent = nullptr);
+    // go with the logs, which `session` sends.
+    OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
     // The window that started the run: its messages are shown over it. Once
@@ -77,7 +77,8 @@ public:
     // Posts the log of one removed folder.
     void submitDeleteMessage(QString orderId, QString path);
 
-    static QByteArray deleteMessageBody(const ShopContext &shop, const QString &orderId, const QString &path);
+    static QByteArray deleteMessageBody(const Session &session, const ShopContext &shop, const QString &orderId,
+                                        const QString &path);
 
     // Why this order folder may not be removed; empty when it may be.
     static QString unsafeReason(const QString &orderPath, const QStringList &photoRoots);
@@ -121,6 +122,7 @@ private:
     // still removing folders or logging them.
     QEventLoopLocker m_keepApplication;
     const ShopContext m_shop;
+    const Session m_session;
     QPointer<QWidget> m_window;
     bool m_hasWindow = false;
     QNetworkAccessManager *m_manager = nullptr;

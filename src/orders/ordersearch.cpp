@@ -3,7 +3,6 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
-#include "globals.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -87,7 +86,8 @@ QString storeIds(const QList<int> &selectedRows, const QStringList &allStoreIds)
     return ids.join(QLatin1Char(','));
 }
 
-QByteArray body(const ShopContext &shop, OrderSearchType type, const QString &keyword, const QString &stores)
+QByteArray body(const Session &session, const ShopContext &shop, OrderSearchType type, const QString &keyword,
+                const QString &stores)
 {
     // The back end reads the fields by name, but each search type has always
     // been sent with its own field order; keep it.
@@ -115,14 +115,14 @@ QByteArray body(const ShopContext &shop, OrderSearchType type, const QString &ke
     FormBody b;
     for (Field f : *shape) {
         switch (f) {
-        case Token: b.add(QStringLiteral("token"), g_token); break;
+        case Token: b.add(QStringLiteral("token"), session.token); break;
         case Eid: b.add(QStringLiteral("eid"), shop.eid); break;
         case ShopId: b.add(QStringLiteral("shopid"), shop.shopId); break;
         case SearchType: b.add(QStringLiteral("searchtype"), QString::number(int(type))); break;
         case SuperId: b.add(QStringLiteral("superid"), shop.superId); break;
         case Keyword: b.add(QStringLiteral("keyword"), keyword); break;
         case PersonId: b.add(QStringLiteral("personid"), shop.eid); break;
-        case Uid: b.add(QStringLiteral("uid"), g_uid); break;
+        case Uid: b.add(QStringLiteral("uid"), session.uid); break;
         }
     }
     b.add(QStringLiteral("storesids"), stores);

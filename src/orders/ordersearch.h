@@ -2,6 +2,7 @@
 #define ORDERSEARCH_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 
 #include <QByteArray>
@@ -49,8 +50,9 @@ QStringList deletionLabels();
 // The store ids of the ticked store rows, joined with ",".
 QString storeIds(const QList<int> &selectedRows, const QStringList &allStoreIds);
 
-// The order-list body for `shop`, with the user's token and id.
-QByteArray body(const ShopContext &shop, OrderSearchType type, const QString &keyword, const QString &storeIds);
+// The order-list body for `shop`, with the token and id of the session's user.
+QByteArray body(const Session &session, const ShopContext &shop, OrderSearchType type, const QString &keyword,
+                const QString &storeIds);
 
 // Reads the reply to an order search. With "code" "1" the list is replaced by
 // the reply's rows (possibly none) and true is returned; on any failure the reason is shown over

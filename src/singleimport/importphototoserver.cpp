@@ -31,15 +31,15 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const OrderInfo &order)
-    : QMainWindow(parent), m_shop(shop), ui(new Ui::ImportPhotoToServer), m_order(order)
+ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session,
+                                         const OrderInfo &order)
+    : QMainWindow(parent), m_shop(shop), m_session(session), ui(new Ui::ImportPhotoToServer), m_order(order)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     // Escape closes the window as it closes the dialogs around it; where no
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    g_importWindowShow = true;
     m_pool.setMaxThreadCount(Platform::usableCores());
 
     ui->lineEdit_dresser->setText(m_order.role2);
@@ -360,7 +360,6 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
     WindowRelay::of(this)->cut();
     if (m_iconBatch)
         m_iconBatch->retire();
-    g_importWindowShow = false;
     loadingLabel->hide();
     event->accept();
 }

@@ -2,6 +2,7 @@
 #define IMPORTPHOTOTOSERVER_H
 
 #include "orderinfo.h"
+#include "session.h"
 #include "shopcontext.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
@@ -17,7 +18,6 @@
 
 #include <memory>
 
-struct BackendReply;
 class IconBatch;
 class PhotoStore;
 class QAction;
@@ -57,9 +57,9 @@ class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Works on `order` for `shop`: a sorting window opens it with one of its
-    // rows and the shop it was opened for.
-    ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const OrderInfo &order);
+    // Works on `order` for `shop` and the user of `session`: a sorting window
+    // opens it with one of its rows, the shop it was opened for and its session.
+    ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session, const OrderInfo &order);
     ~ImportPhotoToServer() override;
 
     // The order of the window; its shooting date follows an accepted change.
@@ -101,6 +101,7 @@ public:
     QMenu *tableMenu = nullptr;
     QMenu *listMenu = nullptr;
     const ShopContext m_shop;
+    const Session m_session;
     Ui::ImportPhotoToServer *ui = nullptr;
     QStandardItemModel *photoModel = nullptr;
     QStringList *newNames = nullptr;
@@ -165,9 +166,6 @@ private:
     // the address and the body are logged after them.
     void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
               const char *urlLabel = nullptr, const char *bodyLabel = nullptr);
-    // Reads a reply once and releases it; a network error is logged and
-    // shown over this window ("网络请求错误\n", the HTTP status and the cause).
-    BackendReply readReply(QNetworkReply *reply);
     // The order folder as the back end or the folder tree gave it, ending
     // with one separator; empty stays empty.
     static QString asFolder(const QString &path);

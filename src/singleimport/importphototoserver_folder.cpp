@@ -44,17 +44,6 @@ void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
         qDebug() << bodyLabel << body;
 }
 
-BackendReply ImportPhotoToServer::readReply(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.networkError) {
-        qDebug() << "error" << reply->error();
-        r.showNetworkError(this);
-    }
-    return r;
-}
-
 QString ImportPhotoToServer::asFolder(const QString &path)
 {
     QString folder = path.trimmed();
@@ -73,7 +62,6 @@ void ImportPhotoToServer::importBtnAction()
     const SingleImportKind chosen = SingleImportKind::ofButton(kindGroup->checkedId());
     if (chosen.isValid()) {
         m_kind = chosen;
-        g_importPhotoKind = chosen.kind;
         for (QAbstractButton *button : kindGroup->buttons()) {
             if (button == kindGroup->checkedButton())
                 button->setText(chosen.loadingText);
@@ -108,7 +96,8 @@ void ImportPhotoToServer::queryOrderPath()
     // Only the answer to the latest lookup counts.
     ++m_lookup;
     m_lookupFailed = false;
-    post(g_url_get_order_path, SingleImportRequests::orderPathBody(m_shop, m_order.orderPhotoId),
+    post(m_session.actions.get_order_path,
+         SingleImportRequests::orderPathBody(m_session, m_shop, m_order.orderPhotoId),
          &ImportPhotoToServer::backOrderPath, "query order url:", "query order paras:");
 }
 
@@ -118,7 +107,7 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError) {
         lookupFailed();
         return;
@@ -293,13 +282,14 @@ void ImportPhotoToServer::postPhotoDate()
     const QString date = ui->pushButton_photodate->text();
     if (date.isEmpty())
         return;
-    post(g_url_updatephotodate, SingleImportRequests::photoDateBody(m_shop, m_order.orderPhotoId, date),
+    post(m_session.actions.updatephotodate,
+         SingleImportRequests::photoDateBody(m_session, m_shop, m_order.orderPhotoId, date),
          &ImportPhotoToServer::queryPostPhotoDate);
 }
 
 void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError || !r.isObject)
         return;
     if (r.code != QLatin1String("1")) {

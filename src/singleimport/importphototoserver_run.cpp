@@ -171,13 +171,14 @@ void ImportPhotoToServer::restoreRunControls()
 
 void ImportPhotoToServer::queryServerPath()
 {
-    post(g_url_get_order_pic_path, SingleImportRequests::picRootsBody(m_shop), &ImportPhotoToServer::backServerPath,
+    post(m_session.actions.get_order_pic_path, SingleImportRequests::picRootsBody(m_session, m_shop),
+         &ImportPhotoToServer::backServerPath,
          "server path url:", "server path paras:");
 }
 
 void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError) {
         restoreRunControls();
         return;
@@ -194,8 +195,8 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
     }
     serverPicPath = jsonString(r.object, QStringLiteral("picpath"));
     serverBakPicPath = jsonString(r.object, QStringLiteral("bakpicpath"));
-    g_homePicPath = jsonString(r.object, QStringLiteral("homepicpath"));
-    qDebug() << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径" << g_homePicPath;
+    qDebug() << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径"
+             << jsonString(r.object, QStringLiteral("homepicpath"));
     // A tree that cannot be made starts no run: the photos would have nowhere to go.
     if (buildOrderTree(serverPicPath, serverBakPicPath))
         import();
@@ -240,13 +241,14 @@ void ImportPhotoToServer::import()
 
 void ImportPhotoToServer::postPicPath2(QString path)
 {
-    post(g_url_updatepicpath2, SingleImportRequests::picPath2Body(m_shop, m_order.orderPhotoId, path, orderBakPath),
+    post(m_session.actions.updatepicpath2,
+         SingleImportRequests::picPath2Body(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath),
          &ImportPhotoToServer::submitPicPath_2);
 }
 
 void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError || !r.isObject)
         return;
     qDebug() << "上传路径obj" << r.object;
@@ -361,9 +363,9 @@ void ImportPhotoToServer::finishRunOnClose()
     // The window's own requests go with it: this one is on its own, and the
     // program waits for its answer even when this was its last window.
     HttpRequest *request = HttpRequest::startNetRequest(
-        g_url_updatepicpath,
-        SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber, picBakNumber,
-                                          m_kind.typeId),
+        m_session.actions.updatepicpath,
+        SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber,
+                                          picBakNumber, m_kind.typeId),
         true, this);
     request->keepProgramUntilAnswered();
 }
@@ -375,15 +377,15 @@ bool ImportPhotoToServer::writeImageTime(QString text)
 
 void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
 {
-    post(g_url_updatepicpath,
-         SingleImportRequests::picPathBody(m_shop, m_order.orderPhotoId, path, orderBakPath, picNumber, picBakNumber,
-                                           m_kind.typeId),
+    post(m_session.actions.updatepicpath,
+         SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath, picNumber,
+                                           picBakNumber, m_kind.typeId),
          &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }
 
 void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
-    const BackendReply r = readReply(reply);
+    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError)
         return;
     qDebug() << "copyF Json:" << r.body;

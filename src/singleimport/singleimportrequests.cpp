@@ -1,51 +1,52 @@
 #include "singleimportrequests.h"
 
 #include "formbody.h"
-#include "globals.h"
 
 namespace SingleImportRequests {
 
-QByteArray orderPathBody(const ShopContext &shop, const QString &orderPhotoId)
+QByteArray orderPathBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId)
 {
     return FormBody()
-        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("token"), session.token)
         .add(QStringLiteral("order_photo_id"), orderPhotoId)
         .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("superid"), shop.superId);
 }
 
-QByteArray photoDateBody(const ShopContext &shop, const QString &orderPhotoId, const QString &photoDate)
+QByteArray photoDateBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
+                         const QString &photoDate)
 {
     return FormBody()
-        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("token"), session.token)
         .add(QStringLiteral("orderid"), orderPhotoId)
         .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("photodate"), photoDate)
         .add(QStringLiteral("superid"), shop.superId);
 }
 
-QByteArray picRootsBody(const ShopContext &shop)
+QByteArray picRootsBody(const Session &session, const ShopContext &shop)
 {
-    return FormBody().add(QStringLiteral("token"), g_token).add(QStringLiteral("shopid"), shop.shopId).add(
+    return FormBody().add(QStringLiteral("token"), session.token).add(QStringLiteral("shopid"), shop.shopId).add(
         QStringLiteral("superid"), shop.superId);
 }
 
-QByteArray picPath2Body(const ShopContext &shop, const QString &orderPhotoId, const QString &orderPath,
-                        const QString &orderBakPath)
+QByteArray picPath2Body(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
+                        const QString &orderPath, const QString &orderBakPath)
 {
     return FormBody()
-        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("token"), session.token)
         .add(QStringLiteral("orderid"), orderPhotoId)
         .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("orderpicpath"), orderPath)
         .add(QStringLiteral("orderbakpicpath"), orderBakPath);
 }
 
-QByteArray picPathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &orderPath,
-                       const QString &orderBakPath, int picNumber, int picBakNumber, int typeId)
+QByteArray picPathBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
+                       const QString &orderPath, const QString &orderBakPath, int picNumber, int picBakNumber,
+                       int typeId)
 {
     return FormBody()
-        .add(QStringLiteral("token"), g_token)
+        .add(QStringLiteral("token"), session.token)
         .add(QStringLiteral("order_photo_id"), orderPhotoId)
         .add(QStringLiteral("shopid"), shop.shopId)
         .add(QStringLiteral("orderpicpath"), orderPath)

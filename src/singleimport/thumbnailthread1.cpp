@@ -1,7 +1,6 @@
 #include "thumbnailthread1.h"
 
 #include "fileoperation.h"
-#include "globals.h"
 #include "imageoperation.h"
 #include "imagetimefile.h"
 #include "safepath.h"
@@ -81,7 +80,7 @@ void ThumbnailThread1::importImage()
 {
     if (orderPath.isEmpty() || orderBakPath.isEmpty() || srcPath.isEmpty())
         return;
-    const SingleImportKind kind = SingleImportKind::of(m_kind >= 0 ? m_kind : g_importPhotoKind.load());
+    const SingleImportKind kind = SingleImportKind::of(m_kind);
     QString record;
     QString storedName = newName;
     QString failure = QStringLiteral("未能保存");

@@ -46,7 +46,7 @@ public:
     static bool getPicShotTime(QString path, QString &time);
 
     // What a window adds to the plain constructors.
-    // The kind of its run (else g_importPhotoKind as the import starts).
+    // The kind of its run (photos unless set).
     void setKind(int kind) { m_kind = kind; }
     // The store of its run, shared by the run's workers (else one of its own).
     void setStore(std::shared_ptr<PhotoStore> store) { m_store = std::move(store); }
@@ -73,7 +73,7 @@ private:
 
     std::shared_ptr<WindowRelay> m_relay;
     bool m_takesOutcome = false;  // the window has onImportOutcome
-    int m_kind = -1;
+    int m_kind = 0;
     std::shared_ptr<PhotoStore> m_store;
     QString m_smallIconPath;
 };

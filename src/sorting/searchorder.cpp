@@ -1,8 +1,8 @@
 #include "searchorder.h"
 #include "ui_searchorder.h"
 
-SearchOrder::SearchOrder(QWidget *parent, const ShopContext &shop)
-    : SortingForm(SortingVariant::design(), shop, parent)
+SearchOrder::SearchOrder(QWidget *parent, const ShopContext &shop, const Session &session)
+    : SortingForm(SortingVariant::design(), shop, session, parent)
 {
 }
 

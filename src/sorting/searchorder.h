@@ -15,9 +15,9 @@ class SearchOrder : public SortingForm<Ui::SearchOrder>
 {
     Q_OBJECT
 public:
-    // Works for `shop` (the process-wide shop by default), whatever the
-    // launcher switches to later.
-    explicit SearchOrder(QWidget *parent = nullptr, const ShopContext &shop = ShopContext::current());
+    // Works for `shop` and the user of `session`, whatever the launcher
+    // switches to later.
+    SearchOrder(QWidget *parent, const ShopContext &shop, const Session &session);
     ~SearchOrder() override;
 };
 

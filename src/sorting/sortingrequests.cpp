@@ -1,7 +1,6 @@
 #include "sortingrequests.h"
 
 #include "formbody.h"
-#include "globals.h"
 
 #include <QUrl>
 
@@ -17,32 +16,33 @@ QByteArray encodedList(const QStringList &names)
 }
 } // namespace
 
-QByteArray goodsBody(const ShopContext &shop, const QString &orderPhotoId, bool isQu)
+QByteArray goodsBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId, bool isQu)
 {
     FormBody body;
-    body.add(QStringLiteral("token"), g_token)
+    body.add(QStringLiteral("token"), session.token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
             .add(QStringLiteral("shopid"), shop.shopId)
             .add(QStringLiteral("superid"), shop.superId)
             .add(QStringLiteral("personid"), shop.eid)
-            .add(QStringLiteral("uid"), g_uid);
+            .add(QStringLiteral("uid"), session.uid);
     if (isQu)
         body.add(QStringLiteral("is_qu"), QStringLiteral("1"));
     return body;
 }
 
-QString barcodeUrl(const ShopContext &shop, const QString &orderPhotoId)
+QString barcodeUrl(const Session &session, const ShopContext &shop, const QString &orderPhotoId)
 {
-    return g_url_getbarcodegen + QStringLiteral("&order_photo_id=") + orderPhotoId + QStringLiteral("&shopid=")
-            + shop.shopId + QStringLiteral("&superid=") + shop.superId + QStringLiteral("&token=") + g_token;
+    return session.actions.getbarcodegen + QStringLiteral("&order_photo_id=") + orderPhotoId
+            + QStringLiteral("&shopid=") + shop.shopId + QStringLiteral("&superid=") + shop.superId
+            + QStringLiteral("&token=") + session.token;
 }
 
-QByteArray picInfoBody(const ShopContext &shop, const QString &orderPhotoId, const QString &barPath,
-                       const QString &imagePath, const QStringList &finishedPhotos, const QStringList &designImages,
-                       const PicInfoFields &fields)
+QByteArray picInfoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
+                       const QString &barPath, const QString &imagePath, const QStringList &finishedPhotos,
+                       const QStringList &designImages, const PicInfoFields &fields)
 {
     FormBody body;
-    body.add(QStringLiteral("token"), g_token)
+    body.add(QStringLiteral("token"), session.token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
             .add(QStringLiteral("shopid"), shop.shopId)
             .add(QStringLiteral("superid"), shop.superId);
@@ -60,15 +60,15 @@ QByteArray picInfoBody(const ShopContext &shop, const QString &orderPhotoId, con
     return body;
 }
 
-QByteArray orderDetailBody(const ShopContext &shop, const QString &orderPhotoId)
+QByteArray orderDetailBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId)
 {
     return FormBody()
-            .add(QStringLiteral("token"), g_token)
+            .add(QStringLiteral("token"), session.token)
             .add(QStringLiteral("order_photo_id"), orderPhotoId)
             .add(QStringLiteral("shopid"), shop.shopId)
             .add(QStringLiteral("superid"), shop.superId)
             .add(QStringLiteral("eid"), shop.eid)
-            .add(QStringLiteral("uid"), g_uid)
+            .add(QStringLiteral("uid"), session.uid)
             .add(QStringLiteral("personid"), shop.eid);
 }
 

@@ -2,7 +2,6 @@
 
 #include "backendreply.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "goodsreply.h"
 #include "imagedata.h"
 #include "orderfoldertree.h"
@@ -20,8 +19,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent)
-    : QObject(parent), m_orderList(orders), m_variant(variant), m_manager(new QNetworkAccessManager(this))
+SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, const ShopContext &shop,
+                       const Session &session, QObject *parent)
+    : QObject(parent)
+    , m_orderList(orders)
+    , m_variant(variant)
+    , m_shop(shop)
+    , m_session(session)
+    , m_manager(new QNetworkAccessManager(this))
 {
     // Each window has its own pool, so clearing it never drops another tool's
     // jobs, and closing the window can wait for exactly its own jobs.
@@ -138,8 +143,9 @@ bool SortingRun::startNextOrder()
 
 void SortingRun::postQueryProducts()
 {
-    post("query product", g_url_ordergoods20230521,
-         SortingRequests::goodsBody(m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu), &SortingRun::queryProductsCallBack);
+    post("query product", m_session.actions.ordergoods20230521,
+         SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
+         &SortingRun::queryProductsCallBack);
 }
 
 void SortingRun::separateNextOrder()
@@ -195,10 +201,8 @@ void SortingRun::stopRun(const QString &reason)
                      finishOrdersNum, 1);
 }
 
-bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendReply *out)
+bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
 {
-    const BackendReply r = BackendReply::read(reply);
-    reply->deleteLater();
     qDebug() << what << r.body;
     if (r.networkError) {
         emit warning(r.networkErrorText());
@@ -215,7 +219,6 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
         stopRun(text);
         return false;
     }
-    *out = r;
     return true;
 }
 
@@ -223,8 +226,8 @@ bool SortingRun::readReply(QNetworkReply *reply, const QString &what, BackendRep
 
 void SortingRun::queryProductsCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询产品信息"), &r))
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
         return;
     QJsonObject root = r.object;
     root.remove(QStringLiteral("code"));

@@ -7,6 +7,7 @@
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
+#include "session.h"
 #include "shopcontext.h"
 #include "sortingorder.h"
 #include "sortingvariant.h"
@@ -75,16 +76,15 @@ public:
     };
 
     // `orders` is the window's result list; the run reads the ticks and marks
-    // the order it takes. It must outlive the run.
-    SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, QObject *parent = nullptr);
+    // the order it takes. It must outlive the run. The run's orders and
+    // requests use the settings and ids of `shop`, its requests go out with
+    // `session`.
+    SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, const ShopContext &shop,
+               const Session &session, QObject *parent = nullptr);
     ~SortingRun() override;
 
     const SortingVariant &variant() const { return m_variant; }
 
-    // The shop whose settings and ids the run's orders and requests use; the
-    // process-wide shop values when the run was made, until the window sets
-    // its own.
-    void setShop(const ShopContext &shop) { m_shop = shop; }
     const ShopContext &shop() const { return m_shop; }
 
     // The save folder as the window's path field shows it.
@@ -193,10 +193,11 @@ private:
     void endRun();
     void startJob(QRunnable *job, int priority);
     SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
-    // Reads a reply of the run's requests; on a network error, a body that is
-    // no JSON object or a failing "code" it stops the run, warning first for
-    // all but the body that is no JSON object.
-    bool readReply(QNetworkReply *reply, const QString &what, BackendReply *out);
+    // What a reply of the run's requests that cannot be used does to the
+    // run: on a network error, a body that is no JSON object or a failing
+    // "code" it stops the run, warning first for all but the body that is no
+    // JSON object. True when the reply is accepted.
+    bool acceptedOrStopped(const BackendReply &r, const QString &what);
     // Posts a request of the run, logged as "<label> Url:" and "<label> Paras:".
     void post(const char *label, const QString &url, const QByteArray &body,
               void (SortingRun::*handler)(QNetworkReply *));
@@ -206,7 +207,8 @@ private:
 
     QList<OrderInfo> &m_orderList;
     const SortingVariant m_variant;
-    ShopContext m_shop = ShopContext::current();
+    const ShopContext m_shop;
+    const Session m_session;
     QThreadPool m_pool;
     QNetworkAccessManager *m_manager = nullptr;
     QString m_saveFolderText;

@@ -6,7 +6,6 @@
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "formbody.h"
-#include "globals.h"
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
@@ -34,11 +33,11 @@ namespace {
 const QString kDeleteMode = QStringLiteral("批量删除");
 } // namespace
 
-SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &shop, QWidget *parent)
-    : QDialog(parent), m_shop(shop)
+SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &shop, const Session &session,
+                             QWidget *parent)
+    : QDialog(parent), m_shop(shop), m_session(session)
 {
-    m_run = new SortingRun(m_orderList, variant, this);
-    m_run->setShop(m_shop);
+    m_run = new SortingRun(m_orderList, variant, m_shop, m_session, this);
     WindowRelay::cutOnClose(this);
 }
 
@@ -144,7 +143,7 @@ void SortingWindow::clickSearch()
             return;
         }
     }
-    QByteArray body = OrderSearch::body(m_shop, searchType, keyword, QString());
+    QByteArray body = OrderSearch::body(m_session, m_shop, searchType, keyword, QString());
     // The builder appends the store field; the window owns the store box.
     body.chop(QByteArrayLiteral("&storesids=").size());
     postDataFunc(body);
@@ -164,9 +163,9 @@ void SortingWindow::postDataFunc(QByteArray &body)
                             OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds));
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = BackendRequest::post(m_manager, g_url_order_list, body);
+    QNetworkReply *reply = BackendRequest::post(m_manager, m_session.actions.order_list, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { queryCallBack(reply); });
-    qDebug() << "Query OrderID Url:" << g_url_order_list;
+    qDebug() << "Query OrderID Url:" << m_session.actions.order_list;
     qDebug() << "Query OrderID Paras:" << body;
 }
 
@@ -255,7 +254,7 @@ void SortingWindow::on_pushButton_separate_clicked()
         showRefusal(SortingRun::Refusal::NothingTicked);
         return;
     }
-    auto *verification = new MessageDialog(this, m_shop);
+    auto *verification = new MessageDialog(this, m_shop, m_session);
     verification->setAttribute(Qt::WA_DeleteOnClose);
     connect(verification, &MessageDialog::deleteorderfile, this, &SortingWindow::startDel);
     verification->show();
@@ -312,7 +311,7 @@ void SortingWindow::showWorkSheetNotSaved()
 
 void SortingWindow::startDel()
 {
-    m_deletion->startDel(m_orderList, m_shop);
+    m_deletion->startDel(m_orderList, m_shop, m_session);
 }
 
 OrderPhotoDeleter *SortingWindow::deleter() const
@@ -349,7 +348,7 @@ void SortingWindow::openSingleImport(const OrderInfo &order)
 {
     if (!m_run->hasTakenUp(order.orderPhotoId))
         return;
-    ToolOpener::openSingleOrderImport(this, m_shop, order);
+    ToolOpener::openSingleOrderImport(this, m_shop, m_session, order);
 }
 
 QString SortingWindow::getHTMLString()

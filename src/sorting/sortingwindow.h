@@ -58,6 +58,8 @@ public:
     // The shop the window was opened for: its searches, runs and deletions
     // and the windows it opens work for this shop until it closes.
     const ShopContext &shop() const { return m_shop; }
+    // The session its requests go out with.
+    const Session &session() const { return m_session; }
     // The latest run of the deletion mode while it lasts.
     OrderPhotoDeleter *deleter() const;
 
@@ -101,7 +103,7 @@ protected:
                 ui->groupBox,   ui->progressBar,  ui->label,            ui->label_finishOrdersNum};
     }
 
-    SortingWindow(const SortingVariant &variant, const ShopContext &shop, QWidget *parent);
+    SortingWindow(const SortingVariant &variant, const ShopContext &shop, const Session &session, QWidget *parent);
     // Called by the subclass once its form is on the window.
     void wire(const Widgets &widgets);
     // The start button in sorting mode; the N8 export window exports instead.
@@ -141,6 +143,7 @@ private:
     void postDataFunc(QByteArray &body);
 
     const ShopContext m_shop;
+    const Session m_session;
     Widgets m_w{};
     OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
@@ -156,8 +159,8 @@ template <class Form>
 class SortingForm : public SortingWindow
 {
 public:
-    SortingForm(const SortingVariant &variant, const ShopContext &shop, QWidget *parent)
-        : SortingWindow(variant, shop, parent), ui(new Form)
+    SortingForm(const SortingVariant &variant, const ShopContext &shop, const Session &session, QWidget *parent)
+        : SortingWindow(variant, shop, session, parent), ui(new Form)
     {
         ui->setupUi(this);
         wire(widgetsOf(ui));

@@ -6,7 +6,6 @@
 #include "backendreply.h"
 #include "barcodedownload.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "imagedata.h"
 #include "imageoperation.h"
 #include "orderfoldertree.h"
@@ -49,7 +48,7 @@ void SortingRun::prepareWorkSheet()
 
 void SortingRun::startDownloadBar()
 {
-    const QString url = SortingRequests::barcodeUrl(m_shop, m_order.row.orderPhotoId);
+    const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     FileOperation::hideFile(barPath);
     qDebug() << "srcsrc===" << url;
     new BarcodeDownload(m_manager, url, barPath, this);
@@ -65,15 +64,15 @@ void SortingRun::getPicInfo()
                              : ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
         qDebug() << "成品照片数量是：" << names.size();
     }
-    const QByteArray body = SortingRequests::picInfoBody(m_shop, m_order.row.orderPhotoId, barPath,
+    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId, barPath,
                                                          m_order.destination, names, shejiPhotoList, m_variant.picInfo);
-    post("getPicInfo", g_url_getorderpic, body, &SortingRun::queryPicInfoCallBack);
+    post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
 void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询裁剪信息"), &r))
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询裁剪信息")))
         return;
     onFinishSeparateImage();
     if (m_variant.workSheetFromReply)
@@ -104,14 +103,15 @@ void SortingRun::onFinishSaveThumb()
 
 void SortingRun::postQueryOrderInfo()
 {
-    post("postOrder", g_url_orderdetail, SortingRequests::orderDetailBody(m_shop, m_order.row.orderPhotoId),
+    post("postOrder", m_session.actions.orderdetail,
+         SortingRequests::orderDetailBody(m_session, m_shop, m_order.row.orderPhotoId),
          &SortingRun::queryOrderInfoCallBack);
 }
 
 void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
 {
-    BackendReply r;
-    if (!readReply(reply, QStringLiteral("查询订单信息"), &r))
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询订单信息")))
         return;
     const OrderInfo &row = m_order.row;
     m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, m_orderList, row.orderPhotoId, m_variant.detail);
@@ -134,7 +134,6 @@ QString SortingRun::workSheetPage() const
     in.fineImages = m_fineImages;
     in.thumbDir = m_order.workSheetThumbDir();
     in.marksPath = m_order.source(QStringLiteral("marks/"));
-    in.workSheetStyle = g_workSheetStyle;
     in.style = m_variant.page;
     return WorkSheetHtml::build(in);
 }

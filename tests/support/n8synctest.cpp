@@ -1,7 +1,7 @@
 #include "n8synctest.h"
 
 #include "appmessagebox.h"
-#include "globals.h"
+#include "testcontext.h"
 #include "n8syncbaseinfodialog.h"
 #include "testenv.h"
 
@@ -20,9 +20,8 @@ void N8SyncTest::initTestCase()
     TestEnv::init();
     QVERIFY(m_shares.isValid());
     m_backend = new BackendFixture;
-    g_uid = QStringLiteral("u-3");
-    g_eid = QStringLiteral("e-8");
-    g_shopId = QStringLiteral("other");
+    m_session = TestContext::session(QStringLiteral("u-3"));
+    m_session.eid = QStringLiteral("e-8");
 }
 
 void N8SyncTest::init()

@@ -2,6 +2,7 @@
 #define N8SYNCTEST_H
 
 #include "backendfixture.h"
+#include "session.h"
 #include "sharefolders.h"
 
 #include <QJsonArray>
@@ -27,6 +28,8 @@ protected:
     QString missingShare() { return m_shares.missing(); }
 
     BackendFixture *m_backend = nullptr;
+    // Signed in as user "u-3" (staff "e-8"), at the stand-in.
+    Session m_session;
 
 private slots:
     void initTestCase();

@@ -10,6 +10,7 @@
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "samplejpeg.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -67,6 +68,11 @@ bool makeOrder(const QString &server, const QString &backup, int photos)
            && OrderFolderTree::createServer(server, ".", OrderFolderTree::singleOrderSubFolders());
 }
 
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("S1"), QStringLiteral("SU"), QStringLiteral("E5"));
+}
+
 OrderInfo order()
 {
     OrderInfo o;
@@ -82,7 +88,12 @@ OrderInfo order()
 
 ImportPhotoToServer *openWindow(const OrderInfo &o)
 {
-    auto *window = new ImportPhotoToServer(nullptr, ShopContext::current(), o);
+    return openWindow(TestContext::session(), o);
+}
+
+ImportPhotoToServer *openWindow(const Session &session, const OrderInfo &o)
+{
+    auto *window = new ImportPhotoToServer(nullptr, shop(), session, o);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
@@ -112,9 +123,6 @@ void SingleImportTest::initTestCase()
 {
     TestEnv::init();
     QVERIFY(m_dir.isValid());
-    g_shopId = QStringLiteral("S1");
-    g_superId = QStringLiteral("SU");
-    g_eid = QStringLiteral("E5");
 }
 
 void SingleImportTest::init()

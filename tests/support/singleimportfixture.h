@@ -3,6 +3,8 @@
 
 #include "backendserver.h"
 #include "orderinfo.h"
+#include "session.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -34,11 +36,16 @@ QPushButton *button(QWidget *w, const char *name);
 // thumbnails), the same count on the backup; false when it cannot be made.
 bool makeOrder(const QString &server, const QString &backup, int photos);
 
+// The shop of the single-order import tests: shop "S1" of super "SU",
+// staff "E5".
+ShopContext shop();
 // The order the windows of the tests work on: K1023 (id 880001), service
 // count 2, shot 2023-05-07, customer 王五, photographer 张明, make-up 刘丽.
 OrderInfo order();
-// A new window on `o` for the process-wide shop, deleted on close, shown.
+// A new window on `o` for shop() and TestContext::session() (or `session`),
+// deleted on close, shown.
 ImportPhotoToServer *openWindow(const OrderInfo &o = order());
+ImportPhotoToServer *openWindow(const Session &session, const OrderInfo &o = order());
 // Waits until the lookup the window started has ended.
 bool lookupDone(ImportPhotoToServer *w);
 // Chooses a kind and waits for its lookup.

@@ -1,7 +1,7 @@
 #include "sortingfixture.h"
 
 #include "filefixture.h"
-#include "globals.h"
+#include "testcontext.h"
 #include "messagedialog.h"
 #include "toplevel.h"
 
@@ -46,25 +46,23 @@ bool writePhoto(const QString &path, const QSize &size)
     return image.save(path, png ? "PNG" : "JPG");
 }
 
-void useShop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
-             const QString &isShowSubproduct)
+ShopContext shop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
+                 const QString &isShowSubproduct)
 {
-    g_fineFolderName = fineFolder;
-    g_marksFolderName = marksFolder;
-    g_separateModeName.clear();
-    g_xztp = xztp;
-    g_sjfjxz = sjfjxz;
-    g_isShowSubproduct = isShowSubproduct;
+    ShopContext s = TestContext::shop();
+    s.fineFolderName = fineFolder;
+    s.marksFolderName = marksFolder;
+    s.separateModeName.clear();
+    s.xztp = xztp;
+    s.sjfjxz = sjfjxz;
+    s.isShowSubproduct = isShowSubproduct;
+    return s;
 }
 
-void useOrdinaryShop()
+ShopContext ordinaryShop()
 {
-    useShop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"), QStringLiteral("1"),
-            QStringLiteral("1"));
-    g_shopId = QStringLiteral("S3");
-    g_superId = QStringLiteral("SU1");
-    g_eid = QStringLiteral("E7");
-    g_uid = QStringLiteral("U9");
+    return shop(QStringLiteral("精修"), QStringLiteral("标注相册"), QStringLiteral("1"), QStringLiteral("1"),
+                QStringLiteral("1"));
 }
 
 QString outFolder(const QString &root)
@@ -118,14 +116,14 @@ void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject>
     });
 }
 
-QString deletableFolder(BackendServer &server, const QString &root)
+QString deletableFolder(BackendServer &server, const QString &root, ShopContext *shop, Session *session)
 {
     server.setReply(QStringLiteral("send_code_post"), BackendServer::Reply::json({{"code", "1"}}));
     server.setReply(QStringLiteral("order_photo_del"), BackendServer::Reply::json({{"code", "1"}}));
-    g_picPath = root;
-    g_bakPicPath.clear();
-    g_homePicPath.clear();
-    g_phone = QStringLiteral("13800000000");
+    shop->picPath = root;
+    shop->bakPicPath.clear();
+    shop->homePicPath.clear();
+    session->phone = QStringLiteral("13800000000");
     const QString folder = root + QStringLiteral("/2026/1");
     return FileFixture::write(folder + QStringLiteral("/照片/1.jpg"), "x") ? folder : QString();
 }

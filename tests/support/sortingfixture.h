@@ -3,6 +3,8 @@
 
 #include "backendfixture.h"
 #include "orderinfo.h"
+#include "session.h"
+#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -17,15 +19,15 @@ namespace SortingFixture {
 // A small JPEG (or PNG when the name ends with .png) at `path`, folders made.
 bool writePhoto(const QString &path, const QSize &size = QSize(64, 48));
 
-// The shop settings a sorting run reads: finished-photo and marked-album
-// folder names, the rejected-photo, RAW and sub-product switches; the
-// ordinary way of sorting (no special mode).
-void useShop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
-             const QString &isShowSubproduct);
+// The test shop (TestContext::shop()) with the settings a sorting run reads:
+// finished-photo and marked-album folder names, the rejected-photo, RAW and
+// sub-product switches; the ordinary way of sorting (no special mode).
+ShopContext shop(const QString &fineFolder, const QString &marksFolder, const QString &xztp, const QString &sjfjxz,
+                 const QString &isShowSubproduct);
 
 // The shop of most sorting tests: "精修" and "标注相册", every switch on,
-// signed in as shop "S3" (super "SU1", staff "E7", user "U9").
-void useOrdinaryShop();
+// shop "S3" (super "SU1", staff "E7"); the user is TestContext::session()'s "U9".
+ShopContext ordinaryShop();
 
 // A fresh output folder below `root` named after the running test function
 // and data row, made.
@@ -44,10 +46,10 @@ void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject>
 // The barcode image the stand-in serves.
 QByteArray barcodeBytes(const QSize &size = QSize(40, 10));
 
-// For the deletion mode: the shop's only photo root below `root`, the staff
-// member's phone, the stand-in accepting the phone code and the deletion
+// For the deletion mode: `root` as the shop's only photo root, a phone for
+// the session's user, the stand-in accepting the phone code and the deletion
 // logs, and an order folder with one photo below the root, returned.
-QString deletableFolder(BackendServer &server, const QString &root);
+QString deletableFolder(BackendServer &server, const QString &root, ShopContext *shop, Session *session);
 // Types a code into the open phone verification dialog and confirms it;
 // false when no such dialog is open.
 bool confirmByPhone();

@@ -92,7 +92,7 @@ void sortingSearch(QWidget *window, const QString &type, const QString &keyword 
     press(window, "searchButton", "orderNumber", keyword);
 }
 
-struct Session
+struct SignedIn
 {
     QPointer<SelectTool> launcher;
 
@@ -114,13 +114,13 @@ struct Shot
 {
     QString name;
     // Opens the window and fills it as the README's first steps do.
-    std::function<QWidget *(Session &)> open;
+    std::function<QWidget *(SignedIn &)> open;
 };
 
 QList<Shot> shots()
 {
     return {
-        {"batch-import", [](Session &s) -> QWidget * {
+        {"batch-import", [](SignedIn &s) -> QWidget * {
              auto *w = s.openFromLauncher<importOrdersPhotoDlg>("importPicRadio");
              if (!w)
                  return w;
@@ -142,45 +142,45 @@ QList<Shot> shots()
                  emit orders->cellClicked(0, 0);
              return w;
          }},
-        {"order-search", [](Session &s) -> QWidget * {
+        {"order-search", [](SignedIn &s) -> QWidget * {
              // The batch import's search window, through the launcher's tool 0.
              auto *w = s.launcher->openTool(0);
              if (w)
                  sortingSearch(w, QStringLiteral("拍摄日期"));
              return w;
          }},
-        {"design-sorting", [](Session &s) -> QWidget * {
+        {"design-sorting", [](SignedIn &s) -> QWidget * {
              auto *w = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos");
              if (w)
                  sortingSearch(w, QStringLiteral("选片日期"));
              return w;
          }},
-        {"design-sorting-three-stores", [](Session &s) -> QWidget * {
+        {"design-sorting-three-stores", [](SignedIn &s) -> QWidget * {
              // The second shop has three stores: every chip shows.
              auto *w = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos", 1);
              if (w)
                  sortingSearch(w, QStringLiteral("预约单号"), QStringLiteral("B20"));
              return w;
          }},
-        {"after-sample", [](Session &s) -> QWidget * {
+        {"after-sample", [](SignedIn &s) -> QWidget * {
              auto *w = s.openFromLauncher<SplitAfterSample>("radioButton_yhfj");
              if (w)
                  sortingSearch(w, QStringLiteral("预约单号"), QStringLiteral("A12"));
              return w;
          }},
-        {"n8-export", [](Session &s) -> QWidget * {
+        {"n8-export", [](SignedIn &s) -> QWidget * {
              auto *w = s.openFromLauncher<ExportN8Result>("rb_n8fj");
              if (w)
                  sortingSearch(w, QStringLiteral("预约单号"), QStringLiteral("A10"));
              return w;
          }},
-        {"batch-deletion", [](Session &s) -> QWidget * {
+        {"batch-deletion", [](SignedIn &s) -> QWidget * {
              auto *w = s.openFromLauncher<BatchDeleteOrder>("rb_plsc");
              if (w)
                  press(w, "searchButton");
              return w;
          }},
-        {"put-up", [](Session &s) -> QWidget * {
+        {"put-up", [](SignedIn &s) -> QWidget * {
              auto *w = s.launcher->openTool(2);
              if (w) {
                  press(w, "pushButton", "lineEdit_orderid", QStringLiteral("A1001"));
@@ -188,7 +188,7 @@ QList<Shot> shots()
              }
              return w;
          }},
-        {"send-out", [](Session &s) -> QWidget * {
+        {"send-out", [](SignedIn &s) -> QWidget * {
              auto *w = s.launcher->openTool(3);
              if (w) {
                  press(w, "pushButton", "lineEdit_orderid", QStringLiteral("A1002"));
@@ -201,14 +201,14 @@ QList<Shot> shots()
              }
              return w;
          }},
-        {"n8-sync", [](Session &s) -> QWidget * {
+        {"n8-sync", [](SignedIn &s) -> QWidget * {
              child<QComboBox>(s.launcher, "comboBox")->setCurrentIndex(0);
              child<QPushButton>(s.launcher, "pb_syncton8")->click();
              N8SyncBaseInfoDialog *w = nullptr;
              waitFor([&] { return (w = visibleTopLevel<N8SyncBaseInfoDialog>()) != nullptr; });
              return w;
          }},
-        {"single-import", [](Session &s) -> QWidget * {
+        {"single-import", [](SignedIn &s) -> QWidget * {
              // The README's way in: design sorting sorts A1002 (into a folder
              // of its own), then "单个订单导入" from the row's context menu.
              auto *sorting = s.openFromLauncher<SearchOrder>("radioButton_separatePhotos");
@@ -259,7 +259,7 @@ int main(int argc, char *argv[])
 
     Login login(nullptr);
     login.show();
-    Session session;
+    SignedIn session;
     child<QLineEdit>(&login, "username")->setText(QStringLiteral("demo"));
     child<QLineEdit>(&login, "password")->setText(QStringLiteral("demo1234"));
     child<QPushButton>(&login, "okButton")->click();
