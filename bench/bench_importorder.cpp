@@ -72,8 +72,8 @@ double importRun(const QString &root, const QStringList &photos, const QStringLi
     QDir().mkpath(targets.picRoot);
     QDir().mkpath(targets.bakPicRoot);
     ImportOrderModel model(order());
-    model.setFileList0(photos);
-    model.setFileList1(finished);
+    model.setFileListOfType(ImportPhoto, photos);
+    model.setFileListOfType(ImportFine, finished);
     int stored = 0;
     const double s = secondsOf([&] {
         for (ImportTypeEnum type : {ImportPhoto, ImportFine}) {

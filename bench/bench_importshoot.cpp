@@ -191,7 +191,7 @@ int importChild(const QString &list, const QString &root)
     QDir().mkpath(targets.bakPicRoot);
     ImportOrderModel model(QJsonObject{{"orderpayforkey", "S1"}, {"servicetimes", "1"}, {"shotdate", "2024-03-09"},
                                        {"order_photo_id", "1"}});
-    model.setFileList0(photos);
+    model.setFileListOfType(ImportPhoto, photos);
     ImportOrderThread thread(&model, ImportPhoto, targets);
     int stored = 0;
     QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },

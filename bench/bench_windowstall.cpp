@@ -210,7 +210,7 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     dlg->show();
     dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
     QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {order}));
-    order->setFileList0(photos);
+    order->setFileListOfType(ImportPhoto, photos);
     emit dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
     auto *list = dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt"));
     waitUntil([] { return false; }, 0);  // the window is laid out and painted

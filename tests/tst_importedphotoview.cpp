@@ -232,7 +232,7 @@ private slots:
         Window w;
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
         w.add({a});
-        a->setFileList0(photos);
+        a->setFileListOfType(ImportPhoto, photos);
         w.clickRow(0);
         QVERIFY(w.loaded());
         const int loads = w.loader()->loads();

@@ -31,10 +31,9 @@ private slots:
         ImportOrderModel model(order);
         QCOMPARE(model.getOrderPhotoId(), QString());
         QCOMPARE(model.getOrderPayForKey(), QStringLiteral("A123"));
-        QCOMPARE(model.getOrderPayForKey2(), QStringLiteral("A123"));
         QCOMPARE(model.getBookTime(), QStringLiteral("1970-01-02 08:00:00"));
         QCOMPARE(model.getSampleDate(), QStringLiteral("1970-01-01"));
-        QCOMPARE(model.getGotoDigitalTimeText(), QStringLiteral("2023-06-01"));
+        QCOMPARE(model.getGotoDigitalTime(), QStringLiteral("2023-06-01"));
         QCOMPARE(model.getCurOrderPath(), QStringLiteral("//srv/photos/2023-05/21/A123-2/"));
         QCOMPARE(model.getCurOrderBakPath(), QString());
         QCOMPARE(model.getPicRoot(), QStringLiteral("//srv/photos/"));
@@ -43,10 +42,10 @@ private slots:
         QCOMPARE(model.getN8ServerPath(), QStringLiteral("//n8/share\\选版服务器"));
         QCOMPARE(model.getN8PathTop(), QStringLiteral("top-n8"));
         QCOMPARE(model.getOrderFolderName(), QStringLiteral("A123-2"));
-        QCOMPARE(model.getOrderPrefix1(), QStringLiteral("A123-2"));
-        QCOMPARE(model.getOrderPrefix0(), QString());
-        QCOMPARE(model.getIsImported5(), false);
-        QCOMPARE(model.getImportedCount0(), quint16(0));
+        QCOMPARE(model.orderPrefixOfType(ImportFine), QStringLiteral("A123-2"));
+        QCOMPARE(model.orderPrefixOfType(ImportPhoto), QString());
+        QCOMPARE(model.isImportedOfType(ImportN8Dir), false);
+        QCOMPARE(model.importedCountOfType(ImportPhoto), quint16(0));
     }
 
     void missingValues()
@@ -57,7 +56,7 @@ private slots:
         QCOMPARE(model.getBakPicRoot(), QString());
         QCOMPARE(model.getN8ServerPath(), QStringLiteral("\\选版服务器"));
         QCOMPARE(model.getCustomerName(), QString());
-        QCOMPARE(model.getFolderSuffix0(), QString());
+        QCOMPARE(model.folderSuffixOfType(ImportPhoto), QString());
     }
 
     void customerNameAndFolderSuffix_data()
@@ -88,18 +87,91 @@ private slots:
         ImportOrderModel model(QJsonObject{
             {"bname", bname}, {"wname", wname}, {"mname", mname}, {"role1", role1}, {"role2", role2}});
         QTEST(model.getCustomerName(), "customer");
-        QTEST(model.getFolderSuffix0(), "suffix");
-        QTEST(model.getFolderSuffix1(), "suffix");
-        QTEST(model.getFolderSuffix2(), "suffix");
+        // The import's list words the names as the after-sample and N8 lists do.
+        QCOMPARE(model.getCustomerName(),
+                 OrderInfo::fromOrderItem(QJsonObject{{"bname", bname}, {"wname", wname}, {"mname", mname}},
+                                          OrderInfo::Source::AfterSample)
+                         .customerName);
+        QTEST(model.folderSuffixOfType(ImportPhoto), "suffix");
+        QTEST(model.folderSuffixOfType(ImportFine), "suffix");
+        QTEST(model.folderSuffixOfType(ImportDesign), "suffix");
     }
 
-    void folderSuffixSettersSetAllThree()
+    void oneFolderSuffixForEveryFileType()
     {
         ImportOrderModel model(QJsonObject{});
-        model.setFolderSuffix1(QStringLiteral("x"));
-        QCOMPARE(model.getFolderSuffix0(), QStringLiteral("x"));
-        QCOMPARE(model.getFolderSuffix2(), QStringLiteral("x"));
+        model.setFolderSuffix(QStringLiteral("x"));
+        QCOMPARE(model.folderSuffixOfType(ImportPhoto), QStringLiteral("x"));
+        QCOMPARE(model.folderSuffixOfType(ImportDesign), QStringLiteral("x"));
         QCOMPARE(model.folderSuffixOfType(ImportFineVideo), QStringLiteral("x"));
+        QCOMPARE(model.folderSuffixOfType(ImportN8Dir), QString());
+    }
+
+    // Each type keeps its own picks: files and counters for the file types,
+    // naming strings for the image types, the imported flag for every type;
+    // a value outside the types reads as nothing and writes nothing.
+    void perTypeRecords_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<bool>("names");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("photos") << int(ImportPhoto) << true << true << true;
+        QTest::newRow("finished photos") << int(ImportFine) << true << true << true;
+        QTest::newRow("design images") << int(ImportDesign) << true << true << true;
+        QTest::newRow("trial videos") << int(ImportTrialVideo) << true << false << true;
+        QTest::newRow("retouched videos") << int(ImportFineVideo) << true << false << true;
+        QTest::newRow("N8 directory") << int(ImportN8Dir) << false << false << true;
+        QTest::newRow("below the types") << -1 << false << false << false;
+        QTest::newRow("above the types") << int(ImportN8Dir) + 1 << false << false << false;
+    }
+    void perTypeRecords()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, files);
+        QFETCH(bool, names);
+        QFETCH(bool, flag);
+        ImportOrderModel model(QJsonObject{{"orderpayforkey", "A1"}, {"servicetimes", "1"}, {"wname", "B"}});
+        const QStringList picked{QStringLiteral("/in/a.jpg")};
+        model.setFileListOfType(type, picked);
+        QCOMPARE(model.hasPicksNotImported(), files);
+        model.setSelectedCountOfType(type, 3);
+        model.setImportedCountOfType(type, 2);
+        model.setImportedOfType(type, true);
+        model.setOrderPrefixOfType(type, QStringLiteral("P"));
+        model.setImageSuffixOfType(type, QStringLiteral("S"));
+
+        QCOMPARE(model.fileListOfType(type), files ? picked : QStringList());
+        QCOMPARE(model.selectedCountOfType(type), quint16(files ? 3 : 0));
+        QCOMPARE(model.importedCountOfType(type), quint16(files ? 2 : 0));
+        QCOMPARE(model.isImportedOfType(type), flag);
+        QCOMPARE(model.hasPicksNotImported(), false);
+        QCOMPARE(model.orderPrefixOfType(type), names ? QStringLiteral("P") : QString());
+        QCOMPARE(model.imageSuffixOfType(type), names ? QStringLiteral("S") : QString());
+        QCOMPARE(model.folderSuffixOfType(type), files ? QStringLiteral("B") : QString());
+
+        for (int other = ImportPhoto; other <= ImportN8Dir; ++other) {
+            if (other == type)
+                continue;
+            QVERIFY2(model.fileListOfType(other).isEmpty() && model.selectedCountOfType(other) == 0
+                             && model.importedCountOfType(other) == 0 && !model.isImportedOfType(other)
+                             && model.imageSuffixOfType(other).isEmpty(),
+                     qPrintable(QStringLiteral("type %1 changed").arg(other)));
+            QCOMPARE(model.orderPrefixOfType(other), other == ImportFine ? QStringLiteral("A1-1") : QString());
+        }
+    }
+
+    // The N8 directory waits for its import until a run of type 5 ends.
+    void n8PickWaits()
+    {
+        ImportOrderModel model(QJsonObject{});
+        QVERIFY(!model.hasPicksNotImported());
+        model.setN8Str1(QStringLiteral("/card/N8"));
+        QVERIFY(model.hasPicksNotImported());
+        model.setImportedOfType(ImportFine, true);
+        QVERIFY(model.hasPicksNotImported());
+        model.setImportedOfType(ImportN8Dir, true);
+        QVERIFY(!model.hasPicksNotImported());
     }
 
     void importNames_data()
@@ -122,9 +194,9 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QString, path);
         ImportOrderModel model(QJsonObject{});
-        model.setImageSuffix0(suffix);
-        model.setImageSuffix1(suffix);
-        model.setImageSuffix2(suffix);
+        model.setImageSuffixOfType(ImportPhoto, suffix);
+        model.setImageSuffixOfType(ImportFine, suffix);
+        model.setImageSuffixOfType(ImportDesign, suffix);
         const QStringList names = model.getImportImgNames({path, path}, type);
         QCOMPARE(names.size(), 2);
         QTEST(names.first(), "name");

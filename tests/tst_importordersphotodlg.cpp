@@ -423,13 +423,13 @@ void TestImportOrdersPhotoDlg::removingOrdersByRow()
     const QStringList photos = makePhotos("r", 1);
     FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
     w.pickButton(0)->click();
-    QCOMPARE(c->getFileList0(), photos);
-    QVERIFY(a->getFileList0().isEmpty());
+    QCOMPARE(c->fileListOfType(ImportPhoto), photos);
+    QVERIFY(a->fileListOfType(ImportPhoto).isEmpty());
 
     // Typing a suffix after the removal reaches no removed order.
-    const QString before = a->getFolderSuffix0();
+    const QString before = a->folderSuffixOfType(ImportPhoto);
     w.find<QLineEdit>("prefieFolderEdit")->setText(QStringLiteral("x"));
-    QCOMPARE(a->getFolderSuffix0(), before);
+    QCOMPARE(a->folderSuffixOfType(ImportPhoto), before);
 
     // Out-of-range rows do nothing.
     QVERIFY(QMetaObject::invokeMethod(w.dlg, "ordersTableWgtClickedSlot", Q_ARG(int, 7)));
@@ -479,10 +479,8 @@ void TestImportOrdersPhotoDlg::choosingFiles()
     QCOMPARE(FileDialogs::calls().at(0).caption, caption);
     QCOMPARE(FileDialogs::calls().at(0).filter, filter);
     QCOMPARE(FileDialogs::calls().at(0).dir, QStringLiteral("."));
-    const QStringList stored = type == 0 ? b->getFileList0() : type == 2 ? b->getFileList2()
-                             : type == 3 ? b->getFileList3() : b->getFileList4();
-    QCOMPARE(stored, picked);
-    QVERIFY(a->getFileList0().isEmpty() && a->getFileList3().isEmpty());
+    QCOMPARE(b->fileListOfType(type), picked);
+    QVERIFY(a->fileListOfType(ImportPhoto).isEmpty() && a->fileListOfType(ImportTrialVideo).isEmpty());
     QCOMPARE(w.pickLabel(1), QStringLiteral("已选(3)"));
     QCOMPARE(w.progressText(1), QStringLiteral("0/3"));
     QCOMPARE(w.bar(1)->maximum(), 3);
@@ -565,7 +563,7 @@ void TestImportOrdersPhotoDlg::overwriteQuestion()
              QByteArray("token=") + g_token.toUtf8() + "&shopid=P1&superid=S1&order_photo_id=id-A1&eid=E1"
                                                        "&personid=E1&uid=U1");
     QCOMPARE(!FileDialogs::calls().isEmpty(), pickerOpens);
-    QCOMPARE(a->getFileList1(), pickerOpens ? photos : QStringList());
+    QCOMPARE(a->fileListOfType(ImportFine), pickerOpens ? photos : QStringList());
     if (message.isEmpty())
         QVERIFY(AppMessageBox::calls().isEmpty());
     else
@@ -594,8 +592,8 @@ void TestImportOrdersPhotoDlg::overwriteReplyActsOnAskingOrder()
     w.pickButton(0)->click();
     w.pickButton(1)->click();
     QTRY_COMPARE(FileDialogs::calls().size(), 2);
-    QCOMPARE(b->getFileList1(), photosB);
-    QCOMPARE(a->getFileList1(), photosA);
+    QCOMPARE(b->fileListOfType(ImportFine), photosB);
+    QCOMPARE(a->fileListOfType(ImportFine), photosA);
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(1)"));
     QCOMPARE(w.pickLabel(1), QStringLiteral("已选(2)"));
     qDeleteAll(QList<ImportOrderModel *>{a, b});
@@ -633,12 +631,12 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QCOMPARE(w.find<QLabel>("womanNameLbl")->textFormat(), Qt::PlainText);
     QVERIFY(folderEdit->isEnabled());
     QVERIFY(!w.button("reImportBtn")->isEnabled());
-    QCOMPARE(b->getOrderPrefix1(), QStringLiteral("K9-3"));
+    QCOMPARE(b->orderPrefixOfType(ImportFine), QStringLiteral("K9-3"));
 
     folderEdit->setText(QStringLiteral("Li/Wang?."));
     QCOMPARE(folderEdit->text(), QStringLiteral("LiWang"));
-    QCOMPARE(b->getFolderSuffix0(), QStringLiteral("LiWang"));
-    QCOMPARE(b->getFolderSuffix2(), QStringLiteral("LiWang"));
+    QCOMPARE(b->folderSuffixOfType(ImportPhoto), QStringLiteral("LiWang"));
+    QCOMPARE(b->folderSuffixOfType(ImportDesign), QStringLiteral("LiWang"));
 
     // Typed in the middle of the suffix, keys stay where they are typed, also
     // past a character the cleaning takes out.
@@ -646,13 +644,13 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QTest::keyClicks(folderEdit, QStringLiteral("X?Y"));
     QCOMPARE(folderEdit->text(), QStringLiteral("LiXYWang"));
     QCOMPARE(folderEdit->cursorPosition(), 4);
-    QCOMPARE(b->getFolderSuffix1(), QStringLiteral("LiXYWang"));
+    QCOMPARE(b->folderSuffixOfType(ImportFine), QStringLiteral("LiXYWang"));
 
     w.setType(0);
     w.clickRow(1);
     w.find<QLineEdit>("prefieImageEdit")->setText(QStringLiteral("精修*"));
-    QCOMPARE(b->getImageSuffix0(), QStringLiteral("精修"));
-    QVERIFY(b->getImageSuffix1().isEmpty());
+    QCOMPARE(b->imageSuffixOfType(ImportPhoto), QStringLiteral("精修"));
+    QVERIFY(b->imageSuffixOfType(ImportFine).isEmpty());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
@@ -740,8 +738,8 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     w.setType(0);
     const QStringList photosA = makePhotos("a", 3);
     const QStringList photosB = makePhotos("b", 2);
-    a->setFileList0(photosA);
-    b->setFileList0(photosB);
+    a->setFileListOfType(ImportPhoto, photosA);
+    b->setFileListOfType(ImportPhoto, photosB);
     // At every step the bar's percentage and the count beside it agree.
     QStringList disagreements;
     connect(w.dlg->run(), &ImportRun::progress, w.dlg, [&](int row, int done, int total) {
@@ -769,10 +767,10 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     const QStringList latePhotos = makePhotos("late", 1);
     FileDialogs::setResponder([&](const FileDialogs::Call &) { return latePhotos; });
     w.pickButton(0)->click();
-    QCOMPARE(a->getFileList0(), photosA);
+    QCOMPARE(a->fileListOfType(ImportPhoto), photosA);
     QCOMPARE(FileDialogs::calls().size(), 0);
     w.pickButton(1)->click();
-    QCOMPARE(b->getFileList0(), latePhotos);
+    QCOMPARE(b->fileListOfType(ImportPhoto), latePhotos);
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
 
     const QString folderA = m_roots.server + "2023-05/21/A1-1-李/";
@@ -783,7 +781,7 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
     QCOMPARE(filesIn(folderA + "thumbnail100").size(), 3);
     QCOMPARE(filesIn(m_roots.backup + "2023-05/21/A1-1-李/照片").size(), 3);
     QCOMPARE(filesIn(folderB + "照片"), QStringList{"IMG_0001.jpg"});
-    QVERIFY(a->getIsImported0() && b->getIsImported0());
+    QVERIFY(a->isImportedOfType(ImportPhoto) && b->isImportedOfType(ImportPhoto));
     QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
     QCOMPARE(w.status(1), QStringLiteral("已导入(1)"));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
@@ -848,8 +846,8 @@ void TestImportOrdersPhotoDlg::runChecksBeforeStart()
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
     }
     w.setType(0);
-    a->setFileList0(makePhotos("a", 1));
-    b->setFileList0(makePhotos("b", 1));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
+    b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     w.button("importAllOrdersBtn")->click();
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单号:B2-1\n路径不存在"));
     QVERIFY(!w.dlg->isRunning());
@@ -898,8 +896,8 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
     w.setType(0);
-    a->setFileList0(makePhotos("a", 2));
-    b->setFileList0(makePhotos("b", 2));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
+    b->setFileListOfType(ImportPhoto, makePhotos("b", 2));
     Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
     // An import of another window, which follows the process-wide stop.
     const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
@@ -907,7 +905,7 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("服务器空间不足，请清理空间后再导入"));
     QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
-    QVERIFY(!a->getIsImported0() && !b->getIsImported0());
+    QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
     QVERIFY(filesIn(a->getCurOrderPath() + "照片").isEmpty());
     QVERIFY(b->getCurOrderPath().isEmpty()); // never started
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
@@ -951,8 +949,8 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
                                               "已选择的照片需要重新选择。\n已经导入的文件仍留在服务器上，不会删除。"
                                               "\n\n确定要重新导片吗？"));
     QCOMPARE(a->getCurOrderPath(), folder);
-    QCOMPARE(a->getFileList0().size(), 2);
-    QVERIFY(a->getIsImported0());
+    QCOMPARE(a->fileListOfType(ImportPhoto).size(), 2);
+    QVERIFY(a->isImportedOfType(ImportPhoto));
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     QVERIFY(w.button("reImportBtn")->isEnabled());
     QTest::qWait(100);
@@ -965,8 +963,8 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QCOMPARE(asked.size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), 2);
     QVERIFY(a->getCurOrderPath().isEmpty());
-    QVERIFY(a->getFileList0().isEmpty());
-    QVERIFY(!a->getIsImported0());
+    QVERIFY(a->fileListOfType(ImportPhoto).isEmpty());
+    QVERIFY(!a->isImportedOfType(ImportPhoto));
     QCOMPARE(w.status(0), QStringLiteral("未导入"));
     QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
     QCOMPARE(w.progressText(0), QStringLiteral("0/0"));
@@ -999,8 +997,8 @@ void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
     w.setType(0);
-    a->setFileList0(makePhotos("a", 1));
-    b->setFileList0(makePhotos("b", 1));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
+    b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     QStringList seen;
     AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
         seen << call.text + (w.button("importAllOrdersBtn")->isEnabled() ? "|enabled" : "|disabled");
@@ -1011,8 +1009,8 @@ void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
     QCOMPARE(seen.value(0), QStringLiteral("备份服务器路径错误。|disabled"));
     // The closing count comes while the run still holds its controls.
     QCOMPARE(seen.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1|disabled"));
-    QVERIFY(!a->getIsImported0());
-    QVERIFY(b->getIsImported0());
+    QVERIFY(!a->isImportedOfType(ImportPhoto));
+    QVERIFY(b->isImportedOfType(ImportPhoto));
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
@@ -1027,10 +1025,10 @@ void TestImportOrdersPhotoDlg::rootWithoutSeparator()
     ImportOrderModel *a = makeOrder("A1", "1", roots);
     w.add({a});
     w.setType(0);
-    a->setFileList0(makePhotos("a", 1));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(a->getIsImported0());
+    QVERIFY(a->isImportedOfType(ImportPhoto));
     QCOMPARE(filesIn(m_roots.server + "2023-05/21/A1-1-李/照片").size(), 1);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     delete a;
@@ -1051,13 +1049,13 @@ void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
     touch(m_source + "/v/a.mp4", "clip a");
     touch(m_source + "/v/b.mp4", "clip b");
     touch(m_source + "/v/c.mp4", "new clip");
-    a->setFileList3({m_source + "/v/a.mp4", m_source + "/v/b.mp4"});
-    b->setFileList3({m_source + "/v/c.mp4"});
+    a->setFileListOfType(ImportTrialVideo, {m_source + "/v/a.mp4", m_source + "/v/b.mp4"});
+    b->setFileListOfType(ImportTrialVideo, {m_source + "/v/c.mp4"});
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
 
-    QVERIFY(a->getIsImported3());
-    QVERIFY(!b->getIsImported3());
+    QVERIFY(a->isImportedOfType(ImportTrialVideo));
+    QVERIFY(!b->isImportedOfType(ImportTrialVideo));
     QCOMPARE(QFile(folderB + "试拍视频/c.mp4").size(), qint64(10));
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     QCOMPARE(AppMessageBox::lastCall().text,
@@ -1086,8 +1084,8 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
     w.setType(0);
-    a->setFileList0(makePhotos("a", 1));
-    b->setFileList0(makePhotos("b", 1));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
+    b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w.button("importAllOrdersBtn")->click();
     QVERIFY(!w.dlg->isRunning());
@@ -1095,7 +1093,7 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(w.button("addNewOrderBtn")->isEnabled());
-    QVERIFY(!a->getIsImported0() && !b->getIsImported0());
+    QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
     QTest::qWait(50);
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
     qDeleteAll(QList<ImportOrderModel *>{a, b});
@@ -1123,8 +1121,8 @@ void TestImportOrdersPhotoDlg::n8TargetCannotBeCreated()
     const QStringList shown = texts(AppMessageBox::calls());
     QVERIFY(shown.first().startsWith(QStringLiteral("N8路径无法创建：\n")));
     QCOMPARE(shown.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1"));
-    QVERIFY(!a->getIsImported5());
-    QVERIFY(b->getIsImported5());
+    QVERIFY(!a->isImportedOfType(ImportN8Dir));
+    QVERIFY(b->isImportedOfType(ImportN8Dir));
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
@@ -1144,7 +1142,7 @@ void TestImportOrdersPhotoDlg::n8ImportWithProgress()
     a->setN8Str2(m_source + "/选版");
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(a->getIsImported5());
+    QVERIFY(a->isImportedOfType(ImportN8Dir));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
     QCOMPARE(w.bar(0)->maximum(), 3);
     QCOMPARE(w.bar(0)->value(), 3);
@@ -1175,7 +1173,7 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
     a->setN8Str2(m_source);
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(a->getIsImported5());
+    QVERIFY(a->isImportedOfType(ImportN8Dir));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
 
@@ -1187,7 +1185,7 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
     backend->clearRequests();
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(!b->getIsImported5());
+    QVERIFY(!b->isImportedOfType(ImportN8Dir));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("0个订单已经全部导完\n以下订单没有导完：\nB2-1"));
     QTest::qWait(50);
     QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
@@ -1405,7 +1403,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     const QList<ImportOrderModel *> orders{a};
     QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
     w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-    a->setFileList0(makePhotos("a", 40, QSize(320, 240)));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 40, QSize(320, 240)));
     w->show();
     QPointer<SearchOrderWindow> search = openSearchWindow(w);
     QVERIFY(search);
@@ -1452,7 +1450,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     QTest::qWait(100);
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), stored);
-    QVERIFY(!a->getIsImported0());
+    QVERIFY(!a->isImportedOfType(ImportPhoto));
     QVERIFY(!otherImport->isRequested());
     delete a;
 }
@@ -1462,7 +1460,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
 void TestImportOrdersPhotoDlg::closingDuringRunDeclined()
 {
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-    a->setFileList0(makePhotos("a", 12));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 12));
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
@@ -1489,7 +1487,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunDeclined()
 
     gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
-    QVERIFY(a->getIsImported0());
+    QVERIFY(a->isImportedOfType(ImportPhoto));
     QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 12);
     QCOMPARE(asked.last(), QStringLiteral("1个订单已经全部导完"));
     QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
@@ -1522,8 +1520,8 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
         auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());
         QPointer<importOrdersPhotoDlg> guard(dlg);
         ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-        a->setFileList1(makePhotos("a", 1));
-        a->setIsImported1(true);  // imported: nothing waits
+        a->setFileListOfType(ImportFine, makePhotos("a", 1));
+        a->setImportedOfType(ImportFine, true);  // imported: nothing waits
         if (withOrder)
             QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot",
                                               Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{a})));
@@ -1537,7 +1535,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "2", m_roots);
     ImportOrderModel *c = makeOrder("C3", "1", m_roots);
-    a->setFileList0(makePhotos("a", 2));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
     c->setN8Str1(m_source);  // another type's pick counts as well
     Window w;
     w.setType(1);
@@ -1554,7 +1552,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
     QCOMPARE(asked.at(1).text, asked.at(0).text);
     QVERIFY(w.dlg && w.dlg->isVisible());
     QCOMPARE(w.dlg->orders().size(), 3);
-    QCOMPARE(a->getFileList0().size(), 2);
+    QCOMPARE(a->fileListOfType(ImportPhoto).size(), 2);
 
     reply = QMessageBox::Yes;
     QPointer<importOrdersPhotoDlg> guard = w.dlg;
@@ -1702,7 +1700,7 @@ void TestImportOrdersPhotoDlg::runEndingWhileAskedToClose()
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-    a->setFileList0(makePhotos("a", 8));
+    a->setFileListOfType(ImportPhoto, makePhotos("a", 8));
     Window w;
     w.setType(0);
     w.add({a});
@@ -1728,7 +1726,7 @@ void TestImportOrdersPhotoDlg::runEndingWhileAskedToClose()
     });
     QPointer<importOrdersPhotoDlg> guard = w.dlg;
     QCOMPARE(w.dlg->close(), close);
-    QVERIFY(a->getIsImported0());  // the run ended while the question was open
+    QVERIFY(a->isImportedOfType(ImportPhoto));  // the run ended while the question was open
     QCOMPARE(shownWhileAsked, QStringList());
     if (close) {
         QTRY_VERIFY(guard.isNull());

@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(QDir(f.backupRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"2023-05"});
 
         // A second call only checks the roots: the order has its folders now.
-        f.model.setFolderSuffix0(QStringLiteral("Other"));
+        f.model.setFolderSuffix(QStringLiteral("Other"));
         thread.createOrderDir(f.serverRoot, f.backupRoot);
         QCOMPARE(f.model.getCurOrderPath(), f.orderFolder());
         QVERIFY(!QDir(f.serverRoot + QStringLiteral("2023-05/21/A123-2-Other")).exists());
@@ -106,7 +106,7 @@ private slots:
     {
         Fixture f;
         ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
-        f.model.setFolderSuffix0(QString());
+        f.model.setFolderSuffix(QString());
         thread.createOrderDir(f.serverRoot, f.backupRoot);
         QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
 
@@ -231,9 +231,9 @@ private slots:
         Fixture f;
         const QString src = f.input + QStringLiteral("IMG_1.jpg");
         QVERIFY(JpegFixture::write(src, size, orientation));
-        f.model.setFileList0({src});
-        f.model.setFileList1({src});
-        f.model.setFileList2({src});
+        f.model.setFileListOfType(ImportPhoto, {src});
+        f.model.setFileListOfType(ImportFine, {src});
+        f.model.setFileListOfType(ImportDesign, {src});
         ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -271,8 +271,8 @@ private slots:
         const QString turned = f.input + QStringLiteral("turned.jpg");
         QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
-        f.model.setFileList0({up, turned});
-        f.model.setFileList1({up});
+        f.model.setFileListOfType(ImportPhoto, {up, turned});
+        f.model.setFileListOfType(ImportFine, {up});
         ImportOrderThread photos(&f.model, ImportPhoto, f.targets);
         f.targets.yptbcp.clear();  // the thread took its copy when it was built
         QVERIFY(ImportFixture::runToEnd(photos));
@@ -293,7 +293,7 @@ private slots:
         QDir().mkpath(f.input + "b");
         QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
-        f.model.setFileList0({up, turned});
+        f.model.setFileListOfType(ImportPhoto, {up, turned});
         for (int run = 0; run < 2; ++run) {
             ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
@@ -363,7 +363,7 @@ private slots:
         Fixture f;
         const QString src = f.input + QStringLiteral("P.jpg");
         QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
-        f.model.setFileList0({src});
+        f.model.setFileListOfType(ImportPhoto, {src});
         ImportOrderThread(&f.model, ImportPhoto, f.targets).createOrderDir(f.serverRoot, f.backupRoot);
         if (byAnotherProcessLater) {
             QCOMPARE(PathUtil::findExisting(f.orderFolder() + "照片/p.jpg"), QString());
@@ -395,7 +395,7 @@ private slots:
         f.targets.bakPicRoot = f.dir.path() + QStringLiteral("\\backup\\");
         const QString src = f.input + QStringLiteral("IMG_1.jpg");
         QVERIFY(JpegFixture::write(src, QSize(400, 300), 1));
-        f.model.setFileList0({src});
+        f.model.setFileListOfType(ImportPhoto, {src});
         ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -417,7 +417,7 @@ private slots:
         bytes.append(QByteArray(4000, '\x11'));
         const QString src = f.input + QStringLiteral("broken.jpg");
         QVERIFY(FileFixture::write(src, bytes));
-        f.model.setFileList0({src});
+        f.model.setFileListOfType(ImportPhoto, {src});
         ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -455,7 +455,7 @@ private slots:
         const QString b = f.input + "b.jpg";
         QVERIFY(JpegFixture::write(a, QSize(64, 48)));
         QVERIFY(JpegFixture::write(b, QSize(64, 48)));
-        f.model.setFileList0({a, b});
+        f.model.setFileListOfType(ImportPhoto, {a, b});
         // Workers ask at once: at most one question each, all about the root
         // the thread was built with.
         QStringList asked;
@@ -497,7 +497,7 @@ private slots:
             files << f.input + QStringLiteral("p%1.jpg").arg(i);
             QVERIFY(JpegFixture::write(files.last(), QSize(64, 48)));
         }
-        f.model.setFileList0(files);
+        f.model.setFileListOfType(ImportPhoto, files);
 
         // Stop asked after the thread was built: the tree is made, nothing is copied.
         {
@@ -550,7 +550,7 @@ private slots:
         f.targets.picRoot = f.dir.path() + QStringLiteral("/server");
         f.model.setCurOrderPath(QString());
         f.model.setCurOrderBakPath(QString());
-        f.model.setFileList0({f.input + "x.jpg"});
+        f.model.setFileListOfType(ImportPhoto, {f.input + "x.jpg"});
         ImportOrderThread skipped(&f.model, ImportPhoto, f.targets);
         Spies skippedSpies(&skipped);
         QVERIFY(ImportFixture::runToEnd(skipped));
@@ -569,8 +569,8 @@ private slots:
         QVERIFY(FileFixture::write(trial, "trial"));
         QVERIFY(FileFixture::write(fine, "fine"));
         QVERIFY(FileFixture::write(clash, "new clip"));
-        f.model.setFileList3({trial});
-        f.model.setFileList4({fine});
+        f.model.setFileListOfType(ImportTrialVideo, {trial});
+        f.model.setFileListOfType(ImportFineVideo, {fine});
 
         ImportOrderThread t3(&f.model, ImportTrialVideo, f.targets);
         Spies s3(&t3);
@@ -591,7 +591,7 @@ private slots:
         // The same clip again counts as stored; a different clip of a stored
         // name is not copied, not counted, and the order is not finished.
         QVERIFY(FileFixture::write(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
-        f.model.setFileList3({trial, clash});
+        f.model.setFileListOfType(ImportTrialVideo, {trial, clash});
         ImportOrderThread again(&f.model, ImportTrialVideo, f.targets);
         Spies sa(&again);
         QVERIFY(ImportFixture::runToEnd(again));

@@ -241,7 +241,7 @@ private slots:
         const QString line = done.at(0).at(1).toStringList().value(0);
         QVERIFY2(line.startsWith(QStringLiteral("A1-1（N8路径不可用：%1（").arg(root)), qPrintable(line));
         QVERIFY2(line.endsWith(reason + QStringLiteral("））")), qPrintable(line));
-        QVERIFY(!a->getIsImported5());
+        QVERIFY(!a->isImportedOfType(ImportN8Dir));
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
 };

@@ -81,13 +81,13 @@ private slots:
         QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NoPhotosPicked);
         QCOMPARE(run.start(orders, 3).refusal, ImportRun::Refusal::NoVideosPicked);
         QCOMPARE(run.start(orders, 5).refusal, ImportRun::Refusal::NoN8FolderPicked);
-        a->setFileList0(s.photos("a", 1));
-        b->setFileList0(s.photos("b", 1));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 1));
+        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         const ImportRun::StartCheck missing = run.start(orders, 0);
         QCOMPARE(missing.refusal, ImportRun::Refusal::FinishedFolderMissing);
         QCOMPARE(missing.orders, QStringList{"B2-1"});
-        a->setIsImported0(true);
-        b->setIsImported0(true);
+        a->setImportedOfType(ImportPhoto, true);
+        b->setImportedOfType(ImportPhoto, true);
         QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NothingToImport);
         QCOMPARE(started.count(), 0);
         QVERIFY(!run.isRunning());
@@ -102,10 +102,10 @@ private slots:
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2")), c(s.order("C3"));
-        a->setFileList0(s.photos("a", 6));
-        b->setFileList0(s.photos("b", 1));
-        b->setIsImported0(true);
-        c->setFileList0(s.photos("c", 2));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 6));
+        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
+        b->setImportedOfType(ImportPhoto, true);
+        c->setFileListOfType(ImportPhoto, s.photos("c", 2));
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::orderStarted);
         QSignalSpy progress(&run, &ImportRun::progress);
@@ -126,9 +126,9 @@ private slots:
         QCOMPARE(done.at(0).at(0).toInt(), 2);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
         QCOMPARE(ended.count(), 1);
-        QVERIFY(a->getIsImported0() && c->getIsImported0());
-        QCOMPARE(a->getImportedCount0(), quint16(6));
-        QCOMPARE(a->getSelectedCount0(), quint16(6));
+        QVERIFY(a->isImportedOfType(ImportPhoto) && c->isImportedOfType(ImportPhoto));
+        QCOMPARE(a->importedCountOfType(ImportPhoto), quint16(6));
+        QCOMPARE(a->selectedCountOfType(ImportPhoto), quint16(6));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), 6);
         QVERIFY(b->getCurOrderPath().isEmpty());
 
@@ -234,8 +234,8 @@ private slots:
         BackendFixture backend;
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        a->setFileList0(s.photos("a", 3));
-        b->setFileList0(s.photos("b", 1));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 3));
+        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!otherImport->isRequested());
         QCOMPARE(done.count(), 0);
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!a->getIsImported0());
+        QVERIFY(!a->isImportedOfType(ImportPhoto));
         QVERIFY(b->getCurOrderPath().isEmpty());
         QDirIterator it(s.server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
@@ -265,11 +265,11 @@ private slots:
         QVERIFY(FileFixture::write(s.card + "x/clip.mp4", "first clip"));
         QVERIFY(FileFixture::write(s.card + "y/clip.mp4", "second clip"));
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileList3({s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
+        a->setFileListOfType(ImportTrialVideo, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
         ImportRun run(TestContext::shop(), TestContext::session());
         run.start({a.get()}, 3);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QVERIFY(a->getIsImported3());
+        QVERIFY(a->isImportedOfType(ImportTrialVideo));
         const QString folder = a->getCurOrderPath() + "试拍视频/";
         QCOMPARE(files(folder), (QStringList{"clip(1).mp4", "clip.mp4"}));
         QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
@@ -290,7 +290,7 @@ private slots:
         BackendFixture backend;
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileList0(s.photos("a", 40, QSize(1200, 900)));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(1200, 900)));
         auto *run = new ImportRun(TestContext::shop(), TestContext::session());
         const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
         QSignalSpy done(run, &ImportRun::allDone);
@@ -305,7 +305,7 @@ private slots:
         delete run;
         QTest::qWait(50);
         QCOMPARE(done.count(), 0);
-        QVERIFY(!a->getIsImported0());
+        QVERIFY(!a->isImportedOfType(ImportPhoto));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
     }
 
@@ -353,7 +353,7 @@ private slots:
         delete first;
         const QStringList afterStop = copied();
         QVERIFY2(!afterStop.isEmpty() && !afterStop.first().startsWith("half"), qPrintable(afterStop.join(',')));
-        QVERIFY(!a->getIsImported5());
+        QVERIFY(!a->isImportedOfType(ImportN8Dir));
         QTest::qWait(50);
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
 
@@ -369,14 +369,14 @@ private slots:
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 1);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
-        QVERIFY(a->getIsImported5());
+        QVERIFY(a->isImportedOfType(ImportN8Dir));
         QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
         QCOMPARE(field(backend.lastRequest(QStringLiteral("saven8path")).body, "orderphotoid"), QStringLiteral("id-A1"));
 
         // A file of the name with other bytes stays; nothing is reported.
         backend->clearRequests();
         QVERIFY(FileFixture::write(target + names.at(7), "edited on the share"));
-        a->setIsImported5(false);
+        a->setImportedOfType(ImportN8Dir, false);
         ImportRun third(TestContext::shop(), TestContext::session());
         QSignalSpy thirdDone(&third, &ImportRun::allDone);
         third.start({a.get()}, ImportN8Dir);
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(thirdDone.count(), 1);
         QCOMPARE(thirdDone.at(0).at(0).toInt(), 0);
         QCOMPARE(thirdDone.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
-        QVERIFY(!a->getIsImported5());
+        QVERIFY(!a->isImportedOfType(ImportN8Dir));
         QTest::qWait(50);
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
@@ -436,8 +436,8 @@ private slots:
             {"order_photo_id", "id-A1"}, {"orderpayforkey", "A1"}, {"servicetimes", "1"},
             {"shotdate", "2023-05-21"}, {"picpathnew", roots}}));
         std::unique_ptr<ImportOrderModel> b(s.order("B2"));
-        a->setFileList0(s.photos("a", 2));
-        b->setFileList0(s.photos("b", 1));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 2));
+        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         ImportRun run(TestContext::shop(), TestContext::session());
@@ -451,9 +451,9 @@ private slots:
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 1);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList{"A1-1"});
-        QVERIFY(!a->getIsImported0());
+        QVERIFY(!a->isImportedOfType(ImportPhoto));
         QVERIFY(a->getCurOrderPath().isEmpty() && a->getCurOrderBakPath().isEmpty());
-        QVERIFY(b->getIsImported0());
+        QVERIFY(b->isImportedOfType(ImportPhoto));
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), workingFolder);
         // Only the next order's folders were made.
         QCOMPARE(QDir(s.server).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -481,7 +481,7 @@ private slots:
             QVERIFY(FileFixture::write(clips.last(), bytes + QByteArray::number(i)));
         }
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileList3(clips);
+        a->setFileListOfType(ImportTrialVideo, clips);
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
         run.start({a.get()}, 3);
@@ -498,7 +498,7 @@ private slots:
         QCOMPARE(field(body, "videofiles"), stored.join('|'));  // clip names sort in pick order
         QTest::qWait(50);
         QCOMPARE(done.count(), 0);
-        QVERIFY(!a->getIsImported3());
+        QVERIFY(!a->isImportedOfType(ImportTrialVideo));
         QVERIFY(!run.stopAndReport());  // nothing more to say
     }
 };

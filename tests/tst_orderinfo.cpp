@@ -56,6 +56,35 @@ private slots:
         QCOMPARE(n8.n8SelectedPath, QStringLiteral("\\\\n8\\选版服务器\\[已选]2023\\A1001"));
     }
 
+    // The batch import's record reads the same item: the names one by one,
+    // the folders and N8 paths as sent, and the values only the import
+    // shows; the N8 export's derived paths stay empty.
+    void importValues()
+    {
+        const QJsonObject item = obj(R"({
+            "bname":"宝宝","wname":"","mname":"张三","comboprice":"4999","booktime":"86400",
+            "sampledate":"","yindouer":"引逗戊","orderpath":"\\\\srv\\A1","orderbakpicpath":"\\\\bak\\A1",
+            "n8path":"\\\\n8\\选版服务器\\A1","gotodigitaltime":"2023-05-10",
+            "picpathnew":{"n8path":"\\\\n8","picpath":"\\\\pic"}})");
+        const OrderInfo o = OrderInfo::fromOrderItem(item, OrderInfo::Source::Import);
+        QCOMPARE(o.bName, QStringLiteral("宝宝"));
+        QCOMPARE(o.wName, QString());
+        QCOMPARE(o.mName, QStringLiteral("张三"));
+        QCOMPARE(o.customerName, QStringLiteral("宝宝-张三"));
+        QCOMPARE(o.comboPrice, QStringLiteral("4999"));
+        QCOMPARE(o.bookTime, QStringLiteral("86400"));
+        QCOMPARE(o.sampleDate, QString());
+        QCOMPARE(o.yinDouEr, QStringLiteral("引逗戊"));
+        QCOMPARE(o.sentOrderPath, QStringLiteral("\\\\srv\\A1"));
+        QCOMPARE(o.orderPath, QStringLiteral("\\\\srv\\A1"));
+        QCOMPARE(o.orderBakPicPath, QStringLiteral("\\\\bak\\A1"));
+        QCOMPARE(o.orderN8Path, QStringLiteral("\\\\n8\\选版服务器\\A1"));
+        QCOMPARE(o.shopN8Path, QStringLiteral("\\\\n8"));
+        QCOMPARE(o.gotoDigitalTime, QStringLiteral("2023-05-10"));
+        QVERIFY(o.n8Path.isEmpty() && o.n8BasePath.isEmpty() && o.n8RelativePath.isEmpty()
+                && o.n8SelectedPath.isEmpty());
+    }
+
     // Values are read only as JSON strings: numbers never become text.
     void fieldRules_data()
     {
@@ -92,7 +121,8 @@ private slots:
         QCOMPARE(values.value(field), expected);
     }
 
-    // The after-sample and N8 windows' lists keep the "-" after a baby's name.
+    // The after-sample and N8 windows' lists and the batch import keep the
+    // "-" after a baby's name.
     void customerNames_data()
     {
         QTest::addColumn<QStringList>("bwm");
@@ -113,6 +143,7 @@ private slots:
         QTEST(OrderInfo::fromOrderItem(item).customerName, "design");
         QTEST(OrderInfo::fromOrderItem(item, OrderInfo::Source::AfterSample).customerName, "afterSample");
         QTEST(OrderInfo::fromOrderItem(item, OrderInfo::Source::N8Export).customerName, "afterSample");
+        QTEST(OrderInfo::fromOrderItem(item, OrderInfo::Source::Import).customerName, "afterSample");
     }
 
     // The N8 window's paths: the shop's selection server below the store's

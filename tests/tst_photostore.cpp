@@ -81,7 +81,7 @@ std::unique_ptr<ImportOrderModel> orderOf(const Order &o, const QStringList &pic
         {"orderpayforkey", "A1"}, {"servicetimes", "1"}, {"shotdate", "2023-05-21"}, {"order_photo_id", "7"}}));
     model->setCurOrderPath(o.tree.serverFolder());
     model->setCurOrderBakPath(o.tree.backupFolder());
-    model->setFileList0(picked);
+    model->setFileListOfType(ImportPhoto, picked);
     return model;
 }
 

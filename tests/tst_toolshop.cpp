@@ -324,7 +324,7 @@ private slots:
                                                                                  {"servicetimes", "1"},
                                                                                  {"shotdate", "2026-10-19"},
                                                                                  {"picpathnew", roots}}));
-        order->setFileList0(card.photos(QStringLiteral("b"), 2));
+        order->setFileListOfType(ImportPhoto, card.photos(QStringLiteral("b"), 2));
         const ShopContext launcherShop = m_launcher->shop();
         const ShopContext deletionShop = window->shop();
         ImportRun importRun(launcherShop, m_launcher->session());
@@ -352,7 +352,7 @@ private slots:
         QTRY_VERIFY(!window->deleter());
         QVERIFY(QFileInfo::exists(theirs));
         QTRY_VERIFY_WITH_TIMEOUT(!importRun.isRunning(), 30000);
-        QVERIFY(order->getIsImported0());
+        QVERIFY(order->isImportedOfType(ImportPhoto));
     }
 
     // The phone check that a sorting window's deletion mode opens asks for

@@ -1,6 +1,5 @@
 #include "importordermodel.h"
 
-#include "backendreply.h"
 #include "globals.h"
 
 #include <QDateTime>
@@ -13,98 +12,40 @@ ImportOrderModel::ImportOrderModel(QObject *parent)
 }
 
 ImportOrderModel::ImportOrderModel(const QJsonObject &orderIn, QObject *parent)
-    : QObject(parent)
+    : QObject(parent),
+      m_order(OrderInfo::fromOrderItem(orderIn, OrderInfo::Source::Import))
 {
-    QJsonObject order = orderIn;
-    auto read = [&order](const char *key) { return jsonString(order, QString::fromLatin1(key)); };
-
-    orderPhotoId = read("order_photo_id");
-    orderPayForKey = read("orderpayforkey");
-    photoType = read("phototype");
-    serviceTimes = read("servicetimes");
-    n8PathTop = read("n8path");
-    bName = read("bname");
-    wName = read("wname");
-    mName = read("mname");
-    momTel = read("momtel");
-    dadTel = read("dadtel");
-    comboName = read("comboname");
-    comboPrice = read("comboprice");
-    orderPrice = read("order_price");
-    orderBasePrice = read("orderbaseprice");
-    orderPayForKey2 = read("orderpayforkey");
-    gotoDigitalTime = read("gotodigitaltime");
-    bookTime = read("booktime");
-    tiaoSeName = read("tiaosename");
-    tiaoXiName = read("tiaoxiname");
-    storesName = read("storesname");
-    gotoDigitalTimeText = read("gotodigitaltime");
-
     // The deal time comes as Unix seconds; anything that is not a number reads as 0.
-    bookTime = QDateTime::fromSecsSinceEpoch(bookTime.toLongLong(), Qt::LocalTime)
-                   .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_bookTime = QDateTime::fromSecsSinceEpoch(m_order.bookTime.toLongLong(), Qt::LocalTime)
+                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 
-    sampleDate = read("sampledate");
-    if (sampleDate.isEmpty())
-        sampleDate = QStringLiteral("1970-01-01");
-    photoGetDate = read("getphotodate");
-    shotDate = read("shotdate");
-    role1 = read("role1");
-    role2 = read("role2");
-    yinDouEr = read("yindouer");
-    orderPath = read("orderpath");
-    orderBakPicPath = read("orderbakpicpath");
+    m_curOrderPath = m_order.orderPath;  // already converted
+    m_curOrderBakPath = convertServerPath(m_order.orderBakPicPath);
+    m_bakPicRoot = convertServerPath(m_order.bakPicPath);
+    m_homePicRoot = convertServerPath(m_order.homePicPath);
+    m_picRoot = convertServerPath(m_order.picPath);
+    // The shop's selection server, also when the shop has no N8 path.
+    m_n8ServerPath = convertServerPath(m_order.shopN8Path + QStringLiteral("\\选版服务器"));
+    m_n8PathTop = m_order.orderN8Path;
 
-    curOrderPath = convertServerPath(orderPath);
-    curOrderBakPath = convertServerPath(orderBakPicPath);
+    m_types[ImportFine].orderPrefix = getOrderFolderName();
 
-    const QJsonObject roots = order.take(QStringLiteral("picpathnew")).toObject();
-    bakPicPath = jsonString(roots, QStringLiteral("bakpicpath"));
-    homePicPath = jsonString(roots, QStringLiteral("homepicpath"));
-    picPath = jsonString(roots, QStringLiteral("picpath"));
-    bakPicRoot = convertServerPath(bakPicPath);
-    homePicRoot = convertServerPath(homePicPath);
-    picRoot = convertServerPath(picPath);
+    QString suffix = m_order.customerName;
+    if (!m_order.role1.isEmpty())
+        suffix += QLatin1Char('-') + m_order.role1;
+    if (!m_order.role2.isEmpty())
+        suffix += QLatin1Char('-') + m_order.role2;
+    m_folderSuffix = cleanFileName(suffix.trimmed());
 
-    n8Path = jsonString(roots, QStringLiteral("n8path")) + QStringLiteral("\\选版服务器");
-    n8ServerPath = convertServerPath(n8Path);
-
-    photoType2 = read("phototype");
-    orderPrefix1 = getOrderFolderName();
-
-    if (!bName.isEmpty()) {
-        customerName += bName;
-        if (!wName.isEmpty()) {
-            customerName += QLatin1Char('-') + wName;
-            if (!mName.isEmpty())
-                customerName += QLatin1Char('-') + mName;
-        } else {
-            // A baby's name alone keeps the dash: the folder names of existing
-            // orders were built that way.
-            customerName += QLatin1Char('-') + mName;
-        }
-    } else if (!wName.isEmpty()) {
-        customerName += wName;
-        if (!mName.isEmpty())
-            customerName += QLatin1Char('-') + mName;
-    } else {
-        customerName += mName;
-    }
-
-    QString suffix = customerName;
-    if (!role1.isEmpty())
-        suffix += QLatin1Char('-') + role1;
-    if (!role2.isEmpty())
-        suffix += QLatin1Char('-') + role2;
-    setAllFolderSuffixes(cleanFileName(suffix.trimmed()));
-
-    qDebug() << "______________" << QJsonDocument(order).toJson(QJsonDocument::Compact);
-    qDebug() << "生成的后缀是：" << folderSuffix0 << "哈哈哈";
+    QJsonObject logged = orderIn;
+    logged.remove(QStringLiteral("picpathnew"));
+    qDebug() << "______________" << QJsonDocument(logged).toJson(QJsonDocument::Compact);
+    qDebug() << "生成的后缀是：" << m_folderSuffix << "哈哈哈";
 }
 
 QString ImportOrderModel::getOrderFolderName() const
 {
-    return QStringLiteral("%1-%2").arg(orderPayForKey, serviceTimes);
+    return QStringLiteral("%1-%2").arg(m_order.orderPayForKey, m_order.serviceTimes);
 }
 
 QStringList ImportOrderModel::getImportImgNames(const QStringList &files, int importType) const
@@ -118,73 +59,99 @@ QStringList ImportOrderModel::getImportImgNames(const QStringList &files, int im
         const QString ext = QLatin1Char('.') + parts.takeLast();
         const QString base = parts.join(QLatin1Char('.'));
 
-        QString suffix;
-        switch (importType) {
-        case ImportPhoto: suffix = imageSuffix0; break;
-        case ImportFine: suffix = imageSuffix1; break;
-        case ImportDesign: suffix = imageSuffix2; break;
-        case ImportTrialVideo:
-        case ImportFineVideo:
-            names << name;
-            continue;
-        default:
+        if (hasNames(importType)) {
+            const QString &suffix = m_types[importType].imageSuffix;
+            names << (suffix.isEmpty() ? base + ext : base + QLatin1Char('-') + suffix + ext);
+        } else if (hasFiles(importType)) {
+            names << name;  // videos keep their names
+        } else {
             names << base;
-            continue;
         }
-        names << (suffix.isEmpty() ? base + ext : base + QLatin1Char('-') + suffix + ext);
     }
     return names;
-}
-
-QStringList ImportOrderModel::fileListOfType(int importType) const
-{
-    return get(membersOf(importType).files);
 }
 
 bool ImportOrderModel::hasPicksNotImported() const
 {
     for (int type = ImportPhoto; type <= ImportFineVideo; ++type) {
-        if (!fileListOfType(type).isEmpty() && !isImportedOfType(type))
+        if (!m_types[type].files.isEmpty() && !m_types[type].imported)
             return true;
     }
-    return !n8Str1.isEmpty() && !isImported5;
+    return !m_n8Str1.isEmpty() && !m_types[ImportN8Dir].imported;
+}
+
+QString ImportOrderModel::getSampleDate() const
+{
+    return m_order.sampleDate.isEmpty() ? QStringLiteral("1970-01-01") : m_order.sampleDate;
 }
 
 QString ImportOrderModel::folderSuffixOfType(int importType) const
 {
-    switch (importType) {
-    case ImportPhoto: return folderSuffix0;
-    case ImportFine: return folderSuffix1;
-    case ImportDesign:
-    case ImportTrialVideo:
-    case ImportFineVideo: return folderSuffix2;
-    default: return {};
-    }
+    return hasFiles(importType) ? m_folderSuffix : QString();
 }
 
-ImportOrderModel::TypeMembers ImportOrderModel::membersOf(int importType) const
+QStringList ImportOrderModel::fileListOfType(int importType) const
 {
-    auto *m = const_cast<ImportOrderModel *>(this);
-    switch (importType) {
-    case ImportPhoto:
-        return {&m->fileList0, &m->selectedCount0, &m->importedCount0, &m->isImported0, &m->orderPrefix0,
-                &m->imageSuffix0};
-    case ImportFine:
-        return {&m->fileList1, &m->selectedCount1, &m->importedCount1, &m->isImported1, &m->orderPrefix1,
-                &m->imageSuffix1};
-    case ImportDesign:
-        return {&m->fileList2, &m->selectedCount2, &m->importedCount2, &m->isImported2, &m->orderPrefix2,
-                &m->imageSuffix2};
-    case ImportTrialVideo: return {&m->fileList3, &m->selectedCount3, &m->importedCount3, &m->isImported3};
-    case ImportFineVideo: return {&m->fileList4, &m->selectedCount4, &m->importedCount4, &m->isImported4};
-    case ImportN8Dir: return {nullptr, nullptr, nullptr, &m->isImported5};
-    default: return {};
-    }
+    return hasFiles(importType) ? m_types[importType].files : QStringList();
 }
 
-void ImportOrderModel::setAllFolderSuffixes(const QString &value)
+void ImportOrderModel::setFileListOfType(int importType, const QStringList &files)
 {
-    folderSuffix0 = value;
-    folderSuffix1 = value;
-    folderSuffix2 = value;
+    if (hasFiles(importType))
+        m_types[importType].files = files;
+}
+
+quint16 ImportOrderModel::selectedCountOfType(int importType) const
+{
+    return hasFiles(importType) ? m_types[importType].selectedCount : 0;
+}
+
+void ImportOrderModel::setSelectedCountOfType(int importType, quint16 count)
+{
+    if (hasFiles(importType))
+        m_types[importType].selectedCount = count;
+}
+
+quint16 ImportOrderModel::importedCountOfType(int importType) const
+{
+    return hasFiles(importType) ? m_types[importType].importedCount : 0;
+}
+
+void ImportOrderModel::setImportedCountOfType(int importType, quint16 count)
+{
+    if (hasFiles(importType))
+        m_types[importType].importedCount = count;
+}
+
+bool ImportOrderModel::isImportedOfType(int importType) const
+{
+    return isType(importType) && m_types[importType].imported;
+}
+
+void ImportOrderModel::setImportedOfType(int importType, bool imported)
+{
+    if (isType(importType))
+        m_types[importType].imported = imported;
+}
+
+QString ImportOrderModel::orderPrefixOfType(int importType) const
+{
+    return hasNames(importType) ? m_types[importType].orderPrefix : QString();
+}
+
+void ImportOrderModel::setOrderPrefixOfType(int importType, const QString &prefix)
+{
+    if (hasNames(importType))
+        m_types[importType].orderPrefix = prefix;
+}
+
+QString ImportOrderModel::imageSuffixOfType(int importType) const
+{
+    return hasNames(importType) ? m_types[importType].imageSuffix : QString();
+}
+
+void ImportOrderModel::setImageSuffixOfType(int importType, const QString &suffix)
+{
+    if (hasNames(importType))
+        m_types[importType].imageSuffix = suffix;
 }

@@ -122,7 +122,7 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
         qDebug() << "fatherPath=" << parent;
         model->setN8Str1(folder);
         model->setN8Str2(parent);
-        model->setIsImported5(false);
+        model->setImportedOfType(ImportN8Dir, false);
         m_lastSelectDir = parentAbsolute;
         pickLabel = QStringLiteral("已选(%1)").arg(folder);
     } else {

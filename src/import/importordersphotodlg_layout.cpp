@@ -352,7 +352,7 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
     for (const auto &value : values)
         value.first->setText(value.second);
 
-    const bool baby = order->getPhotoType2() == QStringLiteral("宝宝照");
+    const bool baby = order->getPhotoType() == QStringLiteral("宝宝照");
     m_babyNameTitle->setVisible(baby);
     m_babyNameLbl->setVisible(baby);
 
@@ -433,7 +433,7 @@ void importOrdersPhotoDlg::prefieFolderChangedSlot(QString text)
     putBackCleaned(m_prefieFolderEdit, clean);
     if (!m_curOrder || m_importType > ImportDesign)
         return;
-    m_curOrder->setFolderSuffix0(clean);  // each folder-suffix setter sets all three
+    m_curOrder->setFolderSuffix(clean);
     qDebug() << "修改后的路径是：" << clean;
 }
 

@@ -22,10 +22,8 @@ PicPathOrder PicPathOrder::from(ImportOrderModel *order, int importType)
     report.backendBakPicRoot = order->getBakPicPath();
     report.backendOrderPath = order->getOrderPath();
     report.backendOrderBakPath = order->getOrderBakPicPath();
-    if (importType == 3)
-        report.videos = order->getFileList3();
-    else if (importType == 4)
-        report.videos = order->getFileList4();
+    if (importType == ImportTrialVideo || importType == ImportFineVideo)
+        report.videos = order->fileListOfType(importType);
     return report;
 }
 

@@ -607,7 +607,7 @@ void ImportRun::finishOrderN8(int row, const QString &picPath)
     m_stage = Stage::None;
     ++m_finishedOrderCount;
     ImportOrderModel *order = m_orders.at(row);
-    order->setIsImported5(true);
+    order->setImportedOfType(ImportN8Dir, true);
     order->setN8PathTop(picPath);
     updateN8Info(order, picPath);
     emit orderImported(row);

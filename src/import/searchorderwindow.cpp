@@ -108,7 +108,7 @@ void SearchOrderWindow::refreshTableView()
                                 order->getCustomerName(),   order->getRole1(),          order->getRole2(),
                                 order->getTiaoSeName(),     order->getCurOrderPath(),   order->getTiaoXiName(),
                                 order->getComboName(),      order->getOrderBasePrice(), order->getOrderPrice(),
-                                order->getGotoDigitalTimeText()};
+                                order->getGotoDigitalTime()};
         for (int column = 0; column < kColumns; ++column) {
             auto *item = new QStandardItem(texts.at(column));
             if (column == 0) {

@@ -31,7 +31,7 @@ QString OrderInfo::pickupTypeTextFor(const QString &code)
 
 QString OrderInfo::customerNameOf(const QString &b, const QString &w, const QString &m, Source source)
 {
-    if (source != Source::AfterSample && source != Source::N8Export)
+    if (source == Source::Sorting || source == Source::Deletion)
         return joinNonEmpty({b, w, m}, QStringLiteral("-"));
     const QString dash = QStringLiteral("-");
     if (!b.isEmpty()) {
@@ -54,12 +54,16 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
     o.bakPicPath = jsonString(picPathNew, QStringLiteral("bakpicpath"));
     o.homePicPath = jsonString(picPathNew, QStringLiteral("homepicpath"));
     o.picPath = jsonString(picPathNew, QStringLiteral("picpath"));
-    if (source != Source::N8Export)
+    o.shopN8Path = jsonString(picPathNew, QStringLiteral("n8path"));
+    if (source != Source::N8Export && source != Source::Import)
         qDebug() << "store_picpath" << o.picPath;
 
     o.orderPhotoId = s("order_photo_id");
     o.serviceTimes = s("servicetimes");
-    o.customerName = customerNameOf(s("bname"), s("wname"), s("mname"), source);
+    o.bName = s("bname");
+    o.wName = s("wname");
+    o.mName = s("mname");
+    o.customerName = customerNameOf(o.bName, o.wName, o.mName, source);
     o.customerPhone = joinNonEmpty({s("mphone"), s("wphone")}, QStringLiteral("/"));
     o.photoType = s("phototype");
     o.comboName = s("comboname");
@@ -69,7 +73,9 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
     o.shotDate = s("shotdate");
     o.photoDate2 = s("photodate2");
     o.orderPayForKey = s("orderpayforkey");
-    o.orderPath = convertServerPath(s("orderpath"));
+    o.sentOrderPath = s("orderpath");
+    o.orderPath = convertServerPath(o.sentOrderPath);
+    o.orderBakPicPath = s("orderbakpicpath");
     o.pickupTime = s("pickuptime");
     o.twoSales = s("twosales");
     o.selectPhotoName = s("selectphotoname");
@@ -84,11 +90,15 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
     o.storesName = s("storesname");
     if (source != Source::Deletion)
         o.gotoDigitalTime = s("gotodigitaltime");
+    o.comboPrice = s("comboprice");
+    o.bookTime = s("booktime");
+    o.sampleDate = s("sampledate");
+    o.yinDouEr = s("yindouer");
+    o.orderN8Path = s("n8path");
 
     if (source == Source::N8Export) {
-        o.n8BasePath = jsonString(picPathNew, QStringLiteral("n8path"))
-                + QStringLiteral("\\选版服务器\\");
-        o.n8Path = s("n8path");
+        o.n8BasePath = o.shopN8Path + QStringLiteral("\\选版服务器\\");
+        o.n8Path = o.orderN8Path;
         if (!o.n8Path.isEmpty()) {
             o.n8RelativePath = o.n8Path;
             o.n8RelativePath.remove(o.n8BasePath);

@@ -7,9 +7,11 @@
 #include <QList>
 #include <QString>
 
-// One order row of the sorting tools (design sorting, after-sample sorting,
-// N8 export, batch deletion): two flags, then the order's strings as the
-// order-list reply gave them. A plain value: copied whenever it is handed on.
+// One order of an order-list reply: the row of the sorting tools (design
+// sorting, after-sample sorting, N8 export, batch deletion) and the values
+// the batch import's order record is built on. Two flags, then the order's
+// strings as the reply gave them. A plain value: copied whenever it is
+// handed on. fromOrderItem is the one place that reads an order item.
 class OrderInfo
 {
 public:
@@ -48,12 +50,27 @@ public:
     QString picPath;
     QString n8BasePath;
 
+    // Read for the batch import's order record; the sorting tools do not
+    // show them.
+    QString bName;            // the customer names as sent, each may be empty
+    QString wName;
+    QString mName;
+    QString comboPrice;
+    QString bookTime;         // the deal time as sent: Unix seconds as text
+    QString sampleDate;       // as sent, may be empty
+    QString yinDouEr;         // the child amuser
+    QString sentOrderPath;    // "orderpath" as sent, before convertServerPath
+    QString orderBakPicPath;  // "orderbakpicpath" as sent
+    QString orderN8Path;      // the order's own "n8path", for every source
+    QString shopN8Path;       // "n8path" of "picpathnew", for every source
+
     // How an order item is read; the tools differ only here.
     enum class Source {
         Sorting,        // design sorting: every key
         Deletion,       // batch deletion: no "gotodigitaltime"
         AfterSample,    // every key; a customer name that starts with "bname" keeps its "-" (below)
-        N8Export        // as after-sample, plus the N8 paths
+        N8Export,       // as after-sample, plus the N8 paths
+        Import          // the batch import: as after-sample, without the paths' debug line
     };
 
     // One record from an element of the reply's "data" array. Every value is
@@ -66,9 +83,10 @@ public:
 
     // The customer names "bname", "wname", "mname" as one text. Design
     // sorting and batch deletion join the non-empty ones with "-". The
-    // after-sample and N8 windows read them as their lists always have:
-    // after a baby's name the mother's follows a "-" even when it is empty
-    // ("宝宝-"), unless the father's name stands between them.
+    // after-sample and N8 windows and the batch import read them as their
+    // lists and the order folders they named always have: after a baby's
+    // name the mother's follows a "-" even when it is empty ("宝宝-"),
+    // unless the father's name stands between them.
     static QString customerNameOf(const QString &bname, const QString &wname, const QString &mname,
                                   Source source);
 
