@@ -5,7 +5,10 @@
 // end:
 //  - a batch import of P generated 640 x 480 photos into one order through
 //    the batch import window, from the press of "批量导片" until the run has
-//    ended and the imported-photo view shows every picture;
+//    ended and the imported-photo view shows every picture; one photo in
+//    four is stored sideways (EXIF orientation 6), so that the import's
+//    workers and its jpegtran processes take every core, as with a card
+//    from a camera;
 //  - the single-order import window looking up an order folder of N photos,
 //    from the lookup its construction posts until the last icon of its list
 //    has come.
@@ -13,9 +16,12 @@
 // the GUI thread has nothing to do; the ratio is stall / idle. Beside the gap
 // it prints the most processor time the GUI thread used between two ticks:
 // on a busy machine the gap also holds the time the thread waited for a
-// processor, the processor time only the window's own work. It also times
-// reading the order's P icons one after the other on one thread, which is
-// what the batch view once did on the window's thread, twice, at the run's end.
+// processor, the processor time only the window's own work. For the batch
+// import it also prints the import's own time per photo (from the press
+// until the run has ended), which must not grow for the window's sake. It
+// also times reading the order's P icons one after the other on one
+// thread, which is what the batch view once did on the window's thread,
+// twice, at the run's end.
 //
 //   bench_windowstall [P] [N] [--runs R]      (default 600 2000, 3 runs each)
 
@@ -28,11 +34,13 @@
 #include "importordersphotodlg.h"
 #include "importphototoserver.h"
 #include "testcontext.h"
+#include "samplejpeg.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,6 +53,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <time.h>
@@ -195,8 +204,10 @@ Session benchSession()
 }
 
 // One batch import of `photos` into a fresh order; a gap of -1 when the run
-// failed. `orderFolder` receives the order's server folder.
-StallProbe::Result batchImport(const QString &base, const QStringList &photos, QString *orderFolder)
+// failed. `orderFolder` receives the order's server folder, `importMs` the
+// time from the press until the run has ended.
+StallProbe::Result batchImport(const QString &base, const QStringList &photos, QString *orderFolder,
+                               double *importMs)
 {
     const QString server = base + QStringLiteral("/server/"), backup = base + QStringLiteral("/backup/");
     QDir(server).removeRecursively();
@@ -217,8 +228,17 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
 
     StallProbe probe;
     probe.start();
+    QElapsedTimer run;
+    run.start();
+    *importMs = -1;
     dlg->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
-    const bool done = waitUntil([&] { return !dlg->isRunning() && allIcons(list, photos.size()); }, 600);
+    const bool done = waitUntil(
+            [&] {
+                if (*importMs < 0 && !dlg->isRunning())
+                    *importMs = run.nsecsElapsed() / 1e6;
+                return !dlg->isRunning() && allIcons(list, photos.size());
+            },
+            600);
     const StallProbe::Result stall = probe.stop();
     *orderFolder = order->getCurOrderPath();
     delete dlg;
@@ -275,14 +295,18 @@ int main(int argc, char **argv)
     const BackendServer::Reply accepted = BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
     backend->setReply(QStringLiteral("updatepicpath"), accepted);
 
-    // The camera card: a few distinct pictures, each photo a copy of one.
-    QVector<QByteArray> pictures;
-    for (quint32 seed = 1; seed <= 8; ++seed)
-        pictures << jpeg(naturalPhoto(QSize(640, 480), seed));
+    // The camera card: a few distinct pictures, each photo a copy of one,
+    // every fourth one stored sideways.
+    QVector<QByteArray> pictures, sideways;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        const QImage picture = naturalPhoto(QSize(640, 480), seed);
+        pictures << jpeg(picture);
+        sideways << SampleJpeg::encode(picture.transformed(QTransform().rotate(-90)), 6, QDateTime(), 90);
+    }
     QStringList card;
     for (int i = 0; i < photos; ++i) {
         card << dir.filePath(QStringLiteral("card/IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0')));
-        if (!writeFile(card.last(), pictures.at(i % pictures.size()))) {
+        if (!writeFile(card.last(), (i % 4 == 3 ? sideways : pictures).at(i % pictures.size()))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(card.last()));
             return 1;
         }
@@ -307,11 +331,13 @@ int main(int argc, char **argv)
     std::printf("the GUI thread under a precise 5 ms timer: largest gap between two ticks, and the most\n"
                 "processor time the thread used between two ticks; medians of %d runs\n", runs);
     std::printf("%-44s %10s %8s %10s\n", "while", "gap ms", "/ idle", "busy ms");
-    QVector<double> gaps[3], busy[3], sync;
+    QVector<double> gaps[3], busy[3], sync, perPhoto;
     for (int r = 0; r < runs; ++r) {
         QString orderFolder;
-        const StallProbe::Result results[] = {idle(1000), batchImport(dir.path(), card, &orderFolder),
+        double importMs = -1;
+        const StallProbe::Result results[] = {idle(1000), batchImport(dir.path(), card, &orderFolder, &importMs),
                                               singleImport(icons)};
+        perPhoto << importMs / photos;
         for (int c = 0; c < 3; ++c) {
             if (results[c].gapMs < 0) {
                 std::fprintf(stderr, "%s did not end\n", c == 1 ? "the batch import" : "the single-order listing");
@@ -333,6 +359,7 @@ int main(int argc, char **argv)
     for (int c = 0; c < 3; ++c)
         std::printf("%-44s %10.1f %8.2f %10.1f\n", qPrintable(cases[c]), median(gaps[c]), median(gaps[c]) / idleGap,
                     median(busy[c]));
+    std::printf("the batch import's own time per photo: %.2f ms\n", median(perPhoto));
     std::printf("reading the order's %d icons one after the other on one thread: %.1f ms\n", photos, median(sync));
     return 0;
 }

@@ -274,8 +274,8 @@ private slots:
                      photos ? QStringLiteral("订单已导入照片（13张)") : QStringLiteral("订单已导入设计（3张)"));
 
         // "导入" again with the same selection: the photos are there already,
-        // so no folder gains a file, the box and the report say so, and the
-        // records name each photo once.
+        // so no folder gains a file, the box names them and the report counts
+        // none, and the records name each photo once.
         auto everyFile = [&] {
             QStringList found;
             for (const QString &root : {server, m_case + "bak/"}) {
@@ -297,7 +297,10 @@ private slots:
         QString sameBox = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%1张").arg(after);
         if (photos)
             sameBox += QStringLiteral("\n\n导入前备份库照片：13张\n\n导入后备份库照片：13张");
-        QCOMPARE(boxTexts(), QStringList{"导片成功!/" + sameBox + "    \n"});
+        sameBox += QStringLiteral("    \n\n3张照片已在订单中，没有再次导入：");
+        for (int i = 0; i < 3; ++i)
+            sameBox += QStringLiteral("\nd%1.jpg：与%2相同").arg(i + 1).arg(names.at(i));
+        QCOMPARE(boxTexts(), QStringList{"照片已在订单中/" + sameBox});
         QVERIFY(m_backend->lastRequest("updatepicpath").body.endsWith("&picnumber=0&picbaknumber=0&MANAGER_ID=E5&typeid="
                                                                       + counts.right(1)));
         QCOMPARE(everyFile(), before);

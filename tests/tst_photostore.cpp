@@ -303,6 +303,73 @@ private slots:
         QCOMPARE(FileFixture::read(again.backupPath), FileFixture::read(picked));
     }
 
+    // A store that keeps each photo once stores no photo whose bytes its
+    // kind's folder holds under another name (a sideways photo lies there
+    // upright) and no photo picked twice: it names the photo that is there,
+    // and no folder, the backup's included, gains a file. Another photo of
+    // the same size is stored under its own name.
+    void storedOnceStoresNoPhotoTwice_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("photo") << int(OrderFolderTree::Photos) << 1;
+        QTest::newRow("sideways photo") << int(OrderFolderTree::Photos) << 6;
+        QTest::newRow("finished photo") << int(OrderFolderTree::Finished) << 1;
+        QTest::newRow("sideways design image") << int(OrderFolderTree::Design) << 6;
+    }
+    void storedOnceStoresNoPhotoTwice()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, orientation);
+        Order o;
+        const QString first = o.photo("a/IMG_1.jpg", 1, orientation, QSize(128, 64));
+        QVERIFY(PhotoStore(o.options(kind)).store(first, "K-001.jpg").stored());
+        // The same bytes under another name; the same size with one byte
+        // of the picture changed; and that one twice.
+        const QString again = o.card + "b/IMG_9.jpg";
+        QVERIFY(FileFixture::write(again, FileFixture::read(first)));
+        QByteArray changed = FileFixture::read(first);
+        int at = changed.size() - 40;  // in the picture's data, clear of its markers
+        while (uchar(changed.at(at)) >= 0xFE || uchar(changed.at(at - 1)) == 0xFF)
+            --at;
+        changed[at] = char(changed.at(at) ^ 0x01);
+        const QString sameSize = o.card + "c/IMG_2.jpg";
+        const QString twin = o.card + "d/IMG_3.jpg";
+        QVERIFY(FileFixture::write(sameSize, changed) && FileFixture::write(twin, changed));
+        const QString folder = o.inServer(OrderFolderTree::foldersOf(kind).store);
+        const QStringList before = everyFile(o.tree.serverFolder()) + everyFile(o.tree.backupFolder());
+
+        PhotoStore::Options options = o.options(kind);
+        options.storedOnce = true;
+        PhotoStore store(options);
+        const PhotoStore::Result r = store.store(again, "K-002.jpg");
+        QCOMPARE(r.status, PhotoStore::Status::AlreadyStored);
+        QVERIFY(!r.stored());
+        QCOMPARE(r.name, QStringLiteral("K-001.jpg"));
+        QCOMPARE(r.serverPath, folder + "K-001.jpg");
+        QCOMPARE(everyFile(o.tree.serverFolder()) + everyFile(o.tree.backupFolder()), before);
+
+        // Picked twice in one pick, stored at once: the one placed first is
+        // the order's, the other names it.
+        PhotoStore::Result results[2];
+        QThreadPool pool;
+        pool.start([&] { results[0] = store.store(sameSize, "K-003.jpg"); });
+        pool.start([&] { results[1] = store.store(twin, "K-004.jpg"); });
+        pool.waitForDone();
+        const int storedOne = results[0].stored() ? 0 : 1;
+        QVERIFY2(results[storedOne].stored(), qPrintable(results[storedOne].error));
+        QCOMPARE(results[1 - storedOne].status, PhotoStore::Status::AlreadyStored);
+        QCOMPARE(results[1 - storedOne].name, results[storedOne].name);
+        QCOMPARE(files(folder), (QStringList{"K-001.jpg", results[storedOne].name}));
+        if (kind == OrderFolderTree::Photos)
+            QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), (QStringList{"K-001.jpg", results[storedOne].name}));
+        // A new store finds both in the folder.
+        const PhotoStore::Result later = PhotoStore(options).store(twin, "K-005.jpg");
+        QCOMPARE(later.status, PhotoStore::Status::AlreadyStored);
+        QCOMPARE(later.name, results[storedOne].name);
+        QCOMPARE(files(folder).size(), 2);
+    }
+
     // A different photo under a taken name is numbered on the server and in
     // the backup and replaces nothing; where only the backup holds another
     // photo of the name, the backup copy alone is numbered, and the same

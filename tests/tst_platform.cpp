@@ -331,6 +331,32 @@ private slots:
         QVERIFY(Platform::freeBytes(m_tmp.path()) > 0);
     }
 
+    // A program run to its end: its exit code and error output, a program
+    // that cannot start, and one that does not end in its time (killed).
+    void runProgram()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the programs of this test are a Unix shell's");
+#else
+        const Platform::ProgramResult failing =
+            Platform::runProgram("/bin/sh", {"-c", "echo partial; echo 'corrupt input' >&2; exit 3"}, 60000);
+        QVERIFY(failing.started && failing.finished);
+        QCOMPARE(failing.exitCode, 3);
+        QCOMPARE(failing.errors, QByteArray("corrupt input\n"));
+        QVERIFY(!failing.succeeded());
+        QVERIFY(Platform::runProgram("/bin/sh", {"-c", "exit 0"}, 60000).succeeded());
+
+        QVERIFY(FileFixture::write(path("program/notaprogram"), "text"));
+        QVERIFY(!Platform::runProgram(path("program/notaprogram"), {}, 60000).started);
+        QVERIFY(!Platform::runProgram(path("program/missing"), {}, 60000).started);
+
+        const Platform::ProgramResult endless = Platform::runProgram("/bin/sleep", {"600"}, 200);
+        QVERIFY(endless.started);
+        QVERIFY(!endless.finished);
+        QVERIFY(!endless.succeeded());
+#endif
+    }
+
     void recording()
     {
         Platform::clearRecorded();

@@ -47,10 +47,10 @@ public:
     QStringList records;
 
 public slots:
-    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure)
+    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere)
     {
         records << imageTime;
-        photos << SingleImportOutcomes::Photo{source, storedName, failure};
+        photos << SingleImportOutcomes::Photo{source, storedName, failure, alreadyThere};
     }
 };
 
@@ -338,7 +338,8 @@ private slots:
     }
 
     // A different photo under the name stays; the new one is numbered and
-    // its record names it as stored. The same photo again replaces itself.
+    // its record names it as stored. The same photo again is there already:
+    // nothing is stored, and its record names it as it is there.
     void importNeverReplaces()
     {
         const QString root = m_dir.filePath("never/");
@@ -364,11 +365,12 @@ private slots:
     }
 
     // A window that takes outcomes learns of each photo whether it was
-    // stored, under which name, or why not.
+    // stored, under which name, whether the order held it already (as which
+    // photo), or why it was not stored.
     void importOutcome_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("trouble");  // a folder below the case made read-only, or "gone"
+        QTest::addColumn<QString>("trouble");  // a folder below the case made read-only, "gone" or "there"
         QTest::addColumn<QString>("failure");
         QTest::newRow("photo stored") << 0 << "" << "";
         QTest::newRow("picked file gone") << 0 << "gone" << "文件不存在";
@@ -376,20 +378,26 @@ private slots:
         QTest::newRow("backup photo folder read-only") << 0 << "backup/o/照片" << "备份目录不可写";
         QTest::newRow("design folder read-only") << 2 << "server/o/设计" << "服务器设计目录不可写";
         QTest::newRow("design image, backup read-only") << 2 << "backup/o/照片" << "";
+        QTest::newRow("photo there already") << 0 << "there" << "";
+        QTest::newRow("design image there already") << 2 << "there" << "";
     }
     void importOutcome()
     {
         QFETCH(int, kind);
         QFETCH(QString, trouble);
         QFETCH(QString, failure);
+        const bool there = trouble == "there";
         const QString root = m_dir.filePath(QStringLiteral("outcome-%1/").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(root + "server") && QDir().mkpath(root + "backup"));
         QVERIFY(OrderFolderTree::createServer(root + "server/", "o", OrderFolderTree::singleOrderSubFolders()));
         OrderFolderTree::createBackup(root + "backup/", "o");
         const QString source = root + "IMG_0001.JPG";
         QVERIFY(writeFile(source, cameraPhoto(1, QDateTime({2013, 5, 12}, {14, 22, 33}))));
+        const QString kindFolder = root + "server/o/" + OrderFolderTree::foldersOf(kind).store;
         if (trouble == "gone")
             QVERIFY(QFile::remove(source));
+        else if (there)
+            QVERIFY(writeFile(kindFolder + "B-007.jpg", FileFixture::read(source)));
         else if (!trouble.isEmpty() && !FileFixture::setFolderReadOnly(root + trouble, true))
             QSKIP("no folder can be made read-only here");
 
@@ -399,37 +407,51 @@ private slots:
         QThreadPool pool;
         pool.start(worker);
         pool.waitForDone();
-        if (!trouble.isEmpty() && trouble != "gone")
+        if (!trouble.isEmpty() && trouble != "gone" && !there)
             FileFixture::setFolderReadOnly(root + trouble, false);
         QTRY_COMPARE(receiver.photos.size(), 1);
         QCOMPARE(receiver.photos.first().source, source);
-        QCOMPARE(receiver.photos.first().name, QStringLiteral("A-001.jpg"));
+        QCOMPARE(receiver.photos.first().name, there ? QStringLiteral("B-007.jpg") : QStringLiteral("A-001.jpg"));
         QCOMPARE(receiver.photos.first().failure, failure);
-        QCOMPARE(QFileInfo::exists(root + "server/o/" + OrderFolderTree::foldersOf(kind).store + "A-001.jpg"),
-                 failure.isEmpty());
+        QCOMPARE(receiver.photos.first().alreadyThere, there);
+        QCOMPARE(receiver.photos.first().stored(), failure.isEmpty() && !there);
+        QCOMPARE(QFileInfo::exists(kindFolder + "A-001.jpg"), failure.isEmpty() && !there);
+        if (there)
+            QCOMPARE(QDir(root + "backup/o/照片").entryList(QDir::Files), QStringList());
     }
 
-    // The end box of a run: its title by how many photos were stored, and
-    // the photos that were not, the first five by name and reason.
+    // The end box of a run: its title by how many photos are in the order
+    // now, the photos that were not stored, the first five by name and
+    // reason, and those the order held already, by the name they have there.
     void outcomeBox_data()
     {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("already");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all stored") << 3 << 0 << "导片成功!" << "";
-        QTest::newRow("some stored") << 2 << 1 << "部分照片导入失败" << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在";
-        QTest::newRow("none stored") << 0 << 2 << "导片失败"
+        QTest::newRow("all stored") << 3 << 0 << 0 << "导片成功!" << "";
+        QTest::newRow("some stored") << 2 << 1 << 0 << "部分照片导入失败" << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在";
+        QTest::newRow("none stored") << 0 << 2 << 0 << "导片失败"
                                      << "\n2张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在\nf2.jpg（K-2.jpg）：文件不存在";
-        QTest::newRow("many failed") << 1 << 7 << "部分照片导入失败"
+        QTest::newRow("many failed") << 1 << 7 << 0 << "部分照片导入失败"
                                      << "\n7张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在\nf2.jpg（K-2.jpg）：文件不存在"
                                         "\nf3.jpg（K-3.jpg）：文件不存在\nf4.jpg（K-4.jpg）：文件不存在"
                                         "\nf5.jpg（K-5.jpg）：文件不存在\n等7张";
+        QTest::newRow("all in the order already") << 0 << 0 << 2 << "照片已在订单中"
+                                                  << "\n2张照片已在订单中，没有再次导入：\na1.jpg：与K-01.jpg相同"
+                                                     "\na2.jpg：与K-02.jpg相同";
+        QTest::newRow("stored and in the order already") << 1 << 0 << 1 << "导片成功!"
+                                                         << "\n1张照片已在订单中，没有再次导入：\na1.jpg：与K-01.jpg相同";
+        QTest::newRow("failed and in the order already") << 0 << 1 << 1 << "部分照片导入失败"
+                                                         << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在"
+                                                            "\n1张照片已在订单中，没有再次导入：\na1.jpg：与K-01.jpg相同";
     }
     void outcomeBox()
     {
         QFETCH(int, stored);
         QFETCH(int, failed);
+        QFETCH(int, already);
         QFETCH(QString, title);
         QFETCH(QString, text);
         // The photos come as their workers finish; the box names them in pick order.
@@ -441,10 +463,13 @@ private slots:
             outcomes.add({picked.at(i - 1), QStringLiteral("K-%1.jpg").arg(i), "文件不存在"});
         for (int i = 1; i <= stored; ++i)
             outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i), QString()});
+        for (int i = 1; i <= already; ++i)
+            outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), QString(), true});
         outcomes.orderBy(picked);
         QCOMPARE(outcomes.storedCount(), stored);
+        QCOMPARE(outcomes.alreadyCount(), already);
         QCOMPARE(outcomes.title(), title);
-        QCOMPARE(outcomes.failureText(), text);
+        QCOMPARE(outcomes.failureText() + outcomes.alreadyText(), text);
     }
 
     // Icons are square, 100 pixels, read from the small thumbnail when it is

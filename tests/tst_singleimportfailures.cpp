@@ -4,6 +4,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "childwidget.h"
 #include "filefixture.h"
 #include "importphototoserver.h"
 #include "jpegfixture.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
@@ -193,29 +195,32 @@ private slots:
 
     // Photos that are not stored: the box's title says so and names each
     // with its reason; the back end hears only of what was stored, and of
-    // nothing when nothing was; only stored photos get a shooting-time record.
+    // nothing when nothing was; only stored photos get a shooting-time
+    // record; the heading counts the photos the folder holds, not those
+    // that were not stored.
     void photosNotStored_data()
     {
         QTest::addColumn<QByteArray>("kindButton");
         QTest::addColumn<QString>("readOnly");  // below this case's folder
         QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("box");
         QTest::newRow("server photo folder read-only")
-            << QByteArray("importPic1") << "o/照片" << 0
+            << QByteArray("importPic1") << "o/照片" << 0 << "订单已导入照片（1张)"
             << "导片失败/导入前正式库照片：1张\n\n导入后正式库照片：1张\n\n导入前备份库照片：1张\n\n导入后备份库照片：1张    \n"
                "\n2张照片没有导入：\na.jpg（507K1023-hs-002.jpg）：服务器照片目录不可写"
                "\nb.jpg（507K1023-hs-003.jpg）：服务器照片目录不可写";
         QTest::newRow("backup photo folder read-only")
-            << QByteArray("importPic1") << "bak/照片" << 0
+            << QByteArray("importPic1") << "bak/照片" << 0 << "订单已导入照片（1张)"
             << "导片失败/导入前正式库照片：1张\n\n导入后正式库照片：1张\n\n导入前备份库照片：1张\n\n导入后备份库照片：1张    \n"
                "\n2张照片没有导入：\na.jpg（507K1023-hs-002.jpg）：备份目录不可写"
                "\nb.jpg（507K1023-hs-003.jpg）：备份目录不可写";
         QTest::newRow("finished folder read-only")
-            << QByteArray("importPic2") << "o/成品" << 0
+            << QByteArray("importPic2") << "o/成品" << 0 << "订单已导入成品（0张)"
             << "导片失败/导入前正式库照片：0张\n\n导入后正式库照片：0张    \n"
                "\n2张照片没有导入：\na.jpg：服务器成品目录不可写\nb.jpg：服务器成品目录不可写";
         QTest::newRow("picked file gone")
-            << QByteArray("importPic1") << "" << 1
+            << QByteArray("importPic1") << "" << 1 << "订单已导入照片（2张)"
             << "部分照片导入失败/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n导入后备份库照片：2张    \n"
                "\n1张照片没有导入：\nb.jpg（507K1023-hs-003.jpg）：文件不存在";
     }
@@ -224,6 +229,7 @@ private slots:
         QFETCH(QByteArray, kindButton);
         QFETCH(QString, readOnly);
         QFETCH(int, stored);
+        QFETCH(QString, heading);
         QFETCH(QString, box);
         const QStringList sources{m_case + "camera/a.jpg", m_case + "camera/b.jpg"};
         for (int i = 0; i < sources.size(); ++i)
@@ -252,6 +258,9 @@ private slots:
         }
         const QString records = QString::fromLocal8Bit(FileFixture::read(m_case + "o/ImageTime.txt"));
         QCOMPARE(records, stored ? QStringLiteral("507K1023-hs-002>23:05:07 10:00:30|") : QString());
+        QTRY_COMPARE(child<QLabel>(w, "label_4")->text(), heading);
+        QVERIFY(lookupDone(w));
+        QTRY_COMPARE(w->photoList->count(), w->orderPhotoCount);
     }
 
     // Closing the window during a run asks first ("否" is the default); "否"

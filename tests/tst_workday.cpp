@@ -777,8 +777,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(orderPath + QStringLiteral("照片/新建文件夹")));
 
         // "导入" again with the same two photos: they are there already, so
-        // neither folder gains a copy, the box and the report say so, and
-        // the shooting times name each photo once.
+        // neither folder gains a copy, the box names them, the report counts
+        // none, and the shooting times name each photo once.
         const QString backupPhotos = report.value("orderbakpicpath").toString() + QStringLiteral("照片/");
         const QStringList backupBefore = fileNames(backupPhotos);
         QCOMPARE(backupBefore.size(), 8);
@@ -790,7 +790,9 @@ private slots:
         QCOMPARE(again.value("picnumber").toString(), QStringLiteral("0"));
         QCOMPARE(again.value("picbaknumber").toString(), QStringLiteral("0"));
         QVERIFY2(boxShown(QStringLiteral("导入前正式库照片：8张\n\n导入后正式库照片：8张\n\n导入前备份库照片：8张\n\n"
-                                         "导入后备份库照片：8张    \n")),
+                                         "导入后备份库照片：8张    \n\n2张照片已在订单中，没有再次导入：\n")
+                          + "IMG_3001.JPG：与" + prefix + "A1002-007.jpg相同\n"
+                          + "IMG_3002.JPG：与" + prefix + "A1002-008.jpg相同"),
                  qPrintable(boxTexts()));
         QCOMPARE(fileNames(orderPath + QStringLiteral("照片")).size(), 8);
         QCOMPARE(fileNames(backupPhotos), backupBefore);

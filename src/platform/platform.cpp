@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -12,16 +13,22 @@
 #include <QThread>
 #include <QUrl>
 
+#include <vector>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -101,6 +108,108 @@ int usableCores()
         return CPU_COUNT(&set);
 #endif
     return qMax(1, QThread::idealThreadCount());
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// Waits for the child `pid` until `deadline` (a QElapsedTimer's
+// milliseconds on `clock`); kills it when the time is up. Its exit code,
+// -1 after a crash; `finished` false when it was killed.
+int reap(pid_t pid, const QElapsedTimer &clock, qint64 deadline, bool *finished)
+{
+    int status = 0;
+    *finished = true;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return -1;
+        if (clock.elapsed() >= deadline) {
+            *finished = false;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -1;
+        }
+        ::usleep(1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+#endif
+
+ProgramResult runProgram(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    ProgramResult result;
+#ifdef Q_OS_LINUX
+    // posix_spawn starts the program without copying this process (see the header).
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+    QList<QByteArray> words{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        words << QFile::encodeName(argument);
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+    if (spawned != 0) {
+        ::close(errors[0]);
+        return result;
+    }
+    result.started = true;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        pollfd wait{errors[0], POLLIN, 0};
+        const qint64 left = timeoutMs - clock.elapsed();
+        const int ready = left > 0 ? ::poll(&wait, 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t got = ::read(errors[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        result.errors.append(buffer, int(got));
+    }
+    ::close(errors[0]);
+    result.exitCode = reap(pid, clock, timeoutMs, &result.finished);
+#else
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return result;
+    }
+    result.started = true;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    result.exitCode = result.finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.errors = process.readAllStandardError();
+#endif
+    return result;
 }
 
 bool syncFile(const QString &path)

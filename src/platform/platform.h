@@ -1,6 +1,7 @@
 #ifndef PLATFORM_H
 #define PLATFORM_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,28 @@ void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty ho
 // The processor cores this process may run on (its CPU affinity where the
 // system has one), at least 1. Worker pools size themselves by it.
 int usableCores();
+
+// What a program run to its end by runProgram() gave.
+struct ProgramResult
+{
+    bool started = false;   // it could be started
+    bool finished = false;  // it ended in the time given (else it was killed)
+    int exitCode = -1;      // its exit code; -1 when it crashed or was killed
+    QByteArray errors;      // what it wrote to its error output
+    bool succeeded() const { return started && finished && exitCode == 0; }
+};
+// Runs `program` with `arguments` to its end, without input and with its
+// output dropped; kills it after `timeoutMs`. On Linux the program is
+// started with posix_spawn: a fork (QProcess's way there) copies the page
+// tables of this large, many-threaded process and makes each of its
+// threads, the window's among them, take a page fault on its next write to
+// every page. With an import's workers starting jpegtran for every turned
+// photo, that fault storm cost the import several times its own work per
+// such photo and held the window's thread up for as long as 100 ms at a
+// time. The program runs at the program's own priority: a lower one only
+// made the import slower when other programs kept the cores busy, and did
+// not bring the window's gaps down.
+ProgramResult runProgram(const QString &program, const QStringList &arguments, int timeoutMs);
 
 // Waits until the file's bytes are on the disk (or the share); false when
 // they cannot be written.

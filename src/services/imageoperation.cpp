@@ -13,7 +13,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QStandardPaths>
@@ -31,7 +30,6 @@ constexpr int kDirectionScanBytes = kDirectionPairs * 2;
 // count 4, high byte 1).
 constexpr int kDirectionValueReach = 10;
 
-constexpr int kJpegtranStartMs = 5000;
 constexpr int kJpegtranRunMs = 180000;
 
 constexpr int kThumbSide = 1000;
@@ -313,28 +311,21 @@ bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, 
     const QString tmp = dst + QStringLiteral(".rotz.jpg");
     QFile::remove(tmp);
 
-    QProcess process;
-    process.start(tool, {QStringLiteral("-rotate"), QString::number(angle),
-                         QStringLiteral("-copy"), QStringLiteral("none"),
-                         QStringLiteral("-outfile"), QDir::toNativeSeparators(tmp),
-                         QDir::toNativeSeparators(src)});
-    if (!process.waitForStarted(kJpegtranStartMs)) {
+    const Platform::ProgramResult run = Platform::runProgram(
+        tool,
+        {QStringLiteral("-rotate"), QString::number(angle), QStringLiteral("-copy"), QStringLiteral("none"),
+         QStringLiteral("-outfile"), QDir::toNativeSeparators(tmp), QDir::toNativeSeparators(src)},
+        kJpegtranRunMs);
+    if (!run.started) {
         qDebug() << "jpegtran 启动失败" << tool;
         // A program that failed to start wrote nothing; remove a stray
         // output all the same so no half-written file is ever left behind.
-        process.kill();
-        process.waitForFinished(kJpegtranStartMs);
         QFile::remove(tmp);
         return false;
     }
-    const bool finished = process.waitForFinished(kJpegtranRunMs);
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        if (!finished) {
-            process.kill();
-            process.waitForFinished(kJpegtranStartMs);
-        }
-        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-        qDebug() << "jpegtran 执行失败" << process.exitCode() << err;
+    if (!run.succeeded()) {
+        const QString err = QString::fromLocal8Bit(run.errors);
+        qDebug() << "jpegtran 执行失败" << run.exitCode << err;
         QFile::remove(tmp);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "photothumbnails.h"
 #include "platform.h"
 #include "safepath.h"
+#include "samecontentindex.h"
 
 #include <QDebug>
 #include <QFile>
@@ -180,6 +181,9 @@ PhotoStore::PhotoStore(Options options)
     : m_options(std::move(options))
     , m_folders(OrderFolderTree::foldersOf(m_options.kind))
 {
+    if (m_options.storedOnce)
+        m_content = std::make_unique<SameContentIndex>(m_options.tree.serverPath(m_folders.store),
+                                                       &PhotoStore::isTemporaryName);
 }
 
 PhotoStore::~PhotoStore() = default;
@@ -240,6 +244,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     const QString src = PathUtil::findExisting(source);
     if (src.isEmpty() || !QFileInfo(src).isFile())
         return fail(QStringLiteral("picked file missing"));
+    if (alreadyStored(s, src, false))
+        return s;
 
     if (rule.photo && !m_options.freeSpaceRoot.isEmpty()) {
         const qint64 size = QFileInfo(src).size();
@@ -269,6 +275,14 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         }
         if (!turned && !Platform::copyFile(src, s.m_serverTemp))
             return fail(QStringLiteral("server copy not written"));
+        // A photo stored before is there upright: its upright copy is what
+        // compares (before the thumbnails are made for nothing).
+        if (turned && alreadyStored(s, s.m_serverTemp, false)) {
+            removeTemps(s);
+            release(s);
+            s.m_store = nullptr;
+            return s;
+        }
     } else if (!Platform::copyFile(src, s.m_serverTemp)) {
         return fail(QStringLiteral("server copy not written"));
     }
@@ -432,6 +446,17 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         return result;
     }
     const Rule &rule = kindRule(m_options.kind);
+    // The same bytes picked twice: the one placed first is the order's, the
+    // other is not placed. Checking and placing are one step.
+    QMutexLocker placing(m_content ? &m_placeMutex : nullptr);
+    if (!s.m_alreadyThere
+        && (alreadyStored(s, s.m_serverTemp, true) || alreadyStored(s, PathUtil::findExisting(s.m_source), true))) {
+        const Result result = s.m_result;
+        removeTemps(s);
+        release(s);
+        s.m_store = nullptr;
+        return result;
+    }
     Result &result = s.m_result;
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
     result.serverPath = storeFolder + result.name;
@@ -471,6 +496,8 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         QMutexLocker lock(&m_mutex);
         m_taken.insert(result.name.toLower());
     }
+    if (ok && m_content && !s.m_alreadyThere)
+        m_content->add(result.serverPath, PathUtil::findExisting(s.m_source));
     result.status = ok ? Status::Stored : Status::Failed;
     if (!ok)
         qDebug() << "not stored:" << s.m_source << result.error;
@@ -478,6 +505,21 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     release(s);
     s.m_store = nullptr;
     return result;
+}
+
+bool PhotoStore::alreadyStored(Staged &s, const QString &file, bool placedOnly)
+{
+    if (!m_content || file.isEmpty())
+        return false;
+    const QString found = placedOnly ? m_content->findAdded(file) : m_content->find(file);
+    if (found.isEmpty())
+        return false;
+    qDebug() << "already in the order:" << s.m_source << "is" << found;
+    s.m_result.status = Status::AlreadyStored;
+    s.m_result.name = QFileInfo(found).fileName();
+    s.m_result.serverPath = found;
+    s.m_result.error.clear();
+    return true;
 }
 
 bool PhotoStore::placeServer(Staged &s)

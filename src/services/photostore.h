@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
+
+class SameContentIndex;
 
 // Stores picked files into one order folder tree: the one place where a
 // photo, finished photo, design image or video enters an order folder.
@@ -32,6 +35,9 @@
 //    old one of its name (the user has agreed to overwrite them).
 //  - videos: a different clip of the name is never replaced, and the new one
 //    is not stored; the same clip again counts as stored.
+// A store that keeps each photo once (Options::storedOnce) stores no file
+// whose bytes are in the kind's folder already, under whatever name, nor one
+// whose bytes it has stored itself: it names the file that holds them.
 // Within one store two different picked files never end under one name: the
 // second takes a numbered name. Names are reserved atomically across all
 // stores and threads of the process, and the final rename never replaces a
@@ -62,13 +68,20 @@ public:
         // caller storing one photo at a time. Callers that keep every core
         // busy with photos of their own leave it off.
         bool parallelEncodes = true;
+        // A picked file whose bytes equal a file of the kind's folder (the
+        // picked file or, for a photo, its upright copy), or a file this
+        // store has placed, is not stored again: AlreadyStored. Files are
+        // compared by size first and byte for byte only when sizes match.
+        bool storedOnce = false;
     };
 
     enum class Status {
         Stored,    // stored, or found already there (the same file again)
         DiskFull,  // too little free space: nothing written
         Failed,    // not stored (see error); nothing under a final name
-        Dropped    // discarded by the caller before it was placed
+        Dropped,   // discarded by the caller before it was placed
+        AlreadyStored  // storedOnce: the same bytes are in the kind's folder
+                       // (name, serverPath); nothing written
     };
 
     struct Result
@@ -96,7 +109,8 @@ public:
         ~Staged();
 
         QString source() const { return m_source; }
-        // DiskFull or Failed before anything was reserved; Stored while open.
+        // DiskFull, Failed or AlreadyStored before anything was reserved;
+        // Stored while open.
         Status status() const { return m_result.status; }
 
     private:
@@ -150,6 +164,9 @@ private:
     void release(Staged &staged);
     void removeTemps(Staged &staged);
     QString tempIn(const QString &folder) const;
+    // storedOnce: `file` holds the bytes of a file of the kind's folder (or
+    // of one placed by this store alone): the result says which.
+    bool alreadyStored(Staged &staged, const QString &file, bool placedOnly);
     // The kind's thumbnail folders on the server, 2250, 1000 and 200 pixels
     // (the order of Staged::m_thumbTemps); none for videos.
     QStringList thumbFolders() const;
@@ -159,6 +176,10 @@ private:
     QMutex m_mutex;
     QSet<QString> m_taken;  // names (lower case) this store has placed
     std::atomic<qint64> m_inflightBytes{0};
+    // storedOnce: what the kind's folder holds, and what this store placed;
+    // a check and the placing after it are one step under m_placeMutex.
+    std::unique_ptr<SameContentIndex> m_content;
+    QMutex m_placeMutex;
 };
 
 #endif // PHOTOSTORE_H

@@ -136,7 +136,7 @@ private slots:
     void selectRow(QModelIndex index);
     void selectItem(QListWidgetItem *item);
     void onFinishImportImage(QString imageTime);
-    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure);
+    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere);
     void submitPicPath(QNetworkReply *reply);
     void backServerPath(QNetworkReply *reply);
     void backOrderPath(QNetworkReply *reply);
@@ -177,11 +177,15 @@ private:
     // A folder lookup that failed (the box is shown): the kind buttons are
     // free again, and choosing the kind once more looks again.
     void lookupFailed();
+    // No icons (the workers of the last listing stopped) and `heading` over
+    // the empty list.
+    void clearListing(const QString &heading);
     void startIconWorkers(const QStringList &files);
     void finishRun();
     // The box text of the folder counts before and after the run, and what
-    // the run added to the kind folder and the backup (no more than it stored).
-    QString runCounts(int *picNumber, int *picBakNumber) const;
+    // the run added to the kind folder and the backup (no more than it
+    // stored); `kindAfter` receives the kind folder's count after it.
+    QString runCounts(int *picNumber, int *picBakNumber, int *kindAfter = nullptr) const;
     // Asked when the window closes during a run; true to close.
     bool confirmCloseDuringRun();
     // The run's end as the window closes: its records written, and the back

@@ -11,6 +11,7 @@
 #include "calendarpicker.h"
 #include "checkdirthread.h"
 #include "globals.h"
+#include "iconbatch.h"
 #include "importedphotos.h"
 #include "pathutil.h"
 #include "safepath.h"
@@ -61,6 +62,9 @@ void ImportPhotoToServer::importBtnAction()
 {
     const SingleImportKind chosen = SingleImportKind::ofButton(kindGroup->checkedId());
     if (chosen.isValid()) {
+        // The icons of the kind before are not this kind's photos.
+        if (chosen.kind != m_kind.kind)
+            clearListing(chosen.caption);
         m_kind = chosen;
         for (QAbstractButton *button : kindGroup->buttons()) {
             if (button == kindGroup->checkedButton())
@@ -166,6 +170,8 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
 void ImportPhotoToServer::lookupFailed()
 {
     m_lookupFailed = true;
+    // Nothing is known of the folder: nothing is shown of it.
+    clearListing(m_kind.caption);
     loadingLabel->hide();
     if (!m_running)
         refreshBtn(false);
@@ -184,9 +190,20 @@ void ImportPhotoToServer::onIsPathExist(bool exist)
         refreshOrderPhotos(orderPath, &photos);
         refreshBtn(true);
     } else {
+        // No folder, no photos: the icons of an earlier listing go.
+        clearListing(m_kind.caption + QStringLiteral("（0张）"));
         refreshBtn(false);
     }
     loadingLabel->hide();
+}
+
+void ImportPhotoToServer::clearListing(const QString &heading)
+{
+    if (m_iconBatch)
+        m_iconBatch->retire();
+    photoList->clear();
+    orderPhotoCount = 0;
+    ui->label_4->setText(heading);
 }
 
 void ImportPhotoToServer::writeOrderAppendPath()
@@ -223,34 +240,32 @@ void ImportPhotoToServer::refreshOrderPhotos(QString path, const SingleImportNam
     const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
     const QString caption = m_kind.isValid() ? k.caption : QString();
     if (path.isEmpty()) {
-        photoList->clear();
-        orderPhotoCount = 0;
-        ui->label_4->setText(caption + QStringLiteral("（0张）"));
+        clearListing(caption + QStringLiteral("（0张）"));
         return;
     }
     path = PathUtil::withSeparator(path);
     const QString iconFolder = path + k.iconFolder;
     const QString kindFolder = path + k.folder;
     QDir icons(PathUtil::normalize(iconFolder));
-    if (!icons.exists()) {
-        ui->label_4->setText(caption + QStringLiteral("（0张）"));
-        photoList->clear();
-        return;
-    }
-    // The kind folder is read once, not asked about every icon.
+    // The kind folder is read once, not asked about every icon; it is
+    // counted also when its icons are missing.
     SingleImportNames::KindFolderListing listed;
     if (!photos)
         listed = SingleImportNames::listKindFolder(kindFolder);
     const SingleImportNames::KindFolderListing &kindFiles = photos ? *photos : listed;
     QStringList files;
+    const bool hasIcons = icons.exists();
     for (const QString &name :
-         icons.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+         hasIcons ? icons.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase) : QStringList()) {
         if (kindFiles.files.contains(name.toLower()))
             files << iconFolder + QLatin1Char('/') + name;
     }
     loadThumbnails(files);
     orderPhotoCount = kindFiles.jpgCount;
-    ui->label_4->setText(caption + QStringLiteral("（") + QString::number(orderPhotoCount) + QStringLiteral("张)"));
+    if (!hasIcons && orderPhotoCount == 0)
+        ui->label_4->setText(caption + QStringLiteral("（0张）"));
+    else
+        ui->label_4->setText(caption + QStringLiteral("（") + QString::number(orderPhotoCount) + QStringLiteral("张)"));
 }
 
 // --- Photo date -----------------------------------------------------------------------------

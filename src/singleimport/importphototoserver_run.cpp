@@ -230,6 +230,8 @@ void ImportPhotoToServer::import()
     options.kind = m_kind.kind;
     options.freeSpaceRoot = orderPath;
     options.parallelEncodes = false;  // the pool keeps every core busy already
+    // A photo the order holds already, picked again or twice, is not stored again.
+    options.storedOnce = true;
     m_runStore = std::make_shared<PhotoStore>(options);
     for (int i = 0; i < newNames->size(); ++i) {
         auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
@@ -259,20 +261,23 @@ void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 // A report without its outcome counts as a stored photo.
 void ImportPhotoToServer::onFinishImportImage(QString imageTime)
 {
-    onImportOutcome(imageTime, QString(), QString(), QString());
+    onImportOutcome(imageTime, QString(), QString(), QString(), false);
 }
 
-void ImportPhotoToServer::onImportOutcome(QString imageTime, QString source, QString storedName, QString failure)
+void ImportPhotoToServer::onImportOutcome(QString imageTime, QString source, QString storedName, QString failure,
+                                          bool alreadyThere)
 {
     if (!m_running)
         return;
-    m_outcomes.add({source, storedName, failure});
-    // A photo that is not there has no shooting time to record.
+    m_outcomes.add({source, storedName, failure, alreadyThere});
+    // A photo that is not there has no shooting time to record; one the
+    // order held already is recorded once (the file keeps no record twice).
     if (failure.isEmpty())
         imageTimeText += imageTime;
     ++importedCount;
     ui->progressBar->setValue(importedCount);
-    ui->label_4->setText(m_kind.progressPrefix + QString::number(orderPhotoCount + importedCount)
+    // The folder as the run leaves it: what it held, and what was added.
+    ui->label_4->setText(m_kind.progressPrefix + QString::number(oriOrderPicCount + m_outcomes.storedCount())
                          + QStringLiteral("张)"));
     if (ui->progressBar->maximum() != importedCount || m_closing)
         return;
@@ -283,10 +288,12 @@ void ImportPhotoToServer::onImportOutcome(QString imageTime, QString source, QSt
         finishRun();
 }
 
-QString ImportPhotoToServer::runCounts(int *picNumber, int *picBakNumber) const
+QString ImportPhotoToServer::runCounts(int *picNumber, int *picBakNumber, int *kindAfter) const
 {
     const int stored = m_outcomes.storedCount();
     const int after = countJpgFiles(orderPath + m_kind.folder);
+    if (kindAfter)
+        *kindAfter = after;
     QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after);
     *picNumber = qBound(0, after - oriOrderPicCount, stored);
     *picBakNumber = 0;
@@ -317,12 +324,20 @@ void ImportPhotoToServer::finishRun()
 
     int picNumber = 0;
     int picBakNumber = 0;
-    const QString counts = runCounts(&picNumber, &picBakNumber);
+    int kindAfter = 0;
+    const QString counts = runCounts(&picNumber, &picBakNumber, &kindAfter);
+    // The heading counts the folder as the run left it.
+    orderPhotoCount = kindAfter;
+    ui->label_4->setText(m_kind.progressPrefix + QString::number(kindAfter) + QStringLiteral("张)"));
     m_outcomes.orderBy(selectedFiles);
-    AppMessageBox::information(this, m_outcomes.title(), counts + m_outcomes.failureText());
-    // The back end hears of the photos stored, and of nothing when none was.
-    if (m_outcomes.storedCount() > 0)
+    AppMessageBox::information(this, m_outcomes.title(), counts + m_outcomes.failureText() + m_outcomes.alreadyText());
+    // The back end hears of the photos stored (none, when the order held
+    // them all already), and of nothing when no photo is in the order; its
+    // answer brings a new listing.
+    if (m_outcomes.storedCount() + m_outcomes.alreadyCount() > 0)
         postOrderPath(orderPath, picNumber, picBakNumber);
+    else
+        refreshOrderPhotos(orderPath);
 
     ui->importButton->setText(QStringLiteral("导入"));
     ui->importButton->setEnabled(true);
@@ -383,19 +398,27 @@ void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakN
          &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }
 
+// The accepted report brings a new lookup; without one the icons show the
+// folder as the run left it all the same.
 void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
-    if (r.networkError)
+    if (r.networkError) {
+        refreshOrderPhotos(orderPath);
         return;
+    }
     qDebug() << "copyF Json:" << r.body;
-    if (!r.isObject)
+    if (!r.isObject) {
+        refreshOrderPhotos(orderPath);
         return;
+    }
     qDebug() << "code" << r.code;
-    if (r.code == QLatin1String("1"))
+    if (r.code == QLatin1String("1")) {
         queryOrderPath();
-    else
+    } else {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        refreshOrderPhotos(orderPath);
+    }
 }
 
 void ImportPhotoToServer::on_reimportButton_clicked()

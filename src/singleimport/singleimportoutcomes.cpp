@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -35,11 +36,16 @@ int SingleImportOutcomes::storedCount() const
     return stored;
 }
 
+int SingleImportOutcomes::alreadyCount() const
+{
+    return int(std::count_if(m_photos.cbegin(), m_photos.cend(), [](const Photo &p) { return p.alreadyThere; }));
+}
+
 QList<SingleImportOutcomes::Photo> SingleImportOutcomes::failed() const
 {
     QList<Photo> failed;
     for (const Photo &photo : m_photos) {
-        if (!photo.stored())
+        if (!photo.failure.isEmpty())
             failed << photo;
     }
     return failed;
@@ -47,29 +53,45 @@ QList<SingleImportOutcomes::Photo> SingleImportOutcomes::failed() const
 
 QString SingleImportOutcomes::title() const
 {
-    const int stored = storedCount();
-    if (stored == m_photos.size())
-        return QStringLiteral("导片成功!");
-    return stored > 0 ? QStringLiteral("部分照片导入失败") : QStringLiteral("导片失败");
+    const int inOrder = storedCount() + alreadyCount();
+    if (inOrder == m_photos.size())
+        return storedCount() == 0 && inOrder > 0 ? QStringLiteral("照片已在订单中") : QStringLiteral("导片成功!");
+    return inOrder > 0 ? QStringLiteral("部分照片导入失败") : QStringLiteral("导片失败");
+}
+
+// "\n<heading>" and one line per photo, the first kShownFailures of them.
+QString SingleImportOutcomes::listText(const QList<Photo> &photos, const QString &heading,
+                                       const std::function<QString(const Photo &, const QString &)> &line)
+{
+    if (photos.isEmpty())
+        return QString();
+    QString text = QLatin1Char('\n') + heading.arg(photos.size());
+    for (int i = 0; i < photos.size() && i < kShownFailures; ++i)
+        text += QLatin1Char('\n') + line(photos.at(i), QFileInfo(photos.at(i).source).fileName());
+    if (photos.size() > kShownFailures)
+        text += QStringLiteral("\n等%1张").arg(photos.size());
+    return text;
 }
 
 QString SingleImportOutcomes::failureText() const
 {
-    const QList<Photo> notStored = failed();
-    if (notStored.isEmpty())
-        return QString();
-    QString text = QStringLiteral("\n%1张照片没有导入：").arg(notStored.size());
-    for (int i = 0; i < notStored.size() && i < kShownFailures; ++i) {
-        const Photo &photo = notStored.at(i);
-        const QString picked = QFileInfo(photo.source).fileName();
-        text += QLatin1Char('\n') + picked;
+    return listText(failed(), QStringLiteral("%1张照片没有导入："), [](const Photo &photo, const QString &picked) {
+        QString line = picked;
         if (!photo.name.isEmpty() && photo.name != picked)
-            text += QStringLiteral("（") + photo.name + QStringLiteral("）");
-        text += QStringLiteral("：") + photo.failure;
-    }
-    if (notStored.size() > kShownFailures)
-        text += QStringLiteral("\n等%1张").arg(notStored.size());
-    return text;
+            line += QStringLiteral("（") + photo.name + QStringLiteral("）");
+        return line + QStringLiteral("：") + photo.failure;
+    });
+}
+
+QString SingleImportOutcomes::alreadyText() const
+{
+    QList<Photo> already;
+    std::copy_if(m_photos.cbegin(), m_photos.cend(), std::back_inserter(already),
+                 [](const Photo &p) { return p.alreadyThere; });
+    return listText(already, QStringLiteral("%1张照片已在订单中，没有再次导入："),
+                    [](const Photo &photo, const QString &picked) {
+                        return picked + QStringLiteral("：与") + photo.name + QStringLiteral("相同");
+                    });
 }
 
 QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, int kind,

@@ -7,19 +7,23 @@
 #include <QString>
 #include <QStringList>
 
-// What became of each photo of one single-order import run: stored, or not
-// stored and why. The run's end box takes its title and the list of the
-// photos that were not stored from here, and the report to the back end
-// counts only what was stored.
+#include <functional>
+
+// What became of each photo of one single-order import run: stored, found in
+// the order already (its bytes are there under another or the same name, so
+// it was not stored again), or not stored and why. The run's end box takes
+// its title and the lists of the photos that were not stored from here, and
+// the report to the back end counts only what was stored.
 class SingleImportOutcomes
 {
 public:
     struct Photo
     {
         QString source;   // the picked file
-        QString name;     // the name it was to be stored under
-        QString failure;  // why it was not stored; empty when it was
-        bool stored() const { return failure.isEmpty(); }
+        QString name;     // the name it was to be stored under, or holds in the order already
+        QString failure;  // why it was not stored; empty when it was or is there
+        bool alreadyThere = false;  // the order holds its bytes already (as name)
+        bool stored() const { return failure.isEmpty() && !alreadyThere; }
     };
 
     // The photos named in the end box; the others are counted.
@@ -32,15 +36,21 @@ public:
     void orderBy(const QStringList &sources);
     int size() const { return m_photos.size(); }
     int storedCount() const;
+    // Photos not stored because the order holds them already.
+    int alreadyCount() const;
     QList<Photo> failed() const;
 
-    // "导片成功!" when every photo was stored, "部分照片导入失败" when some
-    // were, "导片失败" when none was.
+    // Without failures "导片成功!", or "照片已在订单中" when the order held
+    // every photo already; with failures "部分照片导入失败" when some photo
+    // is in the order now, "导片失败" when none is.
     QString title() const;
     // The photos that were not stored, each with its reason, the first
     // kShownFailures of them by name and then "等N张"; empty when all were
     // stored. Starts with a line break, to follow the counts.
     QString failureText() const;
+    // The photos the order held already, each with the name it has there,
+    // shown as failureText() shows failures; empty when there are none.
+    QString alreadyText() const;
 
     // Why a photo was not stored, in the words of the end box: the picked
     // file is gone, a folder it goes to cannot be written, the disk is full.
@@ -48,6 +58,9 @@ public:
                              const QString &source);
 
 private:
+    static QString listText(const QList<Photo> &photos, const QString &heading,
+                            const std::function<QString(const Photo &, const QString &)> &line);
+
     QList<Photo> m_photos;
 };
 

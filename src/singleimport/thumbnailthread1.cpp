@@ -44,7 +44,8 @@ ThumbnailThread1::ThumbnailThread1(QString checkPath, QObject *window)
 void ThumbnailThread1::takeRelay()
 {
     m_relay = WindowRelay::of(window);
-    m_takesOutcome = window && window->metaObject()->indexOfSlot("onImportOutcome(QString,QString,QString,QString)") >= 0;
+    m_takesOutcome =
+        window && window->metaObject()->indexOfSlot("onImportOutcome(QString,QString,QString,QString,bool)") >= 0;
 }
 
 ThumbnailThread1::~ThumbnailThread1() = default;
@@ -84,6 +85,7 @@ void ThumbnailThread1::importImage()
     QString record;
     QString storedName = newName;
     QString failure = QStringLiteral("未能保存");
+    bool alreadyThere = false;
     if (kind.isValid()) {
         // Only photos carry a shooting time for the RAW download.
         QString time;
@@ -95,6 +97,7 @@ void ThumbnailThread1::importImage()
             options.tree = OrderFolderTree(orderPath, orderBakPath);
             options.kind = kind.kind;
             options.freeSpaceRoot = orderPath;
+            options.storedOnce = true;
             store = std::make_shared<PhotoStore>(options);
         }
         // The name is made from the order number the back end gave: one that
@@ -102,7 +105,8 @@ void ThumbnailThread1::importImage()
         const QString refusal = SafePath::nameRefusal(newName);
         const PhotoStore::Result stored =
             refusal.isEmpty() ? store->store(srcPath, newName) : PhotoStore::Result();
-        if (stored.stored()) {
+        alreadyThere = stored.status == PhotoStore::Status::AlreadyStored;
+        if (stored.stored() || alreadyThere) {
             storedName = stored.name;
             failure.clear();
         } else if (!refusal.isEmpty()) {
@@ -112,8 +116,9 @@ void ThumbnailThread1::importImage()
             qDebug() << "空照片：" << orderPath << srcPath << stored.error << failure;
         }
         // The record names the photo as stored: a different photo under the
-        // wanted name keeps it, and this one is numbered. One that could not
-        // be stored is recorded under the name it was given.
+        // wanted name keeps it, and this one is numbered; a photo the order
+        // holds already is named as it is there. One that could not be stored
+        // is recorded under the name it was given.
         if (kind.kind == OrderFolderTree::Photos && refusal.isEmpty())
             record = ImageTimeFile::record(storedName, time);
     }
@@ -122,7 +127,7 @@ void ThumbnailThread1::importImage()
     if (!mayReport())
         return;
     if (m_takesOutcome)
-        m_relay->report("onImportOutcome", record, srcPath, storedName, failure);
+        m_relay->report("onImportOutcome", record, srcPath, storedName, failure, alreadyThere);
     else
         m_relay->report("onFinishImportImage", record);
 }

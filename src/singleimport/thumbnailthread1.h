@@ -16,11 +16,14 @@ class WindowRelay;
 // window's slots by name, queued:
 //  - import: one photo of a run goes into the order folder through the
 //    photo store (upright on the server with its three thumbnails, as shot
-//    on the backup for photos; never in place of a different photo), and
-//    its shooting time becomes an "ImageTime.txt" record -> "onFinishImportImage(QString)",
+//    on the backup for photos; never in place of a different photo, and
+//    not at all when the kind's folder holds its bytes already), and its
+//    shooting time becomes an "ImageTime.txt" record -> "onFinishImportImage(QString)",
 //    or, where the window has it, "onImportOutcome(QString record, QString
-//    source, QString storedName, QString failure)", which also says whether
-//    the photo was stored (an empty failure) or why not;
+//    source, QString storedName, QString failure, bool alreadyThere)", which
+//    also says whether the photo was stored (an empty failure) or why not,
+//    and whether the order held its bytes already (under storedName), in
+//    which case nothing was stored;
 //  - icon: one picture becomes a square icon -> "updateThumbIcon(int, QPixmap)";
 //  - folder check: whether a folder exists -> "onIsPathExist(bool)".
 // A worker reports through the relay its window holds (WindowRelay::of,

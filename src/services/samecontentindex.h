@@ -1,0 +1,50 @@
+#ifndef SAMECONTENTINDEX_H
+#define SAMECONTENTINDEX_H
+
+#include <QMultiHash>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+// Finds a file of one folder that holds the same bytes as a given file,
+// without reading the folder's files: they are known by their size, and only
+// a file of the same size is compared byte by byte. A folder of 2,000 photos
+// is listed once, when first asked, and a photo of a size no file there has
+// costs nothing more. Files its owner places later are added to it, each
+// with the file it was made from (the picked photo, which differs from the
+// placed one when that was turned upright), so either is recognised.
+//
+// Thread-safe; the comparisons run outside its lock.
+class SameContentIndex
+{
+public:
+    // `skip`: names of the folder that are no file of it (files in the making).
+    SameContentIndex(QString folder, std::function<bool(const QString &)> skip);
+
+    // The file of the folder, or one added, whose bytes equal `file`'s; empty
+    // when there is none.
+    QString find(const QString &file);
+    // The same among the files added only.
+    QString findAdded(const QString &file);
+    // `placed` is in the folder now, made from `madeFrom` (which may be itself).
+    void add(const QString &placed, const QString &madeFrom);
+
+private:
+    struct Entry
+    {
+        QString compareWith;  // a file with the bytes
+        QString stored;       // the folder's file it stands for
+    };
+    QString lookUp(const QString &file, bool addedOnly);
+    void listOnce();
+
+    const QString m_folder;
+    const std::function<bool(const QString &)> m_skip;
+    QMutex m_mutex;
+    bool m_listed = false;
+    QMultiHash<qint64, Entry> m_listedFiles;
+    QMultiHash<qint64, Entry> m_added;
+};
+
+#endif // SAMECONTENTINDEX_H
