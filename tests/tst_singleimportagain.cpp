@@ -118,6 +118,38 @@ private slots:
         QCOMPARE(jpgs(server + "照片"), four);
     }
 
+    // Finished photos and design images keep their picked names: a
+    // different file under a name the folder holds goes in under the next
+    // numbered name, and the file there stays as it was.
+    void differentFileOfAStoredName_data()
+    {
+        QTest::addColumn<QString>("kindButton");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("finished photos") << "importPic2" << "成品/";
+        QTest::newRow("design images") << "importPic3" << "设计/";
+    }
+    void differentFileOfAStoredName()
+    {
+        QFETCH(QString, kindButton);
+        QFETCH(QString, folder);
+        const QString server = m_case + "o/";
+        QVERIFY(makeOrder(server, m_case + "bak/", 1));
+        const QByteArray earlier = cameraPhoto(1, 40);
+        QVERIFY(FileFixture::write(server + folder + "f1.jpg", earlier));
+        QVERIFY(FileFixture::write(m_case + "camera/f1.jpg", cameraPhoto(1, 41)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, qPrintable(kindButton)));
+        pickFiles(w, {m_case + "camera/f1.jpg"});
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QCOMPARE(jpgs(server + folder), (QStringList{"f1(1).jpg", "f1.jpg"}));
+        QCOMPARE(FileFixture::read(server + folder + "f1.jpg"), earlier);
+        QCOMPARE(FileFixture::read(server + folder + "f1(1).jpg"), FileFixture::read(m_case + "camera/f1.jpg"));
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
+    }
+
     // The list and heading belong to the kind chosen: a lookup for another
     // kind that fails shows nothing of the kind before, and a folder that is
     // not there holds no photos; the kind chosen again lists its folder.

@@ -367,7 +367,9 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
                 earlier = found;
             inFolders = here == Held::Other || inFolders == Held::Other ? Held::Other : Held::Same;
         }
-        const Take take = Rule::meet(rule.existing, n == 0, inFolders);
+        const Rule::Existing existing =
+            m_options.keepsEarlierFiles && rule.existing == Rule::Replace ? Rule::Number : rule.existing;
+        const Take take = Rule::meet(existing, n == 0, inFolders);
         bool accept = take != Take::Next && take != Take::Refused;
         // Thumbnails left behind by a photo that is gone: the picked name
         // takes their place, a numbered name looks further.

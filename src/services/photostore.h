@@ -32,7 +32,9 @@ class SameContentIndex;
 //    "照片/" (the same bytes as the unchanged photo are that photo again, a
 //    different photo there stays), so a re-import adds nothing anywhere.
 //  - finished photos and design images: a file stored before replaces the
-//    old one of its name (the user has agreed to overwrite them).
+//    old one of its name (the user has agreed to overwrite them), unless the
+//    store keeps earlier files (Options::keepsEarlierFiles): then they are
+//    numbered as photos are.
 //  - videos: a different clip of the name is never replaced, and the new one
 //    is not stored; the same clip again counts as stored.
 // A store that keeps each photo once (Options::storedOnce) stores no file
@@ -73,6 +75,10 @@ public:
         // store has placed, is not stored again: AlreadyStored. Files are
         // compared by size first and byte for byte only when sizes match.
         bool storedOnce = false;
+        // A different file already under the name stays whatever the kind's
+        // rule: the new one takes the next free "name(n).ext". For a caller
+        // whose user was not asked whether earlier files may go.
+        bool keepsEarlierFiles = false;
     };
 
     enum class Status {

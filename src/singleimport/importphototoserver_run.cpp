@@ -225,14 +225,7 @@ void ImportPhotoToServer::import()
     postPicPath2(orderPath);
 
     // One store for the run: two picked files never end under one name.
-    PhotoStore::Options options;
-    options.tree = OrderFolderTree(orderPath, orderBakPath);
-    options.kind = m_kind.kind;
-    options.freeSpaceRoot = orderPath;
-    options.parallelEncodes = false;  // the pool keeps every core busy already
-    // A photo the order holds already, picked again or twice, is not stored again.
-    options.storedOnce = true;
-    m_runStore = std::make_shared<PhotoStore>(options);
+    m_runStore = std::make_shared<PhotoStore>(ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind));
     for (int i = 0; i < newNames->size(); ++i) {
         auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
         worker->setKind(m_kind.kind);

@@ -77,6 +77,21 @@ bool ThumbnailThread1::mayReport() const
     return m_relay && m_relay->isOpen();
 }
 
+PhotoStore::Options ThumbnailThread1::storeOptions(const QString &orderPath, const QString &orderBakPath, int kind)
+{
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(orderPath, orderBakPath);
+    options.kind = kind;
+    options.freeSpaceRoot = orderPath;
+    options.parallelEncodes = false;  // the pool keeps every core busy already
+    // A photo the order holds already, picked again or twice, is not stored again.
+    options.storedOnce = true;
+    // Finished photos and design images keep their picked names, and nobody
+    // was asked whether a different file of the name may go.
+    options.keepsEarlierFiles = true;
+    return options;
+}
+
 void ThumbnailThread1::importImage()
 {
     if (orderPath.isEmpty() || orderBakPath.isEmpty() || srcPath.isEmpty())
@@ -93,11 +108,8 @@ void ThumbnailThread1::importImage()
             getPicShotTime(srcPath, time);
         std::shared_ptr<PhotoStore> store = m_store;
         if (!store) {
-            PhotoStore::Options options;
-            options.tree = OrderFolderTree(orderPath, orderBakPath);
-            options.kind = kind.kind;
-            options.freeSpaceRoot = orderPath;
-            options.storedOnce = true;
+            PhotoStore::Options options = storeOptions(orderPath, orderBakPath, kind.kind);
+            options.parallelEncodes = true;  // one photo alone
             store = std::make_shared<PhotoStore>(options);
         }
         // The name is made from the order number the back end gave: one that

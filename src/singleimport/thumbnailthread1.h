@@ -53,6 +53,9 @@ public:
     void setKind(int kind) { m_kind = kind; }
     // The store of its run, shared by the run's workers (else one of its own).
     void setStore(std::shared_ptr<PhotoStore> store) { m_store = std::move(store); }
+    // How the single-order import stores: each photo once, and no earlier
+    // file of a name is ever replaced.
+    static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, int kind);
     // A smaller picture of the same photo to read the icon from when it can.
     void setSmallIconPath(QString path) { m_smallIconPath = std::move(path); }
 
