@@ -1,18 +1,13 @@
 #include "importrun.h"
 
-#include "backendreply.h"
 #include "fileoperation.h"
 #include "httprequest.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
-#include "importreport.h"
-#include "n8importthread.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
-#include "photostore.h"
 #include "safepath.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -35,11 +30,6 @@ int countEntries(const QString &dir, const QStringList &filters)
 
 // How long a closing window's report may keep the program from ending.
 constexpr int kStopReportPatienceMs = 30000;
-
-bool isVideo(int type)
-{
-    return type == ImportTrialVideo || type == ImportFineVideo;
-}
 
 } // namespace
 
@@ -74,7 +64,7 @@ void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
     const QString path = PathUtil::withSeparator(order->getCurOrderPath());
     if (path.isEmpty())
         return;
-    if (isVideo(importType)) {
+    if (isVideoImport(importType)) {
         const QString folder = path + OrderFolderTree::foldersOf(importType).store;
         if (QDir(PathUtil::normalize(folder)).exists())
             order->setSelectedCountOfType(importType, quint16(countVideoFiles(folder)));
@@ -97,7 +87,7 @@ int ImportRun::serverCount(ImportOrderModel *order) const
     if (folder.isEmpty() || m_importType > ImportFineVideo)
         return 0;
     const QString store = folder + OrderFolderTree::foldersOf(m_importType).store;
-    return isVideo(m_importType) ? countVideoFiles(store) : countJpgFiles(store);
+    return isVideoImport(m_importType) ? countVideoFiles(store) : countJpgFiles(store);
 }
 
 // Photos have their backup copies in "照片/"; finished photos are counted in
@@ -143,7 +133,7 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
             result.refusal = Refusal::NoWriteAccess;
             return result;
         }
-        if (isVideo(m_importType) && order->fileListOfType(m_importType).isEmpty())
+        if (isVideoImport(m_importType) && order->fileListOfType(m_importType).isEmpty())
             result.refusal = Refusal::NoVideosPicked;
         else if (m_importType == ImportN8Dir && order->getN8Str1().isEmpty())
             result.refusal = Refusal::NoN8FolderPicked;
@@ -531,184 +521,4 @@ bool ImportRun::stopAndReport()
     if (request)
         request->keepProgramUntilAnswered(kStopReportPatienceMs);
     return true;
-}
-
-// --- N8 copies --------------------------------------------------------------------
-
-void ImportRun::startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir)
-{
-    if (m_closing || !m_running)
-        return;
-    const int row = rowOfSender();
-    if (!validRow(row) || m_orders.at(row) != m_orderInWork)
-        return;
-    const int n = list.size();
-    qDebug() << "listlist=" << n;
-    emit progress(row, 0, n);
-    m_inWork.n8Copied = 0;
-    m_stage = Stage::Copying;
-    if (n == 0) {
-        // Nothing to copy: the order is complete as it stands, unless the
-        // picked folder is gone, which must not be reported as copied.
-        if (QDir(PathUtil::normalize(m_orderInWork->getN8Str1())).exists())
-            finishOrderN8(row, toDir);
-        else
-            endOrderWithoutImport(row);
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        auto *copy = new N8ImportThread(row, i + 1, n, toDir, list.at(i), this);
-        copy->setCancel(m_n8Cancelled);
-        m_n8Pool.start(copy, 0);
-    }
-}
-
-void ImportRun::importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir)
-{
-    Q_UNUSED(currentCount)
-    n8CopyReported(row, totalCount, toDir);
-}
-
-void ImportRun::importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir,
-                                       QString sourcePath)
-{
-    Q_UNUSED(currentCount)
-    if (m_closing || !m_running || m_stage != Stage::Copying)
-        return;
-    qDebug() << "N8 copy failed:" << sourcePath;
-    ++m_inWork.n8Failed;
-    n8CopyReported(row, totalCount, toDir);
-}
-
-void ImportRun::slt_n8threadmsg(QString str)
-{
-    qDebug() << "返回过来的数据哈哈哈哈" << str;
-}
-
-// Counts one report of a copy task, in arrival order. After the last one the
-// order is finished, unless a copy failed: then it stays open for a new run.
-void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir)
-{
-    if (m_closing || !m_running || m_stage != Stage::Copying || !validRow(row))
-        return;
-    const int done = ++m_inWork.n8Copied;
-    qDebug() << "开始导入=" << done << "--" << totalCount;
-    emit progress(row, done, totalCount);
-    if (done < totalCount)
-        return;
-    if (m_inWork.n8Failed > 0)
-        endOrderWithoutImport(row);
-    else
-        finishOrderN8(row, toDir);
-}
-
-void ImportRun::finishOrderN8(int row, const QString &picPath)
-{
-    m_stage = Stage::None;
-    ++m_finishedOrderCount;
-    ImportOrderModel *order = m_orders.at(row);
-    order->setImportedOfType(ImportN8Dir, true);
-    order->setN8PathTop(picPath);
-    updateN8Info(order, picPath);
-    emit orderImported(row);
-    if (!startNextOrder(row + 1))
-        checkRunEnd();
-}
-
-// --- Re-import and videos ----------------------------------------------------------
-
-void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
-{
-    if (!order || m_orderInWork == order)
-        return;
-    order->setCurOrderPath(QString());
-    order->setCurOrderBakPath(QString());
-    if (importType <= ImportDesign) {  // video and N8 picks stay as they are
-        order->setFileListOfType(importType, {});
-        order->setSelectedCountOfType(importType, 0);
-        order->setImportedCountOfType(importType, 0);
-        order->setImportedOfType(importType, false);
-    }
-    updateFinishInfo(order, importType, QStringLiteral("0"), 0, 0);
-    qDebug() << "updateFinishInfo3----";
-}
-
-ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int importType)
-{
-    VideoListing listing;
-    if (!order || order->getCurOrderPath().isEmpty())
-        return listing;
-    // A folder the back end gave may lack its separator.
-    listing.folder = PathUtil::withSeparator(order->getCurOrderPath());
-    if (isVideo(importType))
-        listing.folder += OrderFolderTree::foldersOf(importType).store;
-    const QDir dir(PathUtil::normalize(listing.folder));
-    if (!dir.exists()) {
-        listing.status = VideoListing::FolderMissing;
-        return listing;
-    }
-    listing.status = VideoListing::Listed;
-    // A clip being stored right now is not in the folder yet.
-    for (const QString &name : dir.entryList(QDir::Files, QDir::Unsorted)) {
-        if (!PhotoStore::isTemporaryName(name))
-            listing.names << name;
-    }
-    for (const QString &name : qAsConst(listing.names))
-        listing.paths << dir.absoluteFilePath(name);
-    return listing;
-}
-
-void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
-                              const QString &videopaths)
-{
-    const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
-                                                          videofiles, videopaths, QDateTime::currentMSecsSinceEpoch());
-    qDebug() << "更新选片视频地址:===" << m_session.actions.updatevideo;
-    qDebug() << "postData===" << body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, m_window);
-    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadVideoListJson);
-}
-
-// --- Reports to the back end -----------------------------------------------------
-
-HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
-                                 int picbacknumber, const QStringList &videoNames, VideoNames names)
-{
-    ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
-    if (isVideo(importType)
-        && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
-        report.videos = videoNames;
-    const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-        m_session, m_shop, report, importType, importype, picnumber, picbacknumber,
-        QDateTime::currentMSecsSinceEpoch());
-    if (!body)
-        return nullptr;
-    qDebug() << "提交路径地址1:===" << m_session.actions.updatepicpath;
-    qDebug() << "postData===" << *body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
-    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
-    return request;
-}
-
-void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
-{
-    qDebug() << "getOrderPath=" << order->getCurOrderPath();
-    const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.saven8path, body, true, m_window);
-    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
-}
-
-void ImportRun::httpUploadOrderInfoJson(QJsonObject infoJson)
-{
-    qDebug() << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
-}
-
-void ImportRun::httpUploadN8InfoJson(QJsonObject infoJson)
-{
-    qDebug() << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
-}
-
-void ImportRun::httpUploadVideoListJson(QJsonObject infoJson)
-{
-    emit videoListAnswered(jsonString(infoJson, QStringLiteral("message")));
 }

@@ -14,4 +14,10 @@ enum ImportTypeEnum : int {
     ImportN8Dir = 5         // an N8 directory copied to the N8 share
 };
 
+// Trial and retouched videos are plain copies, counted as clips.
+inline bool isVideoImport(int type)
+{
+    return type == ImportTrialVideo || type == ImportFineVideo;
+}
+
 #endif // IMPORTTYPE_H
