@@ -35,8 +35,7 @@ struct Window
 
     Window()
     {
-        panel = new OrderSearchPanel(w.get(), TestContext::shop(), TestContext::session(),
-                                     &BackendActions::order_list);
+        panel = new OrderSearchPanel(w.get(), TestContext::session(), &BackendActions::order_list);
         panel->setRefusalPrefix(QStringLiteral("检索错误："));
         panel->setRowsKey(QStringLiteral("order"));
         panel->addButton(first);

@@ -28,7 +28,7 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     // search is out, and gives it back to "检索" after (also where no window
     // manager makes the window active, so the button has the focus without
     // hasFocus()).
-    m_search = new OrderSearchPanel(this, m_shop, m_session, &BackendActions::order_list2);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list2);
     m_search->setRefusalPrefix(QStringLiteral("检索错误："));
     m_search->addButton(ui->searchButton, this);
     connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);

@@ -75,7 +75,7 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
-    m_search = new OrderSearchPanel(this, m_shop, m_session, &BackendActions::order_list);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
     m_search->setRowsKey(QStringLiteral("order"));
     m_search->addButton(ui->pushButton_2);
     m_search->addButton(ui->pushButton);

@@ -50,7 +50,7 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
-    m_search = new OrderSearchPanel(this, m_shop, m_session, &BackendActions::order_list);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
     m_search->addButton(ui->pushButton_2);
     m_search->addButton(ui->pushButton);
 }

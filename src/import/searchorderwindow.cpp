@@ -82,7 +82,7 @@ void SearchOrderWindow::initOrderTable()
 
     // The search text keeps the focus while a search is out, so Return
     // there searches again.
-    m_search = new OrderSearchPanel(this, m_shop, m_session, &BackendActions::order_list);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
     m_search->addButton(ui->searchButton, ui->orderNumber);
     connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrderWindow::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrderWindow::clickCancel);

@@ -12,14 +12,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-OrderSearchPanel::OrderSearchPanel(QWidget *window, const ShopContext &shop, const Session &session,
-                                   QString BackendActions::*action)
-    : QObject(window)
-    , m_window(window)
-    , m_shop(shop)
-    , m_session(session)
-    , m_action(action)
-    , m_manager(new QNetworkAccessManager(this))
+OrderSearchPanel::OrderSearchPanel(QWidget *window, const Session &session, QString BackendActions::*action)
+    : QObject(window), m_window(window), m_url(session.actions.*action), m_manager(new QNetworkAccessManager(this))
 {
 }
 
@@ -69,11 +63,10 @@ bool OrderSearchPanel::readTypedSearch(const QComboBox *types, const QLineEdit *
 
 void OrderSearchPanel::send(const QByteArray &body, QAbstractButton *button, Found found)
 {
-    const QString url = m_session.actions.*m_action;
-    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
+    QNetworkReply *reply = BackendRequest::post(m_manager, m_url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, found] { handle(reply, found); });
     ++m_searching;
-    qDebug() << "query order url:" << url;
+    qDebug() << "query order url:" << m_url;
     qDebug() << "query order paras:" << body;
     if (!button)
         return;

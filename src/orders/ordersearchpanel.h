@@ -1,10 +1,8 @@
 #ifndef ORDERSEARCHPANEL_H
 #define ORDERSEARCHPANEL_H
 
-#include "backendactions.h"
 #include "ordersearch.h"
 #include "session.h"
-#include "shopcontext.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -26,9 +24,10 @@ class QWidget;
 
 // The order search of a window that looks orders up at the back end (the
 // sorting windows, the batch deletion, the import's order search, put-up and
-// send-out). The window builds a search's body and says what the rows it
-// finds do; the panel posts the body to the window's action for the window's
-// shop and session, shows the search on its button until the reply is
+// send-out). The window builds a search's body from its shop and session
+// (each window has always sent bodies of its own shape) and says what the
+// rows it finds do; the panel posts the body to the window's action at the
+// session's back end, shows the search on its button until the reply is
 // handled, reads the reply and tells the user, over the window, what came of
 // it: a network error, a refusal with its code, or no orders at all. Each
 // window keeps its own form, fields and table; the panel holds none of them.
@@ -44,11 +43,7 @@ public:
 
     // Searches of `window` (the parent of the panel and of its boxes) go to
     // `action` of the session's action table.
-    OrderSearchPanel(QWidget *window, const ShopContext &shop, const Session &session,
-                     QString BackendActions::*action);
-
-    const ShopContext &shop() const { return m_shop; }
-    const Session &session() const { return m_session; }
+    OrderSearchPanel(QWidget *window, const Session &session, QString BackendActions::*action);
 
     // The window's words for a refused reply, put before its code (default
     // "错误代码："), and the reply key that holds the rows (default "data").
@@ -98,9 +93,7 @@ private:
     const Button *buttonEntry(const QAbstractButton *button) const;
 
     QWidget *m_window;
-    const ShopContext m_shop;
-    const Session m_session;
-    QString BackendActions::*m_action;
+    const QString m_url;
     QNetworkAccessManager *m_manager;
     QString m_refusalPrefix = QStringLiteral("错误代码：");
     QString m_rowsKey = QStringLiteral("data");

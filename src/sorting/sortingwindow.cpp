@@ -62,7 +62,7 @@ void SortingWindow::wire(const Widgets &widgets)
 
     // The search text keeps the focus while a search is out, so Return
     // there searches again.
-    m_search = new OrderSearchPanel(this, m_shop, m_session, &BackendActions::order_list);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
     m_search->setRefusalPrefix(QStringLiteral("检索错误："));
     m_search->addButton(m_w.searchButton, m_w.orderNumber);
     connect(m_w.searchButton, &QPushButton::clicked, this, &SortingWindow::clickSearch);
