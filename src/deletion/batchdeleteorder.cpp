@@ -2,18 +2,15 @@
 #include "ui_batchdeleteorder.h"
 
 #include "appmessagebox.h"
-#include "backendreply.h"
 #include "deletionprogressview.h"
 #include "formbody.h"
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
-#include "ordersearch.h"
+#include "ordersearchpanel.h"
 #include "windowrelay.h"
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent), m_shop(shop), m_session(session), ui(new Ui::BatchDeleteOrder)
@@ -27,6 +24,13 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     headers[0] = QStringLiteral("删除");
     m_table = new OrderResultTable(ui->tableView, m_orderList, headers,
                                    [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, false); }, this);
+    // The search sends no text: the window itself holds the focus while the
+    // search is out, and gives it back to "检索" after (also where no window
+    // manager makes the window active, so the button has the focus without
+    // hasFocus()).
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list2);
+    m_search->setRefusalPrefix(QStringLiteral("检索错误："));
+    m_search->addButton(ui->searchButton, this);
     connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &BatchDeleteOrder::showMouseRightButton);
@@ -63,55 +67,21 @@ QByteArray BatchDeleteOrder::searchBody(const Session &session, const ShopContex
 
 void BatchDeleteOrder::clickSearch()
 {
-    if (m_isSearching)
+    if (m_search->isSearching())
         return;
-    // A disabled button hands its focus on to "取消", where the next Return
-    // would close the window: the window holds it during the search, and
-    // gives it back to "检索" after (also where no window manager makes the
-    // window active, so the button has the focus without hasFocus()).
-    if (focusWidget() == ui->searchButton)
-        setFocus();
-    ui->searchButton->setEnabled(false);
-    ui->searchButton->setText(QStringLiteral("检索中..."));
     QByteArray body = searchBody(m_session, m_shop, ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
-    m_isSearching = true;
     postDataFunc(body);
 }
 
 void BatchDeleteOrder::postDataFunc(QByteArray &body)
 {
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        connect(m_manager, &QNetworkAccessManager::finished, this, &BatchDeleteOrder::queryCallBack);
-    }
-    BackendRequest::post(m_manager, m_session.actions.order_list2, body);
-    qDebug() << "Query OrderID Url:" << m_session.actions.order_list2;
-    qDebug() << "Query OrderID Paras:" << body;
-}
-
-void BatchDeleteOrder::restoreSearchButton()
-{
-    ui->searchButton->setEnabled(true);
-    ui->searchButton->setText(QStringLiteral("检索"));
-    if (focusWidget() == this)
-        ui->searchButton->setFocus();
-    m_isSearching = false;
-}
-
-void BatchDeleteOrder::queryCallBack(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    QList<OrderInfo> rows;
-    const bool ok = OrderSearch::applyReply(reply, rows, OrderInfo::Source::Deletion, this);
-    if (ok) {
-        m_orderList = rows;
+    // A reply without orders empties the list, and the table with it.
+    m_search->send(body, ui->searchButton, [this](const QJsonArray &rows, const QJsonObject &) {
+        m_table->setOrders(OrderInfo::fromOrderItems(rows, OrderInfo::Source::Deletion));
         for (int i = 0; i < m_orderList.size(); ++i)
             qDebug() << "添加了一个：" << i;
-        refreshTableView();
-        if (m_orderList.isEmpty())
-            AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
-    }
-    restoreSearchButton();
+        return true;
+    });
 }
 
 // --- Result table ---------------------------------------------------------------

@@ -15,8 +15,7 @@
 class DeletionProgressView;
 class OrderPhotoDeleter;
 class OrderResultTable;
-class QNetworkAccessManager;
-class QNetworkReply;
+class OrderSearchPanel;
 
 namespace Ui {
 class BatchDeleteOrder;
@@ -60,7 +59,6 @@ protected:
 private slots:
     void clickCancel();
     void clickSearch();
-    void queryCallBack(QNetworkReply *reply);
     void on_tableView_doubleClicked(QModelIndex index);
     void showMouseRightButton(QPoint pos);
     void showWidget();
@@ -72,7 +70,6 @@ private slots:
     void openOrderDir();
 
 private:
-    void restoreSearchButton();
     bool confirmDeletion();
 
     const ShopContext m_shop;
@@ -80,9 +77,8 @@ private:
     Ui::BatchDeleteOrder *ui;
     QList<OrderInfo> m_orderList;
     OrderResultTable *m_table = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
+    OrderSearchPanel *m_search = nullptr;
     DeletionProgressView *m_deletion = nullptr;
-    bool m_isSearching = false;
 };
 
 #endif // BATCHDELETEORDER_H

@@ -5,7 +5,6 @@
 #include "calendarpicker.h"
 #include "windowplacement.h"
 
-#include <QAbstractButton>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -41,12 +40,6 @@ void keepRoomForCriteria(QLineEdit *field)
     const QMargins margins = field->textMargins();
     const QSize wanted(text + margins.left() + margins.right(), field->sizeHint().height());
     field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, wanted, field).width());
-}
-
-void showSearching(QAbstractButton *button, bool searching)
-{
-    button->setText(searching ? QStringLiteral("检索中...") : QStringLiteral("检索"));
-    button->setEnabled(!searching);
 }
 
 QString takeScan(QLineEdit *scan)

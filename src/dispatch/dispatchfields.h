@@ -7,13 +7,12 @@
 #include <cstddef>
 #include <functional>
 
-class QAbstractButton;
 class QLineEdit;
 class QObject;
 
 // What the put-up and send-out windows share: reading their records from
-// reply objects, the criteria field with its calendar popup, the search
-// buttons and the scan field.
+// reply objects, the criteria field with its calendar popup and the scan
+// field.
 namespace DispatchFields {
 
 // One text member of a record and the reply key it is read from (as a JSON
@@ -45,10 +44,6 @@ void criterionChanged(QLineEdit *field, bool dateCriterion, QObject *context,
 // narrow the window gets: the criteria row would otherwise squeeze it to a
 // few characters.
 void keepRoomForCriteria(QLineEdit *field);
-
-// A search button while its request is out ("检索中...", disabled), and
-// again once its reply is handled ("检索", enabled).
-void showSearching(QAbstractButton *button, bool searching);
 
 // Return in a scan field: an empty field is refused with "请输入订单号" and
 // gives an empty text; otherwise the scanned text is selected, so the next

@@ -8,6 +8,7 @@
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
+#include "ordersearchpanel.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
 #include "safepath.h"
@@ -74,6 +75,10 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
+    m_search->setRowsKey(QStringLiteral("order"));
+    m_search->addButton(ui->pushButton_2);
+    m_search->addButton(ui->pushButton);
     initTableView();
     connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() == ProductAssignment::LabelColumn && item->row() >= 1)
@@ -172,13 +177,10 @@ void FaJianDialog::post(const QNetworkRequest &request, const QByteArray &body,
 void FaJianDialog::on_pushButton_clicked()
 {
     const QString text = ui->lineEdit_orderid->text();
-    if (text.trimmed().isEmpty()) {
-        box(this, QStringLiteral("警告"), QStringLiteral("请输入订单号"));
+    if (!m_search->hasKeyword(text.trimmed(), QStringLiteral("请输入订单号")))
         return;
-    }
     ui->lineEdit_orderid->selectAll();
-    searchOrderNumber(text);
-    DispatchFields::showSearching(ui->pushButton, true);
+    searchType(1, text, ui->pushButton);
 }
 
 void FaJianDialog::on_pushButton_2_clicked()
@@ -191,111 +193,83 @@ void FaJianDialog::on_pushButton_2_clicked()
     const int index = ui->comboBox->currentIndex();
     if (index < 0 || index >= kCriteriaCount)
         return;
-    if (keyword.isEmpty()) {
-        box(this, QStringLiteral("警告"), QString::fromUtf16(kEmptyWarnings[index]));
+    if (!m_search->hasKeyword(keyword, QString::fromUtf16(kEmptyWarnings[index])))
         return;
-    }
     using Search = void (FaJianDialog::*)(const QString &);
     static const Search searches[] = {&FaJianDialog::searchOrderNumber, &FaJianDialog::searchShootDate,
                                       &FaJianDialog::searchSampleDate,  &FaJianDialog::searchBookDate,
                                       &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
                                       &FaJianDialog::searchPhone};
     (this->*searches[index])(keyword);
-    DispatchFields::showSearching(ui->pushButton_2, true);
 }
 
-void FaJianDialog::searchType(int type, const QString &keyword)
+void FaJianDialog::searchType(int type, const QString &keyword, QAbstractButton *button)
 {
-    QByteArray body = SendOutRequests::orderListBody(m_session, m_shop, type, keyword);
-    postDataFunc(body);
+    m_search->send(SendOutRequests::orderListBody(m_session, m_shop, type, keyword), button,
+                   [this](const QJsonArray &orders, const QJsonObject &reply) { return showFound(orders, reply); });
 }
 
+// The criteria searches, each under its own name.
 void FaJianDialog::searchOrderNumber(const QString &keyword)
 {
-    searchType(1, keyword);
+    searchType(1, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::searchShootDate(const QString &keyword)
 {
-    searchType(2, keyword);
+    searchType(2, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::searchSampleDate(const QString &keyword)
 {
-    searchType(3, keyword);
+    searchType(3, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::searchBookDate(const QString &keyword)
 {
-    searchType(4, keyword);
+    searchType(4, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::searchShipDate(const QString &keyword)
 {
-    searchType(5, keyword);
+    searchType(5, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::searchName(const QString &keyword)
 {
-    searchType(6, keyword);
+    searchType(6, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::searchPhone(const QString &keyword)
 {
-    searchType(7, keyword);
-}
-
-void FaJianDialog::postDataFunc(QByteArray &body)
-{
-    post(BackendRequest::make(m_session.actions.order_list, body.size()), body, &FaJianDialog::queryCallBack);
-    qDebug() << "url==" << m_session.actions.order_list;
-    qDebug() << "postData==" << body;
+    searchType(7, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::restoreCriteriaButton()
 {
-    DispatchFields::showSearching(ui->pushButton_2, false);
+    OrderSearchPanel::showSearching(ui->pushButton_2, false);
 }
 
-void FaJianDialog::restoreSearchButtons()
+// Every search reply brings the print shops and factories, orders or not.
+// Orders found join the list (an order listed already keeps its entry), and
+// the products of every listed order are asked for again, earlier ones too.
+bool FaJianDialog::showFound(const QJsonArray &orders, const QJsonObject &reply)
 {
-    restoreCriteriaButton();
-    DispatchFields::showSearching(ui->pushButton, false);
-}
-
-void FaJianDialog::queryCallBack(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError(this) || !r.isObject) {
-        restoreSearchButtons();
-        return;
-    }
-    if (r.code != QLatin1String("1")) {
-        box(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
-        restoreSearchButtons();
-        return;
-    }
-    m_printShops = readPrintShops(r.object.value(QLatin1String("printshops")).toArray(), true);
-    m_factories = readFactories(r.object.value(QLatin1String("factorys")).toArray(), true);
-    const QJsonArray orders = r.object.value(QLatin1String("order")).toArray();
-    if (orders.isEmpty()) {
-        box(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
-        restoreSearchButtons();
-        return;
-    }
+    m_printShops = readPrintShops(reply.value(QLatin1String("printshops")).toArray(), true);
+    m_factories = readFactories(reply.value(QLatin1String("factorys")).toArray(), true);
+    if (orders.isEmpty())
+        return true;
     qDebug() << "order_list" << orders;
     for (const QJsonValue &v : orders) {
         qDebug() << "orderobj" << v.toObject();
         m_orders.add(FaJianOrderInfo::fromOrder(v.toObject(), true));
     }
-    // Every listed order's products are asked for again, earlier ones too.
     m_orders.forgetGoods();
     m_assignment.clear();
     for (const FaJianOrderInfo &order : m_orders.orders())
         postQueryProducts(order.orderId);
     refreshLeftTable();
-    restoreSearchButtons();
+    return true;
 }
 
 void FaJianDialog::postQueryOrderID(const QString &orderId)

@@ -15,6 +15,10 @@
 #include <QString>
 #include <QVector>
 
+class OrderSearchPanel;
+class QAbstractButton;
+class QJsonArray;
+class QJsonObject;
 class QKeyEvent;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -55,7 +59,6 @@ public:
     void searchShipDate(const QString &keyword);
     void searchName(const QString &keyword);
     void searchPhone(const QString &keyword);
-    void postDataFunc(QByteArray &body);
     void postQueryOrderID(const QString &orderId);
     void postQueryProducts(const QString &orderId);
     int getRowOfOrder(const QString &orderId) const;
@@ -78,7 +81,6 @@ private slots:
     void on_comboBox_currentIndexChanged(int index);
     void on_newDate(QString date);
     void onEnterScanCodeEdit();
-    void queryCallBack(QNetworkReply *reply);
     void queryProductsCallBack(QNetworkReply *reply);
     void querySendToShopCallBack(QNetworkReply *reply);
     void on_tableView_left_clicked(QModelIndex index);
@@ -90,8 +92,9 @@ private slots:
 
 private:
     void initTableView();
-    void searchType(int type, const QString &keyword);
-    void restoreSearchButtons();
+    // The order-list search "type" 1 to 7, shown on `button`.
+    void searchType(int type, const QString &keyword, QAbstractButton *button);
+    bool showFound(const QJsonArray &orders, const QJsonObject &reply);
     void restoreCriteriaButton();
     // Posts a request made by BackendRequest::make (which sets both headers);
     // the reply goes to `handler`.
@@ -102,7 +105,8 @@ private:
     const ShopContext m_shop;
     const Session m_session;
     Ui::FaJianDialog *ui;
-    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;  // scans, products and submissions
+    OrderSearchPanel *m_search = nullptr;
     QStandardItemModel *m_leftModel = nullptr;
     SendOutOrders m_orders;              // the order table and each order's products
     ProductAssignment m_assignment;      // the products shown, with their choices

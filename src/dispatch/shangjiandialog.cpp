@@ -6,6 +6,7 @@
 #include "dispatchfields.h"
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
+#include "ordersearchpanel.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
 
@@ -32,10 +33,8 @@ bool isDateCriterion(int index)
     return index >= 1 && index <= 5;
 }
 
-// Searches and put-ups overlap (each has a request of its own), so every
-// reply carries what its own request was for: the list it fills, and whether
-// it came from the scan field.
-const char kToLeft[] = "toLeftList";
+// Put-ups overlap (each has a request of its own), so every reply carries
+// whether its put-up came from the scan field.
 const char kScanned[] = "scanned";
 
 void warn(QWidget *window, const QString &text)
@@ -51,6 +50,9 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
+    m_search->addButton(ui->pushButton_2);
+    m_search->addButton(ui->pushButton);
 }
 
 ShangJianDialog::~ShangJianDialog()
@@ -105,12 +107,8 @@ void ShangJianDialog::on_newDate(QString date)
 void ShangJianDialog::on_pushButton_clicked()
 {
     const QString text = ui->lineEdit_orderid->text();
-    if (text.trimmed().isEmpty()) {
-        warn(this, QStringLiteral("请输入订单号"));
-        return;
-    }
-    searchOrderNumber(text, true);
-    DispatchFields::showSearching(ui->pushButton, true);
+    if (m_search->hasKeyword(text.trimmed(), QStringLiteral("请输入订单号")))
+        searchOrderNumber(text, true);
 }
 
 void ShangJianDialog::on_pushButton_2_clicked()
@@ -120,10 +118,8 @@ void ShangJianDialog::on_pushButton_2_clicked()
     const int index = ui->comboBox->currentIndex();
     if (index < 0 || index >= kCriteriaCount)
         return;
-    if (text.isEmpty()) {
-        warn(this, QString::fromUtf16(kEmptyWarnings[index]));
+    if (!m_search->hasKeyword(text, QString::fromUtf16(kEmptyWarnings[index])))
         return;
-    }
     // The search of each entry of the criteria box; the first is the order
     // number, whose results go to the right list here.
     using Search = void (ShangJianDialog::*)(const QString &);
@@ -139,7 +135,6 @@ void ShangJianDialog::on_pushButton_2_clicked()
         searchOrderNumber(text, false);
     else
         (this->*searches[index])(text);
-    DispatchFields::showSearching(ui->pushButton_2, true);
 }
 
 void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
@@ -177,9 +172,7 @@ void ShangJianDialog::searchShipDate(const QString &keyword)
 
 void ShangJianDialog::queryOrderByShangjianDate(const QString &keyword)
 {
-    QByteArray body = PutUpRequests::searchBody(m_session, m_shop, OrderSearchType::PutUpDate, keyword);
-    qDebug() << "queryOrderByShangjianDate" << body;
-    postDataFunc(body);
+    searchRight(OrderSearchType::PutUpDate, keyword);
 }
 
 void ShangJianDialog::searchName(const QString &keyword)
@@ -192,56 +185,25 @@ void ShangJianDialog::searchPhone(const QString &keyword)
     searchRight(OrderSearchType::Phone, keyword);
 }
 
-QNetworkReply *ShangJianDialog::post(const QString &url, const QByteArray &body,
-                                     void (ShangJianDialog::*handler)(QNetworkReply *))
-{
-    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
-    return reply;
-}
-
+// Searches overlap (Return searches even while a button is busy), so each
+// reply goes to the list its own search was for: the look-up's to the left
+// one, the others' to the right one.
 void ShangJianDialog::postDataFunc(QByteArray &body)
 {
-    post(m_session.actions.order_list, body, &ShangJianDialog::queryCallBack)->setProperty(kToLeft, m_isLeftSearch);
-    qDebug() << "shangjian search order url:" << m_session.actions.order_list;
-    qDebug() << "shangjian search order paras:" << body;
-}
-
-void ShangJianDialog::restoreSearchButtons()
-{
-    DispatchFields::showSearching(ui->pushButton_2, false);
-    DispatchFields::showSearching(ui->pushButton, false);
-}
-
-void ShangJianDialog::queryCallBack(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError(this)) {
-        restoreSearchButtons();
-        return;
-    }
-    qDebug() << "shangjian search Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
-    if (!r.isObject) {
-        restoreSearchButtons();
-        return;
-    }
-    if (r.code != QLatin1String("1")) {
-        warn(this, QStringLiteral("错误代码：") + r.code);
-        restoreSearchButtons();
-        return;
-    }
-    const QJsonArray orders = r.object.value(QLatin1String("data")).toArray();
-    if (orders.isEmpty()) {
-        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
-    } else if (reply->property(kToLeft).toBool()) {
-        m_lists.addFound(orders);
-        refreshLeftTable();
-    } else {
-        m_lists.addSearched(orders);
-        refreshRightTable();
-    }
-    restoreSearchButtons();
+    const bool toLeft = m_isLeftSearch;
+    m_search->send(body, toLeft ? ui->pushButton : ui->pushButton_2,
+                   [this, toLeft](const QJsonArray &orders, const QJsonObject &) {
+                       if (orders.isEmpty())
+                           return true;
+                       if (toLeft) {
+                           m_lists.addFound(orders);
+                           refreshLeftTable();
+                       } else {
+                           m_lists.addSearched(orders);
+                           refreshRightTable();
+                       }
+                       return true;
+                   });
 }
 
 // --- Putting up ----------------------------------------------------------------------
@@ -281,8 +243,9 @@ void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
 void ShangJianDialog::postShangJian(const QString &orderId)
 {
     const QByteArray body = PutUpRequests::putUpBody(m_session, m_shop, orderId);
-    post(m_session.actions.gotodigitalid_post, body, &ShangJianDialog::queryShangjianCallBack)
-        ->setProperty(kScanned, m_isScanShangJian);
+    QNetworkReply *reply = BackendRequest::post(m_manager, m_session.actions.gotodigitalid_post, body);
+    reply->setProperty(kScanned, m_isScanShangJian);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { queryShangjianCallBack(reply); });
     qDebug() << "shangjian url:" << m_session.actions.gotodigitalid_post;
     qDebug() << "shangjian paras:" << body;
 }
@@ -307,7 +270,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
         m_lists.addPutUp(r.object.value(QLatin1String("order")).toObject());
         refreshRightTable();
     }
-    DispatchFields::showSearching(ui->pushButton_2, false);
+    OrderSearchPanel::showSearching(ui->pushButton_2, false);
 }
 
 // --- Export ----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class OrderSearchPanel;
 class QKeyEvent;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -63,15 +64,12 @@ private slots:
     void on_pushButton_2_clicked();
     void on_comboBox_currentIndexChanged(int index);
     void on_newDate(QString date);
-    void queryCallBack(QNetworkReply *reply);
     void queryShangjianCallBack(QNetworkReply *reply);
     void on_tableView_left_doubleClicked(QModelIndex index);
 
 private:
     void initTableView();
     void searchRight(OrderSearchType type, const QString &keyword);
-    void restoreSearchButtons();
-    QNetworkReply *post(const QString &url, const QByteArray &body, void (ShangJianDialog::*handler)(QNetworkReply *));
 
     bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
     const ShopContext m_shop;
@@ -80,7 +78,8 @@ private:
     bool m_isScanShangJian = false;  // the next put-up comes from the scan field
     QStandardItemModel *m_leftModel = nullptr;
     QStandardItemModel *m_rightModel = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;  // the put-ups
+    OrderSearchPanel *m_search = nullptr;
     PutUpLists m_lists;
 };
 

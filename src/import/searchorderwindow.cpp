@@ -2,11 +2,11 @@
 #include "ui_searchorderwindow.h"
 
 #include "appmessagebox.h"
-#include "backendreply.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "formbody.h"
 #include "importordermodel.h"
+#include "ordersearchpanel.h"
 #include "readablecolumns.h"
 #include "windowrelay.h"
 
@@ -20,8 +20,6 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStandardItemModel>
 #include <QUrl>
 
@@ -82,6 +80,10 @@ void SearchOrderWindow::initOrderTable()
     m_menu = new QMenu(ui->tableView);
     m_menu->addAction(m_openDirAction);
 
+    // The search text keeps the focus while a search is out, so Return
+    // there searches again.
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
+    m_search->addButton(ui->searchButton, ui->orderNumber);
     connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrderWindow::clickSearch);
     connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrderWindow::clickCancel);
 }
@@ -284,143 +286,70 @@ void SearchOrderWindow::clickCancel()
 
 // --- Search ------------------------------------------------------------------------
 
+QByteArray SearchOrderWindow::searchBody(const Session &session, const ShopContext &shop, OrderSearchType type,
+                                         const QString &keyword)
+{
+    // After token, shopid, searchtype and keyword, each type has always been
+    // sent with its own fields in its own order: s superid, u uid, e eid,
+    // p personid (the employee id again).
+    struct Tail {
+        OrderSearchType type;
+        const char *fields;
+    };
+    static const Tail tails[] = {
+        {OrderSearchType::OrderNumber, "suep"}, {OrderSearchType::Name, "sep"},
+        {OrderSearchType::Phone, "sep"},        {OrderSearchType::ShootDate, "sepu"},
+        {OrderSearchType::SelectDate, "seu"},   {OrderSearchType::BookDate, "sepu"},
+        {OrderSearchType::ShipDate, "suep"},    {OrderSearchType::PutUpDate, "suep"},
+    };
+    const char *fields = nullptr;
+    for (const Tail &tail : tails) {
+        if (tail.type == type)
+            fields = tail.fields;
+    }
+    if (!fields)
+        return QByteArray();
+    FormBody body;
+    body.add(QStringLiteral("token"), session.token)
+        .add(QStringLiteral("shopid"), shop.shopId)
+        .add(QStringLiteral("searchtype"), QString::number(int(type)))
+        .add(QStringLiteral("keyword"), keyword);
+    for (const char *f = fields; *f; ++f) {
+        switch (*f) {
+        case 's': body.add(QStringLiteral("superid"), shop.superId); break;
+        case 'u': body.add(QStringLiteral("uid"), session.uid); break;
+        case 'e': body.add(QStringLiteral("eid"), shop.eid); break;
+        case 'p': body.add(QStringLiteral("personid"), shop.eid); break;
+        }
+    }
+    return body;
+}
+
 void SearchOrderWindow::clickSearch()
 {
-    const QString date = ui->calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString text = ui->orderNumber->text();
-    const int key = ui->comboBox->currentIndex();
-    auto refuseEmpty = [&](const QString &what) {
-        if (!text.isEmpty())
-            return false;
-        AppMessageBox::information(this, QStringLiteral("警告"), what);
+    OrderSearchType type;
+    QString keyword;
+    if (!m_search->readTypedSearch(ui->comboBox, ui->orderNumber, ui->calendar, &type, &keyword))
+        return;
+    // A number or a phone goes without the blanks around it, a name as typed.
+    if (type == OrderSearchType::OrderNumber || type == OrderSearchType::Phone)
+        keyword = keyword.trimmed();
+    const QByteArray body = searchBody(m_session, m_shop, type, keyword);
+    if (body.isEmpty())
+        return;
+    m_search->send(body, ui->searchButton, [this](const QJsonArray &rows, const QJsonObject &) {
+        showFound(rows);
         return true;
-    };
-    switch (key) {
-    case 0:
-        if (refuseEmpty(QStringLiteral("请输入订单号")))
-            return;
-        searchOrderNumber(text.trimmed());
-        break;
-    case 1: searchShootDate(date); break;
-    case 2: searchSelectDate(date); break;
-    case 3: searchBookDate(date); break;
-    case 4: searchShipDate(date); break;
-    case 5: searchPutUpDate(date); break;
-    case 6:
-        if (refuseEmpty(QStringLiteral("请输入姓名")))
-            return;
-        searchName(text);
-        break;
-    case 7:
-        if (refuseEmpty(QStringLiteral("请输入电话")))
-            return;
-        searchPhone(text.trimmed());
-        break;
-    default:
+    });
+}
+
+// A reply without orders keeps the orders listed before.
+void SearchOrderWindow::showFound(const QJsonArray &rows)
+{
+    if (rows.isEmpty())
         return;
-    }
-    // A disabled button hands its focus on to "取消", where the next Return
-    // would close the window: the search text keeps it instead (also where
-    // no window manager makes the window active).
-    if (focusWidget() == ui->searchButton)
-        ui->orderNumber->setFocus();
-    ui->searchButton->setEnabled(false);
-    ui->searchButton->setText(QStringLiteral("检索中..."));
-}
-
-void SearchOrderWindow::postSearch(int searchType, const QString &keyword, const QStringList &tail)
-{
-    FormBody body;
-    body.add(QStringLiteral("token"), m_session.token)
-        .add(QStringLiteral("shopid"), m_shop.shopId)
-        .add(QStringLiteral("searchtype"), QString::number(searchType))
-        .add(QStringLiteral("keyword"), keyword);
-    for (const QString &field : tail) {
-        if (field == QLatin1String("superid"))
-            body.add(field, m_shop.superId);
-        else if (field == QLatin1String("uid"))
-            body.add(field, m_session.uid);
-        else
-            body.add(field, m_shop.eid);  // "eid" and "personid" both carry the employee id
-    }
-    QByteArray bytes = body.toByteArray();
-    postDataFunc(bytes);
-}
-
-void SearchOrderWindow::searchOrderNumber(const QString &keyword)
-{
-    postSearch(1, keyword, {"superid", "uid", "eid", "personid"});
-}
-
-void SearchOrderWindow::searchName(const QString &keyword)
-{
-    postSearch(2, keyword, {"superid", "eid", "personid"});
-}
-
-void SearchOrderWindow::searchPhone(const QString &keyword)
-{
-    postSearch(3, keyword, {"superid", "eid", "personid"});
-}
-
-void SearchOrderWindow::searchShootDate(const QString &keyword)
-{
-    postSearch(4, keyword, {"superid", "eid", "personid", "uid"});
-}
-
-void SearchOrderWindow::searchSelectDate(const QString &keyword)
-{
-    postSearch(5, keyword, {"superid", "eid", "uid"});
-}
-
-void SearchOrderWindow::searchBookDate(const QString &keyword)
-{
-    postSearch(6, keyword, {"superid", "eid", "personid", "uid"});
-}
-
-void SearchOrderWindow::searchShipDate(const QString &keyword)
-{
-    postSearch(7, keyword, {"superid", "uid", "eid", "personid"});
-}
-
-void SearchOrderWindow::searchPutUpDate(const QString &keyword)
-{
-    postSearch(9, keyword, {"superid", "uid", "eid", "personid"});
-}
-
-void SearchOrderWindow::postDataFunc(QByteArray &body)
-{
-    m_manager = new QNetworkAccessManager(this);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &SearchOrderWindow::queryCallBack);
-    BackendRequest::post(m_manager, m_session.actions.order_list, body);
-    qDebug() << "query order url:" << m_session.actions.order_list;
-    qDebug() << "query order paras:" << body;
-}
-
-void SearchOrderWindow::queryCallBack(QNetworkReply *reply)
-{
-    const BackendReply result = BackendReply::read(reply);
-    reply->deleteLater();
-    auto idle = [this]() {
-        ui->searchButton->setEnabled(true);
-        ui->searchButton->setText(QStringLiteral("检索"));
-    };
-    if (result.showNetworkError(this) || !result.isObject) {
-        idle();
-        return;
-    }
-    if (result.code != QLatin1String("1")) {
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + result.code);
-        idle();
-        return;
-    }
-    const QJsonArray data = result.object.value(QStringLiteral("data")).toArray();
-    if (data.isEmpty()) {
-        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
-    } else {
-        releaseOrdersNotHandedOn();
-        for (const QJsonValue &element : data)
-            m_orderList.append(new ImportOrderModel(element.toObject()));
-        refreshTableView();
-    }
-    idle();
+    releaseOrdersNotHandedOn();
+    for (const QJsonValue &element : rows)
+        m_orderList.append(new ImportOrderModel(element.toObject()));
+    refreshTableView();
 }

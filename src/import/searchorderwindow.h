@@ -1,6 +1,7 @@
 #ifndef SEARCHORDERWINDOW_H
 #define SEARCHORDERWINDOW_H
 
+#include "ordersearch.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -12,10 +13,10 @@
 #include <QVector>
 
 class ImportOrderModel;
+class OrderSearchPanel;
 class QAction;
+class QJsonArray;
 class QMenu;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QStandardItem;
 class QStandardItemModel;
 
@@ -35,6 +36,10 @@ public:
     SearchOrderWindow(QWidget *parent, const ShopContext &shop, const Session &session);
     ~SearchOrderWindow() override;
 
+    // The "order_list" body of one search type (the eight the window offers;
+    // empty for any other) for `shop` and the session's user.
+    static QByteArray searchBody(const Session &session, const ShopContext &shop, OrderSearchType type,
+                                 const QString &keyword);
     // Widths of the 13 result columns for a table `tableWidth` pixels wide.
     static QVector<int> columnWidths(int tableWidth);
 
@@ -51,7 +56,6 @@ protected:
 private slots:
     void clickCancel();
     void clickSearch();
-    void queryCallBack(QNetworkReply *reply);
     void openOrderDir();
     void showMouseRightButton(QPoint pos);
     void on_selectPathButton_clicked();
@@ -66,19 +70,7 @@ private:
     void initOrderTable();
     void readCopyPath();
     void refreshTableView();
-    void postDataFunc(QByteArray &body);
-
-    void searchOrderNumber(const QString &keyword);
-    void searchPhone(const QString &keyword);
-    void searchName(const QString &keyword);
-    void searchShootDate(const QString &keyword);
-    void searchSelectDate(const QString &keyword);
-    void searchBookDate(const QString &keyword);
-    void searchShipDate(const QString &keyword);
-    void searchPutUpDate(const QString &keyword);
-    // One order-list body: token, shopid, searchtype, keyword, then `tail`
-    // (names of login values) in the order the back end's builders use.
-    void postSearch(int searchType, const QString &keyword, const QStringList &tail);
+    void showFound(const QJsonArray &rows);
 
     void handOn(const QList<ImportOrderModel *> &orders);
     void forgetOrder(ImportOrderModel *order);
@@ -93,7 +85,7 @@ private:
     const Session m_session;
     Ui::SearchOrderWindow *ui = nullptr;
     QStandardItemModel *m_model = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
+    OrderSearchPanel *m_search = nullptr;
     // Orders given to the receiver: from then on they are its to free.
     QSet<ImportOrderModel *> m_handedOn;
 };

@@ -93,6 +93,12 @@ void OrderResultTable::refresh()
     }
 }
 
+void OrderResultTable::setOrders(const QList<OrderInfo> &orders)
+{
+    m_orders = orders;
+    refresh();
+}
+
 bool OrderResultTable::hasCheckedOrder() const
 {
     for (const OrderInfo &order : m_orders) {

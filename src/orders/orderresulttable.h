@@ -51,6 +51,9 @@ public:
 
     // Rebuilds every row from the list.
     void refresh();
+    // The window's list becomes `orders` (a search's result), and the table
+    // shows it.
+    void setOrders(const QList<OrderInfo> &orders);
     bool hasCheckedOrder() const;
 
     void toggle(const QModelIndex &index);

@@ -1,11 +1,6 @@
 #include "ordersearch.h"
 
-#include "appmessagebox.h"
-#include "backendreply.h"
 #include "formbody.h"
-
-#include <QDebug>
-#include <QJsonArray>
 
 namespace OrderSearch {
 
@@ -127,22 +122,6 @@ QByteArray body(const Session &session, const ShopContext &shop, OrderSearchType
     }
     b.add(QStringLiteral("storesids"), stores);
     return b.toByteArray();
-}
-
-bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source, QWidget *window)
-{
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError(window))
-        return false;
-    qDebug() << "query order Json:" << r.body;
-    if (!r.isObject)
-        return false;
-    if (!r.ok()) {
-        AppMessageBox::information(window, QStringLiteral("警告"), QStringLiteral("检索错误：") + r.code);
-        return false;
-    }
-    orders = OrderInfo::fromOrderItems(r.object.value(QLatin1String("data")).toArray(), source);
-    return true;
 }
 
 } // namespace OrderSearch

@@ -1,7 +1,6 @@
 #ifndef ORDERSEARCH_H
 #define ORDERSEARCH_H
 
-#include "orderinfo.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -9,9 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class QNetworkReply;
-class QWidget;
 
 // The "searchtype" values of the order-list action.
 enum class OrderSearchType {
@@ -53,11 +49,6 @@ QString storeIds(const QList<int> &selectedRows, const QStringList &allStoreIds)
 // The order-list body for `shop`, with the token and id of the session's user.
 QByteArray body(const Session &session, const ShopContext &shop, OrderSearchType type, const QString &keyword,
                 const QString &storeIds);
-
-// Reads the reply to an order search. With "code" "1" the list is replaced by
-// the reply's rows (possibly none) and true is returned; on any failure the reason is shown over
-// `window` (the searching window) and the list is kept.
-bool applyReply(QNetworkReply *reply, QList<OrderInfo> &orders, OrderInfo::Source source, QWidget *window);
 
 } // namespace OrderSearch
 

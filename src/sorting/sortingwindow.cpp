@@ -1,15 +1,13 @@
 #include "sortingwindow.h"
 
 #include "appmessagebox.h"
-#include "backendreply.h"
 #include "deletionprogressview.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
-#include "formbody.h"
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
-#include "ordersearch.h"
+#include "ordersearchpanel.h"
 #include "orderresulttable.h"
 #include "sortingnames.h"
 #include "toolopener.h"
@@ -22,8 +20,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,6 +60,11 @@ void SortingWindow::wire(const Widgets &widgets)
     m_table = new OrderResultTable(m_w.tableView, m_orderList, OrderResultTable::orderHeaders(true),
                                    [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, true); }, this);
 
+    // The search text keeps the focus while a search is out, so Return
+    // there searches again.
+    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
+    m_search->setRefusalPrefix(QStringLiteral("检索错误："));
+    m_search->addButton(m_w.searchButton, m_w.orderNumber);
     connect(m_w.searchButton, &QPushButton::clicked, this, &SortingWindow::clickSearch);
     connect(m_w.cancelButton, &QPushButton::clicked, this, &SortingWindow::clickCancel);
     connect(m_w.tableView, &QWidget::customContextMenuRequested, this, &SortingWindow::showMouseRightButton);
@@ -130,63 +131,25 @@ bool SortingWindow::hasCheckedOrder() const
 
 void SortingWindow::clickSearch()
 {
-    const QString date = m_w.calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const int type = OrderSearch::typeForLabel(m_w.comboBox->currentText());
-    if (type == 0)
+    OrderSearchType type;
+    QString keyword;
+    if (!m_search->readTypedSearch(m_w.comboBox, m_w.orderNumber, m_w.calendar, &type, &keyword))
         return;
-    const auto searchType = OrderSearchType(type);
-    QString keyword = date;
-    if (OrderSearch::isTextSearch(searchType)) {
-        keyword = m_w.orderNumber->text();
-        if (keyword.isEmpty()) {
-            AppMessageBox::information(this, QStringLiteral("警告"), OrderSearch::emptyKeywordWarning(searchType));
-            return;
-        }
-    }
-    QByteArray body = OrderSearch::body(m_session, m_shop, searchType, keyword, QString());
-    // The builder appends the store field; the window owns the store box.
-    body.chop(QByteArrayLiteral("&storesids=").size());
-    postDataFunc(body);
-    // A disabled button hands its focus on to "取消", where the next Return
-    // would close the window: the search text keeps it instead. (Asked of the
-    // window, not of the button: where no window manager makes the window
-    // active, the button has the window's focus without hasFocus().)
-    if (focusWidget() == m_w.searchButton)
-        m_w.orderNumber->setFocus();
-    m_w.searchButton->setEnabled(false);
-    m_w.searchButton->setText(QStringLiteral("检索中..."));
+    const QString stores = OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds);
+    m_search->send(OrderSearch::body(m_session, m_shop, type, keyword, stores), m_w.searchButton,
+                   [this](const QJsonArray &rows, const QJsonObject &) { return showFound(rows); });
 }
 
-void SortingWindow::postDataFunc(QByteArray &body)
+// A reply without orders empties the list, and the table with it.
+bool SortingWindow::showFound(const QJsonArray &rows)
 {
-    body += FormBody::field(QStringLiteral("storesids"),
-                            OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds));
-    if (!m_manager)
-        m_manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = BackendRequest::post(m_manager, m_session.actions.order_list, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { queryCallBack(reply); });
-    qDebug() << "Query OrderID Url:" << m_session.actions.order_list;
-    qDebug() << "Query OrderID Paras:" << body;
-}
-
-void SortingWindow::queryCallBack(QNetworkReply *reply)
-{
-    QList<OrderInfo> rows;
-    if (OrderSearch::applyReply(reply, rows, m_run->variant().rows, this)) {
-        if (m_run->isSeparating()) {
-            // The running run walks this list; a new result waits for its end.
-            showRefusal(SortingRun::Refusal::Running);
-        } else {
-            m_orderList = rows;
-            refreshTableView();
-            if (rows.isEmpty())
-                AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("没有查询到任何订单"));
-        }
+    if (m_run->isSeparating()) {
+        // The running run walks this list; a new result waits for its end.
+        showRefusal(SortingRun::Refusal::Running);
+        return false;
     }
-    // Every answer, a failed one too, lets the user search again.
-    m_w.searchButton->setEnabled(true);
-    m_w.searchButton->setText(QStringLiteral("检索"));
-    reply->deleteLater();
+    m_table->setOrders(OrderInfo::fromOrderItems(rows, m_run->variant().rows));
+    return true;
 }
 
 // --- Result table ---------------------------------------------------------------

@@ -15,13 +15,13 @@ class DeletionProgressView;
 class MultiSelectComboBox;
 class OrderPhotoDeleter;
 class OrderResultTable;
+class OrderSearchPanel;
 class QCalendarWidget;
 class QComboBox;
 class QGroupBox;
+class QJsonArray;
 class QLabel;
 class QLineEdit;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -118,7 +118,6 @@ protected:
 private slots:
     void clickCancel();
     void clickSearch();
-    void queryCallBack(QNetworkReply *reply);
     void on_tableView_doubleClicked(QModelIndex index);
     void openOrderDir();
     void showMouseRightButton(QPoint pos);
@@ -140,14 +139,14 @@ private slots:
 
 private:
     void setSearchTypes(const QStringList &types);
-    void postDataFunc(QByteArray &body);
+    bool showFound(const QJsonArray &rows);
 
     const ShopContext m_shop;
     const Session m_session;
     Widgets m_w{};
     OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
-    QNetworkAccessManager *m_manager = nullptr;
+    OrderSearchPanel *m_search = nullptr;
     SortingRun *m_run = nullptr;
     DeletionProgressView *m_deletion = nullptr;
 };
