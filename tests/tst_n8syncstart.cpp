@@ -17,6 +17,7 @@
 #include "toplevel.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
 #include <QPushButton>
@@ -121,24 +122,32 @@ private slots:
     }
 
     // Every store reachable: no question; none reachable (or no stores at
-    // all): the notice and nothing opens. The button is idle again either way.
+    // all): the notice, naming the stores (a share path that folds up with
+    // its reason, though it leads to a folder), and nothing opens. The button
+    // is idle again either way.
     void launcherWithAllOrNoStoresReachable_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("all reachable") << "all" << true;
-        QTest::newRow("none reachable") << "none" << false;
-        QTest::newRow("empty store list") << "empty" << false;
-        QTest::newRow("no store list") << "missing" << false;
+        QTest::addColumn<QString>("named");  // the notice's line after kNoStore
+        QTest::newRow("all reachable") << "all" << true << "";
+        QTest::newRow("none reachable") << "none" << false << "A,B";
+        QTest::newRow("the only share folds up") << "folds" << false << "A（路径含有“.”或“..”）";
+        QTest::newRow("empty store list") << "empty" << false << "";
+        QTest::newRow("no store list") << "missing" << false << "";
     }
     void launcherWithAllOrNoStoresReachable()
     {
         QFETCH(QString, kind);
         QFETCH(bool, opens);
+        QFETCH(QString, named);
         const QJsonArray all{store("A", newShare()), store("B", newShare())};
+        const QString target = newShare();
+        const QString foldsUp = newShare() + QStringLiteral("/../") + QFileInfo(target).fileName();
         const QMap<QString, BackendServer::Reply> replies{
             {"all", storesReply(all)},
             {"none", storesReply({store("A", missingShare()), store("B", 5)})},
+            {"folds", storesReply({store("A", foldsUp)})},
             {"empty", storesReply({})},
             {"missing", BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}})}};
         m_backend->server().setReply(QStringLiteral("getn8set"), replies.value(kind));
@@ -151,7 +160,7 @@ private slots:
         } else {
             QTRY_COMPARE(AppMessageBox::calls().size(), 1);
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("温馨提示"));
-            QCOMPARE(AppMessageBox::lastCall().text, kNoStore);
+            QCOMPARE(AppMessageBox::lastCall().text, named.isEmpty() ? kNoStore : kNoStore + '\n' + named);
             QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
         }
         QCOMPARE(syncButton(&tool)->text(), kIdle);

@@ -59,6 +59,11 @@ private slots:
         QTest::newRow("order number ..") << "2023-05-07" << "" << ".." << tree.arg("..", name);
         QTest::newRow("order number .") << "2023-05-07" << "" << "." << tree.arg(".", name);
         QTest::newRow("order number of separators") << "2023-05-07" << "" << "/\\" << tree.arg("/\\", name);
+        // Behind the prefix the date gives, the number would vanish from the
+        // folder's name ("507-2"), which every such order of the day shares.
+        QTest::newRow("order number .. after the prefix") << "2023-05-07" << "<date>" << ".." << tree.arg("..", name);
+        QTest::newRow("order number of separators after the prefix")
+            << "2023-05-07" << "<date>" << "/\\" << tree.arg("/\\", name);
         QTest::newRow("order number climbs, slash")
             << "2023-05-07" << "<date>" << "../../serverX" << QStringLiteral("导片失败/");
         QTest::newRow("order number climbs, backslash")

@@ -365,6 +365,12 @@ private slots:
         const SeparateMessage a2{QStringLiteral("K1"), {}, {}, QStringLiteral("网络请求错误")};
         QCOMPARE(SeparateMessage::reportFileName(SeparateOutputTree(QStringLiteral("/out"), day), {c, a, a2, c, b}),
                  QStringLiteral("/out/2023-05-21/K3、K1、K2分件结果.txt"));
+        // Order numbers from the back end stay one name in the dated folder,
+        // as their order folders do.
+        const SeparateMessage up{QStringLiteral("../K6"), {}, {}, {}};
+        const SeparateMessage back{QStringLiteral("..\\K7"), {}, {}, {}};
+        QCOMPARE(SeparateMessage::reportFileName(SeparateOutputTree(QStringLiteral("/out"), day), {up, a, back}),
+                 QStringLiteral("/out/2023-05-21/.._K6、K1、.._K7分件结果.txt"));
     }
 
     // The dated output tree names every folder and file the way the sorting

@@ -225,8 +225,12 @@ void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
         return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {
-        AppMessageBox::information(this, QStringLiteral("温馨提示"),
-                                   QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
+        // The stores are named (a refused share path with its reason), as
+        // the question below names them when some store is reachable.
+        QString text = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
+        if (!msg.isEmpty())
+            text += QLatin1Char('\n') + msg;
+        AppMessageBox::information(this, QStringLiteral("温馨提示"), text);
         return;
     }
     if (!msg.isEmpty()) {

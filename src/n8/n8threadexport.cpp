@@ -105,6 +105,13 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
         line(kRed, QStringLiteral("</font> 没有N8选版完成路径"));
         return;
     }
+    // The path is the store's share and the order's N8 folder as the back
+    // end names them: with "." or ".." levels it leads out of the share.
+    if (SafePath::hasDotLevel(selected)) {
+        line(kRed, QStringLiteral("</font> N8选版路径不可用：")
+                       + SafePath::rootRefusal(selected, SafePath::RootKind::ShareAllowed).toHtmlEscaped());
+        return;
+    }
     if (!FileOperation::isDirExist(selected)) {
         line(kRed, QStringLiteral("</font> N8选版未完成或与本机不在同一局域网"));
         return;

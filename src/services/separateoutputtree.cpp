@@ -1,6 +1,7 @@
 #include "separateoutputtree.h"
 
 #include "pathutil.h"
+#include "safepath.h"
 
 const QString SeparateOutputTree::rejected = QStringLiteral("汰片/");
 const QString SeparateOutputTree::design = QStringLiteral("设计/");
@@ -39,8 +40,11 @@ QString SeparateOutputTree::orderFolder(const QString &orderFolderName) const
 
 QString SeparateOutputTree::reportFile(const QStringList &orderLabels) const
 {
-    // An order with several report records is named once.
-    QStringList orders = orderLabels;
+    // An order with several report records is named once. The numbers come
+    // from the back end: a separator in one would make the name a path.
+    QStringList orders;
+    for (const QString &label : orderLabels)
+        orders << SafePath::withoutSeparators(label);
     orders.removeDuplicates();
     return datedFolder() + orders.join(QStringLiteral("、")) + QStringLiteral("分件结果.txt");
 }

@@ -41,8 +41,8 @@ public:
     // <dated folder>/<order folder name>/
     QString orderFolder(const QString &orderFolderName) const;
     // The run's report file proposed to the user: the dated folder, the
-    // order numbers joined with "、" (each once, in the order first given)
-    // and "分件结果.txt".
+    // order numbers joined with "、" (each once, in the order first given,
+    // separators replaced by '_') and "分件结果.txt".
     QString reportFile(const QStringList &orderLabels) const;
 
     // The N8 export's order folder name: "<order>-服务次<service count> <customers>".

@@ -2,6 +2,7 @@
 
 #include "orderfoldertree.h"
 #include "pathutil.h"
+#include "safepath.h"
 
 #include <QDir>
 
@@ -122,7 +123,12 @@ QString orderFolderRelative(const QString &shotDate, const QString &prefix, cons
                             const QString &appendName, const QString &serviceTimes, QString *refusal)
 {
     const QString suffix = appendName.isEmpty() ? serviceTimes : appendName + QLatin1Char('-') + serviceTimes;
-    return OrderFolderTree::relativePath(shotDate, prefix + orderNumber, suffix, refusal);
+    const QString relative = OrderFolderTree::relativePath(shotDate, prefix + orderNumber, suffix, refusal);
+    if (relative.isEmpty() || !SafePath::cleanName(orderNumber.trimmed()).isEmpty())
+        return relative;
+    if (refusal)
+        *refusal = QStringLiteral("订单文件夹名称不可用：") + SafePath::cleanNameRefusal(orderNumber);
+    return QString();
 }
 
 QString timeText(const QTime &t)

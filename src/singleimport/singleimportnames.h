@@ -17,7 +17,9 @@ QString orderPrefix(const QString &shotDate);
 // The order folder below a photo root: "<yyyy-MM>/<dd>/<prefix><order
 // number>[-<append name>]-<service count>"; empty, with `refusal` saying
 // why, when the shooting date is not a real date or the name cleans to
-// nothing (OrderFolderTree::relativePath).
+// nothing (OrderFolderTree::relativePath). The order number must not clean
+// to nothing either, even behind a prefix: the folder would not name the
+// order, and every such order of a day would share it.
 QString orderFolderRelative(const QString &shotDate, const QString &prefix, const QString &orderNumber,
                             const QString &appendName, const QString &serviceTimes, QString *refusal = nullptr);
 
