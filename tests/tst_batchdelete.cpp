@@ -495,6 +495,8 @@ private slots:
         QVERIFY(box.contains(QStringLiteral("YY3（%1）：订单路径不在店铺照片目录下").arg(outsideOrder)));
         QVERIFY(box.contains(QStringLiteral("YY4（%1/link/keep）：订单路径不在店铺照片目录下").arg(shop.photos)));
         QVERIFY(box.contains(QStringLiteral("YY5（%1/missing）：订单路径不存在").arg(shop.photos)));
+        // The orders left are no success.
+        QCOMPARE(window.findChild<QLabel *>("label")->text(), QStringLiteral("删除结束，部分订单照片未能删除"));
     }
 
     void orderOfAnotherStoreIsDeletedBelowItsOwnRoot()

@@ -43,8 +43,9 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     });
     connect(deleter, &OrderPhotoDeleter::progressChanged, this, [this](int done) { m_bar->setValue(done); });
     // While the end message is up the label says the run is over.
-    connect(deleter, &OrderPhotoDeleter::runEnding, this, [this](bool allRemoved) {
-        m_label->setText(allRemoved ? QStringLiteral("删除成功") : QStringLiteral("删除结束，部分订单照片未能删除"));
+    connect(deleter, &OrderPhotoDeleter::runEnding, this, [this](bool everyOrderDeleted) {
+        m_label->setText(everyOrderDeleted ? QStringLiteral("删除成功")
+                                           : QStringLiteral("删除结束，部分订单照片未能删除"));
     });
     connect(deleter, &OrderPhotoDeleter::runEnded, this, [this] {
         m_group->hide();

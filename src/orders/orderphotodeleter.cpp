@@ -78,6 +78,16 @@ QString orderLabel(const OrderInfo &order)
     return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
 }
 
+// Orders whose folder was refused as unsafe keep their photos: the run did
+// not do all it was asked. An order with no folder, or one deleted with
+// another order's folder, is no such order.
+bool anyRefused(const QList<OrderPhotoDeleter::Skipped> &skipped)
+{
+    static const QStringList refusals{kRelativePath, kRootPath, kOutsideRoots, kNoUsableRoot};
+    return std::any_of(skipped.begin(), skipped.end(),
+                       [](const OrderPhotoDeleter::Skipped &s) { return refusals.contains(s.reason); });
+}
+
 } // namespace
 
 OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent)
@@ -333,7 +343,7 @@ void OrderPhotoDeleter::workerFinished()
 void OrderPhotoDeleter::finishRun(bool allRemoved)
 {
     m_ending = true;
-    emit runEnding(allRemoved);
+    emit runEnding(allRemoved && !anyRefused(m_skipped));
     if (allRemoved) {
         tell(QStringLiteral("提示"), QStringLiteral("订单照片删除成功") + skippedText());
     } else {

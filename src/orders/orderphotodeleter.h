@@ -103,7 +103,8 @@ signals:
     void progressChanged(int deletenum, int checkOrdersNum);
     // The run is over (as runEnded), sent before its end message is shown:
     // what the window shows beside the message is the end, not the work.
-    void runEnding(bool allRemoved);
+    // True when every ticked order's folder went: none was left, none refused.
+    void runEnding(bool everyOrderDeleted);
     // The run is over: every folder removed (true), or every thread ended
     // with some folders left (false). Sent after the end message was closed.
     void runEnded(bool allRemoved);
