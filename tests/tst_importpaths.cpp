@@ -12,12 +12,14 @@
 #include "importordermodel.h"
 #include "importrun.h"
 #include "sentinel.h"
+#include "shareform.h"
 #include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -52,6 +54,47 @@ QStringList filesBelow(const QString &folder)
             found << entry;
     }
     return found;
+}
+
+// What a run does with order A1 (three photos of `type`) when the shop's
+// server and backup roots are two folders spelt in `form`: how it ends,
+// every entry below the two roots, and the folders and counts reported,
+// each root standing as "@".
+QStringList importWithRoots(const QString &form, int type)
+{
+    BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    ImportFixture::Roots roots;
+    QTemporaryDir server;
+    QTemporaryDir backup;
+    const QString serverRoot = ShareForm::spelt(form, server.path() + QLatin1Char('/'));
+    const QString backupRoot = ShareForm::spelt(form, backup.path() + QLatin1Char('/'));
+    std::unique_ptr<ImportOrderModel> a(makeOrder(
+        roots, "A1", {{"picpathnew", QJsonObject{{"picpath", serverRoot}, {"bakpicpath", backupRoot}}}}));
+    a->setFileListOfType(type, roots.photos("a", 3));
+
+    ImportRun run(TestContext::shop(), TestContext::session());
+    QSignalSpy done(&run, &ImportRun::allDone);
+    if (run.start({a.get()}, type).refusal != ImportRun::Refusal::None)
+        return {QStringLiteral("refused at the start")};
+    if (!QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000))
+        return {QStringLiteral("no end")};
+    QStringList outcome;
+    for (const QList<QVariant> &end : done)
+        outcome << QStringLiteral("done %1: %2").arg(end.at(0).toInt()).arg(end.at(1).toStringList().join('|'));
+    outcome << QStringLiteral("imported: %1").arg(a->isImportedOfType(type));
+    for (const QString &entry : FileFixture::tree(server.path()))
+        outcome << QStringLiteral("server: ") + entry;
+    for (const QString &entry : FileFixture::tree(backup.path()))
+        outcome << QStringLiteral("backup: ") + entry;
+    backend.waitForRequests(QStringLiteral("updatepicpath"), 2);
+    for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath"))) {
+        QString folders = r.form.value("orderpicpath") + QLatin1Char(' ') + r.form.value("orderbakpicpath");
+        folders.replace(serverRoot, QStringLiteral("@")).replace(backupRoot, QStringLiteral("@"));
+        outcome << QStringLiteral("report %1 %2/%3: %4")
+                       .arg(r.form.value("importype"), r.form.value("picnumber"), r.form.value("picbacknumber"), folders);
+    }
+    return outcome;
 }
 
 } // namespace
@@ -90,8 +133,8 @@ private slots:
             << folder.arg("@\\server\\..\\serverX\\", "路径含有“.”或“..”");
         QTest::newRow("order folder relative") << "orderpath" << "serverX/" << 0
                                                << folder.arg("serverX/", "路径不是完整路径");
-        QTest::newRow("order folder is a share root") << "orderpath" << "//server/share/" << 0
-                                                      << folder.arg("//server/share/", "路径是根目录");
+        QTest::newRow("order folder is a server") << "orderpath" << "//server/" << 0
+                                                  << folder.arg("//server/", "路径只有服务器名，没有共享文件夹");
         QTest::newRow("backup folder folds up") << "orderbakpicpath" << "@/backup/../serverX/" << 0
                                                 << folder.arg("@/backup/../serverX/", "路径含有“.”或“..”");
         // Cleaned names stay one level below the day folder.
@@ -153,6 +196,28 @@ private slots:
         QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
         for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
             QCOMPARE(r.form.value("order_photo_id"), QStringLiteral("id-B2"));
+    }
+
+    // A shop whose roots are share roots, as Windows studios give them
+    // ("\\nas\照片\"), imports an order exactly as with the same folders
+    // spelt plainly: the same tree, photos, thumbnails and backup copies,
+    // the same folders and counts reported.
+    void shareRoots_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("type");
+        QTest::newRow("share root, photos") << "share" << 0;
+        QTest::newRow("share root, backslashes, photos") << "share, backslashes" << 0;
+        QTest::newRow("share root, finished photos") << "share" << 1;
+    }
+    void shareRoots()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, type);
+        const QStringList plain = importWithRoots(QStringLiteral("plain"), type);
+        QVERIFY2(plain.filter(QStringLiteral("IMG_0003.jpg")).size() >= 4, qPrintable(plain.join('\n')));
+        QVERIFY2(plain.contains(QStringLiteral("imported: 1")), qPrintable(plain.join('\n')));
+        QCOMPARE(importWithRoots(form, type), plain);
     }
 
     // The imported-photo view deletes a photo with its thumbnails by the

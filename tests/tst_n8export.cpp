@@ -293,33 +293,42 @@ private slots:
 
     // The selection's folder is the store's share and the order's N8 folder
     // as the back end names them: a path with ".." levels (aimed at a
-    // finished selection in another share) is refused in the order's line
-    // with its reason, and nothing is read from it or exported.
+    // finished selection in another share), or a relative one (at one in the
+    // working folder), is refused in the order's line with its reason, and
+    // nothing is read from it or exported.
     void hostileSelectionPaths_data()
     {
-        QTest::addColumn<QString>("base");      // below the temporary folder
+        QTest::addColumn<QString>("base");      // "@" stands for the temporary folder, the working folder
         QTest::addColumn<QString>("relative");
-        QTest::newRow("share folds up, slash") << "share/N8/../../other/N8/选版服务器/" << "0520-Out";
-        QTest::newRow("share folds up, backslash") << "share\\N8\\..\\..\\other\\N8\\选版服务器\\" << "0520-Out";
-        QTest::newRow("order folder folds up") << "share/N8\\选版服务器\\" << "0520-Out\\..\\0512-Li";
+        QTest::addColumn<QString>("reason");
+        const QString dots = QStringLiteral("路径含有“.”或“..”");
+        QTest::newRow("share folds up, slash") << "@/share/N8/../../other/N8/选版服务器/" << "0520-Out" << dots;
+        QTest::newRow("share folds up, backslash") << "@/share\\N8\\..\\..\\other\\N8\\选版服务器\\" << "0520-Out"
+                                                   << dots;
+        QTest::newRow("order folder folds up") << "@/share/N8\\选版服务器\\" << "0520-Out\\..\\0512-Li" << dots;
+        QTest::newRow("relative share") << "other\\N8\\选版服务器\\" << "0520-Out"
+                                        << QStringLiteral("路径不是完整路径");
     }
     void hostileSelectionPaths()
     {
         QFETCH(QString, base);
         QFETCH(QString, relative);
+        QFETCH(QString, reason);
         const QString other = m_dir.filePath(QStringLiteral("other"));
         if (!QDir(other).exists())
             QVERIFY(F::writeSelection(other, QStringLiteral("0520-Out")));
         Sentinel otherShare(other);
         OrderInfo order = F::order(m_root, QStringLiteral("A"), QString());
-        order.n8BasePath = m_dir.path() + QLatin1Char('/') + base;
+        order.n8BasePath = base.replace(QLatin1Char('@'), m_dir.path());
         order.n8Path = order.n8BasePath + relative;
         order.n8RelativePath = relative;
         order.n8SelectedPath = order.n8BasePath + QStringLiteral("[已选]") + relative;
         ExportOwner owner;
+        const QString previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
         exportOrders(owner, {order}, m_out);
-        QCOMPARE(owner.reports(),
-                 QStringList{kTitle + kRed + QStringLiteral("A 服务次2</font> N8选版路径不可用：路径含有“.”或“..”")});
+        QDir::setCurrent(previousCwd);
+        QCOMPARE(owner.reports(), QStringList{kTitle + kRed + QStringLiteral("A 服务次2</font> N8选版路径不可用：") + reason});
         QCOMPARE(QDir(todaysTree(m_out).datedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY2(otherShare.changes().isEmpty(), qPrintable(otherShare.changes()));
     }

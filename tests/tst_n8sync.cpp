@@ -8,9 +8,11 @@
 #include "filefixture.h"
 #include "globals.h"
 #include "n8datafile.h"
+#include "n8share.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8synctest.h"
 #include "n8thread.h"
+#include "shareform.h"
 #include "sharefolders.h"
 #include "testenv.h"
 
@@ -21,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -475,6 +478,39 @@ private slots:
         QVERIFY(written >= 1);
         if (written == stores.size())
             QSKIP("the write ended before the stop reached it");
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
+    // A store whose N8 share is a share root, as Windows studios give it
+    // ("\\\\n8-nas\\N8"), is reached and written exactly as the same folder
+    // spelt plainly, beside a store with a plain share.
+    void dialogShareRoots_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("end");   // after the share's path
+        QTest::newRow("plain") << "plain" << "";
+        QTest::newRow("share root") << "share" << "";
+        QTest::newRow("share root, backslashes") << "share, backslashes" << "\\";
+        QTest::newRow("share root, trailing separator") << "share" << "/";
+    }
+    void dialogShareRoots()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, end);
+        QTemporaryDir share;
+        const QString a = ShareForm::spelt(form, share.path()) + end;
+        const QString c = newShare();
+        const QJsonArray list{QJsonObject{{"id", "7"}, {"name", "相册"}}};
+        m_backend->server().setReply(QStringLiteral("getgoods"),
+                                     BackendServer::Reply::json({{"code", "1"}, {"goods", list}}));
+        QVERIFY(N8Share(store("A", a)).isReachable());
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", a), store("C", c)});
+        child<QPushButton>(dialog, "pb_syncpro")->click();
+        QTRY_COMPARE(label(dialog), runEnd(QStringLiteral("A,C"), 1));
+        const QByteArray bytes = N8DataFile::text(1, list).toUtf8();
+        QCOMPARE(FileFixture::read(share.path() + QStringLiteral("/产品/productList.xml")), bytes);
+        QCOMPARE(FileFixture::read(c + QStringLiteral("/产品/productList.xml")), bytes);
+        QCOMPARE(FileFixture::tree(share.path()), (QStringList{"产品", "产品/productList.xml"}));
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 

@@ -62,44 +62,120 @@ private slots:
                  refusal.isEmpty() ? QStringLiteral("/srv/photos/") + name : QString());
     }
 
+    // Every root through the root check, as Windows reads it (system drive
+    // C:) and as Linux does (no drives): the share and drive roots that
+    // Windows studios give their photo servers are usable for every kind of
+    // root; what lies above or outside a root is not.
     void roots_data()
     {
         QTest::addColumn<QString>("root");
-        QTest::addColumn<QString>("refusal");
-        QTest::addColumn<QString>("asShare");   // with RootKind::ShareAllowed
+        QTest::addColumn<QString>("onWindows");   // the refusal; empty: usable
+        QTest::addColumn<QString>("onLinux");
         const QString top = QStringLiteral("路径是根目录");
         const QString dots = QStringLiteral("路径含有“.”或“..”");
         const QString relative = QStringLiteral("路径不是完整路径");
+        const QString empty = QStringLiteral("路径为空");
+        const QString noShare = QStringLiteral("路径只有服务器名，没有共享文件夹");
+        const QString system = QStringLiteral("路径是系统盘的根目录");
+        const QString device = QStringLiteral("路径是设备路径");
+        // Usable everywhere.
         QTest::newRow("folder") << "/srv/photos/" << "" << "";
         QTest::newRow("backslashes") << "\\srv\\photos\\" << "" << "";
+        QTest::newRow("share root") << "\\\\server\\share" << "" << "";
+        QTest::newRow("share root, trailing separator") << "\\\\server\\share\\" << "" << "";
+        QTest::newRow("share root, slashes") << "//server/share" << "" << "";
+        QTest::newRow("share root, slashes, trailing separator") << "//server/share/" << "" << "";
+        QTest::newRow("share root, mixed separators") << "\\\\server/share\\" << "" << "";
+        QTest::newRow("share root, IP server") << "\\\\192.168.1.20\\照片\\" << "" << "";
+        QTest::newRow("share root, Chinese share") << "\\\\nas\\照片" << "" << "";
+        QTest::newRow("share root, hidden share of a data drive") << "\\\\NAS-01\\E$\\" << "" << "";
+        QTest::newRow("share root, blanks around") << "  \\\\nas\\Photo Share\\  " << "" << "";
         QTest::newRow("share folder") << "\\\\server\\share\\photos\\" << "" << "";
-        QTest::newRow("empty") << "" << "路径为空" << "路径为空";
+        QTest::newRow("share folder, deeper") << "//192.168.1.20/照片/2023/南区店/" << "" << "";
+        QTest::newRow("share of the system drive, deeper") << "\\\\nas\\C$\\照片" << "" << "";
+        // Drives: Windows only; elsewhere "E:" is the name of a folder.
+        QTest::newRow("drive root") << "E:\\" << "" << relative;
+        QTest::newRow("drive root, slash") << "E:/" << "" << relative;
+        QTest::newRow("drive root, lower case") << "e:\\" << "" << relative;
+        QTest::newRow("drive folder") << "E:\\photos\\" << "" << relative;
+        QTest::newRow("drive folder, deeper") << "E:/照片/2023/南区店" << "" << relative;
+        QTest::newRow("folder on the system drive") << "C:\\照片\\" << "" << relative;
+        // Refused.
+        QTest::newRow("empty") << "" << empty << empty;
+        QTest::newRow("blank") << "  " << empty << empty;
         QTest::newRow("relative") << "photos" << relative << relative;
+        QTest::newRow("relative, backslash") << "photos\\2023" << relative << relative;
+        QTest::newRow("drive alone") << "E:" << relative << relative;
+        QTest::newRow("drive-relative folder") << "E:photos" << relative << relative;
         QTest::newRow("file-system root") << "/" << top << top;
+        QTest::newRow("backslash root") << "\\" << top << top;
         QTest::newRow("separators only") << "\\\\" << top << top;
-        QTest::newRow("share root") << "\\\\server\\share" << top << "";
-        QTest::newRow("server only") << "//server" << top << top;
+        QTest::newRow("separators and blanks") << "\\ \\" << top << top;
+        QTest::newRow("server only") << "//server" << noShare << noShare;
+        QTest::newRow("server only, backslashes, trailing separator") << "\\\\192.168.1.20\\" << noShare << noShare;
+        QTest::newRow("server and a blank share") << "\\\\nas\\ \\" << noShare << noShare;
+        QTest::newRow("system drive root") << "C:\\" << system << relative;
+        QTest::newRow("system drive root, slash, lower case") << "c:/" << system << relative;
+        QTest::newRow("system drive root behind a blank level") << "C:\\ \\" << system << relative;
+        QTest::newRow("share of the system drive") << "\\\\localhost\\C$\\" << system << "";
+        QTest::newRow("device path") << "\\\\?\\C:\\" << device << device;
+        QTest::newRow("device path of a share") << "\\\\?\\UNC\\nas\\照片" << device << device;
+        QTest::newRow("device path, dot") << "\\\\.\\C:\\" << dots << dots;
         QTest::newRow("up, slash") << "/srv/photos/../.." << dots << dots;
         QTest::newRow("up, backslash") << "\\srv\\photos\\..\\.." << dots << dots;
         QTest::newRow("up and back in") << "/srv/a/../photos" << dots << dots;
         QTest::newRow("dot level") << "/srv/./photos" << dots << dots;
+        QTest::newRow("dots and blanks") << "/srv/. ./photos" << dots << dots;
         QTest::newRow("share, up") << "\\\\server\\share\\..\\other" << dots << dots;
-#ifdef Q_OS_WIN
-        QTest::newRow("drive root") << "D:\\" << top << "";
-        QTest::newRow("drive alone") << "D:" << relative << relative;
-        QTest::newRow("drive folder") << "D:\\photos" << "" << "";
-#else
-        QTest::newRow("drive path elsewhere") << "D:\\photos" << relative << relative;
-#endif
+        QTest::newRow("share root, up to the server") << "//server/share/.." << dots << dots;
+        QTest::newRow("drive, up") << "E:\\photos\\..\\.." << dots << relative;
     }
     void roots()
     {
         QFETCH(QString, root);
-        QFETCH(QString, refusal);
-        QFETCH(QString, asShare);
-        QCOMPARE(SafePath::rootRefusal(root), refusal);
-        QCOMPARE(SafePath::isUsableRoot(root), refusal.isEmpty());
-        QCOMPARE(SafePath::rootRefusal(root, SafePath::RootKind::ShareAllowed), asShare);
+        QFETCH(QString, onWindows);
+        QFETCH(QString, onLinux);
+        const PathUtil::PathReading windows{true, QStringLiteral("C:")};
+        QCOMPARE(SafePath::rootRefusal(root, windows), onWindows);
+        QCOMPARE(SafePath::rootRefusal(root, PathUtil::PathReading()), onLinux);
+        // This computer reads paths one of the two ways.
+#ifdef Q_OS_WIN
+        const QString here = onWindows;
+#else
+        const QString here = onLinux;
+#endif
+        QCOMPARE(SafePath::rootRefusal(root), here);
+        QCOMPARE(SafePath::isUsableRoot(root), here.isEmpty());
+    }
+
+    // A folder made in a root (an N8 share's "选版服务器") needs a usable
+    // root above it, unless it is a share root itself.
+    void subFolders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("onWindows");
+        QTest::addColumn<QString>("onLinux");
+        const QString top = QStringLiteral("路径是根目录");
+        const QString relative = QStringLiteral("路径不是完整路径");
+        QTest::newRow("in a folder") << "/srv/n8/选版服务器" << "" << "";
+        QTest::newRow("in a share root") << "\\\\nas\\n8\\选版服务器" << "" << "";
+        QTest::newRow("a share root") << "\\\\nas\\选版服务器" << "" << "";
+        QTest::newRow("a share root, trailing separator") << "//192.168.1.30/选版服务器/" << "" << "";
+        QTest::newRow("in a drive root") << "E:\\选版服务器" << "" << relative;
+        QTest::newRow("in the system drive's root") << "C:\\选版服务器" << QStringLiteral("路径是系统盘的根目录")
+                                                    << relative;
+        QTest::newRow("in the file-system root") << "\\选版服务器" << top << top;
+        QTest::newRow("relative") << "n8\\选版服务器" << relative << relative;
+        QTest::newRow("up") << "\\\\nas\\n8\\..\\选版服务器" << QStringLiteral("路径含有“.”或“..”")
+                            << QStringLiteral("路径含有“.”或“..”");
+    }
+    void subFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, onWindows);
+        QFETCH(QString, onLinux);
+        QCOMPARE(SafePath::subFolderRefusal(folder, PathUtil::PathReading{true, QStringLiteral("C:")}), onWindows);
+        QCOMPARE(SafePath::subFolderRefusal(folder, PathUtil::PathReading()), onLinux);
     }
 
     void below_data()
@@ -107,22 +183,36 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("root");
         QTest::addColumn<bool>("below");
-        QTest::newRow("below") << "/d/photos/2023/A1" << "/d/photos" << true;
-        QTest::newRow("root with separator") << "/d/photos/A1" << "/d/photos/" << true;
-        QTest::newRow("either separator") << "\\d\\photos\\A1" << "/d/photos" << true;
-        QTest::newRow("the root itself") << "/d/photos/" << "/d/photos" << false;
-        QTest::newRow("name as prefix") << "/d/photosX/A1" << "/d/photos" << false;
-        QTest::newRow("up and out") << "/d/photos/A1/../../photosX" << "/d/photos" << false;
-        QTest::newRow("up and back in") << "/d/photos/x/../A1" << "/d/photos" << true;
-        QTest::newRow("other case") << "/d/Photos/A1" << "/d/photos" << false;
+        QTest::addColumn<bool>("within");   // below, or the root itself
+        QTest::newRow("below") << "/d/photos/2023/A1" << "/d/photos" << true << true;
+        QTest::newRow("root with separator") << "/d/photos/A1" << "/d/photos/" << true << true;
+        QTest::newRow("either separator") << "\\d\\photos\\A1" << "/d/photos" << true << true;
+        QTest::newRow("the root itself") << "/d/photos/" << "/d/photos" << false << true;
+        QTest::newRow("name as prefix") << "/d/photosX/A1" << "/d/photos" << false << false;
+        QTest::newRow("up and out") << "/d/photos/A1/../../photosX" << "/d/photos" << false << false;
+        QTest::newRow("up and back in") << "/d/photos/x/../A1" << "/d/photos" << true << true;
+        QTest::newRow("other case") << "/d/Photos/A1" << "/d/photos" << false << false;
+        // Share and drive roots hold their folders by whole levels too.
+        QTest::newRow("below a share root") << "\\\\nas\\照片\\2023-05\\A1" << "\\\\nas\\照片" << true << true;
+        QTest::newRow("below a share root, other separators") << "//nas/照片/A1" << "\\\\nas\\照片\\" << true << true;
+        QTest::newRow("the share root itself") << "\\\\nas\\照片\\" << "//nas/照片" << false << true;
+        QTest::newRow("share name as prefix") << "//nas/照片X/A1" << "//nas/照片" << false << false;
+        QTest::newRow("out of the share") << "//nas/照片/../other/A1" << "//nas/照片" << false << false;
+        QTest::newRow("the server of the share") << "//nas" << "//nas/照片" << false << false;
+        QTest::newRow("below a drive root") << "E:\\2023-05\\A1" << "E:\\" << true << true;
+        QTest::newRow("the drive root itself") << "E:/" << "E:\\" << false << true;
+        QTest::newRow("another drive") << "F:\\2023-05\\A1" << "E:\\" << false << false;
+        QTest::newRow("out of the drive") << "E:\\a\\..\\..\\F:\\A1" << "E:\\" << false << false;
     }
     void below()
     {
         QFETCH(QString, path);
         QFETCH(QString, root);
         QFETCH(bool, below);
+        QFETCH(bool, within);
         QCOMPARE(SafePath::isBelow(path, root), below);
         QCOMPARE(SafePath::isBelow(path, root, Qt::CaseInsensitive), below || QTest::currentDataTag() == QByteArray("other case"));
+        QCOMPARE(SafePath::isWithin(path, root), within);
     }
 
     // A link is judged by where it leads.

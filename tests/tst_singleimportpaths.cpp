@@ -9,13 +9,18 @@
 #include "filefixture.h"
 #include "globals.h"
 #include "importphototoserver.h"
+#include "jpegfixture.h"
 #include "sentinel.h"
+#include "shareform.h"
 #include "singleimportfixture.h"
 #include "testenv.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace SingleImportFixture;
@@ -128,7 +133,7 @@ private slots:
         QTest::newRow("folds up, backslash") << "{case}server\\..\\serverX" << "{case}bak"
                                              << "{case}server\\..\\serverX/" << "路径含有“.”或“..”";
         QTest::newRow("relative") << "serverX" << "{case}bak" << "serverX/" << "路径不是完整路径";
-        QTest::newRow("share root") << "//server/share" << "{case}bak" << "//server/share/" << "路径是根目录";
+        QTest::newRow("server only") << "//server" << "{case}bak" << "//server/" << "路径只有服务器名，没有共享文件夹";
         QTest::newRow("backup folds up") << "{case}server" << "{case}bak/../serverX" << "{case}bak/../serverX/"
                                          << "路径含有“.”或“..”";
     }
@@ -160,6 +165,59 @@ private slots:
         const QString text = QStringLiteral("警告/订单K1023的路径不可用：%1（%2）").arg(refused, reason);
         QVERIFY2(boxTexts().contains(text), qPrintable(boxTexts().join('|')));
         QVERIFY(!button(w, "importButton")->isEnabled());
+    }
+
+    // A shop whose photo roots are share roots, as Windows studios give them
+    // in the photo-root reply, gets a new order's tree and photo exactly as
+    // with the same folders spelt plainly; an order whose folders the back
+    // end names below such roots takes its photos there the same way.
+    void shareRoots_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("newOrder");   // else the back end names the order's folders
+        for (const char *form : {"plain", "share", "share, backslashes"})
+            QTest::newRow(qPrintable(QStringLiteral("new order, ") + form)) << form << true;
+        for (const char *form : {"plain", "share"})
+            QTest::newRow(qPrintable(QStringLiteral("order's folders, ") + form)) << form << false;
+    }
+    void shareRoots()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, newOrder);
+        QTemporaryDir server;
+        QTemporaryDir backup;
+        const QString serverRoot = ShareForm::spelt(form, server.path() + QLatin1Char('/'));
+        const QString backupRoot = ShareForm::spelt(form, backup.path() + QLatin1Char('/'));
+        const QString relative = newOrder ? QStringLiteral("2023-05/07/507K1023-2/")
+                                          : QStringLiteral("2023-05/07/507K1023-hs-2/");
+        const QString name = newOrder ? QStringLiteral("507K1023-001.jpg") : QStringLiteral("507K1023-hs-003.jpg");
+        if (newOrder) {
+            (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
+            (*m_backend)->setReply("get_order_pic_path",
+                                   BackendServer::Reply::json({{"code", "1"}, {"picpath", serverRoot},
+                                                               {"bakpicpath", backupRoot}, {"homepicpath", ""}}));
+        } else {
+            QVERIFY(makeOrder(server.path() + "/" + relative, backup.path() + "/" + relative, 2));
+            (*m_backend)->setReply("get_order_path", orderPathReply(serverRoot + relative, backupRoot + relative));
+        }
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(6, 5)));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        QCOMPARE(w->photoList->count(), newOrder ? 0 : 2);
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        QCOMPARE(w->newNames->first(), name);
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QVERIFY2(boxTexts().value(0).startsWith(QStringLiteral("导片成功!/")), qPrintable(boxTexts().join('|')));
+        QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderpicpath"), serverRoot + relative);
+        QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderbakpicpath"), backupRoot + relative);
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
+        const QString folder = server.path() + "/" + relative;
+        QCOMPARE(JpegFixture::quarterColour(QImage(folder + "照片/" + name), 0), JpegFixture::Red);
+        QVERIFY(QFileInfo::exists(folder + "thumbnail100/" + name));
+        QCOMPARE(FileFixture::read(backup.path() + "/" + relative + "照片/" + name), cameraPhoto(6, 5));
+        QCOMPARE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 13);
     }
 };
 

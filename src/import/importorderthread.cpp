@@ -281,15 +281,9 @@ void ImportOrderThread::recordFolders(const OrderFolderTree &built)
 void ImportOrderThread::createN8Dir(QString path)
 {
     qDebug() << "创建N8目录" << path;
-    // The folder is "<store's N8 share>\选版服务器": both it and the share
-    // above it must be usable roots.
-    QString why = SafePath::rootRefusal(path);
-    if (why.isEmpty()) {
-        QString folder = PathUtil::normalize(path.trimmed());
-        while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-            folder.chop(1);
-        why = SafePath::rootRefusal(QFileInfo(folder).path(), SafePath::RootKind::ShareAllowed);
-    }
+    // The folder is "<store's N8 share>\选版服务器": a usable root in a
+    // usable root, or a share root itself.
+    const QString why = SafePath::subFolderRefusal(path);
     if (!why.isEmpty()) {
         emit orderRefusedSigl(QStringLiteral("N8路径不可用：%1（%2）").arg(path, why));
         emit importDirN8ThreadError();

@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-
 namespace {
 const QString kDataFolder = QStringLiteral("产品");
 const QString kFolderMissing = QStringLiteral("n8路径错误，写入失败：");
@@ -31,11 +29,9 @@ QString N8Share::existingShare() const
 {
     // A path of separators alone names the root of the current drive, one
     // with ".." levels leads somewhere else than the store's share.
-    const QString normalized = PathUtil::normalize(m_path);
-    if (std::all_of(normalized.cbegin(), normalized.cend(), [](QChar c) { return isSeparator(c) || c.isSpace(); })
-        || !SafePath::isUsableRoot(m_path, SafePath::RootKind::ShareAllowed))
+    if (!SafePath::isUsableRoot(m_path))
         return QString();
-    const QString found = PathUtil::findExisting(normalized);
+    const QString found = PathUtil::findExisting(PathUtil::normalize(m_path));
     return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
 }
 
@@ -46,8 +42,7 @@ bool N8Share::isReachable() const
 
 QString N8Share::refusal() const
 {
-    return SafePath::hasDotLevel(m_path) ? SafePath::rootRefusal(m_path, SafePath::RootKind::ShareAllowed)
-                                         : QString();
+    return SafePath::hasDotLevel(m_path) ? SafePath::rootRefusal(m_path) : QString();
 }
 
 QString N8Share::unreachableText() const

@@ -106,10 +106,11 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
         return;
     }
     // The path is the store's share and the order's N8 folder as the back
-    // end names them: with "." or ".." levels it leads out of the share.
-    if (SafePath::hasDotLevel(selected)) {
-        line(kRed, QStringLiteral("</font> N8选版路径不可用：")
-                       + SafePath::rootRefusal(selected, SafePath::RootKind::ShareAllowed).toHtmlEscaped());
+    // end names them: with "." or ".." levels it leads out of the share, a
+    // relative one into the working folder.
+    const QString refusal = SafePath::rootRefusal(selected);
+    if (!refusal.isEmpty()) {
+        line(kRed, QStringLiteral("</font> N8选版路径不可用：") + refusal.toHtmlEscaped());
         return;
     }
     if (!FileOperation::isDirExist(selected)) {

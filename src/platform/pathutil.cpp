@@ -159,4 +159,19 @@ bool isDeletableFolderPath(const QString &path)
     return true;
 }
 
+PathReading hostReading()
+{
+#ifdef Q_OS_WIN
+    static const PathReading reading = [] {
+        QString drive = qEnvironmentVariable("SystemDrive").trimmed();
+        if (drive.size() < 2 || drive.at(1) != QLatin1Char(':'))
+            drive = QDir::rootPath();
+        return PathReading{true, drive.left(2).toUpper()};
+    }();
+    return reading;
+#else
+    return PathReading();
+#endif
+}
+
 } // namespace PathUtil

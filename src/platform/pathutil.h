@@ -36,6 +36,23 @@ bool isSameEntry(const QString &a, const QString &b);
 // and not a file-system root (nor a drive root or a share root).
 bool isDeletableFolderPath(const QString &path);
 
+// How a computer reads a path, as data: whether "E:\" names a drive, and
+// which drive holds its operating system. The root check takes it as an
+// argument, so its rules for drives hold, and are tested, on every system.
+// A leading pair of separators ("\\server\share", "//server/share") names
+// a share on Windows and an ordinary absolute path elsewhere; both read it
+// as a path below a server and a share, so it needs no field here.
+struct PathReading
+{
+    bool drives = false;   // "E:\" is the root of drive E; elsewhere "E:" is a folder name
+    QString systemDrive;   // the drive of the operating system ("C:"); empty without drives
+};
+
+// This computer's reading: on Windows drives, the system drive from the
+// SystemDrive environment (else the drive of QDir::rootPath()); elsewhere
+// no drives.
+PathReading hostReading();
+
 } // namespace PathUtil
 
 #endif // PATHUTIL_H

@@ -21,6 +21,9 @@ const QString kEmptyRoot = QStringLiteral("路径为空");
 const QString kRelativeRoot = QStringLiteral("路径不是完整路径");
 const QString kDotLevel = QStringLiteral("路径含有“.”或“..”");
 const QString kTopRoot = QStringLiteral("路径是根目录");
+const QString kNoShare = QStringLiteral("路径只有服务器名，没有共享文件夹");
+const QString kSystemDrive = QStringLiteral("路径是系统盘的根目录");
+const QString kDevicePath = QStringLiteral("路径是设备路径");
 
 bool isSeparator(QChar c)
 {
@@ -58,6 +61,36 @@ QString slashed(const QString &path)
     QString s = path.trimmed();
     s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return s;
+}
+
+// "C:" names the drive `systemDrive` ("C:"), whatever the letters' case.
+bool isDrive(const QString &level, const QString &systemDrive)
+{
+    return !systemDrive.isEmpty() && level.size() == 2 && level.at(1) == QLatin1Char(':')
+           && level.compare(systemDrive.left(2), Qt::CaseInsensitive) == 0;
+}
+
+// "C$": the administrative share of the drive `systemDrive` ("C:").
+bool isDriveShare(const QString &level, const QString &systemDrive)
+{
+    return !systemDrive.isEmpty() && level.size() == 2 && level.at(1) == QLatin1Char('$')
+           && level.at(0).toCaseFolded() == systemDrive.at(0).toCaseFolded();
+}
+
+// The levels of a root. Windows drops trailing blanks from a name, so a
+// level of blanks alone is no level ("C:/ /" is "C:/").
+QStringList rootLevels(const QString &path)
+{
+    QStringList parts = levels(path);
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QString &p) { return p.trimmed().isEmpty(); }),
+                parts.end());
+    return parts;
+}
+
+// Slashed `path` names a share root: a server and a share, nothing below.
+bool isShareRoot(const QString &path)
+{
+    return path.startsWith(QLatin1String("//")) && rootLevels(path).size() == 2;
 }
 
 } // namespace
@@ -136,25 +169,43 @@ QString join(const QString &folder, const QString &name)
     return isPlainName(name) ? PathUtil::join(folder, name) : QString();
 }
 
-QString rootRefusal(const QString &root, RootKind kind)
+QString rootRefusal(const QString &root, const PathUtil::PathReading &reading)
 {
-    const QString local = PathUtil::normalize(root.trimmed());
-    if (local.isEmpty())
-        return kEmptyRoot;
     const QString text = slashed(root);
-    const bool network = text.startsWith(QLatin1String("//"));
-    if (!network && QDir::isRelativePath(local))
+    if (text.isEmpty())
+        return kEmptyRoot;
+    const QStringList parts = rootLevels(text);
+    // A leading pair of separators names a server and a share below it; on
+    // Windows "E:" and a separator a drive; otherwise only a leading
+    // separator makes a path absolute.
+    const bool share = text.startsWith(QLatin1String("//"));
+    const bool drive = !share && reading.drives && startsWithDrive(text);
+    const bool absolute = share || (drive ? text.size() > 2 && text.at(2) == QLatin1Char('/')
+                                          : text.startsWith(QLatin1Char('/')));
+    if (!absolute)
         return kRelativeRoot;
-    if (hasDotLevel(root))
+    if (std::any_of(parts.cbegin(), parts.cend(), isDotName))
         return kDotLevel;
-    const QStringList parts = levels(root);
-    if (kind == RootKind::ShareAllowed) {
-        const bool driveRoot = parts.size() == 1 && parts.first().size() == 2 && startsWithDrive(parts.first())
-                               && text.size() > 2;
-        if ((network && parts.size() >= 2) || driveRoot)
-            return QString();
+    if (share) {
+        if (parts.isEmpty())
+            return kTopRoot;
+        // "\\?\C:\" is Windows' way to name a drive or any path, no share.
+        if (parts.first() == QLatin1String("?"))
+            return kDevicePath;
+        if (parts.size() == 1)
+            return kNoShare;
+        if (parts.size() == 2 && isDriveShare(parts.at(1), reading.systemDrive))
+            return kSystemDrive;
+        return QString();
     }
-    return PathUtil::isDeletableFolderPath(local) ? QString() : kTopRoot;
+    if (drive)
+        return parts.size() == 1 && isDrive(parts.first(), reading.systemDrive) ? kSystemDrive : QString();
+    return parts.isEmpty() ? kTopRoot : QString();
+}
+
+QString rootRefusal(const QString &root)
+{
+    return rootRefusal(root, PathUtil::hostReading());
 }
 
 bool hasDotLevel(const QString &path)
@@ -163,20 +214,52 @@ bool hasDotLevel(const QString &path)
     return std::any_of(parts.cbegin(), parts.cend(), isDotName);
 }
 
-bool isUsableRoot(const QString &root, RootKind kind)
+bool isUsableRoot(const QString &root)
 {
-    return rootRefusal(root, kind).isEmpty();
+    return rootRefusal(root).isEmpty();
 }
+
+QString subFolderRefusal(const QString &folder, const PathUtil::PathReading &reading)
+{
+    const QString why = rootRefusal(folder, reading);
+    QString text = slashed(folder);
+    if (!why.isEmpty() || isShareRoot(text))
+        return why;
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return rootRefusal(text.left(text.lastIndexOf(QLatin1Char('/')) + 1), reading);
+}
+
+QString subFolderRefusal(const QString &folder)
+{
+    return subFolderRefusal(folder, PathUtil::hostReading());
+}
+
+namespace {
+
+// `path` as isBelow compares it: one separator, "." and ".." folded, and a
+// trailing separator, so that "photos" never holds "photosX".
+QString compared(const QString &path)
+{
+    QString p = QDir::cleanPath(slashed(path));
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+} // namespace
 
 bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs)
 {
-    QString r = QDir::cleanPath(slashed(root));
-    if (r.isEmpty())
-        return false;
-    if (!r.endsWith(QLatin1Char('/')))
-        r += QLatin1Char('/');
-    const QString p = QDir::cleanPath(slashed(path));
-    return p.size() > r.size() && p.startsWith(r, cs);
+    const QString r = compared(root);
+    const QString p = compared(path);
+    return !r.isEmpty() && p.size() > r.size() && p.startsWith(r, cs);
+}
+
+bool isWithin(const QString &path, const QString &root, Qt::CaseSensitivity cs)
+{
+    const QString r = compared(root);
+    return !r.isEmpty() && compared(path).startsWith(r, cs);
 }
 
 QString resolvedFolder(const QString &path)

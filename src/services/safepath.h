@@ -1,6 +1,8 @@
 #ifndef SAFEPATH_H
 #define SAFEPATH_H
 
+#include "pathutil.h"
+
 #include <QString>
 
 // Every folder and file the tools write or delete is named from texts this
@@ -51,18 +53,28 @@ QString join(const QString &folder, const QString &name);
 
 // --- Roots ---------------------------------------------------------------------
 
-// The stores' N8 paths are shares themselves (or drives mapped to them);
-// photo roots and order folders lie below one.
-enum class RootKind { Folder, ShareAllowed };
-
-// Why `root` cannot be a folder to work below; empty when it can. A usable
-// root is an absolute path without "." or ".." levels that is not the root
-// of the file system, nor (unless ShareAllowed) of a network share or a
-// drive ("D:\").
-QString rootRefusal(const QString &root, RootKind kind = RootKind::Folder);
+// Why `root` cannot be a folder to work below, as `reading` reads paths;
+// empty when it can. A usable root is an absolute path without "." or ".."
+// levels: a folder, a share root ("\\server\share" or "//server/share",
+// with or without a trailing separator) or a drive root ("E:\"); every kind
+// of root takes them alike (photo, backup and home roots, an order's own
+// folders, N8 shares). Refused: an empty or relative path (a drive without a
+// separator, "E:photos", is one), "." or ".." levels, a server without a
+// share, the file system's root "/", the root of the drive that holds the
+// operating system, also as a server's share of that drive ("\\host\C$"),
+// and a device path ("\\?\C:\").
+QString rootRefusal(const QString &root, const PathUtil::PathReading &reading);
+// As this computer reads paths.
+QString rootRefusal(const QString &root);
+bool isUsableRoot(const QString &root);
 // True when a level of `path` is "." or ".." (or what Windows reads as them).
 bool hasDotLevel(const QString &path);
-bool isUsableRoot(const QString &root, RootKind kind = RootKind::Folder);
+
+// Why `folder`, a folder that is made in a root (an N8 share's
+// "选版服务器"), cannot be: it is no usable root, or the folder that holds it
+// is none. A share root is a folder its server holds, and needs no more.
+QString subFolderRefusal(const QString &folder, const PathUtil::PathReading &reading);
+QString subFolderRefusal(const QString &folder);
 
 // --- Containment ---------------------------------------------------------------
 
@@ -70,6 +82,8 @@ bool isUsableRoot(const QString &root, RootKind kind = RootKind::Folder);
 // separator and with "." and ".." folded; the root itself is not below it.
 // The studio's shares ignore letter case, so the check may too.
 bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// True when `path` is `root` itself or lies below it, by the same rule.
+bool isWithin(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // The real folder behind `path` on this computer, every link on the way
 // resolved (looked up ignoring letter case as the shares do); empty when
