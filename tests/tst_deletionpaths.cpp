@@ -8,6 +8,7 @@
 #include "filefixture.h"
 #include "orderphotodeleter.h"
 #include "sentinel.h"
+#include "shareform.h"
 #include "testcontext.h"
 #include "testenv.h"
 
@@ -99,7 +100,8 @@ private slots:
         QTest::newRow("order root folds up, slash") << "@" << "@/../.." << "#/photosX/x" << outside;
         QTest::newRow("order root folds up, backslash") << "@" << "@\\..\\.." << "#/photosX/x" << outside;
         QTest::newRow("only root folds up") << "@/../x/.." << "@/.." << "#/photosX/x" << noRoot;
-        QTest::newRow("share root") << "" << "//server/share" << "#/photosX/x" << noRoot;
+        QTest::newRow("share root") << "" << "//server/share" << "#/photosX/x" << outside;
+        QTest::newRow("server only") << "" << "//server" << "#/photosX/x" << noRoot;
         QTest::newRow("relative root") << "" << "photos" << "#/photosX/x" << noRoot;
         QTest::newRow("prefix trick") << "@" << "" << "@X/x" << outside;
         QTest::newRow("prefix trick in the order root") << "@" << "#/photos" << "#/photosX/x" << outside;
@@ -137,6 +139,114 @@ private slots:
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("2"));
+    }
+
+    // Roots of every spelling hold their order folders by whole levels; a
+    // root itself, and a folder that is or holds another root, never goes.
+    void shareRootContainment_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QString outside = QStringLiteral("订单路径不在店铺照片目录下");
+        const QString top = QStringLiteral("订单路径是根目录");
+        const QString holds = QStringLiteral("订单路径是照片根目录或包含照片根目录");
+        QTest::newRow("below the share root") << "\\\\nas\\照片\\2026-05\\21\\A1-1" << "";
+        QTest::newRow("below, other separators and case") << "//NAS/照片/2026-05/21/a1-1/" << "";
+        QTest::newRow("the share root") << "\\\\nas\\照片\\" << top;
+        QTest::newRow("the server") << "\\\\nas" << top;
+        QTest::newRow("share name as prefix") << "\\\\nas\\照片X\\A1-1" << outside;
+        QTest::newRow("another server") << "//nas2/照片/A1-1" << outside;
+        QTest::newRow("out of the share") << "\\\\nas\\照片\\..\\其他\\A1-1" << outside;
+        QTest::newRow("the backup root in the share") << "//nas/照片/备份/" << holds;
+        QTest::newRow("a folder holding the home root") << "\\\\nas\\照片\\2026" << holds;
+        QTest::newRow("beside the home root") << "//nas/照片/2026/家居X" << "";
+    }
+    void shareRootContainment()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const QStringList roots{QStringLiteral("\\\\nas\\照片"), QStringLiteral("//nas/照片/备份"),
+                                QStringLiteral("\\\\nas\\照片\\2026\\家居\\")};
+        QCOMPARE(OrderPhotoDeleter::unsafeReason(path, roots), reason);
+    }
+
+    // A closed order below a share-root photo root, as Windows studios give
+    // them, is deleted exactly as below the same folder spelt plainly: its
+    // folder goes, the root and the other orders stay, and the deletion is
+    // logged with the folder as the back end named it.
+    void shareRootDeletion_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("shopRoot");   // the shop's root; else the order's own store root
+        QTest::newRow("plain") << "plain" << true;
+        QTest::newRow("share root") << "share" << true;
+        QTest::newRow("share root, backslashes") << "share, backslashes" << true;
+        QTest::newRow("share root of the order's store") << "share" << false;
+    }
+    void shareRootDeletion()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, shopRoot);
+        QTemporaryDir photos;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        const QString folder = photos.path() + QStringLiteral("/2026-05/21/A1-1");
+        QVERIFY(FileFixture::write(folder + QStringLiteral("/照片/1.jpg"), "jpg"));
+        QVERIFY(FileFixture::write(photos.path() + QStringLiteral("/2026-05/21/B2-1/照片/1.jpg"), "jpg"));
+        Sentinel other(photos.path() + QStringLiteral("/2026-05/21/B2-1"));
+        const QString root = ShareForm::spelt(form, photos.path() + QLatin1Char('/'));
+        OrderInfo closed = order(QStringLiteral("1"), ShareForm::spelt(form, folder + QLatin1Char('/')));
+        ShopContext shop;
+        shop.shopId = QStringLiteral("12");
+        (shopRoot ? shop.picPath : closed.picPath) = root;
+
+        QCOMPARE(runDeletion(shop, {closed}), QStringLiteral("订单照片删除成功"));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QFileInfo(photos.path() + QStringLiteral("/2026-05/21")).isDir());
+        QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), closed.orderPath);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("1"));
+    }
+
+    // Neither the backup or home root that lies in the photo root nor a
+    // folder holding one is deleted as an order's folder, however it is
+    // named: deleting it would take the orders of that root with it.
+    void aRootIsNeverDeleted_data()
+    {
+        QTest::addColumn<QString>("path");   // "@" stands for the photo root
+        QTest::addColumn<QString>("reason");
+        const QString holds = QStringLiteral("订单路径是照片根目录或包含照片根目录");
+        QTest::newRow("the backup root") << "@/备份" << holds;
+        QTest::newRow("the backup root, share form") << "/@/备份/" << holds;
+        QTest::newRow("the backup root, up and back in") << "@/备份/../备份" << QStringLiteral("订单路径不在店铺照片目录下");
+        QTest::newRow("a folder holding the home root") << "@/2026" << holds;
+        QTest::newRow("a link to the backup root") << "@/L" << holds;
+    }
+    void aRootIsNeverDeleted()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        Shop shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        Sentinel backup(shop.photos + QStringLiteral("/备份"));
+        Sentinel home(shop.photos + QStringLiteral("/2026/家居"));
+        QVERIFY(QFile::link(shop.photos + QStringLiteral("/备份"), shop.photos + QStringLiteral("/L")));
+        const QString ordinary = shop.orderFolder(QStringLiteral("2026/ok"));
+        ShopContext context = shop.context(shop.photos);
+        context.bakPicPath = shop.photos + QStringLiteral("/备份/");
+        context.homePicPath = shop.photos + QStringLiteral("/2026/家居");
+        OrderInfo hostile = order(QStringLiteral("1"), shop.expand(path));
+
+        const QString box = runDeletion(context, {hostile, order(QStringLiteral("2"), ordinary)});
+        QVERIFY2(backup.changes().isEmpty(), qPrintable(backup.changes()));
+        QVERIFY2(home.changes().isEmpty(), qPrintable(home.changes()));
+        QVERIFY(!QFileInfo::exists(ordinary));
+        QCOMPARE(box, QStringLiteral("订单照片删除成功\n\n以下订单未删除：\nYY1（%1）：%2").arg(hostile.orderPath, reason));
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
     }
 
     // Links in the tree are removed as links: the folders they lead to keep

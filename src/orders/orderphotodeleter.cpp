@@ -28,6 +28,7 @@ const QString kSameFolder = QStringLiteral("与订单 %1 的路径相同，只�
 const QString kInsideFolder = QStringLiteral("在订单 %1 的路径内，随之删除");
 const QString kFolderInWork = QStringLiteral("订单路径正在删除中");
 const QString kNoUsableRoot = QStringLiteral("店铺和订单的照片目录都不可用");
+const QString kHoldsRoot = QStringLiteral("订单路径是照片根目录或包含照片根目录");
 
 // Only usable roots count: a root of "/" or one that folds to an ancestor
 // ("photos/../..") would make every folder below it deletable.
@@ -49,6 +50,15 @@ bool isBelowAnyRoot(const QString &path, const QStringList &roots)
             return true;
     }
     return false;
+}
+
+// A folder below one root may itself be another root or hold one (a backup
+// or home root inside the photo root): deleting it would take every order
+// folder of that root with it.
+bool holdsAnyRoot(const QString &path, const QStringList &roots, Qt::CaseSensitivity cs)
+{
+    return std::any_of(roots.cbegin(), roots.cend(),
+                       [&](const QString &root) { return SafePath::isWithin(root, path, cs); });
 }
 
 QString folderKey(const QString &resolved)
@@ -83,7 +93,7 @@ QString orderLabel(const OrderInfo &order)
 // another order's folder, is no such order.
 bool anyRefused(const QList<OrderPhotoDeleter::Skipped> &skipped)
 {
-    static const QStringList refusals{kRelativePath, kRootPath, kOutsideRoots, kNoUsableRoot};
+    static const QStringList refusals{kRelativePath, kRootPath, kOutsideRoots, kNoUsableRoot, kHoldsRoot};
     return std::any_of(skipped.begin(), skipped.end(),
                        [](const OrderPhotoDeleter::Skipped &s) { return refusals.contains(s.reason); });
 }
@@ -119,6 +129,8 @@ QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringL
         return kRootPath;
     if (!isBelowAnyRoot(orderPath, photoRoots))
         return kOutsideRoots;
+    if (holdsAnyRoot(orderPath, usableRoots(photoRoots), Qt::CaseInsensitive))
+        return kHoldsRoot;
     return QString();
 }
 
@@ -186,11 +198,16 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             skip(order, isBusy(gone) ? kFolderInWork : kMissingFolder);
             continue;
         }
+        const QStringList realRoots = resolvedRoots(roots);
         bool inRoot = false;
-        for (const QString &root : resolvedRoots(roots))
+        for (const QString &root : realRoots)
             inRoot = inRoot || SafePath::isBelow(resolved, root);
         if (!inRoot) {
             skip(order, kOutsideRoots);
+            continue;
+        }
+        if (holdsAnyRoot(resolved, realRoots, Qt::CaseSensitive)) {
+            skip(order, kHoldsRoot);
             continue;
         }
         const QString key = folderKey(resolved);

@@ -30,12 +30,14 @@ class QWidget;
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the photo roots of the shop the run
-// is for and the order's own store roots (also through a link), a folder that does not exist, or a folder that another order of the
-// run or another running deletion already removes (the same folder, or one
-// inside or around it) gets no thread. Only usable roots count (SafePath):
-// an order with none gets no thread either. The end message lists those
-// orders with the reason. A link in an order folder goes as a link: the
-// files it leads to stay.
+// is for and the order's own store roots (also through a link), a folder that
+// is one of those roots or holds one, a folder that does not exist, or a
+// folder that another order of the run or another running deletion already
+// removes (the same folder, or one inside or around it) gets no thread. Only
+// usable roots count (SafePath: share and drive roots among them, which hold
+// their folders by whole levels): an order with none gets no thread either.
+// The end message lists those orders with the reason. A link in an order
+// folder goes as a link: the files it leads to stay.
 class OrderPhotoDeleter : public QObject
 {
     Q_OBJECT
