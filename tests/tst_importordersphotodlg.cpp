@@ -988,6 +988,7 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
 void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
 {
     BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
     // The first order's backup root lies under a file: it cannot be created.
     touch(m_tmp->path() + "/blocker");
@@ -1018,6 +1019,7 @@ void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
 void TestImportOrdersPhotoDlg::rootWithoutSeparator()
 {
     BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
     Roots roots = m_roots;
     roots.server.chop(1);
@@ -1037,6 +1039,7 @@ void TestImportOrdersPhotoDlg::rootWithoutSeparator()
 void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
 {
     BackendFixture backend;
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     // B's folder already holds another clip of the same name: that copy fails.
@@ -1102,6 +1105,7 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
 void TestImportOrdersPhotoDlg::n8TargetCannotBeCreated()
 {
     BackendFixture backend;
+    backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
     touch(m_tmp->path() + "/blocked");
     Roots blocked = m_roots;
@@ -1163,6 +1167,7 @@ void TestImportOrdersPhotoDlg::n8ImportWithProgress()
 void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
 {
     BackendFixture backend;
+    backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
     Window w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     w.add({a});

@@ -602,6 +602,54 @@ private slots:
         QCOMPARE(sa.finished.count(), 0);
     }
 
+    // Temporary files of an earlier import that was killed mid-file: an
+    // import into the order's folders takes those untouched for over an hour
+    // from every folder it stores into; younger ones may be another
+    // computer's files in the making and stay.
+    void leftoversOfKilledImportsGo_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("yptbcp");
+        QTest::addColumn<QStringList>("folders");  // "S:" below the order folder, "B:" below the backup one
+        QTest::newRow("photos, also finished")
+            << int(ImportPhoto) << "1"
+            << QStringList{"S:照片/", "S:成品/", "S:thumbnail/", "S:thumbnail100/", "S:thumbnail2250/", "B:照片/"};
+        QTest::newRow("finished photos") << int(ImportFine) << ""
+                                         << QStringList{"S:成品/", "S:成品缩略图/", "S:成品缩略图100/", "S:成品缩略图2250/"};
+        QTest::newRow("design images") << int(ImportDesign) << ""
+                                       << QStringList{"S:设计/", "S:设计缩略图/", "S:设计缩略图100/", "S:设计缩略图2250/"};
+        QTest::newRow("retouched videos") << int(ImportFineVideo) << "" << QStringList{"S:精修视频/"};
+    }
+    void leftoversOfKilledImportsGo()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, yptbcp);
+        QFETCH(QStringList, folders);
+        Fixture f;
+        f.targets.yptbcp = yptbcp;
+        ImportOrderThread(&f.model, ImportTypeEnum(type), f.targets).createOrderDir(f.serverRoot, f.backupRoot);
+        const QString old = QStringLiteral(".storing-00000000000a11ce.part");
+        const QString young = QStringLiteral(".storing-00000000000b0b00.part");
+        for (QString &folder : folders) {
+            folder = (folder.startsWith("S:") ? f.orderFolder() : f.backupFolder()) + folder.mid(2);
+            QVERIFY(FileFixture::writeAged(folder + old, "cut short", 2 * 3600));
+            QVERIFY(FileFixture::writeAged(folder + young, "being written", 10 * 60));
+        }
+        const QString picked = f.input + (type >= ImportTrialVideo ? "clip.mp4" : "IMG_0001.jpg");
+        QVERIFY(type >= ImportTrialVideo ? FileFixture::write(picked, "clip") : JpegFixture::write(picked, QSize(64, 48)));
+        f.model.setFileListOfType(type, {picked});
+
+        ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
+        Spies spies(&thread);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QCOMPARE(spies.finished.count(), 1);
+        for (const QString &folder : qAsConst(folders)) {
+            QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
+            QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));
+            QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);  // the file just stored
+        }
+    }
+
     // --- Delete mode ---------------------------------------------------------------------
 
     void deleteMode()

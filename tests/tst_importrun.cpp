@@ -27,22 +27,7 @@
 
 namespace {
 
-struct Studio : ImportFixture::Roots
-{
-    // An order of the back end's list, owned by the caller.
-    ImportOrderModel *order(const QString &key, const QString &orderPath = QString(),
-                            const QString &n8Share = QString(), const QString &orderBakPath = QString()) const
-    {
-        const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", n8Share}};
-        return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
-                                                {"orderpayforkey", key},
-                                                {"servicetimes", "1"},
-                                                {"shotdate", "2023-05-21"},
-                                                {"orderpath", orderPath},
-                                                {"orderbakpicpath", orderBakPath},
-                                                {"picpathnew", roots}});
-    }
-};
+using Studio = ImportFixture::Roots;
 
 QStringList files(const QString &dir)
 {

@@ -193,6 +193,37 @@ private slots:
         QCOMPARE(w->photoList->count(), 2);
         QCOMPARE(w->photoList->item(0)->text(), QStringLiteral("507K1023-hs-001.jpg"));
     }
+
+    // Temporary files of an import killed mid-file: the next import into the
+    // folders takes those untouched for over an hour; younger ones may be
+    // another computer's files in the making and stay.
+    void leftoversOfKilledImportsGo()
+    {
+        const QString server = m_case + "o/";
+        const QString backup = m_case + "bak/";
+        QVERIFY(makeOrder(server, backup, 1));
+        const QString old = QStringLiteral(".storing-00000000000a11ce.part");
+        const QString young = QStringLiteral(".storing-00000000000b0b00.part");
+        const QStringList folders{server + "照片/", server + "thumbnail/", server + "thumbnail100/",
+                                  server + "thumbnail2250/", backup + "照片/"};
+        for (const QString &folder : folders) {
+            QVERIFY(FileFixture::writeAged(folder + old, "cut short", 2 * 3600));
+            QVERIFY(FileFixture::writeAged(folder + young, "being written", 10 * 60));
+        }
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 21)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        button(w, "importButton")->click();
+        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QCOMPARE(jpgs(server + "照片").size(), 2);
+        for (const QString &folder : folders) {
+            QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
+            QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));
+        }
+    }
 };
 
 QTEST_MAIN(TstSingleImportAgain)

@@ -22,17 +22,31 @@ HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &
     auto *request = new HttpRequest;
     request->m_window = window;
     request->m_forWindow = window != nullptr;
+    request->post(url, body, logEnabled);
+    return request;
+}
+
+HttpRequest *HttpRequest::startQuietRequest(const QString &url, const QByteArray &body, int timeoutMs)
+{
+    auto *request = new HttpRequest;
+    request->m_quiet = true;
+    request->m_manager->setTransferTimeout(timeoutMs);
+    request->post(url, body, true);
+    return request;
+}
+
+void HttpRequest::post(const QString &url, const QByteArray &body, bool logEnabled)
+{
     QNetworkRequest netRequest = BackendRequest::make(url, body.size());
     netRequest.setAttribute(QNetworkRequest::User, logEnabled);
-    connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netReply);
-    request->m_manager->post(netRequest, body);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &HttpRequest::netReply);
+    m_manager->post(netRequest, body);
 
     QString shown = QString::fromUtf8(body);
     shown.replace(QLatin1Char('='), QLatin1String(": "));
     shown.replace(QLatin1Char('&'), QLatin1String("\n "));
     qDebug() << "Url:" << url;
     qDebug().noquote() << QStringLiteral("Paras:\n\"%1\"").arg(shown);
-    return request;
 }
 
 HttpRequest *HttpRequest::startNetPixmapRequest(const QString &url, QLabel *label)
@@ -62,7 +76,9 @@ void HttpRequest::netReply(QNetworkReply *reply)
 
     const BackendReply result = BackendReply::read(reply);
     if (result.networkError) {
-        if (!m_forWindow || m_window)
+        if (m_quiet)
+            emit netFailed(result.networkErrorText(QString()));
+        else if (!m_forWindow || m_window)
             AppMessageBox::information(m_window, QStringLiteral("警告"), result.networkErrorText(), QMessageBox::Ok,
                                        QMessageBox::NoButton);
         emit netErrorInfo(result.errorString);
@@ -74,6 +90,8 @@ void HttpRequest::netReply(QNetworkReply *reply)
         QJsonDocument::fromJson(result.body, &parseError);
         if (parseError.error != QJsonParseError::NoError)
             qDebug() << "Error:" << parseError.errorString() << parseError.error;
+        if (m_quiet)
+            emit netFailed(QStringLiteral("后台的回复无法识别"));
         return; // an array or a scalar carries nothing a caller reads
     }
     if (reply->request().attribute(QNetworkRequest::User).toBool())

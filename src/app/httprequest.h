@@ -30,6 +30,12 @@ public:
     // it). With logEnabled the parsed reply is written to the debug log as well.
     static HttpRequest *startNetRequest(const QString &url, const QByteArray &body, bool logEnabled,
                                         QWidget *window);
+    // Posts a report whose failure its caller tells in its own words (one
+    // message for several reports instead of a box each): no box is shown;
+    // a network error, and a body that is no JSON object, arrive as
+    // netFailed. Without an answer within `timeoutMs` the request is given
+    // up (a network error), so the caller never waits for good.
+    static HttpRequest *startQuietRequest(const QString &url, const QByteArray &body, int timeoutMs = 30000);
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
@@ -42,16 +48,22 @@ signals:
     void netSuccessInfo(QJsonObject jsonInfo);
     void netLoadPixmapInfo(QPixmap image);
     void netErrorInfo(QString errStr);
+    // Quiet requests only: no usable JSON object came; `cause` in the user's
+    // words (the HTTP status and what went wrong).
+    void netFailed(QString cause);
 
 private slots:
     void netReply(QNetworkReply *reply);
     void netPixmapReply(QNetworkReply *reply);
 
 private:
+    void post(const QString &url, const QByteArray &body, bool logEnabled);
+
     QNetworkAccessManager *m_manager;
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
     bool m_forWindow = false;
+    bool m_quiet = false;
 };
 
 #endif // HTTPREQUEST_H

@@ -134,6 +134,17 @@ void ImportOrderModel::setImportedOfType(int importType, bool imported)
         m_types[importType].imported = imported;
 }
 
+ImportOrderModel::Unrecorded ImportOrderModel::unrecordedOfType(int importType) const
+{
+    return isType(importType) ? m_types[importType].unrecorded : Unrecorded();
+}
+
+void ImportOrderModel::setUnrecordedOfType(int importType, const Unrecorded &unrecorded)
+{
+    if (isType(importType))
+        m_types[importType].unrecorded = unrecorded;
+}
+
 QString ImportOrderModel::orderPrefixOfType(int importType) const
 {
     return hasNames(importType) ? m_types[importType].orderPrefix : QString();

@@ -59,6 +59,20 @@ public:
     // A run of the type has finished since the type's last pick.
     bool isImportedOfType(int importType) const;
     void setImportedOfType(int importType, bool imported);
+    // An import of the type whose files are in the order's folders but whose
+    // report the back end did not take: it has no record of them. The next
+    // run sends the report again (recounting the folders), not the files.
+    struct Unrecorded
+    {
+        bool pending = false;
+        int serverBefore = 0;      // files of the type in the server folder before that import
+        int backupBefore = 0;      // the same in the backup folder
+        QStringList storedVideos;  // the clips it stored, as the report names them
+        QString reason;            // why the back end has no record
+    };
+    Unrecorded unrecordedOfType(int importType) const;
+    void setUnrecordedOfType(int importType, const Unrecorded &unrecorded);
+    bool isUnrecordedOfType(int importType) const { return unrecordedOfType(importType).pending; }
     QString orderPrefixOfType(int importType) const;
     void setOrderPrefixOfType(int importType, const QString &prefix);
     QString imageSuffixOfType(int importType) const;
@@ -132,6 +146,7 @@ private:
         quint16 selectedCount = 0;
         quint16 importedCount = 0;
         bool imported = false;
+        Unrecorded unrecorded;
         QString orderPrefix;
         QString imageSuffix;
     };

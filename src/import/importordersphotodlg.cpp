@@ -457,11 +457,14 @@ void importOrdersPhotoDlg::wireRun()
     connect(m_run, &ImportRun::orderImported, this, [this](int row) {
         if (m_closing || !validRow(row))
             return;
-        const int count = m_orderList.at(row)->selectedCountOfType(m_importType);
-        setRowStatus(row, m_importType == ImportN8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
+        showImportedState(row);
         // The panel shows the order's new folders and photos without a click.
         if (m_orderList.at(row) == m_curOrder)
             ordersTableWgtClickedSlot(row);
+    });
+    connect(m_run, &ImportRun::orderUnrecorded, this, [this](int row) {
+        if (!m_closing && validRow(row))
+            showImportedState(row);
     });
     // The folder builder's root errors: the order goes on (or ends), the run too.
     connect(m_run, &ImportRun::rootError, this, [this](int code) {
@@ -482,12 +485,16 @@ void importOrdersPhotoDlg::wireRun()
         if (!m_closing)
             AppMessageBox::information(this, kWarning, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
     });
-    connect(m_run, &ImportRun::allDone, this, [this](int finished, const QStringList &unfinished) {
+    connect(m_run, &ImportRun::allDone, this,
+            [this](int finished, const QStringList &unfinished, const QStringList &unrecorded) {
         if (m_closing)
             return;
         QString text = QStringLiteral("%1个订单已经全部导完").arg(finished);
         if (!unfinished.isEmpty())
             text += QStringLiteral("\n以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
+        if (!unrecorded.isEmpty())
+            text += QStringLiteral("\n照片已导入，但后台没有记录：\n") + unrecorded.join(QLatin1Char('\n'))
+                    + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
         if (m_askingToClose)
             m_heldEndText = text;
         else
@@ -510,6 +517,18 @@ void importOrdersPhotoDlg::wireRun()
     connect(m_run, &ImportRun::videoListAnswered, this, [this](const QString &message) {
         AppMessageBox::information(this, QStringLiteral("温馨提示"), message);
     });
+}
+
+// The state of an order whose import of the type has finished: the files of
+// the type in its folder, and whether the back end has a record of them.
+void importOrdersPhotoDlg::showImportedState(int row)
+{
+    const ImportOrderModel *order = m_orderList.at(row);
+    const int count = m_importType == ImportN8Dir ? 0 : order->selectedCountOfType(m_importType);
+    if (order->isUnrecordedOfType(m_importType))
+        setRowStatus(row, ImportOrderTable::unrecordedStatus(count));
+    else
+        setRowStatus(row, m_importType == ImportN8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
 }
 
 void importOrdersPhotoDlg::showRunEnd(const QString &text)

@@ -120,6 +120,7 @@ private:
     void closeSearchWindows();
     void wireRun();
     void showRunEnd(const QString &text);
+    void showImportedState(int row);
     void setImportCtrlsEnabled(bool enabled);
     void warn(const QString &text);
     void adopt(ImportOrderModel *order);

@@ -80,6 +80,12 @@ QString importedStatus(int count)
     return count == 0 ? QStringLiteral("未导入") : QStringLiteral("已导入(%1)").arg(count);
 }
 
+QString unrecordedStatus(int count)
+{
+    return (count == 0 ? QStringLiteral("已导入") : QStringLiteral("已导入(%1)").arg(count))
+           + QStringLiteral("，后台没有记录");
+}
+
 QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int type)
 {
     auto *nameItem = new QTableWidgetItem(order->getOrderFolderName());
@@ -95,7 +101,7 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int 
     else if (type <= ImportFineVideo)
         count = order->fileListOfType(type).size();
     const int imported = type <= ImportFineVideo ? order->importedCountOfType(type) : 0;
-    table->setItem(row, 3, centred(importedStatus(count)));
+    table->setItem(row, 3, centred(order->isUnrecordedOfType(type) ? unrecordedStatus(count) : importedStatus(count)));
 
     QString pickText = QStringLiteral("选择N8路径");
     if (type <= ImportDesign)

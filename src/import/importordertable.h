@@ -15,6 +15,9 @@ namespace ImportOrderTable {
 
 // "未导入" for 0 files of the type in the order's folder, "已导入(n)" else.
 QString importedStatus(int count);
+// An import whose files are there but of which the back end has no record:
+// "已导入(n)，后台没有记录" ("已导入，后台没有记录" without a count).
+QString unrecordedStatus(int count);
 
 // Fills row `row` for the order and the import type, counting the order's
 // server folder first. Returns the row's pick button (property "row" set).

@@ -133,6 +133,8 @@ void ImportOrderThread::importOrdersByType()
     }
     const int workers = qMin(m_workerCount, n);
     const std::unique_ptr<PhotoStore> store(newStore(folders, workers > 1));
+    // What an import killed mid-file left behind would stay for good.
+    store->removeLeftovers();
     std::atomic<int> next{0};
     auto worker = [&] {
         while (!stopped()) {

@@ -143,7 +143,7 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
             return result;
         qDebug() << "orderMdl is:" << order->getOrderFolderName();
         qDebug() << "orderMdl isImported:" << order->isImportedOfType(m_importType);
-        if (!order->isImportedOfType(m_importType))
+        if (isOpen(order))
             ++open;
     }
     if (open == 0) {
@@ -176,26 +176,40 @@ ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, 
     m_orders = orders;
     m_ordersToImport = 0;
     for (ImportOrderModel *order : orders)
-        m_ordersToImport += order->isImportedOfType(importType) ? 0 : 1;
+        m_ordersToImport += isOpen(order) ? 1 : 0;
     m_running = true;
     m_closing = false;
     m_n8Cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_finishedOrderCount = 0;
+    m_finishedOrders.clear();
     m_unfinishedOrders.clear();
     m_stop = ImportStop::forRun();
     emit runStarted();
-    startNextOrder(0);
+    if (!startNextOrder(0))
+        checkRunEnd();
     return result;
 }
 
+bool ImportRun::isOpen(const ImportOrderModel *order) const
+{
+    return !order->isImportedOfType(m_importType) || order->isUnrecordedOfType(m_importType);
+}
+
 // Starts the first order from `fromRow` on whose import of the type is still
-// open. Returns false when there is none.
+// open. An imported order the back end has no record of gets its report again
+// on the way: its files are in its folders. Returns false when no order starts.
 bool ImportRun::startNextOrder(int fromRow)
 {
     for (int r = qMax(0, fromRow); r < m_orders.size(); ++r) {
-        if (!m_orders.at(r)->isImportedOfType(m_importType)) {
+        ImportOrderModel *order = m_orders.at(r);
+        if (!order->isImportedOfType(m_importType)) {
             startOrder(r);
             return true;
+        }
+        if (order->isUnrecordedOfType(m_importType)) {
+            qDebug() << order->getOrderFolderName() << "reported again";
+            emit orderStarted(r);
+            m_finishedOrders << order;
+            sendFinishReport(r, order->unrecordedOfType(m_importType));
         }
     }
     return false;
@@ -205,8 +219,17 @@ void ImportRun::startOrder(int row)
 {
     ImportOrderModel *order = m_orders.at(row);
     m_inWork = InWork();
-    m_inWork.picCountBefore = serverCount(order);
-    m_inWork.bakPicCountBefore = backupCount(order);
+    const ImportOrderModel::Unrecorded earlier = order->unrecordedOfType(m_importType);
+    if (earlier.pending) {
+        // The back end has no record of the type's last import either: the
+        // finish report counts the files of both.
+        m_inWork.picCountBefore = earlier.serverBefore;
+        m_inWork.bakPicCountBefore = earlier.backupBefore;
+        m_inWork.earlierVideos = earlier.storedVideos;
+    } else {
+        m_inWork.picCountBefore = serverCount(order);
+        m_inWork.bakPicCountBefore = backupCount(order);
+    }
 
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root. A root that
@@ -286,7 +309,8 @@ void ImportRun::startOrder(int row)
     }
 
     if (m_importType != ImportN8Dir)
-        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0);
+        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked,
+                         Delivery::Quiet);
 
     // The end-of-thread check runs before the thread object is released.
     connect(thread, &QThread::finished, this, &ImportRun::importThreadFinishedSlot);
@@ -375,17 +399,24 @@ void ImportRun::finishedImportOrderSlot(ushort totalCount)
     if (!validRow(row) || m_orders.at(row) != m_orderInWork)
         return;
     m_stage = Stage::None;
-    ++m_finishedOrderCount;
     ImportOrderModel *order = m_orders.at(row);
+    m_finishedOrders << order;
     qDebug() << QStringLiteral("%1 import finished").arg(sender()->objectName());
 
-    const int picnumber = serverCount(order) - m_inWork.picCountBefore;
-    const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
+    ImportOrderModel::Unrecorded basis;
+    basis.serverBefore = m_inWork.picCountBefore;
+    basis.backupBefore = m_inWork.bakPicCountBefore;
+    if (isVideoImport(m_importType)) {
+        // Videos are reported under the names they were stored with (two
+        // clips of one name in one pick get two names), else as picked.
+        QStringList videos = storedNamesInPickOrder(order, Stored::All);
+        if (videos.isEmpty())
+            videos = order->fileListOfType(m_importType);
+        basis.storedVideos = m_inWork.earlierVideos + videos;
+        basis.storedVideos.removeDuplicates();
+    }
     qDebug() << "updateFinishInfo2----";
-    // Videos are reported under the names they were stored with (two clips of
-    // one name in one pick get two names).
-    updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
-                     storedNamesInPickOrder(order, Stored::All));
+    sendFinishReport(row, basis);
     qDebug() << "updateFinishInfo1----";
     countServerFiles(order, m_importType);
     order->setImportedCountOfType(m_importType, totalCount);
@@ -469,11 +500,22 @@ void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 
 void ImportRun::checkRunEnd()
 {
-    qDebug() << "finishtCount:" << m_finishedOrderCount << m_orders.size() << m_ordersToImport;
-    if (m_finishedOrderCount + m_unfinishedOrders.size() < m_ordersToImport || m_stage != Stage::None)
+    qDebug() << "finishtCount:" << m_finishedOrders.size() << m_orders.size() << m_ordersToImport
+             << "reports unanswered:" << m_pendingReports;
+    if (m_finishedOrders.size() + m_unfinishedOrders.size() < m_ordersToImport || m_stage != Stage::None
+        || m_pendingReports > 0)
         return;
     qDebug() << "All orders import finished";
-    emit allDone(m_finishedOrderCount, m_unfinishedOrders);
+    int recorded = 0;
+    QStringList unrecorded;
+    for (const ImportOrderModel *order : qAsConst(m_finishedOrders)) {
+        const ImportOrderModel::Unrecorded record = order->unrecordedOfType(m_importType);
+        if (record.pending)
+            unrecorded << order->getOrderFolderName() + QStringLiteral("（") + record.reason + QStringLiteral("）");
+        else
+            ++recorded;
+    }
+    emit allDone(recorded, m_unfinishedOrders, unrecorded);
     endOfRun();
 }
 

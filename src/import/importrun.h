@@ -1,6 +1,7 @@
 #ifndef IMPORTRUN_H
 #define IMPORTRUN_H
 
+#include "importordermodel.h"
 #include "importstop.h"
 #include "n8fileinfo.h"
 #include "session.h"
@@ -21,7 +22,6 @@
 #include <memory>
 
 class HttpRequest;
-class ImportOrderModel;
 class ImportOrderThread;
 
 // One batch import run over the orders of the batch import window, without a
@@ -31,6 +31,12 @@ class ImportOrderThread;
 // "saven8path"), follows progress, stops, and lists the orders that did not
 // finish. The window words and shows what the signals tell; tests drive the
 // run directly.
+//
+// An order counts as done only once the back end has taken its finish
+// report. One it did not take (no answer, a refusal) keeps its files and is
+// marked unrecorded in its model; the run's end waits for every answer and
+// names such orders, and a later run sends their report again, recounting
+// the folders, without storing the files again.
 //
 // Rows are the positions of the orders in the list the run was started with
 // (the window's table rows: the window only appends orders while a run goes).
@@ -135,10 +141,15 @@ signals:
     // be made (names the file system refuses).
     void diskFull();
     void folderNameRefused();
-    // Every order of the run has an outcome: `finished` imported, the others
-    // listed as "<folder name>", "<folder name>（n个文件未能导入）" or, for an
-    // order refused before anything was written, "<folder name>（<reason>）".
-    void allDone(int finished, const QStringList &unfinished);
+    // Every order of the run has an outcome: `finished` imported and recorded
+    // at the back end; `unfinished` listed as "<folder name>",
+    // "<folder name>（n个文件未能导入）" or, for an order refused before
+    // anything was written, "<folder name>（<reason>）"; `unrecorded` imported
+    // but not recorded, as "<folder name>（<why>）".
+    void allDone(int finished, const QStringList &unfinished, const QStringList &unrecorded);
+    // The back end did not take the finish report of the order at `row`:
+    // its files are there, the back end has no record (see the order model).
+    void orderUnrecorded(int row);
     // The run is over (after allDone or a stop); the controls may unlock.
     void runEnded();
     // The back end's answer to a video list report ("message").
@@ -172,7 +183,16 @@ private:
     StartCheck check(const QList<ImportOrderModel *> &orders) const;
     bool writeTestRoot(const QString &root) const;
     bool startNextOrder(int fromRow);
+    // An order whose import of the run's type is still to do: its files, or
+    // only the report the back end did not take.
+    bool isOpen(const ImportOrderModel *order) const;
     void startOrder(int row);
+    // The finish report of the order at `row`, counted from `basis` (the
+    // folder counts before its import, the clips it stored); the run's end
+    // waits for the answer.
+    void sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis);
+    void finishReportAnswered(const QPointer<ImportOrderModel> &order, int importType,
+                              ImportOrderModel::Unrecorded basis, const QString &failure);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());
@@ -189,14 +209,17 @@ private:
     // Videos are reported as picked unless `videoNames` holds a stored name
     // for each of them, or the names are to be taken as given (a stopped order).
     enum class VideoNames { StoredOrPicked, AsGiven };
+    // A report during a run is quiet: the run tells its failures at its end.
+    enum class Delivery { OverWindow, Quiet };
     HttpRequest *updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
                           int picbacknumber, const QStringList &videoNames = QStringList(),
-                          VideoNames names = VideoNames::StoredOrPicked);
+                          VideoNames names = VideoNames::StoredOrPicked,
+                          Delivery delivery = Delivery::OverWindow);
     // The names the picked files of the order in work were stored under, in
     // pick order; empty unless every pick is stored, or only the stored ones.
     enum class Stored { All, SoFar };
     QStringList storedNamesInPickOrder(ImportOrderModel *order, Stored which) const;
-    void updateN8Info(ImportOrderModel *order, const QString &n8path);
+    HttpRequest *updateN8Info(ImportOrderModel *order, const QString &n8path);
 
     QList<ImportOrderModel *> m_orders;
     int m_importType = 1;
@@ -207,8 +230,11 @@ private:
     QPointer<ImportOrderThread> m_importThread;
     QPointer<QWidget> m_window;
     QSharedPointer<ImportStop> m_stop;
-    quint16 m_finishedOrderCount = 0;
+    // Orders of the run imported (or only reported again), in finishing order.
+    QList<ImportOrderModel *> m_finishedOrders;
     quint16 m_ordersToImport = 0;
+    // Finish reports sent and not answered yet (also of an earlier run).
+    int m_pendingReports = 0;
     QStringList m_unfinishedOrders;
     // What the run counts of the order in work; reset when an order starts.
     struct InWork
@@ -218,6 +244,7 @@ private:
         int n8Copied = 0;           // N8 copies reported
         int failedFiles = 0;        // files that could not be stored
         int n8Failed = 0;           // N8 copies that failed
+        QStringList earlierVideos;  // clips of an earlier import the back end has no record of
     } m_inWork;
     // Each file of the order in work as it is placed (picked path, stored
     // name), recorded on the import thread so it is exact the moment the

@@ -82,11 +82,11 @@ void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir)
 void ImportRun::finishOrderN8(int row, const QString &picPath)
 {
     m_stage = Stage::None;
-    ++m_finishedOrderCount;
     ImportOrderModel *order = m_orders.at(row);
+    m_finishedOrders << order;
     order->setImportedOfType(ImportN8Dir, true);
     order->setN8PathTop(picPath);
-    updateN8Info(order, picPath);
+    sendFinishReport(row, ImportOrderModel::Unrecorded());
     emit orderImported(row);
     if (!startNextOrder(row + 1))
         checkRunEnd();

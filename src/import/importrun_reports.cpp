@@ -22,6 +22,9 @@ void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
 {
     if (!order || m_orderInWork == order)
         return;
+    // The folders are forgotten: a report of an earlier import into them
+    // that the back end did not take can no longer be counted.
+    order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());
     if (importType <= ImportDesign) {  // video and N8 picks stay as they are
@@ -73,7 +76,8 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
 // --- Reports to the back end -----------------------------------------------------
 
 HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
-                                 int picbacknumber, const QStringList &videoNames, VideoNames names)
+                                 int picbacknumber, const QStringList &videoNames, VideoNames names,
+                                 Delivery delivery)
 {
     ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
     if (isVideoImport(importType)
@@ -86,17 +90,82 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
         return nullptr;
     qDebug() << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qDebug() << "postData===" << *body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
+    HttpRequest *request = delivery == Delivery::Quiet
+                               ? HttpRequest::startQuietRequest(m_session.actions.updatepicpath, *body)
+                               : HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadOrderInfoJson);
     return request;
 }
 
-void ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
+HttpRequest *ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
 {
     qDebug() << "getOrderPath=" << order->getCurOrderPath();
     const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.saven8path, body, true, m_window);
+    HttpRequest *request = HttpRequest::startQuietRequest(m_session.actions.saven8path, body);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
+    return request;
+}
+
+// The report that makes an order done. Its answer decides: taken, the order
+// is recorded; not taken (no answer, a refusal), the order is marked
+// unrecorded with the reason, for the run's end and for a later run.
+void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis)
+{
+    ImportOrderModel *order = m_orders.at(row);
+    const int importType = m_importType;
+    HttpRequest *request = nullptr;
+    if (importType == ImportN8Dir) {
+        request = updateN8Info(order, order->getN8PathTop());
+    } else {
+        // What the folders hold now, against what they held before the import.
+        const int picnumber = serverCount(order) - basis.serverBefore;
+        const int picbacknumber = backupCount(order) - basis.backupBefore;
+        request = updateFinishInfo(order, importType, QStringLiteral("1"), picnumber, picbacknumber,
+                                   basis.storedVideos, VideoNames::AsGiven, Delivery::Quiet);
+    }
+    if (!request)
+        return;
+    ++m_pendingReports;
+    const QPointer<ImportOrderModel> guard(order);
+    connect(request, &HttpRequest::netSuccessInfo, this, [this, guard, importType, basis](const QJsonObject &reply) {
+        const QString code = jsonString(reply, QStringLiteral("code"));
+        const QString message = jsonString(reply, QStringLiteral("message"));
+        QString failure;
+        if (code != QLatin1String("1") && !message.isEmpty())
+            failure = message;
+        else if (code != QLatin1String("1"))
+            failure = code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(code);
+        finishReportAnswered(guard, importType, basis, failure);
+    });
+    connect(request, &HttpRequest::netFailed, this, [this, guard, importType, basis](const QString &cause) {
+        finishReportAnswered(guard, importType, basis, cause);
+    });
+}
+
+void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, int importType,
+                                     ImportOrderModel::Unrecorded basis, const QString &failure)
+{
+    --m_pendingReports;
+    ImportOrderModel *order = guard.data();
+    if (m_closing)
+        return;
+    // Rows are the run's list only while it goes (see the class comment).
+    const int row = m_running && order ? m_orders.indexOf(order) : -1;
+    if (order && failure.isEmpty()) {
+        const bool wasUnrecorded = order->isUnrecordedOfType(importType);
+        order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
+        if (wasUnrecorded && validRow(row))
+            emit orderImported(row);
+    } else if (order) {
+        qDebug() << "the back end has no record of" << order->getOrderFolderName() << failure;
+        basis.pending = true;
+        basis.reason = failure;
+        order->setUnrecordedOfType(importType, basis);
+        if (validRow(row))
+            emit orderUnrecorded(row);
+    }
+    if (m_running)
+        checkRunEnd();
 }
 
 void ImportRun::httpUploadOrderInfoJson(QJsonObject infoJson)

@@ -220,6 +220,19 @@ QString PhotoStore::tempIn(const QString &folder) const
                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+QStringList PhotoStore::temporaryFolders() const
+{
+    const Rule &rule = kindRule(m_options.kind);
+    const OrderFolderTree &tree = m_options.tree;
+    QStringList folders{tree.serverPath(m_folders.store)};
+    folders << thumbFolders();
+    if (rule.photo && m_options.alsoFinished)
+        folders << tree.serverPath(OrderFolderTree::finished);
+    if (rule.backup && !tree.backupFolder().isEmpty())
+        folders << tree.backupPath(OrderFolderTree::photos);
+    return folders;
+}
+
 PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wanted)
 {
     Staged s;

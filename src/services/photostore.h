@@ -148,6 +148,14 @@ public:
     // an order's folders only while a file is being stored, or after a crash).
     static bool isTemporaryName(const QString &fileName);
 
+    // Removes the temporary files a store cut short (a killed program, a
+    // crash) left in the folders this store writes into: only those not
+    // written to for `minAgeSecs`, since another computer may be storing
+    // into the same order folder right now. For a run that stores into the
+    // folders, before it does. Returns how many went.
+    static constexpr qint64 leftoverAgeSecs = 3600;
+    int removeLeftovers(qint64 minAgeSecs = leftoverAgeSecs) const;
+
     // stage() + commit().
     Result store(const QString &source, const QString &name);
 
@@ -170,6 +178,8 @@ private:
     void release(Staged &staged);
     void removeTemps(Staged &staged);
     QString tempIn(const QString &folder) const;
+    // The folders stage() writes temporary files into.
+    QStringList temporaryFolders() const;
     // storedOnce: `file` holds the bytes of a file of the kind's folder (or
     // of one placed by this store alone): the result says which.
     bool alreadyStored(Staged &staged, const QString &file, bool placedOnly);

@@ -226,6 +226,8 @@ void ImportPhotoToServer::import()
 
     // One store for the run: two picked files never end under one name.
     m_runStore = std::make_shared<PhotoStore>(ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind));
+    // What an import killed mid-file left behind would stay for good.
+    m_runStore->removeLeftovers();
     for (int i = 0; i < newNames->size(); ++i) {
         auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
         worker->setKind(m_kind.kind);

@@ -9,6 +9,9 @@
 namespace FileFixture {
 // Writes the bytes, creating the missing folders above; true on success.
 bool write(const QString &path, const QByteArray &bytes = QByteArray());
+// Writes the bytes as write() does and dates the file's last change
+// `ageSecs` seconds back from now; true on success.
+bool writeAged(const QString &path, const QByteArray &bytes, qint64 ageSecs);
 // The file's bytes, or an empty array when it cannot be read.
 QByteArray read(const QString &path);
 // Every entry below root (hidden ones too), relative to root, sorted.

@@ -1,12 +1,14 @@
 #include "importfixture.h"
 
 #include "globals.h"
+#include "importordermodel.h"
 #include "jpegfixture.h"
 #include "n8fileinfo.h"
 #include "platform.h"
 #include "testenv.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QMetaType>
 #include <QThread>
 
@@ -30,6 +32,19 @@ QStringList Roots::photos(const QString &sub, int count, const QSize &size) cons
         JpegFixture::write(paths.last(), size, i % 4 == 3 ? 6 : 1);
     }
     return paths;
+}
+
+ImportOrderModel *Roots::order(const QString &key, const QString &orderPath, const QString &n8Share,
+                                const QString &orderBakPath) const
+{
+    const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", n8Share}};
+    return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
+                                            {"orderpayforkey", key},
+                                            {"servicetimes", "1"},
+                                            {"shotdate", "2023-05-21"},
+                                            {"orderpath", orderPath},
+                                            {"orderbakpicpath", orderBakPath},
+                                            {"picpathnew", roots}});
 }
 
 bool runToEnd(QThread &thread)

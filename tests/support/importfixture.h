@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class ImportOrderModel;
 class QThread;
 
 // What the import tests share: a temporary server root, backup root and
@@ -22,6 +23,10 @@ struct Roots
     // `count` JPEGs "<card><sub>/IMG_0001.jpg", ... of the test pattern, every
     // fourth one stored sideways (orientation 6).
     QStringList photos(const QString &sub, int count, const QSize &size = QSize(64, 48)) const;
+    // An order of the back end's list on these roots ("id-<key>", shot on
+    // 2023-05-21, service count 1), owned by the caller.
+    ImportOrderModel *order(const QString &key, const QString &orderPath = QString(),
+                            const QString &n8Share = QString(), const QString &orderBakPath = QString()) const;
 };
 
 // Starts the thread and waits for its end (true unless it takes minutes).

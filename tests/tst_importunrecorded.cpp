@@ -1,0 +1,255 @@
+// Imports the back end did not record: the finish report of an order is not
+// taken (no answer, an HTTP error, a refusal, a reply that is no JSON
+// object). The window tells it once, at the end, for each such order and in
+// its row; the next run sends the report again for what the folders hold,
+// without storing a file again.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "importfixture.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "importrun.h"
+#include "importreport.h"
+#include "testcontext.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using Studio = ImportFixture::Roots;
+
+ShopContext shop()
+{
+    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
+}
+
+// A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
+QString stamped(const QByteArray &body)
+{
+    return QString::fromUtf8(body).replace(QRegularExpression(QStringLiteral("timestamp=\\d{13}")),
+                                           QStringLiteral("timestamp=T"));
+}
+
+// Every file below the roots with its bytes and its modification time: a
+// file stored again has a new one.
+QMap<QString, QPair<QByteArray, qint64>> everyFile(const Studio &s)
+{
+    QMap<QString, QPair<QByteArray, qint64>> found;
+    for (const QString &root : {s.server, s.backup}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found.insert(path, {FileFixture::read(path), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+        }
+    }
+    return found;
+}
+
+// The stand-in back end takes the finish reports ("importype" 1, and the N8
+// path reports) of the orders in `refused` with `refusal`, every other
+// request with code 1.
+void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal)
+{
+    backend->setHandler([refused, refusal](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+        const QString id = request.form.value(QStringLiteral("order_photo_id"),
+                                              request.form.value(QStringLiteral("orderphotoid")));
+        const bool finish = request.a == QLatin1String("saven8path")
+                            || request.form.value(QStringLiteral("importype")) == QLatin1String("1");
+        if (finish && refused->contains(id))
+            return refusal;
+        return BackendServer::Reply::json({{"code", "1"}});
+    });
+}
+
+} // namespace
+
+class TstImportUnrecorded : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void init() { AppMessageBox::clearCalls(); }
+    void cleanup()
+    {
+        AppMessageBox::setResponder(nullptr);
+        ImportFixture::cleanup();
+    }
+
+    // Two orders, the first one's finish report not taken: one box, at the
+    // end, names it with the reason, and its row says so. "批量导片" again
+    // sends its report once, with what its folders hold, and stores nothing.
+    void reportNotTakenThenSentAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no answer") << "closed" << QStringLiteral("服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 500") << "500" << QStringLiteral("500 服务器内部错误");
+        QTest::newRow("refused") << "code 0" << QStringLiteral("订单已锁定");
+        QTest::newRow("refused without a message") << "no code" << QStringLiteral("后台没有接受");
+        QTest::newRow("no JSON object") << "html" << QStringLiteral("后台的回复无法识别");
+    }
+    void reportNotTakenThenSentAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused,
+                            BackendFixture::refusal(kind, kind == "no code" ? QString() : QStringLiteral("订单已锁定")));
+        Studio s;
+        const Session session = TestContext::session();
+        auto *window = new importOrdersPhotoDlg(nullptr, shop(), session);
+        std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
+        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot",
+                                          Q_ARG(QList<ImportOrderModel *>, (QList<ImportOrderModel *>{a.get(), b.get()}))));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 3));
+        b->setFileListOfType(ImportPhoto, s.photos("b", 2));
+        auto *table = window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"));
+        auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
+
+        importAll->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        // One box: no network box of its own, and the end names the order.
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("1个订单已经全部导完\n照片已导入，但后台没有记录：\nA1-1（%1）\n"
+                                "再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。")
+                     .arg(reason));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("已导入(3)，后台没有记录"));
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("已导入(2)"));
+
+        // The back end takes reports again: only A1's goes, nothing is stored.
+        refused.clear();
+        backend->clearRequests();
+        AppMessageBox::clearCalls();
+        const auto before = everyFile(s);
+        QSignalSpy progress(window->run(), &ImportRun::progress);
+        importAll->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("已导入(3)"));
+        QCOMPARE(progress.count(), 0);
+        QVERIFY(everyFile(s) == before);
+        const QList<BackendServer::Request> reports = backend->requests(QStringLiteral("updatepicpath"));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(stamped(reports.first().body),
+                 QStringLiteral("picnumber=3&picbacknumber=3&importype=1&token=%1&order_photo_id=id-A1"
+                                "&orderpicpath=%2&orderbakpicpath=%3&superid=S1&eid=E1&shopid=P1&timestamp=T&typeid=0")
+                     .arg(session.token, s.server + "2023-05/21/A1-1/", s.backup + "2023-05/21/A1-1/"));
+
+        // Nothing left to do for the type.
+        AppMessageBox::clearCalls();
+        importAll->click();
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
+        delete window;
+    }
+
+    // The report that goes again for clips and for an N8 directory is the
+    // one the back end did not take: the same body but its time.
+    void sameReportAgainForVideosAndN8_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("trial videos") << int(ImportTrialVideo);
+        QTest::newRow("N8 directory") << int(ImportN8Dir);
+    }
+    void sameReportAgainForVideosAndN8()
+    {
+        QFETCH(int, type);
+        const QString action = type == ImportN8Dir ? QStringLiteral("saven8path") : QStringLiteral("updatepicpath");
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("code 0", QStringLiteral("稍后再试")));
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1", QString(), s.dir.path() + QStringLiteral("/N8/东区")));
+        if (type == ImportN8Dir) {
+            const QString picked = s.card + QStringLiteral("选版/Order7");
+            for (const char *name : {"p0/IMG_0001.JPG", "p1/IMG_0002.JPG"})
+                QVERIFY(FileFixture::write(picked + QLatin1Char('/') + QLatin1String(name), name));
+            a->setN8Str1(picked);
+            a->setN8Str2(s.card + QStringLiteral("选版"));
+        } else {
+            QVERIFY(FileFixture::write(s.card + "x/clip.mp4", "first clip"));
+            QVERIFY(FileFixture::write(s.card + "y/clip.mp4", "second clip"));
+            a->setFileListOfType(type, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
+        }
+        ImportRun run(shop(), TestContext::session());
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy unrecorded(&run, &ImportRun::orderUnrecorded);
+        QCOMPARE(run.start({a.get()}, type).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 0);
+        QCOMPARE(done.at(0).at(2).toStringList(), QStringList{QStringLiteral("A1-1（稍后再试）")});
+        QCOMPARE(unrecorded.count(), 1);
+        QVERIFY(a->isImportedOfType(type) && a->isUnrecordedOfType(type));
+        QCOMPARE(AppMessageBox::calls().size(), 0);
+        const QByteArray first = backend.lastRequest(action).body;
+
+        refused.clear();
+        backend->clearRequests();
+        const auto before = everyFile(s);
+        QCOMPARE(run.start({a.get()}, type).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(done.at(1).at(0).toInt(), 1);
+        QCOMPARE(done.at(1).at(2).toStringList(), QStringList());
+        QVERIFY(!a->isUnrecordedOfType(type));
+        QVERIFY(everyFile(s) == before);
+        QCOMPARE(backend->requests().size(), 1);
+        QCOMPARE(stamped(backend.lastRequest(action).body), stamped(first));
+        if (type == ImportTrialVideo)
+            QVERIFY(first.contains("&videofiles=clip.mp4|clip(1).mp4&typeid=3"));
+    }
+
+    // Files picked again for an order whose last import the back end has no
+    // record of: the finish report of the new import counts both.
+    void newImportCountsTheUnrecordedOne()
+    {
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 3));
+        ImportRun run(shop(), TestContext::session());
+        run.start({a.get()}, ImportPhoto);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QVERIFY(a->isUnrecordedOfType(ImportPhoto));
+
+        refused.clear();
+        backend->clearRequests();
+        a->setFileListOfType(ImportPhoto, s.photos("b", 2, QSize(80, 60)));
+        a->setImportedOfType(ImportPhoto, false);  // as a new pick does
+        QSignalSpy done(&run, &ImportRun::allDone);
+        run.start({a.get()}, ImportPhoto);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+        QVERIFY(!a->isUnrecordedOfType(ImportPhoto));
+        QStringList reports;
+        for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath")))
+            reports << request.form.value("importype") + ":" + request.form.value("picnumber") + "/"
+                           + request.form.value("picbacknumber");
+        QCOMPARE(reports, (QStringList{"0:0/0", "1:5/5"}));
+    }
+};
+
+QTEST_MAIN(TstImportUnrecorded)
+#include "tst_importunrecorded.moc"
