@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -99,6 +100,23 @@ class TstSortingRun : public QObject
 
     // Today's output tree below the test's save folder.
     SeparateOutputTree todaysTree() const { return SeparateOutputTree(m_out, QDate::currentDate()); }
+
+    // One order (test order `key` with id `id`) through one run of
+    // `variant` into the test's folder: what the run ended with (report,
+    // file, sorted, failed), nothing when it did not end; and its destination.
+    QVariantList sortOne(const SortingVariant &variant, const QString &id, const QString &key,
+                         QString *destination = nullptr)
+    {
+        QList<OrderInfo> orders{SortingFixture::order(id, key, m_orders + "/" + key.mid(1) + "/")};
+        SortingRun run(orders, variant, m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        if (run.start() != Refusal::None || !finished.wait(30000))
+            return {};
+        if (destination)
+            *destination = run.destination();
+        return finished.first();
+    }
 
     // Order A through one run of `variant` against the sorting replies of
     // `backend`: the run's destination once it has ended, empty when it did not.
@@ -592,6 +610,7 @@ private slots:
         QByteArrayList signatures = ThumbnailThread::replySignatures();
         for (int type = 1; type <= 7; ++type)
             signatures << SeparateThread::replySignature(type);
+        signatures << SeparateThread::failureSignature();
         for (const QMetaObject *owner : {&SortingRun::staticMetaObject, &SortingWindow::staticMetaObject}) {
             for (const QByteArray &signature : qAsConst(signatures)) {
                 const int slot = owner->indexOfSlot(QMetaObject::normalizedSignature(signature));
@@ -884,6 +903,105 @@ private slots:
         QVERIFY(run.hasTakenUp("PB"));
         QVERIFY(finished.wait(30000));
         QVERIFY(run.hasTakenUp("PA"));
+    }
+
+    // A copy of any step that fails is named in the report with the photo,
+    // the folder and the reason, and the order does not count as sorted.
+    void failedCopiesAreReported_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("blocker");    // below the order folder
+        QTest::addColumn<bool>("isFile");        // else a folder
+        QTest::addColumn<QString>("entry");      // in the report; "<order>" the order folder
+        const QString album = "<order>本店/相册 KA " + kDetails + "/";
+        QTest::newRow("design, finished photo") << 0 << "其它/精修/b.jpg" << false
+                                                << "b.jpg 未复制到 <order>其它/精修/：已有同名文件夹";
+        QTest::newRow("design, RAW file") << 0 << "其它/精修/a.NEF" << false
+                                          << "a.NEF 未复制到 <order>其它/精修/：已有同名文件夹";
+        QTest::newRow("design, rejected photo") << 0 << "其它/汰片/x.jpg" << false
+                                                << "x.jpg 未复制到 <order>其它/汰片/：已有同名文件夹";
+        QTest::newRow("design, design image") << 0 << "其它/设计/d1.jpg" << false
+                                              << "d1.jpg 未复制到 <order>其它/设计/：已有同名文件夹";
+        QTest::newRow("design, marked album") << 0 << "其它/标注相册/a.jpg" << false
+                                              << "a.jpg 未复制到 <order>其它/标注相册/：已有同名文件夹";
+        QTest::newRow("design, product folder") << 0 << "本店" << true
+                                                << "a.jpg 未复制到 " + album + "：所在文件夹不存在";
+        QTest::newRow("after-sample, finished photo") << 1 << "精修/c.JPG" << false
+                                                      << "c.JPG 未复制到 <order>精修/：已有同名文件夹";
+        QTest::newRow("N8 export, product folder") << 2 << "本店" << true
+                                                   << "b.jpg 未复制到 " + album + "：所在文件夹不存在";
+    }
+    void failedCopiesAreReported()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, blocker);
+        QFETCH(bool, isFile);
+        QFETCH(QString, entry);
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
+        if (isFile)
+            QVERIFY(FileFixture::write(orderA + blocker, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(orderA + blocker));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QString destination;
+        const QVariantList ended = sortOne(variantOf(tool), "PA", "KA", &destination);
+        QCOMPARE(ended.size(), 4);
+        const QString report = ended.at(0).toString();
+        QVERIFY2(report.contains("\n复制失败的照片:\n"), qPrintable(report));
+        QVERIFY2(report.split('\n').contains(entry.replace("<order>", orderA)), qPrintable(report));
+        QCOMPARE(ended.at(2).toInt(), 0);
+        QCOMPARE(ended.at(3).toInt(), 1);
+        // The run went to its end: the sheets are there.
+        QVERIFY(QFile::exists(SeparateOutputTree::sheetFile(destination, SeparateOutputTree::ExpressSheet)));
+    }
+
+    // A sheet that cannot be written, and a barcode that does not come, are
+    // named in the report with the reason, without a box, and the order does
+    // not count as sorted; the other sheets are written all the same.
+    void unwrittenSheetsAreReported_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("blocked");   // a folder of the sheet's name; empty: none
+        QTest::addColumn<BackendServer::Reply>("barcode");
+        QTest::addColumn<QString>("entry");     // "<dest>" the sorting destination
+        QTest::addColumn<QString>("written");   // another sheet, written all the same
+        const BackendServer::Reply picture = BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg");
+        QTest::newRow("design, work sheet") << 0 << "明细制作单.html" << picture
+                                            << "明细制作单.html 未能写入 <dest>：已有同名文件夹" << "快递产品信息.pdf";
+        QTest::newRow("after-sample, work sheet") << 1 << "明细制作单.html" << picture
+                                                  << "明细制作单.html 未能写入 <dest>：已有同名文件夹" << "条形码.jpg";
+        QTest::newRow("design, shipping sheet") << 0 << "快递产品信息.pdf" << picture
+                                                << "快递产品信息.pdf 未能写入 <dest>：已有同名文件夹" << "明细制作单.html";
+        QTest::newRow("N8 export, work sheet PDF") << 2 << "明细制作单.pdf" << picture
+                                                   << "明细制作单.pdf 未能写入 <dest>：已有同名文件夹" << "快递产品信息.pdf";
+        QTest::newRow("design, barcode") << 0 << "条形码.jpg" << picture
+                                         << "条形码.jpg 未能写入 <dest>：已有同名文件夹" << "明细制作单.html";
+        QTest::newRow("design, no barcode picture") << 0 << "" << BackendServer::Reply::httpStatus(404)
+                                                    << "条形码.jpg 未能写入 <dest>：后台没有返回条形码图片（HTTP 404）"
+                                                    << "明细制作单.html";
+    }
+    void unwrittenSheetsAreReported()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, blocked);
+        QFETCH(BackendServer::Reply, barcode);
+        QFETCH(QString, entry);
+        QFETCH(QString, written);
+        const QString dest = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"),
+                                                             variantOf(tool).otherLevel);
+        if (!blocked.isEmpty())
+            QVERIFY(QDir().mkpath(dest + blocked));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply("getbarcodegen", barcode);
+        const QVariantList ended = sortOne(variantOf(tool), "PB", "KB");
+        QCOMPARE(ended.size(), 4);
+        QCOMPARE(ended.at(0).toString(), "订单KB:\n没有写成的文件:\n" + entry.replace("<dest>", dest) + "\n\n");
+        QCOMPARE(ended.at(2).toInt(), 0);
+        QCOMPARE(ended.at(3).toInt(), 1);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(QFileInfo(dest + written).isFile());
     }
 };
 

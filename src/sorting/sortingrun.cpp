@@ -1,6 +1,7 @@
 #include "sortingrun.h"
 
 #include "backendreply.h"
+#include "barcodedownload.h"
 #include "fileoperation.h"
 #include "goodsreply.h"
 #include "imagedata.h"
@@ -45,6 +46,8 @@ void SortingRun::shutdown()
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
+    delete m_barcode;
+    m_barcodePending = false;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -105,6 +108,8 @@ SortingRun::Refusal SortingRun::start()
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_messageList.clear();
+    m_sortedOrders = 0;
+    m_failedOrders = 0;
     m_runDate = m_clock();
     setSeparating(true);
     m_view.groupVisible = true;
@@ -128,6 +133,8 @@ bool SortingRun::startNextOrder()
         o.separated = true;
         m_currentRow = row;
         m_order = SortingOrder::take(o, m_shop);
+        m_orderFailures = SeparateMessage();
+        m_orderFailures.orderLabel = o.orderPayForKey;
         m_takenUp.insert(o.orderPhotoId);
         // The work-sheet thumbnails are read from the order folder from now
         // on, while the run asks for the goods and copies; the previous
@@ -150,6 +157,13 @@ void SortingRun::postQueryProducts()
 
 void SortingRun::separateNextOrder()
 {
+    if (m_orderFailures.hasFailure()) {
+        m_messageList.append(m_orderFailures);
+        ++m_failedOrders;
+    } else {
+        ++m_sortedOrders;
+    }
+    m_orderFailures = SeparateMessage();
     ++finishOrdersNum;
     m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
     m_view.progressValue = 0;
@@ -158,10 +172,15 @@ void SortingRun::separateNextOrder()
     changed();
     if (!startNextOrder())
         return;
-    const int sorted = finishOrdersNum;
+    const int sorted = m_sortedOrders;
+    const int failed = m_failedOrders;
     endRun();
-    emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList), sorted, 0);
+    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), sorted, failed);
+}
+
+QString SortingRun::reportFile() const
+{
+    return SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList);
 }
 
 void SortingRun::endRun()
@@ -185,7 +204,9 @@ void SortingRun::stopRun(const QString &reason)
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
-    SeparateMessage failed;
+    delete m_barcode;
+    m_barcodePending = false;
+    SeparateMessage failed = m_orderFailures;
     if (m_currentRow >= 0 && m_currentRow < m_orderList.size()) {
         // Not sorted: the next run takes this order again.
         m_orderList[m_currentRow].separated = false;
@@ -193,12 +214,11 @@ void SortingRun::stopRun(const QString &reason)
     }
     failed.failure = reason;
     m_messageList.append(failed);
+    m_orderFailures = SeparateMessage();
     m_currentRow = -1;
     m_view.queryLabelVisible = false;
     changed();
-    emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList),
-                     finishOrdersNum, 1);
+    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), m_sortedOrders, m_failedOrders + 1);
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

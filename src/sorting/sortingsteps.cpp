@@ -14,16 +14,10 @@
 #include <QDebug>
 #include <QDir>
 
-bool SortingRun::makeOutputFolders()
+bool SortingRun::makeOutputFolders(const SeparateOutputTree &tree)
 {
-    const OrderInfo &row = m_order.row;
-    const SeparateOutputTree tree(m_saveFolder, m_runDate);
     bool ok = FileOperation::makeDir(tree.datedFolder());
-    m_order.orderFolder = tree.orderFolder(ProductFolderPlan::orderFolderName(
-            row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
     ok = ok && FileOperation::makeDir(m_order.orderFolder);
-    m_order.destination = SeparateOutputTree::destination(
-            m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
     ok = ok && FileOperation::makeDir(m_order.destination);
     ok = ok && FileOperation::makeDir(m_order.finishedFolder());
     if (m_variant.sideFolders) {
@@ -37,7 +31,13 @@ bool SortingRun::makeOutputFolders()
 void SortingRun::startSeparatePhotos()
 {
     qDebug() << "执行拉" << "startSeparatePhotos";
-    if (!makeOutputFolders()) {
+    const OrderInfo &row = m_order.row;
+    const SeparateOutputTree tree(m_saveFolder, m_runDate);
+    m_order.orderFolder = tree.orderFolder(ProductFolderPlan::orderFolderName(
+            row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
+    m_order.destination = SeparateOutputTree::destination(
+            m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
+    if (!makeOutputFolders(tree)) {
         stopRun(QStringLiteral("无法创建文件夹 ") + m_order.destination);
         return;
     }
@@ -281,7 +281,14 @@ void SortingRun::onFinishSeparateImage()
 {
     setProgress(readyNum + 1);
     if (m_view.progressMaximum == readyNum && m_workSheetSaved && m_productStepDone)
-        separateNextOrder();
+        finishOrderWhenComplete();
+}
+
+void SortingRun::copyFailed(QString source, QString target, QString reason)
+{
+    if (!isWindowShow())
+        return;
+    m_orderFailures.failedCopies << SeparateMessage::failedCopy(source, target, reason);
 }
 
 void SortingRun::setProgress(int value)
