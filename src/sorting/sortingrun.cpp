@@ -50,6 +50,8 @@ void SortingRun::shutdown()
     m_barcodePending = false;
     m_pool.clear();
     m_pool.waitForDone();
+    // Nothing of the run writes into the order folder any more.
+    m_claim.release();
 }
 
 void SortingRun::setSeparating(bool on)
@@ -110,6 +112,7 @@ SortingRun::Refusal SortingRun::start()
     m_messageList.clear();
     m_sortedOrders = 0;
     m_failedOrders = 0;
+    m_leftOutRows.clear();
     m_runDate = m_clock();
     setSeparating(true);
     m_view.groupVisible = true;
@@ -157,6 +160,7 @@ void SortingRun::postQueryProducts()
 
 void SortingRun::separateNextOrder()
 {
+    m_claim.release();
     if (m_orderFailures.hasFailure()) {
         m_messageList.append(m_orderFailures);
         ++m_failedOrders;
@@ -183,6 +187,14 @@ QString SortingRun::reportFile() const
     return SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList);
 }
 
+void SortingRun::leaveOrderOut()
+{
+    qDebug() << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
+    m_orderFailures.failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
+    m_leftOutRows << m_currentRow;
+    separateNextOrder();
+}
+
 void SortingRun::endRun()
 {
     for (OrderInfo &o : m_orderList)
@@ -206,12 +218,17 @@ void SortingRun::stopRun(const QString &reason)
         m_thumbnails->cancel();
     delete m_barcode;
     m_barcodePending = false;
+    m_claim.release();
     SeparateMessage failed = m_orderFailures;
-    if (m_currentRow >= 0 && m_currentRow < m_orderList.size()) {
-        // Not sorted: the next run takes this order again.
-        m_orderList[m_currentRow].separated = false;
-        failed.orderLabel = m_orderList.at(m_currentRow).orderPayForKey;
+    m_leftOutRows << m_currentRow;
+    for (int row : qAsConst(m_leftOutRows)) {
+        // Not sorted: the next run takes these orders again.
+        if (row >= 0 && row < m_orderList.size())
+            m_orderList[row].separated = false;
     }
+    m_leftOutRows.clear();
+    if (m_currentRow >= 0 && m_currentRow < m_orderList.size())
+        failed.orderLabel = m_orderList.at(m_currentRow).orderPayForKey;
     failed.failure = reason;
     m_messageList.append(failed);
     m_orderFailures = SeparateMessage();

@@ -4,6 +4,7 @@
 #include "expresshtml.h"
 #include "image.h"
 #include "orderdetail.h"
+#include "orderfolderclaims.h"
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
@@ -43,7 +44,10 @@ class ThumbnailPreload;
 // The run owns everything its order produces (the order folder, the marks
 // and the finished photos of the work sheet): its jobs are handed copies of
 // what they read and send back what they find with their reports, so runs of
-// several windows go on at the same time without touching each other.
+// several windows go on at the same time without touching each other. An
+// order folder that another run is writing (the same order sorted into the
+// same save folder the same day) is left out: the run names it in its report
+// and goes on with its other orders.
 //
 // Nothing is called done that was not: every file of the order that could
 // not be copied or written is named in the report, and the order then does
@@ -145,7 +149,7 @@ signals:
     // The run has ended (all orders done, or stopped by a failure): the report
     // text (empty when there is nothing to report), the suggested file in the
     // dated folder, and how many orders were sorted and how many were not
-    // (stopped, or with a file that failed).
+    // (left out, stopped, or with a file that failed).
     void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
 public slots:
@@ -174,6 +178,8 @@ private:
     void sortInto(const QString &folder);
     void startSeparatePhotos();
     bool makeOutputFolders(const SeparateOutputTree &tree);
+    // Another run is writing the order's folder: the order is not sorted.
+    void leaveOrderOut();
     QStringList entryList(const QString &folder) const;
     // Starts `step`, or the work sheet; the step's last answer goes on with
     // the step after it.
@@ -244,6 +250,9 @@ private:
     // Orders of this start sorted whole, and not sorted or not whole.
     int m_sortedOrders = 0;
     int m_failedOrders = 0;
+    QList<int> m_leftOutRows;      // the rows left out for another run
+    // The order folder in work, held while the order is.
+    OrderFolderClaim m_claim;
 
     SortingOrder m_order;
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up

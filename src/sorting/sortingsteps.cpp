@@ -37,6 +37,13 @@ void SortingRun::startSeparatePhotos()
             row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
     m_order.destination = SeparateOutputTree::destination(
             m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
+    // Another window sorting this order into this folder now would replace
+    // the files this run's product copies read, and the other way round.
+    m_claim = OrderFolderClaim::take(m_order.orderFolder);
+    if (!m_claim.isHeld()) {
+        leaveOrderOut();
+        return;
+    }
     if (!makeOutputFolders(tree)) {
         stopRun(QStringLiteral("无法创建文件夹 ") + m_order.destination);
         return;
