@@ -1,6 +1,7 @@
 #include "appmessagebox.h"
 #include "childwidget.h"
 #include "exportn8result.h"
+#include "filefixture.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "importphototoserver.h"
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTextCodec>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -407,6 +409,47 @@ private slots:
         if (action.isEmpty())
             QCOMPARE(FileOperation::readStrings(QStringLiteral("path_separatePhotos.dat"), 1), QStringList{m_out});
         QCOMPARE(finished.first().at(2).toInt(), action.isEmpty() ? (sheetBlocked ? 1 : 2) : 0);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // With the save folder left empty and chosen when the run asks, the
+    // report's "保存" proposes the run's dated folder in that folder; a
+    // cancelled save leaves the report open, and it can be saved then.
+    void reportSavedInTheFolderAskedFor()
+    {
+        BackendFixture backend;
+        QMap<QString, QJsonObject> goods = m_goods;
+        goods.insert("PM", QJsonDocument::fromJson(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"42","goodname":"摆台","goodtypename":"台","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg|zz.jpg"}]}})").object());
+        SortingFixture::serveSortingActions(backend.server(), goods);
+        const QString saved = m_out + "/elsewhere.txt";
+        QStringList saveAnswers{QString(), saved};
+        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
+            if (call.kind == FileDialogs::ExistingDirectory)
+                return QStringList{m_out};
+            const QString answer = saveAnswers.takeFirst();
+            return answer.isEmpty() ? QStringList() : QStringList{answer};
+        });
+        QPointer<SearchOrder> w = new SearchOrder(nullptr, m_shop, TestContext::session());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->orderList() << SortingFixture::order("PM", "KM", m_orders + "/B/");
+        child<QLineEdit>(w, "pathLineEdit")->clear();
+        child<QPushButton>(w, "pushButton_separate")->click();
+        QPointer<MessageBoxDialog> report;
+        QTRY_VERIFY_WITH_TIMEOUT((report = visibleTopLevel<MessageBoxDialog>()), 30000);
+        QVERIFY(child<QTextEdit>(report, "textEdit")->toPlainText().contains("摆台:zz.jpg"));
+
+        child<QPushButton>(report, "pushButton_save")->click();
+        const FileDialogs::Call call = FileDialogs::calls().last();
+        QCOMPARE(call.kind, FileDialogs::SaveFile);
+        QCOMPARE(call.dir, m_out + "/" + today() + "/KM分件结果.txt");
+        QVERIFY(report && report->isVisible());
+
+        child<QPushButton>(report, "pushButton_save")->click();
+        QTRY_VERIFY(report.isNull() || !report->isVisible());
+        QVERIFY(FileFixture::read(saved).contains(QTextCodec::codecForLocale()->fromUnicode("zz.jpg")));
         w->close();
         QTRY_VERIFY(w.isNull());
     }

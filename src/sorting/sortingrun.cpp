@@ -113,6 +113,7 @@ SortingRun::Refusal SortingRun::start()
     m_sortedOrders = 0;
     m_failedOrders = 0;
     m_leftOutRows.clear();
+    m_saveFolder.clear();
     m_runDate = m_clock();
     setSeparating(true);
     m_view.groupVisible = true;
@@ -184,7 +185,10 @@ void SortingRun::separateNextOrder()
 
 QString SortingRun::reportFile() const
 {
-    return SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList);
+    // Where the run sorted to, also when the field was empty and each order
+    // asked for its folder.
+    const QString root = m_saveFolder.isEmpty() ? m_saveFolderText : m_saveFolder;
+    return SeparateMessage::reportFileName(SeparateOutputTree(root, m_runDate), m_messageList);
 }
 
 void SortingRun::leaveOrderOut()

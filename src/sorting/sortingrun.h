@@ -148,8 +148,8 @@ signals:
     void warning(const QString &text);
     // The run has ended (all orders done, or stopped by a failure): the report
     // text (empty when there is nothing to report), the suggested file in the
-    // dated folder, and how many orders were sorted and how many were not
-    // (left out, stopped, or with a file that failed).
+    // dated folder the run sorted into, and how many orders were sorted and
+    // how many were not (left out, stopped, or with a file that failed).
     void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
 public slots:
@@ -257,7 +257,7 @@ private:
     SortingOrder m_order;
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
     QList<ProductPhotoInfo> m_productPhotoList;
-    QString m_saveFolder;          // the save folder of the order in work, ending with a separator
+    QString m_saveFolder;          // the save folder of the order in work (of this start), ending with a separator
     ExpressHtml m_expressHtml;
     QString m_expressPage;
 
