@@ -98,6 +98,34 @@ private slots:
         QVERIFY(QFileInfo(path("a/dir.jpg/inner")).isDir());
     }
 
+    // A copy that fails says why, in the words of the sorting report.
+    void copyFailureReasons_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("source missing") << "a/none.jpg" << "b/none.jpg" << true << "源文件不存在";
+        QTest::newRow("source is a folder") << "b" << "c" << true << "源文件不存在";
+        QTest::newRow("target folder missing") << "a/p.jpg" << "none/p.jpg" << false << "所在文件夹不存在";
+        QTest::newRow("target folder is a file") << "a/p.jpg" << "a/p.jpg/q.jpg" << false << "所在文件夹不存在";
+        QTest::newRow("a folder holds the name") << "a/p.jpg" << "b/dir.jpg" << true << "已有同名文件夹";
+    }
+    void copyFailureReasons()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(bool, overwrite);
+        QVERIFY(FileFixture::write(path("a/p.jpg"), "photo"));
+        QVERIFY(QDir().mkpath(path("b/dir.jpg")));
+        QString reason = QStringLiteral("unchanged");
+        QVERIFY(!FileOperation::copyFile(path(source), path(target), overwrite, &reason));
+        QTEST(reason, "reason");
+        // Asked afterwards about the target, the same answer.
+        if (QFileInfo(path(source)).isFile())
+            QCOMPARE(FileOperation::writeFailure(path(target)), reason);
+    }
+
     void copyFileBackslashTarget()
     {
         QVERIFY(FileFixture::write(path("p.jpg"), "photo"));

@@ -35,6 +35,10 @@ public slots:
         fineImages = images;
     }
     void onFinishSaveThumb() { calls << "thumbs"; }
+    void copyFailed(QString source, QString target, QString reason)
+    {
+        calls << QStringLiteral("failed %1 > %2 %3").arg(QFileInfo(source).fileName(), QFileInfo(target).fileName(), reason);
+    }
 };
 
 class TstSeparateThread : public QObject
@@ -135,6 +139,59 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath("prod/b.jpg")));
         QVERIFY(QFile::exists(m_dir.filePath("prod/other-b.jpg")));
         QCOMPARE(owner.calls, QStringList({"product ", "product 相框:b.JPG", "product "}));
+    }
+
+    // A copy that fails is named to the owner, with the reason, before the
+    // job answers its step; a folder among the listed entries is no photo.
+    void failedCopyIsNamed_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("source");   // below the order folder
+        QTest::addColumn<QString>("target");   // below the output folder
+        QTest::addColumn<QString>("blocker");  // a folder made there first
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("finished photo") << 1 << "成品/a.jpg" << "精修/a.jpg" << "精修/a.jpg"
+                                        << QStringList{"failed a.jpg > a.jpg 已有同名文件夹", "final"};
+        QTest::newRow("its RAW file") << 1 << "成品/a.jpg" << "精修/a.jpg" << "精修/a.NEF"
+                                      << QStringList{"failed a.NEF > a.NEF 已有同名文件夹", "final"};
+        QTest::newRow("rejected photo, no folder") << 3 << "汰片/x.jpg" << "无/x.jpg" << ""
+                                                   << QStringList{"failed x.jpg > x.jpg 所在文件夹不存在", "del"};
+        QTest::newRow("marked photo") << 4 << "marks/a.jpg" << "标注/a.jpg" << "标注/a.jpg"
+                                      << QStringList{"failed a.jpg > a.jpg 已有同名文件夹", "mark"};
+        QTest::newRow("design image, gone") << 7 << "设计/gone.jpg" << "设计/gone.jpg" << ""
+                                            << QStringList{"failed gone.jpg > gone.jpg 源文件不存在", "design"};
+        QTest::newRow("product photo, no folder") << 5 << "a.jpg" << "无/a.jpg" << ""
+                                                  << QStringList{"failed a.jpg > a.jpg 所在文件夹不存在", "product "};
+        QTest::newRow("a folder among the entries") << 1 << "成品/新建文件夹" << "精修/新建文件夹" << ""
+                                                    << QStringList{"final"};
+    }
+    void failedCopyIsNamed()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, blocker);
+        const QString order = m_dir.filePath(QStringLiteral("fail-%1/").arg(QTest::currentDataTag()));
+        const QString out = order + "out/";
+        QVERIFY(SortingFixture::writePhoto(order + "成品/a.jpg"));
+        QVERIFY(FileFixture::write(order + "照片/新建文件夹/a.NEF", "nef"));
+        QVERIFY(QDir().mkpath(order + "成品/新建文件夹"));
+        QVERIFY(SortingFixture::writePhoto(order + "汰片/x.jpg"));
+        QVERIFY(SortingFixture::writePhoto(order + "marks/a.jpg"));
+        QVERIFY(SortingFixture::writePhoto(out + "精修/a.JPG"));   // what the product copy reads
+        QVERIFY(QDir().mkpath(out + "标注"));
+        QVERIFY(QDir().mkpath(out + "设计"));
+        if (!blocker.isEmpty())
+            QVERIFY(QDir().mkpath(out + blocker));
+        SeparateThread::Context context;
+        context.sjfjxz = QStringLiteral("1");
+        context.separateDestDir = out;
+        context.fineFolderName = QStringLiteral("精修");
+        Owner owner;
+        SeparateThread *job = type == 5 ? new SeparateThread(source, out + target, 1, false, 5, &owner, "相册")
+                                        : new SeparateThread(order + source, out + target, true, type, &owner);
+        runJob(job->in(context));
+        QTEST(owner.calls, "calls");
     }
 
     void pictureInfo()

@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<bool>("written");
         QTest::addColumn<bool>("closes");
         QTest::newRow("replaces an existing file") << QStringLiteral("exists.txt") << true << true;
-        QTest::newRow("cancelled") << QString() << false << true;
+        QTest::newRow("cancelled: the report stays") << QString() << false << false;
         QTest::newRow("cannot be written") << QStringLiteral("no-such-folder/r.txt") << false << false;
     }
     void reportSave()
@@ -282,8 +282,9 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().startsWith("old content"));
         }
-        // A file that cannot be written is reported instead of pretending it was saved.
-        const bool failed = !closes;
+        // A file that cannot be written is reported instead of pretending it
+        // was saved; a cancelled save says nothing.
+        const bool failed = !closes && !chosen.isEmpty();
         QCOMPARE(AppMessageBox::calls().size(), failed ? 1 : 0);
         if (failed) {
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));

@@ -7,6 +7,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "globals.h"
+#include "orderfolderclaims.h"
 #include "sentinel.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
@@ -129,6 +130,42 @@ private slots:
         // The after-sample tool copies no product photos: it names none.
         if (!missing.isEmpty() && tool != 1)
             QVERIFY2(report.contains(QStringLiteral("相册:") + missing), qPrintable(report));
+    }
+
+    // An order folder a run is writing is claimed under every spelling the
+    // shares take for it, and only that folder is.
+    void orderFolderClaimedUnderEverySpelling_data()
+    {
+        QTest::addColumn<QString>("other");   // below the save folder
+        QTest::addColumn<bool>("claimed");
+        QTest::newRow("the same") << "2024-01-02/KA-服务1 张三 快递" << true;
+        QTest::newRow("other letter case") << "2024-01-02/ka-服务1 张三 快递/" << true;
+        QTest::newRow("backslashes") << "2024-01-02\\KA-服务1 张三 快递\\" << true;
+        QTest::newRow("through a dot-dot level") << "2024-01-02/x/../KA-服务1 张三 快递" << true;
+        QTest::newRow("through a link") << "link/KA-服务1 张三 快递" << true;
+        QTest::newRow("another order") << "2024-01-02/KB-服务1 张三 快递" << false;
+        QTest::newRow("a longer name") << "2024-01-02/KA-服务1 张三 快递x" << false;
+        QTest::newRow("inside it") << "2024-01-02/KA-服务1 张三 快递/其它" << false;
+        QTest::newRow("another day") << "2024-01-03/KA-服务1 张三 快递" << false;
+    }
+    void orderFolderClaimedUnderEverySpelling()
+    {
+        QFETCH(QString, other);
+        QTemporaryDir save;
+        QVERIFY(QDir().mkpath(save.filePath("2024-01-02")));
+        QVERIFY(QFile::link(save.filePath("2024-01-02"), save.filePath("link")));
+        const QString folder = save.filePath("2024-01-02/KA-服务1 张三 快递/");
+        OrderFolderClaim claim = OrderFolderClaim::take(folder);
+        QVERIFY(claim.isHeld());
+        QVERIFY(!OrderFolderClaim::take(folder).isHeld());
+        QTEST(OrderFolderClaim::isClaimed(save.path() + "/" + other), "claimed");
+        OrderFolderClaim second = OrderFolderClaim::take(save.path() + "/" + other);
+        QTEST(!second.isHeld(), "claimed");
+        // Given free, it can be claimed again.
+        claim.release();
+        second.release();
+        QVERIFY(!OrderFolderClaim::isClaimed(folder));
+        QVERIFY(OrderFolderClaim::take(save.path() + "/" + other).isHeld());
     }
 };
 

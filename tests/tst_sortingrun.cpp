@@ -4,6 +4,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "sortingfixture.h"
+#include "sortingruntest.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingrun.h"
@@ -41,95 +42,29 @@ const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快�
 
 using Refusal = SortingRun::Refusal;
 
-// The tools of the data tables: 0 design, 1 after-sample, 2 N8 export.
-SortingVariant variantOf(int tool)
-{
-    return tool == 0 ? SortingVariant::design() : tool == 1 ? SortingVariant::afterSample() : SortingVariant::n8Export();
-}
-
 } // namespace
 
-class TstSortingRun : public QObject
+class TstSortingRun : public SortingRunTest
 {
     Q_OBJECT
-    // The shop the runs work for; the ordinary sorting shop unless a test says otherwise.
-    ShopContext m_shop;
-
-    QTemporaryDir m_dir;
-    QString m_orders;
-    QString m_out;
-    QMap<QString, QJsonObject> m_goods;
-
-    void makeOrders()
-    {
-        using SortingFixture::writePhoto;
-        const QString a = m_orders + QStringLiteral("/A/");
-        for (const char *name : {"a.jpg", "b.jpg", "c.JPG"})
-            QVERIFY(writePhoto(a + QStringLiteral("成品/") + QLatin1String(name)));
-        QVERIFY(writePhoto(a + QStringLiteral("汰片/x.jpg")));
-        QVERIFY(writePhoto(a + QStringLiteral("设计/d1.jpg")));
-        QVERIFY(FileFixture::write(a + QStringLiteral("设计/readme.txt")));
-        QVERIFY(writePhoto(a + QStringLiteral("设计缩略图100/d1.jpg"), QSize(10, 10)));
-        QVERIFY(writePhoto(a + QStringLiteral("marks/a.jpg")));
-        QVERIFY(FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2"));
-        QVERIFY(FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef"));
-        QVERIFY(writePhoto(m_orders + QStringLiteral("/B/成品/e.jpg")));
-        // Outside every order: must never be copied by a hostile photo name.
-        QVERIFY(writePhoto(m_orders + QStringLiteral("/A/a.jpg")));
-
-        m_goods.insert(QStringLiteral("PA"), json(R"({"code":"1","shop_set":{"fenjian_ishaveordergoodid":"0"},
-            "order_info":{"orderpayforkey":"KA","wname":"李四","mname":"张三"},
-            "order":{"servicetimes":"1","pickuptime":"2023-06-01","role12name":"选片甲",
-              "ordergoods0":[
-                {"id":"11","goodname":"相册","goodtypename":"相册类","goodtypeid":"33","goodamount":"1",
-                 "goodpnumber":"30","isems":"1","ishomemade":"1","parentid":"0","factoryname":"本店",
-                 "picpath":"a.jpg|b.jpg|zz.jpg|../a.jpg","orderaddress":{"id":"A1","name":"王五","phone":"137"}},
-                {"id":"12","goodname":"框","goodtypename":"框类","goodtypeid":"7","goodamount":"2","isems":"0",
-                 "ishomemade":"0","parentid":"0","factoryname":"外厂","picpath":"c.JPG"},
-                {"id":"13","goodname":"空产品","goodtypeid":"7","parentid":"0","factoryname":"外厂","picpath":""},
-                {"id":"14","goodname":"赠品","goodtypeid":"40","parentid":"0","factoryname":"外厂","picpath":""}],
-              "ordergoods2":[
-                {"id":"21","goodname":"套装","goodtypename":"套装类","goodamount":"1","parentid":"5",
-                 "ishomemade":"0","factoryname":"工厂B","picpath":"",
-                 "son_good":[{"id":"31","goodname":"小卡","goodtypename":"卡","goodamount":"1","picpath":"b.jpg"}]}]}})"));
-        m_goods.insert(QStringLiteral("PB"), json(R"({"code":"1","order":{"ordergoods0":[
-                {"id":"41","goodname":"摆台","goodtypename":"台","goodamount":"1","isems":"1","parentid":"0",
-                 "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})"));
-    }
-
-    // Today's output tree below the test's save folder.
-    SeparateOutputTree todaysTree() const { return SeparateOutputTree(m_out, QDate::currentDate()); }
 
     // Order A through one run of `variant` against the sorting replies of
     // `backend`: the run's destination once it has ended, empty when it did not.
     QString sortOrderA(BackendFixture &backend, const SortingVariant &variant)
     {
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        SortingRun run(orders, variant, m_shop, TestContext::session());
-        run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
-        if (run.start() != Refusal::None || !finished.wait(30000))
-            return QString();
-        return run.destination();
+        QString destination;
+        return sortOne(variant, "PA", "KA", &destination).isEmpty() ? QString() : destination;
     }
 
 private slots:
     void initTestCase()
     {
         TestEnv::init();
-        QVERIFY(m_dir.isValid());
-        m_orders = m_dir.path() + QStringLiteral("/orders");
-        makeOrders();
-        m_shop = SortingFixture::ordinaryShop();
+        QVERIFY(writeOrders());
     }
 
-    void init()
-    {
-        AppMessageBox::clearCalls();
-        m_out = SortingFixture::outFolder(m_dir.path());
-        QVERIFY(QDir(m_out).exists());
-    }
+    void init() { QVERIFY(freshSaveFolder()); }
 
     // Two orders end to end: the output tree, the requests and the report.
     void twoOrders()
@@ -592,6 +527,7 @@ private slots:
         QByteArrayList signatures = ThumbnailThread::replySignatures();
         for (int type = 1; type <= 7; ++type)
             signatures << SeparateThread::replySignature(type);
+        signatures << SeparateThread::failureSignature();
         for (const QMetaObject *owner : {&SortingRun::staticMetaObject, &SortingWindow::staticMetaObject}) {
             for (const QByteArray &signature : qAsConst(signatures)) {
                 const int slot = owner->indexOfSlot(QMetaObject::normalizedSignature(signature));

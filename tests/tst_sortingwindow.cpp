@@ -1,6 +1,7 @@
 #include "appmessagebox.h"
 #include "childwidget.h"
 #include "exportn8result.h"
+#include "filefixture.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "importphototoserver.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTextCodec>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -63,7 +66,6 @@ public:
             });
         });
         connect(run, &SortingRun::warning, this, [this](const QString &text) { events << "warning " + text; });
-        connect(run, &SortingRun::workSheetNotSaved, this, [this] { events << QStringLiteral("sheet not saved"); });
         connect(run, &SortingRun::runFinished, this,
                 [this](const QString &report, const QString &, int sorted, int failed) {
                     events << QStringLiteral("finished %1/%2").arg(sorted).arg(failed);
@@ -172,8 +174,9 @@ private slots:
                                               << "查询裁剪信息错误：0";
         QTest::newRow("details not json") << true << QStringList() << "orderdetail" << notJson << false
                                           << QStringList{"finished 0/1"} << "查询订单信息失败";
+        // Named in the report, no box, and that order is not called sorted.
         QTest::newRow("work sheet not writable") << true << QStringList() << "" << none << true
-                                                 << QStringList{"sheet not saved", "finished 2/0"} << "";
+                                                 << QStringList{"finished 1/1"} << "";
     }
     void runSignalsInOrder()
     {
@@ -204,9 +207,11 @@ private slots:
         QVERIFY(!run.isSeparating());
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(FileDialogs::calls().isEmpty());
-        const bool sorted = recorder.events.last() == "finished 2/0";
+        const bool sorted = recorder.events.last() == "finished 2/0" || sheetBlocked;
         QCOMPARE(QFile::exists(destination("KE") + "精修/e.jpg"), sorted);
         QCOMPARE(QFileInfo(destination("KB") + "明细制作单.html").isDir(), sheetBlocked);
+        QCOMPARE(recorder.reports.first().contains("明细制作单.html 未能写入 " + destination("KB") + "：已有同名文件夹"),
+                 sheetBlocked);
     }
 
     // An answer to a question the run did not ask, or that comes after its
@@ -340,8 +345,8 @@ private slots:
                                        << true << ok << ok;
         QTest::newRow("details refused") << true << "orderdetail" << false << 0 << "警告" << "查询订单信息错误：0"
                                          << true << ok << ok;
-        QTest::newRow("work sheet not writable") << true << "" << true << 0 << "提示" << "failed to create HTML file"
-                                                 << true << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
+        // No box: the report names the sheet.
+        QTest::newRow("work sheet not writable") << true << "" << true << 0 << "" << "" << false << 0 << 0;
     }
     void windowWordsTheRun()
     {
@@ -371,7 +376,12 @@ private slots:
         QVERIFY(finished.wait(30000));
         QTRY_VERIFY(visibleTopLevel<MessageBoxDialog>());
         // The report is a window of its own over the sorting window.
-        QCOMPARE(visibleTopLevel<MessageBoxDialog>()->parentWidget(), static_cast<QWidget *>(w.data()));
+        MessageBoxDialog *report = visibleTopLevel<MessageBoxDialog>();
+        QCOMPARE(report->parentWidget(), static_cast<QWidget *>(w.data()));
+        if (sheetBlocked) {
+            QVERIFY(child<QTextEdit>(report, "textEdit")->toPlainText().contains("明细制作单.html 未能写入 "));
+            QCOMPARE(report->windowTitle(), QStringLiteral("提示:   部分订单分件失败"));
+        }
 
         QFETCH(int, questions);
         QCOMPARE(FileDialogs::calls().size(), questions);
@@ -398,7 +408,48 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "pathLineEdit")->text(), folderInField ? m_out : QString());
         if (action.isEmpty())
             QCOMPARE(FileOperation::readStrings(QStringLiteral("path_separatePhotos.dat"), 1), QStringList{m_out});
-        QCOMPARE(finished.first().at(2).toInt(), action.isEmpty() ? 2 : 0);
+        QCOMPARE(finished.first().at(2).toInt(), action.isEmpty() ? (sheetBlocked ? 1 : 2) : 0);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // With the save folder left empty and chosen when the run asks, the
+    // report's "保存" proposes the run's dated folder in that folder; a
+    // cancelled save leaves the report open, and it can be saved then.
+    void reportSavedInTheFolderAskedFor()
+    {
+        BackendFixture backend;
+        QMap<QString, QJsonObject> goods = m_goods;
+        goods.insert("PM", QJsonDocument::fromJson(R"({"code":"1","order":{"ordergoods0":[
+                {"id":"42","goodname":"摆台","goodtypename":"台","goodamount":"1","isems":"1","parentid":"0",
+                 "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg|zz.jpg"}]}})").object());
+        SortingFixture::serveSortingActions(backend.server(), goods);
+        const QString saved = m_out + "/elsewhere.txt";
+        QStringList saveAnswers{QString(), saved};
+        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
+            if (call.kind == FileDialogs::ExistingDirectory)
+                return QStringList{m_out};
+            const QString answer = saveAnswers.takeFirst();
+            return answer.isEmpty() ? QStringList() : QStringList{answer};
+        });
+        QPointer<SearchOrder> w = new SearchOrder(nullptr, m_shop, TestContext::session());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->orderList() << SortingFixture::order("PM", "KM", m_orders + "/B/");
+        child<QLineEdit>(w, "pathLineEdit")->clear();
+        child<QPushButton>(w, "pushButton_separate")->click();
+        QPointer<MessageBoxDialog> report;
+        QTRY_VERIFY_WITH_TIMEOUT((report = visibleTopLevel<MessageBoxDialog>()), 30000);
+        QVERIFY(child<QTextEdit>(report, "textEdit")->toPlainText().contains("摆台:zz.jpg"));
+
+        child<QPushButton>(report, "pushButton_save")->click();
+        const FileDialogs::Call call = FileDialogs::calls().last();
+        QCOMPARE(call.kind, FileDialogs::SaveFile);
+        QCOMPARE(call.dir, m_out + "/" + today() + "/KM分件结果.txt");
+        QVERIFY(report && report->isVisible());
+
+        child<QPushButton>(report, "pushButton_save")->click();
+        QTRY_VERIFY(report.isNull() || !report->isVisible());
+        QVERIFY(FileFixture::read(saved).contains(QTextCodec::codecForLocale()->fromUnicode("zz.jpg")));
         w->close();
         QTRY_VERIFY(w.isNull());
     }

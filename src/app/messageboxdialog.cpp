@@ -72,14 +72,14 @@ bool MessageBoxDialog::saveReport(const QString &path, const QString &text, QStr
 void MessageBoxDialog::on_pushButton_save_clicked()
 {
     const QString path = FileDialogs::getSaveFileName(this, tr("另存为"), m_fileName, tr("文本 (*.txt)"));
-    if (!path.isEmpty()) {
-        QString error;
-        if (!saveReport(path, m_message, &error)) {
-            // Stay open so the report is not lost: the user can pick another place.
-            AppMessageBox::warning(this, QStringLiteral("警告"),
-                                   QStringLiteral("保存失败：\n%1\n%2").arg(path, error));
-            return;
-        }
+    // Cancelled, or not written: the window stays so the report is not lost
+    // (it cannot be shown again); the user saves elsewhere or closes it.
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveReport(path, m_message, &error)) {
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("保存失败：\n%1\n%2").arg(path, error));
+        return;
     }
     close();
 }

@@ -99,15 +99,20 @@ QString FileOperation::numberedName(const QString &path, int n)
     return path + counter;
 }
 
-bool FileOperation::copyFile(QString src, QString dst, bool overwrite)
+bool FileOperation::copyFile(QString src, QString dst, bool overwrite, QString *reason)
 {
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     dst.replace(QLatin1Char('\\'), QLatin1Char('/'));
     dst = PathUtil::normalize(dst);
     if (src == dst)
         return true;
     const QString source = PathUtil::findExisting(src);
     if (source.isEmpty() || !QFileInfo(source).isFile())
-        return false;
+        return failed(QStringLiteral("源文件不存在"));
 
     dst = pathForCreate(dst);
     const QString requested = dst;
@@ -130,7 +135,28 @@ bool FileOperation::copyFile(QString src, QString dst, bool overwrite)
         if (Platform::copyFile(source, dst))
             return true;
     }
-    return false;
+    if (!QFileInfo(source).isReadable())
+        return failed(QStringLiteral("源文件无法读取"));
+    return failed(writeFailure(dst));
+}
+
+QString FileOperation::writeFailure(const QString &path)
+{
+    QString p = PathUtil::normalize(path);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const QString existing = PathUtil::findExisting(p);
+    if (!existing.isEmpty() && QFileInfo(existing).isDir())
+        return QStringLiteral("已有同名文件夹");
+    const int slash = p.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash > 0 ? p.left(slash) : QDir::currentPath();
+    if (!isDirExist(folder))
+        return QStringLiteral("所在文件夹不存在");
+    if (!existing.isEmpty() && !QFileInfo(existing).isWritable())
+        return QStringLiteral("已有同名文件，无法替换");
+    if (!QFileInfo(PathUtil::findExisting(folder)).isWritable())
+        return QStringLiteral("没有写入权限");
+    return QStringLiteral("写入失败（可能磁盘已满或网络中断）");
 }
 
 bool FileOperation::makeDir(QString path)

@@ -17,8 +17,13 @@ public:
 
     // Copies one file. Backslashes in `dst` are separators. Same path: true,
     // nothing touched. With `overwrite` an existing target file is replaced;
-    // without it the copy takes the first free name "base(n).suffix".
-    static bool copyFile(QString src, QString dst, bool overwrite);
+    // without it the copy takes the first free name "base(n).suffix". On
+    // failure `reason` (when given) says why, in the words of the reports.
+    static bool copyFile(QString src, QString dst, bool overwrite, QString *reason = nullptr);
+    // Why a file could not be written at `path`, as far as can be seen
+    // afterwards: its folder is missing, a folder holds its name, ... A
+    // Chinese text for the reports that name the file.
+    static QString writeFailure(const QString &path);
     // The name a copy takes when `path` is taken: "dir/x.png" with n 1 is
     // "dir/x(1).png"; a name without suffix gets the counter at its end.
     static QString numberedName(const QString &path, int n);

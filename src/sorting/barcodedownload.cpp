@@ -69,41 +69,42 @@ void BarcodeDownload::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal
 QString BarcodeDownload::refusal() const
 {
     if (m_tooLarge)
-        return QStringLiteral("answer too large");
+        return QStringLiteral("后台返回的内容过大，不是条形码图片");
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return QStringLiteral("HTTP ") + status.toString();
+        return QStringLiteral("后台没有返回条形码图片（HTTP ") + status.toString() + QStringLiteral("）");
     if (m_reply->error() != QNetworkReply::NoError)
-        return m_reply->errorString();
+        return QStringLiteral("没有收到条形码图片（网络错误）");
     if (!isImage(m_data))
-        return QStringLiteral("not an image");
+        return QStringLiteral("后台返回的不是图片");
     return QString();
 }
 
-bool BarcodeDownload::save()
+QString BarcodeDownload::save()
 {
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_data) != m_data.size() || !file.commit()) {
-        qDebug() << "barcode file cannot be written" << m_fileName;
-        return false;
+        qDebug() << "barcode file cannot be written" << m_fileName << file.errorString();
+        return FileOperation::writeFailure(m_fileName);
     }
     // A barcode of an earlier sorting of the order was hidden; its successor is too.
     if (m_existed)
         FileOperation::hideFile(m_fileName);
-    return true;
+    return QString();
 }
 
 void BarcodeDownload::replyFinished()
 {
     onReadyRead();
-    const QString why = refusal();
-    const bool ok = why.isEmpty() && save();
-    if (ok)
+    QString why = refusal();
+    if (why.isEmpty())
+        why = save();
+    if (why.isEmpty())
         qDebug() << "success" << "barPath" << m_fileName;
     else
         qDebug() << "failed" << "barPath" << m_fileName << why;
     m_reply->deleteLater();
     m_reply = nullptr;
-    emit finished(ok);
+    emit finished(why.isEmpty(), why);
     deleteLater();
 }

@@ -30,7 +30,9 @@ public:
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
 signals:
-    void finished(bool ok);
+    // `failure` says why the barcode was not saved (Chinese, for the run's
+    // report); empty when it was.
+    void finished(bool ok, const QString &failure);
 
 private slots:
     void onReadyRead();
@@ -40,7 +42,8 @@ private slots:
 private:
     // Why the answer is not saved; empty when it is a picture.
     QString refusal() const;
-    bool save();
+    // Why the file could not be written; empty when it was.
+    QString save();
 
     QString m_fileName;
     bool m_existed = false;

@@ -14,6 +14,17 @@ struct SeparateMessage
     QStringList missingPhotos;     // "product:photo" for each photo not found
     QStringList emptyProducts;     // products that name no photo
     QString failure;               // why the order could not be sorted; empty when it was
+    // What the order's output lacks although the order was sorted, one text
+    // each: a file that could not be copied ("photo 未复制到 folder：reason")
+    // and a sheet that could not be written ("file 未能写入 folder：reason").
+    QStringList failedCopies;
+    QStringList unsavedFiles;
+
+    // Whether something of the order failed: it does not count as sorted.
+    bool hasFailure() const { return !failure.isEmpty() || !failedCopies.isEmpty() || !unsavedFiles.isEmpty(); }
+    // The texts of the two lists above.
+    static QString failedCopy(const QString &source, const QString &target, const QString &reason);
+    static QString unsavedFile(const QString &file, const QString &reason);
 
     // The run report text: one paragraph per order with something to say.
     static QString reportText(const QList<SeparateMessage> &messages);

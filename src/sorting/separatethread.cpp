@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 SeparateThread::SeparateThread(const QString &src, int type, QObject *owner)
@@ -60,7 +61,13 @@ const char *slotOf(int type)
 {
     return kReplies[type - 1].slot;
 }
+const char *const kCopyFailedSlot = "copyFailed";
 } // namespace
+
+QByteArray SeparateThread::failureSignature()
+{
+    return QByteArray(kCopyFailedSlot) + "(QString,QString,QString)";
+}
 
 QByteArray SeparateThread::replySignature(int type)
 {
@@ -97,7 +104,7 @@ void SeparateThread::run()
         Q_FALLTHROUGH();
     case 3:
     case 7:
-        FileOperation::copyFile(src, dst, overwrite);
+        copy(src, dst);
         qDebug() << "isWindowShow4 :" << ownerShown();
         report(slotOf(type));
         break;
@@ -138,12 +145,25 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
     return copies;
 }
 
+bool SeparateThread::copy(const QString &from, const QString &to, const QString &name)
+{
+    if (QFileInfo(from).isDir())
+        return false;
+    QString reason;
+    if (FileOperation::copyFile(from, to, overwrite, &reason))
+        return true;
+    qDebug() << "copy failed" << from << to << reason;
+    if (relay)
+        relay->report(kCopyFailedSlot, name.isEmpty() ? from : name, to, reason);
+    return false;
+}
+
 void SeparateThread::finalPhotoCopy()
 {
-    FileOperation::copyFile(src, dst, overwrite);
+    copy(src, dst);
     if (context.sjfjxz == QLatin1String("1")) {
-        for (const auto &copy : rawCopies(src, dst))
-            FileOperation::copyFile(copy.first, copy.second, overwrite);
+        for (const auto &raw : rawCopies(src, dst))
+            copy(raw.first, raw.second);
     }
     report(slotOf(1));
 }
@@ -164,7 +184,7 @@ void SeparateThread::productPhotoCopy()
             SeparateOutputTree::shopFolder(context.separateDestDir, context.fineFolderName) + lookupName;
     QString result = QStringLiteral("");
     if (FileOperation::isFileExist(lookupPath))
-        FileOperation::copyFile(lookupPath, dst, overwrite);
+        copy(lookupPath, dst, src);
     else
         result = productName + QLatin1Char(':') + lookupName;
     if (relay)

@@ -25,6 +25,9 @@ class WindowRelay;
 //   5 product photo                 -> fenjian_productPhotoSlot_4(QString "" or "product:photo")
 //   6 picture-info marks            -> fenjian_analysisPhotoInfo(QList<Image> finished photos)
 //   7 design image                  -> fenjian_shejiPhotoSlot_3_2()
+// A copy job whose file cannot be copied first reports it to
+// copyFailed(QString source, QString target, QString reason), then answers
+// its step as always: no photo is missing from the output unnoticed.
 // The job reports through the relay its owner holds (WindowRelay::of, taken
 // when the job is made); once that relay is cut, a job does nothing and
 // reports nothing. A job writes nothing that another thread reads: what it
@@ -44,6 +47,8 @@ public:
     // The slot each task type reports to, with its argument types: the
     // contract with every owner.
     static QByteArray replySignature(int type);
+    // The slot a copy job names a failed copy to, with its argument types.
+    static QByteArray failureSignature();
 
     // Type 2.
     SeparateThread(const QString &src, int type, QObject *owner);
@@ -69,6 +74,11 @@ public:
 private:
     bool ownerShown() const;
     void report(const char *slot);
+    // Copies `from` to `to`; a file that cannot be copied is named to the
+    // owner (as `name` when given: the photo as its product names it). A
+    // folder among the entries listed for copying is no photo and is passed
+    // over.
+    bool copy(const QString &from, const QString &to, const QString &name = QString());
     void finalPhotoCopy();
     void photoisFile();
     void productPhotoCopy();

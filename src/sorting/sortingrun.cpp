@@ -1,6 +1,7 @@
 #include "sortingrun.h"
 
 #include "backendreply.h"
+#include "barcodedownload.h"
 #include "fileoperation.h"
 #include "goodsreply.h"
 #include "imagedata.h"
@@ -45,8 +46,12 @@ void SortingRun::shutdown()
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
+    delete m_barcode;
+    m_barcodePending = false;
     m_pool.clear();
     m_pool.waitForDone();
+    // Nothing of the run writes into the order folder any more.
+    m_claim.release();
 }
 
 void SortingRun::setSeparating(bool on)
@@ -105,6 +110,10 @@ SortingRun::Refusal SortingRun::start()
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_messageList.clear();
+    m_sortedOrders = 0;
+    m_failedOrders = 0;
+    m_leftOutRows.clear();
+    m_saveFolder.clear();
     m_runDate = m_clock();
     setSeparating(true);
     m_view.groupVisible = true;
@@ -128,6 +137,8 @@ bool SortingRun::startNextOrder()
         o.separated = true;
         m_currentRow = row;
         m_order = SortingOrder::take(o, m_shop);
+        m_orderFailures = SeparateMessage();
+        m_orderFailures.orderLabel = o.orderPayForKey;
         m_takenUp.insert(o.orderPhotoId);
         // The work-sheet thumbnails are read from the order folder from now
         // on, while the run asks for the goods and copies; the previous
@@ -150,6 +161,14 @@ void SortingRun::postQueryProducts()
 
 void SortingRun::separateNextOrder()
 {
+    m_claim.release();
+    if (m_orderFailures.hasFailure()) {
+        m_messageList.append(m_orderFailures);
+        ++m_failedOrders;
+    } else {
+        ++m_sortedOrders;
+    }
+    m_orderFailures = SeparateMessage();
     ++finishOrdersNum;
     m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
     m_view.progressValue = 0;
@@ -158,10 +177,26 @@ void SortingRun::separateNextOrder()
     changed();
     if (!startNextOrder())
         return;
-    const int sorted = finishOrdersNum;
+    const int sorted = m_sortedOrders;
+    const int failed = m_failedOrders;
     endRun();
-    emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList), sorted, 0);
+    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), sorted, failed);
+}
+
+QString SortingRun::reportFile() const
+{
+    // Where the run sorted to, also when the field was empty and each order
+    // asked for its folder.
+    const QString root = m_saveFolder.isEmpty() ? m_saveFolderText : m_saveFolder;
+    return SeparateMessage::reportFileName(SeparateOutputTree(root, m_runDate), m_messageList);
+}
+
+void SortingRun::leaveOrderOut()
+{
+    qDebug() << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
+    m_orderFailures.failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
+    m_leftOutRows << m_currentRow;
+    separateNextOrder();
 }
 
 void SortingRun::endRun()
@@ -185,20 +220,26 @@ void SortingRun::stopRun(const QString &reason)
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
         m_thumbnails->cancel();
-    SeparateMessage failed;
-    if (m_currentRow >= 0 && m_currentRow < m_orderList.size()) {
-        // Not sorted: the next run takes this order again.
-        m_orderList[m_currentRow].separated = false;
-        failed.orderLabel = m_orderList.at(m_currentRow).orderPayForKey;
+    delete m_barcode;
+    m_barcodePending = false;
+    m_claim.release();
+    SeparateMessage failed = m_orderFailures;
+    m_leftOutRows << m_currentRow;
+    for (int row : qAsConst(m_leftOutRows)) {
+        // Not sorted: the next run takes these orders again.
+        if (row >= 0 && row < m_orderList.size())
+            m_orderList[row].separated = false;
     }
+    m_leftOutRows.clear();
+    if (m_currentRow >= 0 && m_currentRow < m_orderList.size())
+        failed.orderLabel = m_orderList.at(m_currentRow).orderPayForKey;
     failed.failure = reason;
     m_messageList.append(failed);
+    m_orderFailures = SeparateMessage();
     m_currentRow = -1;
     m_view.queryLabelVisible = false;
     changed();
-    emit runFinished(SeparateMessage::reportText(m_messageList),
-                     SeparateMessage::reportFileName(SeparateOutputTree(m_saveFolderText, m_runDate), m_messageList),
-                     finishOrdersNum, 1);
+    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), m_sortedOrders, m_failedOrders + 1);
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
@@ -266,283 +307,4 @@ void SortingRun::sortInto(const QString &folder)
     FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
     m_saveFolder = PathUtil::withSeparator(folder);
     startSeparatePhotos();
-}
-
-// --- Sorting steps ----------------------------------------------------------------
-
-bool SortingRun::makeOutputFolders()
-{
-    const OrderInfo &row = m_order.row;
-    const SeparateOutputTree tree(m_saveFolder, m_runDate);
-    bool ok = FileOperation::makeDir(tree.datedFolder());
-    m_order.orderFolder = tree.orderFolder(ProductFolderPlan::orderFolderName(
-            row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
-    ok = ok && FileOperation::makeDir(m_order.orderFolder);
-    m_order.destination = SeparateOutputTree::destination(
-            m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
-    ok = ok && FileOperation::makeDir(m_order.destination);
-    ok = ok && FileOperation::makeDir(m_order.finishedFolder());
-    if (m_variant.sideFolders) {
-        if (m_order.shop.separateModeName.isEmpty())
-            ok = ok && FileOperation::makeDir(m_order.destination + SeparateOutputTree::rejected);
-        ok = ok && FileOperation::makeDir(m_order.marksFolder());
-    }
-    return ok;
-}
-
-void SortingRun::startSeparatePhotos()
-{
-    qDebug() << "执行拉" << "startSeparatePhotos";
-    if (!makeOutputFolders()) {
-        stopRun(QStringLiteral("无法创建文件夹 ") + m_order.destination);
-        return;
-    }
-
-    readyNum = 0;
-    photoCheckNum = 0;
-    photoCheckOkNum = 0;
-    m_pool.clear();
-    const QString finished = m_order.source(OrderFolderTree::finished);
-    for (int p = 0; p < m_order.goods.size(); ++p) {
-        for (const QString &name : m_order.goods.at(p).picNames) {
-            if (!SortingNames::isSafePhotoName(name))
-                continue;  // a name that is not a plain file name is never looked up
-            ++photoCheckNum;
-            startJob(job(new SeparateThread(finished + name, 2, this)), p);
-        }
-    }
-    if (photoCheckNum == 0)
-        fenjian_photoIsFileSlot_1(0);
-}
-
-QStringList SortingRun::entryList(const QString &folder) const
-{
-    // Visible files and sub-folders sorted by name without regard to case; a
-    // missing folder gives none. Some tools' lists have always held "." and
-    // ".." too: they count, but their copies fail (a folder is no file).
-    QDir::Filters filters = QDir::AllEntries;
-    if (!m_variant.listsDotEntries)
-        filters |= QDir::NoDotAndDotDot;
-    if (!QDir(folder).exists())
-        return {};
-    return QDir(folder).entryList(filters, QDir::Name | QDir::IgnoreCase);
-}
-
-void SortingRun::fenjian_photoIsFileSlot_1(int num)
-{
-    if (!isWindowShow())
-        return;
-    Q_UNUSED(num)
-    if (photoCheckNum != 0) {
-        ++photoCheckOkNum;
-        qDebug() << "读取数量：" << photoCheckNum << "  --" << photoCheckOkNum;
-    }
-    if (photoCheckOkNum != photoCheckNum)
-        return;
-
-    finalPhotoList = entryList(m_order.source(OrderFolderTree::finished));
-    delPhotoList.clear();
-    shejiPhotoList.clear();
-    markPhotoList.clear();
-    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.shop.xztp == QLatin1String("1") && !m_order.specialMode())
-        delPhotoList = entryList(m_order.source(OrderFolderTree::rejected));
-    if (m_variant.runs(SortingStep::DesignImages)) {
-        shejiPhotoList = QDir(m_order.source(OrderFolderTree::design))
-                                 .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
-                                            QDir::Files, QDir::Name | QDir::IgnoreCase);
-        qDebug() << "设计图的数据：" << shejiPhotoList;
-    }
-    if (m_variant.runs(SortingStep::MarkedAlbum))
-        markPhotoList = entryList(m_order.source(QStringLiteral("marks/")));
-    qDebug() << "总进度的总数 分别是 finalPhotoList：" << finalPhotoList.size() << " - delPhotoList"
-             << delPhotoList.size() << " - markPhotoList" << markPhotoList.size() << " - shejiPhotoList:"
-             << shejiPhotoList.size();
-
-    m_view.groupVisible = true;
-    m_view.progressMaximum = finalPhotoList.size() + delPhotoList.size() + markPhotoList.size()
-            + shejiPhotoList.size() + 14;
-    m_view.progressValue = 0;
-    m_view.progressVisible = true;
-    m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
-    m_view.finishedVisible = true;
-    changed();
-    m_workSheetSaved = false;
-    m_pool.clear();
-    startStep(SortingStep::FinishedPhotos);
-}
-
-void SortingRun::startStep(SortingStep step)
-{
-    switch (step) {
-    case SortingStep::FinishedPhotos:
-        finalPhotoOkNum = 0;
-        startCopies(finalPhotoList, m_order.source(OrderFolderTree::finished), m_order.finishedFolder(), 1,
-                    &SortingRun::fenjian_finalPhotoSlot_2);
-        break;
-    case SortingStep::RejectedPhotos:
-        delPhotoOkNum = 0;
-        startCopies(delPhotoList, m_order.source(OrderFolderTree::rejected),
-                    m_order.destination + SeparateOutputTree::rejected, 3, &SortingRun::fenjian_delPhotoSlot_3);
-        break;
-    case SortingStep::DesignImages: {
-        shejiPhotoOkNum = 0;
-        // The design folder exists even for an order without design images.
-        const QString designDir = m_order.destination + SeparateOutputTree::design;
-        if (!FileOperation::isDirExist(designDir))
-            QDir().mkpath(designDir);
-        startCopies(shejiPhotoList, m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200), designDir, 7,
-                    &SortingRun::fenjian_shejiPhotoSlot_3_2);
-        break;
-    }
-    case SortingStep::MarkedAlbum:
-        markPhotoOkNum = 0;
-        if (!markPhotoList.isEmpty())
-            qDebug() << "markPhotoList: " << markPhotoList;
-        startCopies(markPhotoList, m_order.source(QStringLiteral("marks/")), m_order.marksFolder(), 4,
-                    &SortingRun::fenjian_markPhoto_3_1);
-        break;
-    case SortingStep::ProductPhotos:
-        startProductStep();
-        break;
-    case SortingStep::WorkSheet:
-        prepareWorkSheet();
-        break;
-    }
-}
-
-bool SortingRun::countAnswer(const QStringList &batch, int &answered)
-{
-    if (!batch.isEmpty()) {
-        ++answered;
-        onFinishSeparateImage();
-    }
-    return answered == batch.size();
-}
-
-void SortingRun::startCopies(const QStringList &batch, const QString &from, const QString &to, int type,
-                             void (SortingRun::*answer)())
-{
-    if (batch.isEmpty()) {
-        (this->*answer)();
-        return;
-    }
-    for (const QString &entry : batch) {
-        qDebug() << "test=" << from + entry << "-to==" << to + entry;
-        startJob(job(new SeparateThread(from + entry, to + entry, true, type, this)), 0);
-    }
-}
-
-void SortingRun::fenjian_finalPhotoSlot_2()
-{
-    if (isWindowShow() && countAnswer(finalPhotoList, finalPhotoOkNum))
-        stepDone(SortingStep::FinishedPhotos);
-}
-
-void SortingRun::fenjian_delPhotoSlot_3()
-{
-    if (isWindowShow() && countAnswer(delPhotoList, delPhotoOkNum))
-        stepDone(SortingStep::RejectedPhotos);
-}
-
-void SortingRun::fenjian_shejiPhotoSlot_3_2()
-{
-    if (isWindowShow() && countAnswer(shejiPhotoList, shejiPhotoOkNum))
-        stepDone(SortingStep::DesignImages);
-}
-
-void SortingRun::fenjian_markPhoto_3_1()
-{
-    if (isWindowShow() && countAnswer(markPhotoList, markPhotoOkNum))
-        stepDone(SortingStep::MarkedAlbum);
-}
-
-void SortingRun::startProductStep()
-{
-    fenjian_productNum = 0;
-    fenjian_productOkNum = 0;
-    productBaseNum = readyNum;
-    m_currentMessage = SeparateMessage();
-    m_currentMessage.orderLabel = m_order.row.orderPayForKey;
-    SeparateMessage local;
-    local.orderLabel = m_order.row.orderPayForKey;
-    m_productStepDone = false;
-    const QString finished = m_order.source(OrderFolderTree::finished);
-    ProductFolders folders(m_order.orderFolder, !m_order.specialMode());
-
-    for (int i = 0; i < m_productPhotoList.size(); ++i) {
-        const ProductPhotoInfo &product = m_productPhotoList.at(i);
-        const QString label = product.label();
-        const QString folder = folders.make(product, i);
-        if (folder.isEmpty())
-            continue;
-        qDebug() << "要复制照片的产品：" << folder;
-        qDebug() << product.picNames;
-        if (product.picNames.isEmpty()) {
-            if (!m_variant.skipsEmptyType40 || product.goodtypeid != QLatin1String("40"))
-                local.emptyProducts << label;
-            continue;
-        }
-        for (const QString &name : product.picNames) {
-            const QString missing = label + QLatin1Char(':') + name;
-            if (SortingNames::isSafePhotoName(name) && FileOperation::isFileExist(finished + name)) {
-                ++fenjian_productNum;
-                startJob(job(new SeparateThread(name, folder + name, fenjian_productNum, false, 5, this, label)), 0);
-            } else if (!local.missingPhotos.contains(missing)) {
-                local.missingPhotos << missing;
-            }
-        }
-    }
-    if (fenjian_productNum == 0)
-        fenjian_productPhotoSlot_4(QString());
-    m_messageList.append(local);
-}
-
-void SortingRun::fenjian_productPhotoSlot_4(QString fullPicName)
-{
-    if (!isWindowShow())
-        return;
-    const int n = fenjian_productNum;
-    if (n != 0) {
-        const int k = ++fenjian_productOkNum;
-        const double i = 10.0 / n;
-        const int increment = int(k * i) - int((k - 1) * i);
-        qDebug() << "产品数加了：" << increment << "--i" << i << "-- fenjian_productOkNum*i" << k * i
-                 << " --int( (fenjian_productOkNum-1) * i) " << int((k - 1) * i);
-        if (increment > 0) {
-            readyNum += increment - 1;
-            onFinishSeparateImage();
-            qDebug() << "readyNum加一" << readyNum;
-        }
-    } else {
-        qDebug() << "产品为空开始下面流程";
-        readyNum += 9;
-        onFinishSeparateImage();
-    }
-    if (!fullPicName.isEmpty() && fullPicName != QLatin1String(":")
-        && !m_currentMessage.missingPhotos.contains(fullPicName)) {
-        m_currentMessage.missingPhotos << fullPicName;
-        qDebug() << "message_notExisPhotos_fullPicName:" << fullPicName << m_currentMessage.missingPhotos;
-    }
-    qDebug() << "产品总数:" << n << "  产品完成计数:" << fenjian_productOkNum;
-    if (fenjian_productOkNum < n || m_productStepDone)
-        return;
-    readyNum = productBaseNum + 10;
-    m_messageList.append(m_currentMessage);
-    m_productStepDone = true;
-    qDebug() << "开始html";
-    stepDone(SortingStep::ProductPhotos);
-}
-
-void SortingRun::onFinishSeparateImage()
-{
-    setProgress(readyNum + 1);
-    if (m_view.progressMaximum == readyNum && m_workSheetSaved && m_productStepDone)
-        separateNextOrder();
-}
-
-void SortingRun::setProgress(int value)
-{
-    readyNum = value;
-    m_view.progressValue = value;
-    changed();
 }

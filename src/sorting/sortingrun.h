@@ -4,6 +4,7 @@
 #include "expresshtml.h"
 #include "image.h"
 #include "orderdetail.h"
+#include "orderfolderclaims.h"
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
@@ -23,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+class BarcodeDownload;
+class SeparateOutputTree;
 class QNetworkAccessManager;
 class QRunnable;
 class QNetworkReply;
@@ -40,14 +44,21 @@ class ThumbnailPreload;
 // The run owns everything its order produces (the order folder, the marks
 // and the finished photos of the work sheet): its jobs are handed copies of
 // what they read and send back what they find with their reports, so runs of
-// several windows go on at the same time without touching each other.
+// several windows go on at the same time without touching each other. An
+// order folder that another run is writing (the same order sorted into the
+// same save folder the same day) is left out: the run names it in its report
+// and goes on with its other orders.
+//
+// Nothing is called done that was not: every file of the order that could
+// not be copied or written is named in the report, and the order then does
+// not count as sorted.
 //
 // The pool jobs report back through the run's relay (WindowRelay::of), which
 // calls the public slots below by name; those names are the contract with
 // SeparateThread and ThumbnailThread. The run shows and asks nothing itself:
 // start() returns why it refuses, and the signals tell what the window must
-// say or ask (a failed request, a work sheet that could not be written, the
-// save folder, the end report); the window words them. It shows the state
+// say or ask (a failed request, the save folder, the end report); the
+// window words them. It shows the state
 // through view() and viewChanged(). Closing the window calls shutdown(): no
 // job runs or reports after it returns.
 class SortingRun : public QObject
@@ -135,11 +146,10 @@ signals:
     // A request of the order in work failed (a network error, or a failing
     // "code"): what to warn with. runFinished() follows with the failure.
     void warning(const QString &text);
-    // The order's work-sheet file could not be written; the run goes on.
-    void workSheetNotSaved();
     // The run has ended (all orders done, or stopped by a failure): the report
-    // text (empty when there is nothing to report), the suggested file, and
-    // how many orders were sorted and failed.
+    // text (empty when there is nothing to report), the suggested file in the
+    // dated folder the run sorted into, and how many orders were sorted and
+    // how many were not (left out, stopped, or with a file that failed).
     void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
 public slots:
@@ -152,6 +162,8 @@ public slots:
     void fenjian_analysisPhotoInfo(QList<Image> fineImages);
     void onFinishSaveThumb();
     void onFinishSeparateImage();
+    // A copy job could not copy `source` to `target`.
+    void copyFailed(QString source, QString target, QString reason);
 
 private slots:
     void queryProductsCallBack(QNetworkReply *reply);
@@ -165,7 +177,9 @@ private:
     // The order in work goes into `folder`, or stops the run when it is empty.
     void sortInto(const QString &folder);
     void startSeparatePhotos();
-    bool makeOutputFolders();
+    bool makeOutputFolders(const SeparateOutputTree &tree);
+    // Another run is writing the order's folder: the order is not sorted.
+    void leaveOrderOut();
     QStringList entryList(const QString &folder) const;
     // Starts `step`, or the work sheet; the step's last answer goes on with
     // the step after it.
@@ -186,6 +200,14 @@ private:
     void saveHTML();
     void saveOwnPage();
     void copyMarkedPhotos();
+    void barcodeFinished(bool ok, const QString &failure);
+    // The order is done once its sheets are written and its barcode has come
+    // or failed: then the following order.
+    void finishOrderWhenComplete();
+    // `file` of the order's output could not be written, for `reason`.
+    void noteUnsaved(const QString &file, const QString &reason);
+    // The report file proposed for the run.
+    QString reportFile() const;
     // Ends the run for a failure of the order in work: the order is not
     // counted as sorted and the report names the failure.
     void stopRun(const QString &reason);
@@ -223,11 +245,19 @@ private:
     int finishOrdersNum = 0;
     QList<SeparateMessage> m_messageList;
     SeparateMessage m_currentMessage;
+    // What failed of the order in work; a record of the report when anything did.
+    SeparateMessage m_orderFailures;
+    // Orders of this start sorted whole, and not sorted or not whole.
+    int m_sortedOrders = 0;
+    int m_failedOrders = 0;
+    QList<int> m_leftOutRows;      // the rows left out for another run
+    // The order folder in work, held while the order is.
+    OrderFolderClaim m_claim;
 
     SortingOrder m_order;
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
     QList<ProductPhotoInfo> m_productPhotoList;
-    QString m_saveFolder;          // the save folder of the order in work, ending with a separator
+    QString m_saveFolder;          // the save folder of the order in work (of this start), ending with a separator
     ExpressHtml m_expressHtml;
     QString m_expressPage;
 
@@ -248,6 +278,8 @@ private:
     bool m_productStepDone = false;
 
     QString barPath;
+    QPointer<BarcodeDownload> m_barcode;   // the order's barcode on its way
+    bool m_barcodePending = false;
     QString m_workSheetHtml;
     bool m_workSheetSaved = false;
     OrderDetail m_detail;

@@ -89,7 +89,6 @@ void SortingWindow::wire(const Widgets &widgets)
     connect(m_run, &SortingRun::viewChanged, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
-    connect(m_run, &SortingRun::workSheetNotSaved, this, &SortingWindow::showWorkSheetNotSaved);
     connect(m_run, &SortingRun::runFinished, this, &SortingWindow::showRunReport);
 }
 
@@ -263,13 +262,6 @@ void SortingWindow::askSaveFolder()
 void SortingWindow::showRunWarning(const QString &text)
 {
     AppMessageBox::information(this, QStringLiteral("警告"), text);
-}
-
-// The order still counts as sorted and the run goes on.
-void SortingWindow::showWorkSheetNotSaved()
-{
-    AppMessageBox::information(this, tr("提示"), tr("failed to create HTML file"), QMessageBox::Ok,
-                               QMessageBox::NoButton);
 }
 
 void SortingWindow::startDel()

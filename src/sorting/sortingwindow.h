@@ -76,6 +76,7 @@ public slots:
     void fenjian_analysisPhotoInfo(QList<Image> fineImages) { m_run->fenjian_analysisPhotoInfo(fineImages); }
     void onFinishSaveThumb() { m_run->onFinishSaveThumb(); }
     void onFinishSeparateImage() { m_run->onFinishSeparateImage(); }
+    void copyFailed(QString source, QString target, QString reason) { m_run->copyFailed(source, target, reason); }
 
 protected:
     // The widgets of a sorting window's form, by their object names.
@@ -133,7 +134,6 @@ private slots:
     // The run's questions and warnings, in the window's words.
     void askSaveFolder();
     void showRunWarning(const QString &text);
-    void showWorkSheetNotSaved();
     void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
     void openSingleImport(const OrderInfo &order);
 

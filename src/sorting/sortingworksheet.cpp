@@ -18,15 +18,17 @@
 #include "worksheethtml.h"
 
 #include <QDebug>
-#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextStream>
 
 namespace {
 
-// A page laid out as rich text and printed to a PDF file; nothing is reported.
-void printPdf(const QString &html, const QString &fileName)
+// A page laid out as rich text and printed to a PDF file: empty when the
+// file was written, else why not.
+QString printPdf(const QString &html, const QString &fileName)
 {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -34,6 +36,10 @@ void printPdf(const QString &html, const QString &fileName)
     QTextDocument document;
     document.setHtml(html);
     document.print(&printer);
+    const QFileInfo written(fileName);
+    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0)
+        return FileOperation::writeFailure(fileName);
+    return QString();
 }
 
 } // namespace
@@ -51,7 +57,37 @@ void SortingRun::startDownloadBar()
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     FileOperation::hideFile(barPath);
     qDebug() << "srcsrc===" << url;
-    new BarcodeDownload(m_manager, url, barPath, this);
+    // The order waits for its barcode: whether it was saved goes into the report.
+    auto *download = new BarcodeDownload(m_manager, url, barPath, this);
+    m_barcode = download;
+    m_barcodePending = true;
+    connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
+        if (m_barcode == download)
+            barcodeFinished(ok, failure);
+    });
+}
+
+void SortingRun::barcodeFinished(bool ok, const QString &failure)
+{
+    m_barcode = nullptr;
+    m_barcodePending = false;
+    if (!isWindowShow())
+        return;
+    if (!ok)
+        noteUnsaved(barPath, failure);
+    finishOrderWhenComplete();
+}
+
+void SortingRun::finishOrderWhenComplete()
+{
+    if (m_workSheetSaved && !m_barcodePending)
+        separateNextOrder();
+}
+
+void SortingRun::noteUnsaved(const QString &file, const QString &reason)
+{
+    qDebug() << "not written:" << file << reason;
+    m_orderFailures.unsavedFiles << SeparateMessage::unsavedFile(file, reason);
 }
 
 void SortingRun::getPicInfo()
@@ -149,31 +185,38 @@ void SortingRun::copyMarkedPhotos()
         const QImage image = ImageOperation::loadImageFile(marksPath + name);
         if (!FileOperation::isDirExist(targetDir))
             FileOperation::makeDir(targetDir);
-        image.save(targetDir + name, "JPG");
+        // A mark without its photo in "marks/" has nothing to copy.
+        if (!image.save(targetDir + name, "JPG") && !image.isNull())
+            copyFailed(marksPath + name, targetDir + name, FileOperation::writeFailure(targetDir + name));
     }
 }
 
 void SortingRun::saveExpressPdf()
 {
-    printPdf(m_expressPage, SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet));
+    const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet);
+    const QString failure = printPdf(m_expressPage, path);
+    if (!failure.isEmpty())
+        noteUnsaved(path, failure);
 }
 
 void SortingRun::saveHTML()
 {
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
     qDebug() << "saveFilepath:" << m_order.destination;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        emit workSheetNotSaved();
-    } else {
+    // Written whole or not at all: a sheet that fails keeps the earlier one.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
         QTextStream out(&file);
         out.setCodec("UTF-8");
         out << m_workSheetHtml;
         out.flush();
-        file.close();
+        written = out.status() == QTextStream::Ok && file.commit();
     }
+    if (!written)
+        noteUnsaved(path, FileOperation::writeFailure(path));
     m_workSheetSaved = true;
-    separateNextOrder();
+    finishOrderWhenComplete();
 }
 
 void SortingRun::saveOwnPage()
@@ -181,8 +224,11 @@ void SortingRun::saveOwnPage()
     // The tool's own page is the work sheet; both sheets are PDF files, the
     // work sheet first.
     m_workSheetHtml = workSheetPage();
-    printPdf(m_workSheetHtml, SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf));
+    const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
+    const QString failure = printPdf(m_workSheetHtml, path);
+    if (!failure.isEmpty())
+        noteUnsaved(path, failure);
     saveExpressPdf();
     m_workSheetSaved = true;
-    separateNextOrder();
+    finishOrderWhenComplete();
 }

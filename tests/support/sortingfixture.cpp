@@ -35,6 +35,11 @@ QJsonObject orderDetailReply()
             .object();
 }
 
+QJsonObject parsed(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
 } // namespace
 
 bool writePhoto(const QString &path, const QSize &size)
@@ -88,6 +93,45 @@ OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, cons
     o.role10 = QStringLiteral("设计丁");
     o.selectPhotoName = QStringLiteral("选片丙");
     return o;
+}
+
+QMap<QString, QJsonObject> writeSampleOrders(const QString &ordersRoot)
+{
+    bool ok = true;
+    QMap<QString, QJsonObject> goods;
+    const QString a = ordersRoot + QStringLiteral("/A/");
+    for (const char *name : {"a.jpg", "b.jpg", "c.JPG"})
+        ok = ok && writePhoto(a + QStringLiteral("成品/") + QLatin1String(name));
+    ok = ok && writePhoto(a + QStringLiteral("汰片/x.jpg"));
+    ok = ok && writePhoto(a + QStringLiteral("设计/d1.jpg"));
+    ok = ok && FileFixture::write(a + QStringLiteral("设计/readme.txt"));
+    ok = ok && writePhoto(a + QStringLiteral("设计缩略图100/d1.jpg"), QSize(10, 10));
+    ok = ok && writePhoto(a + QStringLiteral("marks/a.jpg"));
+    ok = ok && FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.CR2"), "cr2");
+    ok = ok && FileFixture::write(a + QStringLiteral("照片/新建文件夹/a.NEF"), "nef");
+    ok = ok && writePhoto(ordersRoot + QStringLiteral("/B/成品/e.jpg"));
+    // Outside every order: must never be copied by a hostile photo name.
+    ok = ok && writePhoto(ordersRoot + QStringLiteral("/A/a.jpg"));
+
+    goods.insert(QStringLiteral("PA"), parsed(R"({"code":"1","shop_set":{"fenjian_ishaveordergoodid":"0"},
+        "order_info":{"orderpayforkey":"KA","wname":"李四","mname":"张三"},
+        "order":{"servicetimes":"1","pickuptime":"2023-06-01","role12name":"选片甲",
+          "ordergoods0":[
+            {"id":"11","goodname":"相册","goodtypename":"相册类","goodtypeid":"33","goodamount":"1",
+             "goodpnumber":"30","isems":"1","ishomemade":"1","parentid":"0","factoryname":"本店",
+             "picpath":"a.jpg|b.jpg|zz.jpg|../a.jpg","orderaddress":{"id":"A1","name":"王五","phone":"137"}},
+            {"id":"12","goodname":"框","goodtypename":"框类","goodtypeid":"7","goodamount":"2","isems":"0",
+             "ishomemade":"0","parentid":"0","factoryname":"外厂","picpath":"c.JPG"},
+            {"id":"13","goodname":"空产品","goodtypeid":"7","parentid":"0","factoryname":"外厂","picpath":""},
+            {"id":"14","goodname":"赠品","goodtypeid":"40","parentid":"0","factoryname":"外厂","picpath":""}],
+          "ordergoods2":[
+            {"id":"21","goodname":"套装","goodtypename":"套装类","goodamount":"1","parentid":"5",
+             "ishomemade":"0","factoryname":"工厂B","picpath":"",
+             "son_good":[{"id":"31","goodname":"小卡","goodtypename":"卡","goodamount":"1","picpath":"b.jpg"}]}]}})"));
+    goods.insert(QStringLiteral("PB"), parsed(R"({"code":"1","order":{"ordergoods0":[
+            {"id":"41","goodname":"摆台","goodtypename":"台","goodamount":"1","isems":"1","parentid":"0",
+             "ishomemade":"0","factoryname":"外厂","picpath":"e.jpg"}]}})"));
+    return ok ? goods : QMap<QString, QJsonObject>();
 }
 
 QByteArray barcodeBytes(const QSize &size)

@@ -37,6 +37,16 @@ QString outFolder(const QString &root);
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));
 
+// The orders most sorting tests sort, written below `ordersRoot`, with
+// their goods replies by order id. "A/" (order "PA", number "KA"): three
+// finished photos (one named ".JPG"), a rejected photo, a design image with
+// its thumbnail, a marked photo and two RAW files; its goods an album that
+// names two of them, a missing and a hostile photo, a frame, an empty
+// product, a free gift (type "40") and a set without a record of its own.
+// "B/" ("PB", "KB"): one finished photo and one product. Empty on a
+// failure to write.
+QMap<QString, QJsonObject> writeSampleOrders(const QString &ordersRoot);
+
 // Registers replies for the per-order actions of a sorting run: the goods of
 // each order (by "order_photo_id"), then one picture info, order detail and
 // barcode image (barcodeBytes()) for every order. Values are JSON strings as

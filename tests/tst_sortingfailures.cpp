@@ -1,0 +1,331 @@
+// Nothing lost and nothing called done that was not: two sorting windows
+// on one order, copies that fail, sheets that cannot be written. Each run
+// is a real one against the stand-in back end.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "orderfolderclaims.h"
+#include "separateoutputtree.h"
+#include "sortingfixture.h"
+#include "sortingrun.h"
+#include "sortingruntest.h"
+#include "testcontext.h"
+#include "testenv.h"
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(BackendServer::Reply)
+
+namespace {
+
+const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
+
+using Refusal = SortingRun::Refusal;
+
+// Keeps every thread of a run's pool busy from its making until release():
+// the run's jobs wait meanwhile, and the run stays where it is.
+class PoolHold
+{
+public:
+    explicit PoolHold(QThreadPool *pool) : m_held(std::make_shared<QSemaphore>()), m_free(std::make_shared<QSemaphore>())
+    {
+        for (int i = 0; i < SortingRun::kPoolThreads; ++i) {
+            pool->start([held = m_held, free = m_free] {
+                held->release();
+                free->acquire();
+            });
+        }
+        m_held->acquire(SortingRun::kPoolThreads);
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        if (!m_released)
+            m_free->release(SortingRun::kPoolThreads);
+        m_released = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_held;
+    std::shared_ptr<QSemaphore> m_free;
+    bool m_released = false;
+};
+
+} // namespace
+
+class TstSortingFailures : public SortingRunTest
+{
+    Q_OBJECT
+
+    // Order L: forty finished photos, all of them in an album and the first
+    // twenty in a frame; made once. Its photo names, sorted.
+    QStringList manyPhotos()
+    {
+        QStringList names;
+        for (int i = 1; i <= 40; ++i)
+            names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        const QString finished = m_orders + QStringLiteral("/L/成品/");
+        if (!QDir(finished).exists()) {
+            for (const QString &name : names) {
+                if (!SortingFixture::writePhoto(finished + name, QSize(320, 240)))
+                    return {};
+            }
+        }
+        QJsonObject album{{"id", "81"}, {"goodname", "相册"}, {"goodtypename", "相册类"}, {"goodamount", "1"},
+                          {"isems", "1"}, {"parentid", "0"}, {"ishomemade", "1"}, {"factoryname", "本店"},
+                          {"picpath", names.join('|')}};
+        QJsonObject frame{{"id", "82"}, {"goodname", "框"}, {"goodtypename", "框类"}, {"goodamount", "1"},
+                          {"isems", "1"}, {"parentid", "0"}, {"ishomemade", "0"}, {"factoryname", "外厂"},
+                          {"picpath", names.mid(0, 20).join('|')}};
+        m_goods.insert(QStringLiteral("PL"),
+                       QJsonObject{{"code", "1"}, {"order", QJsonObject{{"ordergoods0", QJsonArray{album, frame}}}}});
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(writeOrders());
+    }
+
+    void init() { QVERIFY(freshSaveFolder()); }
+
+    // Two windows' runs on one order into one save folder: the later run
+    // leaves the order out and names it in its report, sorts its other order
+    // meanwhile (another order into the same save folder), and the earlier
+    // run, held mid-order until then, sorts the order whole. Once the order
+    // is done, the later window sorts it too.
+    void twoRunsOnOneOrder_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("design, design") << 0 << 0;
+        QTest::newRow("design, after-sample") << 0 << 1;
+        QTest::newRow("after-sample, N8 export") << 1 << 2;
+        QTest::newRow("N8 export, design") << 2 << 0;
+    }
+    void twoRunsOnOneOrder()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        const QStringList photos = manyPhotos();
+        QVERIFY(!photos.isEmpty());
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> oneOrders{SortingFixture::order("PL", "KL", m_orders + "/L/")};
+        QList<OrderInfo> twoOrders{SortingFixture::order("PL", "KL", m_orders + "/L/"),
+                                   SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun one(oneOrders, variantOf(first), m_shop, TestContext::session());
+        SortingRun two(twoOrders, variantOf(second), m_shop, TestContext::session());
+        one.setSaveFolderText(m_out);
+        two.setSaveFolderText(m_out);
+        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
+        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
+
+        // The first run is held once its order folder is made: every thread
+        // of its pool is busy until the second run has ended.
+        PoolHold hold(one.pool());
+        const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
+        const QString destL = SeparateOutputTree::destination(orderL, variantOf(first).otherLevel);
+        QCOMPARE(one.start(), Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(SeparateOutputTree::shopFolder(destL, "精修")).exists(), 10000);
+
+        QCOMPARE(two.start(), Refusal::None);
+        const bool twoEnded = twoFinished.wait(30000);
+        hold.release();
+        QVERIFY(twoEnded);
+        const QString report = twoFinished.first().at(0).toString();
+        QVERIFY2(report.contains(QStringLiteral("订单KL:\n分件失败:此订单正在另一个窗口分件")), qPrintable(report));
+        QCOMPARE(twoFinished.first().at(2).toInt(), 1);   // KB
+        QCOMPARE(twoFinished.first().at(3).toInt(), 1);   // KL left out
+        const QString destB = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"),
+                                                              variantOf(second).otherLevel);
+        QVERIFY(QFile::exists(SeparateOutputTree::shopFolder(destB, "精修") + "e.jpg"));
+        QVERIFY(!twoOrders.at(0).separated);
+
+        QVERIFY(oneFinished.wait(60000));
+        QCOMPARE(oneFinished.first().at(2).toInt(), 1);
+        QCOMPARE(oneFinished.first().at(3).toInt(), 0);
+        QCOMPARE(QDir(SeparateOutputTree::shopFolder(destL, "精修")).entryList(QDir::Files, QDir::Name), photos);
+        const QString album = orderL + "本店/相册 KL " + kDetails + "/";
+        const QString frame = orderL + "外厂 KL " + kDetails + "/框 框类 1/";
+        if (variantOf(first).runs(SortingStep::ProductPhotos)) {
+            QCOMPARE(QDir(album).entryList(QDir::Files, QDir::Name), photos);
+            QCOMPARE(QDir(frame).entryList(QDir::Files, QDir::Name), photos.mid(0, 20));
+        }
+        // Nothing of the second run in the order's folder: no second set of products.
+        QDirIterator all(orderL, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (all.hasNext())
+            QVERIFY2(!all.next().contains(" (1)"), qPrintable(all.filePath()));
+
+        // The order is done: the second window sorts it now.
+        twoOrders[1].checked = false;
+        QCOMPARE(two.start(), Refusal::None);
+        QVERIFY(twoFinished.wait(60000));
+        QCOMPARE(twoFinished.last().at(2).toInt(), 1);
+        QCOMPARE(twoFinished.last().at(3).toInt(), 0);
+        if (variantOf(second).runs(SortingStep::ProductPhotos)) {
+            const QString again = variantOf(first).runs(SortingStep::ProductPhotos) ? " (1)" : "";
+            QCOMPARE(QDir(orderL + "本店/相册" + again + " KL " + kDetails + "/").entryList(QDir::Files, QDir::Name),
+                     photos);
+        }
+    }
+
+    // A run gives its order folder free when it stops for a failure and when
+    // its window closes mid-order: another run then sorts that order.
+    void orderFolderFreedAgain_data()
+    {
+        QTest::addColumn<bool>("closed");   // else stopped by a refused order detail
+        QTest::newRow("stopped by a failure") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void orderFolderFreedAgain()
+    {
+        QFETCH(bool, closed);
+        const QStringList photos = manyPhotos();
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        if (!closed)
+            backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}));
+        QList<OrderInfo> oneOrders{SortingFixture::order("PL", "KL", m_orders + "/L/")};
+        QList<OrderInfo> twoOrders = oneOrders;
+        SortingRun one(oneOrders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(twoOrders, SortingVariant::design(), m_shop, TestContext::session());
+        one.setSaveFolderText(m_out);
+        two.setSaveFolderText(m_out);
+        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
+        std::unique_ptr<PoolHold> hold(closed ? new PoolHold(one.pool()) : nullptr);
+        const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
+        QCOMPARE(one.start(), Refusal::None);
+        if (closed) {
+            QTRY_VERIFY_WITH_TIMEOUT(QDir(orderL + "其它/精修").exists(), 10000);
+            hold->release();
+            one.shutdown();
+        } else {
+            QVERIFY(oneFinished.wait(60000));
+            QCOMPARE(oneFinished.first().at(3).toInt(), 1);
+            backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "1"}}));
+        }
+        QVERIFY(!OrderFolderClaim::isClaimed(orderL));
+
+        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
+        QCOMPARE(two.start(), Refusal::None);
+        QVERIFY(twoFinished.wait(60000));
+        QCOMPARE(twoFinished.first().at(0).toString(), QString());
+        QCOMPARE(twoFinished.first().at(2).toInt(), 1);
+        QVERIFY(QFile::exists(orderL + "其它/明细制作单.html"));
+    }
+
+    // A copy of any step that fails is named in the report with the photo,
+    // the folder and the reason, and the order does not count as sorted.
+    void failedCopiesAreReported_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("blocker");    // below the order folder
+        QTest::addColumn<bool>("isFile");        // else a folder
+        QTest::addColumn<QString>("entry");      // in the report; "<order>" the order folder
+        const QString album = "<order>本店/相册 KA " + kDetails + "/";
+        QTest::newRow("design, finished photo") << 0 << "其它/精修/b.jpg" << false
+                                                << "b.jpg 未复制到 <order>其它/精修/：已有同名文件夹";
+        QTest::newRow("design, RAW file") << 0 << "其它/精修/a.NEF" << false
+                                          << "a.NEF 未复制到 <order>其它/精修/：已有同名文件夹";
+        QTest::newRow("design, rejected photo") << 0 << "其它/汰片/x.jpg" << false
+                                                << "x.jpg 未复制到 <order>其它/汰片/：已有同名文件夹";
+        QTest::newRow("design, design image") << 0 << "其它/设计/d1.jpg" << false
+                                              << "d1.jpg 未复制到 <order>其它/设计/：已有同名文件夹";
+        QTest::newRow("design, marked album") << 0 << "其它/标注相册/a.jpg" << false
+                                              << "a.jpg 未复制到 <order>其它/标注相册/：已有同名文件夹";
+        QTest::newRow("design, product folder") << 0 << "本店" << true
+                                                << "a.jpg 未复制到 " + album + "：所在文件夹不存在";
+        QTest::newRow("after-sample, finished photo") << 1 << "精修/c.JPG" << false
+                                                      << "c.JPG 未复制到 <order>精修/：已有同名文件夹";
+        QTest::newRow("N8 export, product folder") << 2 << "本店" << true
+                                                   << "b.jpg 未复制到 " + album + "：所在文件夹不存在";
+    }
+    void failedCopiesAreReported()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, blocker);
+        QFETCH(bool, isFile);
+        QFETCH(QString, entry);
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
+        if (isFile)
+            QVERIFY(FileFixture::write(orderA + blocker, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(orderA + blocker));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QString destination;
+        const QVariantList ended = sortOne(variantOf(tool), "PA", "KA", &destination);
+        QCOMPARE(ended.size(), 4);
+        const QString report = ended.at(0).toString();
+        QVERIFY2(report.contains("\n复制失败的照片:\n"), qPrintable(report));
+        QVERIFY2(report.split('\n').contains(entry.replace("<order>", orderA)), qPrintable(report));
+        QCOMPARE(ended.at(2).toInt(), 0);
+        QCOMPARE(ended.at(3).toInt(), 1);
+        // The run went to its end: the sheets are there.
+        QVERIFY(QFile::exists(SeparateOutputTree::sheetFile(destination, SeparateOutputTree::ExpressSheet)));
+    }
+
+    // A sheet that cannot be written, and a barcode that does not come, are
+    // named in the report with the reason, without a box, and the order does
+    // not count as sorted; the other sheets are written all the same.
+    void unwrittenSheetsAreReported_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("blocked");   // a folder of the sheet's name; empty: none
+        QTest::addColumn<BackendServer::Reply>("barcode");
+        QTest::addColumn<QString>("entry");     // "<dest>" the sorting destination
+        QTest::addColumn<QString>("written");   // another sheet, written all the same
+        const BackendServer::Reply picture = BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg");
+        QTest::newRow("design, work sheet") << 0 << "明细制作单.html" << picture
+                                            << "明细制作单.html 未能写入 <dest>：已有同名文件夹" << "快递产品信息.pdf";
+        QTest::newRow("after-sample, work sheet") << 1 << "明细制作单.html" << picture
+                                                  << "明细制作单.html 未能写入 <dest>：已有同名文件夹" << "条形码.jpg";
+        QTest::newRow("design, shipping sheet") << 0 << "快递产品信息.pdf" << picture
+                                                << "快递产品信息.pdf 未能写入 <dest>：已有同名文件夹" << "明细制作单.html";
+        QTest::newRow("N8 export, work sheet PDF") << 2 << "明细制作单.pdf" << picture
+                                                   << "明细制作单.pdf 未能写入 <dest>：已有同名文件夹" << "快递产品信息.pdf";
+        QTest::newRow("design, barcode") << 0 << "条形码.jpg" << picture
+                                         << "条形码.jpg 未能写入 <dest>：已有同名文件夹" << "明细制作单.html";
+        QTest::newRow("design, no barcode picture") << 0 << "" << BackendServer::Reply::httpStatus(404)
+                                                    << "条形码.jpg 未能写入 <dest>：后台没有返回条形码图片（HTTP 404）"
+                                                    << "明细制作单.html";
+    }
+    void unwrittenSheetsAreReported()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, blocked);
+        QFETCH(BackendServer::Reply, barcode);
+        QFETCH(QString, entry);
+        QFETCH(QString, written);
+        const QString dest = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"),
+                                                             variantOf(tool).otherLevel);
+        if (!blocked.isEmpty())
+            QVERIFY(QDir().mkpath(dest + blocked));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply("getbarcodegen", barcode);
+        const QVariantList ended = sortOne(variantOf(tool), "PB", "KB");
+        QCOMPARE(ended.size(), 4);
+        QCOMPARE(ended.at(0).toString(), "订单KB:\n没有写成的文件:\n" + entry.replace("<dest>", dest) + "\n\n");
+        QCOMPARE(ended.at(2).toInt(), 0);
+        QCOMPARE(ended.at(3).toInt(), 1);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(QFileInfo(dest + written).isFile());
+    }
+};
+
+QTEST_MAIN(TstSortingFailures)
+#include "tst_sortingfailures.moc"
