@@ -127,6 +127,10 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
         return;
     ++m_pendingReports;
     const QPointer<ImportOrderModel> guard(order);
+    // The answer may end the run, and the end box waits in an event loop of
+    // its own: it is taken after the network code has let go of the reply,
+    // never from inside its finished signal (a loop that releases deferred
+    // objects would free the reply under it).
     connect(request, &HttpRequest::netSuccessInfo, this, [this, guard, importType, basis](const QJsonObject &reply) {
         const QString code = jsonString(reply, QStringLiteral("code"));
         const QString message = jsonString(reply, QStringLiteral("message"));
@@ -136,10 +140,10 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
         else if (code != QLatin1String("1"))
             failure = code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(code);
         finishReportAnswered(guard, importType, basis, failure);
-    });
+    }, Qt::QueuedConnection);
     connect(request, &HttpRequest::netFailed, this, [this, guard, importType, basis](const QString &cause) {
         finishReportAnswered(guard, importType, basis, cause);
-    });
+    }, Qt::QueuedConnection);
 }
 
 void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, int importType,
