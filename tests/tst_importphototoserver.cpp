@@ -489,29 +489,59 @@ private slots:
         QVERIFY(!w);
     }
 
-    // Deleting imported finished photos removes each with its thumbnails,
-    // then the folder is listed again.
+    // "删除选中照片" asks first, naming how many photos and which, with "否"
+    // as the default. After "是" each goes with its thumbnails and the
+    // folder is listed again; after "否" nothing changes.
+    void deleteImported_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("是") << true;
+        QTest::newRow("否") << false;
+    }
     void deleteImported()
     {
+        QFETCH(bool, agree);
         const QString server = m_case + "o/";
         for (const char *folder : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/"}) {
-            QVERIFY(FileFixture::write(server + folder + "0507KJ88-外景-003.jpg", cameraPhoto(1, 3)));
-            QVERIFY(FileFixture::write(server + folder + "0507KJ88-外景-004.jpg", cameraPhoto(1, 4)));
+            for (int n = 3; n <= 5; ++n)
+                QVERIFY(FileFixture::write(server + folder + QStringLiteral("0507KJ88-外景-00%1.jpg").arg(n),
+                                           cameraPhoto(1, n)));
         }
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
-        QCOMPARE(w->photoList->count(), 2);
+        QCOMPARE(w->photoList->count(), 3);
         const int lookups = (*m_backend)->requests("get_order_path").size();
         w->photoList->item(0)->setSelected(true);
+        w->photoList->item(2)->setSelected(true);
+        const QStringList tree = FileFixture::tree(server);
+        AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
+            return AppMessageBox::Answer{agree ? QMessageBox::Yes : QMessageBox::No};
+        });
         QMetaObject::invokeMethod(w, "delListPhotoAction");
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call question = AppMessageBox::lastCall();
+        QCOMPARE(question.title, QStringLiteral("删除照片"));
+        QVERIFY2(question.text.startsWith(QStringLiteral("确定要删除选中的2张照片吗？\n\n")), qPrintable(question.text));
+        for (const char *name : {"0507KJ88-外景-003.jpg", "0507KJ88-外景-005.jpg"})
+            QVERIFY2(question.text.contains(QLatin1Char('\n') + QString::fromUtf8(name) + QLatin1Char('\n')),
+                     qPrintable(question.text));
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QCOMPARE(question.parent.data(), static_cast<QWidget *>(w));
+        if (!agree) {
+            QCOMPARE(FileFixture::tree(server), tree);
+            QCOMPARE(w->photoList->count(), 3);
+            QCOMPARE((*m_backend)->requests("get_order_path").size(), lookups);
+            return;
+        }
         QCOMPARE(FileFixture::tree(server).filter("003").size(), 0);
+        QCOMPARE(FileFixture::tree(server).filter("005").size(), 0);
         QCOMPARE(FileFixture::tree(server).filter("004").size(), 4);
         QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
         QVERIFY(lookupDone(w));
         QTRY_COMPARE(w->photoList->count(), 1);
         QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));
-        QCOMPARE(AppMessageBox::calls().size(), 0);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
     }
 
     // 2,000 imported photos: the list fills at once and the icons come in

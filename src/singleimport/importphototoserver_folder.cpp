@@ -14,6 +14,7 @@
 #include "iconbatch.h"
 #include "importedphotos.h"
 #include "pathutil.h"
+#include "photoquestions.h"
 #include "safepath.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
@@ -317,12 +318,16 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
 
 // --- Deletion -------------------------------------------------------------------------------
 
+// The photos go only after the user agreed ("否" is the default): finished
+// photos and design images have no copy anywhere else.
 void ImportPhotoToServer::delListPhotoAction()
 {
     qDebug() << "orderPath:" << orderPath;
     QStringList names;
     for (const QListWidgetItem *item : photoList->selectedItems())
         names << item->text();
+    if (!names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
+        return;
     delListFiles(&names);
 }
 
