@@ -31,9 +31,9 @@
 #include <QNetworkReply>
 #include <QStandardItemModel>
 
-void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
-                               void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
-                               const char *bodyLabel)
+QNetworkReply *ImportPhotoToServer::post(const QString &url, const QByteArray &body,
+                                         void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
+                                         const char *bodyLabel)
 {
     if (!manager)
         manager = new QNetworkAccessManager(this);
@@ -44,6 +44,7 @@ void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
         qDebug() << urlLabel << url;
     if (bodyLabel)
         qDebug() << bodyLabel << body;
+    return reply;
 }
 
 QString ImportPhotoToServer::asFolder(const QString &path)
@@ -78,11 +79,13 @@ void ImportPhotoToServer::importBtnAction()
     if (m_kind.isValid())
         setKindControls();
     queryOrderPath();
-    ui->importButton->setEnabled(false);
+    // The picked photos were named for the kind and folder before: they are
+    // picked again, and the count goes with them.
     if (photoModel) {
-        photoModel->removeRows(0, photoModel->rowCount());
+        clickClearPhoto();
         ui->tableView->setModel(photoModel);
     }
+    ui->importButton->setEnabled(false);
 }
 
 void ImportPhotoToServer::setKindControls()
