@@ -14,7 +14,7 @@ QString nameList(const QStringList &names)
 
 bool confirmDeletion(QWidget *parent, const QStringList &names)
 {
-    const QString text = QStringLiteral("确定要删除选中的%1张照片吗？\n\n%2\n\n照片和它的缩略图将从订单文件夹中删除，删除后无法恢复。")
+    const QString text = QStringLiteral("确定要删除选中的%1张照片吗？\n\n%2\n\n照片和缩略图将从订单文件夹中删除，删除后无法恢复。")
                              .arg(names.size())
                              .arg(nameList(names));
     return AppMessageBox::question(parent, QStringLiteral("删除照片"), text, QMessageBox::Yes | QMessageBox::No,
