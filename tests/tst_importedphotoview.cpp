@@ -260,6 +260,52 @@ private slots:
         delete a;
     }
 
+    // "删除选中照片" asks first, naming how many photos and which, with "否"
+    // as the default. After "是" the photos go with their thumbnails, and
+    // the view, the order's count and its row show the folder as it is now;
+    // after "否" nothing changes.
+    void deletionAsksAndRecounts_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("是") << true;
+        QTest::newRow("否") << false;
+    }
+    void deletionAsksAndRecounts()
+    {
+        QFETCH(bool, agree);
+        ImportOrderModel *a = orderWith(QStringLiteral("delete-%1").arg(agree), 5, Qt::red);
+        const QString folder = a->getCurOrderPath();
+        Window w;
+        w.add({a});
+        QCOMPARE(w.table()->item(0, 3)->text(), QStringLiteral("已导入(5)"));
+        w.clickRow(0);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.view()->count(), 5);
+        w.view()->item(1)->setSelected(true);
+        AppMessageBox::clearCalls();
+        AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
+            AppMessageBox::Answer answer;
+            answer.button = agree ? QMessageBox::Yes : QMessageBox::No;
+            return answer;
+        });
+        QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
+        AppMessageBox::setResponder(nullptr);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call question = AppMessageBox::lastCall();
+        QCOMPARE(question.title, QStringLiteral("删除照片"));
+        QVERIFY2(question.text.startsWith(QStringLiteral("确定要删除选中的1张照片吗？\n\np001.jpg\n\n")),
+                 qPrintable(question.text));
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QCOMPARE(question.parent.data(), static_cast<QWidget *>(w.dlg));
+        for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
+            QCOMPARE(QFile::exists(folder + sub + "p001.jpg"), !agree);
+        QVERIFY(w.loaded());
+        QTRY_COMPARE(w.view()->count(), agree ? 4 : 5);
+        QCOMPARE(w.table()->item(0, 3)->text(), agree ? QStringLiteral("已导入(4)") : QStringLiteral("已导入(5)"));
+        QCOMPARE(int(a->selectedCountOfType(ImportFine)), agree ? 4 : 5);
+        delete a;
+    }
+
     // "重新导片" empties the view while its pictures are being read: no more
     // of them are read, and the view stays empty.
     void reImportStopsReading()

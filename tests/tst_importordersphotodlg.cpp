@@ -684,7 +684,9 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
 
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setSelected(list->item(i)->text() == QLatin1String("a.jpg"));
+    AppMessageBox::setResponder([](const AppMessageBox::Call &) { return answer(QMessageBox::Yes); });
     QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
+    AppMessageBox::setResponder(nullptr);
     for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/"}) {
         QVERIFY2(!QFile::exists(folder + sub + "a.jpg"), qPrintable(sub));
         QVERIFY(QFile::exists(folder + sub + "b.jpg"));

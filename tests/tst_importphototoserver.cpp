@@ -139,7 +139,8 @@ private slots:
 
     // The selection: the dialog starts at the last selection's first file;
     // hidden files are left out; design images keep their names, extension
-    // case included; a cancelled dialog empties the table and keeps the count.
+    // case included; a cancelled dialog empties the table, and the count and
+    // the import button follow it.
     void selection()
     {
         (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
@@ -161,7 +162,40 @@ private slots:
         QCOMPARE(FileDialogs::calls().last().dir, m_case + "camera/a.JPG");
         QCOMPARE(w->photoModel->rowCount(), 0);
         QVERIFY(w->newNames->isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("导入照片: 0张"));
+        QVERIFY(!button(w, "importButton")->isEnabled());
+    }
+
+    // Another kind chosen after a pick: the photos were named for the kind
+    // before, so the pick goes, and with it the count; nothing is imported
+    // until photos are picked for the new kind.
+    void kindSwitchDropsThePick_data()
+    {
+        QTest::addColumn<QByteArray>("pickKind");
+        QTest::addColumn<QByteArray>("nextKind");
+        QTest::newRow("finished photos, then photos") << QByteArray("importPic2") << QByteArray("importPic1");
+        QTest::newRow("photos, then design images") << QByteArray("importPic1") << QByteArray("importPic3");
+    }
+    void kindSwitchDropsThePick()
+    {
+        QFETCH(QByteArray, pickKind);
+        QFETCH(QByteArray, nextKind);
+        const QString server = m_case + "o/";
+        QVERIFY(makeOrder(server, m_case + "bak/", 2));
+        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 1)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        if (pickKind != "importPic2")
+            QVERIFY(chooseKind(w, pickKind));
+        pickFiles(w, {m_case + "camera/a.jpg"});
+        auto *count = child<QLabel>(w, "label_importPhotoCount");
         QCOMPARE(count->text(), QStringLiteral("导入照片: 1张"));
+        QVERIFY(chooseKind(w, nextKind));
+        QCOMPARE(w->photoModel->rowCount(), 0);
+        QCOMPARE(count->text(), QStringLiteral("导入照片: 0张"));
+        QVERIFY(w->selectedFiles.isEmpty() && w->newNames->isEmpty());
+        QVERIFY(!button(w, "importButton")->isEnabled());
     }
 
     // A folder this window made without an append name ends in the order's
@@ -234,8 +268,8 @@ private slots:
 
         const int lookups = (*m_backend)->requests("get_order_path").size();
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
-        QCOMPARE(boxTexts(), QStringList{"导片成功!/" + box});
+        // The end box comes once the back end has taken the report.
+        QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"导片成功!/" + box}, 30000);
         // An acknowledgement over the window: 确定, not 是(Y).
         QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(AppMessageBox::lastCall().parent.data(), static_cast<QWidget *>(w));
@@ -292,7 +326,8 @@ private slots:
         AppMessageBox::clearCalls();
         QVERIFY(button(w, "importButton")->isEnabled());
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 2, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
+        QCOMPARE((*m_backend)->requests("updatepicpath").size(), 2);
         const int after = photos ? 13 : 3;
         QString sameBox = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%1张").arg(after);
         if (photos)
@@ -305,10 +340,12 @@ private slots:
                                                                       + counts.right(1)));
         QCOMPARE(everyFile(), before);
 
-        // A new selection numbers on from the photos now there.
+        // A new selection numbers on from the photos now there; a photo
+        // there already keeps its name.
         if (photos) {
-            pickFiles(w, {sources.first()});
-            QCOMPARE(w->newNames->first(), QStringLiteral("507K1023-hs-014.jpg"));
+            QVERIFY(FileFixture::write(m_case + "camera/d4.jpg", cameraPhoto(1, 14)));
+            pickFiles(w, {sources.first(), m_case + "camera/d4.jpg"});
+            QCOMPARE(*w->newNames, (QStringList{"507K1023-hs-011.jpg", "507K1023-hs-014.jpg"}));
         }
     }
 
@@ -489,29 +526,59 @@ private slots:
         QVERIFY(!w);
     }
 
-    // Deleting imported finished photos removes each with its thumbnails,
-    // then the folder is listed again.
+    // "删除选中照片" asks first, naming how many photos and which, with "否"
+    // as the default. After "是" each goes with its thumbnails and the
+    // folder is listed again; after "否" nothing changes.
+    void deleteImported_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("是") << true;
+        QTest::newRow("否") << false;
+    }
     void deleteImported()
     {
+        QFETCH(bool, agree);
         const QString server = m_case + "o/";
         for (const char *folder : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/"}) {
-            QVERIFY(FileFixture::write(server + folder + "0507KJ88-外景-003.jpg", cameraPhoto(1, 3)));
-            QVERIFY(FileFixture::write(server + folder + "0507KJ88-外景-004.jpg", cameraPhoto(1, 4)));
+            for (int n = 3; n <= 5; ++n)
+                QVERIFY(FileFixture::write(server + folder + QStringLiteral("0507KJ88-外景-00%1.jpg").arg(n),
+                                           cameraPhoto(1, n)));
         }
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
-        QCOMPARE(w->photoList->count(), 2);
+        QCOMPARE(w->photoList->count(), 3);
         const int lookups = (*m_backend)->requests("get_order_path").size();
         w->photoList->item(0)->setSelected(true);
+        w->photoList->item(2)->setSelected(true);
+        const QStringList tree = FileFixture::tree(server);
+        AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
+            return AppMessageBox::Answer{agree ? QMessageBox::Yes : QMessageBox::No};
+        });
         QMetaObject::invokeMethod(w, "delListPhotoAction");
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call question = AppMessageBox::lastCall();
+        QCOMPARE(question.title, QStringLiteral("删除照片"));
+        QVERIFY2(question.text.startsWith(QStringLiteral("确定要删除选中的2张照片吗？\n\n")), qPrintable(question.text));
+        for (const char *name : {"0507KJ88-外景-003.jpg", "0507KJ88-外景-005.jpg"})
+            QVERIFY2(question.text.contains(QLatin1Char('\n') + QString::fromUtf8(name) + QLatin1Char('\n')),
+                     qPrintable(question.text));
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QCOMPARE(question.parent.data(), static_cast<QWidget *>(w));
+        if (!agree) {
+            QCOMPARE(FileFixture::tree(server), tree);
+            QCOMPARE(w->photoList->count(), 3);
+            QCOMPARE((*m_backend)->requests("get_order_path").size(), lookups);
+            return;
+        }
         QCOMPARE(FileFixture::tree(server).filter("003").size(), 0);
+        QCOMPARE(FileFixture::tree(server).filter("005").size(), 0);
         QCOMPARE(FileFixture::tree(server).filter("004").size(), 4);
         QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
         QVERIFY(lookupDone(w));
         QTRY_COMPARE(w->photoList->count(), 1);
         QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));
-        QCOMPARE(AppMessageBox::calls().size(), 0);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
     }
 
     // 2,000 imported photos: the list fills at once and the icons come in

@@ -227,6 +227,56 @@ private slots:
             QVERIFY2(!path.contains(".storing-"), qPrintable(path));
     }
 
+    // A store that keeps earlier files never numbers a finished photo or a
+    // design image: a different file of the name stays and the new one is
+    // not stored (KeptEarlier), unless the user agreed that the name's file
+    // goes; then the new one takes its place, whole, with its thumbnails.
+    // Of two different files of one name in one store the first placed stays.
+    void keepsEarlierFilesNeverNumbers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("finished photo, kept") << int(OrderFolderTree::Finished) << false;
+        QTest::newRow("finished photo, replaced") << int(OrderFolderTree::Finished) << true;
+        QTest::newRow("design image, kept") << int(OrderFolderTree::Design) << false;
+        QTest::newRow("design image, replaced") << int(OrderFolderTree::Design) << true;
+    }
+    void keepsEarlierFilesNeverNumbers()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, agreed);
+        Order o;
+        const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(kind);
+        const QString folder = o.inServer(folders.store);
+        QVERIFY(FileFixture::write(folder + "F.jpg", "the earlier photo"));
+        QVERIFY(FileFixture::write(o.inServer(folders.thumb200) + "F.jpg", "its thumbnail"));
+        const QString newer = o.photo("a/f.jpg", 9, 6);
+        const QString other = o.photo("b/f.jpg", 10);
+        PhotoStore::Options options = o.options(kind);
+        options.storedOnce = true;
+        options.keepsEarlierFiles = true;
+        if (agreed)
+            options.mayReplace.insert("f.jpg");
+        PhotoStore store(options);
+
+        const PhotoStore::Result r = store.store(newer, "f.jpg");
+        QCOMPARE(r.status, agreed ? PhotoStore::Status::Stored : PhotoStore::Status::KeptEarlier);
+        QCOMPARE(r.name, QStringLiteral("F.jpg"));
+        QCOMPARE(files(folder), QStringList{"F.jpg"});
+        QCOMPARE(FileFixture::read(folder + "F.jpg") == "the earlier photo", !agreed);
+        QCOMPARE(FileFixture::read(o.inServer(folders.thumb200) + "F.jpg") == "its thumbnail", !agreed);
+        if (agreed)
+            QVERIFY(decodesWhole(folder + "F.jpg"));
+        // Another file of the name in the same store: the one there stays.
+        const QByteArray there = FileFixture::read(folder + "F.jpg");
+        const PhotoStore::Result second = store.store(other, "f.jpg");
+        QCOMPARE(second.status, PhotoStore::Status::KeptEarlier);
+        QCOMPARE(files(folder), QStringList{"F.jpg"});
+        QCOMPARE(FileFixture::read(folder + "F.jpg"), there);
+        for (const QString &path : everyFile(o.dir.path()))
+            QVERIFY2(!path.contains(".storing-"), qPrintable(path));
+    }
+
     // A photo turned by its EXIF orientation is upright in the photo folder
     // and in the finished folder (the shop's extra copy) and in its
     // thumbnails; the backup keeps the file as shot.

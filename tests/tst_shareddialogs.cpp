@@ -4,6 +4,7 @@
 #include "filedialogs.h"
 #include "messageboxdialog.h"
 #include "multiselectcombobox.h"
+#include "photoquestions.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
@@ -179,6 +180,55 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QVERIFY(QApplication::sendEvent(&box, &wheel));
         QCOMPARE(box.currentIndex(), before);
+    }
+
+    // --- questions about stored photos ------------------------------------
+
+    // Both questions name the photos, ten at most and then how many there
+    // are, over the window that asks, with "否" as the default; only "是"
+    // agrees.
+    void photoQuestions_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("names");
+        const QString ten = "p1.jpg\np2.jpg\np3.jpg\np4.jpg\np5.jpg\np6.jpg\np7.jpg\np8.jpg\np9.jpg\np10.jpg";
+        QTest::newRow("deletion of one, 是") << true << 1 << true << "p1.jpg";
+        QTest::newRow("deletion of ten, 否") << true << 10 << false << ten;
+        QTest::newRow("deletion of twelve, 是") << true << 12 << true << ten + "\n等12张";
+        QTest::newRow("replacing one, 否") << false << 1 << false << "p1.jpg";
+        QTest::newRow("replacing eleven, 是") << false << 11 << true << ten + "\n等11张";
+    }
+    void photoQuestions()
+    {
+        QFETCH(bool, deletion);
+        QFETCH(int, count);
+        QFETCH(bool, agree);
+        QFETCH(QString, names);
+        QStringList photos;
+        for (int i = 1; i <= count; ++i)
+            photos << QStringLiteral("p%1.jpg").arg(i);
+        QWidget window;
+        AppMessageBox::clearCalls();
+        AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
+            AppMessageBox::Answer answer;
+            answer.button = agree ? QMessageBox::Yes : QMessageBox::No;
+            return answer;
+        });
+        const bool agreed = deletion ? PhotoQuestions::confirmDeletion(&window, photos)
+                                     : PhotoQuestions::confirmReplacing(&window, photos);
+        AppMessageBox::setResponder(nullptr);
+        QCOMPARE(agreed, agree);
+        QCOMPARE(PhotoQuestions::nameList(photos), names);
+        const AppMessageBox::Call call = AppMessageBox::lastCall();
+        QCOMPARE(call.title, deletion ? QStringLiteral("删除照片") : QStringLiteral("替换照片"));
+        const QString opening = deletion ? QStringLiteral("确定要删除选中的%1张照片吗？").arg(count)
+                                         : QStringLiteral("订单中已有%1张同名的不同照片：").arg(count);
+        QVERIFY2(call.text.startsWith(opening + "\n\n" + names + "\n\n"), qPrintable(call.text));
+        QCOMPARE(call.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(call.defaultButton, QMessageBox::No);
+        QCOMPARE(call.parent.data(), &window);
     }
 
     // --- report window -----------------------------------------------------

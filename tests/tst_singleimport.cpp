@@ -422,36 +422,51 @@ private slots:
 
     // The end box of a run: its title by how many photos are in the order
     // now, the photos that were not stored, the first five by name and
-    // reason, and those the order held already, by the name they have there.
+    // reason, those the order held already, by the name they have there,
+    // those left out for the order's photo of their name, and the reports
+    // the back end did not take, once a photo is in the order.
     void outcomeBox_data()
     {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("failed");
         QTest::addColumn<int>("already");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<QString>("report");  // a failed report; empty when all were taken
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all stored") << 3 << 0 << 0 << "导片成功!" << "";
-        QTest::newRow("some stored") << 2 << 1 << 0 << "部分照片导入失败" << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在";
-        QTest::newRow("none stored") << 0 << 2 << 0 << "导片失败"
+        QTest::newRow("all stored") << 3 << 0 << 0 << 0 << "" << "导片成功!" << "";
+        QTest::newRow("some stored") << 2 << 1 << 0 << 0 << "" << "部分照片导入失败"
+                                     << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在";
+        QTest::newRow("none stored") << 0 << 2 << 0 << 0 << "" << "导片失败"
                                      << "\n2张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在\nf2.jpg（K-2.jpg）：文件不存在";
-        QTest::newRow("many failed") << 1 << 7 << 0 << "部分照片导入失败"
+        QTest::newRow("many failed") << 1 << 7 << 0 << 0 << "" << "部分照片导入失败"
                                      << "\n7张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在\nf2.jpg（K-2.jpg）：文件不存在"
                                         "\nf3.jpg（K-3.jpg）：文件不存在\nf4.jpg（K-4.jpg）：文件不存在"
                                         "\nf5.jpg（K-5.jpg）：文件不存在\n等7张";
-        QTest::newRow("all in the order already") << 0 << 0 << 2 << "照片已在订单中"
+        QTest::newRow("all in the order already") << 0 << 0 << 2 << 0 << "" << "照片已在订单中"
                                                   << "\n2张照片已在订单中，没有再次导入：\na1.jpg：与K-01.jpg相同"
                                                      "\na2.jpg：与K-02.jpg相同";
-        QTest::newRow("stored and in the order already") << 1 << 0 << 1 << "导片成功!"
+        QTest::newRow("stored and in the order already") << 1 << 0 << 1 << 0 << "" << "导片成功!"
                                                          << "\n1张照片已在订单中，没有再次导入：\na1.jpg：与K-01.jpg相同";
-        QTest::newRow("failed and in the order already") << 0 << 1 << 1 << "部分照片导入失败"
+        QTest::newRow("failed and in the order already") << 0 << 1 << 1 << 0 << "" << "部分照片导入失败"
                                                          << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在"
                                                             "\n1张照片已在订单中，没有再次导入：\na1.jpg：与K-01.jpg相同";
+        QTest::newRow("stored and left out") << 1 << 0 << 0 << 1 << "" << "导片成功!"
+                                             << "\n1张照片没有导入，订单中同名的原照片已保留：\nl1.jpg";
+        QTest::newRow("all left out") << 0 << 0 << 0 << 2 << "" << "没有导入照片"
+                                      << "\n2张照片没有导入，订单中同名的原照片已保留：\nl1.jpg\nl2.jpg";
+        QTest::newRow("stored, report not taken") << 2 << 0 << 0 << 0 << "提交导入数量失败：错误代码：0" << "后台没有记录"
+                                                  << "\n照片已导入，但后台没有记录：\n提交导入数量失败：错误代码：0";
+        QTest::newRow("none stored, report not taken") << 0 << 1 << 0 << 0 << "提交订单路径失败：连接服务器超时" << "导片失败"
+                                                       << "\n1张照片没有导入：\nf1.jpg（K-1.jpg）：文件不存在";
     }
     void outcomeBox()
     {
         QFETCH(int, stored);
         QFETCH(int, failed);
         QFETCH(int, already);
+        QFETCH(int, leftOut);
+        QFETCH(QString, report);
         QFETCH(QString, title);
         QFETCH(QString, text);
         // The photos come as their workers finish; the box names them in pick order.
@@ -465,11 +480,15 @@ private slots:
             outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i), QString()});
         for (int i = 1; i <= already; ++i)
             outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), QString(), true});
+        for (int i = 1; i <= leftOut; ++i)
+            outcomes.add({QStringLiteral("C:/camera/l%1.jpg").arg(i), QStringLiteral("l%1.jpg").arg(i), QString(), false, true});
+        if (!report.isEmpty())
+            outcomes.addReportFailure(report);
         outcomes.orderBy(picked);
         QCOMPARE(outcomes.storedCount(), stored);
         QCOMPARE(outcomes.alreadyCount(), already);
         QCOMPARE(outcomes.title(), title);
-        QCOMPARE(outcomes.failureText() + outcomes.alreadyText(), text);
+        QCOMPARE(outcomes.text(), text);
     }
 
     // Icons are square, 100 pixels, read from the small thumbnail when it is

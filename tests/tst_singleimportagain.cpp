@@ -8,12 +8,14 @@
 #include "childwidget.h"
 #include "filefixture.h"
 #include "importphototoserver.h"
+#include "jpegfixture.h"
 #include "singleimportfixture.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QtTest>
 
 using namespace SingleImportFixture;
@@ -38,10 +40,12 @@ class TstSingleImportAgain : public SingleImportTest
 
 private slots:
     // Two photos imported; then picked again, one of them under another file
-    // name, with a new photo that the pick holds twice: only the new photo
-    // is stored, under its new number, in the server and the backup folder.
-    // The end box names the others as in the order already, the report
-    // counts only the new photo, and nothing is replaced.
+    // name, with a new photo that the pick holds twice: the photos the order
+    // holds are listed under the names they have there, the photo picked
+    // twice under the name of its first pick, and only the new photo takes
+    // a new number, the next one. Only it is stored, in the server and the
+    // backup folder; the end box names the others as in the order already,
+    // the report counts only the new photo, and nothing is replaced.
     void pickedAgain()
     {
         const QString server = m_case + "o/";
@@ -60,7 +64,7 @@ private slots:
         w->pool()->setMaxThreadCount(1);  // the photos are stored in pick order
         pickFiles(w, {camera + "a.jpg", camera + "b.jpg"});
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
         QTRY_COMPARE(heading(w), QStringLiteral("订单已导入照片（3张)"));
         QVERIFY(lookupDone(w));
         const QStringList three{"507K1023-hs-001.jpg", "507K1023-hs-002.jpg", "507K1023-hs-003.jpg"};
@@ -72,82 +76,136 @@ private slots:
 
         AppMessageBox::clearCalls();
         pickFiles(w, {camera + "a.jpg", camera + "copy of b.jpg", camera + "c.jpg", camera + "c again.jpg"});
-        QCOMPARE(*w->newNames, (QStringList{"507K1023-hs-004.jpg", "507K1023-hs-005.jpg", "507K1023-hs-006.jpg",
-                                            "507K1023-hs-007.jpg"}));
+        const QStringList listed{"507K1023-hs-002.jpg", "507K1023-hs-003.jpg", "507K1023-hs-004.jpg",
+                                 "507K1023-hs-004.jpg"};
+        QCOMPARE(*w->newNames, listed);
+        QStringList shown;
+        for (int row = 0; row < w->photoModel->rowCount(); ++row)
+            shown << w->photoModel->item(row)->text();
+        QCOMPARE(shown, listed);
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 2, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
         QCOMPARE(boxTexts(),
                  QStringList{"导片成功!/导入前正式库照片：3张\n\n导入后正式库照片：4张\n\n导入前备份库照片：3张\n\n"
                              "导入后备份库照片：4张    \n"
                              "\n3张照片已在订单中，没有再次导入："
                              "\na.jpg：与507K1023-hs-002.jpg相同"
                              "\ncopy of b.jpg：与507K1023-hs-003.jpg相同"
-                             "\nc again.jpg：与507K1023-hs-006.jpg相同"});
+                             "\nc again.jpg：与507K1023-hs-004.jpg相同"});
         QVERIFY(AppMessageBox::lastCall().hasParent);
+        QCOMPARE((*m_backend)->requests("updatepicpath").size(), 2);
         const BackendServer::Request report = m_backend->lastRequest("updatepicpath");
         QCOMPARE(report.form.value("picnumber"), QStringLiteral("1"));
         QCOMPARE(report.form.value("picbaknumber"), QStringLiteral("1"));
 
-        const QStringList four = three + QStringList{"507K1023-hs-006.jpg"};
+        const QStringList four = three + QStringList{"507K1023-hs-004.jpg"};
         QCOMPARE(jpgs(server + "照片"), four);
         QCOMPARE(jpgs(backup + "照片"), four);
         for (const char *thumbs : {"thumbnail/", "thumbnail100/", "thumbnail2250/"}) {
-            QVERIFY(QFileInfo::exists(server + thumbs + "507K1023-hs-006.jpg"));
-            for (const char *number : {"004", "005", "007"})
-                QVERIFY(!QFileInfo::exists(server + thumbs + "507K1023-hs-" + number + ".jpg"));
+            QVERIFY(QFileInfo::exists(server + thumbs + "507K1023-hs-004.jpg"));
+            QVERIFY(!QFileInfo::exists(server + thumbs + "507K1023-hs-005.jpg"));
         }
         for (const QString &name : three)
             QCOMPARE(FileFixture::read(server + "照片/" + name), before.value(name));
-        QCOMPARE(FileFixture::read(backup + "照片/507K1023-hs-006.jpg"), FileFixture::read(camera + "c.jpg"));
+        QCOMPARE(FileFixture::read(backup + "照片/507K1023-hs-004.jpg"), FileFixture::read(camera + "c.jpg"));
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")),
-                 recordsBefore + "507K1023-hs-006>23:05:07 10:00:23|");
+                 recordsBefore + "507K1023-hs-004>23:05:07 10:00:23|");
         QTRY_COMPARE(heading(w), QStringLiteral("订单已导入照片（4张)"));
         QTRY_COMPARE(w->photoList->count(), 4);
 
-        // Every photo of a pick in the order already: nothing is added, and
-        // the report says so.
+        // Every photo of a pick in the order already: it is listed under its
+        // name there, nothing is added, and the report says so.
         AppMessageBox::clearCalls();
         pickFiles(w, {camera + "c.jpg"});
+        QCOMPARE(*w->newNames, QStringList{"507K1023-hs-004.jpg"});
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 3, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
         QCOMPARE(boxTexts(),
                  QStringList{"照片已在订单中/导入前正式库照片：4张\n\n导入后正式库照片：4张\n\n导入前备份库照片：4张\n\n"
                              "导入后备份库照片：4张    \n"
-                             "\n1张照片已在订单中，没有再次导入：\nc.jpg：与507K1023-hs-006.jpg相同"});
+                             "\n1张照片已在订单中，没有再次导入：\nc.jpg：与507K1023-hs-004.jpg相同"});
+        QCOMPARE((*m_backend)->requests("updatepicpath").size(), 3);
         QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("0"));
         QCOMPARE(jpgs(server + "照片"), four);
     }
 
-    // Finished photos and design images keep their picked names: a
-    // different file under a name the folder holds goes in under the next
-    // numbered name, and the file there stays as it was.
+    // Finished photos and design images keep their picked names and are
+    // never stored under a numbered name. A run that would replace a
+    // different photo of the order asks once first, naming it, "否" the
+    // default: "是" puts the new photo in its place (with its thumbnails);
+    // "否" leaves it as it is, imports the other photos and the end box
+    // names the photo left out. A photo the order holds already is no
+    // replacement and asks nothing.
     void differentFileOfAStoredName_data()
     {
         QTest::addColumn<QString>("kindButton");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("finished photos") << "importPic2" << "成品/";
-        QTest::newRow("design images") << "importPic3" << "设计/";
+        QTest::addColumn<QString>("thumbs");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("finished photos, 是") << "importPic2" << "成品/" << "成品缩略图100/" << true;
+        QTest::newRow("finished photos, 否") << "importPic2" << "成品/" << "成品缩略图100/" << false;
+        QTest::newRow("design images, 是") << "importPic3" << "设计/" << "设计缩略图100/" << true;
+        QTest::newRow("design images, 否") << "importPic3" << "设计/" << "设计缩略图100/" << false;
     }
     void differentFileOfAStoredName()
     {
         QFETCH(QString, kindButton);
         QFETCH(QString, folder);
+        QFETCH(QString, thumbs);
+        QFETCH(bool, replace);
         const QString server = m_case + "o/";
         QVERIFY(makeOrder(server, m_case + "bak/", 1));
         const QByteArray earlier = cameraPhoto(1, 40);
-        QVERIFY(FileFixture::write(server + folder + "f1.jpg", earlier));
-        QVERIFY(FileFixture::write(m_case + "camera/f1.jpg", cameraPhoto(1, 41)));
+        const QByteArray kept = cameraPhoto(1, 42);
+        for (const QString &sub : {folder, thumbs}) {
+            QVERIFY(FileFixture::write(server + sub + "F1.jpg", earlier));
+            QVERIFY(FileFixture::write(server + sub + "same.jpg", kept));
+        }
+        const QString camera = m_case + "camera/";
+        QVERIFY(FileFixture::write(camera + "f1.jpg", cameraPhoto(6, 41)));  // retouched again, sideways
+        QVERIFY(FileFixture::write(camera + "g1.jpg", cameraPhoto(1, 43)));
+        QVERIFY(FileFixture::write(camera + "same.jpg", kept));
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, qPrintable(kindButton)));
-        pickFiles(w, {m_case + "camera/f1.jpg"});
+        pickFiles(w, {camera + "f1.jpg", camera + "g1.jpg", camera + "same.jpg"});
+        AppMessageBox::clearCalls();
+        AppMessageBox::setResponder([replace](const AppMessageBox::Call &call) {
+            if (call.buttons == (QMessageBox::Yes | QMessageBox::No))
+                return AppMessageBox::Answer{replace ? QMessageBox::Yes : QMessageBox::No};
+            return AppMessageBox::Answer{call.defaultButton};
+        });
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
-        QCOMPARE(jpgs(server + folder), (QStringList{"f1(1).jpg", "f1.jpg"}));
-        QCOMPARE(FileFixture::read(server + folder + "f1.jpg"), earlier);
-        QCOMPARE(FileFixture::read(server + folder + "f1(1).jpg"), FileFixture::read(m_case + "camera/f1.jpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 2, 30000);
+        const AppMessageBox::Call question = AppMessageBox::calls().first();
+        QCOMPARE(question.title, QStringLiteral("替换照片"));
+        QVERIFY2(question.text.startsWith(QStringLiteral("订单中已有1张同名的不同照片：\n\nF1.jpg\n\n")),
+                 qPrintable(question.text));
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QCOMPARE(question.parent.data(), static_cast<QWidget *>(w));
+
+        // Never a numbered copy; the photo of the name is the one chosen.
+        QCOMPARE(jpgs(server + folder), (QStringList{"F1.jpg", "g1.jpg", "same.jpg"}));
+        QCOMPARE(jpgs(server + thumbs), (QStringList{"F1.jpg", "g1.jpg", "same.jpg"}));
+        const QString end = boxTexts().last();
+        if (replace) {
+            QVERIFY(FileFixture::read(server + folder + "F1.jpg") != earlier);
+            QVERIFY(FileFixture::read(server + thumbs + "F1.jpg") != earlier);
+            QCOMPARE(JpegFixture::quarterColour(QImage(server + folder + "F1.jpg"), 0), JpegFixture::Red);  // upright
+            QVERIFY2(end.startsWith(QStringLiteral("导片成功!/")), qPrintable(end));
+            QVERIFY2(!end.contains(QStringLiteral("没有导入")), qPrintable(end));
+        } else {
+            QCOMPARE(FileFixture::read(server + folder + "F1.jpg"), earlier);
+            QCOMPARE(FileFixture::read(server + thumbs + "F1.jpg"), earlier);
+            QVERIFY2(end.startsWith(QStringLiteral("导片成功!/")), qPrintable(end));
+            QVERIFY2(end.contains(QStringLiteral("\n1张照片没有导入，订单中同名的原照片已保留：\nf1.jpg")), qPrintable(end));
+        }
+        QVERIFY2(end.contains(QStringLiteral("\nsame.jpg：与same.jpg相同")), qPrintable(end));
+        QCOMPARE(FileFixture::read(server + folder + "same.jpg"), kept);
         QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
+        for (const QString &path : FileFixture::tree(server))
+            QVERIFY2(!path.contains(".storing-"), qPrintable(path));
     }
 
     // The list and heading belong to the kind chosen: a lookup for another

@@ -263,6 +263,59 @@ private slots:
         QTRY_COMPARE(w->photoList->count(), w->orderPhotoCount);
     }
 
+    // A report the back end does not take, at the start of the run or at
+    // its end: the run goes on, and its one box says that the photos are in
+    // the order but the back end has no record of them, and why; no other
+    // box comes. Once the back end takes the reports again, the next run
+    // ends as any other.
+    void reportNotTaken_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refusal");  // a refusal of the fixture
+        QTest::addColumn<QString>("line");
+        QTest::newRow("counts: connection dropped") << "updatepicpath" << "closed"
+                                                    << "提交导入数量失败：服务器没有应答就关闭了连接";
+        QTest::newRow("counts: HTTP 500") << "updatepicpath" << "500" << "提交导入数量失败：500 服务器内部错误";
+        QTest::newRow("counts: refused") << "updatepicpath" << "code 0" << "提交导入数量失败：错误代码：0，订单不存在";
+        QTest::newRow("counts: not JSON") << "updatepicpath" << "html" << "提交导入数量失败：后台回复无法识别";
+        QTest::newRow("folder: refused") << "updatepicpath2" << "code 0" << "提交订单路径失败：错误代码：0，订单不存在";
+        QTest::newRow("folder: connection dropped") << "updatepicpath2" << "closed"
+                                                    << "提交订单路径失败：服务器没有应答就关闭了连接";
+    }
+    void reportNotTaken()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        QFETCH(QString, line);
+        const QStringList sources{m_case + "camera/a.jpg", m_case + "camera/b.jpg"};
+        for (int i = 0; i < sources.size(); ++i)
+            QVERIFY(FileFixture::write(sources.at(i), cameraPhoto(1, 50 + i)));
+        (*m_backend)->setReply(action, BackendFixture::refusal(refusal, QStringLiteral("订单不存在")));
+        ImportPhotoToServer *w = windowWithPicks("importPic1", {sources.first()});
+        QVERIFY(w);
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
+        QCOMPARE(boxTexts(),
+                 QStringList{"后台没有记录/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n"
+                             "导入后备份库照片：2张    \n\n照片已导入，但后台没有记录：\n" + line});
+        // (A dropped connection makes the network layer send the request once more.)
+        const int reports = (*m_backend)->requests("updatepicpath").size();
+        QVERIFY(reports >= 1);
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
+        QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
+        QVERIFY(button(w, "importPic2")->isEnabled());
+
+        (*m_backend)->setReply(action, accepted());
+        AppMessageBox::clearCalls();
+        pickFiles(w, {sources.at(1)});
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
+        QCOMPARE(boxTexts(),
+                 QStringList{"导片成功!/导入前正式库照片：2张\n\n导入后正式库照片：3张\n\n导入前备份库照片：2张\n\n"
+                             "导入后备份库照片：3张    \n"});
+        QCOMPARE((*m_backend)->requests("updatepicpath").size(), reports + 1);
+    }
+
     // Closing the window during a run asks first ("否" is the default); "否"
     // lets the run go on to its box and report. After "是" the photos in
     // work finish, the queued ones are dropped, every stored photo keeps its
@@ -338,11 +391,14 @@ private slots:
         QCOMPARE(storedBackup, storedNow);
         const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
         QCOMPARE(records.count('|'), storedNow);
-        // The end box only for a window that stays.
-        QStringList titles;
-        for (const AppMessageBox::Call &call : AppMessageBox::calls())
-            titles << call.title;
-        QCOMPARE(titles, close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
+        // The end box, once the report is answered, only for a window that stays.
+        const auto titles = [] {
+            QStringList out;
+            for (const AppMessageBox::Call &call : AppMessageBox::calls())
+                out << call.title;
+            return out;
+        };
+        QTRY_COMPARE(titles(), close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
         QTest::qWait(100);
         QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
 

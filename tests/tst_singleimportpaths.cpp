@@ -208,7 +208,7 @@ private slots:
         pickFiles(w, {m_case + "camera/a.jpg"});
         QCOMPARE(w->newNames->first(), name);
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxTexts().isEmpty(), 30000);
         QVERIFY2(boxTexts().value(0).startsWith(QStringLiteral("导片成功!/")), qPrintable(boxTexts().join('|')));
         QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderpicpath"), serverRoot + relative);
         QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderbakpicpath"), backupRoot + relative);

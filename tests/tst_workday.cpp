@@ -755,9 +755,10 @@ private slots:
         QCOMPARE(report.value("orderpicpath").toString(), orderPath);
         QCOMPARE(m_backend->reports(QStringLiteral("updatepicpath2")).size(), 1);
         QCOMPARE(m_backend->reports().size(), reportsBefore + 2);
-        QVERIFY2(boxShown(QStringLiteral("导入前正式库照片：6张\n\n导入后正式库照片：8张\n\n导入前备份库照片：6张\n\n"
-                                         "导入后备份库照片：8张    \n")),
-                 qPrintable(boxTexts()));
+        // The box comes with the back end's answer to the report.
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("导入前正式库照片：6张\n\n导入后正式库照片：8张\n\n"
+                                                          "导入前备份库照片：6张\n\n导入后备份库照片：8张    \n")),
+                                  qPrintable(boxTexts()), kStepTimeout);
         QVERIFY(upright(orderPath + QStringLiteral("照片/") + prefix + "A1002-008.jpg"));
         QCOMPARE(searchOrder(QStringLiteral("A1002")).value("photonumber").toString(), QStringLiteral("2"));
 
@@ -789,11 +790,12 @@ private slots:
         const QJsonObject again = m_backend->reports(QStringLiteral("updatepicpath")).last();
         QCOMPARE(again.value("picnumber").toString(), QStringLiteral("0"));
         QCOMPARE(again.value("picbaknumber").toString(), QStringLiteral("0"));
-        QVERIFY2(boxShown(QStringLiteral("导入前正式库照片：8张\n\n导入后正式库照片：8张\n\n导入前备份库照片：8张\n\n"
-                                         "导入后备份库照片：8张    \n\n2张照片已在订单中，没有再次导入：\n")
-                          + "IMG_3001.JPG：与" + prefix + "A1002-007.jpg相同\n"
-                          + "IMG_3002.JPG：与" + prefix + "A1002-008.jpg相同"),
-                 qPrintable(boxTexts()));
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("导入前正式库照片：8张\n\n导入后正式库照片：8张\n\n"
+                                                          "导入前备份库照片：8张\n\n导入后备份库照片：8张    \n\n"
+                                                          "2张照片已在订单中，没有再次导入：\n")
+                                           + "IMG_3001.JPG：与" + prefix + "A1002-007.jpg相同\n"
+                                           + "IMG_3002.JPG：与" + prefix + "A1002-008.jpg相同"),
+                                  qPrintable(boxTexts()), kStepTimeout);
         QCOMPARE(fileNames(orderPath + QStringLiteral("照片")).size(), 8);
         QCOMPARE(fileNames(backupPhotos), backupBefore);
         QCOMPARE(sha1Of(orderPath + "ImageTime.txt"), timesBefore);

@@ -118,6 +118,20 @@ QString BackendReply::networkErrorCause(QNetworkReply::NetworkError error)
     return QStringLiteral("未知的网络错误");
 }
 
+QString BackendReply::refusalText() const
+{
+    if (networkError)
+        return networkErrorText(QString());
+    if (!isObject)
+        return QStringLiteral("后台回复无法识别");
+    if (code == QLatin1String("1"))
+        return QString();
+    QString text = QStringLiteral("错误代码：") + code;
+    if (!message.isEmpty())
+        text += QStringLiteral("，") + message;
+    return text;
+}
+
 bool BackendReply::showNetworkError(QWidget *parent, const QString &prefix) const
 {
     if (!networkError)

@@ -51,6 +51,12 @@ struct BackendReply
     // The cause of a failed request, in Chinese; empty for NoError.
     static QString networkErrorCause(QNetworkReply::NetworkError error);
 
+    // Why a reply is not accepted, in the user's words: the network error
+    // (networkErrorText without its prefix), "后台回复无法识别" for a body
+    // that is no JSON object, or "错误代码：" with the code and the message
+    // when there is one; empty for an accepted reply (ok()).
+    QString refusalText() const;
+
     // The standard network-error box over `parent` (the window that sent the
     // request): title "警告", text networkErrorText(prefix). Returns true when
     // there was a network error (and the box was shown).

@@ -11,7 +11,9 @@
 #include "formbody.h"
 #include "importedphotoloader.h"
 #include "importordermodel.h"
+#include "importordertable.h"
 #include "importrun.h"
+#include "photoquestions.h"
 
 #include <QDebug>
 #include <QDir>
@@ -194,18 +196,36 @@ void importOrdersPhotoDlg::openImportedImgSlot()
         FileOperation::openFileDir(folder);
 }
 
+// The photos go only after the user agreed ("否" is the default): finished
+// photos and design images have no copy anywhere else. The types without
+// photo folders delete nothing and ask nothing.
 void importOrdersPhotoDlg::deleteImportedImgSlot()
 {
+    if (!m_curOrder)
+        return;
     QStringList names;
     for (QListWidgetItem *item : m_importedImgLstWgt->selectedItems())
         names << item->text();
+    const bool photos = !ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importType).isEmpty();
+    if (photos && !names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
+        return;
     delListFiles(&names);
 }
 
+// After the removal the order's count of the type, and its row, show the
+// folder as it is now (a row waiting for the run or in work keeps its state).
 void importOrdersPhotoDlg::delListFiles(const QStringList *names)
 {
     if (!m_curOrder || !names)
         return;
     ImportedPhotos::remove(m_curOrder->getCurOrderPath(), m_importType, *names);
     loadImportedImgs(m_curOrder->getCurOrderPath());
+    if (m_importType > ImportDesign || names->isEmpty())
+        return;
+    ImportRun::countServerFiles(m_curOrder, m_importType);
+    const int row = curRow();
+    const QTableWidgetItem *status = validRow(row) ? m_ordersTableWgt->item(row, 3) : nullptr;
+    if (!status || m_curOrder == m_run->orderInWork() || status->text() == QLatin1String("等待导入"))
+        return;
+    setRowStatus(row, ImportOrderTable::importedStatus(m_curOrder->selectedCountOfType(m_importType)));
 }

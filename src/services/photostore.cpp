@@ -3,6 +3,7 @@
 #include "fileoperation.h"
 #include "imageoperation.h"
 #include "importfiles.h"
+#include "namereservations.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
 #include "platform.h"
@@ -73,31 +74,6 @@ struct PhotoStore::Rule
 namespace {
 
 const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
-
-// Names chosen but not yet placed, by every store of the process: the key is
-// the target's path in lower case, as the shares compare names.
-QMutex g_reservedMutex;
-QSet<QString> g_reserved;
-
-QString reservationKey(const QString &folder, const QString &name)
-{
-    return (folder + name).toLower();
-}
-
-bool reserve(const QString &key)
-{
-    QMutexLocker lock(&g_reservedMutex);
-    if (g_reserved.contains(key))
-        return false;
-    g_reserved.insert(key);
-    return true;
-}
-
-void unreserve(const QString &key)
-{
-    QMutexLocker lock(&g_reservedMutex);
-    g_reserved.remove(key);
-}
 
 // Renames a finished temporary file onto its final path: onto the existing
 // entry (whatever its letter case) when there is one and it may go, else
@@ -349,6 +325,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
 bool PhotoStore::chooseName(Staged &s, const QString &wanted)
 {
     const Rule &rule = kindRule(m_options.kind);
+    if (m_options.keepsEarlierFiles && rule.existing == Rule::Replace)
+        return chooseOwnName(s, wanted);
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
     // Each folder the file goes to, with what would be written there.
     QList<QPair<QString, QString>> targets{{storeFolder, s.m_serverTemp}};
@@ -363,8 +341,8 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
             if (m_taken.contains(candidate.toLower()))
                 continue;  // a file of this store took it: never replaced
         }
-        const QString key = reservationKey(storeFolder, candidate);
-        if (!reserve(key))
+        const QString key = NameReservations::key(storeFolder, candidate);
+        if (!NameReservations::reserve(key))
             continue;  // another worker is placing a file of this name
 
         // The name is the same file again only where every folder holding it
@@ -380,21 +358,19 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
                 earlier = found;
             inFolders = here == Held::Other || inFolders == Held::Other ? Held::Other : Held::Same;
         }
-        const Rule::Existing existing =
-            m_options.keepsEarlierFiles && rule.existing == Rule::Replace ? Rule::Number : rule.existing;
-        const Take take = Rule::meet(existing, n == 0, inFolders);
+        const Take take = Rule::meet(rule.existing, n == 0, inFolders);
         bool accept = take != Take::Next && take != Take::Refused;
         // Thumbnails left behind by a photo that is gone: the picked name
         // takes their place, a numbered name looks further.
         for (int i = 0; take == Take::Free && n > 0 && accept && i < thumbs.size(); ++i)
             accept = PathUtil::findExisting(thumbs.at(i) + candidate).isEmpty();
         if (take == Take::Refused) {
-            unreserve(key);
+            NameReservations::release(key);
             s.m_result.error = QStringLiteral("a different file of this name is stored");
             return false;
         }
         if (!accept) {
-            unreserve(key);
+            NameReservations::release(key);
             continue;
         }
         // An earlier file under another letter case keeps its spelling.
@@ -407,6 +383,41 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         return true;
     }
     return false;
+}
+
+// A finished photo or design image of a store that keeps earlier files: its
+// own name or none. Another file of the store being placed under the name is
+// waited for, and then met as any file there: the same bytes are the same
+// file again (and found so when placed), a different file stays unless the
+// user agreed that the order's earlier file of the name goes.
+bool PhotoStore::chooseOwnName(Staged &s, const QString &wanted)
+{
+    const QString storeFolder = m_options.tree.serverPath(m_folders.store);
+    const QString key = NameReservations::key(storeFolder, wanted);
+    if (!NameReservations::reserveWaiting(key, 120000)) {
+        s.m_result.error = QStringLiteral("the name stays taken by a file in the making");
+        return false;
+    }
+    QString found;
+    const Held what = held(s.m_serverTemp, storeFolder + wanted, &found);
+    bool placedHere = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        placedHere = m_taken.contains(wanted.toLower());
+    }
+    if (what == Held::Other && (placedHere || !m_options.mayReplace.contains(wanted.toLower()))) {
+        NameReservations::release(key);
+        s.m_result.status = Status::KeptEarlier;
+        s.m_result.name = QFileInfo(found).fileName();
+        s.m_result.error = QStringLiteral("a different file of this name stays");
+        return false;
+    }
+    // An earlier file under another letter case keeps its spelling.
+    s.m_result.name = what == Held::Nothing ? wanted : QFileInfo(found).fileName();
+    s.m_reserved = key;
+    s.m_replaces = what != Held::Nothing;
+    s.m_alreadyThere = false;
+    return true;
 }
 
 // The backup copy's name under the backup's rule, looking from the photo's
@@ -588,7 +599,7 @@ void PhotoStore::discard(Staged &s)
 void PhotoStore::release(Staged &s)
 {
     if (!s.m_reserved.isEmpty()) {
-        unreserve(s.m_reserved);
+        NameReservations::release(s.m_reserved);
         s.m_reserved.clear();
     }
     if (s.m_bytes) {

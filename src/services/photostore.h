@@ -33,15 +33,19 @@ class SameContentIndex;
 //    different photo there stays), so a re-import adds nothing anywhere.
 //  - finished photos and design images: a file stored before replaces the
 //    old one of its name (the user has agreed to overwrite them), unless the
-//    store keeps earlier files (Options::keepsEarlierFiles): then they are
-//    numbered as photos are.
+//    store keeps earlier files (Options::keepsEarlierFiles): then a different
+//    file of the name stays unless the user agreed that it goes
+//    (Options::mayReplace), and the new one is not stored (KeptEarlier). They
+//    are never stored under a numbered name: the product's "picpath" names
+//    the file by its own name.
 //  - videos: a different clip of the name is never replaced, and the new one
 //    is not stored; the same clip again counts as stored.
 // A store that keeps each photo once (Options::storedOnce) stores no file
 // whose bytes are in the kind's folder already, under whatever name, nor one
 // whose bytes it has stored itself: it names the file that holds them.
 // Within one store two different picked files never end under one name: the
-// second takes a numbered name. Names are reserved atomically across all
+// second takes a numbered name (or, where earlier files are kept, is not
+// stored). Names are reserved atomically across all
 // stores and threads of the process, and the final rename never replaces a
 // file that appeared meanwhile.
 //
@@ -75,10 +79,14 @@ public:
         // store has placed, is not stored again: AlreadyStored. Files are
         // compared by size first and byte for byte only when sizes match.
         bool storedOnce = false;
-        // A different file already under the name stays whatever the kind's
-        // rule: the new one takes the next free "name(n).ext". For a caller
-        // whose user was not asked whether earlier files may go.
+        // Finished photos and design images: a different file already under
+        // the name stays, and the new one is not stored (KeptEarlier), unless
+        // its name is in mayReplace. For a caller that asks its user which
+        // earlier files may go.
         bool keepsEarlierFiles = false;
+        // keepsEarlierFiles: the names (lower case) whose earlier file the
+        // user agreed to replace. A file this store placed itself stays.
+        QSet<QString> mayReplace;
     };
 
     enum class Status {
@@ -86,8 +94,10 @@ public:
         DiskFull,  // too little free space: nothing written
         Failed,    // not stored (see error); nothing under a final name
         Dropped,   // discarded by the caller before it was placed
-        AlreadyStored  // storedOnce: the same bytes are in the kind's folder
+        AlreadyStored, // storedOnce: the same bytes are in the kind's folder
                        // (name, serverPath); nothing written
+        KeptEarlier    // keepsEarlierFiles: a different file holds the name
+                       // (name) and stays; nothing written
     };
 
     struct Result
@@ -115,8 +125,8 @@ public:
         ~Staged();
 
         QString source() const { return m_source; }
-        // DiskFull, Failed or AlreadyStored before anything was reserved;
-        // Stored while open.
+        // DiskFull, Failed, AlreadyStored or KeptEarlier before anything
+        // was reserved; Stored while open.
         Status status() const { return m_result.status; }
 
     private:
@@ -171,6 +181,7 @@ private:
     static const Rule &kindRule(int kind);
 
     bool chooseName(Staged &staged, const QString &wanted);
+    bool chooseOwnName(Staged &staged, const QString &wanted);
     bool chooseBackupName(Staged &staged, int from);
     bool syncReplacements(const Staged &staged) const;
     bool placeBackup(Staged &staged);

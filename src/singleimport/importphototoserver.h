@@ -13,8 +13,10 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
+#include <QVector>
 
 #include <memory>
 
@@ -51,7 +53,10 @@ struct KindFolderListing;
 // run on its own pool and never call it once it is closed; the window waits
 // for the running ones when it goes. Each photo of a run reports whether it
 // was stored: the end box names the ones that were not, and the back end
-// hears only of the stored ones. Closed during a run, the window asks first,
+// hears only of the stored ones; the end box comes once the back end has
+// answered, and says so when it has no record of them. Finished photos and
+// design images replace different photos of their names only where the user
+// agreed to it before the run. Closed during a run, the window asks first,
 // then lets the photos in work finish and reports what was stored.
 class ImportPhotoToServer : public QMainWindow
 {
@@ -86,8 +91,8 @@ public:
     void createOrderDir(QString serverRoot, QString backupRoot);
     void queryServerPath();
     void import();
-    void postPicPath2(QString path);
-    void postOrderPath(QString path, int picNumber, int picBakNumber);
+    QNetworkReply *postPicPath2(QString path);
+    QNetworkReply *postOrderPath(QString path, int picNumber, int picBakNumber);
     bool writeImageTime(QString text);
 
     // The window's members, by the names the rest of the system knows them.
@@ -164,7 +169,7 @@ protected:
 private:
     // Posts a request of the window; its reply goes to `slot`. With labels
     // the address and the body are logged after them.
-    void post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
+    QNetworkReply *post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
               const char *urlLabel = nullptr, const char *bodyLabel = nullptr);
     // The order folder as the back end or the folder tree gave it, ending
     // with one separator; empty stays empty.
@@ -181,7 +186,11 @@ private:
     // the empty list.
     void clearListing(const QString &heading);
     void startIconWorkers(const QStringList &files);
+    QSet<int> askAboutReplacing(QSet<QString> *mayReplace);
+    void settle(int pick, const SingleImportOutcomes::Photo &photo);
     void finishRun();
+    void trackRunReport(QNetworkReply *reply);
+    void showRunEndWhenReported();
     // The box text of the folder counts before and after the run, and what
     // the run added to the kind folder and the backup (no more than it
     // stored); `kindAfter` receives the kind folder's count after it.
@@ -209,6 +218,17 @@ private:
     bool m_lookupFailed = false;   // the latest folder lookup failed
     SingleImportOutcomes m_outcomes;  // of the photos of the current run
     std::shared_ptr<PhotoStore> m_runStore;
+    // Per selected photo: the earlier selected photo with the same bytes, -1
+    // for none. The run's own copy, with its picked files.
+    QVector<int> m_sameAs;
+    QVector<int> m_runSameAs;
+    QStringList m_runSources;
+    // The run's end: its counts, and its box waiting for the answers to the
+    // run's reports to the back end.
+    QString m_endCounts;
+    bool m_endPending = false;
+    int m_pendingReports = 0;
+    bool m_reportAccepted = false;  // the back end took the run's counts
 };
 
 #endif // IMPORTPHOTOTOSERVER_H

@@ -14,6 +14,7 @@
 #include "iconbatch.h"
 #include "importedphotos.h"
 #include "pathutil.h"
+#include "photoquestions.h"
 #include "safepath.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
@@ -30,9 +31,9 @@
 #include <QNetworkReply>
 #include <QStandardItemModel>
 
-void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
-                               void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
-                               const char *bodyLabel)
+QNetworkReply *ImportPhotoToServer::post(const QString &url, const QByteArray &body,
+                                         void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
+                                         const char *bodyLabel)
 {
     if (!manager)
         manager = new QNetworkAccessManager(this);
@@ -43,6 +44,7 @@ void ImportPhotoToServer::post(const QString &url, const QByteArray &body,
         qDebug() << urlLabel << url;
     if (bodyLabel)
         qDebug() << bodyLabel << body;
+    return reply;
 }
 
 QString ImportPhotoToServer::asFolder(const QString &path)
@@ -77,11 +79,13 @@ void ImportPhotoToServer::importBtnAction()
     if (m_kind.isValid())
         setKindControls();
     queryOrderPath();
-    ui->importButton->setEnabled(false);
+    // The picked photos were named for the kind and folder before: they are
+    // picked again, and the count goes with them.
     if (photoModel) {
-        photoModel->removeRows(0, photoModel->rowCount());
+        clickClearPhoto();
         ui->tableView->setModel(photoModel);
     }
+    ui->importButton->setEnabled(false);
 }
 
 void ImportPhotoToServer::setKindControls()
@@ -317,12 +321,16 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
 
 // --- Deletion -------------------------------------------------------------------------------
 
+// The photos go only after the user agreed ("否" is the default): finished
+// photos and design images have no copy anywhere else.
 void ImportPhotoToServer::delListPhotoAction()
 {
     qDebug() << "orderPath:" << orderPath;
     QStringList names;
     for (const QListWidgetItem *item : photoList->selectedItems())
         names << item->text();
+    if (!names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
+        return;
     delListFiles(&names);
 }
 

@@ -13,19 +13,29 @@
 #include "httprequest.h"
 #include "imagetimefile.h"
 #include "pathutil.h"
+#include "photoquestions.h"
 #include "photostore.h"
 #include "safepath.h"
+#include "samecontentindex.h"
 #include "singleimportnames.h"
+#include "singleimportpick.h"
 #include "singleimportrequests.h"
 #include "thumbnailthread1.h"
+#include "windowrelay.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <utility>
+
+namespace {
+// How long the end box waits for the back end's answer to a report.
+constexpr int kReportWaitMs = 30000;
+} // namespace
 
 // --- Selection ------------------------------------------------------------------------
 
@@ -51,23 +61,40 @@ void ImportPhotoToServer::clickSelectPhoto()
     g_lastSelectPhotoDir = selectedFiles.first();
     ui->label_importPhotoCount->setText(QStringLiteral("导入照片: %1张").arg(selectedFiles.size()));
     selectDir = QFileInfo(selectedFiles.first()).absolutePath();
+    // Photos the order holds already keep the names they have there, and a
+    // photo picked twice that of its first pick: only new photos are numbered.
+    QStringList holding;
+    if (m_kind.kind == OrderFolderTree::Photos && !orderPath.isEmpty()) {
+        holding << orderPath + m_kind.folder;
+        if (!orderBakPath.isEmpty())
+            holding << orderBakPath + m_kind.folder;
+    }
+    const QList<SingleImportPick::Photo> pick = SingleImportPick::read(selectedFiles, holding);
+    for (const SingleImportPick::Photo &photo : pick)
+        m_sameAs << photo.sameAs;
     if (m_kind.kind == OrderFolderTree::Photos) {
         picNameInfix = SingleImportNames::nameInfix(ui->lineEdit_picAppendName->text());
-        for (int i = 0; i < selectedFiles.size(); ++i)
-            *newNames << SingleImportNames::photoName(ui->lineEdit_orderPRName->text(), m_order.orderPayForKey,
-                                                      picNameInfix, highest + 1 + i);
+        const QString prefix = ui->lineEdit_orderPRName->text();
+        *newNames = SingleImportPick::names(pick, [&](int fresh) {
+            return SingleImportNames::photoName(prefix, m_order.orderPayForKey, picNameInfix, highest + 1 + fresh);
+        });
     } else {
         for (const QString &path : qAsConst(selectedFiles))
             *newNames << QFileInfo(path).fileName();
     }
     showSelectPhotos();
-    ui->importButton->setEnabled(true);
+    ui->importButton->setEnabled(!m_running && !m_endPending);
 }
 
+// The count and the import button follow the list: nothing listed, nothing
+// to import.
 void ImportPhotoToServer::clickClearPhoto()
 {
     selectedFiles.clear();
     newNames->clear();
+    m_sameAs.clear();
+    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: 0张"));
+    ui->importButton->setEnabled(false);
     ui->progressBar->setValue(0);
     ui->progressBar->hide();
     showSelectPhotos();
@@ -145,6 +172,8 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
 
 void ImportPhotoToServer::clickImportPhoto()
 {
+    if (m_running || m_endPending)
+        return;  // one run at a time: the one before is still ending
     ui->importButton->setEnabled(false);
     ui->importButton->setText(QStringLiteral("导入照片中..."));
     for (QAbstractButton *button : {ui->importPic1, ui->importPic2, ui->importPic3})
@@ -212,6 +241,8 @@ void ImportPhotoToServer::import()
         restoreRunControls();
         return;
     }
+    QSet<QString> mayReplace;
+    const QSet<int> leftOut = askAboutReplacing(&mayReplace);
     oriOrderPicCount = countJpgFiles(orderPath + m_kind.folder);
     if (m_kind.countsBackup)
         oriBackPicCount = countJpgFiles(orderBakPath + m_kind.folder);
@@ -221,36 +252,95 @@ void ImportPhotoToServer::import()
     ui->progressBar->show();
     importedCount = 0;
     m_outcomes.clear();
+    m_reportAccepted = false;
     m_running = true;
-    postPicPath2(orderPath);
+    m_runSources = selectedFiles.mid(0, newNames->size());
+    m_runSameAs.clear();
+    for (int i = 0; i < newNames->size(); ++i)
+        m_runSameAs << m_sameAs.value(i, -1);
 
     // One store for the run: two picked files never end under one name.
-    m_runStore = std::make_shared<PhotoStore>(ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind));
+    PhotoStore::Options options = ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind);
+    options.mayReplace = mayReplace;
+    m_runStore = std::make_shared<PhotoStore>(options);
     // What an import killed mid-file left behind would stay for good.
     m_runStore->removeLeftovers();
+    QList<ThumbnailThread1 *> workers;
     for (int i = 0; i < newNames->size(); ++i) {
+        if (m_runSameAs.at(i) >= 0)
+            continue;  // a photo picked twice follows its first pick
+        if (leftOut.contains(i))
+            continue;
         auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
         worker->setKind(m_kind.kind);
         worker->setStore(m_runStore);
-        m_pool.start(worker, 0);
+        workers << worker;
     }
+    if (!workers.isEmpty())
+        trackRunReport(postPicPath2(orderPath));
+    for (ThumbnailThread1 *worker : qAsConst(workers))
+        m_pool.start(worker, 0);
+    // The photos the user kept out end here (and with the last of them a run
+    // that stores nothing).
+    for (int i : leftOut)
+        settle(i, {selectedFiles.at(i), newNames->at(i), QString(), false, true});
 }
 
-void ImportPhotoToServer::postPicPath2(QString path)
+// Finished photos and design images that would take the place of different
+// photos of their names in the order: the user is asked once whether those
+// go. Returns the picks to leave out ("否"); on "是" their names go into
+// `mayReplace`, and nothing is left out.
+QSet<int> ImportPhotoToServer::askAboutReplacing(QSet<QString> *mayReplace)
 {
-    post(m_session.actions.updatepicpath2,
-         SingleImportRequests::picPath2Body(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath),
-         &ImportPhotoToServer::submitPicPath_2);
+    if (m_kind.kind == OrderFolderTree::Photos)
+        return {};
+    const QString kindFolder = orderPath + m_kind.folder;
+    SameContentIndex order(kindFolder, &PhotoStore::isTemporaryName);
+    QSet<int> replacing;
+    QStringList earlier;
+    for (int i = 0; i < newNames->size(); ++i) {
+        if (m_sameAs.value(i, -1) >= 0)
+            continue;
+        const QString file = SingleImportPick::earlierFile(selectedFiles.at(i), newNames->at(i), kindFolder, order);
+        if (file.isEmpty())
+            continue;
+        replacing.insert(i);
+        if (!earlier.contains(file, Qt::CaseInsensitive))
+            earlier << file;
+    }
+    if (replacing.isEmpty())
+        return {};
+    if (!PhotoQuestions::confirmReplacing(this, earlier))
+        return replacing;
+    for (int i : qAsConst(replacing))
+        mayReplace->insert(newNames->at(i).toLower());
+    return {};
+}
+
+QNetworkReply *ImportPhotoToServer::postPicPath2(QString path)
+{
+    return post(m_session.actions.updatepicpath2,
+                SingleImportRequests::picPath2Body(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath),
+                &ImportPhotoToServer::submitPicPath_2);
+}
+
+// A report of the run: the end box waits for its answer, or for the time it
+// is given, and says whether the back end has the photos on record.
+void ImportPhotoToServer::trackRunReport(QNetworkReply *reply)
+{
+    reply->setProperty("runReport", true);
+    ++m_pendingReports;
+    QTimer::singleShot(kReportWaitMs, reply, &QNetworkReply::abort);
 }
 
 void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 {
-    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
-    if (r.networkError || !r.isObject)
-        return;
-    qDebug() << "上传路径obj" << r.object;
-    if (r.code != QLatin1String("1"))
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("上传路径错误代码：") + r.code);
+    const BackendReply r = BackendReply::take(reply);
+    qDebug() << "上传路径obj" << r.body;
+    --m_pendingReports;
+    if (!r.ok())
+        m_outcomes.addReportFailure(QStringLiteral("提交订单路径失败：") + r.refusalText());
+    showRunEndWhenReported();
 }
 
 // A report without its outcome counts as a stored photo.
@@ -264,17 +354,32 @@ void ImportPhotoToServer::onImportOutcome(QString imageTime, QString source, QSt
 {
     if (!m_running)
         return;
-    m_outcomes.add({source, storedName, failure, alreadyThere});
     // A photo that is not there has no shooting time to record; one the
     // order held already is recorded once (the file keeps no record twice).
     if (failure.isEmpty())
         imageTimeText += imageTime;
+    settle(m_runSources.indexOf(source), {source, storedName, failure, alreadyThere});
+}
+
+// One picked photo of the run has ended, and with it the ones picked twice
+// that follow it: what became of it became of them (the order holds them
+// under its name, or they are left out or failed for its reason).
+void ImportPhotoToServer::settle(int pick, const SingleImportOutcomes::Photo &photo)
+{
+    m_outcomes.add(photo);
     ++importedCount;
+    for (int j = 0; pick >= 0 && j < m_runSameAs.size(); ++j) {
+        if (m_runSameAs.at(j) != pick)
+            continue;
+        const bool inOrder = photo.failure.isEmpty() && !photo.leftOut;
+        m_outcomes.add({m_runSources.at(j), photo.name, photo.failure, inOrder, photo.leftOut});
+        ++importedCount;
+    }
     ui->progressBar->setValue(importedCount);
     // The folder as the run leaves it: what it held, and what was added.
     ui->label_4->setText(m_kind.progressPrefix + QString::number(oriOrderPicCount + m_outcomes.storedCount())
                          + QStringLiteral("张)"));
-    if (ui->progressBar->maximum() != importedCount || m_closing)
+    if (importedCount < ui->progressBar->maximum() || m_closing)
         return;
     // The question whether to close is open: its answer decides how the run ends.
     if (m_askingToClose)
@@ -320,22 +425,36 @@ void ImportPhotoToServer::finishRun()
     int picNumber = 0;
     int picBakNumber = 0;
     int kindAfter = 0;
-    const QString counts = runCounts(&picNumber, &picBakNumber, &kindAfter);
+    m_endCounts = runCounts(&picNumber, &picBakNumber, &kindAfter);
     // The heading counts the folder as the run left it.
     orderPhotoCount = kindAfter;
     ui->label_4->setText(m_kind.progressPrefix + QString::number(kindAfter) + QStringLiteral("张)"));
-    m_outcomes.orderBy(selectedFiles);
-    AppMessageBox::information(this, m_outcomes.title(), counts + m_outcomes.failureText() + m_outcomes.alreadyText());
+    m_outcomes.orderBy(m_runSources);
     // The back end hears of the photos stored (none, when the order held
-    // them all already), and of nothing when no photo is in the order; its
-    // answer brings a new listing.
+    // them all already), and of nothing when no photo is in the order. The
+    // end box waits for its answer: it says whether the back end has them.
+    m_endPending = true;
     if (m_outcomes.storedCount() + m_outcomes.alreadyCount() > 0)
-        postOrderPath(orderPath, picNumber, picBakNumber);
+        trackRunReport(postOrderPath(orderPath, picNumber, picBakNumber));
+    showRunEndWhenReported();
+}
+
+// The end box, once every report of the run has its answer; then a new
+// listing (after an accepted report through a new lookup) and the controls
+// free again. A window closed meanwhile has nobody to tell.
+void ImportPhotoToServer::showRunEndWhenReported()
+{
+    if (!m_endPending || m_pendingReports > 0)
+        return;
+    m_endPending = false;
+    if (!WindowRelay::isClosed(this))
+        AppMessageBox::information(this, m_outcomes.title(), m_endCounts + m_outcomes.text());
+    if (m_reportAccepted)
+        queryOrderPath();
     else
         refreshOrderPhotos(orderPath);
-
     ui->importButton->setText(QStringLiteral("导入"));
-    ui->importButton->setEnabled(true);
+    ui->importButton->setEnabled(!newNames->isEmpty());
     refreshBtn(false);
 }
 
@@ -385,18 +504,29 @@ bool ImportPhotoToServer::writeImageTime(QString text)
     return ImageTimeFile::append(ImageTimeFile::pathIn(orderPath), text);
 }
 
-void ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
+QNetworkReply *ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
 {
-    post(m_session.actions.updatepicpath,
-         SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath, picNumber,
-                                           picBakNumber, m_kind.typeId),
-         &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
+    return post(m_session.actions.updatepicpath,
+                SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath,
+                                                  picNumber, picBakNumber, m_kind.typeId),
+                &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }
 
-// The accepted report brings a new lookup; without one the icons show the
-// folder as the run left it all the same.
+// The run's report goes to the end box. The reset's: an accepted one brings
+// a new lookup; without one the icons show the folder as it is all the same.
 void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
+    if (reply->property("runReport").toBool()) {
+        const BackendReply r = BackendReply::take(reply);
+        qDebug() << "copyF Json:" << r.body << "code" << r.code;
+        --m_pendingReports;
+        if (r.ok())
+            m_reportAccepted = true;
+        else
+            m_outcomes.addReportFailure(QStringLiteral("提交导入数量失败：") + r.refusalText());
+        showRunEndWhenReported();
+        return;
+    }
     const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError) {
         refreshOrderPhotos(orderPath);

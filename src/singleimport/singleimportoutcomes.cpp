@@ -41,6 +41,11 @@ int SingleImportOutcomes::alreadyCount() const
     return int(std::count_if(m_photos.cbegin(), m_photos.cend(), [](const Photo &p) { return p.alreadyThere; }));
 }
 
+int SingleImportOutcomes::leftOutCount() const
+{
+    return int(std::count_if(m_photos.cbegin(), m_photos.cend(), [](const Photo &p) { return p.leftOut; }));
+}
+
 QList<SingleImportOutcomes::Photo> SingleImportOutcomes::failed() const
 {
     QList<Photo> failed;
@@ -54,8 +59,14 @@ QList<SingleImportOutcomes::Photo> SingleImportOutcomes::failed() const
 QString SingleImportOutcomes::title() const
 {
     const int inOrder = storedCount() + alreadyCount();
-    if (inOrder == m_photos.size())
+    if (inOrder > 0 && !m_reportFailures.isEmpty())
+        return QStringLiteral("后台没有记录");
+    const int tried = m_photos.size() - leftOutCount();
+    if (inOrder == tried) {
+        if (tried == 0 && !m_photos.isEmpty())
+            return QStringLiteral("没有导入照片");
         return storedCount() == 0 && inOrder > 0 ? QStringLiteral("照片已在订单中") : QStringLiteral("导片成功!");
+    }
     return inOrder > 0 ? QStringLiteral("部分照片导入失败") : QStringLiteral("导片失败");
 }
 
@@ -94,11 +105,29 @@ QString SingleImportOutcomes::alreadyText() const
                     });
 }
 
+QString SingleImportOutcomes::leftOutText() const
+{
+    QList<Photo> leftOut;
+    std::copy_if(m_photos.cbegin(), m_photos.cend(), std::back_inserter(leftOut),
+                 [](const Photo &p) { return p.leftOut; });
+    return listText(leftOut, QStringLiteral("%1张照片没有导入，订单中同名的原照片已保留："),
+                    [](const Photo &, const QString &picked) { return picked; });
+}
+
+QString SingleImportOutcomes::reportText() const
+{
+    if (m_reportFailures.isEmpty() || storedCount() + alreadyCount() == 0)
+        return QString();
+    return QStringLiteral("\n照片已导入，但后台没有记录：\n") + m_reportFailures.join(QLatin1Char('\n'));
+}
+
 QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, int kind,
                                         const QString &source)
 {
     if (result.status == PhotoStore::Status::DiskFull)
         return QStringLiteral("服务器空间不足");
+    if (result.status == PhotoStore::Status::KeptEarlier)
+        return QStringLiteral("订单中已有同名的其他照片");
     const QString picked = PathUtil::findExisting(source);
     if (picked.isEmpty() || !QFileInfo(picked).isFile())
         return QStringLiteral("文件不存在");

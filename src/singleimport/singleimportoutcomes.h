@@ -11,9 +11,11 @@
 
 // What became of each photo of one single-order import run: stored, found in
 // the order already (its bytes are there under another or the same name, so
-// it was not stored again), or not stored and why. The run's end box takes
-// its title and the lists of the photos that were not stored from here, and
-// the report to the back end counts only what was stored.
+// it was not stored again), left out because the user kept the different
+// photo of its name that the order holds, or not stored and why; and the
+// reports to the back end that failed. The run's end box takes its title and
+// its lists from here, and the report to the back end counts only what was
+// stored.
 class SingleImportOutcomes
 {
 public:
@@ -23,13 +25,18 @@ public:
         QString name;     // the name it was to be stored under, or holds in the order already
         QString failure;  // why it was not stored; empty when it was or is there
         bool alreadyThere = false;  // the order holds its bytes already (as name)
-        bool stored() const { return failure.isEmpty() && !alreadyThere; }
+        bool leftOut = false;  // the user kept the order's photo of its name
+        bool stored() const { return failure.isEmpty() && !alreadyThere && !leftOut; }
     };
 
     // The photos named in the end box; the others are counted.
     static constexpr int kShownFailures = 5;
 
-    void clear() { m_photos.clear(); }
+    void clear()
+    {
+        m_photos.clear();
+        m_reportFailures.clear();
+    }
     void add(const Photo &photo) { m_photos << photo; }
     // Puts the photos, which come as their workers finish, in the order of
     // the picked files (photos of other sources last, as they came).
@@ -38,11 +45,16 @@ public:
     int storedCount() const;
     // Photos not stored because the order holds them already.
     int alreadyCount() const;
+    int leftOutCount() const;
+    // A report to the back end that was not accepted, in the end box's words.
+    void addReportFailure(const QString &line) { m_reportFailures << line; }
     QList<Photo> failed() const;
 
     // Without failures "导片成功!", or "照片已在订单中" when the order held
-    // every photo already; with failures "部分照片导入失败" when some photo
-    // is in the order now, "导片失败" when none is.
+    // every photo already, "没有导入照片" when every photo was left out; with
+    // failures "部分照片导入失败" when some photo is in the order now,
+    // "导片失败" when none is. "后台没有记录" before all of these when photos
+    // are in the order but a report of them failed.
     QString title() const;
     // The photos that were not stored, each with its reason, the first
     // kShownFailures of them by name and then "等N张"; empty when all were
@@ -51,6 +63,13 @@ public:
     // The photos the order held already, each with the name it has there,
     // shown as failureText() shows failures; empty when there are none.
     QString alreadyText() const;
+    // The photos left out, shown the same way; empty when there are none.
+    QString leftOutText() const;
+    // "照片已导入，但后台没有记录：" and the failed reports, one a line,
+    // when photos are in the order; empty when every report was accepted.
+    QString reportText() const;
+    // Everything the end box says after the counts.
+    QString text() const { return failureText() + alreadyText() + leftOutText() + reportText(); }
 
     // Why a photo was not stored, in the words of the end box: the picked
     // file is gone, a folder it goes to cannot be written, the disk is full.
@@ -62,6 +81,7 @@ private:
                             const std::function<QString(const Photo &, const QString &)> &line);
 
     QList<Photo> m_photos;
+    QStringList m_reportFailures;
 };
 
 #endif // SINGLEIMPORTOUTCOMES_H

@@ -86,8 +86,9 @@ PhotoStore::Options ThumbnailThread1::storeOptions(const QString &orderPath, con
     options.parallelEncodes = false;  // the pool keeps every core busy already
     // A photo the order holds already, picked again or twice, is not stored again.
     options.storedOnce = true;
-    // Finished photos and design images keep their picked names, and nobody
-    // was asked whether a different file of the name may go.
+    // Finished photos and design images keep their picked names and are
+    // never numbered: a different file of the name stays unless the user
+    // agreed that it goes (the window fills mayReplace).
     options.keepsEarlierFiles = true;
     return options;
 }

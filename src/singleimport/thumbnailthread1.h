@@ -16,8 +16,9 @@ class WindowRelay;
 // window's slots by name, queued:
 //  - import: one photo of a run goes into the order folder through the
 //    photo store (upright on the server with its three thumbnails, as shot
-//    on the backup for photos; never in place of a different photo, and
-//    not at all when the kind's folder holds its bytes already), and its
+//    on the backup for photos; never in place of a different photo the user
+//    did not agree to replace, and not at all when the kind's folder holds
+//    its bytes already), and its
 //    shooting time becomes an "ImageTime.txt" record -> "onFinishImportImage(QString)",
 //    or, where the window has it, "onImportOutcome(QString record, QString
 //    source, QString storedName, QString failure, bool alreadyThere)", which
@@ -54,7 +55,7 @@ public:
     // The store of its run, shared by the run's workers (else one of its own).
     void setStore(std::shared_ptr<PhotoStore> store) { m_store = std::move(store); }
     // How the single-order import stores: each photo once, and no earlier
-    // file of a name is ever replaced.
+    // file of a name is replaced but those the user agreed to.
     static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, int kind);
     // A smaller picture of the same photo to read the icon from when it can.
     void setSmallIconPath(QString path) { m_smallIconPath = std::move(path); }

@@ -1,0 +1,80 @@
+#include "singleimportpick.h"
+
+#include "imageoperation.h"
+#include "importfiles.h"
+#include "pathutil.h"
+#include "photostore.h"
+#include "samecontentindex.h"
+
+#include <QFileInfo>
+#include <QMultiHash>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace SingleImportPick {
+
+QList<Photo> read(const QStringList &picked, const QStringList &folders)
+{
+    std::vector<std::unique_ptr<SameContentIndex>> order;
+    for (const QString &folder : folders)
+        order.push_back(std::make_unique<SameContentIndex>(folder, &PhotoStore::isTemporaryName));
+    // The first picks of each content so far, by size.
+    QMultiHash<qint64, int> firsts;
+    QList<Photo> photos;
+    for (int i = 0; i < picked.size(); ++i) {
+        Photo photo;
+        photo.source = picked.at(i);
+        const qint64 size = QFileInfo(photo.source).size();
+        for (auto it = firsts.constFind(size); photo.sameAs < 0 && it != firsts.cend() && it.key() == size; ++it) {
+            if (ImportFiles::sameContent(photo.source, picked.at(it.value())))
+                photo.sameAs = it.value();
+        }
+        for (size_t f = 0; photo.sameAs < 0 && photo.heldAs.isEmpty() && f < order.size(); ++f)
+            photo.heldAs = QFileInfo(order.at(f)->find(photo.source)).fileName();
+        if (photo.sameAs < 0)
+            firsts.insert(size, i);
+        photos << photo;
+    }
+    return photos;
+}
+
+QStringList names(const QList<Photo> &photos, const std::function<QString(int)> &newName)
+{
+    QStringList out;
+    int fresh = 0;
+    for (const Photo &photo : photos) {
+        if (photo.sameAs >= 0 && photo.sameAs < out.size())
+            out << out.at(photo.sameAs);
+        else if (!photo.heldAs.isEmpty())
+            out << photo.heldAs;
+        else
+            out << newName(fresh++);
+    }
+    return out;
+}
+
+QString earlierFile(const QString &source, const QString &name, const QString &kindFolder, SameContentIndex &order)
+{
+    const QString earlier = PathUtil::findExisting(PathUtil::withSeparator(kindFolder) + name);
+    const QString picked = PathUtil::findExisting(source);
+    if (earlier.isEmpty() || !QFileInfo(earlier).isFile() || picked.isEmpty())
+        return QString();
+    const auto inOrder = [&](const QString &file) {
+        return ImportFiles::sameContent(file, earlier) || !order.find(file).isEmpty();
+    };
+    if (inOrder(picked))
+        return QString();
+    // A picture stored before lies there upright.
+    const int direction = ImageOperation::getDirection(picked);
+    if (direction != 1) {
+        QTemporaryDir dir;
+        const QString upright = dir.filePath(QStringLiteral("upright.jpg"));
+        if (dir.isValid() && ImageOperation::saveRotatedOriginal(picked, {upright}, direction) && inOrder(upright))
+            return QString();
+    }
+    return QFileInfo(earlier).fileName();
+}
+
+} // namespace SingleImportPick
