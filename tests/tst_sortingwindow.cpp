@@ -13,6 +13,7 @@
 #include "rowmenu.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "toolopener.h"
 #include "toplevel.h"
 
 #include <QDate>
@@ -242,6 +243,7 @@ private slots:
         backend->setReply("get_order_path", BackendServer::Reply::json(
                 {{"code", "1"}, {"data", QJsonObject{{"orderpath", ""}, {"orderbakpicpath", ""}}}}));
         SearchOrder w(nullptr, m_shop, TestContext::session());
+        ToolOpener::offerSingleOrderImport(&w);  // as the launcher does
         w.orderList() = twoOrders();
         w.orderList()[1].checked = false;
         w.refreshTableView();
