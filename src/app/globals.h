@@ -18,8 +18,7 @@
 // The program's table of the back end (BackendActions), composed at start-up
 // from the compiled-in host, or STUDIO_BACKEND_HOST when it is set. The
 // sign-in and the update check post to it; a signed-in session takes a copy,
-// and its windows post to the session's. Each g_url_ name is the entry of
-// that action in the program's table.
+// and its windows post to the session's.
 extern QString &g_host;
 extern QString &g_indexUrl;
 extern QString &g_moduleGroup;
@@ -32,61 +31,10 @@ const BackendActions &compiledInActions();
 // address of their in-process stand-in back end.
 void setBackendHost(const QString &host);
 
-// Actions that are sent.
+// The two actions sent before anyone is signed in: the sign-in and the
+// update check, entries of the program's table.
 extern const QString &g_url_dologin;
-extern const QString &g_url_switch_shop;
-extern const QString &g_url_getn8set;
-extern const QString &g_url_getpersons;
-extern const QString &g_url_getgoods;
-extern const QString &g_url_send_code;
-extern const QString &g_url_send_code_post;
-extern const QString &g_url_order_isrole12finish;
-extern const QString &g_url_order_photo_del;
-extern const QString &g_url_order_list;
-extern const QString &g_url_order_list2;
-extern const QString &g_url_ordergoods20230521;
-extern const QString &g_url_orderdetail;
-extern const QString &g_url_getorderpic;
-extern const QString &g_url_getbarcodegen;
-extern const QString &g_url_updatepicpath;
-extern const QString &g_url_saven8path;
-extern const QString &g_url_updatevideo;
-extern const QString &g_url_ordergoods;
-extern const QString &g_url_getorderbyid;
-extern const QString &g_url_sendtoshop;
-extern const QString &g_url_gotodigitalid_post;
-extern const QString &g_url_get_order_path;
-extern const QString &g_url_get_order_pic_path;
-extern const QString &g_url_updatepicpath2;
-extern const QString &g_url_updatephotodate;
 extern const QString &g_url_check_update;
-
-// Actions that are composed but not sent by this build.
-extern const QString &g_url_do_login;
-extern const QString &g_url_postpicpath;
-extern const QString &g_url_getcutsize;
-extern const QString &g_url_updategetphotodate;
-extern const QString &g_url_replacegood;
-extern const QString &g_url_updateordergoodpnumber;
-extern const QString &g_url_updateordergoodnumber;
-extern const QString &g_url_updategoodstatus;
-extern const QString &g_url_updategoodstatus2;
-extern const QString &g_url_updategooddescr;
-extern const QString &g_url_updateorderdescr;
-extern const QString &g_url_updateorderpic;
-extern const QString &g_url_saveorderaddress;
-extern const QString &g_url_getorderaddress;
-extern const QString &g_url_getGetphotoArea;
-extern const QString &g_url_updategoodpicpath;
-extern const QString &g_url_ordermessage;
-extern const QString &g_url_getorderdescr;
-extern const QString &g_url_searchgood;
-extern const QString &g_url_addgoods_post;
-extern const QString &g_url_changegoods;
-extern const QString &g_url_delgoods;
-
-// All action URLs of the module group, in table order (48 entries), for checks.
-QStringList allModuleGroupUrls();
 
 extern const QString g_token;
 

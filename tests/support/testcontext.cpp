@@ -17,6 +17,11 @@ Session session(const QString &uid)
     return s;
 }
 
+BackendActions actions()
+{
+    return session().actions;
+}
+
 ShopContext shop()
 {
     return shop(QStringLiteral("S3"), QStringLiteral("SU1"), QStringLiteral("E7"));

@@ -14,6 +14,9 @@ namespace TestContext {
 Session session();
 // The same user under another user id.
 Session session(const QString &uid);
+// The back end's actions as session() has them: where a test sends a request
+// of its own.
+BackendActions actions();
 
 // Shop "S3" ("测试店") of super "SU1", staff "E7": the ordinary sorting folder
 // names ("成品", "标注"), every switch off, no stores, no photo roots.
