@@ -59,7 +59,7 @@ private slots:
         const Session nobody = Session::anonymous();
         QCOMPARE(nobody.token, g_token);
         QCOMPARE(nobody.actions.dologin, g_url_dologin);
-        for (const QString *v : {&nobody.superId, &nobody.eid, &nobody.userName, &nobody.uid, &nobody.phone})
+        for (const QString *v : {&nobody.userName, &nobody.uid, &nobody.phone})
             QVERIFY(v->isNull());
         const ShopContext noShop;
         QVERIFY(noShop.storeIds.isEmpty() && noShop.storeNames.isEmpty() && noShop.picPath.isNull());
@@ -166,9 +166,9 @@ private slots:
     void sessionKeepsItsBackEnd()
     {
         setBackendHost(QStringLiteral("https://one.example"));
-        const Session signedIn = Session::fromLogin(QJsonObject{{"UID", "7"}, {"SUPERID", 3}});
+        const Session signedIn = Session::fromLogin(QJsonObject{{"UID", "7"}, {"USERNAME", 3}});
         QCOMPARE(signedIn.uid, QStringLiteral("7"));
-        QVERIFY(signedIn.superId.isNull());  // a JSON number is not a string
+        QVERIFY(signedIn.userName.isNull());  // a JSON number is not a string
         setBackendHost(QStringLiteral("https://two.example/"));
         QCOMPARE(signedIn.actions.order_list,
                  QStringLiteral("https://one.example/index.php?g=VedodezARo&m=order&a=order_list"));

@@ -235,8 +235,6 @@ private slots:
 
             // The launcher works for the signed-in user, at the back end signed in at.
             const Session &session = openLauncher()->session();
-            QCOMPARE(session.superId, QStringLiteral("S9"));
-            QVERIFY(session.eid.isNull());  // a JSON number is not a string
             QCOMPARE(session.userName, QStringLiteral("张三"));
             QCOMPARE(session.uid, QStringLiteral("u-3"));
             QCOMPARE(session.token, g_token);

@@ -10,8 +10,6 @@ Session session()
 Session session(const QString &uid)
 {
     Session s = Session::anonymous();
-    s.superId = QStringLiteral("SU1");
-    s.eid = QStringLiteral("E7");
     s.userName = QStringLiteral("测试员");
     s.uid = uid;
     return s;

@@ -8,7 +8,7 @@
 // one place. A test that needs other values changes its copy.
 namespace TestContext {
 
-// Signed in as user "U9" (super "SU1", staff "E7"), with the application's
+// Signed in as user "U9" ("测试员"), with the application's
 // token, at the back end the program's table points at when it is made: made
 // after the test's BackendFixture, its requests go to that stand-in.
 Session session();
