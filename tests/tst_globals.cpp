@@ -52,7 +52,6 @@ private slots:
         QCOMPARE(g_token, QStringLiteral("7d2e91c4b08a5f36e1c7a94d02b5f8e3"));
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(g_token).hasMatch());
         QCOMPARE(g_version, QStringLiteral("1.6.9"));
-        QVERIFY(g_importStopFlag.value().isNull());
         QVERIFY(g_lastSelectPhotoDir.isNull());
         // Before sign-in: the token and the program's table, no user and no
         // shop; a body carries the names with nothing after '='.
@@ -177,17 +176,6 @@ private slots:
         QCOMPARE(two.moduleGroupUrls(), Session::anonymous().actions.moduleGroupUrls());
         QCOMPARE(two.check_update, g_url_check_update);
         QCOMPARE(two.host, g_host);
-    }
-
-    void stopFlagStartsNull()
-    {
-        ImportStopFlag flag;
-        QVERIFY(flag.value().isNull());
-        QVERIFY(!flag.isStop());
-        flag = QStringLiteral("no");
-        QVERIFY(flag.isStop());
-        flag = QStringLiteral("go");
-        QVERIFY(!flag.isStop());
     }
 
     void formBodyEscapesOnlyFourCharacters_data()

@@ -1,12 +1,8 @@
 #include "globals.h"
 
-#include <QMutexLocker>
-
 // Static initialisation order inside this file follows declaration order:
 // the version, the plain values, then the addresses and URLs.
 const QString g_version = QStringLiteral("1.6.9");
-
-ImportStopFlag g_importStopFlag;
 
 QString g_lastSelectPhotoDir;
 
@@ -45,26 +41,6 @@ const BackendActions &compiledInActions()
 void setBackendHost(const QString &host)
 {
     s_actions = BackendActions::forHost(host);
-}
-
-ImportStopFlag &ImportStopFlag::operator=(const QString &value)
-{
-    QMutexLocker lock(&m_mutex);
-    m_value = value;
-    ++m_writes;
-    return *this;
-}
-
-quint64 ImportStopFlag::writes() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_writes;
-}
-
-QString ImportStopFlag::value() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_value;
 }
 
 QString convertServerPath(const QString &path)

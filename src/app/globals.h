@@ -2,12 +2,11 @@
 #define GLOBALS_H
 
 // Process-wide values: the program's table of the back end's actions, the
-// application token and version, the batch import's stop flag and the
-// single-order import's last photo folder. The signed-in user (Session), the
+// application token and version and the single-order import's last photo
+// folder. The signed-in user (Session), the
 // shop a window works for (ShopContext) and the order a tool works on are not
 // among them: they are handed to each window and worker.
 
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -37,30 +36,6 @@ extern const QString &g_url_dologin;
 extern const QString &g_url_check_update;
 
 extern const QString g_token;
-
-// --- Batch import -----------------------------------------------------------
-
-// The import stop flag is written on the GUI thread and on the import worker
-// while the worker reads it, so every access is locked. It is null until the
-// first assignment; "no" stops the running import, anything else lets it go on.
-class ImportStopFlag
-{
-public:
-    ImportStopFlag &operator=(const QString &value);
-    QString value() const;
-    // Counts the assignments, so an import can tell a stop written after it
-    // began from one left over from an earlier run.
-    quint64 writes() const;
-    bool isStop() const { return value() == QLatin1String("no"); }
-    bool operator==(const QString &other) const { return value() == other; }
-    bool operator!=(const QString &other) const { return value() != other; }
-
-private:
-    mutable QMutex m_mutex;
-    QString m_value;
-    quint64 m_writes = 0;
-};
-extern ImportStopFlag g_importStopFlag;
 
 // --- Other values -----------------------------------------------------------
 extern const QString g_version;
