@@ -2,6 +2,7 @@
 #include "backendserver.h"
 #include "formbody.h"
 #include "globals.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QJsonDocument>
@@ -96,10 +97,10 @@ private slots:
         QFETCH(QString, a);
         BackendFixture fx;
         QVERIFY(fx.isListening());
-        const QHash<QString, QString> urls{{"order_list", g_url_order_list},
-                                           {"send_code", g_url_send_code},
+        const QHash<QString, QString> urls{{"order_list", TestContext::actions().order_list},
+                                           {"send_code", TestContext::actions().send_code},
                                            {"check_update", g_url_check_update},
-                                           {"getGetphotoArea", g_url_getGetphotoArea}};
+                                           {"getGetphotoArea", TestContext::actions().getGetphotoArea}};
         fx->setReply(a, BackendServer::Reply::json({{"code", "1"}, {"which", a}}));
         const Outcome o = exchange(urls.value(which), "token=t");
         QCOMPARE(o.status, 200);
@@ -120,7 +121,7 @@ private slots:
         BackendFixture fx;
         const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0');
         fx->setReply("getbarcodegen", BackendServer::Reply::bytes(png, "image/png"));
-        const QString url = g_url_getbarcodegen + "&order_photo_id=P-17&shopid=5&superid=9&token=" + g_token;
+        const QString url = TestContext::actions().getbarcodegen + "&order_photo_id=P-17&shopid=5&superid=9&token=" + g_token;
         const Outcome o = exchange(url, QByteArray(), true);
         QCOMPARE(o.status, 200);
         QCOMPARE(o.body, png);
@@ -137,7 +138,7 @@ private slots:
     void unknownActionAndHandlerFallback()
     {
         BackendFixture fx;
-        const Outcome unknown = exchange(g_url_orderdetail, "x=1");
+        const Outcome unknown = exchange(TestContext::actions().orderdetail, "x=1");
         QCOMPARE(QJsonDocument::fromJson(unknown.body).object(),
                  (QJsonObject{{"code", "0"}, {"message", "unknown action"}}));
 
@@ -147,10 +148,11 @@ private slots:
             return std::nullopt;
         });
         fx->setReply("getorderpic", BackendServer::Reply::json({{"code", "1"}, {"registered", true}}));
-        QCOMPARE(QJsonDocument::fromJson(exchange(g_url_orderdetail, "x=%E5%BC%A0").body).object().value("echo").toString(),
+        QCOMPARE(QJsonDocument::fromJson(exchange(TestContext::actions().orderdetail, "x=%E5%BC%A0").body)
+                     .object().value("echo").toString(),
                  QStringLiteral("张"));
-        QVERIFY(QJsonDocument::fromJson(exchange(g_url_getorderpic, "").body).object().value("registered").toBool());
-        QCOMPARE(QJsonDocument::fromJson(exchange(g_url_order_list, "").body).object().value("message").toString(),
+        QVERIFY(QJsonDocument::fromJson(exchange(TestContext::actions().getorderpic, "").body).object().value("registered").toBool());
+        QCOMPARE(QJsonDocument::fromJson(exchange(TestContext::actions().order_list, "").body).object().value("message").toString(),
                  QStringLiteral("unknown action"));
         QCOMPARE(exchange(g_host + "/other.php?a=orderdetail", "").status, 404);
     }
@@ -175,7 +177,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         BackendFixture fx;
-        exchange(g_url_updatepicpath, body);
+        exchange(TestContext::actions().updatepicpath, body);
         const BackendServer::Request r = fx.lastRequest("updatepicpath");
         QCOMPARE(r.body, body);
         QVERIFY(r.form.contains(key));
@@ -203,7 +205,7 @@ private slots:
         for (int i = 0; i < 256; ++i)
             body += char(i);
         body = body.repeated(300); // spans several reads
-        exchange(g_url_updatevideo, body);
+        exchange(TestContext::actions().updatevideo, body);
         QCOMPARE(fx.lastRequest("updatevideo").body, body);
     }
 
@@ -215,16 +217,16 @@ private slots:
         fx->setReply("getorderpic", BackendServer::Reply::closed());
         fx->setReply("saven8path", BackendServer::Reply::bytes("[1,2]", "application/json"));
 
-        Outcome o = exchange(g_url_order_list, "");
+        Outcome o = exchange(TestContext::actions().order_list, "");
         QCOMPARE(o.status, 404);
         QCOMPARE(o.error, QNetworkReply::ContentNotFoundError);
-        o = exchange(g_url_orderdetail, "");
+        o = exchange(TestContext::actions().orderdetail, "");
         QCOMPARE(o.status, 500);
         QVERIFY(o.error != QNetworkReply::NoError);
-        o = exchange(g_url_getorderpic, "");
+        o = exchange(TestContext::actions().getorderpic, "");
         QCOMPARE(o.status, 0);
         QCOMPARE(o.error, QNetworkReply::RemoteHostClosedError);
-        o = exchange(g_url_saven8path, "");
+        o = exchange(TestContext::actions().saven8path, "");
         QCOMPARE(o.body, QByteArray("[1,2]"));
         // Every request was recorded, also those answered with an error. (Qt's
         // client sends a request once more when the connection closes before
@@ -242,11 +244,11 @@ private slots:
         BackendFixture fx;
         fx->setReply("order_list", BackendServer::Reply::json({{"code", "1"}}).withDelay(400));
         QNetworkAccessManager nam;
-        QNetworkRequest request{QUrl(g_url_order_list)};
+        QNetworkRequest request{QUrl(TestContext::actions().order_list)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         QNetworkReply *slow = nam.post(request, QByteArray("s=1"));
         QVERIFY(fx.waitForRequests("order_list"));
-        const Outcome fast = exchange(g_url_orderdetail, "f=1");
+        const Outcome fast = exchange(TestContext::actions().orderdetail, "f=1");
         QCOMPARE(fast.status, 200);
         QVERIFY(!slow->isFinished());
         QSignalSpy done(slow, &QNetworkReply::finished);
@@ -262,7 +264,7 @@ private slots:
         QNetworkAccessManager nam;
         QList<QNetworkReply *> replies;
         for (int i = 0; i < 40; ++i) {
-            QNetworkRequest request{QUrl(g_url_order_list)};
+            QNetworkRequest request{QUrl(TestContext::actions().order_list)};
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
             replies << nam.post(request, FormBody().add("n", QString::number(i)).toByteArray());
         }
@@ -282,7 +284,7 @@ private slots:
     {
         BackendFixture fx;
         QSignalSpy spy(&fx.server(), &BackendServer::requestReceived);
-        exchange(g_url_getn8set, "k=v");
+        exchange(TestContext::actions().getn8set, "k=v");
         QTRY_COMPARE(spy.count(), 1);
         const auto r = spy.at(0).at(0).value<BackendServer::Request>();
         QCOMPARE(r.a, QStringLiteral("getn8set"));

@@ -52,14 +52,13 @@ private slots:
         QCOMPARE(g_token, QStringLiteral("7d2e91c4b08a5f36e1c7a94d02b5f8e3"));
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(g_token).hasMatch());
         QCOMPARE(g_version, QStringLiteral("1.6.9"));
-        QVERIFY(g_importStopFlag.value().isNull());
         QVERIFY(g_lastSelectPhotoDir.isNull());
         // Before sign-in: the token and the program's table, no user and no
         // shop; a body carries the names with nothing after '='.
         const Session nobody = Session::anonymous();
         QCOMPARE(nobody.token, g_token);
         QCOMPARE(nobody.actions.dologin, g_url_dologin);
-        for (const QString *v : {&nobody.superId, &nobody.eid, &nobody.userName, &nobody.uid, &nobody.phone})
+        for (const QString *v : {&nobody.userName, &nobody.uid, &nobody.phone})
             QVERIFY(v->isNull());
         const ShopContext noShop;
         QVERIFY(noShop.storeIds.isEmpty() && noShop.storeNames.isEmpty() && noShop.picPath.isNull());
@@ -91,55 +90,56 @@ private slots:
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("expected");
         const QString base = QStringLiteral("https://h.example/index.php?g=VedodezARo&m=");
+        const BackendActions actions = Session::anonymous().actions;
         const QList<QPair<const QString *, const char *>> table{
-            {&g_url_dologin, "public&a=dologin"},
-            {&g_url_switch_shop, "public&a=switch_shop"},
-            {&g_url_getn8set, "n8&a=getn8set"},
-            {&g_url_getpersons, "n8&a=getpersons"},
-            {&g_url_getgoods, "n8&a=getgoods"},
-            {&g_url_send_code, "OrderPhoto&a=send_code"},
-            {&g_url_send_code_post, "OrderPhoto&a=send_code_post"},
-            {&g_url_order_isrole12finish, "OrderPhoto&a=order_isrole12finish"},
-            {&g_url_order_photo_del, "OrderPhoto&a=order_photo_del"},
-            {&g_url_order_list, "order&a=order_list"},
-            {&g_url_order_list2, "order&a=order_list2"},
-            {&g_url_ordergoods20230521, "order&a=ordergoods20230521"},
-            {&g_url_orderdetail, "order&a=orderdetail"},
-            {&g_url_getorderpic, "order&a=getorderpic"},
-            {&g_url_getbarcodegen, "order&a=getbarcodegen"},
-            {&g_url_updatepicpath, "order&a=updatepicpath"},
-            {&g_url_saven8path, "order&a=saven8path"},
-            {&g_url_updatevideo, "order&a=updatevideo"},
-            {&g_url_ordergoods, "order&a=ordergoods"},
-            {&g_url_getorderbyid, "order&a=getorderbyid"},
-            {&g_url_sendtoshop, "order&a=sendtoshop"},
-            {&g_url_gotodigitalid_post, "order&a=gotodigitalid_post"},
-            {&g_url_get_order_path, "order&a=get_order_path"},
-            {&g_url_get_order_pic_path, "order&a=get_order_pic_path"},
-            {&g_url_updatepicpath2, "order&a=updatepicpath2"},
-            {&g_url_updatephotodate, "order&a=updatephotodate"},
-            {&g_url_do_login, "login&a=do_login"},
-            {&g_url_postpicpath, "systemset&a=postpicpath"},
-            {&g_url_getcutsize, "systemset&a=getcutsize"},
-            {&g_url_updategetphotodate, "order&a=updategetphotodate"},
-            {&g_url_replacegood, "order&a=replacegood"},
-            {&g_url_updateordergoodpnumber, "order&a=updateordergoodpnumber"},
-            {&g_url_updateordergoodnumber, "order&a=updateordergoodnumber"},
-            {&g_url_updategoodstatus, "order&a=updategoodstatus"},
-            {&g_url_updategoodstatus2, "order&a=updategoodstatus2"},
-            {&g_url_updategooddescr, "order&a=updategooddescr"},
-            {&g_url_updateorderdescr, "order&a=updateorderdescr"},
-            {&g_url_updateorderpic, "order&a=updateorderpic"},
-            {&g_url_saveorderaddress, "order&a=saveorderaddress"},
-            {&g_url_getorderaddress, "order&a=getorderaddress"},
-            {&g_url_getGetphotoArea, "order&a=getGetphotoArea"},
-            {&g_url_updategoodpicpath, "order&a=updategoodpicpath"},
-            {&g_url_ordermessage, "order&a=ordermessage"},
-            {&g_url_getorderdescr, "order&a=getorderdescr"},
-            {&g_url_searchgood, "order&a=searchgood"},
-            {&g_url_addgoods_post, "order&a=addgoods_post"},
-            {&g_url_changegoods, "order&a=changegoods"},
-            {&g_url_delgoods, "order&a=delgoods"},
+            {&actions.dologin, "public&a=dologin"},
+            {&actions.switch_shop, "public&a=switch_shop"},
+            {&actions.getn8set, "n8&a=getn8set"},
+            {&actions.getpersons, "n8&a=getpersons"},
+            {&actions.getgoods, "n8&a=getgoods"},
+            {&actions.send_code, "OrderPhoto&a=send_code"},
+            {&actions.send_code_post, "OrderPhoto&a=send_code_post"},
+            {&actions.order_isrole12finish, "OrderPhoto&a=order_isrole12finish"},
+            {&actions.order_photo_del, "OrderPhoto&a=order_photo_del"},
+            {&actions.order_list, "order&a=order_list"},
+            {&actions.order_list2, "order&a=order_list2"},
+            {&actions.ordergoods20230521, "order&a=ordergoods20230521"},
+            {&actions.orderdetail, "order&a=orderdetail"},
+            {&actions.getorderpic, "order&a=getorderpic"},
+            {&actions.getbarcodegen, "order&a=getbarcodegen"},
+            {&actions.updatepicpath, "order&a=updatepicpath"},
+            {&actions.saven8path, "order&a=saven8path"},
+            {&actions.updatevideo, "order&a=updatevideo"},
+            {&actions.ordergoods, "order&a=ordergoods"},
+            {&actions.getorderbyid, "order&a=getorderbyid"},
+            {&actions.sendtoshop, "order&a=sendtoshop"},
+            {&actions.gotodigitalid_post, "order&a=gotodigitalid_post"},
+            {&actions.get_order_path, "order&a=get_order_path"},
+            {&actions.get_order_pic_path, "order&a=get_order_pic_path"},
+            {&actions.updatepicpath2, "order&a=updatepicpath2"},
+            {&actions.updatephotodate, "order&a=updatephotodate"},
+            {&actions.do_login, "login&a=do_login"},
+            {&actions.postpicpath, "systemset&a=postpicpath"},
+            {&actions.getcutsize, "systemset&a=getcutsize"},
+            {&actions.updategetphotodate, "order&a=updategetphotodate"},
+            {&actions.replacegood, "order&a=replacegood"},
+            {&actions.updateordergoodpnumber, "order&a=updateordergoodpnumber"},
+            {&actions.updateordergoodnumber, "order&a=updateordergoodnumber"},
+            {&actions.updategoodstatus, "order&a=updategoodstatus"},
+            {&actions.updategoodstatus2, "order&a=updategoodstatus2"},
+            {&actions.updategooddescr, "order&a=updategooddescr"},
+            {&actions.updateorderdescr, "order&a=updateorderdescr"},
+            {&actions.updateorderpic, "order&a=updateorderpic"},
+            {&actions.saveorderaddress, "order&a=saveorderaddress"},
+            {&actions.getorderaddress, "order&a=getorderaddress"},
+            {&actions.getGetphotoArea, "order&a=getGetphotoArea"},
+            {&actions.updategoodpicpath, "order&a=updategoodpicpath"},
+            {&actions.ordermessage, "order&a=ordermessage"},
+            {&actions.getorderdescr, "order&a=getorderdescr"},
+            {&actions.searchgood, "order&a=searchgood"},
+            {&actions.addgoods_post, "order&a=addgoods_post"},
+            {&actions.changegoods, "order&a=changegoods"},
+            {&actions.delgoods, "order&a=delgoods"},
         };
         for (const auto &row : table)
             QTest::newRow(row.second) << *row.first << base + QLatin1String(row.second);
@@ -150,7 +150,7 @@ private slots:
         QStringList expected;
         for (const auto &row : table)
             expected << *row.first;
-        QCOMPARE(allModuleGroupUrls(), expected);
+        QCOMPARE(actions.moduleGroupUrls(), expected);
     }
     void actionUrlTable()
     {
@@ -165,28 +165,17 @@ private slots:
     void sessionKeepsItsBackEnd()
     {
         setBackendHost(QStringLiteral("https://one.example"));
-        const Session signedIn = Session::fromLogin(QJsonObject{{"UID", "7"}, {"SUPERID", 3}});
+        const Session signedIn = Session::fromLogin(QJsonObject{{"UID", "7"}, {"USERNAME", 3}});
         QCOMPARE(signedIn.uid, QStringLiteral("7"));
-        QVERIFY(signedIn.superId.isNull());  // a JSON number is not a string
+        QVERIFY(signedIn.userName.isNull());  // a JSON number is not a string
         setBackendHost(QStringLiteral("https://two.example/"));
         QCOMPARE(signedIn.actions.order_list,
                  QStringLiteral("https://one.example/index.php?g=VedodezARo&m=order&a=order_list"));
         QCOMPARE(signedIn.actions.moduleGroupUrls().size(), 48);
         const BackendActions two = BackendActions::forHost(QStringLiteral("https://two.example"));
-        QCOMPARE(two.moduleGroupUrls(), allModuleGroupUrls());
+        QCOMPARE(two.moduleGroupUrls(), Session::anonymous().actions.moduleGroupUrls());
         QCOMPARE(two.check_update, g_url_check_update);
         QCOMPARE(two.host, g_host);
-    }
-
-    void stopFlagStartsNull()
-    {
-        ImportStopFlag flag;
-        QVERIFY(flag.value().isNull());
-        QVERIFY(!flag.isStop());
-        flag = QStringLiteral("no");
-        QVERIFY(flag.isStop());
-        flag = QStringLiteral("go");
-        QVERIFY(!flag.isStop());
     }
 
     void formBodyEscapesOnlyFourCharacters_data()

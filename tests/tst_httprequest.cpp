@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "httprequest.h"
 #include "logcapture.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QBuffer>
@@ -58,9 +59,9 @@ private slots:
         QFETCH(QString, value);
         BackendFixture fx;
         fx->setReply(action, BackendServer::Reply::json({{"code", "1"}, {"data", QJsonObject{{"n", 3}}}}));
-        const QHash<QString, QString> urls{{"updatepicpath", g_url_updatepicpath},
-                                           {"updatevideo", g_url_updatevideo},
-                                           {"saven8path", g_url_saven8path},
+        const QHash<QString, QString> urls{{"updatepicpath", TestContext::actions().updatepicpath},
+                                           {"updatevideo", TestContext::actions().updatevideo},
+                                           {"saven8path", TestContext::actions().saven8path},
                                            {"check_update", g_url_check_update}};
         QPointer<HttpRequest> request = HttpRequest::startNetRequest(urls.value(action), body, true, nullptr);
         QSignalSpy success(request.data(), &HttpRequest::netSuccessInfo);
@@ -91,7 +92,7 @@ private slots:
     {
         BackendFixture fx;
         const QByteArray body("token=t&uid=7");
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, body, true, nullptr);
+        HttpRequest *request = HttpRequest::startNetRequest(TestContext::actions().updatepicpath, body, true, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QVERIFY(LogCapture::lines().contains(QStringLiteral("Paras:\n\"token: t\n uid: 7\"")));
@@ -125,7 +126,7 @@ private slots:
 
         QWidget window;
         HttpRequest *request =
-            HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", true, forWindow ? &window : nullptr);
+            HttpRequest::startNetRequest(TestContext::actions().updatepicpath, "token=t", true, forWindow ? &window : nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QSignalSpy error(request, &HttpRequest::netErrorInfo);
         int errorsSeenByBox = -1;
@@ -157,7 +158,7 @@ private slots:
         BackendFixture fx;
         fx->setReply("updatepicpath", BackendServer::Reply::httpStatus(500).withDelay(200));
         auto *window = new QWidget;
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", true, window);
+        HttpRequest *request = HttpRequest::startNetRequest(TestContext::actions().updatepicpath, "token=t", true, window);
         QSignalSpy error(request, &HttpRequest::netErrorInfo);
         delete window;
         QVERIFY(error.wait(10000));
@@ -180,7 +181,7 @@ private slots:
         QFETCH(bool, ok);
         BackendFixture fx;
         fx->setReply("saven8path", BackendServer::Reply::json(reply));
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_saven8path, "token=t", true, nullptr);
+        HttpRequest *request = HttpRequest::startNetRequest(TestContext::actions().saven8path, "token=t", true, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         const QJsonObject delivered = success.at(0).at(0).toJsonObject();
@@ -205,7 +206,7 @@ private slots:
         QFETCH(bool, parseError);
         BackendFixture fx;
         fx->setReply("updatevideo", BackendServer::Reply::bytes(body, "application/json"));
-        QPointer<HttpRequest> request = HttpRequest::startNetRequest(g_url_updatevideo, "token=t", true, nullptr);
+        QPointer<HttpRequest> request = HttpRequest::startNetRequest(TestContext::actions().updatevideo, "token=t", true, nullptr);
         QSignalSpy success(request.data(), &HttpRequest::netSuccessInfo);
         QSignalSpy error(request.data(), &HttpRequest::netErrorInfo);
         QTRY_VERIFY(request.isNull()); // handled and released
@@ -226,7 +227,7 @@ private slots:
         QFETCH(bool, logEnabled);
         BackendFixture fx;
         fx->setReply("updatepicpath", BackendServer::Reply::json({{"code", "1"}}));
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=t", logEnabled, nullptr);
+        HttpRequest *request = HttpRequest::startNetRequest(TestContext::actions().updatepicpath, "token=t", logEnabled, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QCOMPARE(LogCapture::has(QStringLiteral("JsonObj:")), logEnabled);
@@ -260,7 +261,7 @@ private slots:
                                         : BackendFixture::refusal(kind, QStringLiteral("没有权限")));
         QWidget window;
         QNetworkAccessManager manager;
-        QPointer<QNetworkReply> reply = BackendRequest::post(&manager, g_url_switch_shop, "token=t");
+        QPointer<QNetworkReply> reply = BackendRequest::post(&manager, TestContext::actions().switch_shop, "token=t");
         QTRY_VERIFY(reply->isFinished());
         const BackendReply r = BackendReply::take(reply);
         QTRY_VERIFY(reply.isNull());
@@ -277,7 +278,7 @@ private slots:
         // The network error alone is told by the variant for handlers that
         // look at the rest themselves.
         AppMessageBox::clearCalls();
-        reply = BackendRequest::post(&manager, g_url_switch_shop, "token=t");
+        reply = BackendRequest::post(&manager, TestContext::actions().switch_shop, "token=t");
         QTRY_VERIFY(reply->isFinished());
         const BackendReply again = BackendReply::takeShowingNetworkError(reply, &window);
         QCOMPARE(again.networkError, boxText.startsWith(QStringLiteral("网络请求错误")));
@@ -297,7 +298,7 @@ private slots:
 
         QLabel label;
         QPointer<HttpRequest> request =
-            HttpRequest::startNetPixmapRequest(g_url_getbarcodegen + "&order_photo_id=9", &label);
+            HttpRequest::startNetPixmapRequest(TestContext::actions().getbarcodegen + "&order_photo_id=9", &label);
         QTRY_VERIFY(request.isNull());
         QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(12, 7));
         const BackendServer::Request r = fx.lastRequest("getbarcodegen");
@@ -308,14 +309,14 @@ private slots:
         // A failed picture leaves the label as it was and shows no box; a
         // label that is gone by then is not touched.
         fx->setReply("getbarcodegen", BackendServer::Reply::httpStatus(404));
-        request = HttpRequest::startNetPixmapRequest(g_url_getbarcodegen, &label);
+        request = HttpRequest::startNetPixmapRequest(TestContext::actions().getbarcodegen, &label);
         QTRY_VERIFY(request.isNull());
         QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(12, 7));
         QVERIFY(AppMessageBox::calls().isEmpty());
 
         fx->setReply("getbarcodegen", BackendServer::Reply::bytes(png, "image/png"));
         auto *gone = new QLabel;
-        request = HttpRequest::startNetPixmapRequest(g_url_getbarcodegen, gone);
+        request = HttpRequest::startNetPixmapRequest(TestContext::actions().getbarcodegen, gone);
         delete gone;
         QTRY_VERIFY(request.isNull());
     }

@@ -241,7 +241,6 @@ void TestImportOrdersPhotoDlg::init()
     FileDialogs::setResponder(nullptr);
     FileDialogs::clearCalls();
     Platform::setFreeBytesHook(nullptr);
-    g_importStopFlag = QStringLiteral("go");
 }
 
 void TestImportOrdersPhotoDlg::cleanup()
@@ -901,12 +900,9 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 2));
     Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
-    // An import of another window, which follows the process-wide stop.
-    const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("服务器空间不足，请清理空间后再导入"));
-    QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
     QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
     QVERIFY(filesIn(a->getCurOrderPath() + "照片").isEmpty());
     QVERIFY(b->getCurOrderPath().isEmpty()); // never started
@@ -1091,11 +1087,9 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     w.setType(0);
     a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
-    const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w.button("importAllOrdersBtn")->click();
     QVERIFY(!w.dlg->isRunning());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
-    QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(w.button("addNewOrderBtn")->isEnabled());
     QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
@@ -1416,9 +1410,6 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     QVERIFY(search);
 
     PhotoGate gate(5);
-    // An import of another window, which follows the process-wide stop:
-    // closing this window does not stop it.
-    const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
     w->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
     QVERIFY(w->isRunning());
     QTRY_COMPARE(w->run()->storedInWork(), 5);
@@ -1458,7 +1449,6 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), stored);
     QVERIFY(!a->isImportedOfType(ImportPhoto));
-    QVERIFY(!otherImport->isRequested());
     delete a;
 }
 

@@ -503,7 +503,7 @@ private slots:
         {
             ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
-            g_importStopFlag = QStringLiteral("no");
+            thread.stop()->request();
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 0);
             QVERIFY(QDir(f.orderFolder() + "照片").exists());
@@ -514,7 +514,7 @@ private slots:
             ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
-                    [] { g_importStopFlag = QStringLiteral("no"); }, Qt::DirectConnection);
+                    [&thread] { thread.stop()->request(); }, Qt::DirectConnection);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.progress.at(0).at(0).value<ushort>(), ushort(1));
@@ -522,11 +522,9 @@ private slots:
             QCOMPARE(spies.finished.count(), 0);
             QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
         }
-        // A closing window interrupts only its own thread: another import,
-        // which follows the process-wide stop, goes on.
+        // A closing window interrupts only its own thread: the stop it shares
+        // with the other threads of its run stays lifted.
         {
-            g_importStopFlag = QStringLiteral("go");
-            const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
             ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
@@ -534,7 +532,7 @@ private slots:
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.finished.count(), 0);
-            QVERIFY(!otherImport->isRequested());
+            QVERIFY(!thread.stop()->isRequested());
         }
     }
 

@@ -210,10 +210,8 @@ private slots:
         }
     }
 
-    // A full disk stops the run: the warning, then the run's stop is lifted
-    // (an import of another window that follows the process-wide stop is
-    // stopped during the warning and free again after it) and the run ends
-    // without its closing count; nothing is left of the order in work.
+    // A full disk stops the run: the warning, then the run ends without its
+    // closing count; nothing is left of the order in work.
     void diskFullStopsTheRun()
     {
         BackendFixture backend;
@@ -225,13 +223,10 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy ended(&run, &ImportRun::runEnded);
-        const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
-        bool otherStoppedDuringWarning = false;
-        connect(&run, &ImportRun::diskFull, this, [&] { otherStoppedDuringWarning = otherImport->isRequested(); });
+        QSignalSpy warned(&run, &ImportRun::diskFull);
         run.start({a.get(), b.get()}, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QVERIFY(otherStoppedDuringWarning);
-        QVERIFY(!otherImport->isRequested());
+        QCOMPARE(warned.count(), 1);
         QCOMPARE(done.count(), 0);
         QCOMPARE(ended.count(), 1);
         QVERIFY(!a->isImportedOfType(ImportPhoto));
@@ -268,8 +263,7 @@ private slots:
 
     // A run ended for good while an order is in work (its window closes):
     // the files in work are dropped or finished whole, the count of stored
-    // files matches the folder, nothing reports afterwards, and an import of
-    // another window that follows the process-wide stop goes on.
+    // files matches the folder and nothing reports afterwards.
     void stopAndWaitMidOrder()
     {
         BackendFixture backend;
@@ -277,7 +271,6 @@ private slots:
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(1200, 900)));
         auto *run = new ImportRun(TestContext::shop(), TestContext::session());
-        const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
         QSignalSpy done(run, &ImportRun::allDone);
         run->start({a.get()}, 0);
         QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
@@ -286,7 +279,6 @@ private slots:
         QVERIFY(stored < 40);
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
         QCOMPARE(files(a->getCurOrderPath() + "thumbnail100").size(), stored);
-        QVERIFY(!otherImport->isRequested());
         delete run;
         QTest::qWait(50);
         QCOMPARE(done.count(), 0);

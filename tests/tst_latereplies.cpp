@@ -292,7 +292,7 @@ private slots:
         window.show();
         qRegisterMetaType<QNetworkReply *>();
         QSignalSpy answers(manager, &QNetworkAccessManager::finished);
-        QNetworkReply *reply = BackendRequest::post(manager, g_url_order_list, "a=1");
+        QNetworkReply *reply = BackendRequest::post(manager, TestContext::actions().order_list, "a=1");
         QSignalSpy replyDone(reply, &QNetworkReply::finished);
         QVERIFY(backend.waitForRequests("order_list"));
         window.close();
@@ -305,7 +305,7 @@ private slots:
         window.show();
         QVERIFY(!WindowRelay::isClosed(&window));
         backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
-        BackendRequest::post(manager, g_url_order_list, "a=2");
+        BackendRequest::post(manager, TestContext::actions().order_list, "a=2");
         QVERIFY(answers.wait(5000));
         QCOMPARE(answers.count(), 1);
     }

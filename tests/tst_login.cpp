@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "remembereduser.h"
 #include "selecttool.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -234,12 +235,10 @@ private slots:
 
             // The launcher works for the signed-in user, at the back end signed in at.
             const Session &session = openLauncher()->session();
-            QCOMPARE(session.superId, QStringLiteral("S9"));
-            QVERIFY(session.eid.isNull());  // a JSON number is not a string
             QCOMPARE(session.userName, QStringLiteral("张三"));
             QCOMPARE(session.uid, QStringLiteral("u-3"));
             QCOMPARE(session.token, g_token);
-            QCOMPARE(session.actions.switch_shop, g_url_switch_shop);
+            QCOMPARE(session.actions.switch_shop, TestContext::actions().switch_shop);
 
             auto *shops = child<QComboBox>(openLauncher(), "comboBox");
             QCOMPARE(shops->count(), 2);

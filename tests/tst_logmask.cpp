@@ -105,7 +105,8 @@ private slots:
                                 .toByteArray());
         login->close();
 
-        HttpRequest *request = HttpRequest::startNetRequest(g_url_updatepicpath, "token=" + g_token.toUtf8() + "&uid=7", true, nullptr);
+        HttpRequest *request = HttpRequest::startNetRequest(TestContext::actions().updatepicpath,
+                                                            "token=" + g_token.toUtf8() + "&uid=7", true, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QCOMPARE(backend.lastRequest("updatepicpath").form.value("token"), g_token);

@@ -523,8 +523,6 @@ private slots:
         const QSharedPointer<ImportStop> stop = ImportStop::forRun();
         thread.setStop(stop);
         thread.setWorkerCount(8);
-        // An import of another window, which follows the process-wide stop.
-        const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
         QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
         int reported = 0;
         connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
@@ -537,7 +535,6 @@ private slots:
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(reported, 5);
         QCOMPARE(finished.count(), 0);
-        QVERIFY(otherImport->isRequested());  // the stop is the process-wide one too
         const QStringList photos = files(o.inServer(OrderFolderTree::photos));
         QCOMPARE(photos.size(), 5);
         for (const QString &path : everyFile(o.dir.path() + "/server")) {
@@ -552,12 +549,10 @@ private slots:
 
     // Each run owns its stop: a thread built for another order (another
     // window) neither lifts it nor is stopped by it, and only the run that
-    // stopped releases it (and with it the process-wide stop, which an
-    // import that follows it sees).
+    // stopped releases it.
     void stopBelongsToItsRun()
     {
         Order o;
-        const QSharedPointer<ImportStop> follower = ImportStop::followingProcessFlag();
         const QSharedPointer<ImportStop> full = ImportStop::forRun();
         full->request();
         const auto model = orderOf(o, {o.photo("a.jpg", 1)});
@@ -567,10 +562,8 @@ private slots:
         QVERIFY(ImportFixture::runToEnd(other));
         QCOMPARE(finished.count(), 1);
         QVERIFY(full->isRequested());
-        QVERIFY(follower->isRequested());
         full->release();
         QVERIFY(!full->isRequested());
-        QVERIFY(!follower->isRequested());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "pathutil.h"
 #include "samplestudio.h"
 #include "sampletree.h"
+#include "testcontext.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -82,7 +83,7 @@ class TstSampleStudio : public QObject
     QJsonObject searchOrders(const QString &type, const QString &keyword, const QString &stores = QString(),
                              const QString &shop = QStringLiteral("101"))
     {
-        return post(g_url_order_list, FormBody()
+        return post(TestContext::actions().order_list, FormBody()
                                           .add(QStringLiteral("token"), kToken)
                                           .add(QStringLiteral("shopid"), shop)
                                           .add(QStringLiteral("searchtype"), type)
@@ -96,7 +97,7 @@ class TstSampleStudio : public QObject
 
     QJsonObject closedOrders(const QString &start, const QString &end)
     {
-        return post(g_url_order_list2, FormBody()
+        return post(TestContext::actions().order_list2, FormBody()
                                            .add(QStringLiteral("token"), kToken)
                                            .add(QStringLiteral("shopid"), QStringLiteral("101"))
                                            .add(QStringLiteral("eid"), QStringLiteral("301"))
@@ -206,7 +207,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, deletePermission);
         QFETCH(int, stores);
-        const QJsonObject reply = post(g_url_switch_shop, FormBody()
+        const QJsonObject reply = post(TestContext::actions().switch_shop, FormBody()
                                                               .add(QStringLiteral("token"), kToken)
                                                               .add(QStringLiteral("shopid"), shop)
                                                               .add(QStringLiteral("uid"), uid));
@@ -317,11 +318,11 @@ private slots:
 
     void sortingReplies()
     {
-        const QJsonObject finished = orderFields(g_url_order_isrole12finish, QStringLiteral("880002"));
+        const QJsonObject finished = orderFields(TestContext::actions().order_isrole12finish, QStringLiteral("880002"));
         QCOMPARE(finished.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
         QCOMPARE(finished.value(QStringLiteral("isrole12finish")).toInt(), 1);
 
-        const QJsonObject goods = orderFields(g_url_ordergoods20230521, QStringLiteral("880002"));
+        const QJsonObject goods = orderFields(TestContext::actions().ordergoods20230521, QStringLiteral("880002"));
         QCOMPARE(goods.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
         QVERIFY(goods.value(QStringLiteral("shop_set")).toObject().value(QStringLiteral("fenjian_ishaveordergoodid")).isString());
         const QJsonObject order = goods.value(QStringLiteral("order")).toObject();
@@ -339,7 +340,7 @@ private slots:
                  QStringLiteral("A1002"));
 
         // The picture-info query sends the photo names percent-encoded and joined by a full-width comma.
-        const QJsonObject pic = post(g_url_getorderpic, FormBody()
+        const QJsonObject pic = post(TestContext::actions().getorderpic, FormBody()
                                                             .add(QStringLiteral("token"), kToken)
                                                             .add(QStringLiteral("order_photo_id"), QStringLiteral("880002"))
                                                             .add(QStringLiteral("shopid"), QStringLiteral("101"))
@@ -359,7 +360,7 @@ private slots:
         for (const char *key : {"picname", "descr", "pictype", "picx", "picy", "picwidth", "picheight"})
             QVERIFY2(marks.at(0).toObject().value(QLatin1String(key)).isString(), key);
 
-        const QJsonObject detail = orderFields(g_url_orderdetail, QStringLiteral("880002"));
+        const QJsonObject detail = orderFields(TestContext::actions().orderdetail, QStringLiteral("880002"));
         QCOMPARE(detail.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
         QCOMPARE(detail.value(QStringLiteral("servicetime")).toArray().size(), 2);
         const QJsonObject detailOrder = detail.value(QStringLiteral("order")).toObject();
@@ -373,7 +374,7 @@ private slots:
                  QStringLiteral("眼睛修大一点"));
 
         // An order of another shop is not handed out.
-        const QJsonObject foreign = orderFields(g_url_ordergoods20230521, QStringLiteral("890001"));
+        const QJsonObject foreign = orderFields(TestContext::actions().ordergoods20230521, QStringLiteral("890001"));
         QCOMPARE(foreign.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
     }
 
@@ -388,11 +389,11 @@ private slots:
             .add(QStringLiteral("superid"), QStringLiteral("9001"))
             .add(QStringLiteral("cpimgs"), QStringLiteral("IMG_1201.jpg"))
             .add(QStringLiteral("isyhfj"), QStringLiteral("1"));
-        const QJsonObject pic = post(g_url_getorderpic, body);
+        const QJsonObject pic = post(TestContext::actions().getorderpic, body);
         QVERIFY(pic.value(QStringLiteral("html")).toString().contains(QStringLiteral("明细制作单（样后） A1201-2")));
         QCOMPARE(pic.value(QStringLiteral("orderpicdescr")).toArray().size(), 1);
 
-        const QJsonObject detail = orderFields(g_url_orderdetail, QStringLiteral("880011"));
+        const QJsonObject detail = orderFields(TestContext::actions().orderdetail, QStringLiteral("880011"));
         QCOMPARE(detail.value(QStringLiteral("count_order_sample_infoservicetimes")).toString(), QStringLiteral("2"));
         const QJsonObject order = detail.value(QStringLiteral("order")).toObject();
         QCOMPARE(order.value(QStringLiteral("m_consumption_statement")).toString(), QStringLiteral("加修两张精修"));
@@ -417,7 +418,8 @@ private slots:
 
     void barcode()
     {
-        const QString url = g_url_getbarcodegen + QStringLiteral("&order_photo_id=880002&shopid=101&superid=9001&token=") + kToken;
+        const QString url = TestContext::actions().getbarcodegen
+                            + QStringLiteral("&order_photo_id=880002&shopid=101&superid=9001&token=") + kToken;
         const Answer image = send(url, QByteArray(), QByteArray(), "GET");
         QCOMPARE(image.status, 200);
         QCOMPARE(image.contentType, QByteArrayLiteral("image/jpeg"));
@@ -425,8 +427,9 @@ private slots:
         QVERIFY(!barcode.isNull());
         QVERIFY(barcode.width() > barcode.height());
 
-        const Answer refused = send(g_url_getbarcodegen + QStringLiteral("&order_photo_id=880002&shopid=101&token=bad"),
-                                    QByteArray(), QByteArray(), "GET");
+        const Answer refused =
+            send(TestContext::actions().getbarcodegen + QStringLiteral("&order_photo_id=880002&shopid=101&token=bad"),
+                 QByteArray(), QByteArray(), "GET");
         QCOMPARE(refused.json.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
     }
 
@@ -454,9 +457,9 @@ private slots:
                                   .add(QStringLiteral("token"), kToken)
                                   .add(QStringLiteral("shopid"), shop)
                                   .add(QStringLiteral("uid"), uid);
-        const QJsonObject n8 = post(g_url_getn8set, body);
-        const QJsonObject staff = post(g_url_getpersons, body);
-        const QJsonObject goods = post(g_url_getgoods, body);
+        const QJsonObject n8 = post(TestContext::actions().getn8set, body);
+        const QJsonObject staff = post(TestContext::actions().getpersons, body);
+        const QJsonObject goods = post(TestContext::actions().getgoods, body);
         if (persons < 0) {
             for (const QJsonObject &refused : {n8, staff, goods}) {
                 QCOMPARE(refused.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
@@ -501,9 +504,9 @@ private slots:
                             .add(QStringLiteral("shopid"), QStringLiteral("101"))
                             .add(QStringLiteral("superid"), QStringLiteral("9001"))
                             .add(QStringLiteral("phone"), phone);
-        QCOMPARE(post(g_url_send_code, body).value(QStringLiteral("code")).toString(), sendCode);
+        QCOMPARE(post(TestContext::actions().send_code, body).value(QStringLiteral("code")).toString(), sendCode);
         body.add(QStringLiteral("code"), code);
-        QCOMPARE(post(g_url_send_code_post, body).value(QStringLiteral("code")).toString(), checkCode);
+        QCOMPARE(post(TestContext::actions().send_code_post, body).value(QStringLiteral("code")).toString(), checkCode);
     }
 
     // What the tools report is what the following searches show.
@@ -532,7 +535,7 @@ private slots:
                     .add(QStringLiteral("videofiles"), QStringLiteral("试拍01.mp4|a&b.mp4"));
             }
             body.add(QStringLiteral("typeid"), type);
-            return post(g_url_updatepicpath, body);
+            return post(TestContext::actions().updatepicpath, body);
         };
 
         QJsonObject before = searchOrders(QStringLiteral("1"), QStringLiteral("A1001")).value(QStringLiteral("data")).toArray().first().toObject();
@@ -547,7 +550,7 @@ private slots:
 
         // The N8 report has its own token and a percent-encoded path; the body starts with '&'.
         const QString n8Path = QStringLiteral("D:\\N8\\选版服务器\\A1001-1");
-        const QJsonObject n8 = post(g_url_saven8path, "&" + FormBody()
+        const QJsonObject n8 = post(TestContext::actions().saven8path, "&" + FormBody()
                                                           .add(QStringLiteral("token"), kN8Token)
                                                           .add(QStringLiteral("orderphotoid"), QStringLiteral("880001"))
                                                           .addEncoded(QStringLiteral("n8path"), n8Path)
@@ -557,14 +560,14 @@ private slots:
                                                           .toByteArray());
         QCOMPARE(n8.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
         // The application token does not pass for the N8 report.
-        const QJsonObject wrongToken = post(g_url_saven8path, FormBody()
+        const QJsonObject wrongToken = post(TestContext::actions().saven8path, FormBody()
                                                                   .add(QStringLiteral("token"), kToken)
                                                                   .add(QStringLiteral("orderphotoid"), QStringLiteral("880001"))
                                                                   .add(QStringLiteral("n8path"), QStringLiteral("x"))
                                                                   .add(QStringLiteral("shopid"), QStringLiteral("101")));
         QCOMPARE(wrongToken.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
 
-        const QJsonObject video = post(g_url_updatevideo, "&" + FormBody()
+        const QJsonObject video = post(TestContext::actions().updatevideo, "&" + FormBody()
                                                               .add(QStringLiteral("timestamp"), QStringLiteral("1765500000000"))
                                                               .add(QStringLiteral("videopaths"), QString())
                                                               .add(QStringLiteral("videofiles"), QString())
@@ -592,7 +595,7 @@ private slots:
                                        .value(QStringLiteral("orderpath")).toString();
         QVERIFY(!closedPath.isEmpty());
         const int logBefore = m_studio.deletionLog().size();
-        const QJsonObject deleted = post(g_url_order_photo_del, FormBody()
+        const QJsonObject deleted = post(TestContext::actions().order_photo_del, FormBody()
                                                                     .add(QStringLiteral("token"), kToken)
                                                                     .add(QStringLiteral("shopid"), QStringLiteral("101"))
                                                                     .add(QStringLiteral("superid"), QStringLiteral("9001"))
@@ -614,7 +617,7 @@ private slots:
         QCOMPARE(actions, (QStringList{"updatepicpath", "updatepicpath", "updatepicpath", "updatepicpath", "updatepicpath",
                                        "saven8path", "updatevideo", "order_photo_del"}));
         // A report about an order of another shop changes nothing.
-        const QJsonObject foreign = post(g_url_order_photo_del, FormBody()
+        const QJsonObject foreign = post(TestContext::actions().order_photo_del, FormBody()
                                                                     .add(QStringLiteral("token"), kToken)
                                                                     .add(QStringLiteral("shopid"), QStringLiteral("101"))
                                                                     .add(QStringLiteral("orderphotoid"), QStringLiteral("890001"))
@@ -756,7 +759,7 @@ private slots:
     void putUp()
     {
         auto putUp = [this](const QString &orderId, const QString &uid, const QString &shop) {
-            return post(g_url_gotodigitalid_post, FormBody()
+            return post(TestContext::actions().gotodigitalid_post, FormBody()
                                                       .add(QStringLiteral("token"), kToken)
                                                       .add(QStringLiteral("uid"), uid)
                                                       .add(QStringLiteral("shopid"), shop)
@@ -816,7 +819,7 @@ private slots:
         QFETCH(QString, keyword);
         QFETCH(QStringList, orders);
         auto search = [&](const QString &uid) {
-            return post(g_url_order_list, FormBody()
+            return post(TestContext::actions().order_list, FormBody()
                                               .add(QStringLiteral("token"), kToken)
                                               .add(QStringLiteral("uid"), uid)
                                               .add(QStringLiteral("shopid"), QStringLiteral("101"))
@@ -843,7 +846,7 @@ private slots:
     {
         auto goods = [this](const QString &orderId) {
             QStringList names;
-            const QJsonObject reply = post(g_url_ordergoods, FormBody()
+            const QJsonObject reply = post(TestContext::actions().ordergoods, FormBody()
                                                                  .add(QStringLiteral("token"), kToken)
                                                                  .add(QStringLiteral("orderid"), orderId)
                                                                  .add(QStringLiteral("shopid"), QStringLiteral("101")));
@@ -856,7 +859,7 @@ private slots:
             return names;
         };
         auto send = [this](const QString &uid, const QString &orderId, const QString &info) {
-            return post(g_url_sendtoshop, FormBody()
+            return post(TestContext::actions().sendtoshop, FormBody()
                                               .add(QStringLiteral("token"), kToken)
                                               .add(QStringLiteral("uid"), uid)
                                               .add(QStringLiteral("shopid"), QStringLiteral("101"))

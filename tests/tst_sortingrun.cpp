@@ -549,8 +549,8 @@ private slots:
             return BackendServer::Reply::bytes(first ? one : two, "image/jpeg").withDelay(first ? 150 : 0);
         });
         QNetworkAccessManager manager;
-        auto *download1 = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
-        auto *download2 = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
+        auto *download1 = new BarcodeDownload(&manager, TestContext::actions().getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
+        auto *download2 = new BarcodeDownload(&manager, TestContext::actions().getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
         QSignalSpy first(download1, &BarcodeDownload::finished);
         QSignalSpy second(download2, &BarcodeDownload::finished);
         QVERIFY(first.wait(10000));
@@ -615,7 +615,7 @@ private slots:
         if (earlier)
             QVERIFY(FileFixture::write(file, before));
         QNetworkAccessManager manager;
-        auto *download = new BarcodeDownload(&manager, g_url_getbarcodegen + "&order_photo_id=1", file);
+        auto *download = new BarcodeDownload(&manager, TestContext::actions().getbarcodegen + "&order_photo_id=1", file);
         QSignalSpy done(download, &BarcodeDownload::finished);
         QVERIFY(done.wait(10000));
         QCOMPARE(done.first().first().toBool(), false);
@@ -639,7 +639,7 @@ private slots:
             auto *owner = new QObject;
             auto *manager = new QNetworkAccessManager(owner);
             QPointer<BarcodeDownload> download =
-                    new BarcodeDownload(manager, g_url_getbarcodegen + "&order_photo_id=1", m_out + "/条形码.jpg",
+                    new BarcodeDownload(manager, TestContext::actions().getbarcodegen + "&order_photo_id=1", m_out + "/条形码.jpg",
                                         owned ? owner : nullptr);
             QVERIFY(backend.waitForRequests("getbarcodegen", owned ? 1 : 2));
             delete (owned ? owner : static_cast<QObject *>(manager));

@@ -14,6 +14,7 @@
 #include "rowmenu.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "toolopener.h"
 #include "toplevel.h"
 
 #include <QDate>
@@ -247,6 +248,7 @@ private slots:
         backend->setReply("get_order_path", BackendServer::Reply::json(
                 {{"code", "1"}, {"data", QJsonObject{{"orderpath", ""}, {"orderbakpicpath", ""}}}}));
         SearchOrder w(nullptr, m_shop, TestContext::session());
+        ToolOpener::offerSingleOrderImport(&w);  // as the launcher does
         w.orderList() = twoOrders();
         w.orderList()[1].checked = false;
         w.refreshTableView();

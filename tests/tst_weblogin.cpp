@@ -107,7 +107,6 @@ private slots:
         QCOMPARE(launcher->session().userName, QStringLiteral("王五"));
         QCOMPARE(launcher->session().uid, QStringLiteral("88"));
         QCOMPARE(launcher->session().token, g_token);
-        QVERIFY(launcher->session().superId.isEmpty() && launcher->session().eid.isEmpty());
         auto *box = launcher->findChild<QComboBox *>(QStringLiteral("comboBox"));
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QStringLiteral("甲店"));

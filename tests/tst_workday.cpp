@@ -31,6 +31,7 @@
 #include "shangjiandialog.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
+#include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -297,8 +298,9 @@ class TstWorkday : public QObject
         } else {
             body.add(QStringLiteral("searchtype"), QStringLiteral("1")).add(QStringLiteral("keyword"), orderPayForKey);
         }
+        const BackendActions actions = TestContext::actions();
         QNetworkReply *reply =
-            BackendRequest::post(&manager, closed ? g_url_order_list2 : g_url_order_list, body.toByteArray());
+            BackendRequest::post(&manager, closed ? actions.order_list2 : actions.order_list, body.toByteArray());
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!done.wait(kStepTimeout))
             return QJsonObject();

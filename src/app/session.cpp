@@ -14,8 +14,6 @@ Session Session::anonymous()
 Session Session::fromLogin(const QJsonObject &reply)
 {
     Session session = anonymous();
-    session.superId = jsonString(reply, QStringLiteral("SUPERID"));
-    session.eid = jsonString(reply, QStringLiteral("EID"));
     session.userName = jsonString(reply, QStringLiteral("USERNAME"));
     session.uid = jsonString(reply, QStringLiteral("UID"));
     return session;

@@ -11,11 +11,11 @@
 // makes one and hands it to the launcher, which hands it with the shop to
 // every tool window it opens; windows hand it on to what sends their
 // requests. Request bodies take the token and the user id from here, the
-// shop's ids from the ShopContext.
+// shop's ids, its super id and the staff member's id among them, from the
+// ShopContext: the launcher's switch to a shop sends them, and a tool opens
+// only for a shop.
 struct Session
 {
-    QString superId;   // "SUPERID" of the sign-in
-    QString eid;       // "EID"
     QString userName;  // "USERNAME"
     QString uid;       // "UID", sent as "uid"
     // The staff member's phone the deletion's verification code goes to.

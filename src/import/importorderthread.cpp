@@ -30,7 +30,7 @@ ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum typ
     , m_bakPicPath(targets.bakPicRoot)
     , m_yptbcp(targets.yptbcp)
     , m_n8Path(targets.n8Path)
-    , m_stop(ImportStop::followingProcessFlag())
+    , m_stop(ImportStop::forRun())
     , m_workerCount(Platform::usableCores())
 {
     qDebug() << "thread-start";

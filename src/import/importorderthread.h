@@ -60,9 +60,7 @@ public:
     ImportOrderThread(OrderInfo order, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 
-    // The run's stop request; without one the thread has its own, which also
-    // obeys a stop of the process-wide import flag made after the thread was
-    // built.
+    // The run's stop request; without one the thread has its own.
     void setStop(QSharedPointer<ImportStop> stop) { m_stop = std::move(stop); }
     QSharedPointer<ImportStop> stop() const { return m_stop; }
     // Workers storing files at once; one per usable core unless set.

@@ -10,7 +10,6 @@
 #include "ordersearchpanel.h"
 #include "orderresulttable.h"
 #include "sortingnames.h"
-#include "toolopener.h"
 #include "windowrelay.h"
 
 #include <QCalendarWidget>
@@ -303,7 +302,7 @@ void SortingWindow::openSingleImport(const OrderInfo &order)
 {
     if (!m_run->hasTakenUp(order.orderPhotoId))
         return;
-    ToolOpener::openSingleOrderImport(this, m_shop, m_session, order);
+    emit singleOrderImportAsked(order);
 }
 
 QString SortingWindow::getHTMLString()

@@ -78,6 +78,12 @@ public slots:
     void onFinishSeparateImage() { m_run->onFinishSeparateImage(); }
     void copyFailed(QString source, QString target, QString reason) { m_run->copyFailed(source, target, reason); }
 
+signals:
+    // "单个订单导入" on a row whose order a run of this window has taken up:
+    // whoever opened the window opens the single-order import for `order`,
+    // for the window's shop and session.
+    void singleOrderImportAsked(const OrderInfo &order);
+
 protected:
     // The widgets of a sorting window's form, by their object names.
     struct Widgets {

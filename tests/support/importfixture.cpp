@@ -62,7 +62,6 @@ void initTestCase()
 void cleanup()
 {
     Platform::setFreeBytesHook({});
-    g_importStopFlag = QStringLiteral("go");
 }
 
 } // namespace ImportFixture

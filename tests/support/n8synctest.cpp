@@ -21,7 +21,6 @@ void N8SyncTest::initTestCase()
     QVERIFY(m_shares.isValid());
     m_backend = new BackendFixture;
     m_session = TestContext::session(QStringLiteral("u-3"));
-    m_session.eid = QStringLiteral("e-8");
 }
 
 void N8SyncTest::init()

@@ -28,7 +28,7 @@ protected:
     QString missingShare() { return m_shares.missing(); }
 
     BackendFixture *m_backend = nullptr;
-    // Signed in as user "u-3" (staff "e-8"), at the stand-in.
+    // Signed in as user "u-3", at the stand-in.
     Session m_session;
 
 private slots:

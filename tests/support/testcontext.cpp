@@ -10,11 +10,14 @@ Session session()
 Session session(const QString &uid)
 {
     Session s = Session::anonymous();
-    s.superId = QStringLiteral("SU1");
-    s.eid = QStringLiteral("E7");
     s.userName = QStringLiteral("测试员");
     s.uid = uid;
     return s;
+}
+
+BackendActions actions()
+{
+    return session().actions;
 }
 
 ShopContext shop()

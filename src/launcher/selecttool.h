@@ -14,6 +14,7 @@
 class QButtonGroup;
 class QNetworkAccessManager;
 class QNetworkReply;
+class SortingWindow;
 
 namespace Ui {
 class SelectTool;
@@ -89,6 +90,9 @@ private:
         window->showMaximized();
         return window;
     }
+    // The same for a sorting window, in its mode; its rows open the
+    // single-order import.
+    QWidget *showSortingTool(SortingWindow *window, const QString &mode);
 
     const Session m_session;
     ShopContext m_shop;

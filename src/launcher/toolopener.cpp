@@ -1,6 +1,7 @@
 #include "toolopener.h"
 
 #include "importphototoserver.h"
+#include "sortingwindow.h"
 #include "windowplacement.h"
 
 #include <QPointer>
@@ -22,6 +23,13 @@ QWidget *openSingleOrderImport(QWidget *searchWindow, const ShopContext &shop, c
     WindowPlacement::fitOnScreen(window);
     window->show();
     return window;
+}
+
+void offerSingleOrderImport(SortingWindow *window)
+{
+    QObject::connect(window, &SortingWindow::singleOrderImportAsked, window, [window](const OrderInfo &order) {
+        openSingleOrderImport(window, window->shop(), window->session(), order);
+    });
 }
 
 } // namespace ToolOpener

@@ -15,6 +15,7 @@
 #include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
+#include "toolopener.h"
 #include "windowrelay.h"
 
 #include <QButtonGroup>
@@ -141,11 +142,8 @@ QWidget *SelectTool::openTool(int id, const ShopContext &shop)
         connect(window, &SearchOrderWindow::closeSignal, this, &SelectTool::closeSearch);
         return showTool(window);
     }
-    case 1: {
-        SearchOrder *window = showTool(new SearchOrder(nullptr, shop, m_session));
-        window->setMode(QStringLiteral("分件管理"));
-        return window;
-    }
+    case 1:
+        return showSortingTool(new SearchOrder(nullptr, shop, m_session), QStringLiteral("分件管理"));
     case 2:
         return showTool(new ShangJianDialog(nullptr, shop, m_session));
     case 3:
@@ -164,19 +162,22 @@ QWidget *SelectTool::openTool(int id, const ShopContext &shop)
         // The after-sample tool copies the RAW files beside the finished photos.
         ShopContext afterSample = shop;
         afterSample.sjfjxz = QStringLiteral("1");
-        SplitAfterSample *window = showTool(new SplitAfterSample(nullptr, afterSample, m_session));
-        window->setMode(QStringLiteral("样后分件管理"));
-        return window;
+        return showSortingTool(new SplitAfterSample(nullptr, afterSample, m_session), QStringLiteral("样后分件管理"));
     }
-    case 7: {
-        ExportN8Result *window = showTool(new ExportN8Result(nullptr, shop, m_session));
-        window->setMode(QStringLiteral("N8分件"));
-        return window;
-    }
+    case 7:
+        return showSortingTool(new ExportN8Result(nullptr, shop, m_session), QStringLiteral("N8分件"));
     default:
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("请选择一个工具"));
         return nullptr;
     }
+}
+
+QWidget *SelectTool::showSortingTool(SortingWindow *window, const QString &mode)
+{
+    showTool(window);
+    window->setMode(mode);
+    ToolOpener::offerSingleOrderImport(window);
+    return window;
 }
 
 void SelectTool::closeSearch()
