@@ -39,12 +39,12 @@ bool isProgramClass(const QWidget *w)
 // on the GUI thread.
 void fail(const QString &message)
 {
-    if (QThread::currentThread() == qApp->thread()) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
         return;
     }
     QMetaObject::invokeMethod(
-        qApp, [message] { QTest::qFail(qPrintable(message + QStringLiteral(" (from a worker thread)")), __FILE__, __LINE__); },
+        QCoreApplication::instance(), [message] { QTest::qFail(qPrintable(message + QStringLiteral(" (from a worker thread)")), __FILE__, __LINE__); },
         Qt::QueuedConnection);
 }
 
@@ -105,7 +105,7 @@ QString parentFault(const QWidget *parent, const QWidget *shown)
 {
     if (parent)
         return QString();
-    if (QThread::currentThread() != qApp->thread())
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
         return QStringLiteral("shown off the GUI thread and without a parent");
     const QWidget *open = openToolWindow(shown);
     if (!open)
@@ -134,10 +134,13 @@ void init()
         if (!fault.isEmpty())
             fail(QStringLiteral("file dialog \"%1\": %2").arg(call.caption, fault));
     });
+    // Only a GUI application shows dialogs; the test programs without one
+    // run a plain QCoreApplication.
     static QPointer<DialogWatch> watch;
-    if (!watch) {
-        watch = new DialogWatch(qApp);
-        qApp->installEventFilter(watch);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!watch && app) {
+        watch = new DialogWatch(app);
+        app->installEventFilter(watch);
     }
 }
 
