@@ -185,7 +185,8 @@ private slots:
         QVERIFY(button(w, "importButton")->isEnabled());
         QVERIFY(button(w, "importPic2")->isEnabled());
         QVERIFY(w->orderPath.isEmpty());
-        QTest::qWait(100);
+        QVERIFY(!w->isRunning());
+        QVERIFY(TestEnv::requestsSettled(w));
         QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
         QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workingFolder);
@@ -248,7 +249,8 @@ private slots:
         QVERIFY(button(w, "importPic3")->isEnabled());
 
         if (stored == 0) {
-            QTest::qWait(100);
+            QVERIFY(!w->isRunning());
+            QVERIFY(TestEnv::requestsSettled(w));
             QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
         } else {
             QVERIFY(m_backend->waitForRequests("updatepicpath"));
@@ -343,7 +345,7 @@ private slots:
         for (const AppMessageBox::Call &call : AppMessageBox::calls())
             titles << call.title;
         QCOMPARE(titles, close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
-        QTest::qWait(100);
+        QVERIFY(TestEnv::requestsSettled(window));
         QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
 
         QCOMPARE(done.load(), 1);

@@ -2,14 +2,20 @@
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
+#include "httprequest.h"
 #include "platform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace TestEnv {
 
@@ -152,7 +158,7 @@ QString sourceDir()
 void expectOneBoxOrNone(const QString &title, const QString &text, const QWidget *window)
 {
     if (text.isNull()) {
-        QTest::qWait(200);  // nothing may happen; give the reply its chance
+        QVERIFY(requestsSettled(window));
         QVERIFY(AppMessageBox::calls().isEmpty());
         return;
     }
@@ -161,6 +167,40 @@ void expectOneBoxOrNone(const QString &title, const QString &text, const QWidget
     QCOMPARE(AppMessageBox::lastCall().text, text);
     QVERIFY(AppMessageBox::lastCall().parent);
     QCOMPARE(AppMessageBox::lastCall().parent->window(), window);
+}
+
+bool requestsSettled(const QObject *owner, int timeoutMs)
+{
+    const QPointer<const QObject> watched(owner);
+    const auto settled = [watched] {
+        if (HttpRequest::inFlight() > 0)
+            return false;
+        if (!watched)
+            return true;
+        // A reply finishes and its handlers run in one go on this thread.
+        const QList<QNetworkReply *> replies = watched->findChildren<QNetworkReply *>();
+        return std::all_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) { return r->isFinished(); });
+    };
+    // What the handlers posted may send again: settled only when delivering
+    // it starts nothing new.
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (!QTest::qWaitFor(settled, int(deadline.remainingTime())))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (!settled());
+    return true;
+}
+
+bool workersDone(QThreadPool *pool, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (!pool->waitForDone(int(deadline.remainingTime())))
+            return false;
+        QCoreApplication::sendPostedEvents();  // may hand the pool more work
+    } while (pool->activeThreadCount() > 0);
+    return true;
 }
 
 } // namespace TestEnv
