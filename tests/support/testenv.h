@@ -22,7 +22,7 @@ void init();
 QString sourceDir();
 // After a step that answers a refused reply: exactly one box titled `title`
 // with `text` comes, shown over `window`, or for a null `text` none does
-// (given time to come). Ends the calling test function on a mismatch (check
+// (once the window's requests are settled). Ends the calling test function on a mismatch (check
 // QTest::currentTestFailed()).
 void expectOneBoxOrNone(const QString &title, const QString &text, const QWidget *window);
 
