@@ -13,22 +13,15 @@
 
 namespace {
 
-// The data file kept in the repository: looked for beside the program and in
-// the folders above it (the build folder lies inside the checkout), then
-// below the working folder.
+// The data file kept in the repository: where the build was configured from
+// (the build folder may lie anywhere), else below the working folder.
 QString findDefaultDataFile()
 {
-    const QString relative = QStringLiteral("backend/sample/studio.json");
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int level = 0; level < 5; ++level) {
-        if (QFileInfo::exists(dir.filePath(relative)))
-            return dir.filePath(relative);
-        if (!dir.cdUp())
-            break;
-    }
-    if (QFileInfo::exists(QDir::current().filePath(relative)))
-        return QDir::current().filePath(relative);
-    return QString();
+    const QString configured = QString::fromUtf8(STUDIO_SAMPLE_DATA_FILE);
+    if (QFileInfo::exists(configured))
+        return configured;
+    const QString relative = QDir::current().filePath(QStringLiteral("backend/sample/studio.json"));
+    return QFileInfo::exists(relative) ? relative : QString();
 }
 
 int fail(const QString &message)

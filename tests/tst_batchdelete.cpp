@@ -406,7 +406,7 @@ private slots:
 
         if (answer != QMessageBox::Yes) {
             QVERIFY(!window.deleter());
-            QTest::qWait(100);
+            QVERIFY(TestEnv::requestsSettled(&window));
             QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
             QCOMPARE(backend->requests().size(), 0);
             QVERIFY(boxTexts().isEmpty());
@@ -478,7 +478,7 @@ private slots:
         QDir::setCurrent(previousCwd);
 
         QVERIFY(backend.waitForRequests("order_photo_del", 1));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled(&window));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("6"));
         QStringList expected = before;
@@ -586,7 +586,7 @@ private slots:
                               order("10", folder + "/照片"), order("11", outer + "/照片"), order("12", outer)};
         QVERIFY(deleteTicked(window));
         QVERIFY(backend.waitForRequests("order_photo_del", 2));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled(&window));
         QSet<QString> logged;
         for (const BackendServer::Request &r : backend->requests("order_photo_del"))
             logged.insert(r.form.value("orderphotoid"));

@@ -342,7 +342,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("正在拷贝")), 30000);
         w->close();
         QTRY_VERIFY(w.isNull());
-        QTest::qWait(100);
+        QVERIFY(TestEnv::requestsSettled());
         QVERIFY(!hasBox(QStringLiteral("温馨提示")));
         const QString result = SeparateOutputTree::n8ResultFolder(todaysTree(out).orderFolder("A-服务次2 李-王"));
         const QStringList files = FileFixture::tree(result);

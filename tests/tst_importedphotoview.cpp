@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(icons.count(), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY(near(iconColour(w.view()->item(i)), Qt::blue));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::workersDone(loader->pool()));
         QCOMPARE(icons.count(), 3);
         qDeleteAll(QList<ImportOrderModel *>{a, b});
     }
@@ -328,7 +328,7 @@ private slots:
         AppMessageBox::setResponder(nullptr);
         QCOMPARE(w.view()->count(), 0);
         QVERIFY(!w.loader()->isBusy());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::workersDone(w.loader()->pool()));
         QCOMPARE(w.view()->count(), 0);
         delete a;
     }
@@ -352,7 +352,9 @@ private slots:
         QVERIFY(dlg->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
-        QTest::qWait(100);  // any picture still posted would land now
+        // The loader waited for its workers as it went: any picture still
+        // posted would land now.
+        QCoreApplication::sendPostedEvents();
         delete a;
     }
 };

@@ -183,10 +183,13 @@ private slots:
         QTest::newRow("finished with suffix") << 1 << "精修" << "/in/IMG_0001.JPG" << "IMG_0001-精修.JPG";
         QTest::newRow("photo without suffix") << 0 << "" << "/in/a.b.jpg" << "a.b.jpg";
         QTest::newRow("design with suffix, inner dots") << 2 << "d" << "/in/a.b.png" << "a.b-d.png";
-        QTest::newRow("no dot") << 1 << "x" << "/in/photo" << "-x.photo";
+        // A name without an extension is all base: it keeps its own name.
+        QTest::newRow("no dot") << 1 << "x" << "/in/photo" << "photo-x";
+        QTest::newRow("no dot, no suffix") << 0 << "" << "C:\\in\\photo" << "photo";
         QTest::newRow("video keeps name") << 3 << "x" << "/in/clip.mp4" << "clip.mp4";
         QTest::newRow("retouched video keeps name") << 4 << "x" << "/in/clip.mov" << "clip.mov";
-        QTest::newRow("other type: base only") << 5 << "x" << "/in/photo" << "";
+        QTest::newRow("other type: base only") << 5 << "x" << "/in/photo" << "photo";
+        QTest::newRow("other type: base only, extension dropped") << 5 << "x" << "/in/a.b.jpg" << "a.b";
     }
     void importNames()
     {

@@ -42,6 +42,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 struct Roots
@@ -320,8 +322,11 @@ void TestImportOrdersPhotoDlg::typeSwitch()
     QFETCH(bool, suffixEnabled);
     QFETCH(QString, videoButton);
     QFETCH(QString, pickText);
+    // The window does not own orders handed to it by another than its search
+    // window; this one outlives the window.
+    std::unique_ptr<ImportOrderModel> order(makeOrder("A1", "1", m_roots));
     Window w;
-    w.add({makeOrder("A1", "1", m_roots)});
+    w.add({order.get()});
     w.setType(id);
     QCOMPARE(w.dlg->importType(), id);
     QCOMPARE(w.find<QLabel>("rightTitle")->text(), caption);
@@ -557,7 +562,7 @@ void TestImportOrdersPhotoDlg::overwriteQuestion()
     w.pickButton(0)->click(); // type 1 is current
     QVERIFY(backend.waitForRequests(QStringLiteral("order_isrole12finish")));
     QTRY_VERIFY(!FileDialogs::calls().isEmpty() || !AppMessageBox::calls().isEmpty());
-    QTest::qWait(20);
+    QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend.lastRequest(QStringLiteral("order_isrole12finish")).body,
              QByteArray("token=") + g_token.toUtf8() + "&shopid=P1&superid=S1&order_photo_id=id-A1&eid=E1"
                                                        "&personid=E1&uid=U1");
@@ -951,7 +956,7 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     QVERIFY(a->isImportedOfType(ImportPhoto));
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     QVERIFY(w.button("reImportBtn")->isEnabled());
-    QTest::qWait(100);
+    QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
 
     // "是" resets the clicked order and reports it with empty folders; the
@@ -1065,7 +1070,7 @@ void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
 
     // Video orders report once, at their end, with their clips.
     QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
-    QTest::qWait(100);
+    QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 1);
     const QString folderA = a->getCurOrderPath();
     QCOMPARE(stamped(backend.lastRequest(QStringLiteral("updatepicpath")).body),
@@ -1093,7 +1098,7 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(w.button("addNewOrderBtn")->isEnabled());
     QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
-    QTest::qWait(50);
+    QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
@@ -1188,7 +1193,7 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QVERIFY(!b->isImportedOfType(ImportN8Dir));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("0个订单已经全部导完\n以下订单没有导完：\nB2-1"));
-    QTest::qWait(50);
+    QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
@@ -1222,7 +1227,7 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
     reply = QStringLiteral("no");
     update->click();
     QVERIFY(AppMessageBox::lastCall().text.contains(QStringLiteral("没有试拍视频")));
-    QTest::qWait(50);
+    QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("updatevideo")).size(), 0);
 
     reply = QStringLiteral("yes");
@@ -1445,7 +1450,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
                                              "&timestamp=T&typeid=0")
                                   .arg(stored)
                                   .arg(g_token, folder, a->getCurOrderBakPath()));
-    QTest::qWait(100);
+    QVERIFY(TestEnv::requestsSettled());
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), stored);
     QVERIFY(!a->isImportedOfType(ImportPhoto));
@@ -1616,7 +1621,7 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     w.pickButton(0)->click();
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
     QCOMPARE(w.find<QLabel>("womanNameLbl")->text(), longName);
-    QTest::qWait(50);  // the layout settles
+    QCoreApplication::sendPostedEvents();  // the layout settles
     // The order panel's values have room for four characters each, the
     // squeezed middle column too (a store's name went one character a line).
     for (const char *name : {"photoTypeLbl", "manNameLbl", "bookShopLbl", "makeupLbl", "orderNumberLbl", "bookTimeLbl"}) {

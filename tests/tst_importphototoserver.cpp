@@ -420,7 +420,8 @@ private slots:
         QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
         QVERIFY(button(w, "importButton")->isEnabled());
         QVERIFY(button(w, "importPic2")->isEnabled());
-        QTest::qWait(100);
+        QVERIFY(!w->isRunning());
+        QVERIFY(TestEnv::requestsSettled(w));
         QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
         QVERIFY(w->orderPath.isEmpty());
     }
@@ -458,7 +459,8 @@ private slots:
         // A run without an order folder is not started: it could never end.
         w->orderPath.clear();
         w->import();
-        QTest::qWait(100);
+        QVERIFY(!w->isRunning());
+        QVERIFY(TestEnv::requestsSettled(w));
         QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
         QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
     }

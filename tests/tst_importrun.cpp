@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
         QCOMPARE(files(a->getCurOrderPath() + "thumbnail100").size(), stored);
         delete run;
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(done.count(), 0);
         QVERIFY(!a->isImportedOfType(ImportPhoto));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
@@ -331,7 +331,7 @@ private slots:
         const QStringList afterStop = copied();
         QVERIFY2(!afterStop.isEmpty() && !afterStop.first().startsWith("half"), qPrintable(afterStop.join(',')));
         QVERIFY(!a->isImportedOfType(ImportN8Dir));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
 
         // Run again: every file arrives, each reported once, the order is done.
@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(thirdDone.at(0).at(0).toInt(), 0);
         QCOMPARE(thirdDone.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
         QVERIFY(!a->isImportedOfType(ImportN8Dir));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
 
@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(QDir(s.server + "2023-05/21").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"B2-1"});
         QCOMPARE(QDir(s.backup + "2023-05/21").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"B2-1"});
         QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled());
         for (const auto &request : backend->requests(QStringLiteral("updatepicpath")))
             QCOMPARE(field(request.body, "order_photo_id"), QStringLiteral("id-B2"));
     }
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(field(body, "importype"), QStringLiteral("1"));
         QCOMPARE(field(body, "picnumber"), QString::number(stored.size()));
         QCOMPARE(field(body, "videofiles"), stored.join('|'));  // clip names sort in pick order
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(done.count(), 0);
         QVERIFY(!a->isImportedOfType(ImportTrialVideo));
         QVERIFY(!run.stopAndReport());  // nothing more to say

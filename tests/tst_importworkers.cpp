@@ -154,8 +154,7 @@ private slots:
         task->setCancel(cancelled);
         QThreadPool pool;
         pool.start(task);
-        QVERIFY(pool.waitForDone(10000));
-        QTest::qWait(20);
+        QVERIFY(TestEnv::workersDone(&pool, 10000));
         QVERIFY(receiver.progressed.isEmpty());
         QCOMPARE(QDir(dir.path() + "/t").entryList(QDir::Files | QDir::Hidden), QStringList());
     }

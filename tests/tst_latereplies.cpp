@@ -265,7 +265,7 @@ private slots:
         window->close();
         QVERIFY(WindowRelay::isClosed(window));
         const QStringList closedLooks = looks(window);
-        QTest::qWait(kDelayMs + 500);
+        QVERIFY(TestEnv::requestsSettled(window));
 
         QVERIFY(!window.isNull());
         QCOMPARE(looks(window), closedLooks);
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(backend.waitForRequests("order_list"));
         window.close();
         QVERIFY(WindowRelay::isClosed(&window));
-        QTest::qWait(kDelayMs + 300);
+        QVERIFY(TestEnv::requestsSettled(&window));
         QCOMPARE(answers.count(), 0);
         QCOMPARE(replyDone.count(), 0);
         QVERIFY(manager->findChildren<QNetworkReply *>().isEmpty());
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(backend.waitForRequests("getbarcodegen", 1, 10000));
         window->close();
         QTRY_VERIFY(window.isNull());
-        QTest::qWait(kDelayMs + 500);
+        QVERIFY(TestEnv::requestsSettled());
         QDirIterator files(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext())
             QVERIFY2(!files.next().endsWith(QStringLiteral("条形码.jpg")), qPrintable(files.filePath()));

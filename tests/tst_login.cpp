@@ -360,8 +360,8 @@ private slots:
         QVERIFY(!request.form.contains(QStringLiteral("test")));
 
         if (recorded.isEmpty()) {
-            // Nothing may happen; give the reply its chance to arrive.
-            QTest::qWait(200);
+            // Nothing may happen once the reply is handled.
+            QVERIFY(TestEnv::requestsSettled(&login));
             QVERIFY(Platform::recorded().isEmpty());
             QVERIFY(AppMessageBox::calls().isEmpty());
             return;

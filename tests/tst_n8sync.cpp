@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
         QCOMPARE(progress(dialog)->value(), 0);
         QVERIFY(noWorkerStarted(dialog));
-        QTest::qWait(100);
+        QVERIFY(TestEnv::requestsSettled(dialog));
         for (const QString &file : qAsConst(files))
             QCOMPARE(FileFixture::read(file), old);
         QVERIFY(AppMessageBox::calls().isEmpty());
@@ -429,7 +429,7 @@ private slots:
         child<QPushButton>(dialog, "pb_cancel")->click();
         QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         QCOMPARE(label(dialog), kChooseType);
-        QTest::qWait(600);  // the reply has come and gone
+        QVERIFY(TestEnv::requestsSettled(dialog));  // the reply has come and gone
         QCOMPARE(label(dialog), kChooseType);
         QCOMPARE(progress(dialog)->value(), 0);
         QVERIFY(noWorkerStarted(dialog));
@@ -469,7 +469,9 @@ private slots:
             QVERIFY(!dialog);
         } else {
             child<QPushButton>(dialog, "pb_cancel")->click();
-            QTest::qWait(200);
+            // The stopped worker was waited for: its last messages, if any,
+            // are queued already.
+            QCoreApplication::sendPostedEvents();
             QCOMPARE(label(dialog), kChooseType);
             QCOMPARE(progress(dialog)->value(), 0);
             QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));

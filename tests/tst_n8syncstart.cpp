@@ -213,12 +213,12 @@ private slots:
         syncButton(tool)->click();
         QTRY_COMPARE(syncButton(tool)->text(), kChecking);
         syncButton(tool)->click();
-        QTest::qWait(100);
+        QVERIFY(TestEnv::requestsSettled(tool));
         QCOMPARE(m_backend->server().requests(QStringLiteral("getn8set")).size(), 1);
         QVERIFY(tool->findChild<N8thread *>());
         QVERIFY(tool->findChild<N8thread *>()->isRunning());
-        delete tool;
-        QTest::qWait(100);
+        delete tool;  // waits for its check
+        QCoreApplication::sendPostedEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
     }

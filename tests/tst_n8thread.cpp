@@ -370,6 +370,19 @@ private slots:
         QCOMPARE(QFileInfo::exists(share + QStringLiteral("/产品")), messages > 0);
     }
 
+    // A stop asked as the task starts, before its first step, ends it there:
+    // an owner that closes right after the start waits for nothing more.
+    void stopAsTheTaskStarts()
+    {
+        Owner owner;
+        N8thread worker(&owner, nullptr);
+        worker.taskType = QStringLiteral("stores");
+        worker.stores = QJsonArray{store("A", newShare())};
+        connect(&worker, &QThread::started, &worker, [&worker] { worker.stop(); }, Qt::DirectConnection);
+        runTask(worker, owner);
+        QCOMPARE(owner.storeResults.size(), 0);
+    }
+
     // "write" writes the text built last again, to the stores set now.
     void writeTaskRepeatsLastText()
     {

@@ -157,7 +157,7 @@ private slots:
             return true;
         });
         QTRY_VERIFY(!window);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled());
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 };

@@ -101,7 +101,7 @@ private slots:
 
         // Wide enough, every column has the rule's width.
         window.widget->resize(2600, window.widget->height());
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();  // the layout follows
         window.widget->repaint();
         const QVector<int> rule = window.rule(table->width());
         for (int column = 0; column < rule.size(); ++column)

@@ -271,10 +271,10 @@ private slots:
         child<QPushButton>(dlg, "pushButton_separate")->click();
         QVERIFY(dlg->run()->isSeparating());
         QVERIFY(backend.waitForRequests("ordergoods20230521"));
-        QTest::qWait(100);
+        QVERIFY(TestEnv::requestsSettled(dlg));  // the goods are in: the copies queue
         dlg->close();
         QTRY_VERIFY(dlg.isNull());
-        QTest::qWait(200);
+        QVERIFY(TestEnv::requestsSettled());
         QVERIFY(backend->requests("getorderpic").isEmpty());
     }
 };

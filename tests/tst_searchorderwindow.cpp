@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
         QTEST(AppMessageBox::lastCall().text, "message");
         QVERIFY(win.search->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled(&win.w));
         QVERIFY(backend->requests().isEmpty());
     }
 

@@ -230,7 +230,7 @@ private slots:
             check(&tool, radio.toLatin1());
         pressOk(&tool);
         if (box.isNull()) {
-            QTest::qWait(200);  // nothing may happen; give the reply its chance
+            QVERIFY(TestEnv::requestsSettled(&tool));  // nothing may happen once the reply is handled
             QVERIFY(AppMessageBox::calls().isEmpty());
         } else {
             QTRY_COMPARE(AppMessageBox::calls().size(), 1);

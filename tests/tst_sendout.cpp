@@ -487,7 +487,7 @@ private slots:
             QVERIFY(table->columnWidth(c) >= comboAt(table, 1, c)->sizeHint().width());
 
         dlg.resize(2600, dlg.height());
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();  // the layout follows
         dlg.repaint();
         QCOMPARE(TableCheck::cutCells(&dlg), QStringList());
         const QVector<int> rule = FaJianDialog::columnWidths(table->width());

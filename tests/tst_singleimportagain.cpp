@@ -10,6 +10,7 @@
 #include "importphototoserver.h"
 #include "jpegfixture.h"
 #include "singleimportfixture.h"
+#include "testenv.h"
 
 #include <QDir>
 #include <QLabel>
@@ -241,7 +242,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("导入照片(原片)"));
         QCOMPARE(heading(w), shown);
         QCOMPARE(w->photoList->count(), 0);
-        QTest::qWait(100);  // icons of the listing before that were still coming stay away
+        QVERIFY(TestEnv::workersDone(w->pool()));  // icons of the listing before stay away
         QCOMPARE(w->photoList->count(), 0);
 
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));

@@ -185,7 +185,8 @@ private slots:
         QVERIFY(button(w, "importButton")->isEnabled());
         QVERIFY(button(w, "importPic2")->isEnabled());
         QVERIFY(w->orderPath.isEmpty());
-        QTest::qWait(100);
+        QVERIFY(!w->isRunning());
+        QVERIFY(TestEnv::requestsSettled(w));
         QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
         QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workingFolder);
@@ -248,7 +249,8 @@ private slots:
         QVERIFY(button(w, "importPic3")->isEnabled());
 
         if (stored == 0) {
-            QTest::qWait(100);
+            QVERIFY(!w->isRunning());
+            QVERIFY(TestEnv::requestsSettled(w));
             QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
         } else {
             QVERIFY(m_backend->waitForRequests("updatepicpath"));
@@ -392,14 +394,11 @@ private slots:
         const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
         QCOMPARE(records.count('|'), storedNow);
         // The end box, once the report is answered, only for a window that stays.
-        const auto titles = [] {
-            QStringList out;
-            for (const AppMessageBox::Call &call : AppMessageBox::calls())
-                out << call.title;
-            return out;
-        };
-        QTRY_COMPARE(titles(), close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
-        QTest::qWait(100);
+        QVERIFY(TestEnv::requestsSettled(window));
+        QStringList titles;
+        for (const AppMessageBox::Call &call : AppMessageBox::calls())
+            titles << call.title;
+        QCOMPARE(titles, close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
         QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
 
         QCOMPARE(done.load(), 1);

@@ -515,7 +515,7 @@ private slots:
         QVERIFY(!run.isSeparating());
         QVERIFY(!run.view().groupVisible);
         QVERIFY(!orders.first().separated);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
         QVERIFY(backend->requests().isEmpty());
     }
@@ -643,8 +643,8 @@ private slots:
                                         owned ? owner : nullptr);
             QVERIFY(backend.waitForRequests("getbarcodegen", owned ? 1 : 2));
             delete (owned ? owner : static_cast<QObject *>(manager));
-            QTest::qWait(600);
-            QVERIFY(download.isNull());
+            // Once it is gone nothing of it is left to write.
+            QTRY_VERIFY(download.isNull());
             QVERIFY(!QFile::exists(m_out + "/条形码.jpg"));
             if (!owned)
                 delete owner;
@@ -681,7 +681,7 @@ private slots:
         QTEST(run.start(), "refusal");
         QVERIFY(!run.isSeparating());
         QVERIFY(!run.view().groupVisible);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
         QVERIFY(backend->requests().isEmpty());
         QVERIFY(AppMessageBox::calls().isEmpty());

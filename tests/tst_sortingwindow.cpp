@@ -201,7 +201,9 @@ private slots:
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
-        QTest::qWait(50);   // nothing follows the report
+        // Nothing follows the report.
+        QVERIFY(TestEnv::workersDone(run.pool()));
+        QVERIFY(TestEnv::requestsSettled(&run));
         QTEST(recorder.events, "events");
         QFETCH(QString, failure);
         QCOMPARE(recorder.reports.first().contains("分件失败:" + failure), !failure.isEmpty());
@@ -231,7 +233,8 @@ private slots:
         QVERIFY(asked.wait(10000));
         run.shutdown();
         run.useSaveFolder(m_out);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::workersDone(run.pool()));
+        QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
         QCOMPARE(asked.count(), 1);
         QVERIFY(QDir(m_out).isEmpty());

@@ -376,11 +376,12 @@ private slots:
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_login;
-        if (m_backend)
-            QVERIFY(m_backend->isRunning());  // nothing the client sent brought it down
+        // Nothing the client sent brought it down; it goes in any case.
+        const bool backendRunning = !m_backend || m_backend->isRunning();
         delete m_backend;
         AppMessageBox::setResponder(nullptr);
         FileDialogs::setResponder(nullptr);
+        QVERIFY(backendRunning);
     }
 
     // Sign-in through the login dialog: a wrong password is refused by the

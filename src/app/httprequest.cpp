@@ -12,9 +12,27 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+#include <atomic>
 
-HttpRequest::~HttpRequest() = default;
+namespace {
+// A request is in flight from its start until it has released itself.
+std::atomic<int> g_inFlight{0};
+} // namespace
+
+HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    ++g_inFlight;
+}
+
+HttpRequest::~HttpRequest()
+{
+    --g_inFlight;
+}
+
+int HttpRequest::inFlight()
+{
+    return g_inFlight.load();
+}
 
 HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &body, bool logEnabled,
                                           QWidget *window)

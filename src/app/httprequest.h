@@ -44,6 +44,11 @@ public:
     // `patienceMs`.
     void keepProgramUntilAnswered(int patienceMs = 30000);
 
+    // Requests of the program whose answer is still to come or to be
+    // handled: none left, every outcome has been delivered (tests wait for
+    // this before they say that nothing more arrives).
+    static int inFlight();
+
 signals:
     void netSuccessInfo(QJsonObject jsonInfo);
     void netLoadPixmapInfo(QPixmap image);

@@ -55,9 +55,11 @@ QStringList ImportOrderModel::getImportImgNames(const QStringList &files, int im
     for (const QString &path : files) {
         const QString normalized = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QString name = normalized.mid(normalized.lastIndexOf(QLatin1Char('/')) + 1);
-        QStringList parts = name.split(QLatin1Char('.'));
-        const QString ext = QLatin1Char('.') + parts.takeLast();
-        const QString base = parts.join(QLatin1Char('.'));
+        // The extension follows the last dot; a name without one is all
+        // base, so the suffix goes behind the file's own name.
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString ext = dot < 0 ? QString() : name.mid(dot);
+        const QString base = dot < 0 ? name : name.left(dot);
 
         if (hasNames(importType)) {
             const QString &suffix = m_types[importType].imageSuffix;

@@ -37,7 +37,8 @@ public:
 
     // The names under which `files` are stored for an import type, one per
     // path and in the same order: the photo-name suffix of types 0 to 2 goes
-    // before the extension, videos keep their names.
+    // before the extension (behind a name without one), videos keep their
+    // names.
     QStringList getImportImgNames(const QStringList &files, int importType) const;
 
     // Whether files (or an N8 folder) picked for some type wait for their

@@ -19,9 +19,14 @@ void N8thread::stop()
     stopFlag = true;
 }
 
-void N8thread::run()
+void N8thread::start(Priority priority)
 {
     stopFlag = false;
+    QThread::start(priority);
+}
+
+void N8thread::run()
+{
     if (taskType == QLatin1String("xml")) {
         if (xmlKind == N8DataFile::Staff)
             buildStaffXml();

@@ -40,8 +40,13 @@ public:
     N8thread(QObject *owner, QObject *parent);
     ~N8thread() override;
 
-    // Asks the running task to end at its next check. Called on the owner's
-    // thread; a stop before start() has no effect, as run() clears it.
+    // Starts the task set in the members below. Hides QThread::start, so
+    // that the stop flag is cleared here, on the owner's thread: cleared in
+    // run(), it would undo a stop asked before the new thread got going.
+    void start(Priority priority = InheritPriority);
+    // Asks the running task to end at its next check, also one started and
+    // not yet under way. Called on the owner's thread; a stop before start()
+    // has no effect, as start() clears it.
     void stop();
 
     QString taskType;

@@ -2,14 +2,20 @@
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
+#include "httprequest.h"
 #include "platform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace TestEnv {
 
@@ -39,12 +45,12 @@ bool isProgramClass(const QWidget *w)
 // on the GUI thread.
 void fail(const QString &message)
 {
-    if (QThread::currentThread() == qApp->thread()) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
         return;
     }
     QMetaObject::invokeMethod(
-        qApp, [message] { QTest::qFail(qPrintable(message + QStringLiteral(" (from a worker thread)")), __FILE__, __LINE__); },
+        QCoreApplication::instance(), [message] { QTest::qFail(qPrintable(message + QStringLiteral(" (from a worker thread)")), __FILE__, __LINE__); },
         Qt::QueuedConnection);
 }
 
@@ -105,7 +111,7 @@ QString parentFault(const QWidget *parent, const QWidget *shown)
 {
     if (parent)
         return QString();
-    if (QThread::currentThread() != qApp->thread())
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
         return QStringLiteral("shown off the GUI thread and without a parent");
     const QWidget *open = openToolWindow(shown);
     if (!open)
@@ -134,10 +140,13 @@ void init()
         if (!fault.isEmpty())
             fail(QStringLiteral("file dialog \"%1\": %2").arg(call.caption, fault));
     });
+    // Only a GUI application shows dialogs; the test programs without one
+    // run a plain QCoreApplication.
     static QPointer<DialogWatch> watch;
-    if (!watch) {
-        watch = new DialogWatch(qApp);
-        qApp->installEventFilter(watch);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!watch && app) {
+        watch = new DialogWatch(app);
+        app->installEventFilter(watch);
     }
 }
 
@@ -149,7 +158,7 @@ QString sourceDir()
 void expectOneBoxOrNone(const QString &title, const QString &text, const QWidget *window)
 {
     if (text.isNull()) {
-        QTest::qWait(200);  // nothing may happen; give the reply its chance
+        QVERIFY(requestsSettled(window));
         QVERIFY(AppMessageBox::calls().isEmpty());
         return;
     }
@@ -158,6 +167,40 @@ void expectOneBoxOrNone(const QString &title, const QString &text, const QWidget
     QCOMPARE(AppMessageBox::lastCall().text, text);
     QVERIFY(AppMessageBox::lastCall().parent);
     QCOMPARE(AppMessageBox::lastCall().parent->window(), window);
+}
+
+bool requestsSettled(const QObject *owner, int timeoutMs)
+{
+    const QPointer<const QObject> watched(owner);
+    const auto settled = [watched] {
+        if (HttpRequest::inFlight() > 0)
+            return false;
+        if (!watched)
+            return true;
+        // A reply finishes and its handlers run in one go on this thread.
+        const QList<QNetworkReply *> replies = watched->findChildren<QNetworkReply *>();
+        return std::all_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) { return r->isFinished(); });
+    };
+    // What the handlers posted may send again: settled only when delivering
+    // it starts nothing new.
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (!QTest::qWaitFor(settled, int(deadline.remainingTime())))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (!settled());
+    return true;
+}
+
+bool workersDone(QThreadPool *pool, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (!pool->waitForDone(int(deadline.remainingTime())))
+            return false;
+        QCoreApplication::sendPostedEvents();  // may hand the pool more work
+    } while (pool->activeThreadCount() > 0);
+    return true;
 }
 
 } // namespace TestEnv

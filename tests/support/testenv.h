@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QObject;
+class QThreadPool;
 class QWidget;
 
 // Common set-up of every test program: no real message box, file dialog,
@@ -20,9 +22,19 @@ void init();
 QString sourceDir();
 // After a step that answers a refused reply: exactly one box titled `title`
 // with `text` comes, shown over `window`, or for a null `text` none does
-// (given time to come). Ends the calling test function on a mismatch (check
+// (once the window's requests are settled). Ends the calling test function on a mismatch (check
 // QTest::currentTestFailed()).
 void expectOneBoxOrNone(const QString &title, const QString &text, const QWidget *window);
+
+// The end of a step that may send or answer a request, before a test says
+// that nothing (more) came of it: waits until every HttpRequest of the
+// program is answered and handled, and every reply of the network managers
+// below `owner` (when given) has finished and its handlers have run; then
+// delivers what was posted meanwhile. False on time-out.
+bool requestsSettled(const QObject *owner = nullptr, int timeoutMs = 30000);
+// The end of a step that hands work to a pool: waits for every worker of
+// `pool` to end, then delivers what they posted. False on time-out.
+bool workersDone(QThreadPool *pool, int timeoutMs = 30000);
 
 // The rule's pieces, for the support's own test.
 // A box, a dialog or a popup, as opposed to a window to work in.
