@@ -430,24 +430,6 @@ private slots:
 
     // --- Free space and the stop flag ---------------------------------------------------
 
-    void judgeDiskSize_data()
-    {
-        QTest::addColumn<qint64>("available");
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<bool>("fits");
-        QTest::newRow("smaller fits") << qint64(1000) << qint64(999) << true;
-        QTest::newRow("equal does not") << qint64(1000) << qint64(1000) << false;
-        QTest::newRow("query failed") << qint64(-1) << qint64(1) << true;
-    }
-    void judgeDiskSize()
-    {
-        QFETCH(qint64, available);
-        QFETCH(qint64, size);
-        Platform::setFreeBytesHook([available](const QString &) { return available; });
-        ImportOrderThread thread(nullptr, ImportPhoto, ImportOrderThread::Targets());
-        QTEST(thread.judgeDiskSize(size, QStringLiteral("/")), "fits");
-    }
-
     void diskFullStopsTheRun()
     {
         Fixture f;
@@ -648,55 +630,6 @@ private slots:
             QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));
             QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);  // the file just stored
         }
-    }
-
-    // --- Delete mode ---------------------------------------------------------------------
-
-    void deleteMode()
-    {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QStringLiteral("/2023-05/21/A123-2/");
-        QDir().mkpath(folder + "thumbnail");
-        Platform::setHidden(folder + "thumbnail");
-        QVERIFY(FileFixture::write(folder + "thumbnail/.x.jpg", "x"));
-        OrderInfo order;
-        order.orderPath = folder;
-        order.orderPhotoId = QStringLiteral("77");
-        order.customerName = QStringLiteral("ignored");
-        ImportOrderThread thread(order);
-        QCOMPARE(thread.runModeName(), QStringLiteral("searchorder"));
-        QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
-        QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(deleted.count(), 1);
-        QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("77"));
-        QCOMPARE(deleted.at(0).at(1).toString(), folder);
-        QVERIFY(!QDir(folder).exists());
-
-        ImportOrderThread missing(order);
-        QSignalSpy none(&missing, &ImportOrderThread::deleteSucceed);
-        QVERIFY(ImportFixture::runToEnd(missing));
-        QCOMPARE(none.count(), 0);
-    }
-
-    void deleteModeRefusesUnsafeFolders_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("relative") << QStringLiteral("keep");
-        QTest::newRow("root") << QStringLiteral("/");
-    }
-    void deleteModeRefusesUnsafeFolders()
-    {
-        QFETCH(QString, path);
-        QDir().mkpath(QStringLiteral("keep/inner"));  // in the test's own working folder
-        OrderInfo order;
-        order.orderPath = path;
-        order.orderPhotoId = QStringLiteral("1");
-        ImportOrderThread thread(order);
-        QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
-        QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(deleted.count(), 0);
-        QVERIFY(QDir(QStringLiteral("keep/inner")).exists());
     }
 
     // --- N8 plan ------------------------------------------------------------------------

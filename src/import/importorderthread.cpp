@@ -17,13 +17,9 @@
 #include <atomic>
 #include <memory>
 
-namespace {
-const QString kImportMode = QStringLiteral("importordersphotodlg");
-} // namespace
-
 ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, const Targets &targets,
                                      QObject *parent)
-    : OrderFolderThread(kImportMode, parent)
+    : QThread(parent)
     , orderModel(model)
     , importType(type)
     , m_picPath(targets.picRoot)
@@ -57,17 +53,6 @@ void ImportOrderThread::takeFolderValues(const ImportOrderModel *model)
     m_backupFolder = model->getCurOrderBakPath();
 }
 
-ImportOrderThread::ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent)
-    : OrderFolderThread(orderId, folder, parent)
-    , m_workerCount(1)
-{
-}
-
-ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
-    : ImportOrderThread(order.orderPhotoId, order.orderPath, parent)
-{
-}
-
 ImportOrderThread::~ImportOrderThread()
 {
     qDebug() << "import thread delete";
@@ -75,13 +60,9 @@ ImportOrderThread::~ImportOrderThread()
 
 void ImportOrderThread::run()
 {
-    if (runMode == kImportMode) {
-        if (importType != ImportN8Dir)
-            createOrderDir(m_picPath, m_bakPicPath);
-        importOrdersByType();
-    } else {
-        OrderFolderThread::run();
-    }
+    if (importType != ImportN8Dir)
+        createOrderDir(m_picPath, m_bakPicPath);
+    importOrdersByType();
 }
 
 bool ImportOrderThread::stopped() const
@@ -208,7 +189,7 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
         return backupRootError();
     // On the order's own thread (the window builds the tree before the thread
     // starts) the order is read as it is now; the worker keeps its copy.
-    const bool hasOrder = runMode == kImportMode && m_hasOrder;
+    const bool hasOrder = m_hasOrder;
     if (hasOrder) {
         if (ImportOrderModel *model = orderModel.data()) {
             if (model->thread() == QThread::currentThread())
@@ -301,45 +282,7 @@ void ImportOrderThread::createN8Dir(QString path)
     emit importDirN8ThreadError();
 }
 
-// --- Free space ------------------------------------------------------------------
-
-bool ImportOrderThread::judgeDiskSize(qint64 size, QString path)
-{
-    const qint64 available = Platform::freeBytes(PathUtil::normalize(path));
-    if (available < 0)
-        return true;
-    qDebug() << "服务器路径" << m_picPath;
-    qDebug() << "磁盘空闲容量: " << available;
-    return quint64(size) < quint64(available);
-}
-
-bool ImportOrderThread::judgeMemorySize(QString picPath)
-{
-    const qint64 size = QFileInfo(picPath).size();
-    qDebug() << "picSize=" << size;
-    qDebug() << "mypicPath=" << picPath;
-    return judgeDiskSize(size, m_picPath);
-}
-
-// --- Photo and video steps ----------------------------------------------------
-
-void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, QString picPath, QString newName)
-{
-    qDebug() << "orderBackupPath=" << backupFolder;
-    qDebug() << "orderPath=" << orderFolder;
-    if (orderFolder.isEmpty() || backupFolder.isEmpty() || picPath.isEmpty())
-        return;
-    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder), false));
-    storeOne(*store, picPath, newName);
-}
-
-void ImportOrderThread::importVideo(QString orderFolder, QString backupFolder, QString picPath, QString newName)
-{
-    if (orderFolder.isEmpty() || picPath.isEmpty())
-        return;
-    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder), false));
-    storeOne(*store, picPath, newName);
-}
+// --- Plain copy and shooting date -------------------------------------------------
 
 bool ImportOrderThread::copyFile(QString src, QString dst)
 {

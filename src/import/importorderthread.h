@@ -4,10 +4,7 @@
 #include "importstop.h"
 #include "importtype.h"
 #include "n8fileinfo.h"
-#include "orderfolderthread.h"
 #include "orderfoldertree.h"
-// Only for the callers of the order-row constructor below.
-#include "orderinfo.h"
 
 #include <QList>
 #include <QMutex>
@@ -20,13 +17,11 @@
 class ImportOrderModel;
 class PhotoStore;
 
-// The file work of one order off the GUI thread.
-//  - Import mode: builds the order's folder tree, then stores every picked
-//    file of one import type through one PhotoStore, on a bounded pool of
-//    workers (one per core; a worker waiting for its jpegtran process counts
-//    as the core that process uses), or plans the copy of a picked N8
-//    directory.
-//  - Delete mode: removes one order's photo folder (OrderFolderThread's).
+// The file work of one order off the GUI thread: builds the order's folder
+// tree, then stores every picked file of one import type through one
+// PhotoStore, on a bounded pool of workers (one per core; a worker waiting
+// for its jpegtran process counts as the core that process uses), or plans
+// the copy of a picked N8 directory.
 //
 // Everything the import needs of the order and of its run is copied when the
 // thread is built, on the GUI thread; the thread never writes the order model
@@ -36,7 +31,7 @@ class PhotoStore;
 // counts up by one per stored file, hasFinishedImportSigl once when all are
 // stored. A stop is obeyed within one file per worker: a file that is not yet
 // in place when the stop comes is dropped, never left half written.
-class ImportOrderThread : public OrderFolderThread
+class ImportOrderThread : public QThread
 {
     Q_OBJECT
 public:
@@ -54,10 +49,6 @@ public:
 
     ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, const Targets &targets,
                       QObject *parent = nullptr);
-    // Delete mode: removes the order's folder, reports deleteSucceed(orderId, folder).
-    ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent = nullptr);
-    // The same for an order row of the sorting and deletion windows.
-    ImportOrderThread(OrderInfo order, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 
     // The run's stop request; without one the thread has its own, which also
@@ -78,20 +69,11 @@ public:
     // it cannot, after orderRefusedSigl when the path is not a usable root.
     void createN8Dir(QString path);
 
-    // True when `size` bytes fit on the volume of `path` (also when the volume
-    // cannot be queried).
-    bool judgeDiskSize(qint64 size, QString path);
-    bool judgeMemorySize(QString picPath);
-
     // N8 copy plan: walks the picked directory, creates the target folders and
     // emits startImportDirN8ThreadSigl with one entry per file.
     void copyN8DirToSer(QString n8Dir);
     void copyDir(QString fromDir, QString toDir);
     void copyDir2(QString fromDir, QString toDir);
-
-    // One picked file stored into the given order folders, with its signals.
-    void importImage(QString orderFolder, QString backupFolder, QString picPath, QString newName);
-    void importVideo(QString orderFolder, QString backupFolder, QString picPath, QString newName);
 
     // Plain copy that never replaces a file.
     static bool copyFile(QString src, QString dst);
