@@ -174,23 +174,22 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
 
 void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
 {
-    serverRoot = serverRoot.trimmed();
-    const QString localServerRoot = PathUtil::normalize(serverRoot);
-    const QString localBackupRoot = PathUtil::normalize(backupRoot);
+    OrderFolderTree::Making making;
+    making.serverRoot = serverRoot.trimmed();
+    making.backupRoot = backupRoot;
+    making.serverRootWithParents = true;
     // A root that is missing or not usable is refused before anything is made.
-    const auto serverRootError = [&] {
-        qDebug() << "服务器路径错误:" << serverRoot;
-        emit importImageThreadError(1);
+    const auto rootError = [&](OrderFolderTree::Failure failure) {
+        if (failure == OrderFolderTree::Failure::ServerRoot)
+            qDebug() << "服务器路径错误:" << making.serverRoot;
+        emit importImageThreadError(failure == OrderFolderTree::Failure::ServerRoot ? 1 : 2);
     };
-    const auto backupRootError = [this] { emit importImageThreadError(2); };
-    if (!SafePath::isUsableRoot(serverRoot))
-        return serverRootError();
-    if (!SafePath::isUsableRoot(backupRoot))
-        return backupRootError();
+    const OrderFolderTree::Failure unusable = OrderFolderTree::unusableRoot(making.serverRoot, making.backupRoot);
+    if (unusable != OrderFolderTree::Failure::None)
+        return rootError(unusable);
     // On the order's own thread (the window builds the tree before the thread
     // starts) the order is read as it is now; the worker keeps its copy.
-    const bool hasOrder = m_hasOrder;
-    if (hasOrder) {
+    if (m_hasOrder) {
         if (ImportOrderModel *model = orderModel.data()) {
             if (model->thread() == QThread::currentThread())
                 takeFolderValues(model);
@@ -198,34 +197,31 @@ void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
     }
     // The order's names become folders: an order that cannot have its tree
     // is refused before anything is written for it.
-    QString refusal;
-    QString relative;
-    if (hasOrder) {
+    if (m_hasOrder) {
+        QString refusal;
         qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
         if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
             refusal = orderFolderRefusal();
         else
-            relative = OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix, &refusal);
+            making.relative =
+                OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix, &refusal);
         if (!refusal.isEmpty()) {
             emit orderRefusedSigl(refusal);
             return;
         }
     }
-    if (!QDir(localServerRoot).exists() && !QDir().mkpath(localServerRoot))
-        return serverRootError();
-    if (!QDir(localBackupRoot).exists() && !QDir().mkdir(localBackupRoot))
-        return backupRootError();
-    if (relative.isEmpty())
-        return;
-
-    const OrderFolderTree built = OrderFolderTree::create(serverRoot, backupRoot, relative);
-    if (built.isEmpty()) {
+    OrderFolderTree::Failure failure = OrderFolderTree::Failure::None;
+    const OrderFolderTree built = OrderFolderTree::make(making, &failure);
+    if (failure == OrderFolderTree::Failure::NotMade) {
         if (m_stop)
             m_stop->request();
         emit checkOrderPicPathSigl();
         return;
     }
-    recordFolders(built);
+    if (failure != OrderFolderTree::Failure::None)
+        return rootError(failure);
+    if (!making.relative.isEmpty())
+        recordFolders(built);
 }
 
 QString ImportOrderThread::orderFolderRefusal() const
