@@ -1092,10 +1092,14 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     const QSharedPointer<ImportStop> otherImport = ImportStop::followingProcessFlag();
+    bool stoppedDuringWarning = false;
+    QObject::connect(w.dlg->run(), &ImportRun::folderNameRefused, w.dlg,
+                     [&] { stoppedDuringWarning = otherImport->isRequested(); });
     w.button("importAllOrdersBtn")->click();
     QVERIFY(!w.dlg->isRunning());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
-    QVERIFY(!otherImport->isRequested());  // the stop is lifted after the warning
+    QVERIFY(stoppedDuringWarning);         // the import stops for the warning
+    QVERIFY(!otherImport->isRequested());  // and the stop is lifted after it
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(w.button("addNewOrderBtn")->isEnabled());
     QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));

@@ -1,11 +1,9 @@
 #include "importorderthread.h"
 
 #include "fileoperation.h"
-#include "importordermodel.h"
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
-#include "safepath.h"
 
 #include <QDebug>
 #include <QDir>
@@ -17,40 +15,25 @@
 #include <atomic>
 #include <memory>
 
-ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, const Targets &targets,
-                                     QObject *parent)
-    : QThread(parent)
-    , orderModel(model)
-    , importType(type)
-    , m_picPath(targets.picRoot)
-    , m_bakPicPath(targets.bakPicRoot)
-    , m_yptbcp(targets.yptbcp)
-    , m_n8Path(targets.n8Path)
-    , m_stop(ImportStop::followingProcessFlag())
-    , m_workerCount(Platform::usableCores())
+namespace {
+
+// A job without the run's stop gets a stop of its own.
+ImportJob withStop(ImportJob job)
 {
-    qDebug() << "thread-start";
-    if (!model)
-        return;
-    m_hasOrder = true;
-    if (type >= ImportPhoto && type <= ImportFineVideo) {
-        m_files = model->fileListOfType(type);
-        m_names = model->getImportImgNames(m_files, type);
-        fileCount = quint16(m_files.size());
-    }
-    takeFolderValues(model);
-    m_n8Str1 = model->getN8Str1();
-    m_n8Str2 = model->getN8Str2();
+    if (!job.stop)
+        job.stop = ImportStop::followingProcessFlag();
+    return job;
 }
 
-// What the order folder builder reads of the order.
-void ImportOrderThread::takeFolderValues(const ImportOrderModel *model)
+} // namespace
+
+ImportOrderThread::ImportOrderThread(ImportJob job, QObject *parent)
+    : QThread(parent)
+    , m_job(withStop(std::move(job)))
+    , m_workerCount(Platform::usableCores())
 {
-    m_shotDate = model->getShotDate();
-    m_orderFolderName = model->getOrderFolderName();
-    m_folderSuffix = importType == ImportN8Dir ? QString() : model->folderSuffixOfType(importType);
-    m_serverFolder = model->getCurOrderPath();
-    m_backupFolder = model->getCurOrderBakPath();
+    qRegisterMetaType<ImportOrderThread::Result>("ImportOrderThread::Result");
+    qDebug() << "thread-start";
 }
 
 ImportOrderThread::~ImportOrderThread()
@@ -60,60 +43,47 @@ ImportOrderThread::~ImportOrderThread()
 
 void ImportOrderThread::run()
 {
-    if (importType != ImportN8Dir)
-        createOrderDir(m_picPath, m_bakPicPath);
-    importOrdersByType();
+    m_result = Result();
+    if (m_job.type == ImportN8Dir)
+        copyN8DirToSer(m_job.n8Dir);
+    else
+        importOrdersByType();
+    emit jobDone(m_result);
 }
 
 bool ImportOrderThread::stopped() const
 {
-    return (m_stop && m_stop->isRequested()) || isInterruptionRequested();
+    return m_job.stop->isRequested() || isInterruptionRequested();
 }
 
-OrderFolderTree ImportOrderThread::tree() const
-{
-    // Folders the back end named are written to only when they are usable.
-    if (!orderFolderRefusal().isEmpty())
-        return OrderFolderTree();
-    return OrderFolderTree(m_serverFolder, m_backupFolder);
-}
-
-PhotoStore *ImportOrderThread::newStore(const OrderFolderTree &folders, bool pooled) const
+PhotoStore *ImportOrderThread::newStore(bool pooled) const
 {
     PhotoStore::Options options;
     // On the pool every core has a photo of its own; a single file uses them
     // for its three encodes.
     options.parallelEncodes = !pooled;
-    options.tree = folders;
-    options.kind = importType;
-    options.alsoFinished = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
+    options.tree = m_job.folders;
+    options.kind = m_job.type;
+    options.alsoFinished = m_job.type == ImportPhoto && m_job.targets.yptbcp == QLatin1String("1");
     // Only photos are weighed against the free space of the server root.
-    if (importType <= ImportDesign)
-        options.freeSpaceRoot = m_picPath;
+    if (m_job.type <= ImportDesign)
+        options.freeSpaceRoot = m_job.targets.picRoot;
     return new PhotoStore(options);
 }
 
 void ImportOrderThread::importOrdersByType()
 {
-    if (importType == ImportN8Dir) {
-        copyN8DirToSer(m_n8Str1);
-        return;
-    }
-    handledCount = 0;
-    storedCount = 0;
-    const int n = m_files.size();
+    const int n = qMin(m_job.files.size(), m_job.names.size());
+    m_result.total = n;
     if (n == 0)
         return;
-    // Without its folders (a root was refused) every file is skipped silently;
-    // videos need no backup folder.
-    const OrderFolderTree folders = tree();
-    const bool video = importType == ImportTrialVideo || importType == ImportFineVideo;
-    if (folders.serverFolder().isEmpty() || (!video && folders.backupFolder().isEmpty())) {
-        handledCount = quint16(n);
+    // Without its folders every file is skipped silently; videos need no
+    // backup folder.
+    const bool video = m_job.type == ImportTrialVideo || m_job.type == ImportFineVideo;
+    if (m_job.folders.serverFolder().isEmpty() || (!video && m_job.folders.backupFolder().isEmpty()))
         return;
-    }
     const int workers = qMin(m_workerCount, n);
-    const std::unique_ptr<PhotoStore> store(newStore(folders, workers > 1));
+    const std::unique_ptr<PhotoStore> store(newStore(workers > 1));
     // What an import killed mid-file left behind would stay for good.
     store->removeLeftovers();
     std::atomic<int> next{0};
@@ -122,7 +92,7 @@ void ImportOrderThread::importOrdersByType()
             const int i = next.fetch_add(1);
             if (i >= n)
                 return;
-            storeOne(*store, m_files.at(i), m_names.at(i));
+            storeOne(*store, m_job.files.at(i), m_job.names.at(i));
         }
     };
     QThreadPool pool;
@@ -140,15 +110,13 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
 {
     PhotoStore::Staged staged = store.stage(picPath, newName);
     QMutexLocker lock(&m_reportMutex);
-    ++handledCount;
     if (staged.status() == PhotoStore::Status::DiskFull) {
         store.discard(staged);
         if (stopped())
             return;
         qDebug() << "服务器空间不足" << picPath;
-        if (m_stop)
-            m_stop->request();
-        emit checkDiskSizeSigl(picPath);
+        m_job.stop->request();
+        m_result.diskFullAt = picPath;
         return;
     }
     if (stopped()) {
@@ -158,124 +126,14 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     const PhotoStore::Result result = store.commit(staged);
     if (!result.stored()) {
         qDebug() << "import failed:" << picPath << result.error;
-        emit importFileFailedSigl(picPath);
+        m_result.failed << picPath;
         return;
     }
-    if (importType == ImportFine)
+    if (m_job.type == ImportFine)
         qDebug() << "isOk==" << result.decoded;
-    ++storedCount;
+    ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);
-    emit hasImportedImgCount(storedCount, fileCount);
-    if (storedCount == fileCount)
-        emit hasFinishedImportSigl(storedCount);
-}
-
-// --- Folder tree ---------------------------------------------------------------
-
-void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
-{
-    OrderFolderTree::Making making;
-    making.serverRoot = serverRoot.trimmed();
-    making.backupRoot = backupRoot;
-    making.serverRootWithParents = true;
-    // A root that is missing or not usable is refused before anything is made.
-    const auto rootError = [&](OrderFolderTree::Failure failure) {
-        if (failure == OrderFolderTree::Failure::ServerRoot)
-            qDebug() << "服务器路径错误:" << making.serverRoot;
-        emit importImageThreadError(failure == OrderFolderTree::Failure::ServerRoot ? 1 : 2);
-    };
-    const OrderFolderTree::Failure unusable = OrderFolderTree::unusableRoot(making.serverRoot, making.backupRoot);
-    if (unusable != OrderFolderTree::Failure::None)
-        return rootError(unusable);
-    // On the order's own thread (the window builds the tree before the thread
-    // starts) the order is read as it is now; the worker keeps its copy.
-    if (m_hasOrder) {
-        if (ImportOrderModel *model = orderModel.data()) {
-            if (model->thread() == QThread::currentThread())
-                takeFolderValues(model);
-        }
-    }
-    // The order's names become folders: an order that cannot have its tree
-    // is refused before anything is written for it.
-    if (m_hasOrder) {
-        QString refusal;
-        qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
-        if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
-            refusal = orderFolderRefusal();
-        else
-            making.relative =
-                OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix, &refusal);
-        if (!refusal.isEmpty()) {
-            emit orderRefusedSigl(refusal);
-            return;
-        }
-    }
-    OrderFolderTree::Failure failure = OrderFolderTree::Failure::None;
-    const OrderFolderTree built = OrderFolderTree::make(making, &failure);
-    if (failure == OrderFolderTree::Failure::NotMade) {
-        if (m_stop)
-            m_stop->request();
-        emit checkOrderPicPathSigl();
-        return;
-    }
-    if (failure != OrderFolderTree::Failure::None)
-        return rootError(failure);
-    if (!making.relative.isEmpty())
-        recordFolders(built);
-}
-
-QString ImportOrderThread::orderFolderRefusal() const
-{
-    for (const QString &folder : {m_serverFolder, m_backupFolder}) {
-        const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
-        if (!why.isEmpty())
-            return QStringLiteral("订单路径不可用：%1（%2）").arg(folder, why);
-    }
-    return QString();
-}
-
-// The folders go into the thread's copy at once and into the order model on
-// the model's own thread: directly when that is this one (the window builds
-// the tree before the thread starts), queued otherwise.
-void ImportOrderThread::recordFolders(const OrderFolderTree &built)
-{
-    m_serverFolder = built.serverFolder();
-    m_backupFolder = built.backupFolder();
-    emit orderFoldersMadeSigl(m_serverFolder, m_backupFolder);
-    ImportOrderModel *model = orderModel.data();
-    if (!model)
-        return;
-    const QString server = m_serverFolder;
-    const QString backup = m_backupFolder;
-    auto apply = [model, server, backup] {
-        model->setCurOrderPath(server);
-        model->setCurOrderBakPath(backup);
-    };
-    if (model->thread() == QThread::currentThread())
-        apply();
-    else
-        QMetaObject::invokeMethod(model, apply, Qt::QueuedConnection);
-}
-
-void ImportOrderThread::createN8Dir(QString path)
-{
-    qDebug() << "创建N8目录" << path;
-    // The folder is "<store's N8 share>\选版服务器": a usable root in a
-    // usable root, or a share root itself.
-    const QString why = SafePath::subFolderRefusal(path);
-    if (!why.isEmpty()) {
-        emit orderRefusedSigl(QStringLiteral("N8路径不可用：%1（%2）").arg(path, why));
-        emit importDirN8ThreadError();
-        return;
-    }
-    const QString local = PathUtil::normalize(path);
-    if (QDir(local).exists())
-        return;
-    qDebug() << "创建N8目录1";
-    if (QDir().mkpath(local))
-        return;
-    qDebug() << "创建N8目录2";
-    emit importDirN8ThreadError();
+    emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));
 }
 
 // --- Plain copy and shooting date -------------------------------------------------
@@ -321,28 +179,29 @@ bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 
 // --- N8 copy plan ----------------------------------------------------------------
 
-void ImportOrderThread::copyN8DirToSer(QString n8Dir)
+void ImportOrderThread::copyN8DirToSer(const QString &n8Dir)
 {
-    qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_n8Path;
+    qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_job.targets.n8Path;
     // No picked folder: listing "" would walk the working folder.
     if (n8Dir.trimmed().isEmpty())
         return;
     const QString endStr = n8Dir.split(QLatin1Char('/')).last();
     qDebug() << "endStr=" << endStr;
-    const QString target = m_n8Path + QLatin1Char('\\') + endStr;
+    const QString target = m_job.targets.n8Path + QLatin1Char('\\') + endStr;
     qDebug() << "导片的根目录是:" << target;
     const QString local = PathUtil::normalize(target);
     if (QDir(local).exists() || FileOperation::makeDir(local))
         copyDir(n8Dir, target);
 }
 
-void ImportOrderThread::copyDir(QString fromDir, QString toDir)
+void ImportOrderThread::copyDir(const QString &fromDir, const QString &toDir)
 {
     walkN8Dir(fromDir, toDir, false);
-    emit startImportDirN8ThreadSigl(n8FileList, toDir);
+    m_result.n8Planned = true;
+    m_result.n8Folder = toDir;
 }
 
-void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
+void ImportOrderThread::copyDir2(const QString &fromDir, const QString &toDir)
 {
     walkN8Dir(fromDir, toDir, true);
 }
@@ -357,9 +216,9 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
     // The share root takes the place of the picked folder's parent. An order
     // without that parent recorded uses the picked folder's own parent, so no
     // file is ever planned onto itself (such a copy would count as done).
-    QString n8Str2 = m_n8Str2;
-    if (n8Str2.isEmpty() && !m_n8Str1.isEmpty())
-        n8Str2 = QFileInfo(QDir::cleanPath(m_n8Str1)).absolutePath();
+    QString n8Str2 = m_job.n8Parent;
+    if (n8Str2.isEmpty() && !m_job.n8Dir.isEmpty())
+        n8Str2 = QFileInfo(QDir::cleanPath(m_job.n8Dir)).absolutePath();
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
@@ -368,12 +227,12 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
             continue;
         }
         const QString target = n8Str2.isEmpty() ? entry.filePath()
-                                                : QString(entry.filePath()).replace(n8Str2, m_n8Path);
-        n8FileList.append(N8FileInfo(entry.filePath(), target));
+                                                : QString(entry.filePath()).replace(n8Str2, m_job.targets.n8Path);
+        m_result.n8Plan.append(N8FileInfo(entry.filePath(), target));
         if (subFolder)
-            qDebug() << "导入路径1：" << n8Str2 << "----" << m_n8Path << entry.filePath();
+            qDebug() << "导入路径1：" << n8Str2 << "----" << m_job.targets.n8Path << entry.filePath();
         else
-            qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_n8Path
+            qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_job.targets.n8Path
                      << "导入路径：" << target;
     }
 }
