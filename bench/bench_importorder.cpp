@@ -1,5 +1,5 @@
-// Times whole order imports through ImportOrderThread (import mode: the
-// photos, type 0, then the finished photos, type 1, of one order) for three
+// Times whole order imports through ImportOrderThread (a job for the photos,
+// type 0, then one for the finished photos, type 1, of one order) for three
 // order sizes, to show costs that grow faster than the number of photos.
 // Most photos are small (640 x 480) so that decoding does not hide the file
 // work; one in about seventeen is a generated 6000 x 4000 JPEG.
@@ -66,7 +66,7 @@ double secondsOf(const std::function<void()> &work)
 double importRun(const QString &root, const QStringList &photos, const QStringList &finished)
 {
     QDir(root).removeRecursively();
-    ImportOrderThread::Targets targets;
+    ImportJob::Targets targets;
     targets.picRoot = root + QStringLiteral("/server/");
     targets.bakPicRoot = root + QStringLiteral("/backup/");
     QDir().mkpath(targets.picRoot);
@@ -77,7 +77,7 @@ double importRun(const QString &root, const QStringList &photos, const QStringLi
     int stored = 0;
     const double s = secondsOf([&] {
         for (ImportTypeEnum type : {ImportPhoto, ImportFine}) {
-            ImportOrderThread thread(&model, type, targets);
+            ImportOrderThread thread(ImportJob::prepare(model, type, targets, nullptr));
             QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                              Qt::DirectConnection);
             thread.start();

@@ -6,9 +6,8 @@
 //   bench_importphoto [runs]        (default 7 runs per case)
 
 #include "imageoperation.h"
-#include "importordermodel.h"
-#include "importorderthread.h"
 #include "jpegfixture.h"
+#include "photostore.h"
 #include "benchcommon.h"
 #include "fileoperation.h"
 
@@ -113,10 +112,13 @@ int main(int argc, char **argv)
                 qPrintable(ImageOperation::findJpegtran().isEmpty() ? QStringLiteral("not found") : ImageOperation::findJpegtran()),
                 qPrintable(vips.isEmpty() ? QStringLiteral("not found (apt-get install libvips-tools)") : vips));
 
-    ImportOrderModel model{QJsonObject()};
-    ImportOrderThread::Targets targets;
-    targets.picRoot = dir.path() + QStringLiteral("/server/");
-    ImportOrderThread thread(&model, ImportPhoto, targets);
+    // The import's store as it takes one photo at a time: its three encodes
+    // in parallel, the photo weighed against the server root's free space.
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(order, backup);
+    options.kind = OrderFolderTree::Photos;
+    options.freeSpaceRoot = dir.path() + QStringLiteral("/server/");
+    options.parallelEncodes = true;
 
     std::printf("\nper-photo medians over %d runs (ms)\n", runs);
     std::printf("%-14s %10s %10s %10s %12s %12s\n", "photo", "step", "naive", "vips x3", "step/naive", "step/vips");
@@ -126,7 +128,7 @@ int main(int argc, char **argv)
         QVector<double> step, naive, viz;
         for (int r = 0; r <= runs; ++r) {
             resetTree(order, backup);
-            const double ms = timeIt([&] { thread.importImage(order, backup, c.path, QStringLiteral("p.jpg")); });
+            const double ms = timeIt([&] { PhotoStore(options).store(c.path, QStringLiteral("p.jpg")); });
             if (r > 0)
                 step << ms;
         }

@@ -184,7 +184,7 @@ int importChild(const QString &list, const QString &root)
     if (!f.open(QIODevice::ReadOnly))
         return 2;
     const QStringList photos = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ImportOrderThread::Targets targets;
+    ImportJob::Targets targets;
     targets.picRoot = root + QStringLiteral("/server/");
     targets.bakPicRoot = root + QStringLiteral("/backup/");
     QDir().mkpath(targets.picRoot);
@@ -192,7 +192,7 @@ int importChild(const QString &list, const QString &root)
     ImportOrderModel model(QJsonObject{{"orderpayforkey", "S1"}, {"servicetimes", "1"}, {"shotdate", "2024-03-09"},
                                        {"order_photo_id", "1"}});
     model.setFileListOfType(ImportPhoto, photos);
-    ImportOrderThread thread(&model, ImportPhoto, targets);
+    ImportOrderThread thread(ImportJob::prepare(model, ImportPhoto, targets, nullptr));
     int stored = 0;
     QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                      Qt::DirectConnection);

@@ -1,12 +1,15 @@
 // Batch deletion against hostile roots and folders from the back end: only
 // usable roots count, a folder outside them is never removed however its
 // path is spelt, a link goes as a link, and every refused order is named in
-// the end message while the others are removed.
+// the end message while the others are removed. Also the thread that removes
+// one order's folder, which refuses a path that is no order folder.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
+#include "orderfolderthread.h"
 #include "orderphotodeleter.h"
+#include "platform.h"
 #include "sentinel.h"
 #include "shareform.h"
 #include "testcontext.h"
@@ -73,6 +76,18 @@ QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders)
     if (!QTest::qWaitFor([&deleter] { return deleter.isNull(); }, 10000))
         return QStringLiteral("<deleter left>");
     return AppMessageBox::calls().isEmpty() ? QString() : AppMessageBox::lastCall().text;
+}
+
+// Runs the thread that removes the folder of `row` to its end; what it
+// reported removed (order id, folder).
+QList<QList<QVariant>> runFolderThread(const OrderInfo &row)
+{
+    OrderFolderThread thread(row);
+    QSignalSpy deleted(&thread, &OrderFolderThread::deleteSucceed);
+    thread.start();
+    if (!thread.wait(120000))
+        return {{QStringLiteral("<still running>")}};
+    return deleted;
 }
 
 } // namespace
@@ -299,6 +314,41 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(box, QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(link));
         QCOMPARE(backend->requests().size(), 0);
+    }
+
+    // --- The folder thread -----------------------------------------------------------
+
+    void folderThreadRemovesTheOrderFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/2023-05/21/A123-2/");
+        QDir().mkpath(folder + "thumbnail");
+        Platform::setHidden(folder + "thumbnail");
+        QVERIFY(FileFixture::write(folder + "thumbnail/.x.jpg", "x"));
+        OrderInfo row = order(QStringLiteral("77"), folder);
+        row.customerName = QStringLiteral("ignored");
+        const QList<QList<QVariant>> deleted = runFolderThread(row);
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("77"));
+        QCOMPARE(deleted.at(0).at(1).toString(), folder);
+        QVERIFY(!QDir(folder).exists());
+
+        QCOMPARE(runFolderThread(row).count(), 0);  // the folder is gone
+    }
+
+    void folderThreadRefusesUnsafeFolders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative") << QStringLiteral("keep");
+        QTest::newRow("root") << QStringLiteral("/");
+    }
+    void folderThreadRefusesUnsafeFolders()
+    {
+        QFETCH(QString, path);
+        QDir().mkpath(QStringLiteral("keep/inner"));  // in the test's own working folder
+        QCOMPARE(runFolderThread(order(QStringLiteral("1"), path)).count(), 0);
+        QVERIFY(QDir(QStringLiteral("keep/inner")).exists());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "globals.h"
 #include "importfixture.h"
 #include "importordermodel.h"
+#include "importjob.h"
 #include "importorderthread.h"
 #include "jpegfixture.h"
 #include "pathutil.h"
@@ -31,13 +32,20 @@ struct Fixture : ImportFixture::Roots
     QString backupRoot = backup;
     QString input = card;
     ImportOrderModel model;
-    // What a run hands the order's threads: the two roots, no N8 root, no
+    // Where a run sends the order's files: the two roots, no N8 root, no
     // "yptbcp".
-    ImportOrderThread::Targets targets{serverRoot, backupRoot, QString(), QString()};
+    ImportJob::Targets targets{serverRoot, backupRoot, QString(), QString()};
 
     explicit Fixture(const QJsonObject &order = defaultOrder())
         : model(order)
     {
+    }
+
+    // The order's job as the run makes it when the order starts (its folders
+    // made then); the folders are not recorded in the order.
+    ImportJob job(int type, ImportJob::Preparation *outcome = nullptr) const
+    {
+        return ImportJob::prepare(model, ImportTypeEnum(type), targets, outcome);
     }
 
     static QJsonObject defaultOrder()
@@ -54,14 +62,17 @@ struct Spies
 {
     explicit Spies(ImportOrderThread *t)
         : progress(t, &ImportOrderThread::hasImportedImgCount)
-        , finished(t, &ImportOrderThread::hasFinishedImportSigl)
-        , rootError(t, &ImportOrderThread::importImageThreadError)
-        , diskFull(t, &ImportOrderThread::checkDiskSizeSigl)
-        , folderMissing(t, &ImportOrderThread::checkOrderPicPathSigl)
-        , failed(t, &ImportOrderThread::importFileFailedSigl)
+        , done(t, &ImportOrderThread::jobDone)
     {
     }
-    QSignalSpy progress, finished, rootError, diskFull, folderMissing, failed;
+    // How the job ended; an empty result unless it was told exactly once.
+    ImportOrderThread::Result result() const
+    {
+        return done.count() == 1 ? done.at(0).at(0).value<ImportOrderThread::Result>() : ImportOrderThread::Result();
+    }
+    // 1 when the job stored every file.
+    int finished() const { return result().complete() ? 1 : 0; }
+    QSignalSpy progress, done;
 };
 
 } // namespace
@@ -78,11 +89,13 @@ private slots:
     void folderTree()
     {
         Fixture f;
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
-        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        ImportJob::Preparation prep;
+        const ImportJob job = f.job(ImportPhoto, &prep);
 
-        QCOMPARE(f.model.getCurOrderPath(), f.orderFolder());
-        QCOMPARE(f.model.getCurOrderBakPath(), f.backupFolder());
+        QCOMPARE(prep.refusal, ImportJob::Refusal::None);
+        QVERIFY(prep.foldersMade);
+        QCOMPARE(job.folders.serverFolder(), f.orderFolder());
+        QCOMPARE(job.folders.backupFolder(), f.backupFolder());
         const QStringList sub{"照片", "照片/新建文件夹", "成品", "汰片", "设计", "试拍视频", "精修视频",
                               "thumbnail", "thumbnail100", "thumbnail2250", "成品缩略图", "成品缩略图100",
                               "成品缩略图2250", "设计缩略图", "设计缩略图100", "设计缩略图2250"};
@@ -93,28 +106,28 @@ private slots:
                  QStringList{"照片"});
         QCOMPARE(QDir(f.backupRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"2023-05"});
 
-        // A second call only checks the roots: the order has its folders now.
+        // Once the order has its folders (the run records them), a job only
+        // checks the roots.
+        f.model.setCurOrderPath(job.folders.serverFolder());
+        f.model.setCurOrderBakPath(job.folders.backupFolder());
         f.model.setFolderSuffix(QStringLiteral("Other"));
-        thread.createOrderDir(f.serverRoot, f.backupRoot);
-        QCOMPARE(f.model.getCurOrderPath(), f.orderFolder());
+        const ImportJob again = f.job(ImportPhoto, &prep);
+        QVERIFY(!prep.foldersMade);
+        QCOMPARE(again.folders.serverFolder(), f.orderFolder());
         QVERIFY(!QDir(f.serverRoot + QStringLiteral("2023-05/21/A123-2-Other")).exists());
     }
 
-    // Called on the order's own thread, the builder reads the order as it is
-    // then, not as it was when the thread was built.
+    // The job is made from the order as it is when the order starts, not as
+    // it was when it was listed.
     void folderTreeReadsTheOrderAsItIsNow()
     {
         Fixture f;
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
         f.model.setFolderSuffix(QString());
-        thread.createOrderDir(f.serverRoot, f.backupRoot);
-        QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
+        QCOMPARE(f.job(ImportPhoto).folders.serverFolder(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
 
         Fixture known;
-        ImportOrderThread second(&known.model, ImportPhoto, known.targets);
         known.model.setCurOrderPath(known.serverRoot + QStringLiteral("known/A123-2/"));
-        second.createOrderDir(known.serverRoot, known.backupRoot);
-        QCOMPARE(known.model.getCurOrderPath(), known.serverRoot + QStringLiteral("known/A123-2/"));
+        QCOMPARE(known.job(ImportPhoto).folders.serverFolder(), known.serverRoot + QStringLiteral("known/A123-2/"));
         QVERIFY(!QDir(known.serverRoot + QStringLiteral("2023-05")).exists());
     }
 
@@ -143,9 +156,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, relative);
         Fixture f(order);
-        ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
-        thread.createOrderDir(f.serverRoot, f.backupRoot);
-        QCOMPARE(f.model.getCurOrderPath(), f.serverRoot + relative);
+        QCOMPARE(f.job(type).folders.serverFolder(), f.serverRoot + relative);
         QVERIFY(QDir(f.serverRoot + relative + QStringLiteral("照片")).exists());
         QVERIFY(QDir(f.backupRoot + relative + QStringLiteral("照片")).exists());
     }
@@ -153,11 +164,11 @@ private slots:
     void rootWithoutSeparatorStops()
     {
         Fixture f;
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
-        Spies spies(&thread);
-        thread.createOrderDir(f.dir.path() + QStringLiteral("/server"), f.backupRoot);
-        QCOMPARE(spies.folderMissing.count(), 1);
-        QVERIFY(thread.stop()->isRequested());
+        f.targets.picRoot = f.dir.path() + QStringLiteral("/server");
+        ImportJob::Preparation prep;
+        const ImportJob job = f.job(ImportPhoto, &prep);
+        QCOMPARE(prep.refusal, ImportJob::Refusal::FoldersNotMade);
+        QVERIFY(job.folders.isEmpty());
         QVERIFY(f.model.getCurOrderPath().isEmpty());
         QVERIFY(f.model.getCurOrderBakPath().isEmpty());
     }
@@ -169,20 +180,16 @@ private slots:
         order["orderpayforkey"] = QStringLiteral("NoDate%1").arg(QCoreApplication::applicationPid());
         Fixture f(order);
         const QString atTop = QStringLiteral("/") + f.model.getOrderFolderName() + QStringLiteral("-Li-Wang");
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
-        QSignalSpy missing(&thread, &ImportOrderThread::checkOrderPicPathSigl);
-        QSignalSpy refused(&thread, &ImportOrderThread::orderRefusedSigl);
-        thread.createOrderDir(f.serverRoot, f.backupRoot);
+        ImportJob::Preparation prep;
+        const ImportJob job = f.job(ImportPhoto, &prep);
         const bool madeAtTop = QFileInfo::exists(atTop);
         if (madeAtTop)
             QDir(atTop).removeRecursively();
         QVERIFY(!madeAtTop);
         // The order is refused with its reason; the run is not stopped for it.
-        QCOMPARE(refused.count(), 1);
-        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("拍摄日期“”不是有效日期"));
-        QCOMPARE(missing.count(), 0);
-        QVERIFY(!thread.stop()->isRequested());
-        QVERIFY(f.model.getCurOrderPath().isEmpty());
+        QCOMPARE(prep.refusal, ImportJob::Refusal::OrderFolders);
+        QCOMPARE(prep.reason, QStringLiteral("拍摄日期“”不是有效日期"));
+        QVERIFY(job.folders.isEmpty());
         QVERIFY(QDir(f.serverRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 
@@ -190,15 +197,15 @@ private slots:
     {
         Fixture f;
         FileFixture::write(f.dir.path() + QStringLiteral("/file"), "x");
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
-        Spies spies(&thread);
-        thread.createOrderDir(f.dir.path() + QStringLiteral("/file/server/"), f.backupRoot);
-        thread.createOrderDir(f.dir.path() + QStringLiteral("/new/deep/server/"), f.dir.path() + "/no/backup/");
-        QCOMPARE(spies.rootError.count(), 2);
-        QCOMPARE(spies.rootError.at(0).at(0).value<uchar>(), uchar(1));
-        QCOMPARE(spies.rootError.at(1).at(0).value<uchar>(), uchar(2));
+        ImportJob::Preparation prep;
+        f.targets.picRoot = f.dir.path() + QStringLiteral("/file/server/");
+        QVERIFY(f.job(ImportPhoto, &prep).folders.isEmpty());
+        QCOMPARE(prep.refusal, ImportJob::Refusal::ServerRoot);
+        f.targets.picRoot = f.dir.path() + QStringLiteral("/new/deep/server/");
+        f.targets.bakPicRoot = f.dir.path() + "/no/backup/";
+        QVERIFY(f.job(ImportPhoto, &prep).folders.isEmpty());
+        QCOMPARE(prep.refusal, ImportJob::Refusal::BackupRoot);
         QVERIFY(QDir(f.dir.path() + QStringLiteral("/new/deep/server")).exists());  // created with parents
-        QVERIFY(f.model.getCurOrderPath().isEmpty());
     }
 
     // --- Photos --------------------------------------------------------------------
@@ -234,12 +241,12 @@ private slots:
         f.model.setFileListOfType(ImportPhoto, {src});
         f.model.setFileListOfType(ImportFine, {src});
         f.model.setFileListOfType(ImportDesign, {src});
-        ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
+        ImportOrderThread thread(f.job(type));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.progress.count(), 1);
-        QCOMPARE(spies.finished.count(), 1);
-        QCOMPARE(spies.finished.at(0).at(0).value<ushort>(), ushort(1));
+        QCOMPARE(spies.finished(), 1);
+        QCOMPARE(spies.result().stored, 1);
 
         const QStringList store{"照片/", "成品/", "设计/"};
         const QStringList prefix{"thumbnail", "成品缩略图", "设计缩略图"};
@@ -273,7 +280,7 @@ private slots:
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
         f.model.setFileListOfType(ImportPhoto, {up, turned});
         f.model.setFileListOfType(ImportFine, {up});
-        ImportOrderThread photos(&f.model, ImportPhoto, f.targets);
+        ImportOrderThread photos(f.job(ImportPhoto));
         f.targets.yptbcp.clear();  // the thread took its copy when it was built
         QVERIFY(ImportFixture::runToEnd(photos));
         for (const QString name : {"up.jpg", "turned.jpg"}) {
@@ -295,10 +302,10 @@ private slots:
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
         f.model.setFileListOfType(ImportPhoto, {up, turned});
         for (int run = 0; run < 2; ++run) {
-            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+            ImportOrderThread thread(f.job(ImportPhoto));
             Spies spies(&thread);
             QVERIFY(ImportFixture::runToEnd(thread));
-            QCOMPARE(spies.finished.count(), 1);
+            QCOMPARE(spies.finished(), 1);
         }
         // The same photos again: replaced in place, in the backup as on the
         // server (the backup's copy of the sideways one is the file as shot).
@@ -315,10 +322,10 @@ private slots:
         const QByteArray thumbUp = FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg");
         QVERIFY(JpegFixture::write(up, QSize(480, 640), 1));
         QVERIFY(JpegFixture::write(turned, QSize(320, 240), 6));
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+        ImportOrderThread thread(f.job(ImportPhoto));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(spies.finished(), 1);
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG.jpg"), storedUp);
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/T.jpg"), storedTurned);
         QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg"), thumbUp);
@@ -364,7 +371,7 @@ private slots:
         const QString src = f.input + QStringLiteral("P.jpg");
         QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
         f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread(&f.model, ImportPhoto, f.targets).createOrderDir(f.serverRoot, f.backupRoot);
+        f.job(ImportPhoto);  // makes the order's tree
         if (byAnotherProcessLater) {
             QCOMPARE(PathUtil::findExisting(f.orderFolder() + "照片/p.jpg"), QString());
             QCOMPARE(QProcess::execute("sh", {"-c", QStringLiteral("printf 'an earlier photo' > '%1'")
@@ -375,10 +382,10 @@ private slots:
         }
 
         f.targets.yptbcp = alsoFine ? QStringLiteral("1") : QString();
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+        ImportOrderThread thread(f.job(ImportPhoto));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(spies.finished(), 1);
         QCOMPARE(FileFixture::read(f.orderFolder() + existing), QByteArray("an earlier photo"));
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/" + storedAs), FileFixture::read(src));
         if (alsoFine)
@@ -396,10 +403,10 @@ private slots:
         const QString src = f.input + QStringLiteral("IMG_1.jpg");
         QVERIFY(JpegFixture::write(src, QSize(400, 300), 1));
         f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+        ImportOrderThread thread(f.job(ImportPhoto));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(spies.finished(), 1);
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
         QCOMPARE(FileFixture::read(f.backupFolder() + "照片/IMG_1.jpg"), FileFixture::read(src));
         QCOMPARE(imageSize(f.orderFolder() + "thumbnail2250/IMG_1.jpg"), QSize(2250, 1687));
@@ -418,35 +425,17 @@ private slots:
         const QString src = f.input + QStringLiteral("broken.jpg");
         QVERIFY(FileFixture::write(src, bytes));
         f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+        ImportOrderThread thread(f.job(ImportPhoto));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/broken.jpg"), bytes);
         QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail/broken.jpg"), bytes);
         QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/broken.jpg"), bytes);
         QVERIFY(!QFile::exists(f.orderFolder() + "thumbnail100/broken.jpg"));
-        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(spies.finished(), 1);
     }
 
     // --- Free space and the stop flag ---------------------------------------------------
-
-    void judgeDiskSize_data()
-    {
-        QTest::addColumn<qint64>("available");
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<bool>("fits");
-        QTest::newRow("smaller fits") << qint64(1000) << qint64(999) << true;
-        QTest::newRow("equal does not") << qint64(1000) << qint64(1000) << false;
-        QTest::newRow("query failed") << qint64(-1) << qint64(1) << true;
-    }
-    void judgeDiskSize()
-    {
-        QFETCH(qint64, available);
-        QFETCH(qint64, size);
-        Platform::setFreeBytesHook([available](const QString &) { return available; });
-        ImportOrderThread thread(nullptr, ImportPhoto, ImportOrderThread::Targets());
-        QTEST(thread.judgeDiskSize(size, QStringLiteral("/")), "fits");
-    }
 
     void diskFullStopsTheRun()
     {
@@ -457,7 +446,7 @@ private slots:
         QVERIFY(JpegFixture::write(b, QSize(64, 48)));
         f.model.setFileListOfType(ImportPhoto, {a, b});
         // Workers ask at once: at most one question each, all about the root
-        // the thread was built with.
+        // of the job the thread was built with.
         QStringList asked;
         QMutex askedMutex;
         Platform::setFreeBytesHook([&](const QString &path) {
@@ -465,15 +454,15 @@ private slots:
             asked << path;
             return qint64(10);
         });
-        ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
-        f.targets.picRoot = QStringLiteral("/elsewhere/");  // the thread asks about the root it was built with
+        ImportOrderThread thread(f.job(ImportPhoto));
+        f.targets.picRoot = QStringLiteral("/elsewhere/");  // the job holds its own copy
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(spies.diskFull.count(), 1);
+        QVERIFY(spies.result().diskFull());
         // Either worker may be the one that finds the disk full first.
-        QVERIFY(QStringList({a, b}).contains(spies.diskFull.at(0).at(0).toString()));
+        QVERIFY(QStringList({a, b}).contains(spies.result().diskFullAt));
         QCOMPARE(spies.progress.count(), 0);
-        QCOMPARE(spies.finished.count(), 0);
+        QCOMPARE(spies.finished(), 0);
         QVERIFY(thread.stop()->isRequested());
         QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
@@ -483,10 +472,10 @@ private slots:
         // The next order's run is not stopped by this one's stop.
         Platform::setFreeBytesHook({});
         f.targets.picRoot = f.serverRoot;
-        ImportOrderThread next(&f.model, ImportPhoto, f.targets);
+        ImportOrderThread next(f.job(ImportPhoto));
         Spies nextSpies(&next);
         QVERIFY(ImportFixture::runToEnd(next));
-        QCOMPARE(nextSpies.finished.count(), 1);
+        QCOMPARE(nextSpies.finished(), 1);
     }
 
     void stopFlag()
@@ -501,7 +490,7 @@ private slots:
 
         // Stop asked after the thread was built: the tree is made, nothing is copied.
         {
-            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+            ImportOrderThread thread(f.job(ImportPhoto));
             Spies spies(&thread);
             thread.stop()->request();
             QVERIFY(ImportFixture::runToEnd(thread));
@@ -511,7 +500,7 @@ private slots:
         }
         // Stop during the run: the file in progress finishes, the next does not start.
         {
-            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+            ImportOrderThread thread(f.job(ImportPhoto));
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.stop()->request(); }, Qt::DirectConnection);
@@ -519,19 +508,19 @@ private slots:
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.progress.at(0).at(0).value<ushort>(), ushort(1));
             QCOMPARE(spies.progress.at(0).at(1).value<ushort>(), ushort(3));
-            QCOMPARE(spies.finished.count(), 0);
+            QCOMPARE(spies.finished(), 0);
             QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
         }
         // A closing window interrupts only its own thread: the stop it shares
         // with the other threads of its run stays lifted.
         {
-            ImportOrderThread thread(&f.model, ImportPhoto, f.targets);
+            ImportOrderThread thread(f.job(ImportPhoto));
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.requestInterruption(); }, Qt::DirectConnection);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
-            QCOMPARE(spies.finished.count(), 0);
+            QCOMPARE(spies.finished(), 0);
             QVERIFY(!thread.stop()->isRequested());
         }
     }
@@ -539,21 +528,23 @@ private slots:
     void emptyListAndSkippedFiles()
     {
         Fixture f;
-        ImportOrderThread empty(&f.model, ImportFine, f.targets);
+        ImportOrderThread empty(f.job(ImportFine));
         Spies spies(&empty);
         QVERIFY(ImportFixture::runToEnd(empty));
-        QCOMPARE(spies.progress.count() + spies.finished.count(), 0);
+        QCOMPARE(spies.progress.count() + spies.finished(), 0);
 
         // No order folder (server root refused): every file is skipped silently.
         f.targets.picRoot = f.dir.path() + QStringLiteral("/server");
         f.model.setCurOrderPath(QString());
         f.model.setCurOrderBakPath(QString());
         f.model.setFileListOfType(ImportPhoto, {f.input + "x.jpg"});
-        ImportOrderThread skipped(&f.model, ImportPhoto, f.targets);
+        ImportJob::Preparation prep;
+        ImportOrderThread skipped(f.job(ImportPhoto, &prep));
+        QCOMPARE(prep.refusal, ImportJob::Refusal::FoldersNotMade);
         Spies skippedSpies(&skipped);
         QVERIFY(ImportFixture::runToEnd(skipped));
-        QCOMPARE(skippedSpies.folderMissing.count(), 1);
-        QCOMPARE(skippedSpies.progress.count() + skippedSpies.finished.count(), 0);
+        QCOMPARE(skippedSpies.result().total, 1);
+        QCOMPARE(skippedSpies.progress.count() + skippedSpies.finished(), 0);
     }
 
     // --- Videos ------------------------------------------------------------------------
@@ -570,7 +561,7 @@ private slots:
         f.model.setFileListOfType(ImportTrialVideo, {trial});
         f.model.setFileListOfType(ImportFineVideo, {fine});
 
-        ImportOrderThread t3(&f.model, ImportTrialVideo, f.targets);
+        ImportOrderThread t3(f.job(ImportTrialVideo));
         Spies s3(&t3);
         QThread::Priority priority = QThread::IdlePriority;
         connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
@@ -578,26 +569,25 @@ private slots:
         QVERIFY(ImportFixture::runToEnd(t3));
         QCOMPARE(priority, QThread::InheritPriority);  // runs at the priority of its starter
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
-        QCOMPARE(s3.finished.count(), 1);
+        QCOMPARE(s3.finished(), 1);
 
-        ImportOrderThread t4(&f.model, ImportFineVideo, f.targets);
+        ImportOrderThread t4(f.job(ImportFineVideo));
         Spies s4(&t4);
         QVERIFY(ImportFixture::runToEnd(t4));
         QCOMPARE(FileFixture::read(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
-        QCOMPARE(s4.finished.count(), 1);
+        QCOMPARE(s4.finished(), 1);
 
         // The same clip again counts as stored; a different clip of a stored
         // name is not copied, not counted, and the order is not finished.
         QVERIFY(FileFixture::write(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
         f.model.setFileListOfType(ImportTrialVideo, {trial, clash});
-        ImportOrderThread again(&f.model, ImportTrialVideo, f.targets);
+        ImportOrderThread again(f.job(ImportTrialVideo));
         Spies sa(&again);
         QVERIFY(ImportFixture::runToEnd(again));
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
         QCOMPARE(sa.progress.count(), 1);
-        QCOMPARE(sa.failed.count(), 1);
-        QCOMPARE(sa.failed.at(0).at(0).toString(), clash);
-        QCOMPARE(sa.finished.count(), 0);
+        QCOMPARE(sa.result().failed, QStringList{clash});
+        QCOMPARE(sa.finished(), 0);
     }
 
     // Temporary files of an earlier import that was killed mid-file: an
@@ -625,7 +615,7 @@ private slots:
         QFETCH(QStringList, folders);
         Fixture f;
         f.targets.yptbcp = yptbcp;
-        ImportOrderThread(&f.model, ImportTypeEnum(type), f.targets).createOrderDir(f.serverRoot, f.backupRoot);
+        f.job(type);  // makes the order's tree
         const QString old = QStringLiteral(".storing-00000000000a11ce.part");
         const QString young = QStringLiteral(".storing-00000000000b0b00.part");
         for (QString &folder : folders) {
@@ -637,64 +627,15 @@ private slots:
         QVERIFY(type >= ImportTrialVideo ? FileFixture::write(picked, "clip") : JpegFixture::write(picked, QSize(64, 48)));
         f.model.setFileListOfType(type, {picked});
 
-        ImportOrderThread thread(&f.model, ImportTypeEnum(type), f.targets);
+        ImportOrderThread thread(f.job(type));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(spies.finished.count(), 1);
+        QCOMPARE(spies.finished(), 1);
         for (const QString &folder : qAsConst(folders)) {
             QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
             QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));
             QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);  // the file just stored
         }
-    }
-
-    // --- Delete mode ---------------------------------------------------------------------
-
-    void deleteMode()
-    {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QStringLiteral("/2023-05/21/A123-2/");
-        QDir().mkpath(folder + "thumbnail");
-        Platform::setHidden(folder + "thumbnail");
-        QVERIFY(FileFixture::write(folder + "thumbnail/.x.jpg", "x"));
-        OrderInfo order;
-        order.orderPath = folder;
-        order.orderPhotoId = QStringLiteral("77");
-        order.customerName = QStringLiteral("ignored");
-        ImportOrderThread thread(order);
-        QCOMPARE(thread.runModeName(), QStringLiteral("searchorder"));
-        QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
-        QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(deleted.count(), 1);
-        QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("77"));
-        QCOMPARE(deleted.at(0).at(1).toString(), folder);
-        QVERIFY(!QDir(folder).exists());
-
-        ImportOrderThread missing(order);
-        QSignalSpy none(&missing, &ImportOrderThread::deleteSucceed);
-        QVERIFY(ImportFixture::runToEnd(missing));
-        QCOMPARE(none.count(), 0);
-    }
-
-    void deleteModeRefusesUnsafeFolders_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("relative") << QStringLiteral("keep");
-        QTest::newRow("root") << QStringLiteral("/");
-    }
-    void deleteModeRefusesUnsafeFolders()
-    {
-        QFETCH(QString, path);
-        QDir().mkpath(QStringLiteral("keep/inner"));  // in the test's own working folder
-        OrderInfo order;
-        order.orderPath = path;
-        order.orderPhotoId = QStringLiteral("1");
-        ImportOrderThread thread(order);
-        QSignalSpy deleted(&thread, &ImportOrderThread::deleteSucceed);
-        QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(deleted.count(), 0);
-        QVERIFY(QDir(QStringLiteral("keep/inner")).exists());
     }
 
     // --- N8 plan ------------------------------------------------------------------------
@@ -713,24 +654,23 @@ private slots:
         f.model.setN8Str2(parent);
         f.targets.n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
 
-        ImportOrderThread thread(&f.model, ImportN8Dir, f.targets);
-        QSignalSpy errors(&thread, &ImportOrderThread::importDirN8ThreadError);
-        thread.createN8Dir(f.targets.n8Path);
-        QCOMPARE(errors.count(), 0);
+        // The job makes the N8 target root.
+        ImportJob::Preparation prep;
+        ImportOrderThread thread(f.job(ImportN8Dir, &prep));
+        QCOMPARE(prep.refusal, ImportJob::Refusal::None);
         const QString n8Root = f.dir.path() + QStringLiteral("/share/选版服务器");
         QVERIFY(QDir(n8Root).exists());
 
         Spies spies(&thread);
-        QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(plan.count(), 1);
-        QCOMPARE(spies.progress.count() + spies.finished.count() + spies.folderMissing.count(), 0);
+        const ImportOrderThread::Result plan = spies.result();
+        QVERIFY(plan.n8Planned);
+        QCOMPARE(spies.progress.count() + spies.finished(), 0);
         QVERIFY(!QDir(f.serverRoot + "2023-05").exists());  // no order tree for N8
 
-        const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
-        QCOMPARE(plan.at(0).at(1).toString(), f.targets.n8Path + QStringLiteral("\\Order7"));
+        QCOMPARE(plan.n8Folder, f.targets.n8Path + QStringLiteral("\\Order7"));
         QStringList sources, targets;
-        for (const N8FileInfo &info : list) {
+        for (const N8FileInfo &info : plan.n8Plan) {
             sources << info.getSourcePath().mid(picked.size());
             targets << info.getTargetPath();
         }
@@ -739,16 +679,15 @@ private slots:
         QVERIFY(QDir(n8Root + "/Order7/empty/deeper").exists());
         QVERIFY(QDir(n8Root + "/Order7/a").exists());
 
-        // An N8 root that cannot be made: reported, and no plan is made.
+        // An N8 root that cannot be made: refused, and no plan is made.
         FileFixture::write(f.dir.path() + "/blocker", "x");
         f.targets.n8Path = f.dir.path() + QStringLiteral("/blocker/选版服务器");
-        ImportOrderThread blocked(&f.model, ImportN8Dir, f.targets);
-        QSignalSpy blockedErrors(&blocked, &ImportOrderThread::importDirN8ThreadError);
-        QSignalSpy blockedPlan(&blocked, &ImportOrderThread::startImportDirN8ThreadSigl);
-        blocked.createN8Dir(f.targets.n8Path);
+        ImportOrderThread blocked(f.job(ImportN8Dir, &prep));
+        QCOMPARE(prep.refusal, ImportJob::Refusal::N8Root);
+        Spies blockedSpies(&blocked);
         QVERIFY(ImportFixture::runToEnd(blocked));
-        QCOMPARE(blockedErrors.count(), 1);
-        QCOMPARE(blockedPlan.count(), 0);
+        QCOMPARE(blockedSpies.done.count(), 1);
+        QVERIFY(!blockedSpies.result().n8Planned);
     }
 
     // Without the picked folder's parent recorded the plan still maps every
@@ -763,19 +702,20 @@ private slots:
         f.targets.n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
         QDir().mkpath(f.dir.path() + QStringLiteral("/share/选版服务器"));
 
-        ImportOrderThread thread(&f.model, ImportN8Dir, f.targets);
-        QSignalSpy plan(&thread, &ImportOrderThread::startImportDirN8ThreadSigl);
-        thread.copyDir(picked, f.targets.n8Path + QStringLiteral("\\Order7"));
-        QCOMPARE(plan.count(), 1);
-        const auto list = plan.at(0).at(0).value<QList<N8FileInfo>>();
+        ImportOrderThread thread(f.job(ImportN8Dir));
+        Spies spies(&thread);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QVERIFY(spies.result().n8Planned);
+        const QList<N8FileInfo> list = spies.result().n8Plan;
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.at(0).getTargetPath(), f.targets.n8Path + QStringLiteral("/Order7/p/1.jpg"));
 
         f.model.setN8Str1(QString());
-        ImportOrderThread none(&f.model, ImportN8Dir, f.targets);
-        QSignalSpy nonePlan(&none, &ImportOrderThread::startImportDirN8ThreadSigl);
+        ImportOrderThread none(f.job(ImportN8Dir));
+        Spies noneSpies(&none);
         QVERIFY(ImportFixture::runToEnd(none));
-        QCOMPARE(nonePlan.count(), 0);
+        QCOMPARE(noneSpies.done.count(), 1);
+        QVERIFY(!noneSpies.result().n8Planned);
     }
 
     void readShotDate()

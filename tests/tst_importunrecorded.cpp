@@ -214,8 +214,16 @@ private slots:
         QVERIFY(everyFile(s) == before);
         QCOMPARE(backend->requests().size(), 1);
         QCOMPARE(stamped(backend.lastRequest(action).body), stamped(first));
-        if (type == ImportTrialVideo)
-            QVERIFY(first.contains("&videofiles=clip.mp4|clip(1).mp4&typeid=3"));
+        if (type == ImportTrialVideo) {
+            // The two clips of one name are stored at once: either may be
+            // the one that is numbered. The report names them in pick order.
+            const QString folder = a->getCurOrderPath() + QStringLiteral("试拍视频/");
+            const bool firstKeptItsName = FileFixture::read(folder + "clip.mp4") == "first clip";
+            QCOMPARE(FileFixture::read(folder + "clip(1).mp4"),
+                     QByteArray(firstKeptItsName ? "second clip" : "first clip"));
+            QVERIFY(first.contains(firstKeptItsName ? "&videofiles=clip.mp4|clip(1).mp4&typeid=3"
+                                                    : "&videofiles=clip(1).mp4|clip.mp4&typeid=3"));
+        }
     }
 
     // Files picked again for an order whose last import the back end has no

@@ -4,7 +4,7 @@
 
 #include "filefixture.h"
 #include "importfixture.h"
-#include "importordermodel.h"
+#include "importjob.h"
 #include "importorderthread.h"
 #include "importstop.h"
 #include "jpegfixture.h"
@@ -17,7 +17,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
-#include <QJsonObject>
 #include <QMap>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -74,15 +73,23 @@ bool decodesWhole(const QString &path)
     return !image.isNull() && reader.error() == QImageReader::UnknownError;
 }
 
-// The order of `o`, with its folders made already and `picked` as photos.
-std::unique_ptr<ImportOrderModel> orderOf(const Order &o, const QStringList &picked = QStringList())
+// The job of the order of `o` (its folders made already) for `picked` of
+// `type`, each under its own name, as a run hands it to the order's thread.
+ImportJob jobOf(const Order &o, const QStringList &picked, int type = ImportPhoto)
 {
-    std::unique_ptr<ImportOrderModel> model(new ImportOrderModel(QJsonObject{
-        {"orderpayforkey", "A1"}, {"servicetimes", "1"}, {"shotdate", "2023-05-21"}, {"order_photo_id", "7"}}));
-    model->setCurOrderPath(o.tree.serverFolder());
-    model->setCurOrderBakPath(o.tree.backupFolder());
-    model->setFileListOfType(ImportPhoto, picked);
-    return model;
+    ImportJob job;
+    job.type = ImportTypeEnum(type);
+    job.files = picked;
+    for (const QString &path : picked)
+        job.names << QFileInfo(path).fileName();
+    job.folders = o.tree;
+    return job;
+}
+
+// How the job a spy on jobDone saw ended; empty unless it was told once.
+ImportOrderThread::Result resultOf(const QSignalSpy &done)
+{
+    return done.count() == 1 ? done.at(0).at(0).value<ImportOrderThread::Result>() : ImportOrderThread::Result();
 }
 
 } // namespace
@@ -131,14 +138,12 @@ private slots:
         QStringList picked;
         for (int camera = 0; camera < 6; ++camera)
             picked << o.photo(QStringLiteral("cam%1/IMG_0001.JPG").arg(camera), camera + 1);
-        const auto model = orderOf(o);
-        model->setFileListOfType(type, picked);
-        ImportOrderThread thread(model.get(), ImportTypeEnum(type), ImportOrderThread::Targets());
+        ImportOrderThread thread(jobOf(o, picked, type));
         thread.setWorkerCount(6);
         QSignalSpy stored(&thread, &ImportOrderThread::fileStoredSigl);
-        QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
+        QSignalSpy done(&thread, &ImportOrderThread::jobDone);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(resultOf(done).complete());
         QCOMPARE(stored.count(), 6);
 
         const QStringList names = files(o.inServer(folder));
@@ -465,13 +470,11 @@ private slots:
         QVERIFY(files(o.inServer(OrderFolderTree::photos)).isEmpty());
         QVERIFY(files(o.inServer("thumbnail/")).isEmpty());
 
-        const auto model = orderOf(o, {o.photo("B.jpg", 1), o.photo("C.jpg", 2)});
-        ImportOrderThread thread(model.get(), ImportPhoto, ImportOrderThread::Targets());
-        QSignalSpy failed(&thread, &ImportOrderThread::importFileFailedSigl);
-        QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
+        ImportOrderThread thread(jobOf(o, {o.photo("B.jpg", 1), o.photo("C.jpg", 2)}));
+        QSignalSpy done(&thread, &ImportOrderThread::jobDone);
         QVERIFY(ImportFixture::runToEnd(thread));
-        QCOMPARE(failed.count(), 2);
-        QCOMPARE(finished.count(), 0);
+        QCOMPARE(resultOf(done).failed.size(), 2);
+        QVERIFY(!resultOf(done).complete());
     }
 
     // The counts of a parallel order go 1, 2, ... N, one report per stored
@@ -482,8 +485,7 @@ private slots:
         QStringList picked;
         for (int i = 0; i < 24; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1);
-        const auto model = orderOf(o, picked);
-        ImportOrderThread thread(model.get(), ImportPhoto, ImportOrderThread::Targets());
+        ImportOrderThread thread(jobOf(o, picked));
         thread.setWorkerCount(8);
         QList<int> counts;
         int finishedAfter = -1;
@@ -493,9 +495,10 @@ private slots:
                     counts << count;
                 },
                 Qt::DirectConnection);
-        connect(&thread, &ImportOrderThread::hasFinishedImportSigl, &thread,
-                [&](ushort count) {
-                    QCOMPARE(int(count), 24);
+        connect(&thread, &ImportOrderThread::jobDone, &thread,
+                [&](const ImportOrderThread::Result &result) {
+                    QVERIFY(result.complete());
+                    QCOMPARE(result.stored, 24);
                     QCOMPARE(finishedAfter, -1);
                     finishedAfter = counts.size();
                 },
@@ -518,12 +521,12 @@ private slots:
         QStringList picked;
         for (int i = 0; i < 40; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1, QSize(640, 480));
-        const auto model = orderOf(o, picked);
-        ImportOrderThread thread(model.get(), ImportPhoto, ImportOrderThread::Targets());
         const QSharedPointer<ImportStop> stop = ImportStop::forRun();
-        thread.setStop(stop);
+        ImportJob job = jobOf(o, picked);
+        job.stop = stop;
+        ImportOrderThread thread(job);
         thread.setWorkerCount(8);
-        QSignalSpy finished(&thread, &ImportOrderThread::hasFinishedImportSigl);
+        QSignalSpy done(&thread, &ImportOrderThread::jobDone);
         int reported = 0;
         connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                 [&](ushort count) {
@@ -534,7 +537,8 @@ private slots:
                 Qt::DirectConnection);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(reported, 5);
-        QCOMPARE(finished.count(), 0);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!resultOf(done).complete());
         const QStringList photos = files(o.inServer(OrderFolderTree::photos));
         QCOMPARE(photos.size(), 5);
         for (const QString &path : everyFile(o.dir.path() + "/server")) {
@@ -555,12 +559,12 @@ private slots:
         Order o;
         const QSharedPointer<ImportStop> full = ImportStop::forRun();
         full->request();
-        const auto model = orderOf(o, {o.photo("a.jpg", 1)});
-        ImportOrderThread other(model.get(), ImportPhoto, ImportOrderThread::Targets());
-        other.setStop(ImportStop::forRun());
-        QSignalSpy finished(&other, &ImportOrderThread::hasFinishedImportSigl);
+        ImportJob job = jobOf(o, {o.photo("a.jpg", 1)});
+        job.stop = ImportStop::forRun();
+        ImportOrderThread other(job);
+        QSignalSpy done(&other, &ImportOrderThread::jobDone);
         QVERIFY(ImportFixture::runToEnd(other));
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(resultOf(done).complete());
         QVERIFY(full->isRequested());
         full->release();
         QVERIFY(!full->isRequested());

@@ -138,7 +138,8 @@ private slots:
 
     // Photo roots that are missing, empty, no text or relative would put the
     // order into the program's working folder: the box names the root,
-    // nothing is made and nothing is reported.
+    // nothing is made and nothing is reported. The same for a backup root
+    // that cannot be made: no order folder is made on the server either.
     void unusableRoots_data()
     {
         QTest::addColumn<QJsonValue>("picpath");     // "{case}" stands for this case's folder
@@ -157,6 +158,8 @@ private slots:
         QTest::newRow("bakpicpath missing") << server << missing << backupBox;
         QTest::newRow("bakpicpath empty") << server << QJsonValue("") << backupBox;
         QTest::newRow("bakpicpath relative") << server << QJsonValue("backup-photos\\") << backupBox;
+        // Made as one level only: the folder that would hold it is missing.
+        QTest::newRow("bakpicpath cannot be made") << server << QJsonValue("{case}missing/backup/") << backupBox;
     }
     void unusableRoots()
     {

@@ -466,7 +466,7 @@ void importOrdersPhotoDlg::wireRun()
         if (!m_closing && validRow(row))
             showImportedState(row);
     });
-    // The folder builder's root errors: the order goes on (or ends), the run too.
+    // An order's roots cannot be used or made: that order ends, the run goes on.
     connect(m_run, &ImportRun::rootError, this, [this](int code) {
         if (!m_closing)
             AppMessageBox::information(this, kWarning,

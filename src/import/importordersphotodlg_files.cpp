@@ -101,8 +101,9 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
 {
     if (!validRow(row) || m_orderList.at(row) != model)
         return;
-    // The order in work keeps its pick until its import ends: the import
-    // thread reads it, and a pick made now would be marked imported with it.
+    // The order in work keeps its pick until its import ends: its thread
+    // works on the pick the order had when it started, and a pick made now
+    // would be marked imported with it.
     if (model == m_run->orderInWork())
         return;
     int chosen = 0;

@@ -1,11 +1,9 @@
 #include "importorderthread.h"
 
 #include "fileoperation.h"
-#include "importordermodel.h"
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
-#include "safepath.h"
 
 #include <QDebug>
 #include <QDir>
@@ -18,54 +16,24 @@
 #include <memory>
 
 namespace {
-const QString kImportMode = QStringLiteral("importordersphotodlg");
+
+// A job without the run's stop gets a stop of its own.
+ImportJob withStop(ImportJob job)
+{
+    if (!job.stop)
+        job.stop = ImportStop::forRun();
+    return job;
+}
+
 } // namespace
 
-ImportOrderThread::ImportOrderThread(ImportOrderModel *model, ImportTypeEnum type, const Targets &targets,
-                                     QObject *parent)
-    : OrderFolderThread(kImportMode, parent)
-    , orderModel(model)
-    , importType(type)
-    , m_picPath(targets.picRoot)
-    , m_bakPicPath(targets.bakPicRoot)
-    , m_yptbcp(targets.yptbcp)
-    , m_n8Path(targets.n8Path)
-    , m_stop(ImportStop::forRun())
+ImportOrderThread::ImportOrderThread(ImportJob job, QObject *parent)
+    : QThread(parent)
+    , m_job(withStop(std::move(job)))
     , m_workerCount(Platform::usableCores())
 {
+    qRegisterMetaType<ImportOrderThread::Result>("ImportOrderThread::Result");
     qDebug() << "thread-start";
-    if (!model)
-        return;
-    m_hasOrder = true;
-    if (type >= ImportPhoto && type <= ImportFineVideo) {
-        m_files = model->fileListOfType(type);
-        m_names = model->getImportImgNames(m_files, type);
-        fileCount = quint16(m_files.size());
-    }
-    takeFolderValues(model);
-    m_n8Str1 = model->getN8Str1();
-    m_n8Str2 = model->getN8Str2();
-}
-
-// What the order folder builder reads of the order.
-void ImportOrderThread::takeFolderValues(const ImportOrderModel *model)
-{
-    m_shotDate = model->getShotDate();
-    m_orderFolderName = model->getOrderFolderName();
-    m_folderSuffix = importType == ImportN8Dir ? QString() : model->folderSuffixOfType(importType);
-    m_serverFolder = model->getCurOrderPath();
-    m_backupFolder = model->getCurOrderBakPath();
-}
-
-ImportOrderThread::ImportOrderThread(const QString &orderId, const QString &folder, QObject *parent)
-    : OrderFolderThread(orderId, folder, parent)
-    , m_workerCount(1)
-{
-}
-
-ImportOrderThread::ImportOrderThread(OrderInfo order, QObject *parent)
-    : ImportOrderThread(order.orderPhotoId, order.orderPath, parent)
-{
 }
 
 ImportOrderThread::~ImportOrderThread()
@@ -75,64 +43,47 @@ ImportOrderThread::~ImportOrderThread()
 
 void ImportOrderThread::run()
 {
-    if (runMode == kImportMode) {
-        if (importType != ImportN8Dir)
-            createOrderDir(m_picPath, m_bakPicPath);
+    m_result = Result();
+    if (m_job.type == ImportN8Dir)
+        copyN8DirToSer(m_job.n8Dir);
+    else
         importOrdersByType();
-    } else {
-        OrderFolderThread::run();
-    }
+    emit jobDone(m_result);
 }
 
 bool ImportOrderThread::stopped() const
 {
-    return (m_stop && m_stop->isRequested()) || isInterruptionRequested();
+    return m_job.stop->isRequested() || isInterruptionRequested();
 }
 
-OrderFolderTree ImportOrderThread::tree() const
-{
-    // Folders the back end named are written to only when they are usable.
-    if (!orderFolderRefusal().isEmpty())
-        return OrderFolderTree();
-    return OrderFolderTree(m_serverFolder, m_backupFolder);
-}
-
-PhotoStore *ImportOrderThread::newStore(const OrderFolderTree &folders, bool pooled) const
+PhotoStore *ImportOrderThread::newStore(bool pooled) const
 {
     PhotoStore::Options options;
     // On the pool every core has a photo of its own; a single file uses them
     // for its three encodes.
     options.parallelEncodes = !pooled;
-    options.tree = folders;
-    options.kind = importType;
-    options.alsoFinished = importType == ImportPhoto && m_yptbcp == QLatin1String("1");
+    options.tree = m_job.folders;
+    options.kind = m_job.type;
+    options.alsoFinished = m_job.type == ImportPhoto && m_job.targets.yptbcp == QLatin1String("1");
     // Only photos are weighed against the free space of the server root.
-    if (importType <= ImportDesign)
-        options.freeSpaceRoot = m_picPath;
+    if (m_job.type <= ImportDesign)
+        options.freeSpaceRoot = m_job.targets.picRoot;
     return new PhotoStore(options);
 }
 
 void ImportOrderThread::importOrdersByType()
 {
-    if (importType == ImportN8Dir) {
-        copyN8DirToSer(m_n8Str1);
-        return;
-    }
-    handledCount = 0;
-    storedCount = 0;
-    const int n = m_files.size();
+    const int n = qMin(m_job.files.size(), m_job.names.size());
+    m_result.total = n;
     if (n == 0)
         return;
-    // Without its folders (a root was refused) every file is skipped silently;
-    // videos need no backup folder.
-    const OrderFolderTree folders = tree();
-    const bool video = importType == ImportTrialVideo || importType == ImportFineVideo;
-    if (folders.serverFolder().isEmpty() || (!video && folders.backupFolder().isEmpty())) {
-        handledCount = quint16(n);
+    // Without its folders every file is skipped silently; videos need no
+    // backup folder.
+    const bool video = m_job.type == ImportTrialVideo || m_job.type == ImportFineVideo;
+    if (m_job.folders.serverFolder().isEmpty() || (!video && m_job.folders.backupFolder().isEmpty()))
         return;
-    }
     const int workers = qMin(m_workerCount, n);
-    const std::unique_ptr<PhotoStore> store(newStore(folders, workers > 1));
+    const std::unique_ptr<PhotoStore> store(newStore(workers > 1));
     // What an import killed mid-file left behind would stay for good.
     store->removeLeftovers();
     std::atomic<int> next{0};
@@ -141,7 +92,7 @@ void ImportOrderThread::importOrdersByType()
             const int i = next.fetch_add(1);
             if (i >= n)
                 return;
-            storeOne(*store, m_files.at(i), m_names.at(i));
+            storeOne(*store, m_job.files.at(i), m_job.names.at(i));
         }
     };
     QThreadPool pool;
@@ -159,15 +110,13 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
 {
     PhotoStore::Staged staged = store.stage(picPath, newName);
     QMutexLocker lock(&m_reportMutex);
-    ++handledCount;
     if (staged.status() == PhotoStore::Status::DiskFull) {
         store.discard(staged);
         if (stopped())
             return;
         qDebug() << "服务器空间不足" << picPath;
-        if (m_stop)
-            m_stop->request();
-        emit checkDiskSizeSigl(picPath);
+        m_job.stop->request();
+        m_result.diskFullAt = picPath;
         return;
     }
     if (stopped()) {
@@ -177,169 +126,17 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     const PhotoStore::Result result = store.commit(staged);
     if (!result.stored()) {
         qDebug() << "import failed:" << picPath << result.error;
-        emit importFileFailedSigl(picPath);
+        m_result.failed << picPath;
         return;
     }
-    if (importType == ImportFine)
+    if (m_job.type == ImportFine)
         qDebug() << "isOk==" << result.decoded;
-    ++storedCount;
+    ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);
-    emit hasImportedImgCount(storedCount, fileCount);
-    if (storedCount == fileCount)
-        emit hasFinishedImportSigl(storedCount);
+    emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));
 }
 
-// --- Folder tree ---------------------------------------------------------------
-
-void ImportOrderThread::createOrderDir(QString serverRoot, QString backupRoot)
-{
-    serverRoot = serverRoot.trimmed();
-    const QString localServerRoot = PathUtil::normalize(serverRoot);
-    const QString localBackupRoot = PathUtil::normalize(backupRoot);
-    // A root that is missing or not usable is refused before anything is made.
-    const auto serverRootError = [&] {
-        qDebug() << "服务器路径错误:" << serverRoot;
-        emit importImageThreadError(1);
-    };
-    const auto backupRootError = [this] { emit importImageThreadError(2); };
-    if (!SafePath::isUsableRoot(serverRoot))
-        return serverRootError();
-    if (!SafePath::isUsableRoot(backupRoot))
-        return backupRootError();
-    // On the order's own thread (the window builds the tree before the thread
-    // starts) the order is read as it is now; the worker keeps its copy.
-    const bool hasOrder = runMode == kImportMode && m_hasOrder;
-    if (hasOrder) {
-        if (ImportOrderModel *model = orderModel.data()) {
-            if (model->thread() == QThread::currentThread())
-                takeFolderValues(model);
-        }
-    }
-    // The order's names become folders: an order that cannot have its tree
-    // is refused before anything is written for it.
-    QString refusal;
-    QString relative;
-    if (hasOrder) {
-        qDebug() << "orderpath" << m_serverFolder << "orderbackpath" << m_backupFolder;
-        if (!m_serverFolder.isEmpty() || !m_backupFolder.isEmpty())
-            refusal = orderFolderRefusal();
-        else
-            relative = OrderFolderTree::relativePath(m_shotDate, m_orderFolderName, m_folderSuffix, &refusal);
-        if (!refusal.isEmpty()) {
-            emit orderRefusedSigl(refusal);
-            return;
-        }
-    }
-    if (!QDir(localServerRoot).exists() && !QDir().mkpath(localServerRoot))
-        return serverRootError();
-    if (!QDir(localBackupRoot).exists() && !QDir().mkdir(localBackupRoot))
-        return backupRootError();
-    if (relative.isEmpty())
-        return;
-
-    const OrderFolderTree built = OrderFolderTree::create(serverRoot, backupRoot, relative);
-    if (built.isEmpty()) {
-        if (m_stop)
-            m_stop->request();
-        emit checkOrderPicPathSigl();
-        return;
-    }
-    recordFolders(built);
-}
-
-QString ImportOrderThread::orderFolderRefusal() const
-{
-    for (const QString &folder : {m_serverFolder, m_backupFolder}) {
-        const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
-        if (!why.isEmpty())
-            return QStringLiteral("订单路径不可用：%1（%2）").arg(folder, why);
-    }
-    return QString();
-}
-
-// The folders go into the thread's copy at once and into the order model on
-// the model's own thread: directly when that is this one (the window builds
-// the tree before the thread starts), queued otherwise.
-void ImportOrderThread::recordFolders(const OrderFolderTree &built)
-{
-    m_serverFolder = built.serverFolder();
-    m_backupFolder = built.backupFolder();
-    emit orderFoldersMadeSigl(m_serverFolder, m_backupFolder);
-    ImportOrderModel *model = orderModel.data();
-    if (!model)
-        return;
-    const QString server = m_serverFolder;
-    const QString backup = m_backupFolder;
-    auto apply = [model, server, backup] {
-        model->setCurOrderPath(server);
-        model->setCurOrderBakPath(backup);
-    };
-    if (model->thread() == QThread::currentThread())
-        apply();
-    else
-        QMetaObject::invokeMethod(model, apply, Qt::QueuedConnection);
-}
-
-void ImportOrderThread::createN8Dir(QString path)
-{
-    qDebug() << "创建N8目录" << path;
-    // The folder is "<store's N8 share>\选版服务器": a usable root in a
-    // usable root, or a share root itself.
-    const QString why = SafePath::subFolderRefusal(path);
-    if (!why.isEmpty()) {
-        emit orderRefusedSigl(QStringLiteral("N8路径不可用：%1（%2）").arg(path, why));
-        emit importDirN8ThreadError();
-        return;
-    }
-    const QString local = PathUtil::normalize(path);
-    if (QDir(local).exists())
-        return;
-    qDebug() << "创建N8目录1";
-    if (QDir().mkpath(local))
-        return;
-    qDebug() << "创建N8目录2";
-    emit importDirN8ThreadError();
-}
-
-// --- Free space ------------------------------------------------------------------
-
-bool ImportOrderThread::judgeDiskSize(qint64 size, QString path)
-{
-    const qint64 available = Platform::freeBytes(PathUtil::normalize(path));
-    if (available < 0)
-        return true;
-    qDebug() << "服务器路径" << m_picPath;
-    qDebug() << "磁盘空闲容量: " << available;
-    return quint64(size) < quint64(available);
-}
-
-bool ImportOrderThread::judgeMemorySize(QString picPath)
-{
-    const qint64 size = QFileInfo(picPath).size();
-    qDebug() << "picSize=" << size;
-    qDebug() << "mypicPath=" << picPath;
-    return judgeDiskSize(size, m_picPath);
-}
-
-// --- Photo and video steps ----------------------------------------------------
-
-void ImportOrderThread::importImage(QString orderFolder, QString backupFolder, QString picPath, QString newName)
-{
-    qDebug() << "orderBackupPath=" << backupFolder;
-    qDebug() << "orderPath=" << orderFolder;
-    if (orderFolder.isEmpty() || backupFolder.isEmpty() || picPath.isEmpty())
-        return;
-    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder), false));
-    storeOne(*store, picPath, newName);
-}
-
-void ImportOrderThread::importVideo(QString orderFolder, QString backupFolder, QString picPath, QString newName)
-{
-    if (orderFolder.isEmpty() || picPath.isEmpty())
-        return;
-    const std::unique_ptr<PhotoStore> store(newStore(OrderFolderTree(orderFolder, backupFolder), false));
-    storeOne(*store, picPath, newName);
-}
+// --- Plain copy and shooting date -------------------------------------------------
 
 bool ImportOrderThread::copyFile(QString src, QString dst)
 {
@@ -382,28 +179,29 @@ bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 
 // --- N8 copy plan ----------------------------------------------------------------
 
-void ImportOrderThread::copyN8DirToSer(QString n8Dir)
+void ImportOrderThread::copyN8DirToSer(const QString &n8Dir)
 {
-    qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_n8Path;
+    qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_job.targets.n8Path;
     // No picked folder: listing "" would walk the working folder.
     if (n8Dir.trimmed().isEmpty())
         return;
     const QString endStr = n8Dir.split(QLatin1Char('/')).last();
     qDebug() << "endStr=" << endStr;
-    const QString target = m_n8Path + QLatin1Char('\\') + endStr;
+    const QString target = m_job.targets.n8Path + QLatin1Char('\\') + endStr;
     qDebug() << "导片的根目录是:" << target;
     const QString local = PathUtil::normalize(target);
     if (QDir(local).exists() || FileOperation::makeDir(local))
         copyDir(n8Dir, target);
 }
 
-void ImportOrderThread::copyDir(QString fromDir, QString toDir)
+void ImportOrderThread::copyDir(const QString &fromDir, const QString &toDir)
 {
     walkN8Dir(fromDir, toDir, false);
-    emit startImportDirN8ThreadSigl(n8FileList, toDir);
+    m_result.n8Planned = true;
+    m_result.n8Folder = toDir;
 }
 
-void ImportOrderThread::copyDir2(QString fromDir, QString toDir)
+void ImportOrderThread::copyDir2(const QString &fromDir, const QString &toDir)
 {
     walkN8Dir(fromDir, toDir, true);
 }
@@ -418,9 +216,9 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
     // The share root takes the place of the picked folder's parent. An order
     // without that parent recorded uses the picked folder's own parent, so no
     // file is ever planned onto itself (such a copy would count as done).
-    QString n8Str2 = m_n8Str2;
-    if (n8Str2.isEmpty() && !m_n8Str1.isEmpty())
-        n8Str2 = QFileInfo(QDir::cleanPath(m_n8Str1)).absolutePath();
+    QString n8Str2 = m_job.n8Parent;
+    if (n8Str2.isEmpty() && !m_job.n8Dir.isEmpty())
+        n8Str2 = QFileInfo(QDir::cleanPath(m_job.n8Dir)).absolutePath();
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
@@ -429,12 +227,12 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
             continue;
         }
         const QString target = n8Str2.isEmpty() ? entry.filePath()
-                                                : QString(entry.filePath()).replace(n8Str2, m_n8Path);
-        n8FileList.append(N8FileInfo(entry.filePath(), target));
+                                                : QString(entry.filePath()).replace(n8Str2, m_job.targets.n8Path);
+        m_result.n8Plan.append(N8FileInfo(entry.filePath(), target));
         if (subFolder)
-            qDebug() << "导入路径1：" << n8Str2 << "----" << m_n8Path << entry.filePath();
+            qDebug() << "导入路径1：" << n8Str2 << "----" << m_job.targets.n8Path << entry.filePath();
         else
-            qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_n8Path
+            qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_job.targets.n8Path
                      << "导入路径：" << target;
     }
 }

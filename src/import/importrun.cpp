@@ -1,32 +1,16 @@
 #include "importrun.h"
 
-#include "fileoperation.h"
 #include "httprequest.h"
 #include "importordermodel.h"
-#include "importorderthread.h"
-#include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QUuid>
+#include <QMutexLocker>
 
 #include <algorithm>
 
 namespace {
-
-const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.avi"), QStringLiteral("*.m4v"),
-                                   QStringLiteral("*.wmv")};
-
-int countEntries(const QString &dir, const QStringList &filters)
-{
-    QDir folder(PathUtil::normalize(dir));
-    if (!folder.exists())
-        return 0;
-    return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
-}
 
 // How long a closing window's report may keep the program from ending.
 constexpr int kStopReportPatienceMs = 30000;
@@ -38,8 +22,6 @@ ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *p
     , m_shop(shop)
     , m_session(session)
 {
-    qRegisterMetaType<QList<N8FileInfo>>("QList<N8FileInfo>");
-    qRegisterMetaType<N8FileInfo>("N8FileInfo");
 }
 
 ImportRun::~ImportRun()
@@ -47,122 +29,7 @@ ImportRun::~ImportRun()
     stopAndWait();
 }
 
-// --- Counters ----------------------------------------------------------------------
-
-int ImportRun::countJpgFiles(const QString &dir)
-{
-    return countEntries(dir, {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
-}
-
-int ImportRun::countVideoFiles(const QString &dir)
-{
-    return countEntries(dir, kVideoFilters);
-}
-
-void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
-{
-    const QString path = PathUtil::withSeparator(order->getCurOrderPath());
-    if (path.isEmpty())
-        return;
-    if (isVideoImport(importType)) {
-        const QString folder = path + OrderFolderTree::foldersOf(importType).store;
-        if (QDir(PathUtil::normalize(folder)).exists())
-            order->setSelectedCountOfType(importType, quint16(countVideoFiles(folder)));
-        return;
-    }
-    // An image type counts its folder once the tree has its thumbnail folder.
-    const OrderFolderTree::KindFolders folders =
-        OrderFolderTree::foldersOf(importType <= ImportDesign ? importType : ImportPhoto);
-    if (!QDir(PathUtil::normalize(path + folders.thumb1000)).exists())
-        return;
-    const int count = countEntries(path + folders.store,
-                                   {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
-    if (importType <= ImportDesign)
-        order->setSelectedCountOfType(importType, quint16(count));
-}
-
-int ImportRun::serverCount(ImportOrderModel *order) const
-{
-    const QString folder = PathUtil::withSeparator(order->getCurOrderPath());
-    if (folder.isEmpty() || m_importType > ImportFineVideo)
-        return 0;
-    const QString store = folder + OrderFolderTree::foldersOf(m_importType).store;
-    return isVideoImport(m_importType) ? countVideoFiles(store) : countJpgFiles(store);
-}
-
-// Photos have their backup copies in "照片/"; finished photos are counted in
-// the backup's "成品/" as the back end expects, though nothing is written there.
-int ImportRun::backupCount(ImportOrderModel *order) const
-{
-    const QString folder = PathUtil::withSeparator(order->getCurOrderBakPath());
-    if (folder.isEmpty() || (m_importType != ImportPhoto && m_importType != ImportFine))
-        return 0;
-    return countJpgFiles(folder + OrderFolderTree::foldersOf(m_importType).store);
-}
-
-// --- Start --------------------------------------------------------------------------
-
-// Proves that a folder can be written below the server root. The test folder
-// has a name no one else uses, is made as one level and is removed only when
-// this test made it, so nothing that was there before is ever touched.
-bool ImportRun::writeTestRoot(const QString &root) const
-{
-    const QString path = PathUtil::normalize(PathUtil::withSeparator(root)) + QStringLiteral("Vantor-write-test-")
-                         + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qDebug() << "delPath==" << path;
-    if (QFileInfo::exists(path))
-        return true;  // cannot happen with a fresh id; never touch what exists
-    if (!QDir().mkdir(path))
-        return false;
-    QDir().rmdir(path);
-    return true;
-}
-
-ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) const
-{
-    StartCheck result;
-    if (orders.isEmpty()) {
-        result.refusal = Refusal::NothingToImport;
-        return result;
-    }
-    int open = 0;
-    for (ImportOrderModel *order : orders) {
-        const QString root = order->getPicRoot();
-        // An unusable root is refused when its order starts; it is not written to.
-        if (SafePath::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
-            result.refusal = Refusal::NoWriteAccess;
-            return result;
-        }
-        if (isVideoImport(m_importType) && order->fileListOfType(m_importType).isEmpty())
-            result.refusal = Refusal::NoVideosPicked;
-        else if (m_importType == ImportN8Dir && order->getN8Str1().isEmpty())
-            result.refusal = Refusal::NoN8FolderPicked;
-        else if (m_importType <= ImportDesign && order->fileListOfType(m_importType).isEmpty())
-            result.refusal = Refusal::NoPhotosPicked;
-        if (result.refusal != Refusal::None)
-            return result;
-        qDebug() << "orderMdl is:" << order->getOrderFolderName();
-        qDebug() << "orderMdl isImported:" << order->isImportedOfType(m_importType);
-        if (isOpen(order))
-            ++open;
-    }
-    if (open == 0) {
-        result.refusal = Refusal::NothingToImport;
-        return result;
-    }
-    if (m_importType != ImportN8Dir) {
-        for (ImportOrderModel *order : orders) {
-            // A folder that is not usable is refused with its reason when its order starts.
-            const QString path = order->getCurOrderPath();
-            if (!path.isEmpty() && SafePath::isUsableRoot(path)
-                && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
-                result.orders << order->getOrderFolderName();
-        }
-        if (!result.orders.isEmpty())
-            result.refusal = Refusal::FinishedFolderMissing;
-    }
-    return result;
-}
+// --- Start ------------------------------------------------------------------------
 
 ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, int importType)
 {
@@ -215,6 +82,8 @@ bool ImportRun::startNextOrder(int fromRow)
     return false;
 }
 
+// --- Order start: the job handed to the order's thread ----------------------------
+
 void ImportRun::startOrder(int row)
 {
     ImportOrderModel *order = m_orders.at(row);
@@ -233,13 +102,13 @@ void ImportRun::startOrder(int row)
 
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root. A root that
-    // cannot be used goes on empty, and the folder builder refuses it.
+    // cannot be used goes on empty, and the job is refused for it.
     auto root = [](const QString &path) {
         return SafePath::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
     };
-    // The order's roots and N8 target root belong to this order's thread; the
+    // The order's roots and N8 target root go with this order's job; the
     // shop's roots are not touched.
-    ImportOrderThread::Targets targets;
+    ImportJob::Targets targets;
     targets.picRoot = root(order->getPicRoot().trimmed());
     targets.bakPicRoot = root(order->getBakPicRoot());
     targets.n8Path = order->getN8ServerPath();
@@ -253,58 +122,17 @@ void ImportRun::startOrder(int row)
     }
     m_storedInWork = 0;
     emit orderStarted(row);
-    auto *thread = new ImportOrderThread(order, static_cast<ImportTypeEnum>(m_importType), targets, nullptr);
-    thread->setObjectName(order->getOrderFolderName());
-    thread->setProperty("row", row);
-    thread->setStop(m_stop);
 
-    // What the folder builders report on this thread decides whether the order
-    // can start at all; it is read right here, not left to a later signal.
-    int builderError = 0;
-    bool folderMissing = false;
-    bool n8DirFailed = false;
-    QString refusal;
-    {
-        const QMetaObject::Connection errors = connect(
-            thread, &ImportOrderThread::importImageThreadError, this,
-            [&builderError](uchar code) { builderError = code; }, Qt::DirectConnection);
-        const QMetaObject::Connection folder = connect(
-            thread, &ImportOrderThread::checkOrderPicPathSigl, this, [&folderMissing] { folderMissing = true; },
-            Qt::DirectConnection);
-        const QMetaObject::Connection n8 = connect(
-            thread, &ImportOrderThread::importDirN8ThreadError, this, [&n8DirFailed] { n8DirFailed = true; },
-            Qt::DirectConnection);
-        const QMetaObject::Connection refused = connect(
-            thread, &ImportOrderThread::orderRefusedSigl, this, [&refusal](const QString &why) { refusal = why; },
-            Qt::DirectConnection);
-        if (m_importType == ImportN8Dir) {
-            thread->createN8Dir(targets.n8Path);
-        } else {
-            thread->createOrderDir(targets.picRoot, targets.bakPicRoot);
-            if (order->getCurOrderPath().isEmpty())
-                folderMissing = true;
-        }
-        disconnect(errors);
-        disconnect(folder);
-        disconnect(n8);
-        disconnect(refused);
+    // The order's folders are made with its job, before any thread exists:
+    // whether the order can start at all is known right here.
+    ImportJob::Preparation prep;
+    ImportJob job = ImportJob::prepare(*order, static_cast<ImportTypeEnum>(m_importType), targets, &prep);
+    if (prep.foldersMade) {
+        order->setCurOrderPath(job.folders.serverFolder());
+        order->setCurOrderBakPath(job.folders.backupFolder());
     }
-
-    if (builderError != 0 || folderMissing || n8DirFailed || !refusal.isEmpty()) {
-        delete thread;
-        m_stage = Stage::None;
-        if (!refusal.isEmpty() && !n8DirFailed) {
-            // An order whose folders cannot be named is named at the end; the run goes on.
-            endOrderWithoutImport(row, refusal);
-        } else if (builderError == 1 || builderError == 2) {
-            emit rootError(builderError);
-            endOrderWithoutImport(row);
-        } else if (n8DirFailed) {
-            emit n8TargetFailed(targets.n8Path);
-            endOrderWithoutImport(row, refusal);
-        } else {
-            stopRun(&ImportRun::folderNameRefused);  // the builder has stopped the import
-        }
+    if (prep.refusal != ImportJob::Refusal::None) {
+        orderNotStarted(row, prep, targets.n8Path);
         return;
     }
 
@@ -312,16 +140,15 @@ void ImportRun::startOrder(int row)
         updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked,
                          Delivery::Quiet);
 
-    // The end-of-thread check runs before the thread object is released.
-    connect(thread, &QThread::finished, this, &ImportRun::importThreadFinishedSlot);
+    job.stop = m_stop;
+    m_inWork.files = job.files;
+    m_inWork.n8Dir = job.n8Dir;
+    auto *thread = new ImportOrderThread(std::move(job), nullptr);
+    thread->setObjectName(order->getOrderFolderName());
+    thread->setProperty("row", row);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &ImportOrderThread::hasImportedImgCount, this, &ImportRun::importProgressSlot);
-    connect(thread, &ImportOrderThread::hasFinishedImportSigl, this, &ImportRun::finishedImportOrderSlot);
-    connect(thread, &ImportOrderThread::importImageThreadError, this, &ImportRun::handleImportImageError);
-    connect(thread, &ImportOrderThread::checkDiskSizeSigl, this, &ImportRun::lookDiskSizeSlot);
-    connect(thread, &ImportOrderThread::checkOrderPicPathSigl, this, &ImportRun::lookPicPathSlot);
-    connect(thread, &ImportOrderThread::startImportDirN8ThreadSigl, this, &ImportRun::startImportCopyN8ProgressSlot);
-    connect(thread, &ImportOrderThread::importFileFailedSigl, this, &ImportRun::importFileFailedSlot);
+    connect(thread, &ImportOrderThread::jobDone, this, &ImportRun::orderJobDone);
     // Recorded as the files are placed, so the record is exact even when the
     // window goes before the queued reports arrive.
     // (The thread is the context: the record goes on while the run waits for
@@ -336,6 +163,34 @@ void ImportRun::startOrder(int row)
         Qt::DirectConnection);
     m_importThread = thread;
     thread->start();
+}
+
+void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path)
+{
+    m_stage = Stage::None;
+    switch (prep.refusal) {
+    case ImportJob::Refusal::None:
+        return;
+    case ImportJob::Refusal::OrderFolders:
+        // An order whose folders cannot be named is named at the end; the run goes on.
+        endOrderWithoutImport(row, prep.reason);
+        return;
+    case ImportJob::Refusal::ServerRoot:
+    case ImportJob::Refusal::BackupRoot:
+        emit rootError(prep.refusal == ImportJob::Refusal::ServerRoot ? 1 : 2);
+        endOrderWithoutImport(row);
+        return;
+    case ImportJob::Refusal::N8Root:
+        emit n8TargetFailed(n8Path);
+        endOrderWithoutImport(row, prep.reason);
+        return;
+    case ImportJob::Refusal::FoldersNotMade:
+        // Names the file system refuses: the import stops.
+        if (m_stop)
+            m_stop->request();
+        stopRun(&ImportRun::folderNameRefused);
+        return;
+    }
 }
 
 // --- Following the order in work --------------------------------------------------
@@ -361,7 +216,7 @@ void ImportRun::importProgressSlot(ushort imgCount, ushort totalCount)
 
 // Files are placed in the order the workers finish them; the report lists
 // them in the order they were picked.
-QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order, Stored which) const
+QStringList ImportRun::storedNamesInPickOrder(Stored which) const
 {
     QList<QPair<QString, QString>> stored;
     {
@@ -369,7 +224,7 @@ QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order, Stored wh
         stored = m_stored;
     }
     QStringList names;
-    for (const QString &picked : order->fileListOfType(m_importType)) {
+    for (const QString &picked : m_inWork.files) {
         auto it = std::find_if(stored.begin(), stored.end(),
                                [&picked](const QPair<QString, QString> &s) { return s.first == picked; });
         if (it == stored.end()) {
@@ -383,25 +238,43 @@ QStringList ImportRun::storedNamesInPickOrder(ImportOrderModel *order, Stored wh
     return names;
 }
 
-void ImportRun::importFileFailedSlot(QString picPath)
+void ImportRun::orderJobDone(ImportOrderThread::Result result)
 {
-    if (m_closing || !m_running)
-        return;
-    qDebug() << "import failed for" << picPath;
-    ++m_inWork.failedFiles;
-}
-
-void ImportRun::finishedImportOrderSlot(ushort totalCount)
-{
-    if (m_closing || !m_running)
+    auto *thread = qobject_cast<ImportOrderThread *>(sender());
+    if (m_closing || !m_running || !thread || thread != m_importThread || m_stage != Stage::Importing)
         return;
     const int row = rowOfSender();
     if (!validRow(row) || m_orders.at(row) != m_orderInWork)
         return;
+    if (m_importType == ImportN8Dir) {
+        if (result.n8Planned)
+            startN8Copies(row, result.n8Plan, result.n8Folder);
+        else
+            endOrderWithoutImport(row);  // the target folder of the picked directory cannot be made
+        return;
+    }
+    if (result.diskFull()) {
+        stopRun(&ImportRun::diskFull);
+        return;
+    }
+    for (const QString &picPath : qAsConst(result.failed))
+        qDebug() << "import failed for" << picPath;
+    m_inWork.failedFiles = result.failed.size();
+    if (result.complete()) {
+        finishOrder(row, result.stored);
+        return;
+    }
+    // A file failed, the folders were missing or the thread was stopped.
+    qDebug() << thread->objectName() << "ended without finishing its order";
+    endOrderWithoutImport(row);
+}
+
+void ImportRun::finishOrder(int row, int totalCount)
+{
     m_stage = Stage::None;
     ImportOrderModel *order = m_orders.at(row);
     m_finishedOrders << order;
-    qDebug() << QStringLiteral("%1 import finished").arg(sender()->objectName());
+    qDebug() << QStringLiteral("%1 import finished").arg(m_importThread ? m_importThread->objectName() : QString());
 
     ImportOrderModel::Unrecorded basis;
     basis.serverBefore = m_inWork.picCountBefore;
@@ -409,9 +282,9 @@ void ImportRun::finishedImportOrderSlot(ushort totalCount)
     if (isVideoImport(m_importType)) {
         // Videos are reported under the names they were stored with (two
         // clips of one name in one pick get two names), else as picked.
-        QStringList videos = storedNamesInPickOrder(order, Stored::All);
+        QStringList videos = storedNamesInPickOrder(Stored::All);
         if (videos.isEmpty())
-            videos = order->fileListOfType(m_importType);
+            videos = m_inWork.files;
         basis.storedVideos = m_inWork.earlierVideos + videos;
         basis.storedVideos.removeDuplicates();
     }
@@ -419,7 +292,7 @@ void ImportRun::finishedImportOrderSlot(ushort totalCount)
     sendFinishReport(row, basis);
     qDebug() << "updateFinishInfo1----";
     countServerFiles(order, m_importType);
-    order->setImportedCountOfType(m_importType, totalCount);
+    order->setImportedCountOfType(m_importType, quint16(totalCount));
     order->setImportedOfType(m_importType, true);
     qDebug() << "2orderMdl row is:" << row;
     emit orderImported(row);
@@ -428,27 +301,7 @@ void ImportRun::finishedImportOrderSlot(ushort totalCount)
         checkRunEnd();
 }
 
-void ImportRun::handleImportImageError(uchar errorCode)
-{
-    // The thread goes on with the order; the window says what went wrong.
-    if (!m_closing && (errorCode == 1 || errorCode == 2))
-        emit rootError(errorCode);
-}
-
-void ImportRun::lookDiskSizeSlot(QString picPath)
-{
-    Q_UNUSED(picPath)
-    if (m_closing || !m_running)
-        return;
-    stopRun(&ImportRun::diskFull);
-}
-
-void ImportRun::lookPicPathSlot()
-{
-    if (m_closing || !m_running)
-        return;
-    stopRun(&ImportRun::folderNameRefused);
-}
+// --- End ---------------------------------------------------------------------------
 
 // A stop warning: the window shows it while handling the signal; then the
 // stopped thread is waited for before the run lifts its stop, so the thread
@@ -462,20 +315,6 @@ void ImportRun::stopRun(void (ImportRun::*warning)())
     if (m_stop)
         m_stop->release();
     endOfRun();
-}
-
-void ImportRun::importThreadFinishedSlot()
-{
-    auto *thread = qobject_cast<ImportOrderThread *>(sender());
-    if (m_closing || !thread || thread != m_importThread)
-        return;
-    m_importThread = nullptr;
-    if (!m_running || m_stage != Stage::Importing)
-        return;
-    // The thread ended without finishing its order and without a stop warning
-    // (a file failed, a root vanished, no N8 plan came).
-    qDebug() << thread->objectName() << "ended without finishing its order";
-    endOrderWithoutImport(m_orders.indexOf(m_orderInWork));
 }
 
 // The order at `row` could not be imported: it keeps its open flag, is named at
@@ -558,7 +397,7 @@ bool ImportRun::stopAndReport()
     const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
     qDebug() << "stopped import of" << order->getOrderFolderName() << "stored" << m_storedInWork.load();
     HttpRequest *request = updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
-                                            storedNamesInPickOrder(order, Stored::SoFar), VideoNames::AsGiven);
+                                            storedNamesInPickOrder(Stored::SoFar), VideoNames::AsGiven);
     // The window closes right after, and it may be the program's last.
     if (request)
         request->keepProgramUntilAnswered(kStopReportPatienceMs);

@@ -1,7 +1,9 @@
 #ifndef IMPORTRUN_H
 #define IMPORTRUN_H
 
+#include "importjob.h"
 #include "importordermodel.h"
+#include "importorderthread.h"
 #include "importstop.h"
 #include "n8fileinfo.h"
 #include "session.h"
@@ -22,15 +24,20 @@
 #include <memory>
 
 class HttpRequest;
-class ImportOrderThread;
 
 // One batch import run over the orders of the batch import window, without a
 // widget: it checks the orders, imports the open ones of one import type one
-// after the other (each on an ImportOrderThread, an N8 directory on a pool of
-// copy tasks), reports every order to the back end ("updatepicpath",
+// after the other, reports every order to the back end ("updatepicpath",
 // "saven8path"), follows progress, stops, and lists the orders that did not
 // finish. The window words and shows what the signals tell; tests drive the
 // run directly.
+//
+// An order starts here: the run makes its folders and its job (ImportJob:
+// the picked files and their names, the folders, the targets, the run's
+// stop), records new folders in the order and hands the job to the order's
+// ImportOrderThread, which reports each stored file and, once, how the job
+// ended. The run then updates the order and tells the window. An N8
+// directory's files are copied on a pool of copy tasks of the run's own.
 //
 // An order counts as done only once the back end has taken its finish
 // report. One it did not take (no answer, a refusal) keeps its files and is
@@ -133,8 +140,8 @@ signals:
     void progress(int row, int done, int total);
     // The order at `row` is imported; its counts and flag are updated.
     void orderImported(int row);
-    // The order folder builder's root errors: 1 server root, 2 backup root.
-    // The order goes on, or is listed as not finished when it cannot start.
+    // The order's roots cannot be used or made: 1 server root, 2 backup
+    // root. The order is listed as not finished; the run goes on.
     void rootError(int code);
     void n8TargetFailed(const QString &path);
     // The run stops: the server's disk is full, or the order folder cannot
@@ -163,13 +170,8 @@ public slots:
 
 private slots:
     void importProgressSlot(ushort imgCount, ushort totalCount);
-    void finishedImportOrderSlot(ushort totalCount);
-    void handleImportImageError(uchar errorCode);
-    void lookDiskSizeSlot(QString picPath);
-    void lookPicPathSlot();
-    void importFileFailedSlot(QString picPath);
-    void startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir);
-    void importThreadFinishedSlot();
+    // How the job of the order in work ended.
+    void orderJobDone(ImportOrderThread::Result result);
     void httpUploadOrderInfoJson(QJsonObject infoJson);
     void httpUploadN8InfoJson(QJsonObject infoJson);
     void httpUploadVideoListJson(QJsonObject infoJson);
@@ -187,6 +189,12 @@ private:
     // only the report the back end did not take.
     bool isOpen(const ImportOrderModel *order) const;
     void startOrder(int row);
+    // The order at `row` could not start: its job was refused.
+    void orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path);
+    // Every picked file of the order at `row` is stored.
+    void finishOrder(int row, int totalCount);
+    // The N8 copy plan of the order at `row`: one copy task per file.
+    void startN8Copies(int row, const QList<N8FileInfo> &list, const QString &toDir);
     // The finish report of the order at `row`, counted from `basis` (the
     // folder counts before its import, the clips it stored); the run's end
     // waits for the answer.
@@ -218,7 +226,7 @@ private:
     // The names the picked files of the order in work were stored under, in
     // pick order; empty unless every pick is stored, or only the stored ones.
     enum class Stored { All, SoFar };
-    QStringList storedNamesInPickOrder(ImportOrderModel *order, Stored which) const;
+    QStringList storedNamesInPickOrder(Stored which) const;
     HttpRequest *updateN8Info(ImportOrderModel *order, const QString &n8path);
 
     QList<ImportOrderModel *> m_orders;
@@ -239,6 +247,8 @@ private:
     // What the run counts of the order in work; reset when an order starts.
     struct InWork
     {
+        QStringList files;          // the files handed to its thread, in pick order
+        QString n8Dir;              // the N8 directory handed to it
         int picCountBefore = 0;     // files of the type in the server folder at the start
         int bakPicCountBefore = 0;  // the same in the backup folder
         int n8Copied = 0;           // N8 copies reported

@@ -1,5 +1,5 @@
-// The batch import's N8 directory copies: the copy workers an import
-// thread starts for an N8 folder, and what their reports do to the run.
+// The batch import's N8 directory copies: the copy tasks of the plan an
+// import thread made for an N8 folder, and what their reports do to the run.
 
 #include "importrun.h"
 
@@ -12,13 +12,8 @@
 
 // --- N8 copies --------------------------------------------------------------------
 
-void ImportRun::startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString toDir)
+void ImportRun::startN8Copies(int row, const QList<N8FileInfo> &list, const QString &toDir)
 {
-    if (m_closing || !m_running)
-        return;
-    const int row = rowOfSender();
-    if (!validRow(row) || m_orders.at(row) != m_orderInWork)
-        return;
     const int n = list.size();
     qDebug() << "listlist=" << n;
     emit progress(row, 0, n);
@@ -27,7 +22,7 @@ void ImportRun::startImportCopyN8ProgressSlot(QList<N8FileInfo> list, QString to
     if (n == 0) {
         // Nothing to copy: the order is complete as it stands, unless the
         // picked folder is gone, which must not be reported as copied.
-        if (QDir(PathUtil::normalize(m_orderInWork->getN8Str1())).exists())
+        if (QDir(PathUtil::normalize(m_inWork.n8Dir)).exists())
             finishOrderN8(row, toDir);
         else
             endOrderWithoutImport(row);

@@ -6,7 +6,8 @@
 #include <QString>
 
 // One planned file copy of an N8 directory: where the file is and where its
-// copy goes. Travels by value in QList<N8FileInfo> through queued signals.
+// copy goes. Travels by value in the QList<N8FileInfo> of an import thread's
+// result, queued to the run.
 class N8FileInfo
 {
 public:

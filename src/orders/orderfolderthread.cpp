@@ -6,14 +6,9 @@
 
 #include <QDebug>
 
-namespace {
-const QString kDeleteMode = QStringLiteral("searchorder");
-} // namespace
-
 OrderFolderThread::OrderFolderThread(const QString &orderId, const QString &folder, QObject *parent)
     : QThread(parent)
     , deleteDir(folder)
-    , runMode(kDeleteMode)
     , orderId(orderId)
 {
 }
@@ -23,27 +18,9 @@ OrderFolderThread::OrderFolderThread(const OrderInfo &order, QObject *parent)
 {
 }
 
-OrderFolderThread::OrderFolderThread(const QString &mode, QObject *parent)
-    : QThread(parent)
-    , runMode(mode)
-{
-}
-
-bool OrderFolderThread::isDeleteMode() const
-{
-    return runMode == kDeleteMode;
-}
-
 void OrderFolderThread::run()
 {
-    if (!isDeleteMode())
-        return;
     qDebug() << "deleteDir==" << deleteDir;
-    startDelete();
-}
-
-void OrderFolderThread::startDelete()
-{
     // Only a real order folder is ever removed: an empty, relative or root
     // path (a row without a folder, a malformed reply) deletes nothing.
     if (!PathUtil::isDeletableFolderPath(deleteDir)) {

@@ -19,7 +19,7 @@ class QNetworkReply;
 class QWidget;
 
 // Removes the photo folders of the ticked orders of a result table, one
-// delete-mode import thread per folder, all at once, and logs every removed
+// OrderFolderThread per folder, all at once, and logs every removed
 // folder at the back end ("order_photo_del"). Every tool that deletes order
 // photos uses it.
 //

@@ -121,6 +121,37 @@ QString OrderFolderTree::relativePath(const QString &shotDate, const QString &or
     return month + QLatin1Char('/') + day + QLatin1Char('/') + orderName + appendName;
 }
 
+OrderFolderTree::Failure OrderFolderTree::unusableRoot(const QString &serverRoot, const QString &backupRoot)
+{
+    if (!SafePath::isUsableRoot(serverRoot.trimmed()))
+        return Failure::ServerRoot;
+    if (!SafePath::isUsableRoot(backupRoot.trimmed()))
+        return Failure::BackupRoot;
+    return Failure::None;
+}
+
+OrderFolderTree OrderFolderTree::make(const Making &making, Failure *failure)
+{
+    const auto rootMade = [](const QString &root, bool withParents) {
+        const QString local = PathUtil::normalize(root.trimmed());
+        return QDir(local).exists() || (withParents ? QDir().mkpath(local) : QDir().mkdir(local));
+    };
+    OrderFolderTree tree;
+    Failure why = unusableRoot(making.serverRoot, making.backupRoot);
+    if (why == Failure::None && !rootMade(making.serverRoot, making.serverRootWithParents))
+        why = Failure::ServerRoot;
+    if (why == Failure::None && !rootMade(making.backupRoot, false))
+        why = Failure::BackupRoot;
+    if (why == Failure::None && !making.relative.isEmpty()) {
+        tree = create(making.serverRoot, making.backupRoot, making.relative, making.subFolders);
+        if (tree.isEmpty())
+            why = Failure::NotMade;
+    }
+    if (failure)
+        *failure = why;
+    return tree;
+}
+
 OrderFolderTree OrderFolderTree::create(const QString &serverRoot, const QString &backupRoot,
                                         const QString &relative, const QStringList &subFolders)
 {

@@ -70,6 +70,38 @@ public:
     static QString relativePath(const QString &shotDate, const QString &orderFolderName,
                                 const QString &folderSuffix, QString *refusal = nullptr);
 
+    // Why make() made no tree.
+    enum class Failure {
+        None,
+        ServerRoot,  // the server root cannot hold order folders, or cannot be made
+        BackupRoot,  // the same for the backup root
+        NotMade      // the server order folder does not exist after making it
+    };
+    // An order's tree to make below its two roots.
+    struct Making
+    {
+        // Each root ends with its separator: the folders are root + relative.
+        QString serverRoot;
+        QString backupRoot;
+        // relativePath() or the caller's own naming; empty: the roots only.
+        QString relative;
+        QStringList subFolders = serverSubFolders();
+        // A missing server root is made with its missing parents; otherwise
+        // (and always for the backup root) as one level in an existing folder.
+        bool serverRootWithParents = false;
+    };
+    // Which root cannot hold order folders at all (the root check of
+    // SafePath), the server root first; nothing is made. A root from the
+    // back end or a share is checked before its order's names are: the
+    // order's tree is not wanted there whatever it is called.
+    static Failure unusableRoot(const QString &serverRoot, const QString &backupRoot);
+    // The one builder of an order's tree: the two roots are checked and made
+    // where missing, the server root first, before anything else is made;
+    // then the tree of `relative` (create()). The result is empty when a
+    // root fails or the server order folder does not exist afterwards, and
+    // when only the roots were asked for; `failure` says which.
+    static OrderFolderTree make(const Making &making, Failure *failure = nullptr);
+
     // Makes the tree of `relative` below both roots, one level at a time, and
     // hides the thumbnail folders; single levels that cannot be made are not
     // looked at. The roots must exist. The folders are named root + relative

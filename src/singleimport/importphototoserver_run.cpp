@@ -15,7 +15,6 @@
 #include "pathutil.h"
 #include "photoquestions.h"
 #include "photostore.h"
-#include "safepath.h"
 #include "samecontentindex.h"
 #include "singleimportnames.h"
 #include "singleimportpick.h"
@@ -24,7 +23,6 @@
 #include "windowrelay.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QStandardItemModel>
@@ -124,46 +122,47 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
                                    server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
         return false;
     };
-    if (!SafePath::isUsableRoot(serverRoot.trimmed()))
+    const OrderFolderTree::Failure unusable = OrderFolderTree::unusableRoot(serverRoot, backupRoot);
+    if (unusable == OrderFolderTree::Failure::ServerRoot)
         return refuse(true, serverRoot);
-    if (!SafePath::isUsableRoot(backupRoot.trimmed()))
+    if (unusable == OrderFolderTree::Failure::BackupRoot)
         return refuse(false, backupRoot);
-    const auto usable = [](const QString &root) {
-        const QString local = PathUtil::normalize(root.trimmed());
-        return QDir(local).exists() || QDir().mkdir(local);
-    };
     const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
     // The shooting date and the order number become folders: an order that
     // cannot have its tree is refused before anything is made.
+    OrderFolderTree::Making making;
     QString refusal;
-    const QString relative =
+    making.relative =
         SingleImportNames::orderFolderRelative(m_order.shotDate, ui->lineEdit_orderPRName->text(),
                                                m_order.orderPayForKey, appendName, m_order.serviceTimes, &refusal);
-    if (relative.isEmpty()) {
+    if (making.relative.isEmpty()) {
         AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, refusal));
         return false;
     }
-    if (!usable(serverRoot))
-        return refuse(true, serverRoot);
     qDebug() << "current=" << currentTimeText();
     // A root written without its separator still names the folders it holds.
-    const QString server = asFolder(serverRoot);
-    const QString backup = asFolder(backupRoot);
-    const bool made =
-        OrderFolderTree::createServer(server, relative, OrderFolderTree::singleOrderSubFolders());
-    if (!usable(backupRoot))
+    making.serverRoot = asFolder(serverRoot);
+    making.backupRoot = asFolder(backupRoot);
+    making.subFolders = OrderFolderTree::singleOrderSubFolders();
+    OrderFolderTree::Failure failure = OrderFolderTree::Failure::None;
+    const OrderFolderTree tree = OrderFolderTree::make(making, &failure);
+    switch (failure) {
+    case OrderFolderTree::Failure::None:
+        break;
+    case OrderFolderTree::Failure::ServerRoot:
+        return refuse(true, serverRoot);
+    case OrderFolderTree::Failure::BackupRoot:
         return refuse(false, backupRoot);
-    OrderFolderTree::createBackup(backup, relative);
-    if (!made) {
+    case OrderFolderTree::Failure::NotMade:
         // The share refused the folders.
         AppMessageBox::information(this, QStringLiteral("警告"),
-                                   QStringLiteral("订单目录创建失败：") + server + relative);
+                                   QStringLiteral("订单目录创建失败：") + making.serverRoot + making.relative);
         return false;
     }
-    orderPath = server + relative + QLatin1Char('/');
-    orderBakPath = backup + relative + QLatin1Char('/');
+    orderPath = tree.serverFolder();
+    orderBakPath = tree.backupFolder();
     qDebug() << "current2=" << currentTimeText();
     return true;
 }

@@ -3,13 +3,11 @@
 #include "globals.h"
 #include "importordermodel.h"
 #include "jpegfixture.h"
-#include "n8fileinfo.h"
 #include "platform.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QJsonObject>
-#include <QMetaType>
 #include <QThread>
 
 namespace ImportFixture {
@@ -56,7 +54,6 @@ bool runToEnd(QThread &thread)
 void initTestCase()
 {
     TestEnv::init();
-    qRegisterMetaType<QList<N8FileInfo>>();
 }
 
 void cleanup()

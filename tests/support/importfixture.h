@@ -32,7 +32,7 @@ struct Roots
 // Starts the thread and waits for its end (true unless it takes minutes).
 bool runToEnd(QThread &thread);
 
-// Once per test program: the test environment and the N8 plan's meta type.
+// Once per test program: the test environment.
 void initTestCase();
 // After each test: the real free-space query and an import stop flag "go".
 void cleanup();

@@ -1,0 +1,76 @@
+#ifndef IMPORTJOB_H
+#define IMPORTJOB_H
+
+#include "importstop.h"
+#include "importtype.h"
+#include "orderfoldertree.h"
+
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class ImportOrderModel;
+
+// One order's work for its import thread, as a value: the picked files of
+// one import type with the names they are stored under, the order's folders
+// (made already), where the files go, and the stop of the run. The run makes
+// it on the GUI thread when the order starts; the thread reads nothing else,
+// neither the order model nor a process-wide value, so a pick the window
+// changes meanwhile cannot reach an order in work.
+struct ImportJob
+{
+    // Where an order's files go: its server and backup roots (each ending
+    // with its separator), its N8 target root, and the shop's "yptbcp" ("1":
+    // imported photos are also stored as finished photos).
+    struct Targets
+    {
+        QString picRoot;
+        QString bakPicRoot;
+        QString n8Path;
+        QString yptbcp;
+    };
+
+    ImportTypeEnum type = ImportPhoto;
+    // Types 0 to 4: the picked files in pick order, and the name of each.
+    QStringList files;
+    QStringList names;
+    // The order's server and backup folders; empty when they could not be
+    // made (the thread then stores nothing).
+    OrderFolderTree folders;
+    Targets targets;
+    // Type 5: the picked N8 directory and the folder that holds it.
+    QString n8Dir;
+    QString n8Parent;
+    // The run's stop request; without one the thread makes its own, which
+    // also obeys a stop of the process-wide import flag.
+    QSharedPointer<ImportStop> stop;
+
+    // Why an order's job could not be made; nothing is written for it then.
+    enum class Refusal {
+        None,
+        ServerRoot,     // the server root cannot be used or made ("服务器路径错误")
+        BackupRoot,     // the same for the backup root
+        OrderFolders,   // the order's folders cannot be named from what the back end holds (`reason`)
+        FoldersNotMade, // the tree was made, yet the server order folder is not there
+        N8Root          // the N8 target root cannot be used (`reason`) or made
+    };
+    struct Preparation
+    {
+        Refusal refusal = Refusal::None;
+        QString reason;
+        // The order had no folders and they were made now: the run records
+        // them in the order.
+        bool foldersMade = false;
+    };
+
+    // The job of `order` for an import of `type` into `targets`. Its folders
+    // are made here: for types 0 to 4 both roots and, for an order without
+    // folders, its tree (OrderFolderTree, named from the order's shooting
+    // date, name and folder suffix as they are now); for type 5 the N8
+    // target root. An order whose folders from the back end are not usable
+    // is refused before anything is made.
+    static ImportJob prepare(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+                             Preparation *outcome);
+};
+
+#endif // IMPORTJOB_H
