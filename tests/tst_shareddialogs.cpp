@@ -340,6 +340,9 @@ private slots:
         if (failed) {
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QVERIFY(AppMessageBox::lastCall().text.contains(path));
+            // The reason in the user's words, not the system's English.
+            QVERIFY2(AppMessageBox::lastCall().text.endsWith(QStringLiteral("所在文件夹不存在")),
+                     qPrintable(AppMessageBox::lastCall().text));
         }
     }
 

@@ -3,7 +3,9 @@
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
+#include "fileoperation.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -103,7 +105,9 @@ void MessageBoxDialog::on_pushButton_save_clicked()
         return;
     QString error;
     if (!saveReport(path, m_message, &error)) {
-        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("保存失败：\n%1\n%2").arg(path, error));
+        qDebug() << "report not saved:" << path << error;
+        AppMessageBox::warning(this, QStringLiteral("警告"),
+                               QStringLiteral("保存失败：\n%1\n%2").arg(path, FileOperation::writeFailure(path)));
         return;
     }
     close();
