@@ -306,6 +306,39 @@ private slots:
         delete a;
     }
 
+    // The view keeps the photos of the type it was filled for when the user
+    // switches type. "删除选中照片" removes the photos the view shows and the
+    // question names, not same-named files of the type switched to: here the
+    // finished photo goes, and the photo as shot of that name stays.
+    void deletionRemovesThePhotosShown()
+    {
+        ImportOrderModel *a = orderWith(QStringLiteral("delete-shown"), 3, Qt::blue);
+        const QString folder = a->getCurOrderPath();
+        for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
+            QVERIFY(FileFixture::write(folder + sub + "p001.jpg", "shot"));
+        Window w;
+        w.add({a});
+        w.clickRow(0);  // the window opens on finished photos
+        QVERIFY(w.loaded());
+        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+        w.view()->item(1)->setSelected(true);
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) {
+            AppMessageBox::Answer answer;
+            answer.button = QMessageBox::Yes;
+            return answer;
+        });
+        QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
+        AppMessageBox::setResponder(nullptr);
+        for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
+            QVERIFY2(!QFile::exists(folder + sub + "p001.jpg"), sub);
+        for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
+            QCOMPARE(FileFixture::read(folder + sub + "p001.jpg"), QByteArray("shot"));
+        QCOMPARE(int(a->selectedCountOfType(ImportFine)), 2);
+        QVERIFY(w.loaded());
+        delete a;
+    }
+
     // "重新导片" empties the view while its pictures are being read: no more
     // of them are read, and the view stays empty.
     void reImportStopsReading()

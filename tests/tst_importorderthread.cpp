@@ -590,10 +590,11 @@ private slots:
         QCOMPARE(sa.finished(), 0);
     }
 
-    // Temporary files of an earlier import that was killed mid-file: an
-    // import into the order's folders takes those untouched for over an hour
-    // from every folder it stores into; younger ones may be another
-    // computer's files in the making and stay.
+    // Temporary files of an earlier import that was killed mid-file (the
+    // store's own, and the copy's temporary of one of them): an import into
+    // the order's folders takes those untouched for over an hour from every
+    // folder it stores into; younger ones may be another computer's files in
+    // the making and stay.
     void leftoversOfKilledImportsGo_data()
     {
         QTest::addColumn<int>("type");
@@ -616,12 +617,16 @@ private slots:
         Fixture f;
         f.targets.yptbcp = yptbcp;
         f.job(type);  // makes the order's tree
-        const QString old = QStringLiteral(".storing-00000000000a11ce.part");
-        const QString young = QStringLiteral(".storing-00000000000b0b00.part");
+        const QStringList old{QStringLiteral(".storing-00000000000a11ce.part"),
+                              QStringLiteral(".storing-00000000000a11cf.part.Xq3bZ9")};
+        const QStringList young{QStringLiteral(".storing-00000000000b0b00.part"),
+                                QStringLiteral(".storing-00000000000b0b01.part.Pm7Kd2")};
         for (QString &folder : folders) {
             folder = (folder.startsWith("S:") ? f.orderFolder() : f.backupFolder()) + folder.mid(2);
-            QVERIFY(FileFixture::writeAged(folder + old, "cut short", 2 * 3600));
-            QVERIFY(FileFixture::writeAged(folder + young, "being written", 10 * 60));
+            for (const QString &name : old)
+                QVERIFY(FileFixture::writeAged(folder + name, "cut short", 2 * 3600));
+            for (const QString &name : young)
+                QVERIFY(FileFixture::writeAged(folder + name, "being written", 10 * 60));
         }
         const QString picked = f.input + (type >= ImportTrialVideo ? "clip.mp4" : "IMG_0001.jpg");
         QVERIFY(type >= ImportTrialVideo ? FileFixture::write(picked, "clip") : JpegFixture::write(picked, QSize(64, 48)));
@@ -632,8 +637,10 @@ private slots:
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished(), 1);
         for (const QString &folder : qAsConst(folders)) {
-            QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
-            QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));
+            for (const QString &name : old)
+                QVERIFY2(!QFile::exists(folder + name), qPrintable(folder + name));
+            for (const QString &name : young)
+                QCOMPARE(FileFixture::read(folder + name), QByteArray("being written"));
             QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);  // the file just stored
         }
     }

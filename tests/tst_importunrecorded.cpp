@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -159,6 +160,59 @@ private slots:
         importAll->click();
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
         delete window;
+    }
+
+    // A window that holds an import the back end has no record of is the
+    // only place its report can go again from: closing it asks first, naming
+    // the order, with "否" as the default, and "否" keeps the window. Once the
+    // report has gone again, the window closes without a question.
+    void closingWithAnUnrecordedImportAsks()
+    {
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
+        Studio s;
+        auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
+        QPointer<importOrdersPhotoDlg> guard(window);
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot",
+                                          Q_ARG(QList<ImportOrderModel *>, (QList<ImportOrderModel *>{a.get()}))));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 2));
+        auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
+        importAll->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        QVERIFY(a->isUnrecordedOfType(ImportPhoto));
+
+        QList<AppMessageBox::Call> asked;
+        QMessageBox::StandardButton reply = QMessageBox::No;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            asked << call;
+            AppMessageBox::Answer answer;
+            answer.button = call.buttons.testFlag(reply) ? reply : call.defaultButton;
+            return answer;
+        });
+        window->show();
+        QVERIFY(!window->close());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
+        QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
+        QVERIFY2(asked.at(0).text.contains(QStringLiteral("订单 A1-1 的照片已导入，但后台没有记录")),
+                 qPrintable(asked.at(0).text));
+        QVERIFY(window->isVisible());
+
+        // Sent again and taken: nothing is left to lose.
+        refused.clear();
+        asked.clear();
+        reply = QMessageBox::Ok;
+        importAll->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        QVERIFY(!a->isUnrecordedOfType(ImportPhoto));
+        asked.clear();
+        QVERIFY(window->close());
+        QCOMPARE(asked.size(), 0);
+        QTRY_VERIFY(guard.isNull());
     }
 
     // The report that goes again for clips and for an N8 directory is the

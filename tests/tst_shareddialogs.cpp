@@ -8,6 +8,7 @@
 #include "testenv.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListView>
@@ -339,7 +340,40 @@ private slots:
         if (failed) {
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QVERIFY(AppMessageBox::lastCall().text.contains(path));
+            // The reason in the user's words, not the system's English.
+            QVERIFY2(AppMessageBox::lastCall().text.endsWith(QStringLiteral("所在文件夹不存在")),
+                     qPrintable(AppMessageBox::lastCall().text));
         }
+    }
+
+    // "保存" proposes the report's file in the run's dated folder. When that
+    // folder does not exist (the run could not make it), the dialog would
+    // open in the folder some dialog showed last and the report would land
+    // there: the nearest folder above it that exists is proposed instead.
+    void reportProposedInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("proposed");  // relative to a temporary folder
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("dated folder there") << "save/2024-01-02/A1分件结果.txt" << "save/2024-01-02/A1分件结果.txt";
+        QTest::newRow("dated folder missing") << "save/2024-01-03/A1分件结果.txt" << "save/A1分件结果.txt";
+        QTest::newRow("two levels missing") << "gone/2024-01-03/A1分件结果.txt" << "A1分件结果.txt";
+    }
+    void reportProposedInAFolderThatExists()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, asked);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("save/2024-01-02")));
+        FileDialogs::setResponder([](const FileDialogs::Call &) { return QStringList(); });
+        FileDialogs::clearCalls();
+        MessageBoxDialog dialog;
+        dialog.setMessage(QStringLiteral("订单A1:\n分件失败:无法创建文件夹\n"), dir.filePath(proposed));
+        dialog.show();
+        button(&dialog, "pushButton_save")->click();
+        FileDialogs::setResponder(nullptr);
+        QCOMPARE(FileDialogs::calls().size(), 1);
+        QCOMPARE(FileDialogs::calls().first().dir, dir.filePath(asked));
+        QVERIFY(dialog.isVisible());
     }
 
     // --- alert log ---------------------------------------------------------

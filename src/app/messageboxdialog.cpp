@@ -3,7 +3,11 @@
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
+#include "fileoperation.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -69,16 +73,41 @@ bool MessageBoxDialog::saveReport(const QString &path, const QString &text, QStr
     return true;
 }
 
+// The dialog opens in the folder of the proposed file. One that does not
+// exist (a run that could not make its dated folder) would make it open in
+// whatever folder a dialog showed last, a camera card maybe, and the report
+// would be saved there unnoticed: the nearest folder above it that exists
+// is proposed instead, with the same file name.
+QString MessageBoxDialog::proposedPath(const QString &fileName)
+{
+    if (fileName.isEmpty() || QDir::isRelativePath(fileName))
+        return fileName;
+    const QFileInfo proposed(fileName);
+    QString folder = proposed.path();
+    if (QFileInfo(folder).isDir())
+        return fileName;
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).path();
+        if (up == folder)
+            return fileName;
+        folder = up;
+    }
+    return QDir(folder).filePath(proposed.fileName());
+}
+
 void MessageBoxDialog::on_pushButton_save_clicked()
 {
-    const QString path = FileDialogs::getSaveFileName(this, tr("另存为"), m_fileName, tr("文本 (*.txt)"));
+    const QString path =
+        FileDialogs::getSaveFileName(this, tr("另存为"), proposedPath(m_fileName), tr("文本 (*.txt)"));
     // Cancelled, or not written: the window stays so the report is not lost
     // (it cannot be shown again); the user saves elsewhere or closes it.
     if (path.isEmpty())
         return;
     QString error;
     if (!saveReport(path, m_message, &error)) {
-        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("保存失败：\n%1\n%2").arg(path, error));
+        qDebug() << "report not saved:" << path << error;
+        AppMessageBox::warning(this, QStringLiteral("警告"),
+                               QStringLiteral("保存失败：\n%1\n%2").arg(path, FileOperation::writeFailure(path)));
         return;
     }
     close();

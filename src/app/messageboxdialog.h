@@ -33,6 +33,8 @@ private slots:
     void on_pushButton_close_clicked();
 
 private:
+    static QString proposedPath(const QString &fileName);
+
     Ui::MessageBoxDialog *ui;
     QString m_message;
     QString m_fileName;

@@ -82,6 +82,15 @@ bool ImportOrderModel::hasPicksNotImported() const
     return !m_n8Str1.isEmpty() && !m_types[ImportN8Dir].imported;
 }
 
+bool ImportOrderModel::hasUnrecordedImport() const
+{
+    for (int type = ImportPhoto; type <= ImportN8Dir; ++type) {
+        if (isUnrecordedOfType(type))
+            return true;
+    }
+    return false;
+}
+
 QString ImportOrderModel::getSampleDate() const
 {
     return m_order.sampleDate.isEmpty() ? QStringLiteral("1970-01-01") : m_order.sampleDate;

@@ -44,6 +44,9 @@ public:
     // Whether files (or an N8 folder) picked for some type wait for their
     // import: dropping the order would lose the pick.
     bool hasPicksNotImported() const;
+    // Whether an import of some type waits for the back end to take its
+    // report (see Unrecorded): dropping the order would lose the record.
+    bool hasUnrecordedImport() const;
 
     // What the dialog keeps per import type. Files and counters belong to
     // the file types 0 to 4, the naming strings to the image types 0 to 2,

@@ -135,20 +135,30 @@ bool importOrdersPhotoDlg::confirmClose()
 }
 
 // The orders and their picks go with the window: files picked and not yet
-// imported are asked about first ("否" keeps the window as it is). A window
-// without such picks closes at once.
+// imported, and imports whose report the back end did not take (only this
+// window can send it again), are asked about first ("否" keeps the window as
+// it is). A window without either closes at once.
 bool importOrdersPhotoDlg::confirmDroppingPicks()
 {
     QStringList waiting;
+    QStringList unrecorded;
     for (const ImportOrderModel *order : qAsConst(m_orderList)) {
         if (order->hasPicksNotImported())
             waiting << order->getOrderFolderName();
+        if (order->hasUnrecordedImport())
+            unrecorded << order->getOrderFolderName();
     }
-    if (waiting.isEmpty())
+    if (waiting.isEmpty() && unrecorded.isEmpty())
         return true;
-    const QString text = QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。"
-                                        "\n\n确定关闭吗？")
-                             .arg(waiting.join(QStringLiteral("、")));
+    QStringList lines;
+    if (!waiting.isEmpty())
+        lines << QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。")
+                     .arg(waiting.join(QStringLiteral("、")));
+    if (!unrecorded.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
+                                "（再按“批量导片”可以重新提交）。")
+                     .arg(unrecorded.join(QStringLiteral("、")));
+    const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
     return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }

@@ -166,6 +166,7 @@ void importOrdersPhotoDlg::loadImportedImgs(QString orderPath)
         m_importedImgLstWgt->clear();
         m_importedListing = {};
     }
+    m_importedType = m_importType;
     m_importedLoader->list(orderPath, m_importType);
 }
 
@@ -199,7 +200,9 @@ void importOrdersPhotoDlg::openImportedImgSlot()
 
 // The photos go only after the user agreed ("否" is the default): finished
 // photos and design images have no copy anywhere else. The types without
-// photo folders delete nothing and ask nothing.
+// photo folders delete nothing and ask nothing. The photos are those of the
+// type the view shows, which a type switch does not change: same-named
+// files of another type stay.
 void importOrdersPhotoDlg::deleteImportedImgSlot()
 {
     if (!m_curOrder)
@@ -207,23 +210,27 @@ void importOrdersPhotoDlg::deleteImportedImgSlot()
     QStringList names;
     for (QListWidgetItem *item : m_importedImgLstWgt->selectedItems())
         names << item->text();
-    const bool photos = !ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importType).isEmpty();
+    const bool photos = !ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importedType).isEmpty();
     if (photos && !names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
         return;
     delListFiles(&names);
 }
 
 // After the removal the order's count of the type, and its row, show the
-// folder as it is now (a row waiting for the run or in work keeps its state).
+// folder as it is now (a row waiting for the run or in work keeps its state;
+// a row showing another type has nothing to change).
 void importOrdersPhotoDlg::delListFiles(const QStringList *names)
 {
     if (!m_curOrder || !names)
         return;
-    ImportedPhotos::remove(m_curOrder->getCurOrderPath(), m_importType, *names);
+    const int type = m_importedType;
+    ImportedPhotos::remove(m_curOrder->getCurOrderPath(), type, *names);
     loadImportedImgs(m_curOrder->getCurOrderPath());
-    if (m_importType > ImportDesign || names->isEmpty())
+    if (type > ImportDesign || names->isEmpty())
         return;
-    ImportRun::countServerFiles(m_curOrder, m_importType);
+    ImportRun::countServerFiles(m_curOrder, type);
+    if (type != m_importType)
+        return;
     const int row = curRow();
     const QTableWidgetItem *status = validRow(row) ? m_ordersTableWgt->item(row, 3) : nullptr;
     if (!status || m_curOrder == m_run->orderInWork() || status->text() == QLatin1String("等待导入"))

@@ -16,8 +16,10 @@ int PhotoStore::removeLeftovers(qint64 minAgeSecs) const
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSecs);
     int removed = 0;
     for (const QString &folder : temporaryFolders()) {
+        // The store's own ".part" files, and what the copy into one of them
+        // writes first (".part" and a random ending) when it is cut short.
         const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+            QDir(folder).entryInfoList({QStringLiteral(".storing-*")}, QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo &file : files) {
             if (!isTemporaryName(file.fileName()) || file.isSymLink() || file.lastModified().toUTC() >= before)
                 continue;
