@@ -264,6 +264,40 @@ private slots:
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
     }
 
+    // A month or day folder of the tree holds every order of that month or
+    // day: an order path naming one is refused, the orders in it stay.
+    void aDateFolderIsNeverDeleted_data()
+    {
+        QTest::addColumn<QString>("path");   // "@" stands for the photo root
+        QTest::newRow("month") << "@/2026-12";
+        QTest::newRow("month, trailing separator") << "@/2026-12/";
+        QTest::newRow("day") << "@/2026-12/05";
+        QTest::newRow("day with a time") << "@/2026-12/05 10:00:00";
+        QTest::newRow("day, share form") << "/@/2026-12/05/";
+        QTest::newRow("day, backslashes") << "@\\2026-12\\05";
+    }
+    void aDateFolderIsNeverDeleted()
+    {
+        QFETCH(QString, path);
+        Shop shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        QVERIFY(QDir().mkpath(shop.photos + QStringLiteral("/2026-12/05 10:00:00/C1-1/照片")));
+        Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
+        Sentinel timed(shop.photos + QStringLiteral("/2026-12/05 10:00:00/C1-1"));
+        const QString ordinary = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
+        OrderInfo hostile = order(QStringLiteral("1"), shop.expand(path));
+
+        const QString box = runDeletion(shop.context(shop.photos), {hostile, order(QStringLiteral("2"), ordinary)});
+        QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
+        QVERIFY2(timed.changes().isEmpty(), qPrintable(timed.changes()));
+        QVERIFY(!QFileInfo::exists(ordinary));
+        QCOMPARE(box, QStringLiteral("订单照片删除成功\n\n以下订单未删除：\nYY1（%1）：%2")
+                          .arg(hostile.orderPath, QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片")));
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
+    }
+
     // Links in the tree are removed as links: the folders they lead to keep
     // every file, wherever they lie.
     void linksGoAsLinks_data()

@@ -4,6 +4,7 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "orderfolderthread.h"
+#include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
 
@@ -29,6 +30,7 @@ const QString kInsideFolder = QStringLiteral("在订单 %1 的路径内，随之
 const QString kFolderInWork = QStringLiteral("订单路径正在删除中");
 const QString kNoUsableRoot = QStringLiteral("店铺和订单的照片目录都不可用");
 const QString kHoldsRoot = QStringLiteral("订单路径是照片根目录或包含照片根目录");
+const QString kDateFolder = QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片");
 
 // Only usable roots count: a root of "/" or one that folds to an ancestor
 // ("photos/../..") would make every folder below it deletable.
@@ -40,6 +42,17 @@ QStringList usableRoots(const QStringList &roots)
             usable << root;
     }
     return usable;
+}
+
+// A month or day folder of a root's tree holds the folders of many orders:
+// an order path that names one would take them all with it.
+bool isDateFolderOfAnyRoot(const QString &path, const QStringList &roots)
+{
+    for (const QString &root : usableRoots(roots)) {
+        if (OrderFolderTree::isDateFolder(SafePath::pathBelow(path, root, Qt::CaseInsensitive)))
+            return true;
+    }
+    return false;
 }
 
 // The file servers ignore case, so the text check does too.
@@ -93,7 +106,8 @@ QString orderLabel(const OrderInfo &order)
 // another order's folder, is no such order.
 bool anyRefused(const QList<OrderPhotoDeleter::Skipped> &skipped)
 {
-    static const QStringList refusals{kRelativePath, kRootPath, kOutsideRoots, kNoUsableRoot, kHoldsRoot};
+    static const QStringList refusals{kRelativePath, kRootPath, kOutsideRoots, kNoUsableRoot, kHoldsRoot,
+                                      kDateFolder};
     return std::any_of(skipped.begin(), skipped.end(),
                        [](const OrderPhotoDeleter::Skipped &s) { return refusals.contains(s.reason); });
 }
@@ -131,6 +145,8 @@ QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringL
         return kOutsideRoots;
     if (holdsAnyRoot(orderPath, usableRoots(photoRoots), Qt::CaseInsensitive))
         return kHoldsRoot;
+    if (isDateFolderOfAnyRoot(orderPath, photoRoots))
+        return kDateFolder;
     return QString();
 }
 

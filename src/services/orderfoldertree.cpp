@@ -98,6 +98,16 @@ bool isShootingDate(const QString &shotDate)
 
 } // namespace
 
+bool OrderFolderTree::isDateFolder(const QString &relative)
+{
+    static const QRegularExpression month(QStringLiteral("^\\d{4}-\\d{2}$"));
+    static const QRegularExpression day(QStringLiteral("^\\d{2}(?: .*)?$"));
+    const QStringList levels = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (levels.isEmpty() || levels.size() > 2 || !month.match(levels.first()).hasMatch())
+        return false;
+    return levels.size() == 1 || day.match(levels.at(1)).hasMatch();
+}
+
 QString OrderFolderTree::relativePath(const QString &shotDate, const QString &orderFolderName,
                                       const QString &folderSuffix, QString *refusal)
 {

@@ -70,6 +70,11 @@ public:
     static QString relativePath(const QString &shotDate, const QString &orderFolderName,
                                 const QString &folderSuffix, QString *refusal = nullptr);
 
+    // True when `relative`, a path below a photo root with "/" between its
+    // levels, is a month folder ("2023-05") or a day folder ("2023-05/07",
+    // "2023-05/21 10:00:00") of the tree: folders that hold many orders'.
+    static bool isDateFolder(const QString &relative);
+
     // Why make() made no tree.
     enum class Failure {
         None,

@@ -256,6 +256,18 @@ bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs)
     return !r.isEmpty() && p.size() > r.size() && p.startsWith(r, cs);
 }
 
+QString pathBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs)
+{
+    const QString r = compared(root);
+    const QString p = compared(path);
+    if (r.isEmpty() || p.size() <= r.size() || !p.startsWith(r, cs))
+        return QString();
+    QString below = p.mid(r.size());
+    while (below.endsWith(QLatin1Char('/')))
+        below.chop(1);
+    return below;
+}
+
 bool isWithin(const QString &path, const QString &root, Qt::CaseSensitivity cs)
 {
     const QString r = compared(root);

@@ -82,6 +82,9 @@ QString subFolderRefusal(const QString &folder);
 // separator and with "." and ".." folded; the root itself is not below it.
 // The studio's shares ignore letter case, so the check may too.
 bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// What of `path` lies below `root` ("2023-05/07/A1-1"), by the same rule,
+// with "/" between its levels; empty when it does not lie below it.
+QString pathBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // True when `path` is `root` itself or lies below it, by the same rule.
 bool isWithin(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
