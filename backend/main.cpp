@@ -24,6 +24,20 @@ QString findDefaultDataFile()
     return QFileInfo::exists(relative) ? relative : QString();
 }
 
+// The sample tree of the checkout the build was configured from (whatever
+// data file is served), else below the working folder.
+QString defaultSampleRoot()
+{
+    const QString configured = QString::fromUtf8(STUDIO_SAMPLE_DATA_FILE);
+    if (!QFileInfo::exists(configured))
+        return QDir::current().filePath(QStringLiteral("sample"));
+    // <checkout>/backend/sample/studio.json -> <checkout>/sample
+    QDir checkout = QFileInfo(configured).dir();
+    checkout.cdUp();
+    checkout.cdUp();
+    return checkout.filePath(QStringLiteral("sample"));
+}
+
 int fail(const QString &message)
 {
     QTextStream(stderr) << "studio-backend: " << message << '\n';
@@ -63,13 +77,8 @@ int main(int argc, char *argv[])
     dataFile = QFileInfo(dataFile).absoluteFilePath();
 
     QString root = parser.isSet(makeOption) ? parser.value(makeOption) : parser.value(rootOption);
-    if (root.isEmpty()) {
-        // backend/sample/studio.json -> <checkout>/sample
-        QDir checkout = QFileInfo(dataFile).dir();
-        checkout.cdUp();
-        checkout.cdUp();
-        root = checkout.filePath(QStringLiteral("sample"));
-    }
+    if (root.isEmpty())
+        root = defaultSampleRoot();
     root = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
 
     SampleStudio studio;
