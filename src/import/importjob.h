@@ -41,8 +41,7 @@ struct ImportJob
     // Type 5: the picked N8 directory and the folder that holds it.
     QString n8Dir;
     QString n8Parent;
-    // The run's stop request; without one the thread makes its own, which
-    // also obeys a stop of the process-wide import flag.
+    // The run's stop request; without one the thread makes its own.
     QSharedPointer<ImportStop> stop;
 
     // Why an order's job could not be made; nothing is written for it then.

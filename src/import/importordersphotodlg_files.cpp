@@ -11,7 +11,6 @@
 #include "formbody.h"
 #include "importedphotoloader.h"
 #include "importordermodel.h"
-#include "importordertable.h"
 #include "importrun.h"
 #include "photoquestions.h"
 
@@ -235,5 +234,5 @@ void importOrdersPhotoDlg::delListFiles(const QStringList *names)
     const QTableWidgetItem *status = validRow(row) ? m_ordersTableWgt->item(row, 3) : nullptr;
     if (!status || m_curOrder == m_run->orderInWork() || status->text() == QLatin1String("等待导入"))
         return;
-    setRowStatus(row, ImportOrderTable::importedStatus(m_curOrder->selectedCountOfType(m_importType)));
+    showImportedState(row);
 }
