@@ -457,6 +457,7 @@ private slots:
         button(w, "importButton")->click();
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         QCOMPARE(jpgs(server + "照片").size(), 2);
+        QVERIFY(TestEnv::workersDone(w->pool()));  // the leftovers go beside the run
         for (const QString &folder : folders) {
             QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
             QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));

@@ -193,8 +193,10 @@ void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString>
     PhotoStore::Options options = ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind);
     options.mayReplace = mayReplace;
     m_runStore = std::make_shared<PhotoStore>(options);
-    // What an import killed mid-file left behind would stay for good.
-    m_runStore->removeLeftovers();
+    // What an import killed mid-file left behind would stay for good. Only
+    // files untouched for an hour go, none of this run's: the order's folders
+    // on the share are listed for them beside the run.
+    m_pool.start([store = std::shared_ptr<const PhotoStore>(m_runStore)] { store->removeLeftovers(); });
     QList<ThumbnailThread1 *> workers;
     for (int i = 0; i < m_runNames.size(); ++i) {
         if (m_runSameAs.at(i) >= 0)
