@@ -1,11 +1,13 @@
 // The single-order import window and the photos its order holds already:
 // photos picked again, or twice in one pick, are not stored again; and the
 // list and heading of imported photos show the folder of the kind chosen as
-// it is, also when its lookup fails.
+// it is, also when its lookup fails; what a pick is to the order is read on
+// the window's pool.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "childwidget.h"
+#include "filedialogs.h"
 #include "filefixture.h"
 #include "importphototoserver.h"
 #include "jpegfixture.h"
@@ -15,8 +17,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace SingleImportFixture;
@@ -32,6 +37,52 @@ QString heading(ImportPhotoToServer *w)
 {
     return child<QLabel>(w, "label_4")->text();
 }
+
+// Picks `files` in the window's file dialog, without waiting for the pick
+// to be read.
+void clickPick(ImportPhotoToServer *w, const QStringList &files)
+{
+    FileDialogs::setResponder([files](const FileDialogs::Call &) { return files; });
+    button(w, "selectButton")->click();
+    FileDialogs::setResponder(nullptr);
+}
+
+// Holds every thread of a pool until it is opened: what the window hands
+// its pool meanwhile waits, while the window's thread goes on.
+class PoolGate
+{
+public:
+    explicit PoolGate(QThreadPool *pool) : m_pool(pool), m_threads(pool->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i) {
+            pool->start(
+                [this] {
+                    m_held.release();
+                    m_open.acquire();
+                },
+                100);
+        }
+    }
+    ~PoolGate()
+    {
+        open();
+        if (m_pool)
+            m_pool->waitForDone();
+    }
+    // Every thread of the pool is held.
+    bool holding() { return m_held.tryAcquire(m_threads, 30000); }
+    void open()
+    {
+        m_open.release(m_threads);
+        m_threads = 0;
+    }
+
+private:
+    QPointer<QThreadPool> m_pool;
+    int m_threads;
+    QSemaphore m_held;
+    QSemaphore m_open;
+};
 
 } // namespace
 
@@ -209,6 +260,134 @@ private slots:
             QVERIFY2(!path.contains(".storing-"), qPrintable(path));
     }
 
+    // The photos picked are read on the window's pool, not on its thread:
+    // while their read waits, the window shows how many were picked, and
+    // "导入" waits for their names. An answer that comes after its pick went
+    // (picked again, another kind, the pick cleared, the window closed)
+    // changes nothing.
+    void pickReadOffTheWindowThread_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("picked again") << "pick";
+        QTest::newRow("kind switched") << "kind";
+        QTest::newRow("pick cleared") << "clear";
+        QTest::newRow("window closed") << "close";
+    }
+    void pickReadOffTheWindowThread()
+    {
+        QFETCH(QString, then);
+        const QString server = m_case + "o/";
+        QVERIFY(makeOrder(server, m_case + "bak/", 1));
+        const QString camera = m_case + "camera/";
+        QVERIFY(FileFixture::write(camera + "a.jpg", FileFixture::read(server + "照片/507K1023-hs-001.jpg")));
+        QVERIFY(FileFixture::write(camera + "b.jpg", cameraPhoto(1, 21)));
+        QVERIFY(FileFixture::write(camera + "c.jpg", cameraPhoto(1, 22)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        auto *count = child<QLabel>(w, "label_importPhotoCount");
+        const auto nothingListed = [&] {
+            return w->newNames->isEmpty() && w->photoModel->rowCount() == 0
+                   && !button(w, "importButton")->isEnabled();
+        };
+        {
+            PoolGate gate(w->pool());
+            QVERIFY(gate.holding());
+            clickPick(w, {camera + "a.jpg", camera + "b.jpg"});
+            QCOMPARE(count->text(), QStringLiteral("导入照片: 2张"));
+            QVERIFY(nothingListed());
+        }
+        // The read has ended; its answer waits for the window's thread.
+        QVERIFY(w->isReadingPick());
+
+        if (then == "pick") {
+            PoolGate gate(w->pool());
+            QVERIFY(gate.holding());
+            clickPick(w, {camera + "c.jpg"});
+            QCoreApplication::sendPostedEvents();  // the answer for a.jpg and b.jpg
+            QCOMPARE(count->text(), QStringLiteral("导入照片: 1张"));
+            QVERIFY(nothingListed());
+            gate.open();
+            QTRY_VERIFY(!w->isReadingPick());
+            QCOMPARE(*w->newNames, QStringList{"507K1023-hs-002.jpg"});
+            QCOMPARE(w->photoModel->rowCount(), 1);
+            QVERIFY(button(w, "importButton")->isEnabled());
+            return;
+        }
+        if (then == "kind") {
+            button(w, "importPic2")->click();
+        } else if (then == "clear") {
+            pickFiles(w, {});
+        } else {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents();  // the answer
+        QCOMPARE(count->text(), QStringLiteral("导入照片: 0张"));
+        QVERIFY(nothingListed());
+        QVERIFY(!w->isReadingPick());
+        if (then == "kind")
+            QVERIFY(lookupDone(w));
+        if (then == "close")
+            delete w;
+    }
+
+    // What finished photos would replace is found on the window's pool:
+    // after "导入" the window goes on, reading "导入照片中...", and asks
+    // nothing until the check has ended; then comes the question, and the
+    // run. Closed meanwhile, the window asks nothing and stores nothing.
+    void replacingCheckedOffTheWindowThread_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("the question, then the run") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void replacingCheckedOffTheWindowThread()
+    {
+        QFETCH(bool, close);
+        const QString server = m_case + "o/";
+        QVERIFY(makeOrder(server, m_case + "bak/", 1));
+        const QByteArray earlier = cameraPhoto(1, 40);
+        QVERIFY(FileFixture::write(server + "成品/F1.jpg", earlier));
+        QVERIFY(FileFixture::write(m_case + "camera/f1.jpg", cameraPhoto(1, 41)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("导入照片(成品)"));
+        pickFiles(w, {m_case + "camera/f1.jpg"});
+        AppMessageBox::setResponder([](const AppMessageBox::Call &call) {
+            if (call.buttons == (QMessageBox::Yes | QMessageBox::No))
+                return AppMessageBox::Answer{QMessageBox::Yes};
+            return AppMessageBox::Answer{call.defaultButton};
+        });
+        {
+            PoolGate gate(w->pool());
+            QVERIFY(gate.holding());
+            button(w, "importButton")->click();
+            QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入照片中..."));
+            QVERIFY(!button(w, "importButton")->isEnabled());
+            QVERIFY(AppMessageBox::calls().isEmpty());
+            QVERIFY(!w->isRunning());
+        }
+        if (!close) {
+            QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 2, 30000);
+            QCOMPARE(AppMessageBox::calls().first().title, QStringLiteral("替换照片"));
+            QVERIFY(FileFixture::read(server + "成品/F1.jpg") != earlier);
+            return;
+        }
+        // The check has ended; its answer waits for the window's thread.
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->close();
+        QCoreApplication::sendPostedEvents();  // the answer
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(!w->isRunning());
+        QVERIFY(TestEnv::requestsSettled(w));
+        QVERIFY((*m_backend)->requests("updatepicpath2").isEmpty());
+        QCOMPARE(FileFixture::read(server + "成品/F1.jpg"), earlier);
+        delete w;
+    }
+
     // The list and heading belong to the kind chosen: a lookup for another
     // kind that fails shows nothing of the kind before, and a folder that is
     // not there holds no photos; the kind chosen again lists its folder.
@@ -278,6 +457,7 @@ private slots:
         button(w, "importButton")->click();
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         QCOMPARE(jpgs(server + "照片").size(), 2);
+        QVERIFY(TestEnv::workersDone(w->pool()));  // the leftovers go beside the run
         for (const QString &folder : folders) {
             QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
             QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));

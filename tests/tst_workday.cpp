@@ -745,6 +745,7 @@ private slots:
         });
         child<QPushButton>(single, "selectButton")->click();
         FileDialogs::setResponder(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!single->isReadingPick(), kStepTimeout);
         const QString prefix = child<QLineEdit>(single, "lineEdit_orderPRName")->text();
         const QDate shot = QDate::currentDate().addDays(-7);
         QCOMPARE(prefix, QString::number(shot.month()) + shot.toString("dd"));

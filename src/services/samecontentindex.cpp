@@ -28,7 +28,7 @@ void SameContentIndex::listOnce()
     }
 }
 
-QString SameContentIndex::lookUp(const QString &file, bool addedOnly)
+QString SameContentIndex::lookUp(const QString &file, bool addedOnly, const std::function<bool()> &keepGoing)
 {
     const QFileInfo info(file);
     if (!info.isFile())
@@ -46,15 +46,15 @@ QString SameContentIndex::lookUp(const QString &file, bool addedOnly)
             candidates << it.value();
     }
     for (const Entry &entry : qAsConst(candidates)) {
-        if (ImportFiles::sameContent(file, entry.compareWith))
+        if (ImportFiles::sameContent(file, entry.compareWith, keepGoing))
             return entry.stored;
     }
     return QString();
 }
 
-QString SameContentIndex::find(const QString &file)
+QString SameContentIndex::find(const QString &file, const std::function<bool()> &keepGoing)
 {
-    return lookUp(file, false);
+    return lookUp(file, false, keepGoing);
 }
 
 QString SameContentIndex::findAdded(const QString &file)

@@ -23,8 +23,9 @@ public:
     SameContentIndex(QString folder, std::function<bool(const QString &)> skip);
 
     // The file of the folder, or one added, whose bytes equal `file`'s; empty
-    // when there is none.
-    QString find(const QString &file);
+    // when there is none. A comparison stops, as found different, once
+    // `keepGoing` says no.
+    QString find(const QString &file, const std::function<bool()> &keepGoing = {});
     // The same among the files added only.
     QString findAdded(const QString &file);
     // `placed` is in the folder now, made from `madeFrom` (which may be itself).
@@ -36,7 +37,7 @@ private:
         QString compareWith;  // a file with the bytes
         QString stored;       // the folder's file it stands for
     };
-    QString lookUp(const QString &file, bool addedOnly);
+    QString lookUp(const QString &file, bool addedOnly, const std::function<bool()> &keepGoing = {});
     void listOnce();
 
     const QString m_folder;

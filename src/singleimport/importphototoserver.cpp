@@ -96,8 +96,10 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 ImportPhotoToServer::~ImportPhotoToServer()
 {
     // No worker may call the window once it is gone: queued ones are
-    // dropped, running ones finish first.
+    // dropped, running ones finish first (the reads stop early).
     WindowRelay::of(this)->cut();
+    dropRead(m_pickRead);
+    dropRead(m_replacingCheck);
     if (m_iconBatch)
         m_iconBatch->retire();
     m_pool.clear();
@@ -347,6 +349,11 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
         return;
     }
     emit showSearch();
+    // A pick or a run's check still being read is not wanted any more.
+    if (dropRead(m_pickRead))
+        clickClearPhoto();
+    if (dropRead(m_replacingCheck))
+        restoreRunControls();
     m_pool.clear();
     if (m_running) {
         // Photos already being stored finish and report; their shooting

@@ -6,6 +6,7 @@
 #include "shopcontext.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
+#include "singleimportpick.h"
 
 #include <QMainWindow>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ class QMenu;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QStandardItemModel;
+class WindowRelay;
 
 namespace Ui {
 class ImportPhotoToServer;
@@ -58,6 +60,11 @@ struct KindFolderListing;
 // design images replace different photos of their names only where the user
 // agreed to it before the run. Closed during a run, the window asks first,
 // then lets the photos in work finish and reports what was stored.
+//
+// What picked photos are to the order (held already, picked twice, taking a
+// different photo's place) is read on the pool too: it compares them byte
+// for byte with the order's on the share. An answer that comes after its
+// pick went (a new pick, another kind, the window closed) is dropped.
 class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
@@ -71,6 +78,8 @@ public:
     const OrderInfo &order() const { return m_order; }
     const SingleImportKind &kind() const { return m_kind; }
     bool isRunning() const { return m_running; }
+    // The photos just picked are still being read; "导入" waits for them.
+    bool isReadingPick() const { return m_pickRead != nullptr; }
     QThreadPool *pool() { return &m_pool; }
 
     // Steps of the window, each described where it is defined.
@@ -161,6 +170,8 @@ private slots:
     void on_lineEdit_picAppendName_editingFinished();
     void submitPicPath_2(QNetworkReply *reply);
     void openRawDownload();
+    void onPickRead(SingleImportPick::Reading reading);
+    void onReplacingRead(SingleImportPick::Replacing replacing);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -186,7 +197,21 @@ private:
     // the empty list.
     void clearListing(const QString &heading);
     void startIconWorkers(const QStringList &files);
-    QSet<int> askAboutReplacing(QSet<QString> *mayReplace);
+    // Runs `work` (given a SingleImportPick::Stopped) on the pool, ahead of
+    // the icons; its answer reaches `slot` through the relay returned, which
+    // the window cuts when it no longer wants it (that also stops the work).
+    template <typename Work>
+    std::shared_ptr<WindowRelay> readOnPool(Work work, const char *slot);
+    // Cuts the relay of a read; true when one was under way.
+    static bool dropRead(std::shared_ptr<WindowRelay> &read);
+    // A run, or its start or end, is under way: no other starts.
+    bool runUnderWay() const { return m_running || m_endPending || m_replacingCheck; }
+    // Before a run of finished photos or design images: which of them would
+    // replace a different photo of the order, then the question, then the run.
+    void checkReplacing();
+    // The run on its pick: the picks in `leftOut` are not stored, the
+    // names in `mayReplace` may replace the order's photos of theirs.
+    void startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace);
     void settle(int pick, const SingleImportOutcomes::Photo &photo);
     void finishRun();
     void trackRunReport(QNetworkReply *reply);
@@ -223,6 +248,11 @@ private:
     QVector<int> m_sameAs;
     QVector<int> m_runSameAs;
     QStringList m_runSources;
+    QStringList m_runNames;
+    // The reading of the latest pick, and the check of what a run about to
+    // start would replace, while they are under way.
+    std::shared_ptr<WindowRelay> m_pickRead;
+    std::shared_ptr<WindowRelay> m_replacingCheck;
     // The run's end: its counts, and its box waiting for the answers to the
     // run's reports to the back end.
     QString m_endCounts;

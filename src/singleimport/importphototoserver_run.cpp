@@ -1,23 +1,17 @@
-// The photos of a single-order import: their selection and numbering, the
-// order folder tree for an order without one, the run on the window's pool
-// and the reports to the back end.
+// The run of a single-order import: the order folder tree for an order
+// without one, the run on the window's pool and the reports to the back end.
 
 #include "importphototoserver.h"
 #include "ui_importphototoserver.h"
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "filedialogs.h"
 #include "fileoperation.h"
-#include "globals.h"
 #include "httprequest.h"
 #include "imagetimefile.h"
 #include "pathutil.h"
-#include "photoquestions.h"
 #include "photostore.h"
-#include "samecontentindex.h"
 #include "singleimportnames.h"
-#include "singleimportpick.h"
 #include "singleimportrequests.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
@@ -25,7 +19,6 @@
 #include <QDebug>
 #include <QLabel>
 #include <QNetworkReply>
-#include <QStandardItemModel>
 #include <QTimer>
 
 #include <utility>
@@ -34,76 +27,6 @@ namespace {
 // How long the end box waits for the back end's answer to a report.
 constexpr int kReportWaitMs = 30000;
 } // namespace
-
-// --- Selection ------------------------------------------------------------------------
-
-void ImportPhotoToServer::clickSelectPhoto()
-{
-    clickClearPhoto();
-    int highest = 0;
-    if (m_kind.kind == OrderFolderTree::Photos && !orderPath.isEmpty()) {
-        const QString photos = orderPath + m_kind.folder;
-        qDebug() << "服务器订单文件夹下已有照片数量" << countJpgFiles(photos);
-        highest = SingleImportNames::highestNumber(photos);
-    }
-    const QStringList picked =
-        FileDialogs::getOpenFileNames(this, QStringLiteral("选择照片"),
-                                      g_lastSelectPhotoDir.isNull() ? QStringLiteral(".") : g_lastSelectPhotoDir,
-                                      QStringLiteral("JPG(*.jpg*)"));
-    for (const QString &path : picked) {
-        if (!QFileInfo(path).isHidden())
-            selectedFiles << path;
-    }
-    if (selectedFiles.isEmpty())
-        return;
-    g_lastSelectPhotoDir = selectedFiles.first();
-    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: %1张").arg(selectedFiles.size()));
-    selectDir = QFileInfo(selectedFiles.first()).absolutePath();
-    // Photos the order holds already keep the names they have there, and a
-    // photo picked twice that of its first pick: only new photos are numbered.
-    QStringList holding;
-    if (m_kind.kind == OrderFolderTree::Photos && !orderPath.isEmpty()) {
-        holding << orderPath + m_kind.folder;
-        if (!orderBakPath.isEmpty())
-            holding << orderBakPath + m_kind.folder;
-    }
-    const QList<SingleImportPick::Photo> pick = SingleImportPick::read(selectedFiles, holding);
-    for (const SingleImportPick::Photo &photo : pick)
-        m_sameAs << photo.sameAs;
-    if (m_kind.kind == OrderFolderTree::Photos) {
-        picNameInfix = SingleImportNames::nameInfix(ui->lineEdit_picAppendName->text());
-        const QString prefix = ui->lineEdit_orderPRName->text();
-        *newNames = SingleImportPick::names(pick, [&](int fresh) {
-            return SingleImportNames::photoName(prefix, m_order.orderPayForKey, picNameInfix, highest + 1 + fresh);
-        });
-    } else {
-        for (const QString &path : qAsConst(selectedFiles))
-            *newNames << QFileInfo(path).fileName();
-    }
-    showSelectPhotos();
-    ui->importButton->setEnabled(!m_running && !m_endPending);
-}
-
-// The count and the import button follow the list: nothing listed, nothing
-// to import.
-void ImportPhotoToServer::clickClearPhoto()
-{
-    selectedFiles.clear();
-    newNames->clear();
-    m_sameAs.clear();
-    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: 0张"));
-    ui->importButton->setEnabled(false);
-    ui->progressBar->setValue(0);
-    ui->progressBar->hide();
-    showSelectPhotos();
-}
-
-void ImportPhotoToServer::showSelectPhotos()
-{
-    photoModel->removeRows(0, photoModel->rowCount());
-    for (const QString &name : qAsConst(*newNames))
-        photoModel->appendRow(new QStandardItem(name));
-}
 
 // --- Order folder tree ------------------------------------------------------------------
 
@@ -171,8 +94,8 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
 
 void ImportPhotoToServer::clickImportPhoto()
 {
-    if (m_running || m_endPending)
-        return;  // one run at a time: the one before is still ending
+    if (runUnderWay())
+        return;  // one run at a time: the one before is still starting or ending
     ui->importButton->setEnabled(false);
     ui->importButton->setText(QStringLiteral("导入照片中..."));
     for (QAbstractButton *button : {ui->importPic1, ui->importPic2, ui->importPic3})
@@ -240,37 +163,47 @@ void ImportPhotoToServer::import()
         restoreRunControls();
         return;
     }
-    QSet<QString> mayReplace;
-    const QSet<int> leftOut = askAboutReplacing(&mayReplace);
+    // The run's own copy of the pick: one made while it goes is for the next.
+    m_runNames = *newNames;
+    m_runSources = selectedFiles.mid(0, m_runNames.size());
+    m_runSameAs.clear();
+    for (int i = 0; i < m_runNames.size(); ++i)
+        m_runSameAs << m_sameAs.value(i, -1);
+    if (m_kind.kind == OrderFolderTree::Photos)
+        startRun({}, {});
+    else
+        checkReplacing();
+}
+
+void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
+{
     oriOrderPicCount = countJpgFiles(orderPath + m_kind.folder);
     if (m_kind.countsBackup)
         oriBackPicCount = countJpgFiles(orderBakPath + m_kind.folder);
     qDebug() << "oriOrderPicCount" << oriOrderPicCount << "oriBackPicCount" << oriBackPicCount;
-    ui->progressBar->setMaximum(newNames->size());
+    ui->progressBar->setMaximum(m_runNames.size());
     ui->progressBar->setValue(0);
     ui->progressBar->show();
     importedCount = 0;
     m_outcomes.clear();
     m_reportAccepted = false;
     m_running = true;
-    m_runSources = selectedFiles.mid(0, newNames->size());
-    m_runSameAs.clear();
-    for (int i = 0; i < newNames->size(); ++i)
-        m_runSameAs << m_sameAs.value(i, -1);
 
     // One store for the run: two picked files never end under one name.
     PhotoStore::Options options = ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind);
     options.mayReplace = mayReplace;
     m_runStore = std::make_shared<PhotoStore>(options);
-    // What an import killed mid-file left behind would stay for good.
-    m_runStore->removeLeftovers();
+    // What an import killed mid-file left behind would stay for good. Only
+    // files untouched for an hour go, none of this run's: the order's folders
+    // on the share are listed for them beside the run.
+    m_pool.start([store = std::shared_ptr<const PhotoStore>(m_runStore)] { store->removeLeftovers(); });
     QList<ThumbnailThread1 *> workers;
-    for (int i = 0; i < newNames->size(); ++i) {
+    for (int i = 0; i < m_runNames.size(); ++i) {
         if (m_runSameAs.at(i) >= 0)
             continue;  // a photo picked twice follows its first pick
         if (leftOut.contains(i))
             continue;
-        auto *worker = new ThumbnailThread1(selectedFiles.at(i), newNames->at(i), orderPath, orderBakPath, this, 1000);
+        auto *worker = new ThumbnailThread1(m_runSources.at(i), m_runNames.at(i), orderPath, orderBakPath, this, 1000);
         worker->setKind(m_kind.kind);
         worker->setStore(m_runStore);
         workers << worker;
@@ -282,38 +215,7 @@ void ImportPhotoToServer::import()
     // The photos the user kept out end here (and with the last of them a run
     // that stores nothing).
     for (int i : leftOut)
-        settle(i, {selectedFiles.at(i), newNames->at(i), QString(), false, true});
-}
-
-// Finished photos and design images that would take the place of different
-// photos of their names in the order: the user is asked once whether those
-// go. Returns the picks to leave out ("否"); on "是" their names go into
-// `mayReplace`, and nothing is left out.
-QSet<int> ImportPhotoToServer::askAboutReplacing(QSet<QString> *mayReplace)
-{
-    if (m_kind.kind == OrderFolderTree::Photos)
-        return {};
-    const QString kindFolder = orderPath + m_kind.folder;
-    SameContentIndex order(kindFolder, &PhotoStore::isTemporaryName);
-    QSet<int> replacing;
-    QStringList earlier;
-    for (int i = 0; i < newNames->size(); ++i) {
-        if (m_sameAs.value(i, -1) >= 0)
-            continue;
-        const QString file = SingleImportPick::earlierFile(selectedFiles.at(i), newNames->at(i), kindFolder, order);
-        if (file.isEmpty())
-            continue;
-        replacing.insert(i);
-        if (!earlier.contains(file, Qt::CaseInsensitive))
-            earlier << file;
-    }
-    if (replacing.isEmpty())
-        return {};
-    if (!PhotoQuestions::confirmReplacing(this, earlier))
-        return replacing;
-    for (int i : qAsConst(replacing))
-        mayReplace->insert(newNames->at(i).toLower());
-    return {};
+        settle(i, {m_runSources.at(i), m_runNames.at(i), QString(), false, true});
 }
 
 QNetworkReply *ImportPhotoToServer::postPicPath2(QString path)

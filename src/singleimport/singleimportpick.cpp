@@ -5,6 +5,9 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "samecontentindex.h"
+#include "singleimportnames.h"
+
+#include <QDebug>
 
 #include <QFileInfo>
 #include <QMultiHash>
@@ -15,8 +18,18 @@
 
 namespace SingleImportPick {
 
-QList<Photo> read(const QStringList &picked, const QStringList &folders)
+namespace {
+
+bool goesOn(const Stopped &stopped)
 {
+    return !stopped || !stopped();
+}
+
+} // namespace
+
+QList<Photo> read(const QStringList &picked, const QStringList &folders, const Stopped &stopped)
+{
+    const std::function<bool()> keepGoing = [&stopped] { return goesOn(stopped); };
     std::vector<std::unique_ptr<SameContentIndex>> order;
     for (const QString &folder : folders)
         order.push_back(std::make_unique<SameContentIndex>(folder, &PhotoStore::isTemporaryName));
@@ -24,20 +37,23 @@ QList<Photo> read(const QStringList &picked, const QStringList &folders)
     QMultiHash<qint64, int> firsts;
     QList<Photo> photos;
     for (int i = 0; i < picked.size(); ++i) {
+        if (!keepGoing())
+            return {};
         Photo photo;
         photo.source = picked.at(i);
         const qint64 size = QFileInfo(photo.source).size();
         for (auto it = firsts.constFind(size); photo.sameAs < 0 && it != firsts.cend() && it.key() == size; ++it) {
-            if (ImportFiles::sameContent(photo.source, picked.at(it.value())))
+            if (ImportFiles::sameContent(photo.source, picked.at(it.value()), keepGoing))
                 photo.sameAs = it.value();
         }
         for (size_t f = 0; photo.sameAs < 0 && photo.heldAs.isEmpty() && f < order.size(); ++f)
-            photo.heldAs = QFileInfo(order.at(f)->find(photo.source)).fileName();
+            photo.heldAs = QFileInfo(order.at(f)->find(photo.source, keepGoing)).fileName();
         if (photo.sameAs < 0)
             firsts.insert(size, i);
         photos << photo;
     }
-    return photos;
+    // A comparison stopped half way found nothing: no answer at all.
+    return keepGoing() ? photos : QList<Photo>();
 }
 
 QStringList names(const QList<Photo> &photos, const std::function<QString(int)> &newName)
@@ -75,6 +91,48 @@ QString earlierFile(const QString &source, const QString &name, const QString &k
             return QString();
     }
     return QFileInfo(earlier).fileName();
+}
+
+Reading readPick(const PickRequest &request, const Stopped &stopped)
+{
+    int highest = 0;
+    if (!request.numberedFolder.isEmpty()) {
+        qDebug() << "服务器订单文件夹下已有照片数量" << SingleImportNames::countJpgFiles(request.numberedFolder);
+        highest = SingleImportNames::highestNumber(request.numberedFolder);
+    }
+    const QList<Photo> photos = read(request.picked, request.holding, stopped);
+    if (!goesOn(stopped))
+        return {};
+    Reading reading;
+    for (const Photo &photo : photos)
+        reading.sameAs << photo.sameAs;
+    if (request.photoName) {
+        reading.names = names(photos, [&](int fresh) { return request.photoName(highest + 1 + fresh); });
+    } else {
+        for (const QString &path : request.picked)
+            reading.names << QFileInfo(path).fileName();
+    }
+    return reading;
+}
+
+Replacing replacing(const QStringList &sources, const QStringList &names, const QVector<int> &sameAs,
+                    const QString &kindFolder, const Stopped &stopped)
+{
+    SameContentIndex order(kindFolder, &PhotoStore::isTemporaryName);
+    Replacing out;
+    for (int i = 0; i < names.size() && i < sources.size(); ++i) {
+        if (!goesOn(stopped))
+            return {};
+        if (sameAs.value(i, -1) >= 0)
+            continue;
+        const QString file = earlierFile(sources.at(i), names.at(i), kindFolder, order);
+        if (file.isEmpty())
+            continue;
+        out.picks.insert(i);
+        if (!out.earlier.contains(file, Qt::CaseInsensitive))
+            out.earlier << file;
+    }
+    return out;
 }
 
 } // namespace SingleImportPick

@@ -2,8 +2,11 @@
 #define SINGLEIMPORTPICK_H
 
 #include <QList>
+#include <QMetaType>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -20,7 +23,14 @@ class SameContentIndex;
 // Finished photos and design images keep their own names: before their run
 // the window learns which of them would take the place of a different photo
 // of the order, to ask whether those may go.
+//
+// All of it reads files, on a share and many megabytes a photo: the window
+// has it done on its pool (see readPick() and replacing()), and every step
+// takes a `stopped` that ends it early once its answer is no longer wanted.
 namespace SingleImportPick {
+
+// True once the work's answer is no longer wanted; empty: never.
+using Stopped = std::function<bool()>;
 
 struct Photo
 {
@@ -32,8 +42,8 @@ struct Photo
 // Reads each picked file against the files of `folders` (where the order
 // keeps the photos' bytes: the kind's folder, for photos also the backup
 // "照片/") and against the files picked before it. Files are compared by
-// size first, and byte for byte only when sizes match.
-QList<Photo> read(const QStringList &picked, const QStringList &folders);
+// size first, and byte for byte only when sizes match. Nothing once stopped.
+QList<Photo> read(const QStringList &picked, const QStringList &folders, const Stopped &stopped = {});
 
 // The target names in pick order: a photo held already keeps the name it has
 // there, one picked twice takes that of its first pick, and the new photos
@@ -48,6 +58,48 @@ QStringList names(const QList<Photo> &photos, const std::function<QString(int)> 
 // name, as it is then not stored at all.
 QString earlierFile(const QString &source, const QString &name, const QString &kindFolder, SameContentIndex &order);
 
+// What the window hands the reading of a pick: the picked files, the folders
+// that hold the order's bytes (see read()), and for photos how new ones are
+// numbered, on from the highest number of `numberedFolder` (from 1 without
+// one): `photoName` gives the name of a number. Without `photoName` the
+// picked files keep their own names.
+struct PickRequest
+{
+    QStringList picked;
+    QStringList holding;
+    QString numberedFolder;
+    std::function<QString(int)> photoName;
+};
+
+// A pick as read: per picked file its name and the earlier picked file with
+// the same bytes (-1 for none).
+struct Reading
+{
+    QStringList names;
+    QVector<int> sameAs;
+};
+
+// Reads a pick: read(), then the names of names() for photos. Nothing once
+// stopped.
+Reading readPick(const PickRequest &request, const Stopped &stopped = {});
+
+// What a run of finished photos or design images would replace.
+struct Replacing
+{
+    QSet<int> picks;      // the picks that would take a different photo's place
+    QStringList earlier;  // those photos, as spelled in the folder, each once
+};
+
+// The picks of a run (`sources` stored under `names`; a pick with an earlier
+// pick of its bytes, `sameAs` >= 0, follows that one) that would replace a
+// different file of `kindFolder`, by earlierFile(). Nothing once stopped.
+Replacing replacing(const QStringList &sources, const QStringList &names, const QVector<int> &sameAs,
+                    const QString &kindFolder, const Stopped &stopped = {});
+
 } // namespace SingleImportPick
+
+// The window's pool hands them to the window's thread through its relay.
+Q_DECLARE_METATYPE(SingleImportPick::Reading)
+Q_DECLARE_METATYPE(SingleImportPick::Replacing)
 
 #endif // SINGLEIMPORTPICK_H

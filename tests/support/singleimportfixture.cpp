@@ -115,6 +115,8 @@ void pickFiles(ImportPhotoToServer *w, const QStringList &files)
     FileDialogs::setResponder([files](const FileDialogs::Call &) { return files; });
     button(w, "selectButton")->click();
     FileDialogs::setResponder(nullptr);
+    // The pick is read on the window's pool; its names come after.
+    QVERIFY2(QTest::qWaitFor([w] { return !w->isReadingPick(); }, 30000), "the pick was not read");
 }
 
 } // namespace SingleImportFixture

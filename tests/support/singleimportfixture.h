@@ -50,7 +50,8 @@ ImportPhotoToServer *openWindow(const Session &session, const OrderInfo &o = ord
 bool lookupDone(ImportPhotoToServer *w);
 // Chooses a kind and waits for its lookup.
 bool chooseKind(ImportPhotoToServer *w, const char *kindButton);
-// Picks the files in the window's file dialog.
+// Picks the files in the window's file dialog and waits until the window
+// has read them (their names are listed).
 void pickFiles(ImportPhotoToServer *w, const QStringList &files);
 
 } // namespace SingleImportFixture
