@@ -477,6 +477,40 @@ private slots:
         QVERIFY(!resultOf(done).complete());
     }
 
+    // With the shop's finished copy, a photo whose copy in "成品/" cannot be
+    // placed (a different file took the name after the photo was written, as
+    // a finished-photo import of the same order may) is not stored: nothing
+    // of it under the name, the other file stays. Stored again, the photo
+    // takes the next free name in both folders.
+    void finishedCopyNotPlacedIsNoStoredPhoto()
+    {
+        Order o;
+        PhotoStore::Options options = o.options(OrderFolderTree::Photos);
+        options.alsoFinished = true;
+        const QString picked = o.photo("F.jpg", 1, 6);
+        PhotoStore store(options);
+        PhotoStore::Staged staged = store.stage(picked, "F.jpg");
+        QCOMPARE(staged.status(), PhotoStore::Status::Stored);
+        QVERIFY(FileFixture::write(o.inServer(OrderFolderTree::finished) + "F.jpg", "finished meanwhile"));
+        const PhotoStore::Result r = store.commit(staged);
+        QCOMPARE(r.status, PhotoStore::Status::Failed);
+        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::finished) + "F.jpg"), QByteArray("finished meanwhile"));
+        for (const QString &sub : {OrderFolderTree::photos, QString("thumbnail/"), QString("thumbnail100/"),
+                                   QString("thumbnail2250/")})
+            QVERIFY2(files(o.inServer(sub)).isEmpty(), qPrintable(sub));
+        QVERIFY(files(o.inBackup(OrderFolderTree::photos)).isEmpty());
+        for (const QString &path : everyFile(o.dir.path()))
+            QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(path).fileName()), qPrintable(path));
+
+        const PhotoStore::Result again = PhotoStore(options).store(picked, "F.jpg");
+        QVERIFY(again.stored());
+        QCOMPARE(again.name, QStringLiteral("F(1).jpg"));
+        QCOMPARE(files(o.inServer(OrderFolderTree::photos)), QStringList{"F(1).jpg"});
+        QCOMPARE(files(o.inServer(OrderFolderTree::finished)), (QStringList{"F(1).jpg", "F.jpg"}));
+        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::finished) + "F(1).jpg"),
+                 FileFixture::read(o.inServer(OrderFolderTree::photos) + "F(1).jpg"));
+    }
+
     // The counts of a parallel order go 1, 2, ... N, one report per stored
     // photo, and the end is reported exactly once, after the last count.
     void countsReachTheTotalOnce()

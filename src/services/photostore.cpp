@@ -491,12 +491,23 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     if (s.m_alreadyThere) {
         result.serverPath = PathUtil::findExisting(result.serverPath);
     } else {
-        if (rule.backup && !placeBackup(s)) {
+        // The shop's finished copy goes first: a photo whose copy there cannot
+        // be placed (a different file took the name meanwhile) is not stored.
+        QStringList placed;
+        if (!s.m_finishedTemp.isEmpty()) {
+            const QString finished = m_options.tree.serverPath(OrderFolderTree::finished) + result.name;
+            if (place(s.m_finishedTemp, finished, s.m_replaces)) {
+                placed << finished;
+            } else {
+                ok = false;
+                result.error = QStringLiteral("finished copy not placed");
+            }
+        }
+        if (ok && rule.backup && !placeBackup(s)) {
             ok = false;
             result.error = QStringLiteral("backup copy not placed");
         }
         // Thumbnails first: the photo itself appears last, complete with them.
-        QStringList placedThumbs;
         if (ok) {
             const QStringList thumbs = thumbFolders();
             for (int i = 0; i < s.m_thumbTemps.size(); ++i) {
@@ -506,16 +517,17 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
                 const QString target = thumbs.at(i) + result.name;
                 // Thumbnails belong to the photo of their name: they follow it.
                 if (place(temp, target, true))
-                    placedThumbs << target;
+                    placed << target;
             }
         }
         if (ok && !placeServer(s)) {
             ok = false;
             result.error = QStringLiteral("server copy not placed");
-            if (!s.m_replaces) {
-                for (const QString &thumb : qAsConst(placedThumbs))
-                    QFile::remove(thumb);
-            }
+        }
+        // A photo not stored leaves none of its copies under its new name.
+        if (!ok && !s.m_replaces) {
+            for (const QString &file : qAsConst(placed))
+                QFile::remove(file);
         }
     }
     if (ok) {
@@ -554,11 +566,6 @@ bool PhotoStore::placeServer(Staged &s)
     if (!place(s.m_serverTemp, target, s.m_replaces))
         return false;
     s.m_result.serverPath = PathUtil::findExisting(target);
-    if (!s.m_finishedTemp.isEmpty()) {
-        const QString finished = m_options.tree.serverPath(OrderFolderTree::finished) + s.m_result.name;
-        if (!place(s.m_finishedTemp, finished, s.m_replaces))
-            qDebug() << "finished copy not placed:" << finished;
-    }
     return true;
 }
 
