@@ -241,6 +241,43 @@ private slots:
         QCOMPARE(backend->requests("getorderpic").size(), 0);
     }
 
+    // "选择路径" opens at the save folder the field shows; without one (or
+    // with one that is gone) at the user's home, never wherever a dialog was
+    // left last. A choice fills the field, a cancel leaves it.
+    void selectPathStartsAtTheSaveFolder_data()
+    {
+        QTest::addColumn<QString>("field");  // "<out>": the test's save folder
+        QTest::addColumn<QString>("start");  // "<home>": the user's home
+        QTest::newRow("save folder") << "<out>" << "<out>";
+        QTest::newRow("none") << "" << "<home>";
+        QTest::newRow("gone") << "<out>/gone" << "<home>";
+    }
+    void selectPathStartsAtTheSaveFolder()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        field.replace("<out>", m_out);
+        start.replace("<out>", m_out).replace("<home>", QDir::homePath());
+        const QString chosen = m_dir.filePath("chosen");
+        QVERIFY(QDir().mkpath(chosen));
+        SearchOrder w(nullptr, m_shop, TestContext::session());
+        auto *path = child<QLineEdit>(&w, "pathLineEdit");
+        path->setText(field);
+        QStringList answers{QString(), chosen};
+        FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{answers.takeFirst()}; });
+        child<QPushButton>(&w, "selectPathButton")->click();
+        QCOMPARE(path->text(), field);
+        child<QPushButton>(&w, "selectPathButton")->click();
+        QCOMPARE(path->text(), chosen);
+        QCOMPARE(FileDialogs::calls().size(), 2);
+        const FileDialogs::Call first = FileDialogs::calls().first();
+        QCOMPARE(first.kind, FileDialogs::ExistingDirectory);
+        QCOMPARE(first.caption, QStringLiteral("选择分件保存路径"));
+        QCOMPARE(first.dir, start);
+        QCOMPARE(first.parent.data(), static_cast<QWidget *>(&w));
+        QCOMPARE(FileDialogs::calls().last().dir, start);
+    }
+
     // "单个订单导入" on a row the window's run has sorted opens the
     // single-order import on that row's order, which the window hands it:
     // also while the run works on another order.

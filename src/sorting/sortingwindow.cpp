@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,9 +187,14 @@ void SortingWindow::openOrderDir()
     m_table->openCurrentOrderDir();
 }
 
+// The dialog opens at the save folder the field shows, at the user's home
+// while there is none: never at the folder some dialog showed last (a camera
+// card that a hasty "选择" would make the save folder).
 void SortingWindow::on_selectPathButton_clicked()
 {
-    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
+    const QString current = m_w.pathLineEdit->text();
+    const QString start = !current.isEmpty() && FileOperation::isDirExist(current) ? current : QDir::homePath();
+    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"), start);
     if (!dir.isEmpty())
         m_w.pathLineEdit->setText(dir);
 }
