@@ -215,6 +215,67 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // Closing while a run goes (here: it waits for the back end's answer to
+    // its last order) names, in the one question, the orders the back end
+    // did not record and those whose report it has not answered yet; "否" is
+    // the default and keeps the window and its run, "是" closes it.
+    void closingDuringARunNamesWhatTheBackEndHasNotRecorded()
+    {
+        BackendFixture backend;
+        backend->setHandler([](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+            if (request.form.value(QStringLiteral("importype")) != QLatin1String("1"))
+                return BackendServer::Reply::json({{"code", "1"}});
+            if (request.form.value(QStringLiteral("order_photo_id")) == QLatin1String("id-A1"))
+                return BackendFixture::refusal("code 0", QStringLiteral("订单已锁定"));
+            // Far longer than the test waits.
+            return BackendServer::Reply::json({{"code", "1"}}).withDelay(60000);
+        });
+        Studio s;
+        auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
+        QPointer<importOrdersPhotoDlg> guard(window);
+        std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
+        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot",
+                                          Q_ARG(QList<ImportOrderModel *>, (QList<ImportOrderModel *>{a.get(), b.get()}))));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 2));
+        b->setFileListOfType(ImportPhoto, s.photos("b", 2));
+        window->show();
+        window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(a->isUnrecordedOfType(ImportPhoto)
+                                     && window->run()->ordersAwaitingRecord() == QList<ImportOrderModel *>{b.get()},
+                                 30000);
+        QVERIFY(window->isRunning());
+        QVERIFY(!window->run()->orderInWork());
+
+        QList<AppMessageBox::Call> asked;
+        QMessageBox::StandardButton reply = QMessageBox::No;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            asked << call;
+            AppMessageBox::Answer answer;
+            answer.button = reply;
+            return answer;
+        });
+        QVERIFY(!window->close());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
+        QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
+        QCOMPARE(asked.at(0).text,
+                 QStringLiteral("正在导片，关闭窗口将停止导片。\n"
+                                "订单 A1-1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
+                                "（再按“批量导片”可以重新提交）。\n"
+                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
+                                "也无法再提交这些记录。\n\n确定关闭吗？"));
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isRunning());
+
+        asked.clear();
+        reply = QMessageBox::Yes;
+        QVERIFY(window->close());
+        QCOMPARE(asked.size(), 1);
+        QTRY_VERIFY(guard.isNull());
+    }
+
     // The report that goes again for clips and for an N8 directory is the
     // one the back end did not take: the same body but its time.
     void sameReportAgainForVideosAndN8_data()

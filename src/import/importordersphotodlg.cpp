@@ -114,6 +114,9 @@ bool importOrdersPhotoDlg::confirmClose()
                 text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
                             .arg(order->getOrderFolderName());
         }
+        // What the back end may not have recorded goes with the window too.
+        for (const QString &line : closingLosses(Picks::Unnamed))
+            text += line + QLatin1Char('\n');
         text += QStringLiteral("\n确定关闭吗？");
         // The run goes on while the user decides; should it end meanwhile,
         // its closing box waits for the answer instead of covering the question.
@@ -140,16 +143,32 @@ bool importOrdersPhotoDlg::confirmClose()
 // it is). A window without either closes at once.
 bool importOrdersPhotoDlg::confirmDroppingPicks()
 {
+    const QStringList lines = closingLosses(Picks::Named);
+    if (lines.isEmpty())
+        return true;
+    const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
+    return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+// One line per kind of loss, naming its orders: picks not imported (unless
+// `picks` leaves them to the run's own words), imports the back end did not
+// record, and imports whose report it has not answered yet (once the window
+// is gone, nobody learns whether it took them).
+QStringList importOrdersPhotoDlg::closingLosses(Picks picks) const
+{
+    const QList<ImportOrderModel *> awaiting = m_run->ordersAwaitingRecord();
     QStringList waiting;
     QStringList unrecorded;
-    for (const ImportOrderModel *order : qAsConst(m_orderList)) {
-        if (order->hasPicksNotImported())
+    QStringList unanswered;
+    for (ImportOrderModel *order : qAsConst(m_orderList)) {
+        if (picks == Picks::Named && order->hasPicksNotImported())
             waiting << order->getOrderFolderName();
         if (order->hasUnrecordedImport())
             unrecorded << order->getOrderFolderName();
+        else if (awaiting.contains(order))
+            unanswered << order->getOrderFolderName();
     }
-    if (waiting.isEmpty() && unrecorded.isEmpty())
-        return true;
     QStringList lines;
     if (!waiting.isEmpty())
         lines << QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。")
@@ -158,9 +177,11 @@ bool importOrdersPhotoDlg::confirmDroppingPicks()
         lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
                                 "（再按“批量导片”可以重新提交）。")
                      .arg(unrecorded.join(QStringLiteral("、")));
-    const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
-    return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    if (!unanswered.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
+                                "也无法再提交这些记录。")
+                     .arg(unanswered.join(QStringLiteral("、")));
+    return lines;
 }
 
 // A search window hands its orders to this window only; without it, it

@@ -117,6 +117,9 @@ private:
     // agrees the run is stopped and reported and the search windows close.
     bool confirmClose();
     bool confirmDroppingPicks();
+    // The lines of a close question that name what the window would lose.
+    enum class Picks { Named, Unnamed };
+    QStringList closingLosses(Picks picks) const;
     void closeSearchWindows();
     void wireRun();
     void showRunEnd(const QString &text);

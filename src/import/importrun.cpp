@@ -340,9 +340,9 @@ void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 void ImportRun::checkRunEnd()
 {
     qDebug() << "finishtCount:" << m_finishedOrders.size() << m_orders.size() << m_ordersToImport
-             << "reports unanswered:" << m_pendingReports;
+             << "reports unanswered:" << m_unansweredReports.size();
     if (m_finishedOrders.size() + m_unfinishedOrders.size() < m_ordersToImport || m_stage != Stage::None
-        || m_pendingReports > 0)
+        || !m_unansweredReports.isEmpty())
         return;
     qDebug() << "All orders import finished";
     int recorded = 0;

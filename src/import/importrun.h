@@ -99,10 +99,14 @@ public:
     bool isRunning() const { return m_running; }
     int importType() const { return m_importType; }
     QList<ImportOrderModel *> orders() const { return m_orders; }
-    // The order whose files are being stored, null between orders.
-    ImportOrderModel *orderInWork() const { return m_orderInWork; }
+    // The order whose files are being stored, null between orders (also
+    // while the run waits for the back end's answers after its last order).
+    ImportOrderModel *orderInWork() const { return m_stage == Stage::None ? nullptr : m_orderInWork; }
     // Files of the order in work stored so far (exact, also after a stop).
     int storedInWork() const { return m_storedInWork; }
+    // Orders whose finish report has gone and is not answered yet: whether
+    // the back end records them is still open.
+    QList<ImportOrderModel *> ordersAwaitingRecord() const;
 
     // Ends the run for good (its window closes): the order in work stops
     // after the files in work, queued N8 copies are dropped, running ones
@@ -241,8 +245,9 @@ private:
     // Orders of the run imported (or only reported again), in finishing order.
     QList<ImportOrderModel *> m_finishedOrders;
     quint16 m_ordersToImport = 0;
-    // Finish reports sent and not answered yet (also of an earlier run).
-    int m_pendingReports = 0;
+    // The orders of finish reports sent and not answered yet (also of an
+    // earlier run), one entry per report.
+    QList<QPointer<ImportOrderModel>> m_unansweredReports;
     QStringList m_unfinishedOrders;
     // What the run counts of the order in work; reset when an order starts.
     struct InWork

@@ -125,8 +125,8 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
     }
     if (!request)
         return;
-    ++m_pendingReports;
     const QPointer<ImportOrderModel> guard(order);
+    m_unansweredReports << guard;
     // The answer may end the run, and the end box waits in an event loop of
     // its own: it is taken after the network code has let go of the reply,
     // never from inside its finished signal (a loop that releases deferred
@@ -149,7 +149,7 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
 void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, int importType,
                                      ImportOrderModel::Unrecorded basis, const QString &failure)
 {
-    --m_pendingReports;
+    m_unansweredReports.removeOne(guard);
     ImportOrderModel *order = guard.data();
     if (m_closing)
         return;
@@ -170,6 +170,16 @@ void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, in
     }
     if (m_running)
         checkRunEnd();
+}
+
+QList<ImportOrderModel *> ImportRun::ordersAwaitingRecord() const
+{
+    QList<ImportOrderModel *> orders;
+    for (const QPointer<ImportOrderModel> &order : m_unansweredReports) {
+        if (order && !orders.contains(order))
+            orders << order;
+    }
+    return orders;
 }
 
 void ImportRun::httpUploadOrderInfoJson(QJsonObject infoJson)
