@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -306,10 +307,44 @@ private slots:
         delete a;
     }
 
-    // The view keeps the photos of the type it was filled for when the user
-    // switches type. "删除选中照片" removes the photos the view shows and the
-    // question names, not same-named files of the type switched to: here the
-    // finished photo goes, and the photo as shot of that name stays.
+    // A type switch shows the current order's picks and photos of the new
+    // type at once (or nothing), never those of the type before beside a
+    // row that reads "未选"; switching back shows the first type's again.
+    void typeSwitchShowsTheNewType()
+    {
+        ImportOrderModel *a = orderWith(QStringLiteral("type-switch"), 3, Qt::blue);
+        const QString folder = a->getCurOrderPath();
+        for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
+            QVERIFY(FileFixture::write(folder + sub + "shot.jpg", "shot"));
+        a->setFileListOfType(ImportFine, {m_dir.filePath("card/x.jpg"), m_dir.filePath("card/y.jpg")});
+        Window w;
+        w.add({a});
+        auto *chosen = w.dlg->findChild<QTableWidget *>(QStringLiteral("selectImgTableWgt"));
+        auto pickLabel = [&w] { return w.table()->cellWidget(0, 4)->findChild<QLabel *>()->text(); };
+        w.clickRow(0);  // the window opens on finished photos
+        QVERIFY(w.loaded());
+        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QCOMPARE(chosen->rowCount(), 2);
+
+        w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+        QCOMPARE(pickLabel(), QStringLiteral("未选"));
+        QCOMPARE(w.view()->count(), 0);  // before the new listing is in
+        QCOMPARE(chosen->rowCount(), 0);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.names(), QStringList{"shot.jpg"});
+
+        w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio1"))->click();
+        QCOMPARE(chosen->rowCount(), 2);
+        QCOMPARE(chosen->item(0, 0)->text(), QStringLiteral("x.jpg"));
+        QVERIFY(w.loaded());
+        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        delete a;
+    }
+
+    // "删除选中照片" removes the photos the view shows and the question
+    // names, not same-named files of another type: after a switch to
+    // "导入原片" the photo as shot goes, and the finished photo of that name
+    // stays.
     void deletionRemovesThePhotosShown()
     {
         ImportOrderModel *a = orderWith(QStringLiteral("delete-shown"), 3, Qt::blue);
@@ -322,7 +357,9 @@ private slots:
         QVERIFY(w.loaded());
         QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-        w.view()->item(1)->setSelected(true);
+        QVERIFY(w.loaded());
+        QCOMPARE(w.names(), QStringList{"p001.jpg"});
+        w.view()->item(0)->setSelected(true);
         AppMessageBox::setResponder([](const AppMessageBox::Call &) {
             AppMessageBox::Answer answer;
             answer.button = QMessageBox::Yes;
@@ -330,12 +367,13 @@ private slots:
         });
         QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
         AppMessageBox::setResponder(nullptr);
-        for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
-            QVERIFY2(!QFile::exists(folder + sub + "p001.jpg"), sub);
         for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
-            QCOMPARE(FileFixture::read(folder + sub + "p001.jpg"), QByteArray("shot"));
-        QCOMPARE(int(a->selectedCountOfType(ImportFine)), 2);
+            QVERIFY2(!QFile::exists(folder + sub + "p001.jpg"), sub);
+        for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
+            QVERIFY2(QFile::exists(folder + sub + "p001.jpg"), sub);
+        QCOMPARE(int(a->selectedCountOfType(ImportPhoto)), 0);
         QVERIFY(w.loaded());
+        QCOMPARE(w.view()->count(), 0);
         delete a;
     }
 

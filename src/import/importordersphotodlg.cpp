@@ -255,6 +255,11 @@ void importOrdersPhotoDlg::importTypeSlot(int id)
         }
     }
     rebuildOrderTable();
+    // The panel follows the type, as a click on the order's row does: the
+    // order's picks and photos of the new type, or nothing, never those of
+    // the type before beside a row that reads "未选".
+    if (validRow(curRow()))
+        ordersTableWgtClickedSlot(curRow());
 }
 
 void importOrdersPhotoDlg::rebuildOrderTable()

@@ -183,8 +183,7 @@ private:
     // folder and type last asked for, and the listing the view shows.
     ImportedPhotoLoader *m_importedLoader = nullptr;
     QString m_importedSource;
-    // The type the view was filled for: a type switch leaves the view as it
-    // is, and a deletion takes the photos it shows.
+    // The type the view was filled for: a deletion takes the photos it shows.
     int m_importedType = ImportFine;
     ImportedPhotos::Listing m_importedListing;
     ImportOrderModel *m_curOrder = nullptr;

@@ -200,8 +200,7 @@ void importOrdersPhotoDlg::openImportedImgSlot()
 // The photos go only after the user agreed ("否" is the default): finished
 // photos and design images have no copy anywhere else. The types without
 // photo folders delete nothing and ask nothing. The photos are those of the
-// type the view shows, which a type switch does not change: same-named
-// files of another type stay.
+// type the view shows: same-named files of another type stay.
 void importOrdersPhotoDlg::deleteImportedImgSlot()
 {
     if (!m_curOrder)
