@@ -1192,7 +1192,8 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QVERIFY(!b->isImportedOfType(ImportN8Dir));
-    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("0个订单已经全部导完\n以下订单没有导完：\nB2-1"));
+    // The box says what happened, not that no order was imported "in full".
+    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("以下订单没有导完：\nB2-1"));
     QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     qDeleteAll(QList<ImportOrderModel *>{a, b});

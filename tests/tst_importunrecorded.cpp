@@ -162,6 +162,50 @@ private slots:
         delete window;
     }
 
+    // A run in which the back end recorded no order: its end box opens with
+    // what happened to the orders, never with "0个订单已经全部导完".
+    void runWithoutARecordedOrderSaysWhatHappened_data()
+    {
+        QTest::addColumn<bool>("secondOrderFails");
+        QTest::addColumn<QString>("text");
+        const QString notRecorded = QStringLiteral("照片已导入，但后台没有记录：\nA1-1（订单已锁定）\n"
+                                                   "再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
+        QTest::newRow("imported, not recorded") << false << notRecorded;
+        QTest::newRow("one not imported, one not recorded")
+            << true << QStringLiteral("以下订单没有导完：\nB2-1（1个文件未能导入）\n") + notRecorded;
+    }
+    void runWithoutARecordedOrderSaysWhatHappened()
+    {
+        QFETCH(bool, secondOrderFails);
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("code 0", QStringLiteral("订单已锁定")));
+        Studio s;
+        QVERIFY(FileFixture::write(s.card + "v/a.mp4", "clip a"));
+        QVERIFY(FileFixture::write(s.card + "v/b.mp4", "new clip"));
+        // B2's folder holds another clip of the name: that copy fails.
+        const QString folderB = s.server + QStringLiteral("known/B2-1/");
+        QVERIFY(QDir().mkpath(folderB + QStringLiteral("成品")));
+        QVERIFY(FileFixture::write(folderB + QStringLiteral("试拍视频/b.mp4"), "older clip"));
+        std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2", folderB));
+        a->setFileListOfType(ImportTrialVideo, {s.card + "v/a.mp4"});
+        b->setFileListOfType(ImportTrialVideo, {s.card + "v/b.mp4"});
+        QList<ImportOrderModel *> orders{a.get()};
+        if (secondOrderFails)
+            orders << b.get();
+
+        auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
+        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio3"))->click();
+        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+        window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
+        QFETCH(QString, text);
+        QCOMPARE(AppMessageBox::lastCall().text, text);
+        delete window;
+    }
+
     // A window that holds an import the back end has no record of is the
     // only place its report can go again from: closing it asks first, naming
     // the order, with "否" as the default, and "否" keeps the window. Once the

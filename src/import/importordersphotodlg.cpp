@@ -525,12 +525,17 @@ void importOrdersPhotoDlg::wireRun()
             [this](int finished, const QStringList &unfinished, const QStringList &unrecorded) {
         if (m_closing)
             return;
-        QString text = QStringLiteral("%1个订单已经全部导完").arg(finished);
+        // The box opens with what happened: a run in which the back end
+        // recorded no order does not start by counting none.
+        QStringList parts;
+        if (finished > 0 || (unfinished.isEmpty() && unrecorded.isEmpty()))
+            parts << QStringLiteral("%1个订单已经全部导完").arg(finished);
         if (!unfinished.isEmpty())
-            text += QStringLiteral("\n以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
+            parts << QStringLiteral("以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
         if (!unrecorded.isEmpty())
-            text += QStringLiteral("\n照片已导入，但后台没有记录：\n") + unrecorded.join(QLatin1Char('\n'))
-                    + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
+            parts << QStringLiteral("照片已导入，但后台没有记录：\n") + unrecorded.join(QLatin1Char('\n'))
+                         + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
+        const QString text = parts.join(QLatin1Char('\n'));
         if (m_askingToClose)
             m_heldEndText = text;
         else
