@@ -18,6 +18,7 @@
 #include "searchorderwindow.h"
 #include "platform.h"
 #include "selecttool.h"
+#include "tablecheck.h"
 #include "testcontext.h"
 #include "testenv.h"
 
@@ -213,6 +214,8 @@ private slots:
     void searchWindowsCloseWithImportWindow();
     void laptopScreenAndPanelRefresh();
     void stateShowsLargeCountsWhole();
+    void chosenNamesReadWhole_data();
+    void chosenNamesReadWhole();
     void runEndingWhileAskedToClose_data();
     void runEndingWhileAskedToClose();
 
@@ -1660,6 +1663,48 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     QVERIFY(w.importedViewLoaded());
     QCOMPARE(w.importedView()->count(), 5);
     QVERIFY(w.button("reImportBtn")->isEnabled());
+    QCOMPARE(w.dlg->size(), QSize(1346, 718));
+    delete a;
+}
+
+// The picked names under "选择的照片" are read whole on a laptop's screen: the
+// list takes the width of its widest name (a camera's name, one with the
+// customers' names as suffix) beside the imported photos. A name wider than
+// half the panel is cut in its middle; on hover it shows whole.
+void TestImportOrdersPhotoDlg::chosenNamesReadWhole_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("camera name") << QString() << true;
+    QTest::newRow("with the customers' names") << QStringLiteral("李小宝-王芳") << true;
+    QTest::newRow("wider than half the panel") << QStringLiteral("欧阳娜娜娜娜-司马相如相如相如-诸葛孔明孔明孔明-外景") << false;
+}
+
+void TestImportOrdersPhotoDlg::chosenNamesReadWhole()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, whole);
+    ImportOrderModel *a = makeOrder("A1001", "1", m_roots);
+    Window w;
+    w.showOnLaptop();
+    w.setType(0);
+    w.add({a});
+    a->setImageSuffixOfType(ImportPhoto, suffix);
+    const QStringList photos = makePhotos("a", 3);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+    w.pickButton(0)->click();
+    auto *chosen = w.find<QTableWidget>("selectImgTableWgt");
+    QCOMPARE(chosen->rowCount(), 3);
+    const QString first = suffix.isEmpty() ? QStringLiteral("IMG_0001.jpg") : "IMG_0001-" + suffix + ".jpg";
+    QCOMPARE(chosen->item(0, 0)->text(), first);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(chosen->item(row, 0)->toolTip(), chosen->item(row, 0)->text());
+    QCOMPARE(chosen->textElideMode(), Qt::ElideMiddle);
+    // The layout settles; the names fit, or all three are cut.
+    QTRY_VERIFY2(TableCheck::cutCells(chosen->parentWidget()).size() == (whole ? 0 : 3),
+                 qPrintable(TableCheck::cutCells(chosen->parentWidget()).join(QLatin1Char('\n'))));
+    // The imported photos keep room for their icons, the window its size.
+    QVERIFY2(w.importedView()->width() >= 2 * 100, qPrintable(QString::number(w.importedView()->width())));
     QCOMPARE(w.dlg->size(), QSize(1346, 718));
     delete a;
 }

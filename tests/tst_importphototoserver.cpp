@@ -30,6 +30,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -616,6 +617,41 @@ private slots:
             return true;
         }, 60000));
         QCOMPARE(w->photoList->item(1999)->text(), QStringLiteral("p1999.jpg"));
+    }
+
+    // The names under the icons are read whole: every item is as wide as
+    // the widest name. One wider than three icons is cut in its middle and
+    // shows whole on hover.
+    void iconNamesReadWhole()
+    {
+        const QString server = m_case + "o/";
+        const QByteArray thumb = SampleJpeg::encode(JpegFixture::pattern(QSize(200, 133)), 1, QDateTime());
+        const QStringList names{QStringLiteral("507K1023-001.jpg"), QStringLiteral("507K1023-002-外景.jpg"),
+                                "507K1023-003-" + QString(30, QChar(0x6C49)) + ".jpg"};
+        for (const QString &name : names) {
+            QVERIFY(FileFixture::write(server + "成品/" + name, "photo"));
+            QVERIFY(FileFixture::write(server + "成品缩略图/" + name, thumb));
+            QVERIFY(FileFixture::write(server + "成品缩略图100/" + name, thumb));
+        }
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QListWidget *list = w->photoList;
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        list->doItemsLayout();
+        // An item's text keeps a focus-frame margin and a pixel on each side.
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem *item = list->item(i);
+            QCOMPARE(item->toolTip(), item->text());
+            const int needed = list->fontMetrics().horizontalAdvance(item->text()) + margins;
+            const int has = list->visualItemRect(item).width();
+            if (i < 2)
+                QVERIFY2(has >= needed, qPrintable(QStringLiteral("%1: needs %2, has %3").arg(item->text()).arg(needed).arg(has)));
+            else
+                QVERIFY(has < needed);
+        }
     }
 };
 

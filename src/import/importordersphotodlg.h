@@ -104,6 +104,7 @@ private:
     void rebuildOrderTable();
     void fillOrderRow(int row);
     void clearOrderInfo();
+    void fitChosenNames();
     void putBackCleaned(QLineEdit *field, const QString &clean);
 
     void requestIsRole12Finish(int row, ImportOrderModel *model);

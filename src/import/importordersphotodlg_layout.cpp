@@ -11,6 +11,7 @@
 #include "importordertable.h"
 #include "importrun.h"
 #include "orderfoldertree.h"
+#include "readablecolumns.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -30,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QUrl>
@@ -283,8 +285,9 @@ void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
     m_selectImgTableWgt->horizontalHeader()->setMinimumSectionSize(0);
     m_selectImgTableWgt->horizontalHeader()->resizeSection(0, 0);
     m_selectImgTableWgt->horizontalHeader()->setStretchLastSection(true);
-    // A cut name keeps its end, where the number is.
-    m_selectImgTableWgt->setTextElideMode(Qt::ElideLeft);
+    // A name wider than the list can get (fitChosenNames) keeps its start,
+    // the camera's number, and its end, the suffix; the middle gives way.
+    m_selectImgTableWgt->setTextElideMode(Qt::ElideMiddle);
     selectColumn->addWidget(m_selectImgTableWgt);
     filesRow->addLayout(selectColumn, 1);
     initImportedImgPanel(filesRow);
@@ -373,9 +376,10 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
     m_selectImgTableWgt->setRowCount(names.size());
     for (int i = 0; i < names.size(); ++i) {
         auto *item = new QTableWidgetItem(names.at(i));
-        item->setToolTip(names.at(i));  // the narrow column cuts long names short
+        item->setToolTip(names.at(i));  // whole, also where the column cuts it
         m_selectImgTableWgt->setItem(i, 0, item);
     }
+    fitChosenNames();
 
     loadImportedImgs(order->getCurOrderPath());
 
@@ -386,6 +390,20 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
         m_prefieFolderEdit->setEnabled(true);
         m_reImportBtn->setEnabled(!isRunning() && !order->getCurOrderBakPath().isEmpty());
     }
+}
+
+// The chosen names are read whole: the list asks for the width of its widest
+// name, up to half the row it shares with the imported photos, which keep
+// room for their icons. A name wider still is cut in its middle and shown
+// whole on hover.
+void importOrdersPhotoDlg::fitChosenNames()
+{
+    QTableWidget *table = m_selectImgTableWgt;
+    const QHeaderView *rowNumbers = table->verticalHeader();
+    const int names = ReadableColumns::width(table, 0) + 2 * table->frameWidth()
+                      + (rowNumbers->isHidden() ? 0 : rowNumbers->sizeHint().width())
+                      + table->verticalScrollBar()->sizeHint().width();
+    table->setMinimumWidth(qMin(names, table->parentWidget()->width() / 2));
 }
 
 void importOrdersPhotoDlg::clearOrderInfo()

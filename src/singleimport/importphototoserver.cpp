@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QStyle>
 
 namespace {
 const int kIconSize = 100;
@@ -131,9 +132,10 @@ void ImportPhotoToServer::initPhotoList()
     photoList->setDragEnabled(false);
     photoList->setSpacing(10);
     photoList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Photos of one order differ at the end of their names: that part stays
-    // in view, the whole name is the item's tooltip.
-    photoList->setTextElideMode(Qt::ElideLeft);
+    // A name wider than its item (see fillPhotoList) keeps its start, the
+    // order's prefix, and its end, where photos of one order differ; the
+    // whole name is the item's tooltip.
+    photoList->setTextElideMode(Qt::ElideMiddle);
     // Icons arrive one by one; the rows keep their places meanwhile.
     photoList->setUniformItemSizes(true);
     connect(photoList, &QListWidget::itemDoubleClicked, this, &ImportPhotoToServer::selectItem);
@@ -182,13 +184,25 @@ void ImportPhotoToServer::initImportTypeButtons()
 
 // --- Icon list ----------------------------------------------------------------------
 
+// Every item is as wide as the widest name, so the names are read whole
+// under their icons, up to three icons' width (a name with its append name
+// fits); a longer name is cut in its middle.
 void ImportPhotoToServer::fillPhotoList(QStringList files)
 {
     photoList->clear();
+    QStringList names;
+    int widest = 0;
     for (const QString &file : qAsConst(files)) {
-        auto *item = new QListWidgetItem(FileOperation::getFileName(file));
+        names << FileOperation::getFileName(file);
+        widest = qMax(widest, photoList->fontMetrics().horizontalAdvance(names.last()));
+    }
+    // The text keeps a focus-frame margin and a pixel on each side.
+    const int margins = 2 * (photoList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, photoList) + 1);
+    const int width = qBound(kIconSize, widest + margins, 3 * kIconSize);
+    for (const QString &name : qAsConst(names)) {
+        auto *item = new QListWidgetItem(name);
         item->setToolTip(item->text());
-        item->setSizeHint(QSize(100, 120));
+        item->setSizeHint(QSize(width, 120));
         item->setTextAlignment(Qt::AlignBottom);
         photoList->addItem(item);
     }
