@@ -60,6 +60,15 @@ QMap<QString, QPair<QByteArray, qint64>> everyFile(const Studio &s)
     return found;
 }
 
+// A batch import window of shop() with import type `type` chosen and `orders` in its list.
+importOrdersPhotoDlg *windowWith(int type, const QList<ImportOrderModel *> &orders)
+{
+    auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
+    window->findChild<QAbstractButton *>(QStringLiteral("typeRadio%1").arg(type))->click();
+    QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders));
+    return window;
+}
+
 // The stand-in back end takes the finish reports ("importype" 1, and the N8
 // path reports) of the orders in `refused` with `refusal`, every other
 // request with code 1.
@@ -113,11 +122,8 @@ private slots:
                             BackendFixture::refusal(kind, kind == "no code" ? QString() : QStringLiteral("订单已锁定")));
         Studio s;
         const Session session = TestContext::session();
-        auto *window = new importOrdersPhotoDlg(nullptr, shop(), session);
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot",
-                                          Q_ARG(QList<ImportOrderModel *>, (QList<ImportOrderModel *>{a.get(), b.get()}))));
+        auto *window = windowWith(ImportPhoto, {a.get(), b.get()});
         a->setFileListOfType(ImportPhoto, s.photos("a", 3));
         b->setFileListOfType(ImportPhoto, s.photos("b", 2));
         auto *table = window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"));
@@ -194,9 +200,7 @@ private slots:
         if (secondOrderFails)
             orders << b.get();
 
-        auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
-        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio3"))->click();
-        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+        auto *window = windowWith(ImportTrialVideo, orders);
         window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
         QCOMPARE(AppMessageBox::calls().size(), 1);
@@ -216,12 +220,9 @@ private slots:
         BackendFixture backend;
         refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
         Studio s;
-        auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
-        QPointer<importOrdersPhotoDlg> guard(window);
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot",
-                                          Q_ARG(QList<ImportOrderModel *>, (QList<ImportOrderModel *>{a.get()}))));
+        auto *window = windowWith(ImportPhoto, {a.get()});
+        QPointer<importOrdersPhotoDlg> guard(window);
         a->setFileListOfType(ImportPhoto, s.photos("a", 2));
         auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
         importAll->click();
@@ -275,12 +276,9 @@ private slots:
             return BackendServer::Reply::json({{"code", "1"}}).withDelay(60000);
         });
         Studio s;
-        auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
-        QPointer<importOrdersPhotoDlg> guard(window);
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-        QVERIFY(QMetaObject::invokeMethod(window, "getNewOrderSlot",
-                                          Q_ARG(QList<ImportOrderModel *>, (QList<ImportOrderModel *>{a.get(), b.get()}))));
+        auto *window = windowWith(ImportPhoto, {a.get(), b.get()});
+        QPointer<importOrdersPhotoDlg> guard(window);
         a->setFileListOfType(ImportPhoto, s.photos("a", 2));
         b->setFileListOfType(ImportPhoto, s.photos("b", 2));
         window->show();
