@@ -21,8 +21,6 @@
 #include <QTableWidget>
 #include <QUrl>
 
-#include <utility>
-
 namespace {
 
 const QString kWarning = QStringLiteral("警告");
@@ -93,106 +91,6 @@ void importOrdersPhotoDlg::reject()
 {
     if (confirmClose())
         QDialog::reject();
-}
-
-// A closing window ends its run for good: the import stops after the files
-// in work and is waited for, the back end learns what the order in work now
-// holds, and nothing reports into the window afterwards. The user is asked
-// first; "否" leaves the window and its run as they are.
-bool importOrdersPhotoDlg::confirmClose()
-{
-    if (m_closing)
-        return true;
-    if (!isRunning() && !confirmDroppingPicks())
-        return false;
-    if (isRunning()) {
-        QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
-        if (ImportOrderModel *order = m_run->orderInWork()) {
-            if (m_importType == ImportN8Dir)
-                text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(order->getOrderFolderName());
-            else
-                text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
-                            .arg(order->getOrderFolderName());
-        }
-        // What the back end may not have recorded goes with the window too.
-        for (const QString &line : closingLosses(Picks::Unnamed))
-            text += line + QLatin1Char('\n');
-        text += QStringLiteral("\n确定关闭吗？");
-        // The run goes on while the user decides; should it end meanwhile,
-        // its closing box waits for the answer instead of covering the question.
-        m_askingToClose = true;
-        const auto answer =
-            AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        m_askingToClose = false;
-        const QString endText = std::exchange(m_heldEndText, QString());
-        if (answer != QMessageBox::Yes) {
-            if (!endText.isEmpty())
-                showRunEnd(endText);
-            return false;
-        }
-    }
-    m_closing = true;
-    m_run->stopAndReport();
-    closeSearchWindows();
-    return true;
-}
-
-// The orders and their picks go with the window: files picked and not yet
-// imported, and imports whose report the back end did not take (only this
-// window can send it again), are asked about first ("否" keeps the window as
-// it is). A window without either closes at once.
-bool importOrdersPhotoDlg::confirmDroppingPicks()
-{
-    const QStringList lines = closingLosses(Picks::Named);
-    if (lines.isEmpty())
-        return true;
-    const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
-    return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
-}
-
-// One line per kind of loss, naming its orders: picks not imported (unless
-// `picks` leaves them to the run's own words), imports the back end did not
-// record, and imports whose report it has not answered yet (once the window
-// is gone, nobody learns whether it took them).
-QStringList importOrdersPhotoDlg::closingLosses(Picks picks) const
-{
-    const QList<ImportOrderModel *> awaiting = m_run->ordersAwaitingRecord();
-    QStringList waiting;
-    QStringList unrecorded;
-    QStringList unanswered;
-    for (ImportOrderModel *order : qAsConst(m_orderList)) {
-        if (picks == Picks::Named && order->hasPicksNotImported())
-            waiting << order->getOrderFolderName();
-        if (order->hasUnrecordedImport())
-            unrecorded << order->getOrderFolderName();
-        else if (awaiting.contains(order))
-            unanswered << order->getOrderFolderName();
-    }
-    QStringList lines;
-    if (!waiting.isEmpty())
-        lines << QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。")
-                     .arg(waiting.join(QStringLiteral("、")));
-    if (!unrecorded.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
-                                "（再按“批量导片”可以重新提交）。")
-                     .arg(unrecorded.join(QStringLiteral("、")));
-    if (!unanswered.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
-                                "也无法再提交这些记录。")
-                     .arg(unanswered.join(QStringLiteral("、")));
-    return lines;
-}
-
-// A search window hands its orders to this window only; without it, it
-// would stay open and do nothing.
-void importOrdersPhotoDlg::closeSearchWindows()
-{
-    for (const QPointer<SearchOrderWindow> &window : qAsConst(m_searchWindows)) {
-        if (window)
-            window->close();
-    }
-    m_searchWindows.clear();
 }
 
 bool importOrdersPhotoDlg::isRunning() const
