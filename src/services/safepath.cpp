@@ -16,6 +16,7 @@ const QString kEmptyName = QStringLiteral("名称为空");
 const QString kDotName = QStringLiteral("名称是“.”或“..”");
 const QString kSeparator = QStringLiteral("名称含有路径分隔符");
 const QString kDrive = QStringLiteral("名称含有盘符");
+const QString kDevice = QStringLiteral("名称是Windows的设备名");
 const QString kCleanedAway = QStringLiteral("名称去掉特殊字符后为空");
 const QString kEmptyRoot = QStringLiteral("路径为空");
 const QString kRelativeRoot = QStringLiteral("路径不是完整路径");
@@ -42,6 +43,26 @@ bool isDotName(const QString &name)
             return false;
     }
     return dot;
+}
+
+// Windows reads CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 as
+// devices, in any letter case, whatever extension follows and with the
+// blanks and dots it drops from the end ("con.jpg", "AUX.", "COM1 "): a file
+// of such a name is a device there. Names are judged alike on every system,
+// so the same data gives the same result everywhere.
+bool isDeviceName(const QString &name)
+{
+    QString base = name.left(name.indexOf(QLatin1Char('.')));
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    if (base.size() == 3) {
+        static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                         QStringLiteral("NUL")};
+        return devices.contains(base, Qt::CaseInsensitive);
+    }
+    return base.size() == 4 && base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9')
+           && (base.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
+               || base.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive));
 }
 
 bool startsWithDrive(const QString &name)
@@ -107,6 +128,8 @@ QString nameRefusal(const QString &name)
         return kSeparator;
     if (startsWithDrive(name))
         return kDrive;
+    if (isDeviceName(name))
+        return kDevice;
     return QString();
 }
 
@@ -125,7 +148,9 @@ QString cleanNameRefusal(const QString &text)
 {
     if (!cleanName(text).isEmpty())
         return QString();
-    return text.trimmed().isEmpty() ? kEmptyName : kCleanedAway;
+    if (text.trimmed().isEmpty())
+        return kEmptyName;
+    return isDeviceName(cleanFileName(text)) ? kDevice : kCleanedAway;
 }
 
 QString withoutSeparators(const QString &text)
@@ -145,6 +170,8 @@ QString folderName(const QString &text)
         v.replace(QLatin1Char('.'), QLatin1Char('_'));
     else if (startsWithDrive(v))
         v[1] = QLatin1Char('_');
+    else if (isDeviceName(v))
+        v.prepend(QLatin1Char('_'));
     return v;
 }
 

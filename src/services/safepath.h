@@ -23,8 +23,11 @@ namespace SafePath {
 
 // Why `name` cannot be one path component as it stands; empty when it can. A
 // name is refused when it is empty, is only dots and blanks (".", "..", and
-// what Windows reads as them), holds a separator of either kind, or starts
-// with a drive ("C:"); an absolute path holds a separator.
+// what Windows reads as them), holds a separator of either kind, starts
+// with a drive ("C:"), or is a Windows device name (CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9 in any letter case, also with an extension or
+// trailing dots and blanks: "con.jpg", "AUX.") on every system; an
+// absolute path holds a separator.
 QString nameRefusal(const QString &name);
 bool isPlainName(const QString &name);
 
@@ -36,9 +39,10 @@ QString cleanName(const QString &text);
 QString cleanNameRefusal(const QString &text);
 
 // `text` as one folder name that keeps every character a reader sees: each
-// separator becomes '_', and a name of dots and blanks alone or one that
-// starts with a drive gets '_' in place of its dots or its colon. Other
-// names come back unchanged; an empty text stays empty.
+// separator becomes '_', a name of dots and blanks alone or one that starts
+// with a drive gets '_' in place of its dots or its colon, and a device name
+// gets '_' in front ("_CON"). Other names come back unchanged; an empty text
+// stays empty.
 QString folderName(const QString &text);
 // Only the separators of `text` replaced by '_' (one value inside a name).
 QString withoutSeparators(const QString &text);
