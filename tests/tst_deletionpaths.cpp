@@ -175,6 +175,14 @@ private slots:
         QTest::newRow("the backup root in the share") << "//nas/照片/备份/" << holds;
         QTest::newRow("a folder holding the home root") << "\\\\nas\\照片\\2026" << holds;
         QTest::newRow("beside the home root") << "//nas/照片/2026/家居X" << "";
+        // As Windows reads each level: trailing dots and blanks dropped.
+        const QString date = QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片");
+        QTest::newRow("month, trailing dot") << "\\\\nas\\照片\\2026-05." << date;
+        QTest::newRow("day, trailing dot") << "//nas/照片/2026-05/21./" << date;
+        QTest::newRow("day in a month with a trailing blank") << "//nas/照片/2026-05 /21" << date;
+        QTest::newRow("the backup root, trailing dot") << "//nas/照片/备份." << holds;
+        QTest::newRow("a folder holding the home root, trailing dots") << "\\\\nas\\照片\\2026..\\" << holds;
+        QTest::newRow("below, a root level with a trailing dot") << "//nas/照片./2026-05/21/A1-1" << "";
     }
     void shareRootContainment()
     {
@@ -275,6 +283,14 @@ private slots:
         QTest::newRow("day with a time") << "@/2026-12/05 10:00:00";
         QTest::newRow("day, share form") << "/@/2026-12/05/";
         QTest::newRow("day, backslashes") << "@\\2026-12\\05";
+        // Windows drops the trailing dots and blanks of each level.
+        QTest::newRow("month, trailing dot") << "@/2026-12.";
+        QTest::newRow("day, trailing dot") << "@/2026-12/05.";
+        QTest::newRow("day in a month with a trailing dot") << "@/2026-12./05";
+        QTest::newRow("day, trailing dots and blanks, backslashes") << "@\\2026-12 .\\05. .\\";
+        // Links: the folder counts where it lies.
+        QTest::newRow("day through a link to the month") << "@/L/05";
+        QTest::newRow("a link to the day") << "@/D";
     }
     void aDateFolderIsNeverDeleted()
     {
@@ -286,16 +302,54 @@ private slots:
         Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
         Sentinel timed(shop.photos + QStringLiteral("/2026-12/05 10:00:00/C1-1"));
         const QString ordinary = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
+        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12"), shop.photos + QStringLiteral("/L")));
+        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12/05"), shop.photos + QStringLiteral("/D")));
         OrderInfo hostile = order(QStringLiteral("1"), shop.expand(path));
 
         const QString box = runDeletion(shop.context(shop.photos), {hostile, order(QStringLiteral("2"), ordinary)});
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QVERIFY2(timed.changes().isEmpty(), qPrintable(timed.changes()));
+        QVERIFY(QFileInfo(shop.photos + QStringLiteral("/L")).isSymLink());
+        QVERIFY(QFileInfo(shop.photos + QStringLiteral("/D")).isSymLink());
         QVERIFY(!QFileInfo::exists(ordinary));
         QCOMPARE(box, QStringLiteral("订单照片删除成功\n\n以下订单未删除：\nYY1（%1）：%2")
                           .arg(hostile.orderPath, QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片")));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
+    }
+
+    // An order folder is removed as before however it is reached: plainly,
+    // through a link to its month or day folder, or as a link itself (only
+    // the link goes); the other orders of its day stay.
+    void orderFolderReachedThroughLinks_data()
+    {
+        QTest::addColumn<QString>("path");   // "@" stands for the photo root
+        QTest::addColumn<bool>("photosGo");  // the folder's photos go, else only the link
+        QTest::newRow("plain") << "@/2026-12/05/A1-1" << true;
+        QTest::newRow("through a link to its day") << "@/D/A1-1/" << true;
+        QTest::newRow("through a link to its month") << "@/L/05/A1-1" << true;
+        QTest::newRow("a link to the order folder") << "@/O" << false;
+    }
+    void orderFolderReachedThroughLinks()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, photosGo);
+        Shop shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        const QString folder = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
+        Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
+        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12"), shop.photos + QStringLiteral("/L")));
+        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12/05"), shop.photos + QStringLiteral("/D")));
+        QVERIFY(QFile::link(folder, shop.photos + QStringLiteral("/O")));
+        const OrderInfo closed = order(QStringLiteral("1"), shop.expand(path));
+
+        QCOMPARE(runDeletion(shop.context(shop.photos), {closed}), QStringLiteral("订单照片删除成功"));
+        QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/照片/1.jpg")), !photosGo);
+        QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
+        QVERIFY(QFileInfo(shop.photos + QStringLiteral("/2026-12/05")).isDir());
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), closed.orderPath);
     }
 
     // Links in the tree are removed as links: the folders they lead to keep

@@ -226,6 +226,12 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             skip(order, kHoldsRoot);
             continue;
         }
+        // A link on the way may lead into a month or day folder ("lnk/21"
+        // with lnk a link to a month): the folder is judged where it lies.
+        if (isDateFolderOfAnyRoot(resolved, realRoots)) {
+            skip(order, kDateFolder);
+            continue;
+        }
         const QString key = folderKey(resolved);
         const int same = candidateOf.value(key, -1);
         if (same >= 0) {

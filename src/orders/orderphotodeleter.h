@@ -30,10 +30,13 @@ class QWidget;
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the photo roots of the shop the run
-// is for and the order's own store roots (also through a link), a folder that
-// is one of those roots or holds one, a folder that does not exist, or a
-// folder that another order of the run or another running deletion already
-// removes (the same folder, or one inside or around it) gets no thread. Only
+// is for and the order's own store roots, a folder that is one of those roots
+// or holds one, a month or day folder of a root, a folder that does not
+// exist, or a folder that another order of the run or another running
+// deletion already removes (the same folder, or one inside or around it)
+// gets no thread. The folder is judged as its path reads on Windows (the
+// trailing dots and blanks of each level dropped) and again where it really
+// lies on disk, links resolved. Only
 // usable roots count (SafePath: share and drive roots among them, which hold
 // their folders by whole levels): an order with none gets no thread either.
 // The end message lists those orders with the reason. A link in an order

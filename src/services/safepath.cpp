@@ -264,11 +264,27 @@ QString subFolderRefusal(const QString &folder)
 
 namespace {
 
-// `path` as isBelow compares it: one separator, "." and ".." folded, and a
-// trailing separator, so that "photos" never holds "photosX".
+// `path` with each level as Windows reads it: its trailing dots and blanks
+// dropped ("2023-05." and "2023-05 " name "2023-05"); "." and ".." levels
+// stay as they are.
+QString windowsLevels(const QString &path)
+{
+    QStringList parts = path.split(QLatin1Char('/'));
+    for (QString &part : parts) {
+        if (isDotName(part))
+            continue;
+        while (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// `path` as isBelow compares it: one separator, each level as Windows reads
+// it, "." and ".." folded, and a trailing separator, so that "photos" never
+// holds "photosX".
 QString compared(const QString &path)
 {
-    QString p = QDir::cleanPath(slashed(path));
+    QString p = QDir::cleanPath(windowsLevels(slashed(path)));
     if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');
     return p;

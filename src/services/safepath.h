@@ -83,8 +83,10 @@ QString subFolderRefusal(const QString &folder);
 // --- Containment ---------------------------------------------------------------
 
 // True when `path` lies strictly below `root`, both taken as text with either
-// separator and with "." and ".." folded; the root itself is not below it.
-// The studio's shares ignore letter case, so the check may too.
+// separator, each level as Windows reads it (trailing dots and blanks
+// dropped: "2023-05." is "2023-05") and "." and ".." folded; the root itself
+// is not below it. The studio's shares ignore letter case, so the check may
+// too.
 bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // What of `path` lies below `root` ("2023-05/07/A1-1"), by the same rule,
 // with "/" between its levels; empty when it does not lie below it.
