@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -194,22 +195,26 @@ private slots:
     }
 
     // A closed order below a share-root photo root, as Windows studios give
-    // them, is deleted exactly as below the same folder spelt plainly: its
-    // folder goes, the root and the other orders stay, and the deletion is
-    // logged with the folder as the back end named it.
+    // them in the order list, is deleted exactly as below the same folder
+    // spelt plainly: its folder goes, the root and the other orders stay, and
+    // the deletion is logged with the folder as the back end named it.
     void shareRootDeletion_data()
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("shopRoot");   // the shop's root; else the order's own store root
-        QTest::newRow("plain") << "plain" << true;
-        QTest::newRow("share root") << "share" << true;
-        QTest::newRow("share root, backslashes") << "share, backslashes" << true;
-        QTest::newRow("share root of the order's store") << "share" << false;
+        QTest::addColumn<bool>("closed");     // the order folder ends with a separator
+        QTest::newRow("plain") << "plain" << true << true;
+        QTest::newRow("share root") << "share" << true << true;
+        QTest::newRow("share root, backslashes") << "share, backslashes" << true << true;
+        QTest::newRow("share root, backslashes, not closed") << "share, backslashes" << true << false;
+        QTest::newRow("share root of the order's store") << "share" << false << true;
+        QTest::newRow("share root of the order's store, backslashes") << "share, backslashes" << false << false;
     }
     void shareRootDeletion()
     {
         QFETCH(QString, form);
         QFETCH(bool, shopRoot);
+        QFETCH(bool, closed);
         QTemporaryDir photos;
         BackendFixture backend;
         backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
@@ -218,18 +223,24 @@ private slots:
         QVERIFY(FileFixture::write(photos.path() + QStringLiteral("/2026-05/21/B2-1/照片/1.jpg"), "jpg"));
         Sentinel other(photos.path() + QStringLiteral("/2026-05/21/B2-1"));
         const QString root = ShareForm::spelt(form, photos.path() + QLatin1Char('/'));
-        OrderInfo closed = order(QStringLiteral("1"), ShareForm::spelt(form, folder + QLatin1Char('/')));
+        const QString sent = ShareForm::spelt(form, folder + (closed ? "/" : ""));
+        QJsonObject item{{"order_photo_id", "1"}, {"orderpayforkey", "YY1"}, {"orderpath", sent}};
         ShopContext shop;
         shop.shopId = QStringLiteral("12");
-        (shopRoot ? shop.picPath : closed.picPath) = root;
+        if (shopRoot)
+            shop.picPath = root;
+        else
+            item.insert("picpathnew", QJsonObject{{"picpath", root}});
+        OrderInfo closedOrder = OrderInfo::fromOrderItem(item, OrderInfo::Source::Deletion);
+        closedOrder.checked = true;
 
-        QCOMPARE(runDeletion(shop, {closed}), QStringLiteral("订单照片删除成功"));
+        QCOMPARE(runDeletion(shop, {closedOrder}), QStringLiteral("订单照片删除成功"));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(QFileInfo(photos.path() + QStringLiteral("/2026-05/21")).isDir());
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
-        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), closed.orderPath);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), sent);
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("1"));
     }
 

@@ -118,8 +118,8 @@ public:
     // before conversion to this machine's paths.
     QString getOrderPath() const { return m_order.sentOrderPath; }
     QString getOrderBakPicPath() const { return m_order.orderBakPicPath; }
-    QString getPicPath() const { return m_order.picPath; }
-    QString getBakPicPath() const { return m_order.bakPicPath; }
+    QString getPicPath() const { return m_order.sentPicPath; }
+    QString getBakPicPath() const { return m_order.sentBakPicPath; }
     // The import roots of this order on this machine.
     QString getPicRoot() const { return m_picRoot; }
     QString getBakPicRoot() const { return m_bakPicRoot; }

@@ -49,7 +49,7 @@ public:
     struct Skipped
     {
         QString order;   // the order's booking number, else its id
-        QString path;    // the folder path as the order holds it
+        QString path;    // the folder path as the back end named it
         QString reason;
     };
 
@@ -76,8 +76,8 @@ public:
     // the deleter deletes itself. Only the first call starts a run.
     int startDel(const QList<OrderInfo> &orders);
 
-    // A thread removed an order's folder: log it, count it, end the run when
-    // every folder is gone.
+    // A thread removed an order's folder: log it (as the back end named the
+    // folder), count it, end the run when every folder is gone.
     void updatedata(QString mOrderid, QString deleteDir);
     // Posts the log of one removed folder.
     void submitDeleteMessage(QString orderId, QString path);
