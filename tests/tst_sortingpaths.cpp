@@ -88,6 +88,8 @@ private slots:
             row("photo name climbs") << "picpath" << "../../../../outX/keep.jpg" << "../../../../outX/keep.jpg";
             row("photo name is absolute") << "picpath" << "{root}/outX/keep.jpg" << "{root}/outX/keep.jpg";
             row("photo name with a drive") << "picpath" << "C:keep.jpg" << "C:keep.jpg";
+            // A device on Windows: missing there, so missing everywhere.
+            row("photo name is a device") << "picpath" << "con.jpg" << "con.jpg";
         }
     }
     void hostileNames()
@@ -102,7 +104,8 @@ private slots:
         Sentinel outX(root.filePath("outX"));
         const QString save = root.filePath("save");
         const QString order = root.filePath("orders/A/");
-        for (const char *name : {"a.jpg", "b.jpg"})
+        // "con.jpg" as a share served from another system may hold it.
+        for (const char *name : {"a.jpg", "b.jpg", "con.jpg"})
             QVERIFY(SortingFixture::writePhoto(order + "成品/" + QLatin1String(name)));
         QVERIFY(QDir().mkpath(save));
 
