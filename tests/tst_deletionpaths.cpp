@@ -47,6 +47,12 @@ struct Shop
         shop.picPath = root;
         return shop;
     }
+    // "@/L" a link to the month folder "2026-12", "@/D" to its day "05".
+    bool linkDateFolders() const
+    {
+        return QFile::link(photos + QStringLiteral("/2026-12"), photos + QStringLiteral("/L"))
+               && QFile::link(photos + QStringLiteral("/2026-12/05"), photos + QStringLiteral("/D"));
+    }
     // "@" stands for the photo root, "#" for the folder that holds it.
     QString expand(QString text) const
     {
@@ -313,8 +319,7 @@ private slots:
         Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
         Sentinel timed(shop.photos + QStringLiteral("/2026-12/05 10:00:00/C1-1"));
         const QString ordinary = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
-        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12"), shop.photos + QStringLiteral("/L")));
-        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12/05"), shop.photos + QStringLiteral("/D")));
+        QVERIFY(shop.linkDateFolders());
         OrderInfo hostile = order(QStringLiteral("1"), shop.expand(path));
 
         const QString box = runDeletion(shop.context(shop.photos), {hostile, order(QStringLiteral("2"), ordinary)});
@@ -350,8 +355,7 @@ private slots:
         backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
         const QString folder = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
         Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
-        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12"), shop.photos + QStringLiteral("/L")));
-        QVERIFY(QFile::link(shop.photos + QStringLiteral("/2026-12/05"), shop.photos + QStringLiteral("/D")));
+        QVERIFY(shop.linkDateFolders());
         QVERIFY(QFile::link(folder, shop.photos + QStringLiteral("/O")));
         const OrderInfo closed = order(QStringLiteral("1"), shop.expand(path));
 
