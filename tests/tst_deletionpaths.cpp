@@ -367,6 +367,23 @@ private slots:
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), closed.orderPath);
     }
 
+    // Windows reads "photos." as the root "photos"; where the disk holds a
+    // folder "photos." of its own beside the root, that folder lies outside
+    // the root and is never removed.
+    void aFolderBesideTheRootIsNeverDeleted()
+    {
+        Shop shop;
+        BackendFixture backend;
+        const QString beside = shop.photos + QStringLiteral("./2026-12/05/A1-1");
+        QVERIFY(FileFixture::write(beside + QStringLiteral("/照片/1.jpg"), "jpg"));
+        Sentinel kept(shop.photos + QStringLiteral("."));
+        QVERIFY(QDir().mkpath(shop.photos));
+        const QString box = runDeletion(shop.context(shop.photos), {order(QStringLiteral("1"), beside)});
+        QVERIFY2(kept.changes().isEmpty(), qPrintable(kept.changes()));
+        QCOMPARE(box, QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(beside));
+        QCOMPARE(backend->requests().size(), 0);
+    }
+
     // Links in the tree are removed as links: the folders they lead to keep
     // every file, wherever they lie.
     void linksGoAsLinks_data()

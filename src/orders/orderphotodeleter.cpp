@@ -217,7 +217,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
         const QStringList realRoots = resolvedRoots(roots);
         bool inRoot = false;
         for (const QString &root : realRoots)
-            inRoot = inRoot || SafePath::isBelow(resolved, root);
+            inRoot = inRoot || SafePath::isRealFolderBelow(resolved, root);
         if (!inRoot) {
             skip(order, kOutsideRoots);
             continue;

@@ -326,4 +326,15 @@ QString resolvedFolder(const QString &path)
     return info.isDir() ? info.canonicalFilePath() : QString();
 }
 
+bool isRealFolderBelow(const QString &folder, const QString &root)
+{
+    QString r = QDir::cleanPath(root);
+    const QString f = QDir::cleanPath(folder);
+    if (r.isEmpty() || f.isEmpty())
+        return false;
+    if (!r.endsWith(QLatin1Char('/')))
+        r += QLatin1Char('/');
+    return f.size() > r.size() && f.startsWith(r);
+}
+
 } // namespace SafePath

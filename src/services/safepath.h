@@ -99,6 +99,12 @@ bool isWithin(const QString &path, const QString &root, Qt::CaseSensitivity cs =
 // there is no such folder. A link is judged by where it leads.
 QString resolvedFolder(const QString &path);
 
+// True when the real folder `folder` lies strictly below the real folder
+// `root` (both as resolvedFolder gives them), level by level as this
+// computer names its folders: a folder "photos." that the disk holds beside
+// "photos" lies outside it here, whatever Windows would read.
+bool isRealFolderBelow(const QString &folder, const QString &root);
+
 } // namespace SafePath
 
 #endif // SAFEPATH_H
