@@ -54,6 +54,7 @@ private slots:
         QTest::newRow("share, slashes") << "//nas/照片/A1/" << "//nas/照片/A1/";
         QTest::newRow("mixed, doubled, blanks around") << " \\\\nas\\照片//2023-05\\\\21/ " << "//nas/照片/2023-05/21/";
         QTest::newRow("drive") << "E:\\照片\\A1" << "E:/照片/A1/";
+        QTest::newRow("a drive alone is no drive root") << "E:" << "E:";
         QTest::newRow("plain") << "/srv/photos/A1" << "/srv/photos/A1/";
         QTest::newRow("blanks inside stay") << "\\\\nas\\Photo Share\\A 1" << "//nas/Photo Share/A 1/";
         QTest::newRow("empty") << "" << "";

@@ -36,9 +36,9 @@ class QWidget;
 // deletion already removes (the same folder, or one inside or around it)
 // gets no thread. The folder is judged as its path reads on Windows (the
 // trailing dots and blanks of each level dropped) and again where it really
-// lies on disk, links resolved. Only
-// usable roots count (SafePath: share and drive roots among them, which hold
-// their folders by whole levels): an order with none gets no thread either.
+// lies on disk, links resolved. Only usable roots count (SafePath: share and
+// drive roots among them, which hold their folders by whole levels): an
+// order with none gets no thread either.
 // The end message lists those orders with the reason. A link in an order
 // folder goes as a link: the files it leads to stay.
 class OrderPhotoDeleter : public QObject

@@ -78,6 +78,10 @@ QString readFolder(const QString &path)
     if (p.isEmpty())
         return p;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "E:" alone names the current folder of drive E, no folder of its own:
+    // closed, it would become the drive's root.
+    if (p.size() == 2 && p.at(1) == QLatin1Char(':'))
+        return p;
     return withSeparator(collapsed(p, QLatin1Char('/')));
 }
 

@@ -18,7 +18,8 @@ QString normalize(const QString &path);
 // one spelling every tool uses, on every system: trimmed, every separator
 // '/', runs collapsed as normalize() does, closed with '/' ("\\nas\照片\A1"
 // reads "//nas/照片/A1/"). Qt takes '/' on Windows too. An empty or blank
-// text reads empty. What goes back to the back end keeps the text it sent.
+// text reads empty, a drive alone ("E:") stays as it is. What goes back to
+// the back end keeps the text it sent.
 QString readFolder(const QString &path);
 
 // A folder path that ends with a separator, so names can be appended
