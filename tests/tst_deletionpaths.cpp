@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,6 +46,12 @@ struct Shop
         shop.shopId = QStringLiteral("12");
         shop.picPath = root;
         return shop;
+    }
+    // "@/L" a link to the month folder "2026-12", "@/D" to its day "05".
+    bool linkDateFolders() const
+    {
+        return QFile::link(photos + QStringLiteral("/2026-12"), photos + QStringLiteral("/L"))
+               && QFile::link(photos + QStringLiteral("/2026-12/05"), photos + QStringLiteral("/D"));
     }
     // "@" stands for the photo root, "#" for the folder that holds it.
     QString expand(QString text) const
@@ -175,6 +182,14 @@ private slots:
         QTest::newRow("the backup root in the share") << "//nas/照片/备份/" << holds;
         QTest::newRow("a folder holding the home root") << "\\\\nas\\照片\\2026" << holds;
         QTest::newRow("beside the home root") << "//nas/照片/2026/家居X" << "";
+        // As Windows reads each level: trailing dots and blanks dropped.
+        const QString date = QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片");
+        QTest::newRow("month, trailing dot") << "\\\\nas\\照片\\2026-05." << date;
+        QTest::newRow("day, trailing dot") << "//nas/照片/2026-05/21./" << date;
+        QTest::newRow("day in a month with a trailing blank") << "//nas/照片/2026-05 /21" << date;
+        QTest::newRow("the backup root, trailing dot") << "//nas/照片/备份." << holds;
+        QTest::newRow("a folder holding the home root, trailing dots") << "\\\\nas\\照片\\2026..\\" << holds;
+        QTest::newRow("below, a root level with a trailing dot") << "//nas/照片./2026-05/21/A1-1" << "";
     }
     void shareRootContainment()
     {
@@ -186,22 +201,26 @@ private slots:
     }
 
     // A closed order below a share-root photo root, as Windows studios give
-    // them, is deleted exactly as below the same folder spelt plainly: its
-    // folder goes, the root and the other orders stay, and the deletion is
-    // logged with the folder as the back end named it.
+    // them in the order list, is deleted exactly as below the same folder
+    // spelt plainly: its folder goes, the root and the other orders stay, and
+    // the deletion is logged with the folder as the back end named it.
     void shareRootDeletion_data()
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("shopRoot");   // the shop's root; else the order's own store root
-        QTest::newRow("plain") << "plain" << true;
-        QTest::newRow("share root") << "share" << true;
-        QTest::newRow("share root, backslashes") << "share, backslashes" << true;
-        QTest::newRow("share root of the order's store") << "share" << false;
+        QTest::addColumn<bool>("closed");     // the order folder ends with a separator
+        QTest::newRow("plain") << "plain" << true << true;
+        QTest::newRow("share root") << "share" << true << true;
+        QTest::newRow("share root, backslashes") << "share, backslashes" << true << true;
+        QTest::newRow("share root, backslashes, not closed") << "share, backslashes" << true << false;
+        QTest::newRow("share root of the order's store") << "share" << false << true;
+        QTest::newRow("share root of the order's store, backslashes") << "share, backslashes" << false << false;
     }
     void shareRootDeletion()
     {
         QFETCH(QString, form);
         QFETCH(bool, shopRoot);
+        QFETCH(bool, closed);
         QTemporaryDir photos;
         BackendFixture backend;
         backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
@@ -210,18 +229,24 @@ private slots:
         QVERIFY(FileFixture::write(photos.path() + QStringLiteral("/2026-05/21/B2-1/照片/1.jpg"), "jpg"));
         Sentinel other(photos.path() + QStringLiteral("/2026-05/21/B2-1"));
         const QString root = ShareForm::spelt(form, photos.path() + QLatin1Char('/'));
-        OrderInfo closed = order(QStringLiteral("1"), ShareForm::spelt(form, folder + QLatin1Char('/')));
+        const QString sent = ShareForm::spelt(form, folder + (closed ? "/" : ""));
+        QJsonObject item{{"order_photo_id", "1"}, {"orderpayforkey", "YY1"}, {"orderpath", sent}};
         ShopContext shop;
         shop.shopId = QStringLiteral("12");
-        (shopRoot ? shop.picPath : closed.picPath) = root;
+        if (shopRoot)
+            shop.picPath = root;
+        else
+            item.insert("picpathnew", QJsonObject{{"picpath", root}});
+        OrderInfo closedOrder = OrderInfo::fromOrderItem(item, OrderInfo::Source::Deletion);
+        closedOrder.checked = true;
 
-        QCOMPARE(runDeletion(shop, {closed}), QStringLiteral("订单照片删除成功"));
+        QCOMPARE(runDeletion(shop, {closedOrder}), QStringLiteral("订单照片删除成功"));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(QFileInfo(photos.path() + QStringLiteral("/2026-05/21")).isDir());
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
-        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), closed.orderPath);
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), sent);
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("1"));
     }
 
@@ -275,6 +300,14 @@ private slots:
         QTest::newRow("day with a time") << "@/2026-12/05 10:00:00";
         QTest::newRow("day, share form") << "/@/2026-12/05/";
         QTest::newRow("day, backslashes") << "@\\2026-12\\05";
+        // Windows drops the trailing dots and blanks of each level.
+        QTest::newRow("month, trailing dot") << "@/2026-12.";
+        QTest::newRow("day, trailing dot") << "@/2026-12/05.";
+        QTest::newRow("day in a month with a trailing dot") << "@/2026-12./05";
+        QTest::newRow("day, trailing dots and blanks, backslashes") << "@\\2026-12 .\\05. .\\";
+        // Links: the folder counts where it lies.
+        QTest::newRow("day through a link to the month") << "@/L/05";
+        QTest::newRow("a link to the day") << "@/D";
     }
     void aDateFolderIsNeverDeleted()
     {
@@ -286,16 +319,69 @@ private slots:
         Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
         Sentinel timed(shop.photos + QStringLiteral("/2026-12/05 10:00:00/C1-1"));
         const QString ordinary = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
+        QVERIFY(shop.linkDateFolders());
         OrderInfo hostile = order(QStringLiteral("1"), shop.expand(path));
 
         const QString box = runDeletion(shop.context(shop.photos), {hostile, order(QStringLiteral("2"), ordinary)});
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QVERIFY2(timed.changes().isEmpty(), qPrintable(timed.changes()));
+        QVERIFY(QFileInfo(shop.photos + QStringLiteral("/L")).isSymLink());
+        QVERIFY(QFileInfo(shop.photos + QStringLiteral("/D")).isSymLink());
         QVERIFY(!QFileInfo::exists(ordinary));
         QCOMPARE(box, QStringLiteral("订单照片删除成功\n\n以下订单未删除：\nYY1（%1）：%2")
                           .arg(hostile.orderPath, QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片")));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
+    }
+
+    // An order folder is removed as before however it is reached: plainly,
+    // through a link to its month or day folder, or as a link itself (only
+    // the link goes); the other orders of its day stay.
+    void orderFolderReachedThroughLinks_data()
+    {
+        QTest::addColumn<QString>("path");   // "@" stands for the photo root
+        QTest::addColumn<bool>("photosGo");  // the folder's photos go, else only the link
+        QTest::newRow("plain") << "@/2026-12/05/A1-1" << true;
+        QTest::newRow("through a link to its day") << "@/D/A1-1/" << true;
+        QTest::newRow("through a link to its month") << "@/L/05/A1-1" << true;
+        QTest::newRow("a link to the order folder") << "@/O" << false;
+    }
+    void orderFolderReachedThroughLinks()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, photosGo);
+        Shop shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        const QString folder = shop.orderFolder(QStringLiteral("2026-12/05/A1-1"));
+        Sentinel other(shop.photos + QStringLiteral("/2026-12/05/B1-1"));
+        QVERIFY(shop.linkDateFolders());
+        QVERIFY(QFile::link(folder, shop.photos + QStringLiteral("/O")));
+        const OrderInfo closed = order(QStringLiteral("1"), shop.expand(path));
+
+        QCOMPARE(runDeletion(shop.context(shop.photos), {closed}), QStringLiteral("订单照片删除成功"));
+        QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/照片/1.jpg")), !photosGo);
+        QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
+        QVERIFY(QFileInfo(shop.photos + QStringLiteral("/2026-12/05")).isDir());
+        QVERIFY(backend.waitForRequests("order_photo_del"));
+        QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), closed.orderPath);
+    }
+
+    // Windows reads "photos." as the root "photos"; where the disk holds a
+    // folder "photos." of its own beside the root, that folder lies outside
+    // the root and is never removed.
+    void aFolderBesideTheRootIsNeverDeleted()
+    {
+        Shop shop;
+        BackendFixture backend;
+        const QString beside = shop.photos + QStringLiteral("./2026-12/05/A1-1");
+        QVERIFY(FileFixture::write(beside + QStringLiteral("/照片/1.jpg"), "jpg"));
+        Sentinel kept(shop.photos + QStringLiteral("."));
+        QVERIFY(QDir().mkpath(shop.photos));
+        const QString box = runDeletion(shop.context(shop.photos), {order(QStringLiteral("1"), beside)});
+        QVERIFY2(kept.changes().isEmpty(), qPrintable(kept.changes()));
+        QCOMPARE(box, QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(beside));
+        QCOMPARE(backend->requests().size(), 0);
     }
 
     // Links in the tree are removed as links: the folders they lead to keep

@@ -57,10 +57,12 @@ QStringList filesBelow(const QString &folder)
 }
 
 // What a run does with order A1 (three photos of `type`) when the shop's
-// server and backup roots are two folders spelt in `form`: how it ends,
-// every entry below the two roots, and the folders and counts reported,
-// each root standing as "@".
-QStringList importWithRoots(const QString &form, int type)
+// server and backup roots are two folders spelt in `form`, with the blanks
+// `serverBlanks` and `backupBlanks` around them: how it ends, every entry
+// below the two roots, and the folders and counts reported, each root
+// standing as "@".
+QStringList importWithRoots(const QString &form, int type, const QString &serverBlanks = QString(),
+                            const QString &backupBlanks = QString())
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
@@ -70,7 +72,9 @@ QStringList importWithRoots(const QString &form, int type)
     const QString serverRoot = ShareForm::spelt(form, server.path() + QLatin1Char('/'));
     const QString backupRoot = ShareForm::spelt(form, backup.path() + QLatin1Char('/'));
     std::unique_ptr<ImportOrderModel> a(makeOrder(
-        roots, "A1", {{"picpathnew", QJsonObject{{"picpath", serverRoot}, {"bakpicpath", backupRoot}}}}));
+        roots, "A1",
+        {{"picpathnew", QJsonObject{{"picpath", serverBlanks + serverRoot + serverBlanks},
+                                    {"bakpicpath", backupBlanks + backupRoot + backupBlanks}}}}));
     a->setFileListOfType(type, roots.photos("a", 3));
 
     ImportRun run(TestContext::shop(), TestContext::session());
@@ -201,23 +205,33 @@ private slots:
     // A shop whose roots are share roots, as Windows studios give them
     // ("\\nas\照片\"), imports an order exactly as with the same folders
     // spelt plainly: the same tree, photos, thumbnails and backup copies,
-    // the same folders and counts reported.
+    // the same folders and counts reported. Blanks around a root, server
+    // or backup alike, are no part of it.
     void shareRoots_data()
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<int>("type");
-        QTest::newRow("share root, photos") << "share" << 0;
-        QTest::newRow("share root, backslashes, photos") << "share, backslashes" << 0;
-        QTest::newRow("share root, finished photos") << "share" << 1;
+        QTest::addColumn<QString>("serverBlanks");
+        QTest::addColumn<QString>("backupBlanks");
+        QTest::newRow("share root, photos") << "share" << 0 << "" << "";
+        QTest::newRow("share root, backslashes, photos") << "share, backslashes" << 0 << "" << "";
+        QTest::newRow("share root, finished photos") << "share" << 1 << "" << "";
+        QTest::newRow("blanks around the backup root, photos") << "plain" << 0 << "" << "  ";
+        QTest::newRow("blanks around the server root, photos") << "plain" << 0 << " " << "";
+        QTest::newRow("share root, backslashes, blanks around both, photos") << "share, backslashes" << 0 << " "
+                                                                             << " ";
+        QTest::newRow("blanks around both roots, finished photos") << "plain" << 1 << "  " << " ";
     }
     void shareRoots()
     {
         QFETCH(QString, form);
         QFETCH(int, type);
+        QFETCH(QString, serverBlanks);
+        QFETCH(QString, backupBlanks);
         const QStringList plain = importWithRoots(QStringLiteral("plain"), type);
         QVERIFY2(plain.filter(QStringLiteral("IMG_0003.jpg")).size() >= 4, qPrintable(plain.join('\n')));
         QVERIFY2(plain.contains(QStringLiteral("imported: 1")), qPrintable(plain.join('\n')));
-        QCOMPARE(importWithRoots(form, type), plain);
+        QCOMPARE(importWithRoots(form, type, serverBlanks, backupBlanks), plain);
     }
 
     // The imported-photo view deletes a photo with its thumbnails by the

@@ -34,13 +34,15 @@ private slots:
         QCOMPARE(o.orderPhotoId, QStringLiteral("A1001"));
         QCOMPARE(o.customerName, QStringLiteral("宝宝-李四-张三"));
         QCOMPARE(o.customerPhone, QStringLiteral("138/139"));
-        QCOMPARE(o.orderPath, QStringLiteral("\\\\srv\\photos\\A1001"));
+        // Folders read once, in the one spelling of every tool.
+        QCOMPARE(o.orderPath, QStringLiteral("//srv/photos/A1001/"));
+        QCOMPARE(o.backendOrderPath(), QStringLiteral("\\\\srv\\photos\\A1001"));
         QCOMPARE(o.role10, QStringLiteral("设计丁"));
         QCOMPARE(o.pickupTypeText, QStringLiteral("快递"));
         QCOMPARE(o.gotoDigitalTime, QStringLiteral("2023-05-10"));
-        QCOMPARE(o.bakPicPath, QStringLiteral("\\\\bak"));
-        QCOMPARE(o.homePicPath, QStringLiteral("\\\\home"));
-        QCOMPARE(o.picPath, QStringLiteral("\\\\pic"));
+        QCOMPARE(o.bakPicPath, QStringLiteral("//bak/"));
+        QCOMPARE(o.homePicPath, QStringLiteral("//home/"));
+        QCOMPARE(o.picPath, QStringLiteral("//pic/"));
         QCOMPARE(o.twoSales, QStringLiteral("500"));
         QCOMPARE(o.selectPhotoName, QStringLiteral("选片丙"));
         QVERIFY(o.n8Path.isEmpty() && o.n8BasePath.isEmpty() && o.n8SelectedPath.isEmpty());
@@ -57,8 +59,8 @@ private slots:
     }
 
     // The batch import's record reads the same item: the names one by one,
-    // the folders and N8 paths as sent, and the values only the import
-    // shows; the N8 export's derived paths stay empty.
+    // the folders and N8 paths as sent (the folders also read), and the
+    // values only the import shows; the N8 export's derived paths stay empty.
     void importValues()
     {
         const QJsonObject item = obj(R"({
@@ -76,7 +78,9 @@ private slots:
         QCOMPARE(o.sampleDate, QString());
         QCOMPARE(o.yinDouEr, QStringLiteral("引逗戊"));
         QCOMPARE(o.sentOrderPath, QStringLiteral("\\\\srv\\A1"));
-        QCOMPARE(o.orderPath, QStringLiteral("\\\\srv\\A1"));
+        QCOMPARE(o.orderPath, QStringLiteral("//srv/A1/"));
+        QCOMPARE(o.sentPicPath, QStringLiteral("\\\\pic"));
+        QCOMPARE(o.picPath, QStringLiteral("//pic/"));
         QCOMPARE(o.orderBakPicPath, QStringLiteral("\\\\bak\\A1"));
         QCOMPARE(o.orderN8Path, QStringLiteral("\\\\n8\\选版服务器\\A1"));
         QCOMPARE(o.shopN8Path, QStringLiteral("\\\\n8"));
@@ -186,7 +190,7 @@ private slots:
         QTEST(o.n8RelativePath, "relative");
         QTEST(o.n8SelectedPath, "selected");
         QCOMPARE(o.n8Path, orderN8.toString());
-        QCOMPARE(o.picPath, QStringLiteral("\\\\pic"));
+        QCOMPARE(o.picPath, QStringLiteral("//pic/"));
     }
 
     void listKeepsOrderAndDuplicates()

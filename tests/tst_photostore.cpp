@@ -66,6 +66,14 @@ QStringList everyFile(const QString &root)
     return out;
 }
 
+// Dates the file's last change `ageSecs` seconds back from now.
+bool age(const QString &path, qint64 ageSecs)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+}
+
 bool decodesWhole(const QString &path)
 {
     QImageReader reader(path);
@@ -457,6 +465,102 @@ private slots:
         QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + "Q(1).jpg"), FileFixture::read(third));
         QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), (QStringList{"P(1).jpg", "P.jpg", "Q(1).jpg", "Q.jpg"}));
         QCOMPARE(files(o.inServer(OrderFolderTree::photos)), (QStringList{"P(1).jpg", "P.jpg", "Q.jpg"}));
+    }
+
+    // On Windows a copy keeps its source's modified time, so the temporaries
+    // of a photo shot two days ago look two days old as they are written. A
+    // sweep for leftovers beside the store (another window's import, the
+    // single-order import's own sweep beside its run), even one that takes
+    // every temporary not held, takes none of them: the file is stored.
+    void sweepBesideAStoreTakesNoneOfItsTemporaries_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<qint64>("minAgeSecs");   // the sweep's
+        for (const qint64 minAge : {PhotoStore::leftoverAgeSecs, qint64(0)}) {
+            const QString sweep = minAge ? QStringLiteral(", a sweep by age") : QStringLiteral(", a sweep of all");
+            QTest::newRow(qPrintable("photo" + sweep)) << int(OrderFolderTree::Photos) << 1 << minAge;
+            QTest::newRow(qPrintable("photo turned upright" + sweep)) << int(OrderFolderTree::Photos) << 6 << minAge;
+            QTest::newRow(qPrintable("finished photo" + sweep)) << int(OrderFolderTree::Finished) << 1 << minAge;
+            QTest::newRow(qPrintable("video" + sweep)) << int(OrderFolderTree::TrialVideos) << 1 << minAge;
+        }
+    }
+    void sweepBesideAStoreTakesNoneOfItsTemporaries()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, orientation);
+        QFETCH(qint64, minAgeSecs);
+        Order o;
+        const bool video = kind == OrderFolderTree::TrialVideos;
+        const QString name = video ? QStringLiteral("clip.mp4") : QStringLiteral("IMG_1.jpg");
+        const QString picked = video ? o.card + name : o.photo(name, 1, orientation);
+        QVERIFY(!video || FileFixture::write(picked, "clip"));
+        const qint64 shotAgo = 2 * 24 * 3600;
+        QVERIFY(age(picked, shotAgo));
+        PhotoStore store(o.options(kind));
+        PhotoStore::Staged staged = store.stage(picked, name);
+        QCOMPARE(staged.status(), PhotoStore::Status::Stored);
+        // As Windows' copy leaves them: dated like the photo.
+        QStringList temporaries;
+        for (const QString &file : everyFile(o.dir.path())) {
+            if (PhotoStore::isTemporaryName(QFileInfo(file).fileName()))
+                temporaries << file;
+        }
+        QVERIFY(!temporaries.isEmpty());
+        for (const QString &temporary : qAsConst(temporaries))
+            QVERIFY(age(temporary, shotAgo));
+
+        QCOMPARE(PhotoStore(o.options(kind)).removeLeftovers(minAgeSecs), 0);
+        const PhotoStore::Result r = store.commit(staged);
+        QVERIFY2(r.stored(), qPrintable(r.error));
+        QCOMPARE(FileFixture::read(r.serverPath).isEmpty(), false);
+        if (kind == OrderFolderTree::Photos)
+            QCOMPARE(FileFixture::read(r.backupPath), FileFixture::read(picked));
+        for (const QString &file : everyFile(o.dir.path()))
+            QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(file).fileName()), qPrintable(file));
+    }
+
+    // What a killed import left goes by the time its name records: two
+    // hours ago it goes whatever the file's own time says (a copy of an old
+    // photo, a share reporting in its own clock); ten minutes ago it stays.
+    // Temporaries of earlier versions, without a time in their names, go by
+    // the time they were last written.
+    void leftoversGoByTheTimeTheirNameRecords_data()
+    {
+        QTest::addColumn<QString>("name");      // "%1": the time made, seconds since 1970
+        QTest::addColumn<qint64>("madeAgo");
+        QTest::addColumn<qint64>("fileAge");    // the file's own time, back from now
+        QTest::addColumn<bool>("goes");
+        const qint64 hour = 3600;
+        const QString ours = QStringLiteral(".storing-%1-00000000000a11ce.part");
+        QTest::newRow("killed two hours ago, a copy of an old photo") << ours << 2 * hour << 48 * hour << true;
+        QTest::newRow("killed two hours ago, the copy's temporary")
+            << ours + ".Xq3bZ9" << 2 * hour << 48 * hour << true;
+        QTest::newRow("killed two hours ago, the share's clock behind") << ours << 2 * hour << 0LL << true;
+        QTest::newRow("made ten minutes ago, a copy of an old photo") << ours << 600LL << 48 * hour << false;
+        QTest::newRow("made ten minutes ago, the copy's temporary")
+            << ours + ".Pm7Kd2" << 600LL << 48 * hour << false;
+        QTest::newRow("earlier form, untouched for two hours")
+            << ".storing-00000000000b0b00.part" << 0LL << 2 * hour << true;
+        QTest::newRow("earlier form, written ten minutes ago")
+            << ".storing-00000000000b0b00.part" << 0LL << 600LL << false;
+    }
+    void leftoversGoByTheTimeTheirNameRecords()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, madeAgo);
+        QFETCH(qint64, fileAge);
+        QFETCH(bool, goes);
+        Order o;
+        if (name.contains(QLatin1String("%1")))
+            name = name.arg(QDateTime::currentSecsSinceEpoch() - madeAgo);
+        const QStringList folders{o.inServer(OrderFolderTree::photos), o.inServer("thumbnail100/"),
+                                  o.inBackup(OrderFolderTree::photos)};
+        for (const QString &folder : folders)
+            QVERIFY(FileFixture::writeAged(folder + name, "left", fileAge));
+        QCOMPARE(PhotoStore(o.options(OrderFolderTree::Photos)).removeLeftovers(), goes ? 3 : 0);
+        for (const QString &folder : folders)
+            QCOMPARE(QFile::exists(folder + name), !goes);
     }
 
     // A backup copy that cannot be written fails the photo like a server copy

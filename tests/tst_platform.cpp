@@ -43,6 +43,30 @@ private slots:
         QCOMPARE(PathUtil::normalize(input), expected);
     }
 
+    // A folder from the back end reads the same on every system, whatever
+    // separators and blanks it came with.
+    void readFolder_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("share, backslashes, not closed") << "\\\\nas\\照片\\A1" << "//nas/照片/A1/";
+        QTest::newRow("share, backslashes, closed") << "\\\\nas\\照片\\A1\\" << "//nas/照片/A1/";
+        QTest::newRow("share, slashes") << "//nas/照片/A1/" << "//nas/照片/A1/";
+        QTest::newRow("mixed, doubled, blanks around") << " \\\\nas\\照片//2023-05\\\\21/ " << "//nas/照片/2023-05/21/";
+        QTest::newRow("drive") << "E:\\照片\\A1" << "E:/照片/A1/";
+        QTest::newRow("a drive alone is no drive root") << "E:" << "E:";
+        QTest::newRow("plain") << "/srv/photos/A1" << "/srv/photos/A1/";
+        QTest::newRow("blanks inside stay") << "\\\\nas\\Photo Share\\A 1" << "//nas/Photo Share/A 1/";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "  " << "";
+    }
+    void readFolder()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(PathUtil::readFolder(input), expected);
+    }
+
     void join_data()
     {
         QTest::addColumn<QString>("a");

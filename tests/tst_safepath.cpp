@@ -43,6 +43,23 @@ private slots:
         QTest::newRow("drive") << "C:" << drive << "C" << "C_";
         QTest::newRow("drive and name") << "D:x.jpg" << drive << "Dx.jpg" << "D_x.jpg";
         QTest::newRow("drive path") << "C:\\x" << separator << "Cx" << "C__x";
+        // Windows devices, whatever the letter case, extension and trailing
+        // dots or blanks; names that only look like them are ordinary.
+        const QString device = QStringLiteral("名称是Windows的设备名");
+        QTest::newRow("device CON") << "CON" << device << "" << "_CON";
+        QTest::newRow("device prn, lower case") << "prn" << device << "" << "_prn";
+        QTest::newRow("device with an extension") << "con.jpg" << device << "" << "_con.jpg";
+        QTest::newRow("device, mixed case, extension") << "Nul.txt" << device << "" << "_Nul.txt";
+        QTest::newRow("device, two extensions") << "LPT9.tar.gz" << device << "" << "_LPT9.tar.gz";
+        QTest::newRow("device, trailing dot") << "AUX." << device << "" << "_AUX.";
+        QTest::newRow("device, trailing blank") << "COM1 " << device << "" << "_COM1 ";
+        QTest::newRow("device, blank before the extension") << "com5 .jpg" << device << "" << "_com5 .jpg";
+        QTest::newRow("not a device: CONSOLE") << "CONSOLE" << "" << "CONSOLE" << "CONSOLE";
+        QTest::newRow("not a device: AUXILIARY") << "AUXILIARY" << "" << "AUXILIARY" << "AUXILIARY";
+        QTest::newRow("not a device: NULL1.jpg") << "NULL1.jpg" << "" << "NULL1.jpg" << "NULL1.jpg";
+        QTest::newRow("not a device: LPT") << "LPT" << "" << "LPT" << "LPT";
+        QTest::newRow("not a device: COM10") << "COM10" << "" << "COM10" << "COM10";
+        QTest::newRow("not a device: a name in front") << "A1-CON.jpg" << "" << "A1-CON.jpg" << "A1-CON.jpg";
     }
     void names()
     {
@@ -54,6 +71,9 @@ private slots:
         QCOMPARE(SafePath::isPlainName(name), refusal.isEmpty());
         QCOMPARE(SafePath::cleanName(name), cleaned);
         QCOMPARE(SafePath::cleanNameRefusal(name).isEmpty(), !cleaned.isEmpty());
+        // A device is named as such, also where cleaning leaves it.
+        if (refusal == QStringLiteral("名称是Windows的设备名"))
+            QCOMPARE(SafePath::cleanNameRefusal(name), refusal);
         QCOMPARE(SafePath::folderName(name), folder);
         // Whatever comes out of the two makers is one plain name, or nothing.
         QVERIFY(cleaned.isEmpty() || SafePath::isPlainName(cleaned));
@@ -274,6 +294,7 @@ private slots:
         QTest::newRow("name of separators") << "2023-05-21" << "/\\/" << "" << badName + "名称去掉特殊字符后为空";
         QTest::newRow("name . .") << "2023-05-21" << ". ." << "" << badName + "名称去掉特殊字符后为空";
         QTest::newRow("empty name") << "2023-05-21" << "" << "" << badName + "名称为空";
+        QTest::newRow("name is a device") << "2023-05-21" << "aux " << "" << badName + "名称是Windows的设备名";
     }
     void orderFolder()
     {

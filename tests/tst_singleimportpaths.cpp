@@ -170,20 +170,26 @@ private slots:
     // A shop whose photo roots are share roots, as Windows studios give them
     // in the photo-root reply, gets a new order's tree and photo exactly as
     // with the same folders spelt plainly; an order whose folders the back
-    // end names below such roots takes its photos there the same way.
+    // end names below such roots (with backslashes, with or without the
+    // closing one) shows its photos and takes new ones there the same way.
+    // The back end is told the folders as it spells them.
     void shareRoots_data()
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("newOrder");   // else the back end names the order's folders
+        QTest::addColumn<bool>("closed");     // the order's folders end with a separator
         for (const char *form : {"plain", "share", "share, backslashes"})
-            QTest::newRow(qPrintable(QStringLiteral("new order, ") + form)) << form << true;
-        for (const char *form : {"plain", "share"})
-            QTest::newRow(qPrintable(QStringLiteral("order's folders, ") + form)) << form << false;
+            QTest::newRow(qPrintable(QStringLiteral("new order, ") + form)) << form << true << true;
+        for (const char *form : {"plain", "share", "share, backslashes"}) {
+            QTest::newRow(qPrintable(QStringLiteral("order's folders, ") + form)) << form << false << true;
+            QTest::newRow(qPrintable(QStringLiteral("order's folders not closed, ") + form)) << form << false << false;
+        }
     }
     void shareRoots()
     {
         QFETCH(QString, form);
         QFETCH(bool, newOrder);
+        QFETCH(bool, closed);
         QTemporaryDir server;
         QTemporaryDir backup;
         const QString serverRoot = ShareForm::spelt(form, server.path() + QLatin1Char('/'));
@@ -191,6 +197,11 @@ private slots:
         const QString relative = newOrder ? QStringLiteral("2023-05/07/507K1023-2/")
                                           : QStringLiteral("2023-05/07/507K1023-hs-2/");
         const QString name = newOrder ? QStringLiteral("507K1023-001.jpg") : QStringLiteral("507K1023-hs-003.jpg");
+        // What the back end is told: the new folders as root and date path,
+        // the order's own folders as it gave them, closed ("/" where it did
+        // not close them).
+        QString sentFolder = serverRoot + relative;
+        QString sentBackup = backupRoot + relative;
         if (newOrder) {
             (*m_backend)->setReply("get_order_path", orderPathReply(QString(), QString()));
             (*m_backend)->setReply("get_order_pic_path",
@@ -198,20 +209,34 @@ private slots:
                                                                {"bakpicpath", backupRoot}, {"homepicpath", ""}}));
         } else {
             QVERIFY(makeOrder(server.path() + "/" + relative, backup.path() + "/" + relative, 2));
-            (*m_backend)->setReply("get_order_path", orderPathReply(serverRoot + relative, backupRoot + relative));
+            sentFolder = ShareForm::spelt(form, server.path() + "/" + relative);
+            sentBackup = ShareForm::spelt(form, backup.path() + "/" + relative);
+            if (!closed) {
+                sentFolder.chop(1);
+                sentBackup.chop(1);
+            }
+            (*m_backend)->setReply("get_order_path", orderPathReply(sentFolder, sentBackup));
+            if (!closed) {
+                sentFolder += QLatin1Char('/');
+                sentBackup += QLatin1Char('/');
+            }
         }
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(6, 5)));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, "importPic1"));
         QCOMPARE(w->photoList->count(), newOrder ? 0 : 2);
+        for (int i = 0; i < w->photoList->count(); ++i)
+            QTRY_VERIFY(!w->photoList->item(i)->icon().isNull());
         pickFiles(w, {m_case + "camera/a.jpg"});
         QCOMPARE(w->newNames->first(), name);
         button(w, "importButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!boxTexts().isEmpty(), 30000);
         QVERIFY2(boxTexts().value(0).startsWith(QStringLiteral("导片成功!/")), qPrintable(boxTexts().join('|')));
-        QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderpicpath"), serverRoot + relative);
-        QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderbakpicpath"), backupRoot + relative);
+        QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderpicpath"), sentFolder);
+        QCOMPARE(m_backend->lastRequest("updatepicpath2").form.value("orderbakpicpath"), sentBackup);
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("orderpicpath"), sentFolder);
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("orderbakpicpath"), sentBackup);
         QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
         const QString folder = server.path() + "/" + relative;
         QCOMPARE(JpegFixture::quarterColour(QImage(folder + "照片/" + name), 0), JpegFixture::Red);

@@ -6,9 +6,11 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "orderfolderclaims.h"
 #include "sentinel.h"
+#include "shareform.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "testcontext.h"
@@ -86,6 +88,8 @@ private slots:
             row("photo name climbs") << "picpath" << "../../../../outX/keep.jpg" << "../../../../outX/keep.jpg";
             row("photo name is absolute") << "picpath" << "{root}/outX/keep.jpg" << "{root}/outX/keep.jpg";
             row("photo name with a drive") << "picpath" << "C:keep.jpg" << "C:keep.jpg";
+            // A device on Windows: missing there, so missing everywhere.
+            row("photo name is a device") << "picpath" << "con.jpg" << "con.jpg";
         }
     }
     void hostileNames()
@@ -100,7 +104,8 @@ private slots:
         Sentinel outX(root.filePath("outX"));
         const QString save = root.filePath("save");
         const QString order = root.filePath("orders/A/");
-        for (const char *name : {"a.jpg", "b.jpg"})
+        // "con.jpg" as a share served from another system may hold it.
+        for (const char *name : {"a.jpg", "b.jpg", "con.jpg"})
             QVERIFY(SortingFixture::writePhoto(order + "成品/" + QLatin1String(name)));
         QVERIFY(QDir().mkpath(save));
 
@@ -130,6 +135,66 @@ private slots:
         // The after-sample tool copies no product photos: it names none.
         if (!missing.isEmpty() && tool != 1)
             QVERIFY2(report.contains(QStringLiteral("相册:") + missing), qPrintable(report));
+    }
+
+    // An order folder as a Windows studio's back end names it in the order
+    // list: a share with backslashes, with or without the closing
+    // separator. The design and after-sample runs find its finished photos
+    // as with the folder spelt plainly: none is missing, each is copied.
+    void orderFolderOfTheBackEndInEverySpelling_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("closed");   // ends with a separator
+        const char *tools[] = {"design", "after-sample"};
+        for (int tool = 0; tool < 2; ++tool) {
+            for (const char *form : {"plain", "share", "share, backslashes"}) {
+                for (const bool closed : {true, false}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2%3").arg(QLatin1String(tools[tool]),
+                                                                            QLatin1String(form),
+                                                                            closed ? "" : ", not closed")))
+                        << tool << QString::fromLatin1(form) << closed;
+                }
+            }
+        }
+    }
+    void orderFolderOfTheBackEndInEverySpelling()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, form);
+        QFETCH(bool, closed);
+        QTemporaryDir root;
+        const QString save = root.filePath("save");
+        const QString folder = root.filePath("orders/A");
+        for (const char *name : {"a.jpg", "b.jpg"})
+            QVERIFY(SortingFixture::writePhoto(folder + "/成品/" + QLatin1String(name)));
+        QVERIFY(QDir().mkpath(save));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), {{"PA", goodsReply(QString(), QString())}});
+        const QString orderPath = ShareForm::spelt(form, folder + (closed ? "/" : ""));
+        OrderInfo row = OrderInfo::fromOrderItem(QJsonObject{{"order_photo_id", "PA"},
+                                                             {"orderpayforkey", "KA"},
+                                                             {"servicetimes", "1"},
+                                                             {"bname", "张三"},
+                                                             {"orderpath", orderPath}},
+                                                 tool == 0 ? OrderInfo::Source::Sorting
+                                                           : OrderInfo::Source::AfterSample);
+        row.checked = true;
+        QList<OrderInfo> orders{row};
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        run.setSaveFolderText(save);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), SortingRun::Refusal::None);
+        QVERIFY(finished.wait(30000));
+
+        const QString report = finished.first().at(0).toString();
+        QVERIFY2(!report.contains(QStringLiteral("不存在的照片")), qPrintable(report));
+        QStringList finishedCopies;
+        for (const QString &entry : FileFixture::tree(save)) {
+            if (entry.contains(m_shop.fineFolderName + "/"))
+                finishedCopies << entry.section('/', -1);
+        }
+        QCOMPARE(finishedCopies, (QStringList{"a.jpg", "b.jpg"}));
     }
 
     // An order folder a run is writing is claimed under every spelling the

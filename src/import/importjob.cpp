@@ -30,7 +30,7 @@ Refusal prepareFolders(const ImportOrderModel &order, const ImportJob::Targets &
 {
     OrderFolderTree::Making making;
     making.serverRoot = targets.picRoot.trimmed();
-    making.backupRoot = targets.bakPicRoot;
+    making.backupRoot = targets.bakPicRoot.trimmed();
     making.serverRootWithParents = true;
     const auto rootRefusal = [&making](OrderFolderTree::Failure failure) {
         if (failure == OrderFolderTree::Failure::ServerRoot)

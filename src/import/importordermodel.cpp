@@ -19,11 +19,13 @@ ImportOrderModel::ImportOrderModel(const QJsonObject &orderIn, QObject *parent)
     m_bookTime = QDateTime::fromSecsSinceEpoch(m_order.bookTime.toLongLong(), Qt::LocalTime)
                      .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 
-    m_curOrderPath = m_order.orderPath;  // already converted
+    // The import composes its folders from the back end's own texts and
+    // reports them back in them; every file access reads either separator.
+    m_curOrderPath = convertServerPath(m_order.sentOrderPath);
     m_curOrderBakPath = convertServerPath(m_order.orderBakPicPath);
-    m_bakPicRoot = convertServerPath(m_order.bakPicPath);
+    m_bakPicRoot = convertServerPath(getBakPicPath());
     m_homePicRoot = convertServerPath(m_order.homePicPath);
-    m_picRoot = convertServerPath(m_order.picPath);
+    m_picRoot = convertServerPath(getPicPath());
     // The shop's selection server, also when the shop has no N8 path.
     m_n8ServerPath = convertServerPath(m_order.shopN8Path + QStringLiteral("\\选版服务器"));
     m_n8PathTop = m_order.orderN8Path;

@@ -115,11 +115,12 @@ public:
     // The sample date, "1970-01-01" when the back end sent none.
     QString getSampleDate() const;
     // The order's folders and import roots as the back end writes them,
-    // before conversion to this machine's paths.
+    // before conversion to this machine's paths; blanks around a root are
+    // no part of it, on either root.
     QString getOrderPath() const { return m_order.sentOrderPath; }
     QString getOrderBakPicPath() const { return m_order.orderBakPicPath; }
-    QString getPicPath() const { return m_order.picPath; }
-    QString getBakPicPath() const { return m_order.bakPicPath; }
+    QString getPicPath() const { return m_order.sentPicPath.trimmed(); }
+    QString getBakPicPath() const { return m_order.sentBakPicPath.trimmed(); }
     // The import roots of this order on this machine.
     QString getPicRoot() const { return m_picRoot; }
     QString getBakPicRoot() const { return m_bakPicRoot; }

@@ -102,14 +102,16 @@ void ImportRun::startOrder(int row)
 
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root. A root that
-    // cannot be used goes on empty, and the job is refused for it.
-    auto root = [](const QString &path) {
+    // cannot be used goes on empty, and the job is refused for it. Blanks
+    // around a root are no part of it, on either root.
+    auto root = [](const QString &text) {
+        const QString path = text.trimmed();
         return SafePath::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
     };
     // The order's roots and N8 target root go with this order's job; the
     // shop's roots are not touched.
     ImportJob::Targets targets;
-    targets.picRoot = root(order->getPicRoot().trimmed());
+    targets.picRoot = root(order->getPicRoot());
     targets.bakPicRoot = root(order->getBakPicRoot());
     targets.n8Path = order->getN8ServerPath();
     targets.yptbcp = m_shop.yptbcp;

@@ -2,6 +2,7 @@
 
 #include "backendreply.h"
 #include "globals.h"
+#include "pathutil.h"
 
 #include <QDebug>
 
@@ -51,9 +52,13 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
 
     OrderInfo o;
     const QJsonObject picPathNew = item.value(QLatin1String("picpathnew")).toObject();
-    o.bakPicPath = jsonString(picPathNew, QStringLiteral("bakpicpath"));
-    o.homePicPath = jsonString(picPathNew, QStringLiteral("homepicpath"));
-    o.picPath = jsonString(picPathNew, QStringLiteral("picpath"));
+    o.sentPicPath = jsonString(picPathNew, QStringLiteral("picpath"));
+    o.sentBakPicPath = jsonString(picPathNew, QStringLiteral("bakpicpath"));
+    // Folders are read once, here, into the spelling every tool uses: a
+    // Windows studio's back end writes them with backslashes.
+    o.picPath = PathUtil::readFolder(o.sentPicPath);
+    o.bakPicPath = PathUtil::readFolder(o.sentBakPicPath);
+    o.homePicPath = PathUtil::readFolder(jsonString(picPathNew, QStringLiteral("homepicpath")));
     o.shopN8Path = jsonString(picPathNew, QStringLiteral("n8path"));
     if (source != Source::N8Export && source != Source::Import)
         qDebug() << "store_picpath" << o.picPath;
@@ -74,7 +79,7 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
     o.photoDate2 = s("photodate2");
     o.orderPayForKey = s("orderpayforkey");
     o.sentOrderPath = s("orderpath");
-    o.orderPath = convertServerPath(o.sentOrderPath);
+    o.orderPath = PathUtil::readFolder(convertServerPath(o.sentOrderPath));
     o.orderBakPicPath = s("orderbakpicpath");
     o.pickupTime = s("pickuptime");
     o.twoSales = s("twosales");

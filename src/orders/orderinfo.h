@@ -10,8 +10,11 @@
 // One order of an order-list reply: the row of the sorting tools (design
 // sorting, after-sample sorting, N8 export, batch deletion) and the values
 // the batch import's order record is built on. Two flags, then the order's
-// strings as the reply gave them. A plain value: copied whenever it is
-// handed on. fromOrderItem is the one place that reads an order item.
+// strings as the reply gave them, except its folders: the order folder and
+// the photo roots are read as PathUtil::readFolder reads them, whatever
+// separator the back end wrote, and their texts as sent are kept for what
+// goes back to it. A plain value: copied whenever it is handed on.
+// fromOrderItem is the one place that reads an order item.
 class OrderInfo
 {
 public:
@@ -61,6 +64,8 @@ public:
     QString yinDouEr;         // the child amuser
     QString sentOrderPath;    // "orderpath" as sent, before convertServerPath
     QString orderBakPicPath;  // "orderbakpicpath" as sent
+    QString sentPicPath;      // "picpath" of "picpathnew" as sent
+    QString sentBakPicPath;   // "bakpicpath" of "picpathnew" as sent
     QString orderN8Path;      // the order's own "n8path", for every source
     QString shopN8Path;       // "n8path" of "picpathnew", for every source
 
@@ -75,6 +80,7 @@ public:
 
     // One record from an element of the reply's "data" array. Every value is
     // read as a JSON string: numbers, booleans, null and missing keys give "".
+    // The order folder and the roots are read as folders ("//nas/照片/A1-1/").
     static OrderInfo fromOrderItem(const QJsonValue &item, Source source = Source::Sorting);
 
     // One record per element of the array, in array order (no element is
@@ -89,6 +95,10 @@ public:
     // unless the father's name stands between them.
     static QString customerNameOf(const QString &bname, const QString &wname, const QString &mname,
                                   Source source);
+
+    // The order folder as the back end named it, for what goes back to it;
+    // a record not read from a reply has only orderPath.
+    QString backendOrderPath() const { return sentOrderPath.isEmpty() ? orderPath : sentOrderPath; }
 
     // The pickup-type code of the reply as the run's text: "1" 快递, "2" 部分,
     // anything else (also missing) 自取.

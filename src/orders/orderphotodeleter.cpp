@@ -171,7 +171,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
 
     Plan result;
     const auto skip = [&result](const OrderInfo &order, const QString &reason) {
-        result.skipped.append({orderLabel(order), order.orderPath, reason});
+        result.skipped.append({orderLabel(order), order.backendOrderPath(), reason});
     };
     // Lookups instead of comparing every pair: a run may hold thousands of
     // orders and all of this runs before the window answers again.
@@ -217,13 +217,19 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
         const QStringList realRoots = resolvedRoots(roots);
         bool inRoot = false;
         for (const QString &root : realRoots)
-            inRoot = inRoot || SafePath::isBelow(resolved, root);
+            inRoot = inRoot || SafePath::isRealFolderBelow(resolved, root);
         if (!inRoot) {
             skip(order, kOutsideRoots);
             continue;
         }
         if (holdsAnyRoot(resolved, realRoots, Qt::CaseSensitive)) {
             skip(order, kHoldsRoot);
+            continue;
+        }
+        // A link on the way may lead into a month or day folder ("lnk/21"
+        // with lnk a link to a month): the folder is judged where it lies.
+        if (isDateFolderOfAnyRoot(resolved, realRoots)) {
+            skip(order, kDateFolder);
             continue;
         }
         const QString key = folderKey(resolved);
@@ -311,13 +317,16 @@ void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
 {
     qDebug() << "mOrderid==" << mOrderid;
     qDebug() << "deleteDir==" << deleteDir;
-    submitDeleteMessage(mOrderid, deleteDir);
+    // The log names the folder as the back end named it.
+    QString logged = deleteDir;
     for (int i = 0; i < m_inWork.size(); ++i) {
         if (m_inWork.at(i).orderPhotoId == mOrderid && m_inWork.at(i).orderPath == deleteDir) {
+            logged = m_inWork.at(i).backendOrderPath();
             m_inWork.removeAt(i);
             break;
         }
     }
+    submitDeleteMessage(mOrderid, logged);
     ++m_deletenum;
     qDebug() << "deletenum==" << m_deletenum;
     emit progressChanged(m_deletenum, m_checkOrdersNum);
@@ -382,7 +391,7 @@ void OrderPhotoDeleter::finishRun(bool allRemoved)
     } else {
         QStringList left;
         for (const OrderInfo &order : qAsConst(m_inWork))
-            left << QStringLiteral("%1（%2）").arg(orderLabel(order), order.orderPath);
+            left << QStringLiteral("%1（%2）").arg(orderLabel(order), order.backendOrderPath());
         tell(QStringLiteral("警告"),
              QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n')) + skippedText());
     }

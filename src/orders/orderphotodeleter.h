@@ -30,12 +30,15 @@ class QWidget;
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the photo roots of the shop the run
-// is for and the order's own store roots (also through a link), a folder that
-// is one of those roots or holds one, a folder that does not exist, or a
-// folder that another order of the run or another running deletion already
-// removes (the same folder, or one inside or around it) gets no thread. Only
-// usable roots count (SafePath: share and drive roots among them, which hold
-// their folders by whole levels): an order with none gets no thread either.
+// is for and the order's own store roots, a folder that is one of those roots
+// or holds one, a month or day folder of a root, a folder that does not
+// exist, or a folder that another order of the run or another running
+// deletion already removes (the same folder, or one inside or around it)
+// gets no thread. The folder is judged as its path reads on Windows (the
+// trailing dots and blanks of each level dropped) and again where it really
+// lies on disk, links resolved. Only usable roots count (SafePath: share and
+// drive roots among them, which hold their folders by whole levels): an
+// order with none gets no thread either.
 // The end message lists those orders with the reason. A link in an order
 // folder goes as a link: the files it leads to stay.
 class OrderPhotoDeleter : public QObject
@@ -46,7 +49,7 @@ public:
     struct Skipped
     {
         QString order;   // the order's booking number, else its id
-        QString path;    // the folder path as the order holds it
+        QString path;    // the folder path as the back end named it
         QString reason;
     };
 
@@ -73,8 +76,8 @@ public:
     // the deleter deletes itself. Only the first call starts a run.
     int startDel(const QList<OrderInfo> &orders);
 
-    // A thread removed an order's folder: log it, count it, end the run when
-    // every folder is gone.
+    // A thread removed an order's folder: log it (as the back end named the
+    // folder), count it, end the run when every folder is gone.
     void updatedata(QString mOrderid, QString deleteDir);
     // Posts the log of one removed folder.
     void submitDeleteMessage(QString orderId, QString path);

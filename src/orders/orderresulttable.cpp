@@ -51,7 +51,8 @@ QStringList OrderResultTable::orderTexts(const OrderInfo &o, bool withPutUpDate)
                       o.orderBasePrice, o.orderPrice};
     if (withPutUpDate)
         texts << o.gotoDigitalTime;
-    return texts << o.orderPath;
+    // The folder as staff know it from the back end.
+    return texts << o.backendOrderPath();
 }
 
 QVector<int> OrderResultTable::columnWidths(int w, int columnCount)

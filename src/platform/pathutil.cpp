@@ -36,6 +36,25 @@ QString matchIgnoringCase(const QString &dir, const QString &name)
 } // namespace
 #endif
 
+namespace {
+
+// Runs of `sep` collapsed to one; a leading pair names a network share and
+// stays.
+QString collapsed(const QString &p, QChar sep)
+{
+    const bool share = p.size() >= 2 && p.at(0) == sep && p.at(1) == sep;
+    QString out;
+    out.reserve(p.size());
+    for (const QChar c : p) {
+        if (c == sep && out.endsWith(sep) && !(share && out.size() == 1))
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
 namespace PathUtil {
 
 QString normalize(const QString &path)
@@ -50,16 +69,20 @@ QString normalize(const QString &path)
     if (!back)
         p.replace(QLatin1Char('\\'), QLatin1Char('/'));
 #endif
-    // A leading pair of separators names a network share and stays.
-    const bool share = p.size() >= 2 && p.at(0) == sep && p.at(1) == sep;
-    QString out;
-    out.reserve(p.size());
-    for (const QChar c : qAsConst(p)) {
-        if (c == sep && out.endsWith(sep) && !(share && out.size() == 1))
-            continue;
-        out.append(c);
-    }
-    return out;
+    return collapsed(p, sep);
+}
+
+QString readFolder(const QString &path)
+{
+    QString p = path.trimmed();
+    if (p.isEmpty())
+        return p;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "E:" alone names the current folder of drive E, no folder of its own:
+    // closed, it would become the drive's root.
+    if (p.size() == 2 && p.at(1) == QLatin1Char(':'))
+        return p;
+    return withSeparator(collapsed(p, QLatin1Char('/')));
 }
 
 QString withSeparator(const QString &path)

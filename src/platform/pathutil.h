@@ -13,6 +13,15 @@ namespace PathUtil {
 // apart from the collapsing.
 QString normalize(const QString &path);
 
+// A folder path as the back end or a share writes it (either separator,
+// blanks around it, with or without its closing separator), read into the
+// one spelling every tool uses, on every system: trimmed, every separator
+// '/', runs collapsed as normalize() does, closed with '/' ("\\nas\照片\A1"
+// reads "//nas/照片/A1/"). Qt takes '/' on Windows too. An empty or blank
+// text reads empty, a drive alone ("E:") stays as it is. What goes back to
+// the back end keeps the text it sent.
+QString readFolder(const QString &path);
+
 // A folder path that ends with a separator, so names can be appended
 // directly: one '/' is added unless the path already ends with '/' or '\\'.
 // An empty path stays empty.

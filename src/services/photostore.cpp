@@ -9,12 +9,12 @@
 #include "platform.h"
 #include "safepath.h"
 #include "samecontentindex.h"
+#include "storetemporaries.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -170,13 +170,9 @@ PhotoStore::Result PhotoStore::store(const QString &source, const QString &name)
     return commit(staged);
 }
 
-namespace {
-const QString kTempPrefix = QStringLiteral(".storing-");
-} // namespace
-
 bool PhotoStore::isTemporaryName(const QString &fileName)
 {
-    return fileName.startsWith(kTempPrefix);
+    return StoreTemporaries::isTemporaryName(fileName);
 }
 
 QStringList PhotoStore::thumbFolders() const
@@ -190,10 +186,8 @@ QStringList PhotoStore::thumbFolders() const
 
 QString PhotoStore::tempIn(const QString &folder) const
 {
-    // Hidden off Windows, and never "*.jpg": counts skip it, listings of an
-    // order's files ask isTemporaryName().
-    return folder + kTempPrefix + QStringLiteral("%1.part")
-                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    // Held until removeTemps(): no sweep for leftovers takes it meanwhile.
+    return folder + StoreTemporaries::newName();
 }
 
 QStringList PhotoStore::temporaryFolders() const
@@ -302,8 +296,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             qDebug() << "picPath=" << src;
             Platform::copyFile(src, s.m_thumbTemps.at(0));
             Platform::copyFile(src, s.m_thumbTemps.at(1));
-            QFile::remove(s.m_thumbTemps.at(2));
-            s.m_thumbTemps[2].clear();
+            dropTemp(s.m_thumbTemps[2]);
         }
     }
 
@@ -617,14 +610,20 @@ void PhotoStore::release(Staged &s)
 
 void PhotoStore::removeTemps(Staged &s)
 {
-    for (const QString &temp : {s.m_serverTemp, s.m_finishedTemp, s.m_backupTemp})
-        if (!temp.isEmpty())
-            QFile::remove(temp);
-    for (const QString &temp : qAsConst(s.m_thumbTemps))
-        if (!temp.isEmpty())
-            QFile::remove(temp);
-    s.m_serverTemp.clear();
-    s.m_finishedTemp.clear();
-    s.m_backupTemp.clear();
+    for (QString *temp : {&s.m_serverTemp, &s.m_finishedTemp, &s.m_backupTemp})
+        dropTemp(*temp);
+    for (QString &temp : s.m_thumbTemps)
+        dropTemp(temp);
     s.m_thumbTemps.clear();
+}
+
+void PhotoStore::dropTemp(QString &temp)
+{
+    if (temp.isEmpty())
+        return;
+    // Removed (if not placed) before it is given free: a sweep never finds
+    // it unheld on the disk.
+    QFile::remove(temp);
+    StoreTemporaries::release(QFileInfo(temp).fileName());
+    temp.clear();
 }

@@ -159,10 +159,15 @@ public:
     static bool isTemporaryName(const QString &fileName);
 
     // Removes the temporary files a store cut short (a killed program, a
-    // crash) left in the folders this store writes into: only those not
-    // written to for `minAgeSecs`, since another computer may be storing
-    // into the same order folder right now. For a run that stores into the
-    // folders, before it does. Returns how many went.
+    // crash) left in the folders this store writes into: never one a store
+    // of this process is writing, and only those made over `minAgeSecs` ago,
+    // since another computer may be storing into the same order folder right
+    // now. Their age is the time this program recorded in their names
+    // (StoreTemporaries), not the files' own times, which a copy carries over
+    // from its source on Windows; only temporaries of earlier versions, with
+    // no time in their names, go by the time they were last written. For a
+    // run that stores into the folders, before it or beside it. Returns how
+    // many went.
     static constexpr qint64 leftoverAgeSecs = 3600;
     int removeLeftovers(qint64 minAgeSecs = leftoverAgeSecs) const;
 
@@ -188,6 +193,8 @@ private:
     bool placeServer(Staged &staged);
     void release(Staged &staged);
     void removeTemps(Staged &staged);
+    // Removes one temporary file unless placed, and gives its name free.
+    static void dropTemp(QString &temp);
     QString tempIn(const QString &folder) const;
     // The folders stage() writes temporary files into.
     QStringList temporaryFolders() const;

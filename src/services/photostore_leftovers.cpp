@@ -3,6 +3,8 @@
 
 #include "photostore.h"
 
+#include "storetemporaries.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -13,7 +15,15 @@ int PhotoStore::removeLeftovers(qint64 minAgeSecs) const
 {
     if (m_options.tree.serverFolder().isEmpty())
         return 0;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSecs);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto isLeftover = [&now, minAgeSecs](const QFileInfo &file) {
+        if (!isTemporaryName(file.fileName()) || file.isSymLink() || StoreTemporaries::isHeld(file.fileName()))
+            return false;
+        const qint64 made = StoreTemporaries::madeAt(file.fileName());
+        if (made >= 0)
+            return now.toSecsSinceEpoch() - made >= minAgeSecs;
+        return file.lastModified().toUTC() < now.addSecs(-minAgeSecs);
+    };
     int removed = 0;
     for (const QString &folder : temporaryFolders()) {
         // The store's own ".part" files, and what the copy into one of them
@@ -21,7 +31,7 @@ int PhotoStore::removeLeftovers(qint64 minAgeSecs) const
         const QFileInfoList files =
             QDir(folder).entryInfoList({QStringLiteral(".storing-*")}, QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo &file : files) {
-            if (!isTemporaryName(file.fileName()) || file.isSymLink() || file.lastModified().toUTC() >= before)
+            if (!isLeftover(file))
                 continue;
             if (QFile::remove(file.absoluteFilePath())) {
                 qDebug() << "removed a leftover of an earlier import:" << file.absoluteFilePath();

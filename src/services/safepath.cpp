@@ -16,6 +16,7 @@ const QString kEmptyName = QStringLiteral("名称为空");
 const QString kDotName = QStringLiteral("名称是“.”或“..”");
 const QString kSeparator = QStringLiteral("名称含有路径分隔符");
 const QString kDrive = QStringLiteral("名称含有盘符");
+const QString kDevice = QStringLiteral("名称是Windows的设备名");
 const QString kCleanedAway = QStringLiteral("名称去掉特殊字符后为空");
 const QString kEmptyRoot = QStringLiteral("路径为空");
 const QString kRelativeRoot = QStringLiteral("路径不是完整路径");
@@ -42,6 +43,26 @@ bool isDotName(const QString &name)
             return false;
     }
     return dot;
+}
+
+// Windows reads CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 as
+// devices, in any letter case, whatever extension follows and with the
+// blanks and dots it drops from the end ("con.jpg", "AUX.", "COM1 "): a file
+// of such a name is a device there. Names are judged alike on every system,
+// so the same data gives the same result everywhere.
+bool isDeviceName(const QString &name)
+{
+    QString base = name.left(name.indexOf(QLatin1Char('.')));
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    if (base.size() == 3) {
+        static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                         QStringLiteral("NUL")};
+        return devices.contains(base, Qt::CaseInsensitive);
+    }
+    return base.size() == 4 && base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9')
+           && (base.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
+               || base.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive));
 }
 
 bool startsWithDrive(const QString &name)
@@ -107,6 +128,8 @@ QString nameRefusal(const QString &name)
         return kSeparator;
     if (startsWithDrive(name))
         return kDrive;
+    if (isDeviceName(name))
+        return kDevice;
     return QString();
 }
 
@@ -125,7 +148,9 @@ QString cleanNameRefusal(const QString &text)
 {
     if (!cleanName(text).isEmpty())
         return QString();
-    return text.trimmed().isEmpty() ? kEmptyName : kCleanedAway;
+    if (text.trimmed().isEmpty())
+        return kEmptyName;
+    return isDeviceName(cleanFileName(text)) ? kDevice : kCleanedAway;
 }
 
 QString withoutSeparators(const QString &text)
@@ -145,6 +170,8 @@ QString folderName(const QString &text)
         v.replace(QLatin1Char('.'), QLatin1Char('_'));
     else if (startsWithDrive(v))
         v[1] = QLatin1Char('_');
+    else if (isDeviceName(v))
+        v.prepend(QLatin1Char('_'));
     return v;
 }
 
@@ -237,11 +264,27 @@ QString subFolderRefusal(const QString &folder)
 
 namespace {
 
-// `path` as isBelow compares it: one separator, "." and ".." folded, and a
-// trailing separator, so that "photos" never holds "photosX".
+// `path` with each level as Windows reads it: its trailing dots and blanks
+// dropped ("2023-05." and "2023-05 " name "2023-05"); "." and ".." levels
+// stay as they are.
+QString windowsLevels(const QString &path)
+{
+    QStringList parts = path.split(QLatin1Char('/'));
+    for (QString &part : parts) {
+        if (isDotName(part))
+            continue;
+        while (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// `path` as isBelow compares it: one separator, each level as Windows reads
+// it, "." and ".." folded, and a trailing separator, so that "photos" never
+// holds "photosX".
 QString compared(const QString &path)
 {
-    QString p = QDir::cleanPath(slashed(path));
+    QString p = QDir::cleanPath(windowsLevels(slashed(path)));
     if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');
     return p;
@@ -281,6 +324,17 @@ QString resolvedFolder(const QString &path)
         return QString();
     const QFileInfo info(found);
     return info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+bool isRealFolderBelow(const QString &folder, const QString &root)
+{
+    QString r = QDir::cleanPath(root);
+    const QString f = QDir::cleanPath(folder);
+    if (r.isEmpty() || f.isEmpty())
+        return false;
+    if (!r.endsWith(QLatin1Char('/')))
+        r += QLatin1Char('/');
+    return f.size() > r.size() && f.startsWith(r);
 }
 
 } // namespace SafePath

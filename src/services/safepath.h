@@ -23,8 +23,11 @@ namespace SafePath {
 
 // Why `name` cannot be one path component as it stands; empty when it can. A
 // name is refused when it is empty, is only dots and blanks (".", "..", and
-// what Windows reads as them), holds a separator of either kind, or starts
-// with a drive ("C:"); an absolute path holds a separator.
+// what Windows reads as them), holds a separator of either kind, starts
+// with a drive ("C:"), or is a Windows device name (CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9 in any letter case, also with an extension or
+// trailing dots and blanks: "con.jpg", "AUX.") on every system; an
+// absolute path holds a separator.
 QString nameRefusal(const QString &name);
 bool isPlainName(const QString &name);
 
@@ -36,9 +39,10 @@ QString cleanName(const QString &text);
 QString cleanNameRefusal(const QString &text);
 
 // `text` as one folder name that keeps every character a reader sees: each
-// separator becomes '_', and a name of dots and blanks alone or one that
-// starts with a drive gets '_' in place of its dots or its colon. Other
-// names come back unchanged; an empty text stays empty.
+// separator becomes '_', a name of dots and blanks alone or one that starts
+// with a drive gets '_' in place of its dots or its colon, and a device name
+// gets '_' in front ("_CON"). Other names come back unchanged; an empty text
+// stays empty.
 QString folderName(const QString &text);
 // Only the separators of `text` replaced by '_' (one value inside a name).
 QString withoutSeparators(const QString &text);
@@ -79,8 +83,10 @@ QString subFolderRefusal(const QString &folder);
 // --- Containment ---------------------------------------------------------------
 
 // True when `path` lies strictly below `root`, both taken as text with either
-// separator and with "." and ".." folded; the root itself is not below it.
-// The studio's shares ignore letter case, so the check may too.
+// separator, each level as Windows reads it (trailing dots and blanks
+// dropped: "2023-05." is "2023-05") and "." and ".." folded; the root itself
+// is not below it. The studio's shares ignore letter case, so the check may
+// too.
 bool isBelow(const QString &path, const QString &root, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // What of `path` lies below `root` ("2023-05/07/A1-1"), by the same rule,
 // with "/" between its levels; empty when it does not lie below it.
@@ -92,6 +98,12 @@ bool isWithin(const QString &path, const QString &root, Qt::CaseSensitivity cs =
 // resolved (looked up ignoring letter case as the shares do); empty when
 // there is no such folder. A link is judged by where it leads.
 QString resolvedFolder(const QString &path);
+
+// True when the real folder `folder` lies strictly below the real folder
+// `root` (both as resolvedFolder gives them), level by level as this
+// computer names its folders: a folder "photos." that the disk holds beside
+// "photos" lies outside it here, whatever Windows would read.
+bool isRealFolderBelow(const QString &folder, const QString &root);
 
 } // namespace SafePath
 

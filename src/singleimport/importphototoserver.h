@@ -122,8 +122,13 @@ public:
     QStringList selectedFiles;
     QListWidget *photoList = nullptr;
     QLabel *loadingLabel = nullptr;
+    // The order's folders as every step of the window reads them
+    // (PathUtil::readFolder), and as the back end spells them: what the
+    // reports give back to it.
     QString orderPath;
     QString orderBakPath;
+    QString sentOrderPath;
+    QString sentOrderBakPath;
     QString serverPicPath;
     QString serverBakPicPath;
     QString selectDir;
@@ -185,6 +190,9 @@ private:
     // The order folder as the back end or the folder tree gave it, ending
     // with one separator; empty stays empty.
     static QString asFolder(const QString &path);
+    // The order's folders as the back end spells them (or empty): read once
+    // for the window's steps, kept as they are for its reports.
+    void setOrderFolders(const QString &server, const QString &backup);
     void setKindControls();
     // The steps of the same names on a listing of the kind folder already made.
     void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);

@@ -58,6 +58,14 @@ QString ImportPhotoToServer::asFolder(const QString &path)
     return folder.isEmpty() ? QString() : folder + separator;
 }
 
+void ImportPhotoToServer::setOrderFolders(const QString &server, const QString &backup)
+{
+    sentOrderPath = server;
+    sentOrderBakPath = backup;
+    orderPath = PathUtil::readFolder(server);
+    orderBakPath = PathUtil::readFolder(backup);
+}
+
 // --- Lookup -----------------------------------------------------------------------------
 
 void ImportPhotoToServer::importBtnAction()
@@ -133,18 +141,17 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         return;
     }
     const QJsonObject data = r.object.value(QStringLiteral("data")).toObject();
-    orderPath = asFolder(jsonString(data, QStringLiteral("orderpath")));
-    orderBakPath = asFolder(jsonString(data, QStringLiteral("orderbakpicpath")));
+    setOrderFolders(asFolder(jsonString(data, QStringLiteral("orderpath"))),
+                    asFolder(jsonString(data, QStringLiteral("orderbakpicpath"))));
     // Photos are written to these folders and deleted from them: a folder
     // that is not a usable root is refused, and nothing is done with it.
-    for (const QString &folder : {orderPath, orderBakPath}) {
+    for (const QString &folder : {sentOrderPath, sentOrderBakPath}) {
         const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
         if (why.isEmpty())
             continue;
         AppMessageBox::information(this, QStringLiteral("警告"),
                                    QStringLiteral("订单%1的路径不可用：%2（%3）").arg(m_order.orderPayForKey, folder, why));
-        orderPath.clear();
-        orderBakPath.clear();
+        setOrderFolders(QString(), QString());
         lookupFailed();
         return;
     }

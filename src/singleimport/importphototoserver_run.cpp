@@ -84,8 +84,7 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
                                    QStringLiteral("订单目录创建失败：") + making.serverRoot + making.relative);
         return false;
     }
-    orderPath = tree.serverFolder();
-    orderBakPath = tree.backupFolder();
+    setOrderFolders(tree.serverFolder(), tree.backupFolder());
     qDebug() << "current2=" << currentTimeText();
     return true;
 }
@@ -209,7 +208,7 @@ void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString>
         workers << worker;
     }
     if (!workers.isEmpty())
-        trackRunReport(postPicPath2(orderPath));
+        trackRunReport(postPicPath2(sentOrderPath));
     for (ThumbnailThread1 *worker : qAsConst(workers))
         m_pool.start(worker, 0);
     // The photos the user kept out end here (and with the last of them a run
@@ -221,7 +220,7 @@ void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString>
 QNetworkReply *ImportPhotoToServer::postPicPath2(QString path)
 {
     return post(m_session.actions.updatepicpath2,
-                SingleImportRequests::picPath2Body(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath),
+                SingleImportRequests::picPath2Body(m_session, m_shop, m_order.orderPhotoId, path, sentOrderBakPath),
                 &ImportPhotoToServer::submitPicPath_2);
 }
 
@@ -336,7 +335,7 @@ void ImportPhotoToServer::finishRun()
     // end box waits for its answer: it says whether the back end has them.
     m_endPending = true;
     if (m_outcomes.storedCount() + m_outcomes.alreadyCount() > 0)
-        trackRunReport(postOrderPath(orderPath, picNumber, picBakNumber));
+        trackRunReport(postOrderPath(sentOrderPath, picNumber, picBakNumber));
     showRunEndWhenReported();
 }
 
@@ -394,8 +393,8 @@ void ImportPhotoToServer::finishRunOnClose()
     // program waits for its answer even when this was its last window.
     HttpRequest *request = HttpRequest::startNetRequest(
         m_session.actions.updatepicpath,
-        SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, orderPath, orderBakPath, picNumber,
-                                          picBakNumber, m_kind.typeId),
+        SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, sentOrderPath, sentOrderBakPath,
+                                          picNumber, picBakNumber, m_kind.typeId),
         true, this);
     request->keepProgramUntilAnswered();
 }
@@ -408,7 +407,7 @@ bool ImportPhotoToServer::writeImageTime(QString text)
 QNetworkReply *ImportPhotoToServer::postOrderPath(QString path, int picNumber, int picBakNumber)
 {
     return post(m_session.actions.updatepicpath,
-                SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, orderBakPath,
+                SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, sentOrderBakPath,
                                                   picNumber, picBakNumber, m_kind.typeId),
                 &ImportPhotoToServer::submitPicPath, "提交路径地址2 url", "copyF post paras");
 }

@@ -19,7 +19,8 @@ QString safeText(const QString &value);
 // One whole folder name (SafePath::folderName): a name that the file system
 // would read as "." or ".." (only dots and blanks, Windows drops trailing
 // dots and blanks) gets its dots replaced by '_', one that starts with a
-// drive its colon. Any other name is returned unchanged.
+// drive its colon, a Windows device name a '_' in front. Any other name is
+// returned unchanged.
 QString safeComponent(const QString &name);
 
 // A photo name from the back end that may be joined below a folder: one
