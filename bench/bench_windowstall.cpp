@@ -280,27 +280,12 @@ StallProbe::Result singleImport(int count)
     return done ? stall : StallProbe::Result{-1, -1};
 }
 
-// One JPEG of 6000 x 4000 pixels near 8 MB, as a camera writes them.
-QByteArray bigPhoto()
-{
-    const QImage image = naturalPhoto(QSize(6000, 4000), 7);
-    QByteArray bytes;
-    for (int quality : {95, 97, 98}) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        image.save(&buffer, "JPG", quality);
-        if (bytes.size() >= 7 * 1024 * 1024)
-            break;
-    }
-    return bytes;
-}
-
 // The order "P1" of the design sorting: `count` finished photos in
 // `orderFolder` + "成品/" and no thumbnail folder; its album names them all.
 // Its goods are served by the stand-in; false when a photo cannot be written.
 bool sortingOrder(BackendFixture &backend, const QString &orderFolder, int count)
 {
-    const QByteArray photo = bigPhoto();
+    const QByteArray photo = cameraJpeg(naturalPhoto(QSize(6000, 4000), 7));
     QStringList names;
     for (int i = 0; i < count; ++i) {
         names << QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
