@@ -51,15 +51,7 @@ QByteArray bigPhoto(QByteArray *thumbnail)
     QBuffer thumb(thumbnail);
     thumb.open(QIODevice::WriteOnly);
     image.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(&thumb, "JPG");
-    QByteArray bytes;
-    for (int quality : {95, 97, 98}) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        image.save(&buffer, "JPG", quality);
-        if (bytes.size() >= 7 * 1024 * 1024)
-            break;
-    }
-    return bytes;
+    return cameraJpeg(image);
 }
 
 // Both sides start with nothing waiting to be written back: a side timed

@@ -11,19 +11,26 @@
 //    from a camera;
 //  - the single-order import window looking up an order folder of N photos,
 //    from the lookup its construction posts until the last icon of its list
-//    has come.
+//    has come;
+//  - the design sorting window sorting one order of S generated 6000 x 4000
+//    finished photos (about 8 MB each, without thumbnail folders, so the run
+//    reads the work-sheet thumbnails from the photos) whose album names
+//    every photo, from the press of "开始分件" until the run's report has
+//    come: the finished-photo and album copies, the barcode, the work-sheet
+//    thumbnails and both sheets.
 // The peer, measured in the same run, is the same timer's largest gap while
 // the GUI thread has nothing to do; the ratio is stall / idle. Beside the gap
 // it prints the most processor time the GUI thread used between two ticks:
 // on a busy machine the gap also holds the time the thread waited for a
 // processor, the processor time only the window's own work. For the batch
-// import it also prints the import's own time per photo (from the press
-// until the run has ended), which must not grow for the window's sake. It
+// import and the sorting run it also prints their own time per photo (from
+// the press until the run has ended), which must not grow for the window's
+// sake. It
 // also times reading the order's P icons one after the other on one
 // thread, which is what the batch view once did on the window's thread,
 // twice, at the run's end.
 //
-//   bench_windowstall [P] [N] [--runs R]      (default 600 2000, 3 runs each)
+//   bench_windowstall [P] [N] [S] [--runs R]      (default 600 2000 200, 3 runs each)
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -35,6 +42,8 @@
 #include "importphototoserver.h"
 #include "testcontext.h"
 #include "samplejpeg.h"
+#include "searchorder.h"
+#include "sortingfixture.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
@@ -45,8 +54,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -57,6 +68,7 @@
 
 #include <algorithm>
 #include <time.h>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 
@@ -268,6 +280,63 @@ StallProbe::Result singleImport(int count)
     return done ? stall : StallProbe::Result{-1, -1};
 }
 
+// The order "P1" of the design sorting: `count` finished photos in
+// `orderFolder` + "成品/" and no thumbnail folder; its album names them all.
+// Its goods are served by the stand-in; false when a photo cannot be written.
+bool sortingOrder(BackendFixture &backend, const QString &orderFolder, int count)
+{
+    const QByteArray photo = cameraJpeg(naturalPhoto(QSize(6000, 4000), 7));
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (!writeFile(orderFolder + QStringLiteral("成品/") + names.last(), photo))
+            return false;
+    }
+    const QJsonObject album{{"id", "1"}, {"goodname", QStringLiteral("相册")}, {"goodtypename", QStringLiteral("相册")},
+                            {"goodamount", "1"}, {"ishomemade", "1"}, {"parentid", "0"},
+                            {"factoryname", QStringLiteral("本店")}, {"picpath", names.join(QLatin1Char('|'))}};
+    const QJsonObject goods{{"code", "1"}, {"order", QJsonObject{{"ordergoods0", QJsonArray{album}}}}};
+    SortingFixture::serveSortingActions(backend.server(), {{QStringLiteral("P1"), goods}});
+    return true;
+}
+
+// The design sorting window sorting the order into a fresh save folder below
+// `base`; a gap of -1 when the run failed or left a file out. `runMs`
+// receives the time from the press until the report has come.
+StallProbe::Result designSorting(const QString &base, const QString &orderFolder, double *runMs)
+{
+    const QString save = base + QStringLiteral("/sorted");
+    QDir(save).removeRecursively();
+    QDir().mkpath(save);
+    // The run starts with nothing waiting to be written back: the copies
+    // its flushes wait behind are its own.
+    ::sync();
+    const ShopContext shop = SortingFixture::shop(QStringLiteral("成品"), QStringLiteral("标注"), QStringLiteral("0"),
+                                                  QStringLiteral("0"), QStringLiteral("0"));
+    auto *window = new SearchOrder(nullptr, shop, benchSession());
+    window->resize(1400, 900);
+    window->show();
+    window->orderList() << SortingFixture::order(QStringLiteral("P1"), QStringLiteral("K1"), orderFolder);
+    window->refreshTableView();
+    window->findChild<QLineEdit *>(QStringLiteral("pathLineEdit"))->setText(save);
+    int failed = -1;
+    QObject::connect(window->run(), &SortingRun::runFinished, window,
+                     [&failed](const QString &, const QString &, int, int failedOrders) { failed = failedOrders; });
+    waitUntil([] { return false; }, 0);  // the window is laid out and painted
+
+    StallProbe probe;
+    probe.start();
+    QElapsedTimer run;
+    run.start();
+    window->findChild<QPushButton *>(QStringLiteral("pushButton_separate"))->click();
+    const bool done = waitUntil([&] { return failed >= 0; }, 1200);
+    *runMs = run.nsecsElapsed() / 1e6;
+    const StallProbe::Result stall = probe.stop();
+    delete window;  // with its report window
+    QDir(save).removeRecursively();
+    return done && failed == 0 ? stall : StallProbe::Result{-1, -1};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -275,7 +344,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     silenceDebugOutput();
     TestEnv::init();
-    int photos = 600, icons = 2000, runs = 3;
+    int photos = 600, icons = 2000, sorted = 200, runs = 3;
     QList<int> counts;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -288,6 +357,8 @@ int main(int argc, char **argv)
         photos = counts.at(0);
     if (counts.size() > 1)
         icons = counts.at(1);
+    if (counts.size() > 2)
+        sorted = counts.at(2);
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
@@ -328,19 +399,28 @@ int main(int argc, char **argv)
                                                   {"data", QJsonObject{{"orderpath", single},
                                                                        {"orderbakpicpath", dir.filePath("bak/")}}}}));
 
+    const QString sortingFolder = dir.filePath(QStringLiteral("sorting/"));
+    if (!sortingOrder(backend, sortingFolder, sorted)) {
+        std::fprintf(stderr, "cannot write the sorting order's photos\n");
+        return 1;
+    }
+
     std::printf("the GUI thread under a precise 5 ms timer: largest gap between two ticks, and the most\n"
                 "processor time the thread used between two ticks; medians of %d runs\n", runs);
     std::printf("%-44s %10s %8s %10s\n", "while", "gap ms", "/ idle", "busy ms");
-    QVector<double> gaps[3], busy[3], sync, perPhoto;
+    constexpr int kCases = 4;
+    QVector<double> gaps[kCases], busy[kCases], sync, perPhoto, perSorted;
     for (int r = 0; r < runs; ++r) {
         QString orderFolder;
-        double importMs = -1;
+        double importMs = -1, sortingMs = -1;
         const StallProbe::Result results[] = {idle(1000), batchImport(dir.path(), card, &orderFolder, &importMs),
-                                              singleImport(icons)};
+                                              singleImport(icons), designSorting(dir.path(), sortingFolder, &sortingMs)};
         perPhoto << importMs / photos;
-        for (int c = 0; c < 3; ++c) {
+        perSorted << sortingMs / sorted;
+        for (int c = 0; c < kCases; ++c) {
             if (results[c].gapMs < 0) {
-                std::fprintf(stderr, "%s did not end\n", c == 1 ? "the batch import" : "the single-order listing");
+                const char *const what[] = {"", "the batch import", "the single-order listing", "the sorting run"};
+                std::fprintf(stderr, "%s did not end\n", what[c]);
                 return 1;
             }
             gaps[c] << results[c].gapMs;
@@ -354,12 +434,14 @@ int main(int argc, char **argv)
     }
     const QString cases[] = {QStringLiteral("idle (the peer)"),
                              QStringLiteral("batch import of %1 photos into one order").arg(photos),
-                             QStringLiteral("single-order import listing %1 photos").arg(icons)};
+                             QStringLiteral("single-order import listing %1 photos").arg(icons),
+                             QStringLiteral("design sorting of %1 photos, one order").arg(sorted)};
     const double idleGap = median(gaps[0]);
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < kCases; ++c)
         std::printf("%-44s %10.1f %8.2f %10.1f\n", qPrintable(cases[c]), median(gaps[c]), median(gaps[c]) / idleGap,
                     median(busy[c]));
     std::printf("the batch import's own time per photo: %.2f ms\n", median(perPhoto));
+    std::printf("the sorting run's own time per photo: %.2f ms\n", median(perSorted));
     std::printf("reading the order's %d icons one after the other on one thread: %.1f ms\n", photos, median(sync));
     return 0;
 }

@@ -1,6 +1,8 @@
 #ifndef BENCHCOMMON_H
 #define BENCHCOMMON_H
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QMessageLogContext>
 #include <QRandomGenerator>
@@ -25,6 +27,21 @@ inline QImage naturalPhoto(const QSize &size, quint32 seed = 42)
         }
     }
     return image;
+}
+
+// A JPEG of `image` as a camera writes one: for a 6000 x 4000 picture near
+// 8 MB, the lowest of the qualities 95, 97 and 98 that reaches 7 MB.
+inline QByteArray cameraJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    for (int quality : {95, 97, 98}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        image.save(&buffer, "JPG", quality);
+        if (bytes.size() >= 7 * 1024 * 1024)
+            break;
+    }
+    return bytes;
 }
 
 // The import's debug lines would drown the measurements: only warnings and

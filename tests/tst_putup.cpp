@@ -516,6 +516,7 @@ private slots:
             return QStringList{dir.filePath("上件.xls")};
         });
         child<QPushButton>(&dlg, "pushButton_3")->click();
+        QTRY_VERIFY(QFileInfo::exists(dir.filePath("上件.xlsx")));   // written whole, off the window's thread
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::SaveFile);
         QCOMPARE(asked.first().caption, QStringLiteral("保存"));

@@ -16,6 +16,7 @@
 #include "tablecheck.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "wholefile.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>
@@ -119,6 +120,14 @@ void showK1(FaJianDialog &dlg)
     QTRY_VERIFY(dlg.orders().goodsReady(0));
     QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked",
                               Q_ARG(QModelIndex, child<QTableView>(&dlg, "tableView_left")->model()->index(0, 1)));
+}
+// Presses "打印条码" and waits for the end of the print run, which goes on
+// off the window's thread while the button waits.
+void pressPrint(FaJianDialog &dlg)
+{
+    auto *print = child<QPushButton>(&dlg, "pushButton_print");
+    print->click();
+    QTRY_VERIFY(print->isEnabled());
 }
 } // namespace
 
@@ -531,7 +540,7 @@ private slots:
         const QString path = FaJianDialog::getCodeImagePath(id);
         if (!path.isEmpty())
             QFile::remove(path);
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        pressPrint(dlg);
 
         QCOMPARE(pages.size(), 1);
         if (picture.isEmpty()) {
@@ -562,7 +571,18 @@ private slots:
             QFile::remove(FaJianDialog::getCodeImagePath(QLatin1String(id)));
 
         table->item(2, 12)->setCheckState(Qt::Unchecked);
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        // The pictures are written off the window's thread.
+        QStringList written;
+        QStringList onWindowThread;
+        WholeFile::setWatcher([&](const QString &file) {
+            written << QFileInfo(file).fileName();
+            if (QThread::currentThread() == qApp->thread())
+                onWindowThread << file;
+        });
+        pressPrint(dlg);
+        WholeFile::setWatcher({});
+        QCOMPARE(written, QStringList({"G1.png", "G3.png"}));
+        QVERIFY2(onWindowThread.isEmpty(), qPrintable(onWindowThread.join('\n')));
         QCOMPARE(pages.size(), 2);
         QVERIFY(QFileInfo::exists(FaJianDialog::getCodeImagePath("G1")));
         QVERIFY(!QFileInfo::exists(FaJianDialog::getCodeImagePath("G2")));
@@ -578,13 +598,13 @@ private slots:
 
         table->item(2, 12)->setCheckState(Qt::Checked);
         pages.clear();
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        pressPrint(dlg);
         QCOMPARE(pages.size(), 3);
 
         // A job that cannot start says so, once.
         pages.clear();
         RecordingPrintTarget::install(QSizeF(60, 40), &pages, 0);
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        pressPrint(dlg);
         QCOMPARE(pages.size(), 0);
         QCOMPARE(AppMessageBox::calls().size(), 1);
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
@@ -593,7 +613,7 @@ private slots:
         for (int row = 1; row <= 3; ++row)
             table->item(row, 12)->setCheckState(Qt::Unchecked);
         AppMessageBox::clearCalls();
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        pressPrint(dlg);
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
@@ -625,7 +645,7 @@ private slots:
 
         QList<RecordingPrintTarget::Page> pages;
         RecordingPrintTarget::install(QSizeF(60, 40), &pages);
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        pressPrint(dlg);
         QCOMPARE(pages.size(), 1);
         const CodeImageInfo label = dlg.assignment().labels(shop().shopName).first();
         QCOMPARE(label.line1, QString());
@@ -694,7 +714,7 @@ private slots:
         showK1(dlg);
         const QString pdf = m_dir.filePath("labels.pdf");
         PrintTarget::setFactory([&] { return PrintTarget::pdfFile(pdf); });
-        child<QPushButton>(&dlg, "pushButton_print")->click();
+        pressPrint(dlg);
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
         QVERIFY2(AppMessageBox::lastCall().text.endsWith(QDir::toNativeSeparators(pdf)),
                  qPrintable(AppMessageBox::lastCall().text));
@@ -719,6 +739,7 @@ private slots:
             return QStringList{file};
         });
         child<QPushButton>(&dlg, "pushButton_excel")->click();
+        QTRY_VERIFY(QFileInfo::exists(file));   // written whole, off the window's thread
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().caption, QStringLiteral("保存"));
         QCOMPARE(asked.first().dir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -754,7 +775,14 @@ private slots:
             asked << call;
             return QStringList{answer};
         });
-        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, QString(), table), answer);
+        // The file written, once the write has answered.
+        const auto exported = [&](const QString &name) {
+            QString written = QStringLiteral("-");
+            SpreadsheetExport::askAndWrite(nullptr, folder, name, table, [&written](const QString &file) { written = file; });
+            [&] { QTRY_VERIFY(written != QStringLiteral("-")); }();
+            return written;
+        };
+        QCOMPARE(exported(QString()), answer);
         QCOMPARE(asked.last().dir, folder);
         QVERIFY(QFileInfo(folder).isDir());
         QFile plain(dir.filePath("plain"));
@@ -763,7 +791,7 @@ private slots:
         QCOMPARE(mode(answer), mode(plain.fileName()));
 
         QVERIFY(QFile::setPermissions(answer, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, "b.xlsx", table), answer);
+        QCOMPARE(exported("b.xlsx"), answer);
         QCOMPARE(asked.last().dir, folder + "/b.xlsx");
         QCOMPARE(mode(answer), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(XlsxReader::rows(answer).value(1), QStringList{"K1"});
@@ -771,7 +799,7 @@ private slots:
 
         answer = dir.filePath("没有的文件夹/c.xls");
         AppMessageBox::clearCalls();
-        QCOMPARE(SpreadsheetExport::askAndWrite(nullptr, folder, QString(), table), QString());
+        QCOMPARE(exported(QString()), QString());
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
         QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导出失败：")));
         QVERIFY(AppMessageBox::lastCall().text.contains("c.xlsx"));

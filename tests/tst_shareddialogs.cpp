@@ -6,6 +6,7 @@
 #include "multiselectcombobox.h"
 #include "photoquestions.h"
 #include "testenv.h"
+#include "wholefile.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -307,6 +308,12 @@ private slots:
         FileDialogs::clearCalls();
         AppMessageBox::clearCalls();
 
+        // The file is written off the window's thread.
+        QStringList onWindowThread;
+        WholeFile::setWatcher([&onWindowThread](const QString &file) {
+            if (QThread::currentThread() == qApp->thread())
+                onWindowThread << file;
+        });
         const QString report = QStringLiteral("订单 A-1 缺少照片\nB-2 empty product\n");
         MessageBoxDialog dialog;
         dialog.setMessage(report, proposed);
@@ -314,6 +321,11 @@ private slots:
         QCOMPARE(dialog.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(), report);
         button(&dialog, "pushButton_save")->click();
         FileDialogs::setResponder(nullptr);
+        // The answer of the write: the window closes, or a box says why not.
+        const bool failed = !closes && !chosen.isEmpty();
+        QTRY_VERIFY(dialog.isVisible() != closes && AppMessageBox::calls().size() == (failed ? 1 : 0));
+        WholeFile::setWatcher({});
+        QVERIFY2(onWindowThread.isEmpty(), qPrintable(onWindowThread.join('\n')));
 
         QCOMPARE(FileDialogs::calls().size(), 1);
         const FileDialogs::Call call = FileDialogs::calls().first();
@@ -335,7 +347,6 @@ private slots:
         }
         // A file that cannot be written is reported instead of pretending it
         // was saved; a cancelled save says nothing.
-        const bool failed = !closes && !chosen.isEmpty();
         QCOMPARE(AppMessageBox::calls().size(), failed ? 1 : 0);
         if (failed) {
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));

@@ -278,9 +278,10 @@ private slots:
         QVERIFY(QFile::exists(SeparateOutputTree::sheetFile(destination, SeparateOutputTree::ExpressSheet)));
     }
 
-    // A sheet that cannot be written, and a barcode that does not come, are
-    // named in the report with the reason, without a box, and the order does
-    // not count as sorted; the other sheets are written all the same.
+    // A sheet or a work-sheet thumbnail that cannot be written, and a barcode
+    // that does not come, are named in the report with the reason, without a
+    // box, and the order does not count as sorted; the other sheets are
+    // written all the same.
     void unwrittenSheetsAreReported_data()
     {
         QTest::addColumn<int>("tool");
@@ -302,6 +303,14 @@ private slots:
         QTest::newRow("design, no barcode picture") << 0 << "" << BackendServer::Reply::httpStatus(404)
                                                     << "条形码.jpg 未能写入 <dest>：后台没有返回条形码图片（HTTP 404）"
                                                     << "明细制作单.html";
+        // A work-sheet thumbnail leaves a hole in the sheet.
+        const QString thumbnail = "e.jpg 未能写入 <dest>制作单缩略图/：已有同名文件夹";
+        QTest::newRow("design, work-sheet thumbnail") << 0 << "制作单缩略图/e.jpg" << picture << thumbnail
+                                                      << "明细制作单.html";
+        QTest::newRow("after-sample, work-sheet thumbnail") << 1 << "制作单缩略图/e.jpg" << picture << thumbnail
+                                                            << "明细制作单.html";
+        QTest::newRow("N8 export, work-sheet thumbnail") << 2 << "制作单缩略图/e.jpg" << picture << thumbnail
+                                                         << "明细制作单.pdf";
     }
     void unwrittenSheetsAreReported()
     {

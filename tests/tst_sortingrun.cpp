@@ -13,10 +13,12 @@
 #include "testenv.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
+#include "wholefile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
@@ -382,6 +384,44 @@ private slots:
         QCOMPARE(QImage(cache + "c.jpg").size(), QSize(1000, 750));
         QCOMPARE(FileFixture::read(cache + "b.jpg"), kept);
         QDir(cache).removeRecursively();
+    }
+
+    // The window's thread writes none of the order's files: the barcode and
+    // the sheets are written on the run's writer, and the order is reported
+    // once they are there.
+    void filesWrittenOffTheWindowThread_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::newRow("design") << 0 << QStringList{"快递产品信息.pdf", "明细制作单.html", "条形码.jpg"};
+        QTest::newRow("after-sample") << 1 << QStringList{"快递产品信息.pdf", "明细制作单.html", "条形码.jpg"};
+        QTest::newRow("N8 export") << 2 << QStringList{"快递产品信息.pdf", "明细制作单.pdf", "条形码.jpg"};
+    }
+    void filesWrittenOffTheWindowThread()
+    {
+        QFETCH(int, tool);
+        QMutex mutex;
+        QStringList written;
+        QStringList onWindowThread;
+        WholeFile::setWatcher([&](const QString &path) {
+            QMutexLocker lock(&mutex);
+            written << QFileInfo(path).fileName();
+            if (QThread::currentThread() == qApp->thread())
+                onWindowThread << path;
+        });
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QString destination;
+        const QVariantList ended = sortOne(variantOf(tool), "PB", "KB", &destination);
+        WholeFile::setWatcher({});
+        QCOMPARE(ended.size(), 4);
+        QCOMPARE(ended.at(3).toInt(), 0);
+        written.sort();
+        QTEST(written, "sheets");
+        QVERIFY2(onWindowThread.isEmpty(), qPrintable(onWindowThread.join('\n')));
+        QFETCH(QStringList, sheets);
+        for (const QString &sheet : sheets)
+            QVERIFY2(QFileInfo(destination + sheet).isFile(), qPrintable(sheet));
     }
 
     // The N8 export window's chain: its requests exactly, and its two sheets

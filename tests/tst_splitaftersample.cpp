@@ -376,6 +376,60 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
+    // An order whose finished-photo folder is missing or holds no photo has
+    // nothing to sort: the report names it, the run does not end in the
+    // success form, and an order with finished photos in the same run is
+    // sorted as always.
+    void ordersWithoutFinishedPhotos_data()
+    {
+        QTest::addColumn<QString>("content");   // of the order's "成品/"; "-": no such folder
+        QTest::newRow("no finished-photo folder") << "-";
+        QTest::newRow("empty folder") << "";
+        QTest::newRow("no photo in the folder") << "说明.txt";
+    }
+    void ordersWithoutFinishedPhotos()
+    {
+        QFETCH(QString, content);
+        const QString folder = m_dir.filePath("empty-" + QString::fromUtf8(QTest::currentDataTag()) + "/");
+        if (content != "-")
+            QVERIFY(QDir().mkpath(folder + "成品"));
+        if (!content.isEmpty() && content != "-")
+            QVERIFY(FileFixture::write(folder + "成品/" + content, "text"));
+        QVERIFY(SortingFixture::writePhoto(folder + "照片/p.jpg"));
+        QMap<QString, QJsonObject> goods = m_goods;
+        goods.insert("PE", m_goods.value("PB"));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), goods);
+        const QString save = m_dir.filePath("out-" + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(save));
+        QPointer<SplitAfterSample> w = new SplitAfterSample(nullptr, shop(), TestContext::session());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        OrderInfo empty = SortingFixture::order("PE", "KE", folder, "王五");
+        empty.serviceTimes = QStringLiteral("2");
+        w->orderList() << empty << row("PB", "KB", "B", "李四-张三", "自取");
+        w->refreshTableView();
+        child<QLineEdit>(w, "pathLineEdit")->setText(save);
+        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        child<QPushButton>(w, "pushButton_separate")->click();
+        QVERIFY(finished.wait(30000));
+
+        const QString report = QStringLiteral("订单KE:\n分件失败:没有导入成品照片\n\n");
+        QCOMPARE(finished.first().at(0).toString(), report);
+        QCOMPARE(finished.first().at(1).toString(), todaysTree(save).datedFolder() + "KE分件结果.txt");
+        QCOMPARE(finished.first().at(2).toInt(), 1);
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+        MessageBoxDialog *box = nullptr;
+        QTRY_VERIFY((box = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(box->windowTitle(), QStringLiteral("提示:   部分订单分件失败"));
+        QCOMPARE(box->findChild<QTextEdit *>()->toPlainText(), report);
+        box->close();
+        // The order with finished photos is sorted whole.
+        QCOMPARE(filesBelow(todaysTree(save).orderFolder("KB-服务2 李四-张三 自取")),
+                 QStringList({"制作单缩略图/c.jpg", "快递产品信息.pdf", "成品/c.jpg", "明细制作单.html", "条形码.jpg"}));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     // Sorting windows run at the same time: while the design window runs,
     // the after-sample window starts its own run; only a window's own second
     // press answers "正在分件，请稍后".

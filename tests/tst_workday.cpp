@@ -1092,6 +1092,8 @@ private slots:
         table->item(4, 12)->setCheckState(Qt::Unchecked);
         AppMessageBox::clearCalls();
         child<QPushButton>(window, "pushButton_print")->click();
+        // The labels are printed off the window's thread; the button waits.
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(window, "pushButton_print")->isEnabled(), kStepTimeout);
         PrintTarget::setFactory(nullptr);
         QCOMPARE(AppMessageBox::calls().size(), 1);
         const QStringList pdfs = QDir(m_desk).entryList({QStringLiteral("*.pdf")}, QDir::Files);

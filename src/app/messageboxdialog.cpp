@@ -3,19 +3,22 @@
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
-#include "fileoperation.h"
+#include "offthread.h"
+#include "wholefile.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
+#include <QThreadPool>
 
 MessageBoxDialog::MessageBoxDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::MessageBoxDialog)
 {
     ui->setupUi(this);
+    // A save still answering when the window closes is for nobody.
+    WindowRelay::cutOnClose(this);
     setWindowTitle(QStringLiteral("提示:   分件成功!"));
     ui->textEdit->setStyleSheet(QStringLiteral(
         "QTextEdit{background-color:rgba(255, 255, 255, 0);border-style: solid;border-width: 0px;}"));
@@ -52,25 +55,13 @@ void MessageBoxDialog::setOrderCounts(int sortedOrders, int failedOrders)
         setWindowTitle(QStringLiteral("提示:   分件失败"));
 }
 
-bool MessageBoxDialog::saveReport(const QString &path, const QString &text, QString *errorText)
+QByteArray MessageBoxDialog::reportBytes(const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    QTextStream stream(&file);  // default codec: the system locale's code page
+    QByteArray bytes;
+    QTextStream stream(&bytes, QIODevice::WriteOnly);  // default codec: the system locale's code page
     stream << text;
     stream.flush();
-    if (stream.status() != QTextStream::Ok)
-        file.cancelWriting();
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return bytes;
 }
 
 // The dialog opens in the folder of the proposed file. One that does not
@@ -103,14 +94,26 @@ void MessageBoxDialog::on_pushButton_save_clicked()
     // (it cannot be shown again); the user saves elsewhere or closes it.
     if (path.isEmpty())
         return;
-    QString error;
-    if (!saveReport(path, m_message, &error)) {
-        qDebug() << "report not saved:" << path << error;
-        AppMessageBox::warning(this, QStringLiteral("警告"),
-                               QStringLiteral("保存失败：\n%1\n%2").arg(path, FileOperation::writeFailure(path)));
+    // Written whole, off the window's thread: the flush can wait behind the
+    // run's photo copies. The buttons wait for the answer.
+    ui->pushButton_save->setEnabled(false);
+    ui->pushButton_close->setEnabled(false);
+    OffThread::run(
+            QThreadPool::globalInstance(), this,
+            [path, bytes = reportBytes(m_message)] { return WholeFile::write(path, bytes); },
+            [this, path](const QString &failure) { reportSaved(path, failure); });
+}
+
+void MessageBoxDialog::reportSaved(const QString &path, const QString &failure)
+{
+    ui->pushButton_save->setEnabled(true);
+    ui->pushButton_close->setEnabled(true);
+    if (failure.isEmpty()) {
+        close();
         return;
     }
-    close();
+    qDebug() << "report not saved:" << path << failure;
+    AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("保存失败：\n%1\n%2").arg(path, failure));
 }
 
 void MessageBoxDialog::on_pushButton_close_clicked()

@@ -23,10 +23,9 @@ public:
     // success only when none failed.
     void setOrderCounts(int sortedOrders, int failedOrders);
 
-    // Writes the report in the system locale's code page, without byte-order
-    // mark and with line ends as they stand. Replaces the file only once the
-    // whole text is written; on failure returns false and sets errorText.
-    static bool saveReport(const QString &path, const QString &text, QString *errorText = nullptr);
+    // The report as its file holds it: the system locale's code page,
+    // without byte-order mark and with line ends as they stand.
+    static QByteArray reportBytes(const QString &text);
 
 private slots:
     void on_pushButton_save_clicked();
@@ -34,6 +33,9 @@ private slots:
 
 private:
     static QString proposedPath(const QString &fileName);
+    // The answer of the write of `path`: the window closes, or says why the
+    // file was not written.
+    void reportSaved(const QString &path, const QString &failure);
 
     Ui::MessageBoxDialog *ui;
     QString m_message;

@@ -74,6 +74,13 @@ public:
         });
     }
 
+    // Runs `call` later on the window's thread, unless the relay is cut by
+    // then: a typed report. False when the relay is cut already.
+    bool call(std::function<void()> call)
+    {
+        return post([call = std::move(call)](QObject *) { call(); });
+    }
+
 private:
     explicit WindowRelay(QObject *window);
     bool post(std::function<void(QObject *)> call);

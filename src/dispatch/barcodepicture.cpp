@@ -1,9 +1,11 @@
 #include "barcodepicture.h"
 
+#include "wholefile.h"
+
+#include <QBuffer>
 #include <QDebug>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QVector>
 
 #include <zint.h>
@@ -68,15 +70,11 @@ bool write(const QString &text, const QString &path)
     const QImage image = code128(text);
     if (image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) && WholeFile::write(path, bytes).isEmpty();
 }
 
 } // namespace BarcodePicture

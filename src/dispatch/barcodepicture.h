@@ -18,8 +18,9 @@ constexpr int Height = 74;
 // outside Latin-1).
 QImage code128(const QString &text);
 
-// Writes code128(text) as a PNG file, replacing what is there. False, with
-// nothing written, when the text cannot be encoded or the file not written.
+// Writes code128(text) as a PNG file, replacing what is there (WholeFile: on
+// a worker). False, with nothing written, when the text cannot be encoded or
+// the file not written.
 bool write(const QString &text, const QString &path);
 
 } // namespace BarcodePicture

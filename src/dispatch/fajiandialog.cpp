@@ -8,6 +8,7 @@
 #include "dispatchrequests.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
+#include "offthread.h"
 #include "ordersearchpanel.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
@@ -29,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTableWidgetItem>
 #include <QTextDocument>
+#include <QThreadPool>
 
 namespace {
 // The warning the criteria box gives for an empty value, entry by entry;
@@ -504,25 +506,43 @@ void FaJianDialog::on_pushButton_print_clicked()
     // Every label reads its product's barcode picture; it is drawn afresh here.
     // A product whose id cannot name a picture file gets a label without one.
     QStringList refused;
+    QList<QPair<QString, QString>> pictures;
     for (const FaJianGoodsInfo &product : m_assignment.tickedProducts()) {
         const QString picture = getCodeImagePath(product.id);
         if (picture.isEmpty())
             refused << product.goodName + QStringLiteral("（") + product.id + QStringLiteral("）：")
                            + SafePath::cleanNameRefusal(product.id);
         else
-            BarcodePicture::write(product.id, picture);
+            pictures << qMakePair(product.id, picture);
     }
     if (!refused.isEmpty())
         box(this, QStringLiteral("警告"), QStringLiteral("以下产品的编号不能用作条码图片名，标签上没有条码：\n")
                                        + refused.join(QLatin1Char('\n')));
-    printCodeImages(m_assignment.labels(m_shop.shopName));
+    printCodeImages(m_assignment.labels(m_shop.shopName), pictures);
 }
 
-void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos)
+void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos, const QList<QPair<QString, QString>> &pictures)
 {
-    std::unique_ptr<PrintTarget> target = PrintTarget::create();
-    const LabelPrinter::Result result = LabelPrinter::print(infos, *target);
-    target.reset();
+    // Off the window's thread: each picture is flushed to the disk, and a
+    // printer, or the PDF file where there is none, takes its time. The
+    // button waits for the end of the run.
+    ui->pushButton_print->setEnabled(false);
+    OffThread::run(
+            QThreadPool::globalInstance(), this,
+            [infos, pictures] {
+                for (const auto &picture : pictures)
+                    BarcodePicture::write(picture.first, picture.second);
+                std::unique_ptr<PrintTarget> target = PrintTarget::create();
+                const LabelPrinter::Result result = LabelPrinter::print(infos, *target);
+                target.reset();
+                return result;
+            },
+            [this](const LabelPrinter::Result &result) { labelsPrinted(result); });
+}
+
+void FaJianDialog::labelsPrinted(const LabelPrinter::Result &result)
+{
+    ui->pushButton_print->setEnabled(true);
     if (result.startFailed)
         box(this, QStringLiteral("警告"), QStringLiteral("打印没有开始，请检查打印机后重试"));
     if (!result.file.isEmpty())

@@ -2,6 +2,7 @@
 #define FAJIANDIALOG_H
 
 #include "codeimageinfo.h"
+#include "labelprinter.h"
 #include "productassignment.h"
 #include "sendoutrecords.h"
 #include "session.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QNetworkRequest>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -65,7 +67,9 @@ public:
     void refreshLeftTable();
     // Shows the products of order `page` (which must be the current row).
     void refreshRightTable(int page);
-    void printCodeImages(const QList<CodeImageInfo> &infos);
+    // Draws `pictures` (product id, picture file) and prints `infos`, one
+    // label a page, on a pool; the window says how it went when it has.
+    void printCodeImages(const QList<CodeImageInfo> &infos, const QList<QPair<QString, QString>> &pictures = {});
     static QString getCodeImagePath(const QString &goodsId);
     // Prints an HTML page on A4 after a print dialog.
     void printHtml(const QString &html);
@@ -91,6 +95,8 @@ private slots:
     void setAllFactory(int index);
 
 private:
+    // The end of a print run: what went wrong, or where the labels went.
+    void labelsPrinted(const LabelPrinter::Result &result);
     void initTableView();
     // The order-list search "type" 1 to 7, shown on `button`.
     void searchType(int type, const QString &keyword, QAbstractButton *button);

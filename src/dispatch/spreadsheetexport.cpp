@@ -2,11 +2,15 @@
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
+#include "offthread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <xlsxwriter.h>
 
@@ -107,7 +111,7 @@ bool write(const QString &path, const Table &table, QString *error)
     return ok;
 }
 
-QString askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table)
+void askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table, Written done)
 {
     // The documents folder need not exist yet on a new account; the dialog
     // would otherwise start one level up with the folder's name as the file name.
@@ -115,16 +119,28 @@ QString askAndWrite(QWidget *parent, const QString &folder, const QString &name,
     const QString start = name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
     const QString chosen = FileDialogs::getSaveFileName(parent, QStringLiteral("保存"), start,
                                                         QStringLiteral("Excel 文件(*.xls *.xlsx)"));
-    if (chosen.isEmpty())
-        return QString();
-    const QString path = xlsxPath(chosen);
-    QString error;
-    if (!write(path, table, &error)) {
-        AppMessageBox::information(parent, QStringLiteral("警告"),
-                                   QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
-        return QString();
+    if (chosen.isEmpty()) {
+        if (done)
+            done(QString());
+        return;
     }
-    return path;
+    const QString path = xlsxPath(chosen);
+    const QPointer<QWidget> window = parent;
+    // Without a window the answer comes to the application.
+    QObject *answered = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
+    OffThread::run(
+            QThreadPool::globalInstance(), answered,
+            [path, table] {
+                QString error;
+                return write(path, table, &error) ? QString() : error;
+            },
+            [window, path, done](const QString &error) {
+                if (!error.isEmpty())
+                    AppMessageBox::information(window, QStringLiteral("警告"),
+                                               QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
+                if (done)
+                    done(error.isEmpty() ? path : QString());
+            });
 }
 
 } // namespace SpreadsheetExport

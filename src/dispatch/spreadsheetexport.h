@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // The tables the send-out and put-up windows export, written as .xlsx
@@ -30,10 +32,14 @@ QString xlsxPath(const QString &chosen);
 
 // Asks for the file with the save dialog (caption "保存", filter
 // "Excel 文件(*.xls *.xlsx)", starting in `folder`, made first when it is
-// missing, with `name` offered when not empty) and writes the table there; a
-// failure is shown in a "警告" box. Returns the file written, or an empty
-// text when the user cancelled or the file could not be written.
-QString askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table);
+// missing, with `name` offered when not empty) and writes the table there,
+// on a pool, not on the window's thread; a failure is shown in a "警告" box
+// once the write has answered. `done`, when given, then gets the file
+// written, or an empty text when the user cancelled (at once) or the file
+// could not be written. Nothing answers a parent that has gone meanwhile.
+using Written = std::function<void(const QString &file)>;
+void askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table,
+                 Written done = {});
 
 } // namespace SpreadsheetExport
 

@@ -26,8 +26,10 @@
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -108,6 +110,17 @@ int usableCores()
         return CPU_COUNT(&set);
 #endif
     return qMax(1, QThread::idealThreadCount());
+}
+
+void lowerThreadPriority()
+{
+#ifdef Q_OS_WIN
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#elif defined(Q_OS_LINUX)
+    // Linux keeps a nice value per thread; QThread's priorities do not
+    // change it under the ordinary scheduler.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+#endif
 }
 
 #ifdef Q_OS_LINUX

@@ -27,6 +27,13 @@ void setFreeBytesHook(std::function<qint64(const QString &)> hook);  // empty ho
 // system has one), at least 1. Worker pools size themselves by it.
 int usableCores();
 
+// The calling thread gives way to the program's other threads, the
+// window's first, whenever they want a processor: for background work
+// that takes every core, such as decoding photos for thumbnails (Windows:
+// below normal priority; elsewhere the lowest nice value of the thread).
+// It still has the cores the others leave.
+void lowerThreadPriority();
+
 // What a program run to its end by runProgram() gave.
 struct ProgramResult
 {

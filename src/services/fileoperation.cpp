@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -369,6 +371,9 @@ void FileOperation::openFileDir(QString path)
 void FileOperation::writeStrings(QString fileName, QStringList list, bool hidden)
 {
     const QString path = stateFilePath(fileName);
+    // Runs of several windows write the same file from their writers.
+    static QMutex writing;
+    QMutexLocker lock(&writing);
     QFile file(path);
     // Opened without truncation and emptied afterwards: Windows refuses to
     // recreate a hidden file, and these files are hidden.

@@ -1,6 +1,8 @@
 #include "barcodedownload.h"
 
 #include "fileoperation.h"
+#include "offthread.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -9,12 +11,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QThreadPool>
 #include <QUrl>
 
 BarcodeDownload::BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
-                                 QObject *parent)
-    : QObject(parent), m_fileName(fileName), m_existed(QFileInfo::exists(fileName))
+                                 QObject *parent, QThreadPool *writer)
+    : QObject(parent), m_fileName(fileName), m_writer(writer ? writer : QThreadPool::globalInstance()),
+      m_existed(QFileInfo::exists(fileName))
 {
     QNetworkRequest request;
     request.setUrl(QUrl(url, QUrl::TolerantMode));
@@ -80,31 +83,40 @@ QString BarcodeDownload::refusal() const
     return QString();
 }
 
-QString BarcodeDownload::save()
+void BarcodeDownload::save()
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_data) != m_data.size() || !file.commit()) {
-        qDebug() << "barcode file cannot be written" << m_fileName << file.errorString();
-        return FileOperation::writeFailure(m_fileName);
-    }
-    // A barcode of an earlier sorting of the order was hidden; its successor is too.
-    if (m_existed)
-        FileOperation::hideFile(m_fileName);
-    return QString();
+    const QString fileName = m_fileName;
+    const bool existed = m_existed;
+    OffThread::run(
+            m_writer, this,
+            [fileName, existed, data = m_data] {
+                const QString why = WholeFile::write(fileName, data);
+                // A barcode of an earlier sorting of the order was hidden; its successor is too.
+                if (why.isEmpty() && existed)
+                    FileOperation::hideFile(fileName);
+                return why;
+            },
+            [this](const QString &why) { finish(why); });
+}
+
+void BarcodeDownload::finish(const QString &why)
+{
+    if (why.isEmpty())
+        qDebug() << "success" << "barPath" << m_fileName;
+    else
+        qDebug() << "failed" << "barPath" << m_fileName << why;
+    emit finished(why.isEmpty(), why);
+    deleteLater();
 }
 
 void BarcodeDownload::replyFinished()
 {
     onReadyRead();
-    QString why = refusal();
-    if (why.isEmpty())
-        why = save();
-    if (why.isEmpty())
-        qDebug() << "success" << "barPath" << m_fileName;
-    else
-        qDebug() << "failed" << "barPath" << m_fileName << why;
+    const QString why = refusal();
     m_reply->deleteLater();
     m_reply = nullptr;
-    emit finished(why.isEmpty(), why);
-    deleteLater();
+    if (why.isEmpty())
+        save();
+    else
+        finish(why);
 }

@@ -8,19 +8,22 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThreadPool;
 
 // One barcode GET saved into its own file. The file is written only when the
 // answer is a picture: an HTTP success whose bytes read as an image. An error
 // page, an HTTP error or a broken connection leaves the file as it was (an
 // earlier barcode of the order stays), and nothing half-written ever stands
-// under the file's name. Nobody waits for it; it deletes itself when done,
-// and goes with its parent or its manager otherwise.
+// under the file's name. The file is written on the `writer` pool (the global
+// one when none is given), never on the thread the download lives on, and
+// finished() follows the write's answer. It deletes itself when done, and goes
+// with its parent or its manager otherwise (a write under way still ends).
 class BarcodeDownload : public QObject
 {
     Q_OBJECT
 public:
     BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
-                    QObject *parent = nullptr);
+                    QObject *parent = nullptr, QThreadPool *writer = nullptr);
     ~BarcodeDownload() override;
 
     // Bytes that read as an image by their content, whatever they are called.
@@ -42,10 +45,12 @@ private slots:
 private:
     // Why the answer is not saved; empty when it is a picture.
     QString refusal() const;
-    // Why the file could not be written; empty when it was.
-    QString save();
+    // Writes the picture on the writer pool; finish() follows.
+    void save();
+    void finish(const QString &why);
 
     QString m_fileName;
+    QThreadPool *m_writer;
     bool m_existed = false;
     QByteArray m_data;
     bool m_tooLarge = false;

@@ -33,6 +33,7 @@ SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, 
     // jobs, and closing the window can wait for exactly its own jobs.
     m_pool.setMaxThreadCount(kPoolThreads);
     m_pool.setExpiryTimeout(-1);
+    m_writes.setMaxThreadCount(kWriterThreads);
 }
 
 SortingRun::~SortingRun()
@@ -49,7 +50,9 @@ void SortingRun::shutdown()
     delete m_barcode;
     m_barcodePending = false;
     m_pool.clear();
+    m_writes.clear();
     m_pool.waitForDone();
+    m_writes.waitForDone();
     // Nothing of the run writes into the order folder any more.
     m_claim.release();
 }
@@ -136,6 +139,8 @@ bool SortingRun::startNextOrder()
             continue;
         o.separated = true;
         m_currentRow = row;
+        dropOrderAnswers();
+        m_workSheetSaved = false;
         m_order = SortingOrder::take(o, m_shop);
         m_orderFailures = SeparateMessage();
         m_orderFailures.orderLabel = o.orderPayForKey;
@@ -222,6 +227,7 @@ void SortingRun::stopRun(const QString &reason)
         m_thumbnails->cancel();
     delete m_barcode;
     m_barcodePending = false;
+    dropOrderAnswers();
     m_claim.release();
     SeparateMessage failed = m_orderFailures;
     m_leftOutRows << m_currentRow;
@@ -304,7 +310,10 @@ void SortingRun::sortInto(const QString &folder)
         stopRun(QStringLiteral("未选择分件保存路径"));
         return;
     }
-    FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
+    writeOutput([folder] {
+        FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
+        return SeparateMessage();
+    });
     m_saveFolder = PathUtil::withSeparator(folder);
     startSeparatePhotos();
 }

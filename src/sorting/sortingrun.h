@@ -53,6 +53,13 @@ class ThumbnailPreload;
 // not be copied or written is named in the report, and the order then does
 // not count as sorted.
 //
+// The run's thread writes no file: the sheets, the barcode, the marked-photo
+// copies and the state file are written on the run's writer pool (whole or
+// not at all where they replace an earlier file), and the order goes on to
+// the following one once every write has answered. A flush to the disk can
+// wait a second behind the order's fresh photo copies; the window answers
+// meanwhile.
+//
 // The pool jobs report back through the run's relay (WindowRelay::of), which
 // calls the public slots below by name; those names are the contract with
 // SeparateThread and ThumbnailThread. The run shows and asks nothing itself:
@@ -134,8 +141,11 @@ public:
     QString workSheetPage() const;
     QString destination() const { return m_order.destination; }
     QThreadPool *pool() { return &m_pool; }
+    // Where the order's files are written.
+    QThreadPool *writer() { return &m_writes; }
 
     static constexpr int kPoolThreads = 10;
+    static constexpr int kWriterThreads = 3;
     static constexpr int kThumbSize = 88;
 
 signals:
@@ -200,7 +210,18 @@ private:
     void saveHTML();
     void saveOwnPage();
     void copyMarkedPhotos();
+    // The inputs of the tool's own work-sheet page.
+    WorkSheetHtml::Input pageInput() const;
     void barcodeFinished(bool ok, const QString &failure);
+    // Runs `write` on the writer pool for the order in work; it returns what
+    // it could not write (failed copies, unsaved files), which goes into the
+    // order's report when its answer comes. The order waits for the answer.
+    void writeOutput(std::function<SeparateMessage()> write);
+    // The answers still to come for the order in work are dropped: it was
+    // given up, or the following one is taken.
+    void dropOrderAnswers();
+    // The work-sheet thumbnails the thumbnail job could not write.
+    void thumbnailsUnsaved(int order, const QStringList &lines);
     // The order is done once its sheets are written and its barcode has come
     // or failed: then the following order.
     void finishOrderWhenComplete();
@@ -232,6 +253,7 @@ private:
     const ShopContext m_shop;
     const Session m_session;
     QThreadPool m_pool;
+    QThreadPool m_writes;          // the order's files
     QNetworkAccessManager *m_manager = nullptr;
     QString m_saveFolderText;
     bool m_awaitingSaveFolder = false;
@@ -281,7 +303,9 @@ private:
     QPointer<BarcodeDownload> m_barcode;   // the order's barcode on its way
     bool m_barcodePending = false;
     QString m_workSheetHtml;
-    bool m_workSheetSaved = false;
+    bool m_workSheetSaved = false;   // the order's sheets are handed to their writes
+    int m_pendingWrites = 0;         // writes of the order in work still to answer
+    int m_orderSerial = 0;           // tells the answers of an order from a later one's
     OrderDetail m_detail;
     // The order's finished photos with their marks, as the picture-info job
     // listed them.

@@ -10,6 +10,7 @@
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingnames.h"
+#include "thumbnailpreload.h"
 
 #include <QDebug>
 #include <QDir>
@@ -92,6 +93,9 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
         return;
 
     finalPhotoList = entryList(m_order.source(OrderFolderTree::finished));
+    // The photos as the work sheet lists them, listed when the order was taken.
+    if (m_variant.needsFinishedPhotos && m_thumbnails && m_thumbnails->names().isEmpty())
+        m_orderFailures.failure = QStringLiteral("没有导入成品照片");
     delPhotoList.clear();
     shejiPhotoList.clear();
     markPhotoList.clear();

@@ -42,6 +42,7 @@ SortingVariant variantFor(Tool tool)
                              Step::WorkSheet});
     v.listsDotEntries      = by(false,                    true,                        true);
     v.skipsEmptyType40     = by(true,                     false,                       true);
+    v.needsFinishedPhotos  = by(false,                    true,                        false);
 
     // Output tree.
     v.otherLevel           = by(true,                     false,                       true);

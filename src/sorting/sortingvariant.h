@@ -46,6 +46,9 @@ struct SortingVariant
     bool listsDotEntries = false;
     // A product without photo names of type id "40" is not reported empty.
     bool skipsEmptyType40 = true;
+    // The tool sorts the finished photos alone: an order whose finished-photo
+    // folder is missing or holds no photo is named and not sorted.
+    bool needsFinishedPhotos = false;
 
     // Output tree below the order folder.
     bool otherLevel = true;      // the destination is "其它/" unless the shop sorts the special way

@@ -8,6 +8,7 @@
 #include "fileoperation.h"
 #include "imagedata.h"
 #include "imageoperation.h"
+#include "offthread.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
@@ -15,31 +16,57 @@
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
+#include "wholefile.h"
 #include "worksheethtml.h"
 
+#include <QBuffer>
 #include <QDebug>
-#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
-#include <QTextStream>
 
 namespace {
 
-// A page laid out as rich text and printed to a PDF file: empty when the
-// file was written, else why not.
-QString printPdf(const QString &html, const QString &fileName)
+// A page laid out as rich text and printed to PDF, as a printer at screen
+// resolution prints it into a file: the same pages and bytes, made in memory
+// so that the file is written whole. Empty when nothing was printed. Runs on
+// the writer pool: laying out a page and drawing its pictures takes tens of
+// milliseconds.
+QByteArray pdfOf(const QString &html)
 {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
-    const QFileInfo written(fileName);
-    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0)
-        return FileOperation::writeFailure(fileName);
-    return QString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setCreator(printer.creator());
+        pdf.setTitle(printer.docName());
+        QTextDocument document;
+        document.setHtml(html);
+        document.print(&pdf);
+    }
+    return bytes;
+}
+
+// What a write of the sheet `path` leaves to report: nothing, or the sheet
+// with `failure`.
+SeparateMessage sheetWritten(const QString &path, const QString &failure)
+{
+    SeparateMessage unwritten;
+    if (!failure.isEmpty())
+        unwritten.unsavedFiles << SeparateMessage::unsavedFile(path, failure);
+    return unwritten;
+}
+
+// `html` printed to the PDF file `path`.
+SeparateMessage pdfWritten(const QString &path, const QString &html)
+{
+    const QByteArray pdf = pdfOf(html);
+    return sheetWritten(path, pdf.isEmpty() ? FileOperation::writeFailure(path) : WholeFile::write(path, pdf));
 }
 
 } // namespace
@@ -58,7 +85,7 @@ void SortingRun::startDownloadBar()
     FileOperation::hideFile(barPath);
     qDebug() << "srcsrc===" << url;
     // The order waits for its barcode: whether it was saved goes into the report.
-    auto *download = new BarcodeDownload(m_manager, url, barPath, this);
+    auto *download = new BarcodeDownload(m_manager, url, barPath, this, &m_writes);
     m_barcode = download;
     m_barcodePending = true;
     connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
@@ -80,8 +107,31 @@ void SortingRun::barcodeFinished(bool ok, const QString &failure)
 
 void SortingRun::finishOrderWhenComplete()
 {
-    if (m_workSheetSaved && !m_barcodePending)
+    if (m_workSheetSaved && !m_barcodePending && m_pendingWrites == 0)
         separateNextOrder();
+}
+
+void SortingRun::writeOutput(std::function<SeparateMessage()> write)
+{
+    ++m_pendingWrites;
+    const int order = m_orderSerial;
+    OffThread::run(&m_writes, this, std::move(write), [this, order](const SeparateMessage &unwritten) {
+        if (order != m_orderSerial || !isWindowShow())
+            return;
+        --m_pendingWrites;
+        m_orderFailures.failedCopies << unwritten.failedCopies;
+        for (const QString &line : unwritten.unsavedFiles) {
+            qDebug() << "not written:" << line;
+            m_orderFailures.unsavedFiles << line;
+        }
+        finishOrderWhenComplete();
+    });
+}
+
+void SortingRun::dropOrderAnswers()
+{
+    ++m_orderSerial;
+    m_pendingWrites = 0;
 }
 
 void SortingRun::noteUnsaved(const QString &file, const QString &reason)
@@ -126,7 +176,20 @@ void SortingRun::fenjian_analysisPhotoInfo(QList<Image> fineImages)
     m_fineImages = fineImages;
     onFinishSeparateImage();
     qDebug() << "开始保存成品缩略图";
-    startJob(new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails), 0);
+    const int order = m_orderSerial;
+    auto *thumbnails = new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
+    thumbnails->reportUnsaved([this, order](const QStringList &lines) { thumbnailsUnsaved(order, lines); });
+    startJob(thumbnails, 0);
+}
+
+void SortingRun::thumbnailsUnsaved(int order, const QStringList &lines)
+{
+    if (order != m_orderSerial || !isWindowShow())
+        return;
+    for (const QString &line : lines) {
+        qDebug() << "not written:" << line;
+        m_orderFailures.unsavedFiles << line;
+    }
 }
 
 void SortingRun::onFinishSaveThumb()
@@ -161,7 +224,7 @@ void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
     saveHTML();
 }
 
-QString SortingRun::workSheetPage() const
+WorkSheetHtml::Input SortingRun::pageInput() const
 {
     WorkSheetHtml::Input in;
     in.detail = m_detail;
@@ -171,32 +234,44 @@ QString SortingRun::workSheetPage() const
     in.thumbDir = m_order.workSheetThumbDir();
     in.marksPath = m_order.source(QStringLiteral("marks/"));
     in.style = m_variant.page;
-    return WorkSheetHtml::build(in);
+    return in;
+}
+
+QString SortingRun::workSheetPage() const
+{
+    return WorkSheetHtml::build(pageInput());
 }
 
 void SortingRun::copyMarkedPhotos()
 {
     const QString marksPath = m_order.source(QStringLiteral("marks/"));
     const QString targetDir = m_order.workSheetThumbDir() + SeparateOutputTree::markedCopies;
+    QStringList names;
     for (const QStringList &marks : qAsConst(m_detail.picsMarkArr)) {
-        const QString name = marks.value(0);
-        if (!SortingNames::isSafePhotoName(name))
-            continue;
-        const QImage image = ImageOperation::loadImageFile(marksPath + name);
-        if (!FileOperation::isDirExist(targetDir))
-            FileOperation::makeDir(targetDir);
-        // A mark without its photo in "marks/" has nothing to copy.
-        if (!image.save(targetDir + name, "JPG") && !image.isNull())
-            copyFailed(marksPath + name, targetDir + name, FileOperation::writeFailure(targetDir + name));
+        if (SortingNames::isSafePhotoName(marks.value(0)))
+            names << marks.value(0);
     }
+    if (names.isEmpty())
+        return;
+    writeOutput([marksPath, targetDir, names] {
+        SeparateMessage unwritten;
+        for (const QString &name : names) {
+            const QImage image = ImageOperation::loadImageFile(marksPath + name);
+            if (!FileOperation::isDirExist(targetDir))
+                FileOperation::makeDir(targetDir);
+            // A mark without its photo in "marks/" has nothing to copy.
+            if (!image.save(targetDir + name, "JPG") && !image.isNull())
+                unwritten.failedCopies << SeparateMessage::failedCopy(marksPath + name, targetDir + name,
+                                                                      FileOperation::writeFailure(targetDir + name));
+        }
+        return unwritten;
+    });
 }
 
 void SortingRun::saveExpressPdf()
 {
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet);
-    const QString failure = printPdf(m_expressPage, path);
-    if (!failure.isEmpty())
-        noteUnsaved(path, failure);
+    writeOutput([path, html = m_expressPage] { return pdfWritten(path, html); });
 }
 
 void SortingRun::saveHTML()
@@ -204,30 +279,18 @@ void SortingRun::saveHTML()
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
     qDebug() << "saveFilepath:" << m_order.destination;
     // Written whole or not at all: a sheet that fails keeps the earlier one.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QTextStream out(&file);
-        out.setCodec("UTF-8");
-        out << m_workSheetHtml;
-        out.flush();
-        written = out.status() == QTextStream::Ok && file.commit();
-    }
-    if (!written)
-        noteUnsaved(path, FileOperation::writeFailure(path));
+    writeOutput([path, html = m_workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
     m_workSheetSaved = true;
     finishOrderWhenComplete();
 }
 
 void SortingRun::saveOwnPage()
 {
-    // The tool's own page is the work sheet; both sheets are PDF files, the
-    // work sheet first.
-    m_workSheetHtml = workSheetPage();
+    // The tool's own page is the work sheet; both sheets are PDF files. The
+    // page is composed where it is printed: it reads the thumbnails and
+    // copies the marked photos.
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
-    const QString failure = printPdf(m_workSheetHtml, path);
-    if (!failure.isEmpty())
-        noteUnsaved(path, failure);
+    writeOutput([path, in = pageInput()] { return pdfWritten(path, WorkSheetHtml::build(in)); });
     saveExpressPdf();
     m_workSheetSaved = true;
     finishOrderWhenComplete();

@@ -2,6 +2,7 @@
 
 #include "imageoperation.h"
 #include "orderfoldertree.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 
@@ -47,6 +48,9 @@ void ThumbnailPreload::cancel()
 
 void ThumbnailPreload::read(int index)
 {
+    // The reads take every core while the run copies; the window's thread
+    // must still get one at once.
+    Platform::lowerThreadPriority();
     if (m_cancelled)
         return;
     const QString &name = m_names.at(index);
@@ -60,8 +64,10 @@ void ThumbnailPreload::read(int index)
     entry.scaled = ImageOperation::webViewThumbBase(m_orderPath + OrderFolderTree::finished + name, cached, m_size,
                                                     &entry.source, &missing);
     if (!missing.isNull())
-        cacheWriters().start(
-                QRunnable::create([missing, cached] { ImageOperation::saveWebViewCache(missing, cached); }));
+        cacheWriters().start(QRunnable::create([missing, cached] {
+            Platform::lowerThreadPriority();
+            ImageOperation::saveWebViewCache(missing, cached);
+        }));
 }
 
 void ThumbnailPreload::waitForCacheWrites()

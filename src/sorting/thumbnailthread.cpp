@@ -2,11 +2,14 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
+#include "separatemessage.h"
 #include "separateoutputtree.h"
 #include "thumbnailpreload.h"
 #include "windowrelay.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 
 ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner)
@@ -32,6 +35,19 @@ const char *const kThumbsSavedSlot = "onFinishSaveThumb";
 QByteArrayList ThumbnailThread::replySignatures()
 {
     return {QByteArray(kCopiedSlot) + "()", QByteArray(kThumbsSavedSlot) + "()"};
+}
+
+bool ThumbnailThread::write(const QImage &thumb, const QString &target)
+{
+    // Encoded first and written in one go, so that a write the disk refuses
+    // (it is full) shows, which it would not behind the image writer.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!thumb.save(&buffer, QFileInfo(target).suffix().toLatin1().constData()))
+        return false;
+    QFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 bool ThumbnailThread::ownerClosing() const
@@ -64,6 +80,7 @@ void ThumbnailThread::saveThumbnails()
     const QString thumbDir = separateDestDir + SeparateOutputTree::workSheetThumbs;
     FileOperation::makeDir(thumbDir);
     FileOperation::hideFile(thumbDir);
+    QStringList unsaved;
     for (const Image &image : qAsConst(images)) {
         if (ownerClosing())
             return;
@@ -73,9 +90,11 @@ void ThumbnailThread::saveThumbnails()
         const QImage thumb = preload && preload->take(image.getFileName(), &scaled, &source)
                 ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
                 : ImageOperation::getWebViewThumb(image, size).toImage();
-        if (!thumb.isNull())
-            thumb.save(target);
+        if (!thumb.isNull() && !write(thumb, target))
+            unsaved << SeparateMessage::unsavedFile(target, FileOperation::writeFailure(target));
     }
+    if (relay && !unsaved.isEmpty() && m_unsaved)
+        relay->call([report = m_unsaved, unsaved] { report(unsaved); });
     if (relay)
         relay->report(kThumbsSavedSlot);
 }

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QRunnable>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -17,9 +19,11 @@ class WindowRelay;
 // Pool job of the sorting windows. Mode 2 writes the work-sheet thumbnails of
 // the order in work (one `size`-pixel square per finished photo, with its mark)
 // into the hidden folder "制作单缩略图" of the order's sorting destination and
-// then calls the owner's onFinishSaveThumb(). Mode 1 copies one file and calls
-// onFinishSeparateImage(). Reports go through the relay the owner holds
-// (WindowRelay::of, taken when the job is made), queued to its thread.
+// then calls the owner's onFinishSaveThumb(); a thumbnail it could not write
+// is named first, to the functor given to reportUnsaved(). Mode 1 copies one
+// file and calls onFinishSeparateImage(). Reports go through the relay the
+// owner holds (WindowRelay::of, taken when the job is made), queued to its
+// thread.
 class ThumbnailThread : public QRunnable
 {
 public:
@@ -34,6 +38,12 @@ public:
     // The owner slots the two modes report to, with their argument types.
     static QByteArrayList replySignatures();
 
+    // Mode 2: the report lines of the thumbnails that could not be written
+    // (SeparateMessage::unsavedFile) go to `unsaved` on the owner's thread,
+    // before onFinishSaveThumb().
+    using Unsaved = std::function<void(const QStringList &lines)>;
+    void reportUnsaved(Unsaved unsaved) { m_unsaved = std::move(unsaved); }
+
     void run() override;
     void copyImage();
     void saveThumbnails();
@@ -41,6 +51,8 @@ public:
 
 private:
     bool ownerClosing() const;
+    // Writes `thumb` as `target`, in the format its suffix names.
+    static bool write(const QImage &thumb, const QString &target);
 
     QString iconPath;
     int iconIndex = 0;
@@ -53,6 +65,7 @@ private:
     QList<Image> images;
     QString separateDestDir;
     std::shared_ptr<ThumbnailPreload> preload;
+    Unsaved m_unsaved;
 };
 
 #endif // THUMBNAILTHREAD_H

@@ -1,0 +1,31 @@
+#ifndef OFFTHREAD_H
+#define OFFTHREAD_H
+
+#include "windowrelay.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
+
+// Work a window hands to a pool (a file to write, a page to render) so that
+// its thread goes on answering, with the answer coming back to the window.
+namespace OffThread {
+
+// Runs `work` on `pool`, then `answer` with its result on `window`'s thread,
+// through the window's relay (WindowRelay::of): a window that closed or went
+// meanwhile gets no answer. The work itself always runs to its end.
+template <class Work, class Answer>
+void run(QThreadPool *pool, QObject *window, Work work, Answer answer)
+{
+    const std::shared_ptr<WindowRelay> relay = WindowRelay::of(window);
+    pool->start([relay, work = std::move(work), answer = std::move(answer)]() mutable {
+        auto result = work();
+        relay->call([answer, result]() mutable { answer(std::move(result)); });
+    });
+}
+
+} // namespace OffThread
+
+#endif // OFFTHREAD_H

@@ -1,0 +1,41 @@
+#include "wholefile.h"
+
+#include "fileoperation.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+namespace WholeFile {
+
+namespace {
+QMutex watcherMutex;
+Watcher &installedWatcher()
+{
+    static Watcher watcher;
+    return watcher;
+}
+} // namespace
+
+void setWatcher(Watcher watcher)
+{
+    QMutexLocker lock(&watcherMutex);
+    installedWatcher() = std::move(watcher);
+}
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    {
+        QMutexLocker lock(&watcherMutex);
+        if (installedWatcher())
+            installedWatcher()(path);
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return QString();
+    qDebug() << "file not written:" << path << file.errorString();
+    return FileOperation::writeFailure(path);
+}
+
+} // namespace WholeFile
