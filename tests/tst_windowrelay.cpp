@@ -1,6 +1,6 @@
 // The relay between a window and its workers: what a worker reports reaches
-// the window by slot name on its thread, until the window cuts the relay or
-// goes; after that nothing does, whoever sent it and whenever.
+// the window's method on its thread, until the window cuts the relay or goes;
+// after that nothing does, whoever sent it and whenever.
 #include "cr2downloadrunnable.h"
 #include "filefixture.h"
 #include "n8thread.h"
@@ -31,12 +31,12 @@ public:
     QStringList calls;
     QHash<int, QList<int>> counted;  // by sending thread
 
-public slots:
     void take(int n, QString text) { calls << QStringLiteral("take %1 %2").arg(n).arg(text); }
     void note(QJsonObject object) { calls << "note " + object.value("k").toString(); }
     void ping() { calls << "ping"; }
     void count(int thread, int i) { counted[thread] << i; }
 
+public slots:
     void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
     void onFinishSeparateImage() { calls << "copied"; }
     void slt_n8stores(QJsonArray, QString) { calls << "stores"; }
@@ -66,14 +66,19 @@ private slots:
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
         QCOMPARE(WindowRelay::of(&w), relay);
         QVERIFY(relay->isOpen());
-        QVERIFY(relay->report("take", 3, QStringLiteral("三")));
-        QVERIFY(relay->report("note", QJsonObject{{"k", "v"}}));
-        QVERIFY(relay->report("ping"));
+        const RelayTo<Window> to(&w);
+        QVERIFY(to.isOpen());
+        QVERIFY(to.call(&Window::take, 3, "三"));
+        QVERIFY(to.call(&Window::note, QJsonObject{{"k", "v"}}));
+        QVERIFY(to.call(&Window::ping));
         QVERIFY(w.calls.isEmpty());
         deliver();
         QCOMPARE(w.calls, QStringList({"take 3 三", "note v", "ping"}));
         QVERIFY(!WindowRelay::isClosed(&w));
         QVERIFY(!WindowRelay::of(nullptr));
+        const RelayTo<Window> none(nullptr);
+        QVERIFY(!none.call(&Window::ping));
+        QVERIFY(!none.isOpen() && !none.isCut());
     }
 
     // A cut before the report refuses it; a cut while it is on its way
@@ -89,12 +94,14 @@ private slots:
         QFETCH(bool, reportFirst);
         Window w;
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        const RelayTo<Window> to(relay, &w);
         if (reportFirst)
-            QVERIFY(relay->report("ping"));
+            QVERIFY(to.call(&Window::ping));
         relay->cut();
         QVERIFY(!relay->isOpen());
+        QVERIFY(to.isCut());
         QVERIFY(WindowRelay::isClosed(&w));
-        QVERIFY(!relay->report("ping"));
+        QVERIFY(!to.call(&Window::ping));
         deliver();
         QVERIFY(w.calls.isEmpty());
     }
@@ -115,17 +122,18 @@ private slots:
         const int perThread = 2000;
         Window w;
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        const RelayTo<Window> to(relay, &w);
         // One report per credit: the threads are still sending when the cut
         // comes.
         QSemaphore credits;
         QVector<int> sent(threads, 0);
         QList<QThread *> workers;
         for (int t = 0; t < threads; ++t) {
-            workers << QThread::create([relay, t, perThread, &sent, &credits] {
+            workers << QThread::create([to, t, perThread, &sent, &credits] {
                 int i = 0;
                 while (i < perThread) {
                     credits.acquire();
-                    if (!relay->report("count", t, i))
+                    if (!to.call(&Window::count, t, i))
                         break;
                     ++i;
                 }
@@ -173,13 +181,14 @@ private slots:
         const std::shared_ptr<WindowRelay> held = WindowRelay::of(w);
         const std::shared_ptr<WindowRelay> apart = WindowRelay::to(w);
         QVERIFY(held != apart);
-        QVERIFY(held->report("ping"));
+        const RelayTo<Window> toHeld(held, w), toApart(apart, w);
+        QVERIFY(toHeld.call(&Window::ping));
         QSemaphore windowGone;
         bool refused = false;
         QThreadPool pool;
         pool.start(QRunnable::create([&] {
             windowGone.acquire();
-            refused = !held->report("ping") && !apart->report("ping");
+            refused = !toHeld.call(&Window::ping) && !toApart.call(&Window::ping);
         }));
         delete w;
         QVERIFY(!held->isOpen());
@@ -199,7 +208,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         const std::shared_ptr<WindowRelay> first = WindowRelay::of(&w);
-        QVERIFY(first->report("ping"));
+        QVERIFY(RelayTo<Window>(first, &w).call(&Window::ping));
         w.close();
         QVERIFY(WindowRelay::isClosed(&w));
         QVERIFY(!first->isOpen());
@@ -210,12 +219,12 @@ private slots:
         QVERIFY(!WindowRelay::isClosed(&w));
         const std::shared_ptr<WindowRelay> second = WindowRelay::of(&w);
         QVERIFY(second != first);
-        QVERIFY(!first->report("ping"));
-        QVERIFY(second->report("take", 2, QStringLiteral("again")));
+        QVERIFY(!RelayTo<Window>(first, &w).call(&Window::ping));
+        QVERIFY(RelayTo<Window>(second, &w).call(&Window::take, 2, QStringLiteral("again")));
         deliver();
         QCOMPARE(w.calls, QStringList{"take 2 again"});
 
-        QVERIFY(second->report("ping"));
+        QVERIFY(RelayTo<Window>(second, &w).call(&Window::ping));
         const std::shared_ptr<WindowRelay> third = WindowRelay::renew(&w);
         QVERIFY(!second->isOpen());
         QVERIFY(third->isOpen());
