@@ -24,7 +24,7 @@
 #include <functional>
 
 // Takes reports as a window does, and the reports of each kind of worker.
-class Window : public QWidget
+class Window : public QWidget, public SortingJobReceiver
 {
     Q_OBJECT
 public:
@@ -36,9 +36,20 @@ public:
     void ping() { calls << "ping"; }
     void count(int thread, int i) { counted[thread] << i; }
 
+    void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
+    void onFinishSeparateImage() override { calls << "copied"; }
+
+    // Reports of the sorting jobs these tests do not start.
+    void fenjian_finalPhotoSlot_2() override { calls << "unexpected"; }
+    void fenjian_delPhotoSlot_3() override { calls << "unexpected"; }
+    void fenjian_markPhoto_3_1() override { calls << "unexpected"; }
+    void fenjian_shejiPhotoSlot_3_2() override { calls << "unexpected"; }
+    void fenjian_productPhotoSlot_4(QString) override { calls << "unexpected"; }
+    void fenjian_analysisPhotoInfo(QList<Image>) override { calls << "unexpected"; }
+    void copyFailed(QString, QString, QString) override { calls << "unexpected"; }
+    void onFinishSaveThumb() override { calls << "unexpected"; }
+
 public slots:
-    void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
-    void onFinishSeparateImage() { calls << "copied"; }
     void slt_n8stores(QJsonArray, QString) { calls << "stores"; }
     void onDownloadProcess(int, int) { calls << "progress"; }
     void onDownloadFinish(bool, QString) { calls << "download"; }
@@ -79,6 +90,17 @@ private slots:
         const RelayTo<Window> none(nullptr);
         QVERIFY(!none.call(&Window::ping));
         QVERIFY(!none.isOpen() && !none.isCut());
+    }
+
+    // A report to an interface the window implements reaches the window's
+    // own method.
+    void reportThroughAnInterface()
+    {
+        Window w;
+        const RelayTo<SortingJobReceiver> sorting(&w);
+        QVERIFY(sorting.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, 1));
+        deliver();
+        QCOMPARE(w.calls, QStringList({"check 1"}));
     }
 
     // A cut before the report refuses it; a cut while it is on its way
