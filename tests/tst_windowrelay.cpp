@@ -24,7 +24,7 @@
 #include <functional>
 
 // Takes reports as a window does, and the reports of each kind of worker.
-class Window : public QWidget, public SortingJobReceiver
+class Window : public QWidget, public SortingJobReceiver, public N8WorkerReceiver
 {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ public:
 
     void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
     void onFinishSeparateImage() override { calls << "copied"; }
+    void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
 
     // Reports of the sorting jobs these tests do not start.
     void fenjian_finalPhotoSlot_2() override { calls << "unexpected"; }
@@ -50,7 +51,6 @@ public:
     void onFinishSaveThumb() override { calls << "unexpected"; }
 
 public slots:
-    void slt_n8stores(QJsonArray, QString) { calls << "stores"; }
     void onDownloadProcess(int, int) { calls << "progress"; }
     void onDownloadFinish(bool, QString) { calls << "download"; }
     void onIsPathExist(bool exists) { calls << QStringLiteral("exists %1").arg(exists); }
