@@ -24,7 +24,11 @@
 #include <functional>
 
 // Takes reports as a window does, and the reports of each kind of worker.
-class Window : public QWidget, public SortingJobReceiver, public N8WorkerReceiver
+class Window : public QWidget,
+               public SortingJobReceiver,
+               public N8WorkerReceiver,
+               public RawDownloadReceiver,
+               public SingleImportWorkerReceiver
 {
     Q_OBJECT
 public:
@@ -39,6 +43,9 @@ public:
     void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
     void onFinishSeparateImage() override { calls << "copied"; }
     void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
+    void onDownloadProcess(int, int) override { calls << "progress"; }
+    void onDownloadFinish(bool, QString) override { calls << "download"; }
+    void onIsPathExist(bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
 
     // Reports of the sorting jobs these tests do not start.
     void fenjian_finalPhotoSlot_2() override { calls << "unexpected"; }
@@ -49,11 +56,6 @@ public:
     void fenjian_analysisPhotoInfo(QList<Image>) override { calls << "unexpected"; }
     void copyFailed(QString, QString, QString) override { calls << "unexpected"; }
     void onFinishSaveThumb() override { calls << "unexpected"; }
-
-public slots:
-    void onDownloadProcess(int, int) { calls << "progress"; }
-    void onDownloadFinish(bool, QString) { calls << "download"; }
-    void onIsPathExist(bool exists) { calls << QStringLiteral("exists %1").arg(exists); }
 };
 
 class TstWindowRelay : public QObject
@@ -98,9 +100,11 @@ private slots:
     {
         Window w;
         const RelayTo<SortingJobReceiver> sorting(&w);
+        const RelayTo<SingleImportWorkerReceiver> singleImport(&w);
         QVERIFY(sorting.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, 1));
+        QVERIFY(singleImport.call(&SingleImportWorkerReceiver::onIsPathExist, false));
         deliver();
-        QCOMPARE(w.calls, QStringList({"check 1"}));
+        QCOMPARE(w.calls, QStringList({"check 1", "exists 0"}));
     }
 
     // A cut before the report refuses it; a cut while it is on its way
