@@ -1,9 +1,6 @@
 #ifndef WINDOWRELAY_H
 #define WINDOWRELAY_H
 
-#include <QByteArray>
-#include <QMetaObject>
-#include <QMetaType>
 #include <QMutex>
 
 #include <atomic>
@@ -69,21 +66,6 @@ public:
     // then. False when the relay is cut already. Workers report through a
     // RelayTo, which names the method of the window that takes the report.
     bool post(std::function<void()> call);
-
-    // Calls the window's slot `slot` with `args`, queued (see post). Each
-    // argument type must be known to QMetaType. For the workers that still
-    // name their window's slots; new code reports through a RelayTo.
-    template <typename... Args>
-    bool report(const char *slot, const Args &...args)
-    {
-        const QByteArray name(slot);
-        // Runs only while the relay is open, on the window's thread, which
-        // is where the cut clears m_window.
-        return post([this, name, args...] {
-            QMetaObject::invokeMethod(m_window, name.constData(), Qt::DirectConnection,
-                                      QArgument<Args>(QMetaType::typeName(qMetaTypeId<Args>()), args)...);
-        });
-    }
 
 private:
     explicit WindowRelay(QObject *window);
