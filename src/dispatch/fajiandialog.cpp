@@ -285,7 +285,7 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
     if (r.showNetworkError(this) || !r.isObject)
         return;
     qDebug() << "obj" << r.object;
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         box(this, QStringLiteral("警告"), r.message);
         return;
     }
@@ -359,7 +359,7 @@ void FaJianDialog::queryProductsCallBack(QNetworkReply *reply)
         return;
     int row = -1;
     if (r.isObject) {
-        if (r.code != QLatin1String("1")) {
+        if (r.refused()) {
             box(this, QStringLiteral("警告"), QStringLiteral("查询产品信息错误：") + r.code);
             return;
         }
@@ -481,7 +481,7 @@ void FaJianDialog::querySendToShopCallBack(QNetworkReply *reply)
     if (r.showNetworkError(this))
         return;
     if (r.isObject) {
-        if (r.code != QLatin1String("1")) {
+        if (r.refused()) {
             box(this, QStringLiteral("警告"), QStringLiteral("提交发件错误：") + r.code);
             return;
         }

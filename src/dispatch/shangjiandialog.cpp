@@ -258,7 +258,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
         return;
     qDebug() << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
     if (r.isObject) {
-        const bool accepted = r.code == QLatin1String("1");
+        const bool accepted = r.ok();
         const bool alreadyUp = r.code == QLatin1String("1002");
         if (!accepted && !alreadyUp) {
             warn(this, r.message);
