@@ -26,14 +26,14 @@ namespace {
 
 // Counts the worker's messages as the export window receives them; calls
 // onCopy when the copy of a large layout starts.
-class Owner : public QObject
+class Owner : public QObject, public N8WorkerReceiver
 {
     Q_OBJECT
 public:
     int messages = 0;
     std::function<void()> onCopy;
-public slots:
-    void slt_exportN8Result(QJsonObject objc)
+
+    void slt_exportN8Result(QJsonObject objc) override
     {
         ++messages;
         const QString alert = objc.value(QStringLiteral("alert")).toString();

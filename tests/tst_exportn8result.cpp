@@ -263,7 +263,7 @@ private slots:
 
         // A message of another kind changes nothing.
         const QJsonObject other{{"type", "other"}};
-        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, other));
+        w.slt_exportN8Result(other);
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
     }
 
@@ -272,7 +272,7 @@ private slots:
     {
         ExportN8Result w(nullptr, shop(), TestContext::session());
         const QJsonObject progress{{"type", "update_msg"}, {"alert", "正在拷贝<b>版面&amp;</b>.psd, 请稍后..."}};
-        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        w.slt_exportN8Result(progress);
         auto *label = child<QLabel>(&w, "label");
         QCOMPARE(label->text(), progress.value("alert").toString());
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -291,7 +291,7 @@ private slots:
         const int minimum = w.minimumSizeHint().width();
         const QJsonObject progress{{"type", "update_msg"},
                                    {"alert", "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后..."}};
-        QMetaObject::invokeMethod(&w, "slt_exportN8Result", Q_ARG(QJsonObject, progress));
+        w.slt_exportN8Result(progress);
         QCoreApplication::processEvents();
         QCOMPARE(child<QLabel>(&w, "label")->text(), progress.value("alert").toString());
         QVERIFY(child<QGroupBox>(&w, "groupBox")->minimumSizeHint().width() < width);

@@ -186,7 +186,10 @@ private slots:
         QVERIFY(success.wait(10000));
         const QJsonObject delivered = success.at(0).at(0).toJsonObject();
         QCOMPARE(delivered, reply); // delivered whatever the code says
-        QCOMPARE(jsonString(delivered, "code") == QLatin1String("1"), ok);
+        // The receiver reads it with the one reading of every reply.
+        const BackendReply answer = BackendReply::fromObject(delivered);
+        QCOMPARE(answer.ok(), ok);
+        QCOMPARE(answer.refused(), !ok);
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
@@ -241,20 +244,22 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("boxText");  // null: no box
-        QTest::newRow("accepted") << "accepted" << true << QString();
-        QTest::newRow("HTTP 500") << "500" << false << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::addColumn<bool>("refused");     // the back end answered no
+        QTest::newRow("accepted") << "accepted" << true << QString() << false;
+        QTest::newRow("HTTP 500") << "500" << false << QStringLiteral("网络请求错误\n500 服务器内部错误") << false;
         QTest::newRow("closed without answer") << "closed" << false
-                                               << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
-        QTest::newRow("not JSON") << "html" << false << QString();
-        QTest::newRow("JSON array") << "array" << false << QString();
-        QTest::newRow("code 0") << "code 0" << false << QStringLiteral("没有权限");
-        QTest::newRow("numeric code 1") << "numeric 1" << false << QStringLiteral("没有权限");
+                                               << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接") << false;
+        QTest::newRow("not JSON") << "html" << false << QString() << false;
+        QTest::newRow("JSON array") << "array" << false << QString() << false;
+        QTest::newRow("code 0") << "code 0" << false << QStringLiteral("没有权限") << true;
+        QTest::newRow("numeric code 1") << "numeric 1" << false << QStringLiteral("没有权限") << true;
     }
     void takenReplyIsAcceptedOrTold()
     {
         QFETCH(QString, kind);
         QFETCH(bool, accepted);
         QFETCH(QString, boxText);
+        QFETCH(bool, refused);
         BackendFixture fx;
         fx->setReply("switch_shop", kind == QLatin1String("accepted")
                                         ? BackendServer::Reply::json({{"code", "1"}, {"SHOPID", "7"}})
@@ -265,6 +270,8 @@ private slots:
         QTRY_VERIFY(reply->isFinished());
         const BackendReply r = BackendReply::take(reply);
         QTRY_VERIFY(reply.isNull());
+        QCOMPARE(r.ok(), accepted);
+        QCOMPARE(r.refused(), refused);
         QCOMPARE(r.acceptOrTell(&window), accepted);
         if (accepted)
             QCOMPARE(jsonString(r.object, "SHOPID"), QStringLiteral("7"));

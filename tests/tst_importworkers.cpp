@@ -11,8 +11,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// Stands in for the batch import dialog: the slots the workers call by name.
-class Receiver : public QObject
+// Stands in for the batch import dialog: takes what the workers report.
+class Receiver : public QObject, public N8CopyReceiver, public PhotoCopyReceiver
 {
     Q_OBJECT
 public:
@@ -24,16 +24,15 @@ public:
     int lastTotal = 0;
     QString lastToDir;
 
-public slots:
-    void slt_n8threadmsg(QString message) { messages << message; }
-    void importCopyN8ProgressSlot(int row, int current, int total, QString toDir)
+    void slt_n8threadmsg(QString message) override { messages << message; }
+    void importCopyN8ProgressSlot(int row, int current, int total, QString toDir) override
     {
         QCOMPARE(row, 4);
         progressed << current;
         lastTotal = total;
         lastToDir = toDir;
     }
-    void importCopyN8FailedSlot(int row, int current, int total, QString toDir, QString sourcePath)
+    void importCopyN8FailedSlot(int row, int current, int total, QString toDir, QString sourcePath) override
     {
         Q_UNUSED(row)
         Q_UNUSED(toDir)
@@ -41,11 +40,11 @@ public slots:
         lastTotal = total;
         failedSources << sourcePath;
     }
-    void solaImgImport(QString path) { imported << path; }
+    void solaImgImport(QString path) override { imported << path; }
 };
 
-// A receiver that offers only the two slots every copy task reports to.
-class CountingReceiver : public QObject
+// A receiver that takes only the two reports every copy task makes.
+class CountingReceiver : public QObject, public N8CopyReceiver
 {
     Q_OBJECT
 public:
@@ -53,9 +52,8 @@ public:
     QList<int> totals;
     int messages = 0;
 
-public slots:
-    void slt_n8threadmsg(QString) { ++messages; }
-    void importCopyN8ProgressSlot(int, int current, int total, QString)
+    void slt_n8threadmsg(QString) override { ++messages; }
+    void importCopyN8ProgressSlot(int, int current, int total, QString) override
     {
         progressed << current;
         totals << total;

@@ -318,9 +318,9 @@ private slots:
         launcher.show();
         launcher.close();
         const QList<QWidget *> before = visibleWindows();
-        QMetaObject::invokeMethod(&launcher, "slt_n8stores",
-                                  Q_ARG(QJsonArray, QJsonArray{ShareFolders::store("一店", m_shares.reachable())}),
-                                  Q_ARG(QString, QStringLiteral("二店")));
+        // As the launcher's store check reports it.
+        static_cast<N8WorkerReceiver &>(launcher).slt_n8stores(
+                QJsonArray{ShareFolders::store("一店", m_shares.reachable())}, QStringLiteral("二店"));
         QVERIFY(AppMessageBox::calls().isEmpty());
         QCOMPARE(visibleWindows(), before);
     }

@@ -35,8 +35,8 @@ SeparateOutputTree todaysTree(const QString &exportFolder)
 
 } // namespace
 
-// Receives the export's calls by slot name, as the export window does.
-class ExportOwner : public QObject
+// Receives the export's reports, as the export window does.
+class ExportOwner : public QObject, public N8WorkerReceiver
 {
     Q_OBJECT
 public:
@@ -58,8 +58,7 @@ public:
     QStringList alerts() const { return texts("update_msg"); }
     QStringList reports() const { return texts("all_finish"); }
 
-public slots:
-    void slt_exportN8Result(QJsonObject objc)
+    void slt_exportN8Result(QJsonObject objc) override
     {
         messages << objc;
         if (stopAtFirstCopy && objc.value(QStringLiteral("alert")).toString().startsWith(QStringLiteral("正在拷贝"))) {

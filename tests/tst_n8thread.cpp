@@ -26,8 +26,8 @@ QJsonObject message(const QString &type, const QString &msg, const QString &erro
 }
 } // namespace
 
-// Receives the worker's calls by slot name, as the three owner windows do.
-class Owner : public QObject
+// Receives the worker's reports, as the three owner windows do.
+class Owner : public QObject, public N8WorkerReceiver
 {
     Q_OBJECT
 public:
@@ -36,15 +36,14 @@ public:
     QList<QPair<QJsonArray, QString>> storeResults;
     N8thread *stopOnFirstMessage = nullptr;
 
-public slots:
-    void slt_threademit(QJsonObject objc)
+    void slt_threademit(QJsonObject objc) override
     {
         messages << objc;
         if (stopOnFirstMessage && objc.value(QStringLiteral("type")).toString() == QStringLiteral("门店数据导入成功"))
             stopOnFirstMessage->stop();
     }
-    void slt_n8stores(QJsonArray storeables, QString msg) { storeResults << qMakePair(storeables, msg); }
-    void slt_exportN8Result(QJsonObject objc) { exportMessages << objc; }
+    void slt_n8stores(QJsonArray storeables, QString msg) override { storeResults << qMakePair(storeables, msg); }
+    void slt_exportN8Result(QJsonObject objc) override { exportMessages << objc; }
 };
 
 class TstN8Thread : public QObject

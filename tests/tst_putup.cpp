@@ -31,8 +31,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using PutUpSearch = void (ShangJianDialog::*)(const QString &);
-Q_DECLARE_METATYPE(PutUpSearch)
+Q_DECLARE_METATYPE(OrderSearchType)
 
 namespace {
 const QByteArray kLogin = "superid=S9&shopid=SH1";
@@ -141,30 +140,30 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("fields");  // after the token
-        QTest::addColumn<PutUpSearch>("named");  // the entry's own search; none for the order number
+        QTest::addColumn<OrderSearchType>("type");  // the entry's search
         QTest::newRow("预约单号") << 0 << " K1 &x" << QByteArray("&" + kLogin + "&searchtype=1&keyword= K1 %26x&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(nullptr);
+                                 << OrderSearchType::OrderNumber;
         QTest::newRow("拍摄日期") << 1 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=4&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::searchShootDate);
+                                 << OrderSearchType::ShootDate;
         QTest::newRow("选片日期") << 2 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=5&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::searchSelectDate);
+                                 << OrderSearchType::SelectDate;
         QTest::newRow("预约日期") << 3 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=6&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::searchBookDate);
+                                 << OrderSearchType::BookDate;
         QTest::newRow("发货日期") << 4 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=7&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::searchShipDate);
+                                 << OrderSearchType::ShipDate;
         QTest::newRow("上件日期") << 5 << "2024-01-02" << QByteArray("&shopid=SH1&searchtype=9&keyword=2024-01-02&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::queryOrderByShangjianDate);
+                                 << OrderSearchType::PutUpDate;
         QTest::newRow("姓名") << 6 << "王 芳" << QByteArray("&shopid=SH1&searchtype=2&keyword=王 芳&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::searchName);
+                                 << OrderSearchType::Name;
         QTest::newRow("电话") << 7 << "+86 138" << QByteArray("&shopid=SH1&searchtype=3&keyword=%2B86 138&superid=S9&uid=U5&eid=E7&personid=E7")
-                                 << PutUpSearch(&ShangJianDialog::searchPhone);
+                                 << OrderSearchType::Phone;
     }
     void criteriaSearchBodies()
     {
         QFETCH(int, index);
         QFETCH(QString, value);
         QFETCH(QByteArray, fields);
-        QFETCH(PutUpSearch, named);
+        QFETCH(OrderSearchType, type);
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[]})")));
         ShangJianDialog dlg(nullptr, shop(), session());
@@ -190,11 +189,8 @@ private slots:
         QCOMPARE(search->text(), QStringLiteral("检索"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
 
-        // The entry's own search, called by its name, sends the same body.
-        if (named)
-            (dlg.*named)(value);
-        else
-            dlg.searchOrderNumber(value, false);
+        // The entry's search, called by its type, sends the same body.
+        dlg.search(type, value);
         QVERIFY(backend.waitForRequests("order_list", 2));
         QCOMPARE(backend.lastRequest("order_list").body, token() + fields);
     }

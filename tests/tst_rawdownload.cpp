@@ -42,16 +42,16 @@ QStringList namesIn(const QString &dir)
 }
 
 // Takes the worker's reports as the window would.
-class Receiver : public QObject
+class Receiver : public QObject, public RawDownloadReceiver
 {
     Q_OBJECT
 public:
     QList<QPair<int, int>> progress;
     bool finished = false;
     QString tip;
-public slots:
-    void onDownloadProcess(int max, int value) { progress << qMakePair(max, value); }
-    void onDownloadFinish(bool ok, QString text)
+
+    void onDownloadProcess(int max, int value) override { progress << qMakePair(max, value); }
+    void onDownloadFinish(bool ok, QString text) override
     {
         finished = ok;
         tip = text;

@@ -34,8 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using SendOutSearch = void (FaJianDialog::*)(const QString &);
-Q_DECLARE_METATYPE(SendOutSearch)
+Q_DECLARE_METATYPE(OrderSearchType)
 
 namespace {
 
@@ -180,24 +179,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QByteArray>("fields");
-        QTest::addColumn<SendOutSearch>("named");  // the criterion's own search
+        QTest::addColumn<OrderSearchType>("type");  // the criterion's search
         const QByteArray login = "&uid=E7&shopid=SH1&superid=S9";
         QTest::newRow("order-number field") << "lineEdit_orderid" << 0 << " K1 " << "请输入订单号"
-                                            << QByteArray(login + "&type=1&orderpayforkey= K1 ") << SendOutSearch(&FaJianDialog::searchOrderNumber);
+                                            << QByteArray(login + "&type=1&orderpayforkey= K1 ") << OrderSearchType::OrderNumber;
         QTest::newRow("预约单号") << "lineEdit_orderid2" << 0 << " K1 " << "请输入订单号"
-                                 << QByteArray(login + "&type=1&orderpayforkey=K1") << SendOutSearch(&FaJianDialog::searchOrderNumber);
+                                 << QByteArray(login + "&type=1&orderpayforkey=K1") << OrderSearchType::OrderNumber;
         QTest::newRow("拍摄日期") << "lineEdit_orderid2" << 1 << "2024-01-02" << "请选择日期"
-                                 << QByteArray(login + "&type=2&photodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchShootDate);
+                                 << QByteArray(login + "&type=2&photodate=2024-01-02") << OrderSearchType::ShootDate;
         QTest::newRow("看样日期") << "lineEdit_orderid2" << 2 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=3&uid=E7&selectphotodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchSampleDate);
+                                 << QByteArray("&shopid=SH1&superid=S9&type=3&uid=E7&selectphotodate=2024-01-02") << OrderSearchType::SelectDate;
         QTest::newRow("预约日期") << "lineEdit_orderid2" << 3 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=4&selectphotodate=2024-01-02&uid=E7") << SendOutSearch(&FaJianDialog::searchBookDate);
+                                 << QByteArray("&shopid=SH1&superid=S9&type=4&selectphotodate=2024-01-02&uid=E7") << OrderSearchType::BookDate;
         QTest::newRow("发货日期") << "lineEdit_orderid2" << 4 << "2024-01-02" << "请选择日期"
-                                 << QByteArray("&shopid=SH1&superid=S9&type=5&uid=E7&selectphotodate=2024-01-02") << SendOutSearch(&FaJianDialog::searchShipDate);
+                                 << QByteArray("&shopid=SH1&superid=S9&type=5&uid=E7&selectphotodate=2024-01-02") << OrderSearchType::ShipDate;
         QTest::newRow("姓名") << "lineEdit_orderid2" << 5 << " 王 芳 " << "请输入姓名"
-                             << QByteArray(login + "&type=6&orderpayforkey=王 芳") << SendOutSearch(&FaJianDialog::searchName);
+                             << QByteArray(login + "&type=6&orderpayforkey=王 芳") << OrderSearchType::Name;
         QTest::newRow("电话") << "lineEdit_orderid2" << 6 << "+86&1" << "请输入电话"
-                             << QByteArray(login + "&type=7&orderpayforkey=%2B86%261") << SendOutSearch(&FaJianDialog::searchPhone);
+                             << QByteArray(login + "&type=7&orderpayforkey=%2B86%261") << OrderSearchType::Phone;
     }
     void orderListBodies()
     {
@@ -206,7 +205,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, warning);
         QFETCH(QByteArray, fields);
-        QFETCH(SendOutSearch, named);
+        QFETCH(OrderSearchType, type);
         SendOutBackend backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","order":[]})")));
         FaJianDialog dlg(nullptr, shop(), session());
@@ -214,6 +213,8 @@ private slots:
         child<QComboBox>(&dlg, "comboBox")->setCurrentIndex(index);
         auto *edit = child<QLineEdit>(&dlg, qPrintable(field));
         auto *button = child<QPushButton>(&dlg, field == "lineEdit_orderid" ? "pushButton" : "pushButton_2");
+        // The dates come from the calendar popup, not from typing.
+        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_orderid2")->isReadOnly(), index >= 1 && index <= 4);
         edit->setText("  ");
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
@@ -228,9 +229,9 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("检索"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有查询到任何订单"));
 
-        // The criterion's own search, called by its name, sends the same body
-        // for the keyword the window sends.
-        (dlg.*named)(field == "lineEdit_orderid" ? text : text.trimmed());
+        // The criterion's search, called by its type, sends the same body for
+        // the keyword the window sends.
+        dlg.search(type, field == "lineEdit_orderid" ? text : text.trimmed());
         QVERIFY(backend.fixture().waitForRequests("order_list", 2));
         QCOMPARE(backend.fixture().lastRequest("order_list").body, token() + fields);
     }

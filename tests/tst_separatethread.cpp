@@ -16,26 +16,27 @@
 #include <QtTest>
 
 // Records what the jobs report, as a sorting window would receive it.
-class Owner : public QObject
+class Owner : public QObject, public SortingJobReceiver
 {
     Q_OBJECT
 public:
     QStringList calls;
     QList<Image> fineImages;   // as the picture-info job listed them
-public slots:
-    void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
-    void fenjian_finalPhotoSlot_2() { calls << "final"; }
-    void fenjian_delPhotoSlot_3() { calls << "del"; }
-    void fenjian_markPhoto_3_1() { calls << "mark"; }
-    void fenjian_shejiPhotoSlot_3_2() { calls << "design"; }
-    void fenjian_productPhotoSlot_4(QString fullPicName) { calls << "product " + fullPicName; }
-    void fenjian_analysisPhotoInfo(QList<Image> images)
+
+    void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
+    void fenjian_finalPhotoSlot_2() override { calls << "final"; }
+    void fenjian_delPhotoSlot_3() override { calls << "del"; }
+    void fenjian_markPhoto_3_1() override { calls << "mark"; }
+    void fenjian_shejiPhotoSlot_3_2() override { calls << "design"; }
+    void fenjian_productPhotoSlot_4(QString fullPicName) override { calls << "product " + fullPicName; }
+    void fenjian_analysisPhotoInfo(QList<Image> images) override
     {
         calls << "marks";
         fineImages = images;
     }
-    void onFinishSaveThumb() { calls << "thumbs"; }
-    void copyFailed(QString source, QString target, QString reason)
+    void onFinishSaveThumb() override { calls << "thumbs"; }
+    void onFinishSeparateImage() override { calls << "copied"; }
+    void copyFailed(QString source, QString target, QString reason) override
     {
         calls << QStringLiteral("failed %1 > %2 %3").arg(QFileInfo(source).fileName(), QFileInfo(target).fileName(), reason);
     }

@@ -24,7 +24,7 @@
 namespace {
 
 // Stands in for the window: takes what the workers report.
-class Receiver : public QObject
+class Receiver : public QObject, public SingleImportWorkerReceiver
 {
     Q_OBJECT
 public:
@@ -32,22 +32,21 @@ public:
     QMap<int, QPixmap> icons;
     QList<bool> checks;
 
-public slots:
-    void onFinishImportImage(QString imageTime) { records << imageTime; }
-    void updateThumbIcon(int index, QPixmap pic) { icons.insert(index, pic); }
-    void onIsPathExist(bool exist) { checks << exist; }
+    void onFinishImportImage(QString imageTime) override { records << imageTime; }
+    void updateThumbIcon(int index, QPixmap pic) override { icons.insert(index, pic); }
+    void onIsPathExist(bool exist) override { checks << exist; }
 };
 
 // Stands in for a window that takes the outcome of each photo.
-class OutcomeReceiver : public QObject
+class OutcomeReceiver : public QObject, public SingleImportWorkerReceiver
 {
     Q_OBJECT
 public:
     QList<SingleImportOutcomes::Photo> photos;
     QStringList records;
 
-public slots:
-    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere)
+    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure,
+                         bool alreadyThere) override
     {
         records << imageTime;
         photos << SingleImportOutcomes::Photo{source, storedName, failure, alreadyThere};

@@ -24,6 +24,43 @@ QJsonObject fixture(const QString &name)
         qFatal("missing fixture");
     return QJsonDocument::fromJson(f.readAll()).object();
 }
+// Every field of a goods record that is not empty or false, as "field=value".
+QStringList filled(const OrderGoodsInfo &g)
+{
+    const QList<QPair<const char *, QString>> texts{
+            {"isUrgent", g.isUrgent}, {"goodId", g.goodId}, {"goodName", g.goodName},
+            {"productFolderName", g.productFolderName}, {"goodTypeName", g.goodTypeName},
+            {"goodTypeId", g.goodTypeId}, {"goodSizeName", g.goodSizeName}, {"costing", g.costing},
+            {"weight", g.weight}, {"id", g.id}, {"getGoodDate", g.getGoodDate}, {"descr", g.descr},
+            {"goodPNumber", g.goodPNumber}, {"pNum", g.pNum}, {"goodPageNumber", g.goodPageNumber},
+            {"goodAmount", g.goodAmount}, {"factoryName", g.factoryName}, {"picNames", g.picNames.join('|')},
+            {"pickupText", g.pickupText}, {"type", g.type}, {"remarks", g.remarks}, {"serviceTime", g.serviceTime},
+            {"authRemark", g.authRemark}, {"goodRemark", g.goodRemark}, {"parentGoodName", g.parentGoodName},
+            {"number", g.number}, {"parentId", g.parentId}, {"stock", g.stock},
+            {"jsonFactoryName", g.jsonFactoryName}, {"factoryKeyX", g.factoryKeyX},
+            {"sourceRemarks", g.sourceRemarks}, {"addressId", g.addressId}, {"province", g.province},
+            {"provinceId", g.provinceId}, {"city", g.city}, {"cityId", g.cityId}, {"county", g.county},
+            {"countyId", g.countyId}, {"address", g.address}, {"contactName", g.contactName},
+            {"contactPhone", g.contactPhone}, {"postcode", g.postcode}};
+    QStringList out;
+    for (const auto &text : texts) {
+        if (!text.second.isEmpty())
+            out << QString::fromLatin1(text.first) + QLatin1Char('=') + text.second;
+    }
+    if (g.picNames.size() == 1 && g.picNames.first().isEmpty())
+        out << QStringLiteral("picNames=(one empty name)");
+    const QList<QPair<const char *, bool>> flags{
+            {"isExist", g.isExist}, {"isChild", g.isChild}, {"isEms", g.isEms}};
+    for (const auto &flag : flags) {
+        if (flag.second)
+            out << QString::fromLatin1(flag.first);
+    }
+    if (!g.sonGoods.isEmpty())
+        out << QStringLiteral("sonGoods=%1").arg(g.sonGoods.size());
+    out.sort();
+    return out;
+}
+
 ProductFolderPlan::Order order(const QString &showSub = QStringLiteral("0"))
 {
     ProductFolderPlan::Order o;
@@ -65,6 +102,66 @@ private slots:
         QCOMPARE(h.contactName, QStringLiteral("n"));
         QCOMPARE(h.contactPhone, QStringLiteral("p"));
         QVERIFY(OrderGoodsInfo::splitPicPath(QString()).isEmpty());
+    }
+
+    // One goods entry as the shipping sheet reads it and as the sorting steps
+    // read it: each keeps the fields it has always taken, and no more.
+    void goodsReadings_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QStringList>("sheet");
+        QTest::addColumn<QStringList>("sorting");
+        const QStringList both{"authRemark=ar", "costing=1", "descr=d", "goodAmount=4", "goodId=g",
+                               "goodName=相册", "goodPNumber=20", "goodPageNumber=6", "goodRemark=gr",
+                               "goodSizeName=8寸", "goodTypeId=33", "goodTypeName=册", "id=5", "isUrgent=1",
+                               "pNum=3", "picNames=a.jpg||b.jpg", "weight=2"};
+        QTest::newRow("keys both read") << QByteArray(R"({"id":"5","goodid":"g","goodsizename":"8寸","costing":"1",
+                "weight":"2","descr":"d","isurgent":"1","goodpnumber":"20","p_num":"3","goodamount":"4",
+                "goodpagenumber":"6","goodtypeid":"33","goodremark":"gr","auth_remark":"ar","picpath":"a.jpg||b.jpg",
+                "goodtypename":"册","goodtype":"T","goodname":"相册"})")
+                << both << both + QStringList{"pickupText=快递"};
+        QTest::newRow("the sheet's own keys") << QByteArray(R"({"type":"t","number":"n","servicetime":"2",
+                "source_remarks":"s","stock":"k","factorykeyx":"x","remarks":"r","isexist":"1","parentid":"7",
+                "getgooddate":"2023-06-01","orderaddress":{"id":"9","province":"P","provinceid":"1","city":"C",
+                "cityid":"2","county":"X","countyid":"3","address":"A","name":"n","phone":"p","postcode":"z"}})")
+                << QStringList{"address=A", "addressId=9", "city=C", "cityId=2", "contactName=n", "contactPhone=p",
+                               "county=X", "countyId=3", "factoryKeyX=x", "isChild", "isExist", "number=n",
+                               "parentId=7", "postcode=z", "province=P", "provinceId=1", "remarks=r",
+                               "serviceTime=2", "sourceRemarks=s", "stock=k", "type=t"}
+                << QStringList{"getGoodDate=2023-06-01", "pickupText=快递"};
+        QTest::newRow("factory name") << QByteArray(R"({"factoryname":"F"})")
+                                      << QStringList{"jsonFactoryName=F"}
+                                      << QStringList{"factoryName=F", "pickupText=快递"};
+        QTest::newRow("category from goodtype") << QByteArray(R"({"goodtype":"T"})")
+                                                << QStringList{"goodTypeName=T"} << QStringList{"pickupText=快递"};
+        QTest::newRow("name as shown, name as folder") << QByteArray(R"({"goodname":"10*12 相框?"})")
+                                                       << QStringList{"goodName=10*12 相框?"}
+                                                       << QStringList{"goodName=10x12 相框", "pickupText=快递"};
+        QTest::newRow("sent by express") << QByteArray(R"({"isems":"1"})") << QStringList{"isEms"}
+                                         << QStringList{"pickupText=快递"};
+        QTest::newRow("picked up") << QByteArray(R"({"isems":"0"})") << QStringList()
+                                   << QStringList{"pickupText=自取"};
+        QTest::newRow("express flag as a number") << QByteArray(R"({"isems":0})") << QStringList()
+                                                  << QStringList{"pickupText=快递"};
+        QTest::newRow("a photo and an empty name") << QByteArray(R"({"picpath":"a.jpg|","parentid":"0"})")
+                                                   << QStringList{"parentId=0", "picNames=a.jpg|"}
+                                                   << QStringList{"picNames=a.jpg|", "pickupText=快递"};
+        QTest::newRow("with children") << QByteArray(R"({"son_good":[{"goodname":"a"}]})") << QStringList()
+                                       << QStringList{"pickupText=快递"};
+    }
+    void goodsReadings()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QStringList, sheet);
+        QFETCH(QStringList, sorting);
+        const QJsonObject goods = obj(entry);
+        QVERIFY(!goods.isEmpty());
+        OrderGoodsInfo forSheet;
+        forSheet.fromJson(goods);
+        sheet.sort();
+        sorting.sort();
+        QCOMPARE(filled(forSheet), sheet);
+        QCOMPARE(filled(GoodsReply::readGoods(goods)), sorting);
     }
 
     void removeSpecialChars_data()

@@ -6,13 +6,10 @@
 #include "sortingfixture.h"
 #include "sortingruntest.h"
 #include "separateoutputtree.h"
-#include "separatethread.h"
 #include "sortingrun.h"
-#include "sortingwindow.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "thumbnailpreload.h"
-#include "thumbnailthread.h"
 #include "wholefile.h"
 
 #include <QDate>
@@ -558,24 +555,6 @@ private slots:
         QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
         QVERIFY(backend->requests().isEmpty());
-    }
-
-    // The jobs report by slot name: every name they call exists on the run
-    // with the arguments they pass, and on every sorting window as well.
-    void workerReplySlots()
-    {
-        QByteArrayList signatures = ThumbnailThread::replySignatures();
-        for (int type = 1; type <= 7; ++type)
-            signatures << SeparateThread::replySignature(type);
-        signatures << SeparateThread::failureSignature();
-        for (const QMetaObject *owner : {&SortingRun::staticMetaObject, &SortingWindow::staticMetaObject}) {
-            for (const QByteArray &signature : qAsConst(signatures)) {
-                const int slot = owner->indexOfSlot(QMetaObject::normalizedSignature(signature));
-                QVERIFY2(slot >= 0 && owner->method(slot).access() == QMetaMethod::Public,
-                         qPrintable(owner->className() + QStringLiteral(" ") + signature));
-            }
-        }
-        QVERIFY(SeparateThread::replySignature(8).isEmpty());
     }
 
     // Two barcode downloads at once each write their own file, whole.

@@ -1,6 +1,6 @@
 // The relay between a window and its workers: what a worker reports reaches
-// the window by slot name on its thread, until the window cuts the relay or
-// goes; after that nothing does, whoever sent it and whenever.
+// the window's method on its thread, until the window cuts the relay or goes;
+// after that nothing does, whoever sent it and whenever.
 #include "cr2downloadrunnable.h"
 #include "filefixture.h"
 #include "n8thread.h"
@@ -24,25 +24,38 @@
 #include <functional>
 
 // Takes reports as a window does, and the reports of each kind of worker.
-class Window : public QWidget
+class Window : public QWidget,
+               public SortingJobReceiver,
+               public N8WorkerReceiver,
+               public RawDownloadReceiver,
+               public SingleImportWorkerReceiver
 {
     Q_OBJECT
 public:
     QStringList calls;
     QHash<int, QList<int>> counted;  // by sending thread
 
-public slots:
     void take(int n, QString text) { calls << QStringLiteral("take %1 %2").arg(n).arg(text); }
     void note(QJsonObject object) { calls << "note " + object.value("k").toString(); }
     void ping() { calls << "ping"; }
     void count(int thread, int i) { counted[thread] << i; }
 
-    void fenjian_photoIsFileSlot_1(int num) { calls << QStringLiteral("check %1").arg(num); }
-    void onFinishSeparateImage() { calls << "copied"; }
-    void slt_n8stores(QJsonArray, QString) { calls << "stores"; }
-    void onDownloadProcess(int, int) { calls << "progress"; }
-    void onDownloadFinish(bool, QString) { calls << "download"; }
-    void onIsPathExist(bool exists) { calls << QStringLiteral("exists %1").arg(exists); }
+    void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
+    void onFinishSeparateImage() override { calls << "copied"; }
+    void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
+    void onDownloadProcess(int, int) override { calls << "progress"; }
+    void onDownloadFinish(bool, QString) override { calls << "download"; }
+    void onIsPathExist(bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
+
+    // Reports of the sorting jobs these tests do not start.
+    void fenjian_finalPhotoSlot_2() override { calls << "unexpected"; }
+    void fenjian_delPhotoSlot_3() override { calls << "unexpected"; }
+    void fenjian_markPhoto_3_1() override { calls << "unexpected"; }
+    void fenjian_shejiPhotoSlot_3_2() override { calls << "unexpected"; }
+    void fenjian_productPhotoSlot_4(QString) override { calls << "unexpected"; }
+    void fenjian_analysisPhotoInfo(QList<Image>) override { calls << "unexpected"; }
+    void copyFailed(QString, QString, QString) override { calls << "unexpected"; }
+    void onFinishSaveThumb() override { calls << "unexpected"; }
 };
 
 class TstWindowRelay : public QObject
@@ -66,14 +79,32 @@ private slots:
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
         QCOMPARE(WindowRelay::of(&w), relay);
         QVERIFY(relay->isOpen());
-        QVERIFY(relay->report("take", 3, QStringLiteral("三")));
-        QVERIFY(relay->report("note", QJsonObject{{"k", "v"}}));
-        QVERIFY(relay->report("ping"));
+        const RelayTo<Window> to(&w);
+        QVERIFY(to.isOpen());
+        QVERIFY(to.call(&Window::take, 3, "三"));
+        QVERIFY(to.call(&Window::note, QJsonObject{{"k", "v"}}));
+        QVERIFY(to.call(&Window::ping));
         QVERIFY(w.calls.isEmpty());
         deliver();
         QCOMPARE(w.calls, QStringList({"take 3 三", "note v", "ping"}));
         QVERIFY(!WindowRelay::isClosed(&w));
         QVERIFY(!WindowRelay::of(nullptr));
+        const RelayTo<Window> none(nullptr);
+        QVERIFY(!none.call(&Window::ping));
+        QVERIFY(!none.isOpen() && !none.isCut());
+    }
+
+    // A report to an interface the window implements reaches the window's
+    // own method.
+    void reportThroughAnInterface()
+    {
+        Window w;
+        const RelayTo<SortingJobReceiver> sorting(&w);
+        const RelayTo<SingleImportWorkerReceiver> singleImport(&w);
+        QVERIFY(sorting.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, 1));
+        QVERIFY(singleImport.call(&SingleImportWorkerReceiver::onIsPathExist, false));
+        deliver();
+        QCOMPARE(w.calls, QStringList({"check 1", "exists 0"}));
     }
 
     // A cut before the report refuses it; a cut while it is on its way
@@ -89,12 +120,14 @@ private slots:
         QFETCH(bool, reportFirst);
         Window w;
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        const RelayTo<Window> to(relay, &w);
         if (reportFirst)
-            QVERIFY(relay->report("ping"));
+            QVERIFY(to.call(&Window::ping));
         relay->cut();
         QVERIFY(!relay->isOpen());
+        QVERIFY(to.isCut());
         QVERIFY(WindowRelay::isClosed(&w));
-        QVERIFY(!relay->report("ping"));
+        QVERIFY(!to.call(&Window::ping));
         deliver();
         QVERIFY(w.calls.isEmpty());
     }
@@ -115,17 +148,18 @@ private slots:
         const int perThread = 2000;
         Window w;
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        const RelayTo<Window> to(relay, &w);
         // One report per credit: the threads are still sending when the cut
         // comes.
         QSemaphore credits;
         QVector<int> sent(threads, 0);
         QList<QThread *> workers;
         for (int t = 0; t < threads; ++t) {
-            workers << QThread::create([relay, t, perThread, &sent, &credits] {
+            workers << QThread::create([to, t, perThread, &sent, &credits] {
                 int i = 0;
                 while (i < perThread) {
                     credits.acquire();
-                    if (!relay->report("count", t, i))
+                    if (!to.call(&Window::count, t, i))
                         break;
                     ++i;
                 }
@@ -173,13 +207,14 @@ private slots:
         const std::shared_ptr<WindowRelay> held = WindowRelay::of(w);
         const std::shared_ptr<WindowRelay> apart = WindowRelay::to(w);
         QVERIFY(held != apart);
-        QVERIFY(held->report("ping"));
+        const RelayTo<Window> toHeld(held, w), toApart(apart, w);
+        QVERIFY(toHeld.call(&Window::ping));
         QSemaphore windowGone;
         bool refused = false;
         QThreadPool pool;
         pool.start(QRunnable::create([&] {
             windowGone.acquire();
-            refused = !held->report("ping") && !apart->report("ping");
+            refused = !toHeld.call(&Window::ping) && !toApart.call(&Window::ping);
         }));
         delete w;
         QVERIFY(!held->isOpen());
@@ -199,7 +234,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         const std::shared_ptr<WindowRelay> first = WindowRelay::of(&w);
-        QVERIFY(first->report("ping"));
+        QVERIFY(RelayTo<Window>(first, &w).call(&Window::ping));
         w.close();
         QVERIFY(WindowRelay::isClosed(&w));
         QVERIFY(!first->isOpen());
@@ -210,12 +245,12 @@ private slots:
         QVERIFY(!WindowRelay::isClosed(&w));
         const std::shared_ptr<WindowRelay> second = WindowRelay::of(&w);
         QVERIFY(second != first);
-        QVERIFY(!first->report("ping"));
-        QVERIFY(second->report("take", 2, QStringLiteral("again")));
+        QVERIFY(!RelayTo<Window>(first, &w).call(&Window::ping));
+        QVERIFY(RelayTo<Window>(second, &w).call(&Window::take, 2, QStringLiteral("again")));
         deliver();
         QCOMPARE(w.calls, QStringList{"take 2 again"});
 
-        QVERIFY(second->report("ping"));
+        QVERIFY(RelayTo<Window>(second, &w).call(&Window::ping));
         const std::shared_ptr<WindowRelay> third = WindowRelay::renew(&w);
         QVERIFY(!second->isOpen());
         QVERIFY(third->isOpen());

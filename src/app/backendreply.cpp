@@ -36,13 +36,25 @@ BackendReply BackendReply::read(QNetworkReply *reply)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &parseError);
     r.isJson = parseError.error == QJsonParseError::NoError;
-    if (r.isJson && doc.isObject()) {
-        r.isObject = true;
-        r.object = doc.object();
-        r.code = jsonString(r.object, QStringLiteral("code"));
-        r.message = jsonString(r.object, QStringLiteral("message"));
-    }
+    if (r.isJson && doc.isObject())
+        r.setObject(doc.object());
     return r;
+}
+
+BackendReply BackendReply::fromObject(const QJsonObject &object)
+{
+    BackendReply r;
+    r.isJson = true;
+    r.setObject(object);
+    return r;
+}
+
+void BackendReply::setObject(const QJsonObject &json)
+{
+    isObject = true;
+    object = json;
+    code = jsonString(object, QStringLiteral("code"));
+    message = jsonString(object, QStringLiteral("message"));
 }
 
 BackendReply BackendReply::take(QNetworkReply *reply)
@@ -62,7 +74,7 @@ bool BackendReply::acceptOrTell(QWidget *parent) const
 {
     if (showNetworkError(parent) || !isObject)
         return false;
-    if (code != QLatin1String("1")) {
+    if (refused()) {
         AppMessageBox::information(parent, QStringLiteral("警告"), message);
         return false;
     }
@@ -124,7 +136,7 @@ QString BackendReply::refusalText() const
         return networkErrorText(QString());
     if (!isObject)
         return QStringLiteral("后台回复无法识别");
-    if (code == QLatin1String("1"))
+    if (ok())
         return QString();
     QString text = QStringLiteral("错误代码：") + code;
     if (!message.isEmpty())

@@ -33,10 +33,18 @@ struct BackendReply
     QString code;
     QString message;
 
+    // The back end took the request: a JSON object whose "code" is "1". The
+    // one place that knows what "code" says.
     bool ok() const { return !networkError && isObject && code == QLatin1String("1"); }
+    // The back end answered and said no: a JSON object whose "code" is not
+    // "1" (whether or not it names a "message").
+    bool refused() const { return !networkError && isObject && !ok(); }
 
     // Reads the whole reply. Does not release it.
     static BackendReply read(QNetworkReply *reply);
+    // An answer read already (the request object's, a web page's title):
+    // `object` as the back end's JSON object.
+    static BackendReply fromObject(const QJsonObject &object);
     // Reads the whole reply and releases it (deleteLater): the reading of a
     // reply that its handler owns.
     static BackendReply take(QNetworkReply *reply);
@@ -66,6 +74,9 @@ struct BackendReply
     // under "警告"; a body that is no JSON object is dropped without a box.
     // All boxes go over `parent`. True when the reply is accepted.
     bool acceptOrTell(QWidget *parent) const;
+
+private:
+    void setObject(const QJsonObject &json);
 };
 
 // The JSON value's string conversion the back-end replies are read with:

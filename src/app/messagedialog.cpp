@@ -93,7 +93,7 @@ bool MessageDialog::accepted(QNetworkReply *reply, const QString &refusal)
     qDebug() << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
         return false;
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         warn(this, refusal + r.code);
         return false;
     }

@@ -22,7 +22,7 @@ void run(QThreadPool *pool, QObject *window, Work work, Answer answer)
     const std::shared_ptr<WindowRelay> relay = WindowRelay::of(window);
     pool->start([relay, work = std::move(work), answer = std::move(answer)]() mutable {
         auto result = work();
-        relay->call([answer, result]() mutable { answer(std::move(result)); });
+        relay->post([answer, result]() mutable { answer(std::move(result)); });
     });
 }
 

@@ -144,7 +144,7 @@ void WindowRelay::cut()
     m_window = nullptr;
 }
 
-bool WindowRelay::post(std::function<void(QObject *)> call)
+bool WindowRelay::post(std::function<void()> call)
 {
     // Held while the call is queued: the window cannot go in between.
     QMutexLocker lock(&m_mutex);
@@ -154,10 +154,10 @@ bool WindowRelay::post(std::function<void(QObject *)> call)
     std::shared_ptr<WindowRelay> self = shared_from_this();
     QMetaObject::invokeMethod(
         window,
-        [self, window, call = std::move(call)] {
+        [self, call = std::move(call)] {
             // Cut on the window's thread since the call was queued: dropped.
             if (self->isOpen())
-                call(window);
+                call();
         },
         Qt::QueuedConnection);
     return true;

@@ -1,14 +1,15 @@
 #ifndef WINDOWRELAY_H
 #define WINDOWRELAY_H
 
-#include <QByteArray>
-#include <QMetaObject>
-#include <QMetaType>
 #include <QMutex>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 class QObject;
 class QWidget;
@@ -16,7 +17,7 @@ class QWidget;
 // The one way a worker reaches the window it works for, and learns whether
 // that window is still there. The window holds a relay, hands its workers a
 // shared handle to it and cuts it when it closes; a worker reports through
-// the handle, which calls the window's slot by name on the window's thread.
+// the handle, which calls a method of the window on the window's thread.
 //
 // After the cut nothing reaches the window: a report made later is not sent,
 // and one already on its way is dropped when it arrives. A report never
@@ -61,33 +62,73 @@ public:
     // From now on nothing reaches the window. Called on the window's thread.
     void cut();
 
-    // Calls the window's slot `slot` with `args`, queued: it runs later on
-    // the window's thread, unless the relay is cut by then. Each argument
-    // type must be known to QMetaType. False when the relay is cut already.
-    template <typename... Args>
-    bool report(const char *slot, const Args &...args)
-    {
-        const QByteArray name(slot);
-        return post([name, args...](QObject *window) {
-            QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection,
-                                      QArgument<Args>(QMetaType::typeName(qMetaTypeId<Args>()), args)...);
-        });
-    }
-
     // Runs `call` later on the window's thread, unless the relay is cut by
-    // then: a typed report. False when the relay is cut already.
-    bool call(std::function<void()> call)
-    {
-        return post([call = std::move(call)](QObject *) { call(); });
-    }
+    // then. False when the relay is cut already. Workers report through a
+    // RelayTo, which names the method of the window that takes the report.
+    bool post(std::function<void()> call);
 
 private:
     explicit WindowRelay(QObject *window);
-    bool post(std::function<void(QObject *)> call);
 
     mutable QMutex m_mutex;
     QObject *m_window = nullptr;  // cleared by the cut, under the mutex
     std::atomic_bool m_cut{false};
+};
+
+// A worker's typed way to the window it reports to. `Receiver` is the
+// window's class, or the interface that every receiver of one family of
+// workers implements (the windows that share the workers, and the stand-ins
+// of the tests). A report names a method of `Receiver`, so a renamed or
+// retyped method no longer builds, and a window that does not take the
+// worker's reports cannot be handed to it.
+//
+// Each report goes through the window's relay: it runs later on the window's
+// thread, and not at all once the relay is cut.
+template <class Receiver>
+class RelayTo
+{
+public:
+    RelayTo() = default;
+    RelayTo(std::nullptr_t) {}
+    // The relay `window` holds (WindowRelay::of), taken now. `window` is a
+    // QObject that is a Receiver.
+    template <class Window>
+    RelayTo(Window *window) : RelayTo(WindowRelay::of(window), window)
+    {
+    }
+    // `relay` leads to the window `receiver` belongs to, e.g. a relay of its
+    // own for one batch of workers (WindowRelay::to).
+    RelayTo(std::shared_ptr<WindowRelay> relay, Receiver *receiver) : m_relay(std::move(relay)), m_receiver(receiver)
+    {
+    }
+
+    // Calls `method` with `args`, queued (see WindowRelay::post). The
+    // arguments are converted to the method's parameter types here and travel
+    // as copies. False when there is no window or the relay is cut already.
+    template <class... Params, class... Args>
+    bool call(void (Receiver::*method)(Params...), Args &&...args) const
+    {
+        static_assert(sizeof...(Params) == sizeof...(Args), "a report passes every argument of its method");
+        if (!m_relay)
+            return false;
+        return m_relay->post([receiver = m_receiver, method,
+                              values = std::tuple<std::decay_t<Params>...>(std::forward<Args>(args)...)] {
+            std::apply([receiver, method](const auto &...value) { (receiver->*method)(value...); }, values);
+        });
+    }
+
+    // Runs `call` queued (see WindowRelay::post): for a report whose receiver
+    // the worker was handed as a functor of the window's own.
+    bool post(std::function<void()> call) const { return m_relay && m_relay->post(std::move(call)); }
+
+    // There is a window and it still takes reports.
+    bool isOpen() const { return m_relay && m_relay->isOpen(); }
+    // There is a window and it takes no more reports.
+    bool isCut() const { return m_relay && !m_relay->isOpen(); }
+
+private:
+    std::shared_ptr<WindowRelay> m_relay;
+    Receiver *m_receiver = nullptr;
 };
 
 #endif // WINDOWRELAY_H

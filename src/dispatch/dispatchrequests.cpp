@@ -2,6 +2,9 @@
 
 #include "formbody.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // A body of these fields, in this order.
 QByteArray form(std::initializer_list<std::pair<const char *, QString>> fields)
@@ -36,26 +39,32 @@ QByteArray putUpBody(const Session &session, const ShopContext &shop, const QStr
 
 namespace SendOutRequests {
 
-QByteArray orderListBody(const Session &session, const ShopContext &shop, int type, const QString &keyword)
+QByteArray orderListBody(const Session &session, const ShopContext &shop, OrderSearchType searchType,
+                         const QString &keyword)
 {
-    // The field orders the back end has always been sent, per type; 'K' is
-    // the keyword under the type's own field name.
+    // The "type" of each search and the field order the back end has always
+    // been sent; 'K' is the keyword under the type's own field name.
     struct Shape {
+        OrderSearchType searchType;
+        int type;
         const char *fields;  // t token, u uid, s shopid, p superid, y type, K keyword
         const char *keywordName;
     };
     static const Shape shapes[] = {
-        {"tuspyK", "orderpayforkey"},   // 1 order number
-        {"tuspyK", "photodate"},        // 2 shooting date
-        {"tspyuK", "selectphotodate"},  // 3 sample-viewing date
-        {"tspyKu", "selectphotodate"},  // 4 booking date
-        {"tspyuK", "selectphotodate"},  // 5 shipping date
-        {"tuspyK", "orderpayforkey"},   // 6 name
-        {"tuspyK", "orderpayforkey"},   // 7 phone
+        {OrderSearchType::OrderNumber, 1, "tuspyK", "orderpayforkey"},
+        {OrderSearchType::ShootDate, 2, "tuspyK", "photodate"},
+        {OrderSearchType::SelectDate, 3, "tspyuK", "selectphotodate"},  // the sample-viewing date
+        {OrderSearchType::BookDate, 4, "tspyKu", "selectphotodate"},
+        {OrderSearchType::ShipDate, 5, "tspyuK", "selectphotodate"},
+        {OrderSearchType::Name, 6, "tuspyK", "orderpayforkey"},
+        {OrderSearchType::Phone, 7, "tuspyK", "orderpayforkey"},
     };
-    if (type < 1 || type > 7)
+    const auto found = std::find_if(std::begin(shapes), std::end(shapes),
+                                    [searchType](const Shape &s) { return s.searchType == searchType; });
+    if (found == std::end(shapes))
         return QByteArray();
-    const Shape &shape = shapes[type - 1];
+    const Shape &shape = *found;
+    const int type = shape.type;
     FormBody b;
     for (const char *f = shape.fields; *f; ++f) {
         switch (*f) {

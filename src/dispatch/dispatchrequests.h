@@ -28,11 +28,13 @@ QByteArray putUpBody(const Session &session, const ShopContext &shop, const QStr
 
 namespace SendOutRequests {
 
-// "order_list" of the send-out window, "type" 1 to 7 (order number, shooting
-// date, sample-viewing date, booking date, shipping date, name, phone), each
-// with its own field order and keyword field; "uid" is the employee id.
-// An unknown type gives an empty body.
-QByteArray orderListBody(const Session &session, const ShopContext &shop, int type, const QString &keyword);
+// "order_list" of the send-out window: its own "type" 1 to 7 for the order
+// number, the shooting date, the sample-viewing date ("看样日期", the
+// SelectDate search), the booking and shipping dates, the name and the
+// phone, each with its own field order and keyword field; "uid" is the
+// employee id. Any other search type gives an empty body.
+QByteArray orderListBody(const Session &session, const ShopContext &shop, OrderSearchType type,
+                         const QString &keyword);
 
 // "getorderbyid": the scanned order.
 QByteArray orderByIdBody(const Session &session, const ShopContext &shop, const QString &orderId);

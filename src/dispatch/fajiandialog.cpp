@@ -6,6 +6,7 @@
 #include "dispatchfields.h"
 #include "barcodepicture.h"
 #include "dispatchrequests.h"
+#include "dispatchsearch.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
 #include "offthread.h"
@@ -20,7 +21,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QJsonArray>
-#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPrintDialog>
@@ -33,19 +33,8 @@
 #include <QThreadPool>
 
 namespace {
-// The warning the criteria box gives for an empty value, entry by entry;
-// entries 1 to 4 take a date from the calendar popup.
-const char16_t *const kEmptyWarnings[] = {u"请输入订单号", u"请选择日期", u"请选择日期", u"请选择日期",
-                                          u"请选择日期",   u"请输入姓名", u"请输入电话"};
-const int kCriteriaCount = int(sizeof kEmptyWarnings / sizeof kEmptyWarnings[0]);
-
 // The order id a product or submission request was sent for.
 const QNetworkRequest::Attribute kOrderIdAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
-
-bool isDateCriterion(int index)
-{
-    return index >= 1 && index <= 4;
-}
 
 void box(QWidget *window, const QString &title, const QString &text)
 {
@@ -81,6 +70,11 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     m_search->setRowsKey(QStringLiteral("order"));
     m_search->addButton(ui->pushButton_2);
     m_search->addButton(ui->pushButton);
+    m_criteria = std::make_unique<DispatchSearch>(
+            DispatchSearch::sendOutCriteria(), DispatchSearch::fieldsOf(ui),
+            DispatchSearch::Actions{[this](const QString &orderId) { postQueryOrderID(orderId); },
+                                    [this] { on_pushButton_clicked(); }, [this] { on_pushButton_2_clicked(); }},
+            m_search);
     initTableView();
     connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() == ProductAssignment::LabelColumn && item->row() >= 1)
@@ -136,7 +130,7 @@ void FaJianDialog::paintEvent(QPaintEvent *)
 
 void FaJianDialog::on_comboBox_currentIndexChanged(int index)
 {
-    DispatchFields::criterionChanged(ui->lineEdit_orderid2, isDateCriterion(index), this,
+    DispatchFields::criterionChanged(ui->lineEdit_orderid2, m_criteria->isDateEntry(index), this,
                                      [this](const QString &date) { on_newDate(date); });
 }
 
@@ -147,19 +141,7 @@ void FaJianDialog::on_newDate(QString date)
 
 void FaJianDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Only Return acts; every other key stops here, so Escape keeps the window open.
-    if (event->key() != Qt::Key_Return)
-        return;
-    QWidget *focus = focusWidget();
-    if (focus == ui->lineEdit) {
-        const QString scanned = DispatchFields::takeScan(ui->lineEdit);
-        if (!scanned.isEmpty())
-            postQueryOrderID(scanned);
-    } else if (focus == ui->lineEdit_orderid) {
-        on_pushButton_clicked();
-    } else if (focus == ui->lineEdit_orderid2) {
-        on_pushButton_2_clicked();
-    }
+    m_criteria->keyPress(event, focusWidget());
 }
 
 void FaJianDialog::onEnterScanCodeEdit()
@@ -182,7 +164,7 @@ void FaJianDialog::on_pushButton_clicked()
     if (!m_search->hasKeyword(text.trimmed(), QStringLiteral("请输入订单号")))
         return;
     ui->lineEdit_orderid->selectAll();
-    searchType(1, text, ui->pushButton);
+    searchType(OrderSearchType::OrderNumber, text, ui->pushButton);
 }
 
 void FaJianDialog::on_pushButton_2_clicked()
@@ -192,59 +174,19 @@ void FaJianDialog::on_pushButton_2_clicked()
     // until the reply redraws it.
     m_orders.clear();
     m_assignment.clear();
-    const int index = ui->comboBox->currentIndex();
-    if (index < 0 || index >= kCriteriaCount)
-        return;
-    if (!m_search->hasKeyword(keyword, QString::fromUtf16(kEmptyWarnings[index])))
-        return;
-    using Search = void (FaJianDialog::*)(const QString &);
-    static const Search searches[] = {&FaJianDialog::searchOrderNumber, &FaJianDialog::searchShootDate,
-                                      &FaJianDialog::searchSampleDate,  &FaJianDialog::searchBookDate,
-                                      &FaJianDialog::searchShipDate,    &FaJianDialog::searchName,
-                                      &FaJianDialog::searchPhone};
-    (this->*searches[index])(keyword);
+    if (const std::optional<OrderSearchType> type = m_criteria->criteriaSearch(keyword))
+        search(*type, keyword);
 }
 
-void FaJianDialog::searchType(int type, const QString &keyword, QAbstractButton *button)
+void FaJianDialog::searchType(OrderSearchType type, const QString &keyword, QAbstractButton *button)
 {
     m_search->send(SendOutRequests::orderListBody(m_session, m_shop, type, keyword), button,
                    [this](const QJsonArray &orders, const QJsonObject &reply) { return showFound(orders, reply); });
 }
 
-// The criteria searches, each under its own name.
-void FaJianDialog::searchOrderNumber(const QString &keyword)
+void FaJianDialog::search(OrderSearchType type, const QString &keyword)
 {
-    searchType(1, keyword, ui->pushButton_2);
-}
-
-void FaJianDialog::searchShootDate(const QString &keyword)
-{
-    searchType(2, keyword, ui->pushButton_2);
-}
-
-void FaJianDialog::searchSampleDate(const QString &keyword)
-{
-    searchType(3, keyword, ui->pushButton_2);
-}
-
-void FaJianDialog::searchBookDate(const QString &keyword)
-{
-    searchType(4, keyword, ui->pushButton_2);
-}
-
-void FaJianDialog::searchShipDate(const QString &keyword)
-{
-    searchType(5, keyword, ui->pushButton_2);
-}
-
-void FaJianDialog::searchName(const QString &keyword)
-{
-    searchType(6, keyword, ui->pushButton_2);
-}
-
-void FaJianDialog::searchPhone(const QString &keyword)
-{
-    searchType(7, keyword, ui->pushButton_2);
+    searchType(type, keyword, ui->pushButton_2);
 }
 
 void FaJianDialog::restoreCriteriaButton()
@@ -287,7 +229,7 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
     if (r.showNetworkError(this) || !r.isObject)
         return;
     qDebug() << "obj" << r.object;
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         box(this, QStringLiteral("警告"), r.message);
         return;
     }
@@ -361,7 +303,7 @@ void FaJianDialog::queryProductsCallBack(QNetworkReply *reply)
         return;
     int row = -1;
     if (r.isObject) {
-        if (r.code != QLatin1String("1")) {
+        if (r.refused()) {
             box(this, QStringLiteral("警告"), QStringLiteral("查询产品信息错误：") + r.code);
             return;
         }
@@ -483,7 +425,7 @@ void FaJianDialog::querySendToShopCallBack(QNetworkReply *reply)
     if (r.showNetworkError(this))
         return;
     if (r.isObject) {
-        if (r.code != QLatin1String("1")) {
+        if (r.refused()) {
             box(this, QStringLiteral("警告"), QStringLiteral("提交发件错误：") + r.code);
             return;
         }

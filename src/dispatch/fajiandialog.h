@@ -3,6 +3,7 @@
 
 #include "codeimageinfo.h"
 #include "labelprinter.h"
+#include "ordersearch.h"
 #include "productassignment.h"
 #include "sendoutrecords.h"
 #include "session.h"
@@ -17,6 +18,9 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
+class DispatchSearch;
 class OrderSearchPanel;
 class QAbstractButton;
 class QJsonArray;
@@ -53,14 +57,8 @@ public:
     // Widths of the 13 product columns for a table `tableWidth` pixels wide.
     static QVector<int> columnWidths(int tableWidth);
 
-    // Order-list searches, one per criterion ("type" 1 to 7).
-    void searchOrderNumber(const QString &keyword);
-    void searchShootDate(const QString &keyword);
-    void searchSampleDate(const QString &keyword);
-    void searchBookDate(const QString &keyword);
-    void searchShipDate(const QString &keyword);
-    void searchName(const QString &keyword);
-    void searchPhone(const QString &keyword);
+    // The order-list search of a criterion of the box (shown on its button).
+    void search(OrderSearchType type, const QString &keyword);
     void postQueryOrderID(const QString &orderId);
     void postQueryProducts(const QString &orderId);
     int getRowOfOrder(const QString &orderId) const;
@@ -98,8 +96,8 @@ private:
     // The end of a print run: what went wrong, or where the labels went.
     void labelsPrinted(const LabelPrinter::Result &result);
     void initTableView();
-    // The order-list search "type" 1 to 7, shown on `button`.
-    void searchType(int type, const QString &keyword, QAbstractButton *button);
+    // The order-list search of `type`, shown on `button`.
+    void searchType(OrderSearchType type, const QString &keyword, QAbstractButton *button);
     bool showFound(const QJsonArray &orders, const QJsonObject &reply);
     void restoreCriteriaButton();
     // Posts a request made by BackendRequest::make (which sets both headers);
@@ -113,6 +111,7 @@ private:
     Ui::FaJianDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;  // scans, products and submissions
     OrderSearchPanel *m_search = nullptr;
+    std::unique_ptr<DispatchSearch> m_criteria;
     QStandardItemModel *m_leftModel = nullptr;
     SendOutOrders m_orders;              // the order table and each order's products
     ProductAssignment m_assignment;      // the products shown, with their choices

@@ -5,6 +5,7 @@
 #include "backendreply.h"
 #include "dispatchfields.h"
 #include "dispatchrequests.h"
+#include "dispatchsearch.h"
 #include "dispatchtable.h"
 #include "ordersearchpanel.h"
 #include "spreadsheetexport.h"
@@ -15,24 +16,12 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 
 namespace {
-// The warning the criteria box gives for an empty value, entry by entry.
-// Entries 1 to 5 take a date from the calendar popup.
-const char16_t *const kEmptyWarnings[] = {u"请输入订单号", u"请选择日期", u"请选择日期", u"请选择日期",
-                                          u"请选择日期",   u"请选择日期", u"请输入姓名", u"请输入电话"};
-const int kCriteriaCount = int(sizeof kEmptyWarnings / sizeof kEmptyWarnings[0]);
-
-bool isDateCriterion(int index)
-{
-    return index >= 1 && index <= 5;
-}
-
 // Put-ups overlap (each has a request of its own), so every reply carries
 // whether its put-up came from the scan field.
 const char kScanned[] = "scanned";
@@ -53,6 +42,14 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
     m_search->addButton(ui->pushButton_2);
     m_search->addButton(ui->pushButton);
+    const auto scanned = [this](const QString &orderId) {
+        m_isScanShangJian = true;
+        postShangJian(orderId);
+    };
+    m_criteria = std::make_unique<DispatchSearch>(
+            DispatchSearch::putUpCriteria(), DispatchSearch::fieldsOf(ui),
+            DispatchSearch::Actions{scanned, [this] { on_pushButton_clicked(); }, [this] { on_pushButton_2_clicked(); }},
+            m_search);
 }
 
 ShangJianDialog::~ShangJianDialog()
@@ -93,7 +90,7 @@ void ShangJianDialog::refreshRightTable()
 
 void ShangJianDialog::on_comboBox_currentIndexChanged(int index)
 {
-    DispatchFields::criterionChanged(ui->lineEdit_orderid2, isDateCriterion(index), this,
+    DispatchFields::criterionChanged(ui->lineEdit_orderid2, m_criteria->isDateEntry(index), this,
                                      [this](const QString &date) { on_newDate(date); });
 }
 
@@ -115,26 +112,8 @@ void ShangJianDialog::on_pushButton_2_clicked()
 {
     m_isLeftSearch = false;
     const QString text = ui->lineEdit_orderid2->text();
-    const int index = ui->comboBox->currentIndex();
-    if (index < 0 || index >= kCriteriaCount)
-        return;
-    if (!m_search->hasKeyword(text, QString::fromUtf16(kEmptyWarnings[index])))
-        return;
-    // The search of each entry of the criteria box; the first is the order
-    // number, whose results go to the right list here.
-    using Search = void (ShangJianDialog::*)(const QString &);
-    static const Search searches[] = {nullptr,
-                                      &ShangJianDialog::searchShootDate,
-                                      &ShangJianDialog::searchSelectDate,
-                                      &ShangJianDialog::searchBookDate,
-                                      &ShangJianDialog::searchShipDate,
-                                      &ShangJianDialog::queryOrderByShangjianDate,
-                                      &ShangJianDialog::searchName,
-                                      &ShangJianDialog::searchPhone};
-    if (index == 0)
-        searchOrderNumber(text, false);
-    else
-        (this->*searches[index])(text);
+    if (const std::optional<OrderSearchType> type = m_criteria->criteriaSearch(text))
+        search(*type, text);
 }
 
 void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
@@ -144,45 +123,15 @@ void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
     postDataFunc(body);
 }
 
-void ShangJianDialog::searchRight(OrderSearchType type, const QString &keyword)
+void ShangJianDialog::search(OrderSearchType type, const QString &keyword)
 {
+    // The order number's results go to the right list here too.
+    if (type == OrderSearchType::OrderNumber) {
+        searchOrderNumber(keyword, false);
+        return;
+    }
     QByteArray body = PutUpRequests::searchBody(m_session, m_shop, type, keyword);
     postDataFunc(body);
-}
-
-void ShangJianDialog::searchShootDate(const QString &keyword)
-{
-    searchRight(OrderSearchType::ShootDate, keyword);
-}
-
-void ShangJianDialog::searchSelectDate(const QString &keyword)
-{
-    searchRight(OrderSearchType::SelectDate, keyword);
-}
-
-void ShangJianDialog::searchBookDate(const QString &keyword)
-{
-    searchRight(OrderSearchType::BookDate, keyword);
-}
-
-void ShangJianDialog::searchShipDate(const QString &keyword)
-{
-    searchRight(OrderSearchType::ShipDate, keyword);
-}
-
-void ShangJianDialog::queryOrderByShangjianDate(const QString &keyword)
-{
-    searchRight(OrderSearchType::PutUpDate, keyword);
-}
-
-void ShangJianDialog::searchName(const QString &keyword)
-{
-    searchRight(OrderSearchType::Name, keyword);
-}
-
-void ShangJianDialog::searchPhone(const QString &keyword)
-{
-    searchRight(OrderSearchType::Phone, keyword);
 }
 
 // Searches overlap (Return searches even while a button is busy), so each
@@ -210,21 +159,7 @@ void ShangJianDialog::postDataFunc(QByteArray &body)
 
 void ShangJianDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Only Return acts; every other key stops here, so Escape keeps the window open.
-    if (event->key() != Qt::Key_Return)
-        return;
-    QWidget *focus = focusWidget();
-    if (focus == ui->lineEdit) {
-        const QString scanned = DispatchFields::takeScan(ui->lineEdit);
-        if (scanned.isEmpty())
-            return;
-        m_isScanShangJian = true;
-        postShangJian(scanned);
-    } else if (focus == ui->lineEdit_orderid) {
-        on_pushButton_clicked();
-    } else if (focus == ui->lineEdit_orderid2) {
-        on_pushButton_2_clicked();
-    }
+    m_criteria->keyPress(event, focusWidget());
 }
 
 void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
@@ -258,7 +193,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
         return;
     qDebug() << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
     if (r.isObject) {
-        const bool accepted = r.code == QLatin1String("1");
+        const bool accepted = r.ok();
         const bool alreadyUp = r.code == QLatin1String("1002");
         if (!accepted && !alreadyUp) {
             warn(this, r.message);

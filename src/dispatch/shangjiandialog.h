@@ -11,6 +11,9 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <memory>
+
+class DispatchSearch;
 class OrderSearchPanel;
 class QKeyEvent;
 class QNetworkAccessManager;
@@ -41,16 +44,11 @@ public:
     void refreshLeftTable();
     void refreshRightTable();
 
-    // Order-list searches, one per search type; the look-up by number
-    // (toLeft) fills the left list, every other search the right one.
+    // Order-list searches: the look-up by number (toLeft) fills the left
+    // list; the criteria searches, the order number's among them, the right
+    // one.
     void searchOrderNumber(const QString &keyword, bool toLeft);
-    void searchShootDate(const QString &keyword);
-    void searchSelectDate(const QString &keyword);
-    void searchBookDate(const QString &keyword);
-    void searchShipDate(const QString &keyword);
-    void queryOrderByShangjianDate(const QString &keyword);
-    void searchName(const QString &keyword);
-    void searchPhone(const QString &keyword);
+    void search(OrderSearchType type, const QString &keyword);
     void postDataFunc(QByteArray &body);
     // Puts one order up by its id, as given.
     void postShangJian(const QString &orderId);
@@ -69,7 +67,6 @@ private slots:
 
 private:
     void initTableView();
-    void searchRight(OrderSearchType type, const QString &keyword);
 
     bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
     const ShopContext m_shop;
@@ -80,6 +77,7 @@ private:
     QStandardItemModel *m_rightModel = nullptr;
     QNetworkAccessManager *m_manager = nullptr;  // the put-ups
     OrderSearchPanel *m_search = nullptr;
+    std::unique_ptr<DispatchSearch> m_criteria;
     PutUpLists m_lists;
 };
 

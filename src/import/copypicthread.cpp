@@ -2,15 +2,14 @@
 
 #include "imageoperation.h"
 #include "importorderthread.h"
-#include "windowrelay.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
 CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName,
-                             int importType, QObject *receiver)
-    : relay(WindowRelay::of(receiver))
+                             int importType, RelayTo<PhotoCopyReceiver> receiver)
+    : relay(std::move(receiver))
     , orderDir(std::move(orderDir))
     , backupDir(std::move(backupDir))
     , sourcePath(std::move(sourcePath))
@@ -20,8 +19,9 @@ CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString source
 }
 
 CopyPicThread::CopyPicThread(QString orderDir, QString sourcePath, QString fileName, int importType,
-                             QObject *receiver)
-    : CopyPicThread(std::move(orderDir), QString(), std::move(sourcePath), std::move(fileName), importType, receiver)
+                             RelayTo<PhotoCopyReceiver> receiver)
+    : CopyPicThread(std::move(orderDir), QString(), std::move(sourcePath), std::move(fileName), importType,
+                    std::move(receiver))
 {
 }
 
@@ -92,6 +92,5 @@ bool CopyPicThread::readImgShotDate(QString path, QString &date)
 
 void CopyPicThread::notify(const QString &path)
 {
-    if (relay)
-        relay->report("solaImgImport", path);
+    relay.call(&PhotoCopyReceiver::solaImgImport, path);
 }

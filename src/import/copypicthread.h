@@ -2,26 +2,32 @@
 #define COPYPICTHREAD_H
 
 #include "photostore.h"
+#include "windowrelay.h"
 
-#include <QObject>
 #include <QRunnable>
 #include <QString>
 
-#include <memory>
-
-class WindowRelay;
+// What a photo copy job reports to its receiver, on the receiver's thread:
+// the file is done with (the stored trial video, else the picked source).
+class PhotoCopyReceiver
+{
+public:
+    virtual ~PhotoCopyReceiver() = default;
+    virtual void solaImgImport(QString path) = 0;
+};
 
 // Pool job that imports one picked file into an order folder through the
 // photo store: a photo, finished photo or design image (turned upright, with
 // three thumbnails) or a video (copied). When done it calls the receiver's
-// "solaImgImport"(QString) by name, queued, through the relay the receiver
-// holds (WindowRelay::of).
+// solaImgImport, queued, through the relay the receiver holds
+// (WindowRelay::of).
 class CopyPicThread : public QRunnable
 {
 public:
     CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, int importType,
-                  QObject *receiver);
-    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, int importType, QObject *receiver);
+                  RelayTo<PhotoCopyReceiver> receiver);
+    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, int importType,
+                  RelayTo<PhotoCopyReceiver> receiver);
     ~CopyPicThread() override;
 
     void run() override;
@@ -35,7 +41,7 @@ private:
     PhotoStore::Result storeFile();
     void notify(const QString &path);
 
-    std::shared_ptr<WindowRelay> relay;  // the receiver's
+    RelayTo<PhotoCopyReceiver> relay;  // the receiver's
     QString orderDir;
     QString backupDir;
     QString sourcePath;

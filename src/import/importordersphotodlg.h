@@ -10,6 +10,7 @@
 
 #include "importedphotos.h"
 #include "importtype.h"
+#include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -39,7 +40,7 @@ class QVBoxLayout;
 // ImportRun, which imports and reports; the window shows its progress in the
 // table and tells the user what it says. The window owns the order models it
 // keeps and deletes the ones it removes.
-class importOrdersPhotoDlg : public QDialog
+class importOrdersPhotoDlg : public QDialog, public N8CopyReceiver
 {
     Q_OBJECT
 
@@ -58,11 +59,10 @@ public:
     bool isRunning() const;
     ImportRun *run() const { return m_run; }
 
-public slots:
-    void slt_n8threadmsg(QString str);
-    // Reports of N8 copy tasks addressed to the window by slot name go to its run.
-    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir);
-    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath);
+    // Reports of N8 copy tasks addressed to the window go to its run.
+    void slt_n8threadmsg(QString str) override;
+    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir) override;
+    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath) override;
 
 private slots:
     void importTypeSlot(int id);

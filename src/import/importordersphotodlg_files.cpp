@@ -78,7 +78,7 @@ void importOrdersPhotoDlg::isCanSelImgSlot(QNetworkReply *reply)
         AppMessageBox::information(this, kWarning, QStringLiteral("请求失败"));
         return;
     }
-    if (answer.code != QLatin1String("1")) {
+    if (answer.refused()) {
         AppMessageBox::information(this, kWarning, QStringLiteral("请求失败：") + answer.code);
         return;
     }

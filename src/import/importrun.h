@@ -6,6 +6,7 @@
 #include "importorderthread.h"
 #include "importstop.h"
 #include "n8fileinfo.h"
+#include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -53,7 +54,7 @@ class HttpRequest;
 // A warning that ends the run (diskFull, folderNameRefused) is shown by the
 // window while it handles the signal; the run lifts its stop and ends once
 // the handler returns.
-class ImportRun : public QObject
+class ImportRun : public QObject, public N8CopyReceiver
 {
     Q_OBJECT
 public:
@@ -166,11 +167,11 @@ signals:
     // The back end's answer to a video list report ("message").
     void videoListAnswered(const QString &message);
 
-public slots:
-    // Reports of the N8 copy tasks, which call them by name.
-    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir);
-    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath);
-    void slt_n8threadmsg(QString str);
+public:
+    // Reports of the N8 copy tasks.
+    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir) override;
+    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath) override;
+    void slt_n8threadmsg(QString str) override;
 
 private slots:
     void importProgressSlot(ushort imgCount, ushort totalCount);

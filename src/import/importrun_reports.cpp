@@ -132,13 +132,12 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
     // never from inside its finished signal (a loop that releases deferred
     // objects would free the reply under it).
     connect(request, &HttpRequest::netSuccessInfo, this, [this, guard, importType, basis](const QJsonObject &reply) {
-        const QString code = jsonString(reply, QStringLiteral("code"));
-        const QString message = jsonString(reply, QStringLiteral("message"));
+        const BackendReply r = BackendReply::fromObject(reply);
         QString failure;
-        if (code != QLatin1String("1") && !message.isEmpty())
-            failure = message;
-        else if (code != QLatin1String("1"))
-            failure = code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(code);
+        if (r.refused() && !r.message.isEmpty())
+            failure = r.message;
+        else if (r.refused())
+            failure = r.code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(r.code);
         finishReportAnswered(guard, importType, basis, failure);
     }, Qt::QueuedConnection);
     connect(request, &HttpRequest::netFailed, this, [this, guard, importType, basis](const QString &cause) {

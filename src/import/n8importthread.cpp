@@ -2,22 +2,19 @@
 
 #include "importfiles.h"
 #include "pathutil.h"
-#include "windowrelay.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 
 N8ImportThread::N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
-                               QObject *receiver)
+                               RelayTo<N8CopyReceiver> receiver)
     : row(row)
     , current(current)
     , total(total)
     , toDir(toDir)
     , fileInfo(file)
-    , relay(WindowRelay::of(receiver))
-    , takesFailures(receiver
-                    && receiver->metaObject()->indexOfMethod("importCopyN8FailedSlot(int,int,int,QString,QString)") >= 0)
+    , relay(std::move(receiver))
 {
 }
 
@@ -26,15 +23,12 @@ void N8ImportThread::run()
     const bool copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath());
     if (m_cancelled && *m_cancelled)
         return;
-    if (!relay)
-        return;
-    if (copied || !takesFailures) {
-        // A receiver that only counts copies still gets one report per file.
-        relay->report("importCopyN8ProgressSlot", row, current, total, toDir);
+    if (copied) {
+        relay.call(&N8CopyReceiver::importCopyN8ProgressSlot, row, current, total, toDir);
     } else {
         // A file that did not arrive must not count as copied: the dialog
         // reports it and does not mark the order's N8 import as done.
-        relay->report("importCopyN8FailedSlot", row, current, total, toDir, fileInfo.getSourcePath());
+        relay.call(&N8CopyReceiver::importCopyN8FailedSlot, row, current, total, toDir, fileInfo.getSourcePath());
     }
 }
 
@@ -64,8 +58,7 @@ bool N8ImportThread::copyFile(QString src, QString dst)
     } else {
         message = QStringLiteral("不用创建目录") + shownFolder;
     }
-    if (relay)
-        relay->report("slt_n8threadmsg", message);
+    relay.call(&N8CopyReceiver::slt_n8threadmsg, message);
     qDebug() << folder;
 
     const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;

@@ -2,33 +2,44 @@
 #define N8IMPORTTHREAD_H
 
 #include "n8fileinfo.h"
+#include "windowrelay.h"
 
-#include <QObject>
 #include <QRunnable>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 
-class WindowRelay;
+// What the copy tasks of an N8 directory report to their receiver (the batch
+// import's run, its window, a test's stand-in), on the receiver's thread.
+class N8CopyReceiver
+{
+public:
+    virtual ~N8CopyReceiver() = default;
+    // Before the copy: whether the file's folder had to be made.
+    virtual void slt_n8threadmsg(QString message) = 0;
+    // After a copy that stored the file.
+    virtual void importCopyN8ProgressSlot(int row, int current, int total, QString toDir) = 0;
+    // After a copy that did not. A receiver that only counts copies leaves
+    // this to the progress report, so each file still reports once.
+    virtual void importCopyN8FailedSlot(int row, int current, int total, QString toDir, QString /*sourcePath*/)
+    {
+        importCopyN8ProgressSlot(row, current, total, toDir);
+    }
+};
 
 // One pool task per planned file of an N8 directory copy. Copies the file
-// (creating its folder) and reports to the receiver by slot name, queued,
-// through the relay the receiver holds (WindowRelay::of):
-//   "slt_n8threadmsg"(QString)                       before the copy
-//   "importCopyN8ProgressSlot"(int row, int current, int total, QString toDir)
-//                                                    after a copy that stored the file
-//   "importCopyN8FailedSlot"(int row, int current, int total, QString toDir, QString sourcePath)
-//                                                    after a copy that did not, when the
-//                                                    receiver has that slot (else the
-//                                                    progress slot, so each file reports once)
+// (creating its folder) and reports to the receiver, queued, through the
+// relay the receiver holds (WindowRelay::of): slt_n8threadmsg before the
+// copy, then importCopyN8ProgressSlot after a copy that stored the file or
+// importCopyN8FailedSlot after one that did not.
 // A target that already holds the same bytes counts as stored (re-import);
 // one with other content is left alone and the copy fails.
 class N8ImportThread : public QRunnable
 {
 public:
     N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
-                   QObject *receiver);
+                   RelayTo<N8CopyReceiver> receiver);
     ~N8ImportThread() override = default;
 
     void run() override;
@@ -47,8 +58,7 @@ private:
     QString toDir;
     N8FileInfo fileInfo;
     // The receiver's: it may go while tasks are still queued on the pool.
-    std::shared_ptr<WindowRelay> relay;
-    bool takesFailures = false;  // the receiver has importCopyN8FailedSlot
+    RelayTo<N8CopyReceiver> relay;
     std::shared_ptr<const std::atomic<bool>> m_cancelled;
 };
 

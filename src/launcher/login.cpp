@@ -126,7 +126,7 @@ void Login::finishedSlot(QNetworkReply *reply)
         backToIdle();
         return;
     }
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         ui->password->clear();
         backToIdle();

@@ -1,6 +1,7 @@
 #ifndef SELECTTOOL_H
 #define SELECTTOOL_H
 
+#include "n8thread.h"
 #include "session.h"
 #include "shopcontext.h"
 #include "shopinfo.h"
@@ -24,7 +25,7 @@ class SelectTool;
 // the back end (switch_shop), keeps its configuration and opens the checked
 // tool in a window of its own, handing it the shop and the session. It stays
 // open; every OK switches again.
-class SelectTool : public QWidget
+class SelectTool : public QWidget, public N8WorkerReceiver
 {
     Q_OBJECT
 public:
@@ -69,11 +70,12 @@ private slots:
     // The getn8set reply: checks the shares on an N8 worker, as a share that
     // does not answer can keep the caller waiting for tens of seconds.
     void query_storesn8paths(QNetworkReply *reply);
-    // The check's result: the reachable stores and the names of the others.
-    // Asks about the others, then opens the sync dialog for the reachable ones.
-    void slt_n8stores(QJsonArray storeables, QString msg);
 
 private:
+    // The check's result: the reachable stores and the names of the others.
+    // Asks about the others, then opens the sync dialog for the reachable ones.
+    void slt_n8stores(QJsonArray storeables, QString msg) override;
+
     // The launcher's requests all carry the app token, the shop chosen in the
     // box and the signed-in user.
     void postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *), const char *urlLabel);

@@ -31,7 +31,7 @@ HttpRequest *start(const QString &type, const QString &testIndexUrl, QWidget *wi
 
 bool hasUpdate(const QJsonObject &reply)
 {
-    return jsonString(reply, QStringLiteral("code")) == QLatin1String("1");
+    return BackendReply::fromObject(reply).ok();
 }
 
 QStringList updaterArguments(const QJsonObject &reply)

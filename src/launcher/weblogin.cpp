@@ -56,12 +56,11 @@ void WebLogin::getTile(QString title)
     // The page's title is Unicode text; its JSON is read as UTF-8 so Chinese
     // messages survive whatever the system's 8-bit code page is.
     const QJsonObject result = QJsonDocument::fromJson(title.toUtf8()).object();
-    const QString code = jsonString(result, QStringLiteral("code"));
-    const QString message = jsonString(result, QStringLiteral("message"));
-    qDebug() << "code=" << code;
-    if (code != QLatin1String("1")) {
+    const BackendReply r = BackendReply::fromObject(result);
+    qDebug() << "code=" << r.code;
+    if (!r.ok()) {
         ui->webView->back();
-        AppMessageBox::information(this, QStringLiteral("警告"), message);
+        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         return;
     }
     Session session = Session::anonymous();

@@ -123,7 +123,7 @@ void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
         showFailed(QStringLiteral("数据格式错误101！"));
         return;
     }
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         showFailed(r.message);
         AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         return;

@@ -1,6 +1,7 @@
 #ifndef N8SYNCBASEINFODIALOG_H
 #define N8SYNCBASEINFODIALOG_H
 
+#include "n8thread.h"
 #include "session.h"
 
 #include <QDialog>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QString>
 
-class N8thread;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -26,7 +26,7 @@ class N8SyncBaseInfoDialog;
 // worker that is stopped or replaced is never heard from again, and a reply
 // to a request the user cancelled starts nothing. A reply without its list
 // writes nothing; it fails as a malformed one.
-class N8SyncBaseInfoDialog : public QDialog
+class N8SyncBaseInfoDialog : public QDialog, public N8WorkerReceiver
 {
     Q_OBJECT
 public:
@@ -46,9 +46,9 @@ private slots:
     void on_pb_retry_clicked();
     void on_pb_cancel_clicked();
 
-public slots:
+public:
     // The worker's progress messages, by "type".
-    void slt_threademit(QJsonObject objc);
+    void slt_threademit(QJsonObject objc) override;
 
 private slots:
     void query_shopdatas(QNetworkReply *reply);

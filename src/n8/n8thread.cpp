@@ -2,13 +2,12 @@
 
 #include "n8datafile.h"
 #include "n8share.h"
-#include "windowrelay.h"
 
 #include <QDebug>
 
-N8thread::N8thread(QObject *owner, QObject *parent)
+N8thread::N8thread(RelayTo<N8WorkerReceiver> owner, QObject *parent)
     : QThread(parent)
-    , relay(WindowRelay::of(owner))
+    , relay(std::move(owner))
 {
 }
 
@@ -61,8 +60,7 @@ void N8thread::checkStores()
     }
     if (stopFlag)
         return;
-    if (relay)
-        relay->report("slt_n8stores", reachable, others);
+    relay.call(&N8WorkerReceiver::slt_n8stores, reachable, others);
 }
 
 void N8thread::buildStaffXml()
@@ -136,14 +134,12 @@ void N8thread::writeToFile()
 
 void N8thread::sendThreadEmit(const QJsonObject &message)
 {
-    if (relay)
-        relay->report("slt_threademit", message);
+    relay.call(&N8WorkerReceiver::slt_threademit, message);
 }
 
 void N8thread::sendExportResult(const QJsonObject &message)
 {
-    if (relay)
-        relay->report("slt_exportN8Result", message);
+    relay.call(&N8WorkerReceiver::slt_exportN8Result, message);
 }
 
 void N8thread::sendUpdateMsg(const QString &msg)

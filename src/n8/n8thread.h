@@ -3,6 +3,7 @@
 
 #include "n8missingfiles.h"
 #include "orderinfo.h"
+#include "windowrelay.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -13,31 +14,44 @@
 #include <QThread>
 
 #include <atomic>
-#include <memory>
-
-class WindowRelay;
 
 class SeparateOutputTree;
+
+// What the N8 worker reports to its owner, on the owner's thread: each task
+// its own kind of report. An owner takes those of the tasks it starts (the
+// launcher its store check, the sync dialog its data files, the export window
+// its export); the others it never gets and need not take.
+class N8WorkerReceiver
+{
+public:
+    virtual ~N8WorkerReceiver() = default;
+    // Task "stores": the reachable store objects, and the names of the others.
+    virtual void slt_n8stores(QJsonArray /*storeables*/, QString /*msg*/) {}
+    // Tasks "xml" and "write": the text built, and a message per store.
+    virtual void slt_threademit(QJsonObject /*objc*/) {}
+    // Task "exportN8result": progress texts, then the report.
+    virtual void slt_exportN8Result(QJsonObject /*msgObjc*/) {}
+};
 
 // The one background worker for the exchange with the N8 layout-selection
 // system, which is reached only through each store's shared folder. Each
 // start runs one task, chosen by `taskType`:
-//   "stores"          which stores' shares this computer reaches  -> owner's slt_n8stores(QJsonArray, QString)
+//   "stores"          which stores' shares this computer reaches  -> owner's slt_n8stores
 //   "xml"             staff (xmlKind 0) or product (1) list as XML, then the write
-//                                                                 -> owner's slt_threademit(QJsonObject)
-//   "write"           the XML text already held, into every store -> slt_threademit(QJsonObject)
-//   "exportN8result"  the selection results of the ticked orders  -> slt_exportN8Result(QJsonObject)
+//                                                                 -> owner's slt_threademit
+//   "write"           the XML text already held, into every store -> slt_threademit
+//   "exportN8result"  the selection results of the ticked orders  -> slt_exportN8Result
 // The owner sets the public members of its task before start() and leaves
 // them alone while the task runs. The worker reports only by queued calls of
-// the owner's slots by name, through the relay the owner held when the worker
-// was made (WindowRelay::of), so they run on the owner's thread in the order
-// sent and stop when the owner cuts that relay. To drop a worker: stop(),
+// the owner's N8WorkerReceiver methods, through the relay the owner held when
+// the worker was made (WindowRelay::of), so they run on the owner's thread in
+// the order sent and stop when the owner cuts that relay. To drop a worker: stop(),
 // quit(), wait() — it must not be destroyed while its task runs.
 class N8thread : public QThread
 {
     Q_OBJECT
 public:
-    N8thread(QObject *owner, QObject *parent);
+    N8thread(RelayTo<N8WorkerReceiver> owner, QObject *parent);
     ~N8thread() override;
 
     // Starts the task set in the members below. Hides QThread::start, so
@@ -118,7 +132,7 @@ private:
     QHash<QString, QString> finishedPhotos;   // lower-case name -> path, of the order being exported
     bool finishedPhotosRead = false;
 
-    std::shared_ptr<WindowRelay> relay;  // the owner's
+    RelayTo<N8WorkerReceiver> relay;  // the owner's
 };
 
 #endif // N8THREAD_H

@@ -9,40 +9,49 @@ QStringList OrderGoodsInfo::splitPicPath(const QString &picPath)
     return picPath.split(QLatin1Char('|'), Qt::KeepEmptyParts);
 }
 
-void OrderGoodsInfo::fromJson(QJsonObject goods)
+void OrderGoodsInfo::read(const QJsonObject &goods, Reading reading)
 {
     const auto s = [&goods](const char *key) { return jsonString(goods, QLatin1String(key)); };
 
-    type = s("type");
     goodId = s("goodid");
-    number = s("number");
     goodName = s("goodname");
     goodSizeName = s("goodsizename");
     goodTypeName = s("goodtypename");
-    if (goodTypeName.isEmpty())
-        goodTypeName = s("goodtype");
     costing = s("costing");
     weight = s("weight");
-    serviceTime = s("servicetime");
     id = s("id");
     descr = s("descr");
-    const QString picPath = s("picpath");
     isUrgent = s("isurgent");
     goodPNumber = s("goodpnumber");
     pNum = s("p_num");
-    sourceRemarks = s("source_remarks");
-    stock = s("stock");
     goodAmount = s("goodamount");
     goodPageNumber = s("goodpagenumber");
     goodTypeId = s("goodtypeid");
-    jsonFactoryName = s("factoryname");
-    factoryKeyX = s("factorykeyx");
     goodRemark = s("goodremark");
     authRemark = s("auth_remark");
-    remarks = s("remarks");
-    isEms = s("isems") == QLatin1String("1");
+    const QString picPath = s("picpath");
     if (!picPath.isEmpty())
         picNames = splitPicPath(picPath);
+
+    if (reading == Reading::Sorting) {
+        getGoodDate = s("getgooddate");
+        factoryName = s("factoryname");
+        pickupText = s("isems") == QLatin1String("0") ? QStringLiteral("自取") : QStringLiteral("快递");
+        isChild = false;
+        return;
+    }
+
+    if (goodTypeName.isEmpty())
+        goodTypeName = s("goodtype");
+    type = s("type");
+    number = s("number");
+    serviceTime = s("servicetime");
+    sourceRemarks = s("source_remarks");
+    stock = s("stock");
+    jsonFactoryName = s("factoryname");
+    factoryKeyX = s("factorykeyx");
+    remarks = s("remarks");
+    isEms = s("isems") == QLatin1String("1");
     isExist = s("isexist") == QLatin1String("1");
     parentId = s("parentid");
     isChild = !parentId.isEmpty() && parentId != QLatin1String("0");

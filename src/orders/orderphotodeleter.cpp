@@ -361,7 +361,7 @@ void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.networkError)
         tell(QStringLiteral("警告"), r.networkErrorText(QStringLiteral("请检查网络连接\n")));
-    else if (r.isObject && r.code != QLatin1String("1"))
+    else if (r.refused())
         tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
     reply->deleteLater();
     --m_pendingReports;

@@ -6,7 +6,6 @@
 #include "platform.h"
 #include "safepath.h"
 #include "shottimescan.h"
-#include "windowrelay.h"
 
 #include <QDebug>
 #include <QDir>
@@ -62,9 +61,10 @@ QString copyWhole(const QString &src, const QString &target)
 
 } // namespace
 
-CR2DownloadRunnable::CR2DownloadRunnable(QObject *window, QString photoDir, QString localDir, QString pairText)
-    : photoDir(std::move(photoDir)), localDir(std::move(localDir)), window(window), pairText(std::move(pairText)),
-      m_relay(WindowRelay::of(window))
+CR2DownloadRunnable::CR2DownloadRunnable(RelayTo<RawDownloadReceiver> window, QString photoDir, QString localDir,
+                                         QString pairText)
+    : photoDir(std::move(photoDir)), localDir(std::move(localDir)), window(std::move(window)),
+      pairText(std::move(pairText))
 {
     setAutoDelete(true);
     parsePairList(this->pairText);
@@ -76,8 +76,7 @@ void CR2DownloadRunnable::run()
 {
     QString tip;
     const bool ok = downLoad(photoDir, localDir, tip);
-    if (m_relay)
-        m_relay->report("onDownloadFinish", ok, tip);
+    window.call(&RawDownloadReceiver::onDownloadFinish, ok, tip);
 }
 
 bool CR2DownloadRunnable::getPicShotTime(QString path, QString &time)
@@ -220,8 +219,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
             tip += (hasRaw ? QStringLiteral("拷贝原图照片未成功，照片名：") : QStringLiteral("拷贝照片未成功，照片名："))
                 + entry.absoluteFilePath() + QLatin1Char('\n');
         }
-        if (m_relay)
-            m_relay->report("onDownloadProcess", total, i + 1);
+        window.call(&RawDownloadReceiver::onDownloadProcess, total, i + 1);
     }
     if (!hasRaw)
         return true;

@@ -2,17 +2,24 @@
 #define CR2DOWNLOADRUNNABLE_H
 
 #include "imagetimefile.h"
+#include "windowrelay.h"
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QRunnable>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class WindowRelay;
+// What a RAW download reports to its window, on the window's thread.
+class RawDownloadReceiver
+{
+public:
+    virtual ~RawDownloadReceiver() = default;
+    // After each file: `value` of `max` done.
+    virtual void onDownloadProcess(int max, int value) = 0;
+    // At the end: whether the download ran, and the text for the user.
+    virtual void onDownloadFinish(bool isSuccess, QString tip) = 0;
+};
 
 // Brings an order's RAW files (cr2 or nef, in a sub-folder of its photo
 // folder) into a local folder, each under the name of the photo shot at the
@@ -25,15 +32,15 @@ class WindowRelay;
 // and the RAW folder is removed only when all of them arrived whole.
 //
 // The lookups (time -> first name) are built once per download, not walked
-// again for every RAW file. The worker reports to its window by slot name,
-// queued, through the relay the window holds (WindowRelay::of, taken when the
-// worker is made): "onDownloadProcess(int, int)" after each file and
-// "onDownloadFinish(bool, QString)" at the end. Once the window cuts that
+// again for every RAW file. The worker reports to its window (a
+// RawDownloadReceiver), queued, through the relay the window holds
+// (WindowRelay::of, taken when the worker is made): onDownloadProcess after
+// each file and onDownloadFinish at the end. Once the window cuts that
 // relay, or goes, the download finishes its copies and reports to nobody.
 class CR2DownloadRunnable : public QRunnable
 {
 public:
-    CR2DownloadRunnable(QObject *window, QString photoDir, QString localDir, QString pairText);
+    CR2DownloadRunnable(RelayTo<RawDownloadReceiver> window, QString photoDir, QString localDir, QString pairText);
     ~CR2DownloadRunnable() override;
 
     void run() override;
@@ -61,14 +68,13 @@ public:
 
     QString photoDir;
     QString localDir;
-    QObject *window = nullptr;  // not owned; reached only through its relay
+    RelayTo<RawDownloadReceiver> window;  // not owned; reached only through its relay
     QString pairText;
     QList<ImageTimeFile::Pair> pairList;
 
 private:
     const QHash<QString, QString> &shotTimesIn(const QString &scanDir);
 
-    std::shared_ptr<WindowRelay> m_relay;
     QHash<QString, QString> m_pairByTime;
     QStringList m_skippedNames;  // record names left out of m_pairByTime
     QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder

@@ -13,7 +13,7 @@ class CR2DownLoadWindow;
 // a box, after which the window closes itself. It has no close button. Its
 // download runs on the global pool; should the window go first, the
 // download finishes its copies and reports to nobody.
-class CR2DownLoadWindow : public QWidget
+class CR2DownLoadWindow : public QWidget, public RawDownloadReceiver
 {
     Q_OBJECT
 public:
@@ -33,11 +33,10 @@ protected:
     // A download in progress keeps the window: it closes itself with the result.
     void closeEvent(QCloseEvent *event) override;
 
-private slots:
-    void onDownloadFinish(bool isSuccess, QString tip);
-    void onDownloadProcess(int max, int value);
-
 private:
+    void onDownloadFinish(bool isSuccess, QString tip) override;
+    void onDownloadProcess(int max, int value) override;
+
     Ui::CR2DownLoadWindow *ui;
     bool m_downloading = false;
 };

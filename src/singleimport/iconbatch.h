@@ -1,6 +1,7 @@
 #ifndef ICONBATCH_H
 #define ICONBATCH_H
 
+#include "thumbnailthread1.h"
 #include "windowrelay.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@
 // A new listing retires the batch before: its workers skip what they have
 // not done yet, and icons they still send are dropped instead of landing on
 // the new list's rows.
-class IconBatch : public QObject
+class IconBatch : public QObject, public SingleImportWorkerReceiver
 {
     Q_OBJECT
 public:
@@ -21,8 +22,7 @@ public:
 
     void retire() { WindowRelay::of(this)->cut(); }
 
-public slots:
-    void updateThumbIcon(int index, QPixmap pic) { m_apply(index, pic); }
+    void updateThumbIcon(int index, QPixmap pic) override { m_apply(index, pic); }
 
 private:
     Apply m_apply;

@@ -226,7 +226,7 @@ void ImportPhotoToServer::startIconWorkers(const QStringList &files)
         const QString &file = files.at(i);
         const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
         const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
-        auto *worker = new ThumbnailThread1(file, i, m_iconBatch, kIconSize);
+        auto *worker = new ThumbnailThread1(file, i, m_iconBatch.data(), kIconSize);
         if (!smallFolder.isEmpty())
             worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
         m_pool.start(worker, 0);

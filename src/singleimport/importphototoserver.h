@@ -7,6 +7,7 @@
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
 #include "singleimportpick.h"
+#include "thumbnailthread1.h"
 
 #include <QMainWindow>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ struct KindFolderListing;
 // different photo's place) is read on the pool too: it compares them byte
 // for byte with the order's on the share. An answer that comes after its
 // pick went (a new pick, another kind, the window closed) is dropped.
-class ImportPhotoToServer : public QMainWindow
+class ImportPhotoToServer : public QMainWindow, public SingleImportWorkerReceiver
 {
     Q_OBJECT
 public:
@@ -144,8 +145,8 @@ signals:
     void refreshSearchTable();
 
 public slots:
-    void updateThumbIcon(int index, QPixmap pic);
-    void onIsPathExist(bool exist);
+    void updateThumbIcon(int index, QPixmap pic) override;
+    void onIsPathExist(bool exist) override;
 
 private slots:
     void importBtnAction();
@@ -154,8 +155,9 @@ private slots:
     void clickClearPhoto();
     void selectRow(QModelIndex index);
     void selectItem(QListWidgetItem *item);
-    void onFinishImportImage(QString imageTime);
-    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere);
+    void onFinishImportImage(QString imageTime) override;
+    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure,
+                         bool alreadyThere) override;
     void submitPicPath(QNetworkReply *reply);
     void backServerPath(QNetworkReply *reply);
     void backOrderPath(QNetworkReply *reply);
@@ -206,10 +208,10 @@ private:
     void clearListing(const QString &heading);
     void startIconWorkers(const QStringList &files);
     // Runs `work` (given a SingleImportPick::Stopped) on the pool, ahead of
-    // the icons; its answer reaches `slot` through the relay returned, which
+    // the icons; its answer reaches `answer` through the relay returned, which
     // the window cuts when it no longer wants it (that also stops the work).
-    template <typename Work>
-    std::shared_ptr<WindowRelay> readOnPool(Work work, const char *slot);
+    template <typename Work, typename Answer>
+    std::shared_ptr<WindowRelay> readOnPool(Work work, void (ImportPhotoToServer::*answer)(Answer));
     // Cuts the relay of a read; true when one was under way.
     static bool dropRead(std::shared_ptr<WindowRelay> &read);
     // A run, or its start or end, is under way: no other starts.

@@ -135,7 +135,7 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         return;
     }
     qDebug() << "orderInfo:" << r.object;
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         lookupFailed();
         return;
@@ -318,7 +318,7 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
     const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError || !r.isObject)
         return;
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         return;
     }

@@ -22,17 +22,18 @@ namespace {
 constexpr int kReadPriority = 1;
 } // namespace
 
-template <typename Work>
-std::shared_ptr<WindowRelay> ImportPhotoToServer::readOnPool(Work work, const char *slot)
+template <typename Work, typename Answer>
+std::shared_ptr<WindowRelay> ImportPhotoToServer::readOnPool(Work work, void (ImportPhotoToServer::*answer)(Answer))
 {
     // A relay of the read's own: the window cuts it when the answer is no
     // longer wanted, and it is cut when the window goes. The work holds
     // copies of what it reads, never the window.
     const std::shared_ptr<WindowRelay> relay = WindowRelay::to(this);
+    const RelayTo<ImportPhotoToServer> window(relay, this);
     m_pool.start(
-        [relay, work, slot] {
-            const auto answer = work([relay] { return !relay->isOpen(); });
-            relay->report(slot, answer);
+        [window, work, answer] {
+            const auto reading = work([window] { return window.isCut(); });
+            window.call(answer, reading);
         },
         kReadPriority);
     return relay;
@@ -83,7 +84,7 @@ void ImportPhotoToServer::clickSelectPhoto()
     }
     m_pickRead = readOnPool(
         [request](const SingleImportPick::Stopped &stopped) { return SingleImportPick::readPick(request, stopped); },
-        "onPickRead");
+        &ImportPhotoToServer::onPickRead);
 }
 
 // The names of the latest pick: listed, and "导入" free for them.
@@ -131,7 +132,7 @@ void ImportPhotoToServer::checkReplacing()
          kindFolder = orderPath + m_kind.folder](const SingleImportPick::Stopped &stopped) {
             return SingleImportPick::replacing(sources, names, sameAs, kindFolder, stopped);
         },
-        "onReplacingRead");
+        &ImportPhotoToServer::onReplacingRead);
 }
 
 // "否" leaves those picks out; on "是" their names may be replaced.

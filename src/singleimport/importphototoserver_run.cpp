@@ -138,7 +138,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
         restoreRunControls();
         return;
     }
-    if (r.code != QLatin1String("1")) {
+    if (r.refused()) {
         AppMessageBox::information(this, QStringLiteral("警告"), r.message);
         restoreRunControls();
         return;
@@ -438,7 +438,7 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
         return;
     }
     qDebug() << "code" << r.code;
-    if (r.code == QLatin1String("1")) {
+    if (r.ok()) {
         queryOrderPath();
     } else {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);

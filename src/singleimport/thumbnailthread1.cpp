@@ -7,45 +7,34 @@
 #include "shottimescan.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
-#include "windowrelay.h"
 
 #include <QDebug>
 #include <QImageReader>
 #include <QPixmap>
 
 ThumbnailThread1::ThumbnailThread1(QString srcPath, QString newName, QString orderPath, QString orderBakPath,
-                                   QObject *window, int size)
+                                   RelayTo<SingleImportWorkerReceiver> window, int size)
     : orderPath(std::move(orderPath))
     , orderBakPath(std::move(orderBakPath))
     , newName(std::move(newName))
     , srcPath(std::move(srcPath))
-    , window(window)
+    , window(std::move(window))
     , size(size)
     , mode(Import)
 {
     setAutoDelete(true);
-    takeRelay();
 }
 
-ThumbnailThread1::ThumbnailThread1(QString iconPath, int index, QObject *window, int size)
-    : iconPath(std::move(iconPath)), index(index), window(window), size(size), mode(Icon)
+ThumbnailThread1::ThumbnailThread1(QString iconPath, int index, RelayTo<SingleImportWorkerReceiver> window, int size)
+    : iconPath(std::move(iconPath)), index(index), window(std::move(window)), size(size), mode(Icon)
 {
     setAutoDelete(true);
-    takeRelay();
 }
 
-ThumbnailThread1::ThumbnailThread1(QString checkPath, QObject *window)
-    : window(window), mode(Check), checkPath(std::move(checkPath))
+ThumbnailThread1::ThumbnailThread1(QString checkPath, RelayTo<SingleImportWorkerReceiver> window)
+    : window(std::move(window)), mode(Check), checkPath(std::move(checkPath))
 {
     setAutoDelete(true);
-    takeRelay();
-}
-
-void ThumbnailThread1::takeRelay()
-{
-    m_relay = WindowRelay::of(window);
-    m_takesOutcome =
-        window && window->metaObject()->indexOfSlot("onImportOutcome(QString,QString,QString,QString,bool)") >= 0;
 }
 
 ThumbnailThread1::~ThumbnailThread1() = default;
@@ -74,7 +63,7 @@ bool ThumbnailThread1::getPicShotTime(QString path, QString &time)
 
 bool ThumbnailThread1::mayReport() const
 {
-    return m_relay && m_relay->isOpen();
+    return window.isOpen();
 }
 
 PhotoStore::Options ThumbnailThread1::storeOptions(const QString &orderPath, const QString &orderBakPath, int kind)
@@ -139,10 +128,7 @@ void ThumbnailThread1::importImage()
     // end; a window that takes the outcome learns what became of the photo.
     if (!mayReport())
         return;
-    if (m_takesOutcome)
-        m_relay->report("onImportOutcome", record, srcPath, storedName, failure, alreadyThere);
-    else
-        m_relay->report("onFinishImportImage", record);
+    window.call(&SingleImportWorkerReceiver::onImportOutcome, record, srcPath, storedName, failure, alreadyThere);
 }
 
 void ThumbnailThread1::loadThumbIcon()
@@ -168,12 +154,12 @@ void ThumbnailThread1::loadThumbIcon()
         image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QPixmap icon = QPixmap::fromImage(ImageOperation::getSquareImage(image));
     if (mayReport())
-        m_relay->report("updateThumbIcon", index, icon);
+        window.call(&SingleImportWorkerReceiver::updateThumbIcon, index, icon);
 }
 
 void ThumbnailThread1::checkPathExist()
 {
     const bool exists = FileOperation::isDirExist(checkPath);
     if (mayReport())
-        m_relay->report("onIsPathExist", exists);
+        window.call(&SingleImportWorkerReceiver::onIsPathExist, exists);
 }

@@ -2,31 +2,49 @@
 #define THUMBNAILTHREAD1_H
 
 #include "photostore.h"
+#include "windowrelay.h"
 
-#include <QObject>
+#include <QPixmap>
 #include <QRunnable>
 #include <QString>
 
 #include <memory>
 
-class WindowRelay;
+// What the workers of the single-order import report to their window, on the
+// window's thread. Each mode of ThumbnailThread1 has its report; a receiver
+// takes those of the workers it starts.
+class SingleImportWorkerReceiver
+{
+public:
+    virtual ~SingleImportWorkerReceiver() = default;
+    // Import: the photo's shooting-time record ("" for none).
+    virtual void onFinishImportImage(QString /*imageTime*/) {}
+    // Import, for a window that learns what became of the photo: stored under
+    // storedName (an empty failure) or why not, and whether the order held
+    // its bytes already (under storedName), in which case nothing was stored.
+    // A window that does not take it gets onFinishImportImage.
+    virtual void onImportOutcome(QString imageTime, QString /*source*/, QString /*storedName*/,
+                                 QString /*failure*/, bool /*alreadyThere*/)
+    {
+        onFinishImportImage(imageTime);
+    }
+    // Icon: the square icon of row `index`.
+    virtual void updateThumbIcon(int /*index*/, QPixmap /*pic*/) {}
+    // Folder check: whether the folder exists.
+    virtual void onIsPathExist(bool /*exist*/) {}
+};
 
 // The pool worker of the single-order import window. One worker does one
 // small job off the window's thread and reports by calling one of the
-// window's slots by name, queued:
+// window's SingleImportWorkerReceiver methods, queued:
 //  - import: one photo of a run goes into the order folder through the
 //    photo store (upright on the server with its three thumbnails, as shot
 //    on the backup for photos; never in place of a different photo the user
 //    did not agree to replace, and not at all when the kind's folder holds
-//    its bytes already), and its
-//    shooting time becomes an "ImageTime.txt" record -> "onFinishImportImage(QString)",
-//    or, where the window has it, "onImportOutcome(QString record, QString
-//    source, QString storedName, QString failure, bool alreadyThere)", which
-//    also says whether the photo was stored (an empty failure) or why not,
-//    and whether the order held its bytes already (under storedName), in
-//    which case nothing was stored;
-//  - icon: one picture becomes a square icon -> "updateThumbIcon(int, QPixmap)";
-//  - folder check: whether a folder exists -> "onIsPathExist(bool)".
+//    its bytes already), and its shooting time becomes an "ImageTime.txt"
+//    record -> onImportOutcome;
+//  - icon: one picture becomes a square icon -> updateThumbIcon;
+//  - folder check: whether a folder exists -> onIsPathExist.
 // A worker reports through the relay its window holds (WindowRelay::of,
 // taken when the worker is made), so only while that relay is not cut. The
 // pool deletes the worker after run().
@@ -36,12 +54,12 @@ public:
     enum Mode { Import = 1, Icon = 2, Check = 3 };
 
     // Import mode (`size` is not read).
-    ThumbnailThread1(QString srcPath, QString newName, QString orderPath, QString orderBakPath, QObject *window,
-                     int size);
+    ThumbnailThread1(QString srcPath, QString newName, QString orderPath, QString orderBakPath,
+                     RelayTo<SingleImportWorkerReceiver> window, int size);
     // Icon mode: the picture at `iconPath` for row `index`, `size` pixels square.
-    ThumbnailThread1(QString iconPath, int index, QObject *window, int size);
+    ThumbnailThread1(QString iconPath, int index, RelayTo<SingleImportWorkerReceiver> window, int size);
     // Folder-check mode.
-    ThumbnailThread1(QString checkPath, QObject *window);
+    ThumbnailThread1(QString checkPath, RelayTo<SingleImportWorkerReceiver> window);
     ~ThumbnailThread1() override;
 
     void run() override;
@@ -66,7 +84,7 @@ public:
     QString orderBakPath;
     QString newName;
     QString srcPath;
-    QObject *window = nullptr;  // not owned; reached only through its relay
+    RelayTo<SingleImportWorkerReceiver> window;  // not owned; reached only through its relay
     int size = 0;
     int mode = 0;
     QString checkPath;
@@ -76,10 +94,7 @@ private:
     void loadThumbIcon();
     void checkPathExist();
     bool mayReport() const;
-    void takeRelay();
 
-    std::shared_ptr<WindowRelay> m_relay;
-    bool m_takesOutcome = false;  // the window has onImportOutcome
     int m_kind = 0;
     std::shared_ptr<PhotoStore> m_store;
     QString m_smallIconPath;

@@ -10,6 +10,21 @@
 #include <QDebug>
 #include <QJsonDocument>
 
+namespace {
+// Takes the N8 worker's reports for the window (the worker's report
+// interface belongs to the N8 tool, whose headers the window's own do not
+// see). A child of the window: the reports come through the window's relay.
+class ExportReports : public QObject, public N8WorkerReceiver
+{
+public:
+    explicit ExportReports(ExportN8Result *window) : QObject(window), m_window(window) {}
+    void slt_exportN8Result(QJsonObject msgObjc) override { m_window->slt_exportN8Result(msgObjc); }
+
+private:
+    ExportN8Result *const m_window;
+};
+} // namespace
+
 ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const Session &session)
     : SortingForm(SortingVariant::n8Export(), shop, session, parent)
 {
@@ -22,7 +37,7 @@ ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const S
     ui->label->setWordWrap(true);
     // It names orders and files as they are spelled.
     ui->label->setTextFormat(Qt::PlainText);
-    m_n8Thread = new N8thread(this, this);
+    m_n8Thread = new N8thread(RelayTo<N8WorkerReceiver>(WindowRelay::of(this), new ExportReports(this)), this);
 }
 
 ExportN8Result::~ExportN8Result()

@@ -27,29 +27,10 @@ QString GoodsReply::cleanGoodsName(const QString &name)
 
 OrderGoodsInfo GoodsReply::readGoods(const QJsonObject &goods)
 {
-    const auto s = [&goods](const char *key) { return jsonString(goods, QLatin1String(key)); };
     OrderGoodsInfo g;
-    g.id = s("id");
-    g.goodId = s("goodid");
-    g.goodName = cleanGoodsName(s("goodname"));
-    g.goodSizeName = s("goodsizename");
-    g.goodTypeName = s("goodtypename");
-    g.costing = s("costing");
-    g.weight = s("weight");
-    g.getGoodDate = s("getgooddate");
-    g.descr = s("descr");
-    g.isUrgent = s("isurgent");
-    g.goodPNumber = s("goodpnumber");
-    g.pNum = s("p_num");
-    g.goodAmount = s("goodamount");
-    g.goodPageNumber = s("goodpagenumber");
-    g.goodTypeId = s("goodtypeid");
-    g.factoryName = s("factoryname");
-    g.goodRemark = s("goodremark");
-    g.authRemark = s("auth_remark");
-    g.pickupText = s("isems") == QLatin1String("0") ? QStringLiteral("自取") : QStringLiteral("快递");
-    g.picNames = OrderGoodsInfo::splitPicPath(s("picpath"));
-    g.isChild = false;
+    g.read(goods, OrderGoodsInfo::Reading::Sorting);
+    // The name becomes a folder name.
+    g.goodName = cleanGoodsName(g.goodName);
     return g;
 }
 

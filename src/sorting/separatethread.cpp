@@ -5,32 +5,32 @@
 #include "imagedata.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
-#include "windowrelay.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
-SeparateThread::SeparateThread(const QString &src, int type, QObject *owner)
-    : relay(WindowRelay::of(owner)), type(type), src(src)
+SeparateThread::SeparateThread(const QString &src, int type, RelayTo<SortingJobReceiver> owner)
+    : relay(std::move(owner)), type(type), src(src)
 {
 }
 
-SeparateThread::SeparateThread(const QString &src, const QString &dst, bool overwrite, int type, QObject *owner)
-    : relay(WindowRelay::of(owner)), type(type), src(src), dst(dst), overwrite(overwrite)
+SeparateThread::SeparateThread(const QString &src, const QString &dst, bool overwrite, int type,
+                               RelayTo<SortingJobReceiver> owner)
+    : relay(std::move(owner)), type(type), src(src), dst(dst), overwrite(overwrite)
 {
 }
 
 SeparateThread::SeparateThread(const QString &src, const QString &dst, int index, bool overwrite, int type,
-                               QObject *owner, const QString &productName)
-    : relay(WindowRelay::of(owner)), type(type), index(index), src(src), dst(dst), overwrite(overwrite),
+                               RelayTo<SortingJobReceiver> owner, const QString &productName)
+    : relay(std::move(owner)), type(type), index(index), src(src), dst(dst), overwrite(overwrite),
       productName(productName)
 {
 }
 
-SeparateThread::SeparateThread(const QJsonArray &picInfo, int type, QObject *owner)
-    : relay(WindowRelay::of(owner)), type(type), picInfo(picInfo)
+SeparateThread::SeparateThread(const QJsonArray &picInfo, int type, RelayTo<SortingJobReceiver> owner)
+    : relay(std::move(owner)), type(type), picInfo(picInfo)
 {
 }
 
@@ -43,48 +43,25 @@ SeparateThread *SeparateThread::in(const Context &c)
 }
 
 namespace {
-struct Reply {
-    const char *slot;
-    const char *arguments;
-};
-// By task type 1 to 7.
-const Reply kReplies[] = {
-    {"fenjian_finalPhotoSlot_2", "()"},
-    {"fenjian_photoIsFileSlot_1", "(int)"},
-    {"fenjian_delPhotoSlot_3", "()"},
-    {"fenjian_markPhoto_3_1", "()"},
-    {"fenjian_productPhotoSlot_4", "(QString)"},
-    {"fenjian_analysisPhotoInfo", "(QList<Image>)"},
-    {"fenjian_shejiPhotoSlot_3_2", "()"},
-};
-const char *slotOf(int type)
+// The report of a copy job of task type 1, 3, 4 or 7, which has no answer.
+void (SortingJobReceiver::*copyReport(int type))()
 {
-    return kReplies[type - 1].slot;
+    switch (type) {
+    case 1:
+        return &SortingJobReceiver::fenjian_finalPhotoSlot_2;
+    case 3:
+        return &SortingJobReceiver::fenjian_delPhotoSlot_3;
+    case 4:
+        return &SortingJobReceiver::fenjian_markPhoto_3_1;
+    default:
+        return &SortingJobReceiver::fenjian_shejiPhotoSlot_3_2;
+    }
 }
-const char *const kCopyFailedSlot = "copyFailed";
 } // namespace
-
-QByteArray SeparateThread::failureSignature()
-{
-    return QByteArray(kCopyFailedSlot) + "(QString,QString,QString)";
-}
-
-QByteArray SeparateThread::replySignature(int type)
-{
-    if (type < 1 || type > 7)
-        return QByteArray();
-    return QByteArray(kReplies[type - 1].slot) + kReplies[type - 1].arguments;
-}
 
 bool SeparateThread::ownerShown() const
 {
-    return relay && relay->isOpen();
-}
-
-void SeparateThread::report(const char *slot)
-{
-    if (relay)
-        relay->report(slot);
+    return relay.isOpen();
 }
 
 void SeparateThread::run()
@@ -106,7 +83,7 @@ void SeparateThread::run()
     case 7:
         copy(src, dst);
         qDebug() << "isWindowShow4 :" << ownerShown();
-        report(slotOf(type));
+        relay.call(copyReport(type));
         break;
     case 5:
         productPhotoCopy();
@@ -153,8 +130,7 @@ bool SeparateThread::copy(const QString &from, const QString &to, const QString 
     if (FileOperation::copyFile(from, to, overwrite, &reason))
         return true;
     qDebug() << "copy failed" << from << to << reason;
-    if (relay)
-        relay->report(kCopyFailedSlot, name.isEmpty() ? from : name, to, reason);
+    relay.call(&SortingJobReceiver::copyFailed, name.isEmpty() ? from : name, to, reason);
     return false;
 }
 
@@ -165,15 +141,14 @@ void SeparateThread::finalPhotoCopy()
         for (const auto &raw : rawCopies(src, dst))
             copy(raw.first, raw.second);
     }
-    report(slotOf(1));
+    relay.call(copyReport(1));
 }
 
 void SeparateThread::photoisFile()
 {
     qDebug() << "---20--2" << src;
     const int exists = FileOperation::isFileExist(src) ? 1 : 0;
-    if (relay)
-        relay->report(slotOf(2), exists);
+    relay.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, exists);
 }
 
 void SeparateThread::productPhotoCopy()
@@ -187,8 +162,7 @@ void SeparateThread::productPhotoCopy()
         copy(lookupPath, dst, src);
     else
         result = productName + QLatin1Char(':') + lookupName;
-    if (relay)
-        relay->report(slotOf(5), result);
+    relay.call(&SortingJobReceiver::fenjian_productPhotoSlot_4, result);
 }
 
 void SeparateThread::readPicInfo()
@@ -214,6 +188,5 @@ void SeparateThread::readPicInfo()
         return;
     ImageData photos(context.orderPath, marks);
     photos.importImage(FINE);
-    if (relay)
-        relay->report(slotOf(6), photos.getFineImages());
+    relay.call(&SortingJobReceiver::fenjian_analysisPhotoInfo, photos.getFineImages());
 }

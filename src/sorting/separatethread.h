@@ -2,22 +2,19 @@
 #define SEPARATETHREAD_H
 
 #include "image.h"
+#include "sortingjobreceiver.h"
+#include "windowrelay.h"
 
 #include <QJsonArray>
 #include <QList>
 #include <QRunnable>
 #include <QString>
 
-#include <memory>
-
-class QObject;
-class WindowRelay;
-
 // One small job of the sorting pipeline, run on the owner's thread pool: test
 // that a photo exists, copy one file, or list the order's finished photos with
 // their marks.
-// It then reports to its owner by invoking the owner's slot for its task type
-// by name, queued, so the slot runs on the owner's (GUI) thread:
+// It then reports to its owner (a SortingJobReceiver) by calling the owner's
+// method for its task type, queued, so it runs on the owner's (GUI) thread:
 //   1 finished photo (+ RAW files)  -> fenjian_finalPhotoSlot_2()
 //   2 photo exists                  -> fenjian_photoIsFileSlot_1(int 1/0)
 //   3 rejected photo                -> fenjian_delPhotoSlot_3()
@@ -44,21 +41,16 @@ public:
         QString orderPath;         // the order's photo folder (type 6)
     };
 
-    // The slot each task type reports to, with its argument types: the
-    // contract with every owner.
-    static QByteArray replySignature(int type);
-    // The slot a copy job names a failed copy to, with its argument types.
-    static QByteArray failureSignature();
-
     // Type 2.
-    SeparateThread(const QString &src, int type, QObject *owner);
+    SeparateThread(const QString &src, int type, RelayTo<SortingJobReceiver> owner);
     // Types 1, 3, 4, 7.
-    SeparateThread(const QString &src, const QString &dst, bool overwrite, int type, QObject *owner);
+    SeparateThread(const QString &src, const QString &dst, bool overwrite, int type,
+                   RelayTo<SortingJobReceiver> owner);
     // Type 5: `src` is the photo's name, `productName` the product it belongs to.
-    SeparateThread(const QString &src, const QString &dst, int index, bool overwrite, int type, QObject *owner,
-                   const QString &productName = QString());
+    SeparateThread(const QString &src, const QString &dst, int index, bool overwrite, int type,
+                   RelayTo<SortingJobReceiver> owner, const QString &productName = QString());
     // Type 6.
-    SeparateThread(const QJsonArray &picInfo, int type, QObject *owner);
+    SeparateThread(const QJsonArray &picInfo, int type, RelayTo<SortingJobReceiver> owner);
     ~SeparateThread() override;
 
     // The order the job works for; returns the job.
@@ -73,7 +65,6 @@ public:
 
 private:
     bool ownerShown() const;
-    void report(const char *slot);
     // Copies `from` to `to`; a file that cannot be copied is named to the
     // owner (as `name` when given: the photo as its product names it). A
     // folder among the entries listed for copying is no photo and is passed
@@ -84,7 +75,7 @@ private:
     void productPhotoCopy();
     void readPicInfo();
 
-    std::shared_ptr<WindowRelay> relay;  // the owner's
+    RelayTo<SortingJobReceiver> relay;  // the owner's
     int type = 0;
     int index = 0;
     QString src;

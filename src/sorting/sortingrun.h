@@ -10,6 +10,7 @@
 #include "separatemessage.h"
 #include "session.h"
 #include "shopcontext.h"
+#include "sortingjobreceiver.h"
 #include "sortingorder.h"
 #include "sortingvariant.h"
 #include "windowrelay.h"
@@ -60,15 +61,15 @@ class ThumbnailPreload;
 // wait a second behind the order's fresh photo copies; the window answers
 // meanwhile.
 //
-// The pool jobs report back through the run's relay (WindowRelay::of), which
-// calls the public slots below by name; those names are the contract with
-// SeparateThread and ThumbnailThread. The run shows and asks nothing itself:
+// The pool jobs report back through the run's relay (WindowRelay::of): the
+// run is the SortingJobReceiver of SeparateThread and ThumbnailThread. The
+// run shows and asks nothing itself:
 // start() returns why it refuses, and the signals tell what the window must
 // say or ask (a failed request, the save folder, the end report); the
 // window words them. It shows the state
 // through view() and viewChanged(). Closing the window calls shutdown(): no
 // job runs or reports after it returns.
-class SortingRun : public QObject
+class SortingRun : public QObject, public SortingJobReceiver
 {
     Q_OBJECT
 public:
@@ -162,18 +163,19 @@ signals:
     // how many were not (left out, stopped, or with a file that failed).
     void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
-public slots:
-    void fenjian_photoIsFileSlot_1(int num);
-    void fenjian_finalPhotoSlot_2();
-    void fenjian_delPhotoSlot_3();
-    void fenjian_markPhoto_3_1();
-    void fenjian_shejiPhotoSlot_3_2();
-    void fenjian_productPhotoSlot_4(QString fullPicName);
-    void fenjian_analysisPhotoInfo(QList<Image> fineImages);
-    void onFinishSaveThumb();
-    void onFinishSeparateImage();
+public:
+    // The reports of the run's jobs.
+    void fenjian_photoIsFileSlot_1(int num) override;
+    void fenjian_finalPhotoSlot_2() override;
+    void fenjian_delPhotoSlot_3() override;
+    void fenjian_markPhoto_3_1() override;
+    void fenjian_shejiPhotoSlot_3_2() override;
+    void fenjian_productPhotoSlot_4(QString fullPicName) override;
+    void fenjian_analysisPhotoInfo(QList<Image> fineImages) override;
+    void onFinishSaveThumb() override;
+    void onFinishSeparateImage() override;
     // A copy job could not copy `source` to `target`.
-    void copyFailed(QString source, QString target, QString reason);
+    void copyFailed(QString source, QString target, QString reason) override;
 
 private slots:
     void queryProductsCallBack(QNetworkReply *reply);

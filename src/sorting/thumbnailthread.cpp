@@ -5,37 +5,27 @@
 #include "separatemessage.h"
 #include "separateoutputtree.h"
 #include "thumbnailpreload.h"
-#include "windowrelay.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 
-ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner)
+ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath,
+                                 RelayTo<SortingJobReceiver> owner)
     : fileName(std::move(fileName)), sourcePath(std::move(sourcePath)), targetPath(std::move(targetPath)),
-      relay(WindowRelay::of(owner)), mode(1)
+      relay(std::move(owner)), mode(1)
 {
 }
 
-ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, QObject *owner, int size,
-                                 std::shared_ptr<ThumbnailPreload> preload)
-    : relay(WindowRelay::of(owner)), size(size), mode(2), images(std::move(images)), separateDestDir(destDir),
+ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, RelayTo<SortingJobReceiver> owner,
+                                 int size, std::shared_ptr<ThumbnailPreload> preload)
+    : relay(std::move(owner)), size(size), mode(2), images(std::move(images)), separateDestDir(destDir),
       preload(std::move(preload))
 {
 }
 
 ThumbnailThread::~ThumbnailThread() = default;
-
-namespace {
-const char *const kCopiedSlot = "onFinishSeparateImage";
-const char *const kThumbsSavedSlot = "onFinishSaveThumb";
-} // namespace
-
-QByteArrayList ThumbnailThread::replySignatures()
-{
-    return {QByteArray(kCopiedSlot) + "()", QByteArray(kThumbsSavedSlot) + "()"};
-}
 
 bool ThumbnailThread::write(const QImage &thumb, const QString &target)
 {
@@ -54,7 +44,7 @@ bool ThumbnailThread::ownerClosing() const
 {
     // A closing window waits for its pool: stop between photos so that wait
     // stays short. Nobody would receive the thumbnails of that order anyway.
-    return relay && !relay->isOpen();
+    return relay.isCut();
 }
 
 void ThumbnailThread::run()
@@ -70,8 +60,7 @@ void ThumbnailThread::copyImage()
     if (sourcePath.isEmpty() || targetPath.isEmpty())
         return;
     FileOperation::copyFile(sourcePath, targetPath, true);
-    if (relay)
-        relay->report(kCopiedSlot);
+    relay.call(&SortingJobReceiver::onFinishSeparateImage);
 }
 
 void ThumbnailThread::saveThumbnails()
@@ -93,21 +82,7 @@ void ThumbnailThread::saveThumbnails()
         if (!thumb.isNull() && !write(thumb, target))
             unsaved << SeparateMessage::unsavedFile(target, FileOperation::writeFailure(target));
     }
-    if (relay && !unsaved.isEmpty() && m_unsaved)
-        relay->call([report = m_unsaved, unsaved] { report(unsaved); });
-    if (relay)
-        relay->report(kThumbsSavedSlot);
-}
-
-void ThumbnailThread::loadThumbIcon()
-{
-    QFile file(iconPath);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    QImage image = QImage::fromData(bytes);
-    image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
-    const QPixmap icon = QPixmap::fromImage(ImageOperation::getSquareImage(image));
-    if (relay)
-        relay->report("updateThumbIcon", iconIndex, icon);
+    if (!unsaved.isEmpty() && m_unsaved)
+        relay.post([report = m_unsaved, unsaved] { report(unsaved); });
+    relay.call(&SortingJobReceiver::onFinishSaveThumb);
 }

@@ -2,8 +2,9 @@
 #define THUMBNAILTHREAD_H
 
 #include "image.h"
+#include "sortingjobreceiver.h"
+#include "windowrelay.h"
 
-#include <QByteArrayList>
 #include <QList>
 #include <QRunnable>
 #include <QString>
@@ -12,31 +13,28 @@
 #include <functional>
 #include <memory>
 
-class QObject;
+class QImage;
 class ThumbnailPreload;
-class WindowRelay;
 
 // Pool job of the sorting windows. Mode 2 writes the work-sheet thumbnails of
 // the order in work (one `size`-pixel square per finished photo, with its mark)
 // into the hidden folder "制作单缩略图" of the order's sorting destination and
 // then calls the owner's onFinishSaveThumb(); a thumbnail it could not write
 // is named first, to the functor given to reportUnsaved(). Mode 1 copies one
-// file and calls onFinishSeparateImage(). Reports go through the relay the
-// owner holds (WindowRelay::of, taken when the job is made), queued to its
-// thread.
+// file and calls
+// onFinishSeparateImage(). Reports go to the owner (a SortingJobReceiver)
+// through the relay it holds (WindowRelay::of, taken when the job is made),
+// queued to its thread.
 class ThumbnailThread : public QRunnable
 {
 public:
-    ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, QObject *owner);
+    ThumbnailThread(QString sourcePath, QString fileName, QString targetPath, RelayTo<SortingJobReceiver> owner);
     // Mode 2: the thumbnails of `images` into the work-sheet folder of the
     // sorting destination `destDir`, drawn on the pictures `preload` has
     // read already where it has them.
-    ThumbnailThread(QList<Image> images, const QString &destDir, QObject *owner, int size,
+    ThumbnailThread(QList<Image> images, const QString &destDir, RelayTo<SortingJobReceiver> owner, int size,
                     std::shared_ptr<ThumbnailPreload> preload = nullptr);
     ~ThumbnailThread() override;
-
-    // The owner slots the two modes report to, with their argument types.
-    static QByteArrayList replySignatures();
 
     // Mode 2: the report lines of the thumbnails that could not be written
     // (SeparateMessage::unsavedFile) go to `unsaved` on the owner's thread,
@@ -47,19 +45,16 @@ public:
     void run() override;
     void copyImage();
     void saveThumbnails();
-    void loadThumbIcon();
 
 private:
     bool ownerClosing() const;
     // Writes `thumb` as `target`, in the format its suffix names.
     static bool write(const QImage &thumb, const QString &target);
 
-    QString iconPath;
-    int iconIndex = 0;
     QString fileName;
     QString sourcePath;
     QString targetPath;
-    std::shared_ptr<WindowRelay> relay;  // the owner's
+    RelayTo<SortingJobReceiver> relay;  // the owner's
     int size = 0;
     int mode = 0;
     QList<Image> images;
