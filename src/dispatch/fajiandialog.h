@@ -59,6 +59,14 @@ public:
 
     // The order-list search of a criterion of the box (shown on its button).
     void search(OrderSearchType type, const QString &keyword);
+    // The same searches by their names.
+    void searchOrderNumber(const QString &keyword) { search(OrderSearchType::OrderNumber, keyword); }
+    void searchShootDate(const QString &keyword) { search(OrderSearchType::ShootDate, keyword); }
+    void searchSampleDate(const QString &keyword) { search(OrderSearchType::SelectDate, keyword); }
+    void searchBookDate(const QString &keyword) { search(OrderSearchType::BookDate, keyword); }
+    void searchShipDate(const QString &keyword) { search(OrderSearchType::ShipDate, keyword); }
+    void searchName(const QString &keyword) { search(OrderSearchType::Name, keyword); }
+    void searchPhone(const QString &keyword) { search(OrderSearchType::Phone, keyword); }
     void postQueryOrderID(const QString &orderId);
     void postQueryProducts(const QString &orderId);
     int getRowOfOrder(const QString &orderId) const;

@@ -49,6 +49,14 @@ public:
     // one.
     void searchOrderNumber(const QString &keyword, bool toLeft);
     void search(OrderSearchType type, const QString &keyword);
+    // The searches of the criteria box by their names.
+    void searchShootDate(const QString &keyword) { search(OrderSearchType::ShootDate, keyword); }
+    void searchSelectDate(const QString &keyword) { search(OrderSearchType::SelectDate, keyword); }
+    void searchBookDate(const QString &keyword) { search(OrderSearchType::BookDate, keyword); }
+    void searchShipDate(const QString &keyword) { search(OrderSearchType::ShipDate, keyword); }
+    void queryOrderByShangjianDate(const QString &keyword) { search(OrderSearchType::PutUpDate, keyword); }
+    void searchName(const QString &keyword) { search(OrderSearchType::Name, keyword); }
+    void searchPhone(const QString &keyword) { search(OrderSearchType::Phone, keyword); }
     void postDataFunc(QByteArray &body);
     // Puts one order up by its id, as given.
     void postShangJian(const QString &orderId);
