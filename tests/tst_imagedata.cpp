@@ -163,7 +163,6 @@ private slots:
 
         m_data->setCurrentType(PHOTO);
         QCOMPARE(m_data->currentIndex(), -1);
-        QTest::ignoreMessage(QtDebugMsg, "设置迭代器 1");
         m_data->setIterator("B.jpg");
         QCOMPARE(m_data->getCurrentType(), int(FINE));
         QCOMPARE(m_data->currentIndex(), 1);

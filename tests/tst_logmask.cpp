@@ -1,19 +1,29 @@
+#include "applog.h"
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "batchdeleteorder.h"
 #include "childwidget.h"
+#include "dispatchlog.h"
 #include "formbody.h"
 #include "globals.h"
 #include "httprequest.h"
+#include "importlog.h"
+#include "launcherlog.h"
 #include "logcapture.h"
 #include "login.h"
 #include "logmask.h"
+#include "n8log.h"
+#include "orderslog.h"
 #include "selecttool.h"
+#include "serviceslog.h"
+#include "singleimportlog.h"
+#include "sortinglog.h"
 #include "testcontext.h"
 #include "testenv.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QtTest>
 
@@ -123,6 +133,30 @@ private slots:
             QVERIFY2(LogCapture::linesHolding(secret).isEmpty(), qPrintable(LogCapture::linesHolding(secret)));
         QVERIFY(!LogCapture::linesHolding(QStringLiteral("password=******")).isEmpty());
         QVERIFY(!LogCapture::linesHolding(QStringLiteral("token: ******")).isEmpty());
+    }
+
+    // Each folder logs under a category of its own, so a studio can switch on
+    // one tool's log alone, and what it logs there is masked too.
+    void oneToolsLogAlone()
+    {
+        const QList<const QLoggingCategory *> categories{&lcApp(),    &lcDispatch(),     &lcImport(),
+                                                         &lcLauncher(), &lcN8(),          &lcOrders(),
+                                                         &lcServices(), &lcSingleImport(), &lcSorting()};
+        QStringList names;
+        for (const QLoggingCategory *category : categories)
+            names << QString::fromLatin1(category->categoryName());
+        QCOMPARE(names, QStringList({"studio.app", "studio.dispatch", "studio.import", "studio.launcher", "studio.n8",
+                                     "studio.orders", "studio.services", "studio.singleimport", "studio.sorting"}));
+        for (const QLoggingCategory *category : categories)
+            QVERIFY2(category->isDebugEnabled(), category->categoryName());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("studio.*.debug=false\nstudio.import.debug=true"));
+        qCDebug(lcSorting) << "sorting line";
+        qCDebug(lcImport) << "import line token=abc123";
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(LogCapture::linesHolding(QStringLiteral("sorting line")).isEmpty());
+        QCOMPARE(LogCapture::linesHolding(QStringLiteral("import line")), QStringLiteral("import line token=******"));
+        QVERIFY(lcSorting().isDebugEnabled());
     }
 };
 

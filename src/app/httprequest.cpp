@@ -2,8 +2,8 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "applog.h"
 
-#include <QDebug>
 #include <QEventLoopLocker>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -63,8 +63,8 @@ void HttpRequest::post(const QString &url, const QByteArray &body, bool logEnabl
     QString shown = QString::fromUtf8(body);
     shown.replace(QLatin1Char('='), QLatin1String(": "));
     shown.replace(QLatin1Char('&'), QLatin1String("\n "));
-    qDebug() << "Url:" << url;
-    qDebug().noquote() << QStringLiteral("Paras:\n\"%1\"").arg(shown);
+    qCDebug(lcApp) << "Url:" << url;
+    qCDebug(lcApp).noquote() << QStringLiteral("Paras:\n\"%1\"").arg(shown);
 }
 
 HttpRequest *HttpRequest::startNetPixmapRequest(const QString &url, QLabel *label)
@@ -100,20 +100,20 @@ void HttpRequest::netReply(QNetworkReply *reply)
             AppMessageBox::information(m_window, QStringLiteral("警告"), result.networkErrorText(), QMessageBox::Ok,
                                        QMessageBox::NoButton);
         emit netErrorInfo(result.errorString);
-        qDebug() << "http error:" << result.errorString;
+        qCDebug(lcApp) << "http error:" << result.errorString;
         return;
     }
     if (!result.isObject) {
         QJsonParseError parseError;
         QJsonDocument::fromJson(result.body, &parseError);
         if (parseError.error != QJsonParseError::NoError)
-            qDebug() << "Error:" << parseError.errorString() << parseError.error;
+            qCDebug(lcApp) << "Error:" << parseError.errorString() << parseError.error;
         if (m_quiet)
             emit netFailed(QStringLiteral("后台的回复无法识别"));
         return; // an array or a scalar carries nothing a caller reads
     }
     if (reply->request().attribute(QNetworkRequest::User).toBool())
-        qDebug().noquote() << "JsonObj:" << QJsonDocument(result.object).toJson(QJsonDocument::Indented);
+        qCDebug(lcApp).noquote() << "JsonObj:" << QJsonDocument(result.object).toJson(QJsonDocument::Indented);
     emit netSuccessInfo(result.object);
 }
 
@@ -123,7 +123,7 @@ void HttpRequest::netPixmapReply(QNetworkReply *reply)
     deleteLater();
 
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "pixmap error:" << reply->errorString();
+        qCDebug(lcApp) << "pixmap error:" << reply->errorString();
         return;
     }
     QPixmap pixmap;

@@ -5,8 +5,8 @@
 #include "filedialogs.h"
 #include "offthread.h"
 #include "wholefile.h"
+#include "applog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -112,7 +112,7 @@ void MessageBoxDialog::reportSaved(const QString &path, const QString &failure)
         close();
         return;
     }
-    qDebug() << "report not saved:" << path << failure;
+    qCDebug(lcApp) << "report not saved:" << path << failure;
     AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("保存失败：\n%1\n%2").arg(path, failure));
 }
 

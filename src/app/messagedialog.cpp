@@ -5,8 +5,8 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "windowrelay.h"
+#include "applog.h"
 
-#include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,8 +57,8 @@ void MessageDialog::post(const QString &url, const QByteArray &body, void (Messa
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, replySlot);
     BackendRequest::post(m_manager, url, body);
-    qDebug() << "postOrder Url:" << url;
-    qDebug() << "postOrder Paras:" << body;
+    qCDebug(lcApp) << "postOrder Url:" << url;
+    qCDebug(lcApp) << "postOrder Paras:" << body;
 }
 
 void MessageDialog::on_pushButton_code_clicked()
@@ -90,7 +90,7 @@ bool MessageDialog::accepted(QNetworkReply *reply, const QString &refusal)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this))
         return false;
-    qDebug() << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
+    qCDebug(lcApp) << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
     if (!r.isObject)
         return false;
     if (r.refused()) {

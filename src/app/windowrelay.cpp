@@ -1,6 +1,6 @@
 #include "windowrelay.h"
+#include "applog.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -63,7 +63,7 @@ void dropReplies(QNetworkAccessManager *manager)
     for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (reply->isFinished())
             continue;
-        qDebug() << "window closed, reply dropped:" << reply->url().toString(QUrl::RemoveQuery);
+        qCDebug(lcApp) << "window closed, reply dropped:" << reply->url().toString(QUrl::RemoveQuery);
         // The abort reaches no handler: the reply's outcome signals lose every
         // connection, the manager's own included (the reply's inner
         // connections to its transfer stay, so the transfer really stops).

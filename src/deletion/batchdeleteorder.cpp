@@ -10,7 +10,6 @@
 #include "windowrelay.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 
 BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent), m_shop(shop), m_session(session), ui(new Ui::BatchDeleteOrder)
@@ -78,8 +77,6 @@ void BatchDeleteOrder::postDataFunc(QByteArray &body)
     // A reply without orders empties the list, and the table with it.
     m_search->send(body, ui->searchButton, [this](const QJsonArray &rows, const QJsonObject &) {
         m_table->setOrders(OrderInfo::fromOrderItems(rows, OrderInfo::Source::Deletion));
-        for (int i = 0; i < m_orderList.size(); ++i)
-            qDebug() << "添加了一个：" << i;
         return true;
     });
 }
@@ -192,6 +189,5 @@ void BatchDeleteOrder::closeEvent(QCloseEvent *event)
 {
     // Running deletions belong to no window and carry on; the process-wide
     // thread pool belongs to the sorting windows and is left alone.
-    qDebug() << "要关闭窗口了";
     event->accept();
 }

@@ -1,9 +1,9 @@
 #include "barcodepicture.h"
 
 #include "wholefile.h"
+#include "dispatchlog.h"
 
 #include <QBuffer>
-#include <QDebug>
 #include <QImageWriter>
 #include <QPainter>
 #include <QVector>
@@ -35,7 +35,7 @@ QVector<bool> modules(const QString &text)
     if (error < ZINT_ERROR)
         error = ZBarcode_Buffer(symbol, 0);
     if (error >= ZINT_ERROR) {
-        qDebug() << "barcode" << text << "not encoded:" << symbol->errtxt;
+        qCDebug(lcDispatch) << "barcode" << text << "not encoded:" << symbol->errtxt;
     } else if (symbol->bitmap && symbol->bitmap_width > 0) {
         bars.resize(symbol->bitmap_width);
         for (int x = 0; x < symbol->bitmap_width; ++x)

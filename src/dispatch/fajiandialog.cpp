@@ -16,9 +16,9 @@
 #include "safepath.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
+#include "dispatchlog.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QDir>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -146,7 +146,7 @@ void FaJianDialog::keyPressEvent(QKeyEvent *event)
 
 void FaJianDialog::onEnterScanCodeEdit()
 {
-    qDebug() << "received";
+    // Return in the scan field is routed by keyPressEvent.
 }
 
 // --- Searches and scan --------------------------------------------------------------------
@@ -203,9 +203,9 @@ bool FaJianDialog::showFound(const QJsonArray &orders, const QJsonObject &reply)
     m_factories = readFactories(reply.value(QLatin1String("factorys")).toArray(), true);
     if (orders.isEmpty())
         return true;
-    qDebug() << "order_list" << orders;
+    qCDebug(lcDispatch) << "order_list" << orders;
     for (const QJsonValue &v : orders) {
-        qDebug() << "orderobj" << v.toObject();
+        qCDebug(lcDispatch) << "orderobj" << v.toObject();
         m_orders.add(FaJianOrderInfo::fromOrder(v.toObject(), true));
     }
     m_orders.forgetGoods();
@@ -228,7 +228,7 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this) || !r.isObject)
         return;
-    qDebug() << "obj" << r.object;
+    qCDebug(lcDispatch) << "obj" << r.object;
     if (r.refused()) {
         box(this, QStringLiteral("警告"), r.message);
         return;
@@ -262,7 +262,7 @@ void FaJianDialog::refreshLeftTable()
 
 int FaJianDialog::getRowOfOrder(const QString &orderId) const
 {
-    qDebug() << "leftList count is:" << m_orders.size();
+    qCDebug(lcDispatch) << "leftList count is:" << m_orders.size();
     return m_orders.rowOfOrder(orderId);
 }
 
@@ -270,13 +270,10 @@ void FaJianDialog::on_tableView_left_clicked(QModelIndex index)
 {
     m_currentIndex = index;
     const int row = index.row();
-    if (!m_orders.hasOrder(row)) {
-        qDebug() << "noright";
-    } else if (m_orders.goodsReady(row)) {
+    // An order whose products are still on their way shows them when they come.
+    if (m_orders.hasOrder(row) && m_orders.goodsReady(row)) {
         m_currentRow = row;
         refreshRightTable(row);
-    } else {
-        qDebug() << "rightisnotok";
     }
 }
 

@@ -10,9 +10,9 @@
 #include "ordersearchpanel.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
+#include "dispatchlog.h"
 
 #include <QDate>
-#include <QDebug>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -169,7 +169,7 @@ void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
     if (row >= 0 && row < m_lists.left.size()) {
         const QString orderId = m_lists.left.at(row).orderID;
         postShangJian(orderId);
-        qDebug() << "leftDataList[row].orderID" << orderId;
+        qCDebug(lcDispatch) << "leftDataList[row].orderID" << orderId;
         m_lists.removeLeft(row);
     }
     refreshLeftTable();
@@ -181,8 +181,8 @@ void ShangJianDialog::postShangJian(const QString &orderId)
     QNetworkReply *reply = BackendRequest::post(m_manager, m_session.actions.gotodigitalid_post, body);
     reply->setProperty(kScanned, m_isScanShangJian);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { queryShangjianCallBack(reply); });
-    qDebug() << "shangjian url:" << m_session.actions.gotodigitalid_post;
-    qDebug() << "shangjian paras:" << body;
+    qCDebug(lcDispatch) << "shangjian url:" << m_session.actions.gotodigitalid_post;
+    qCDebug(lcDispatch) << "shangjian paras:" << body;
 }
 
 void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
@@ -191,7 +191,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this))
         return;
-    qDebug() << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
+    qCDebug(lcDispatch) << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
     if (r.isObject) {
         const bool accepted = r.ok();
         const bool alreadyUp = r.code == QLatin1String("1002");

@@ -2,8 +2,8 @@
 
 #include "imageoperation.h"
 #include "importorderthread.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,7 +51,7 @@ void CopyPicThread::importVideo()
     if (orderDir.isEmpty() || sourcePath.isEmpty())
         return;
     const PhotoStore::Result result = storeFile();
-    qDebug() << "toDir=" << result.serverPath;
+    qCDebug(lcImport) << "toDir=" << result.serverPath;
     if (importType == 3)
         notify(orderDir + OrderFolderTree::trialVideos + (result.stored() ? result.name : fileName));
     else
@@ -63,20 +63,20 @@ void CopyPicThread::importImg()
     if (orderDir.isEmpty() || backupDir.isEmpty() || sourcePath.isEmpty())
         return;
     fileName.replace(QStringLiteral(".JPG"), QStringLiteral(".jpg"));
-    qDebug() << "--!开始读取照片: " << sourcePath;
+    qCDebug(lcImport) << "--!开始读取照片: " << sourcePath;
     const int direction = ImageOperation::getDirection(sourcePath);
     if (direction != 1) {
-        qDebug() << "--!旋转照片，然后保存到服务器";
-        qDebug() << "旋转图片旋转图片：" << direction << "---" << sourcePath;
+        qCDebug(lcImport) << "--!旋转照片，然后保存到服务器";
+        qCDebug(lcImport) << "旋转图片旋转图片：" << direction << "---" << sourcePath;
     } else {
-        qDebug() << "--!不需要旋转，直接拷贝到服务器";
+        qCDebug(lcImport) << "--!不需要旋转，直接拷贝到服务器";
     }
     const PhotoStore::Result result = storeFile();
-    qDebug() << (result.decoded ? "--!照片有，开始旋转照片" : "--!照片为空");
-    qDebug() << (result.decoded ? "--!开始图片压缩并存储" : "--!照片导入失败时，直接拷贝");
+    qCDebug(lcImport) << (result.decoded ? "--!照片有，开始旋转照片" : "--!照片为空");
+    qCDebug(lcImport) << (result.decoded ? "--!开始图片压缩并存储" : "--!照片导入失败时，直接拷贝");
     if (!result.stored())
-        qDebug() << "--!照片导入失败" << result.error;
-    qDebug() << "--!发送完成消息";
+        qCDebug(lcImport) << "--!照片导入失败" << result.error;
+    qCDebug(lcImport) << "--!发送完成消息";
     notify(sourcePath);
 }
 

@@ -3,8 +3,8 @@
 #include "importordermodel.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QDir>
 
 namespace {
@@ -34,7 +34,7 @@ Refusal prepareFolders(const ImportOrderModel &order, const ImportJob::Targets &
     making.serverRootWithParents = true;
     const auto rootRefusal = [&making](OrderFolderTree::Failure failure) {
         if (failure == OrderFolderTree::Failure::ServerRoot)
-            qDebug() << "服务器路径错误:" << making.serverRoot;
+            qCDebug(lcImport) << "服务器路径错误:" << making.serverRoot;
         return failure == OrderFolderTree::Failure::ServerRoot ? Refusal::ServerRoot : Refusal::BackupRoot;
     };
     const OrderFolderTree::Failure unusable = OrderFolderTree::unusableRoot(making.serverRoot, making.backupRoot);
@@ -43,7 +43,7 @@ Refusal prepareFolders(const ImportOrderModel &order, const ImportJob::Targets &
 
     const QString server = order.getCurOrderPath();
     const QString backup = order.getCurOrderBakPath();
-    qDebug() << "orderpath" << server << "orderbackpath" << backup;
+    qCDebug(lcImport) << "orderpath" << server << "orderbackpath" << backup;
     const bool hasFolders = !server.isEmpty() || !backup.isEmpty();
     if (hasFolders)
         prep->reason = orderFolderRefusal(server, backup);
@@ -68,7 +68,7 @@ Refusal prepareFolders(const ImportOrderModel &order, const ImportJob::Targets &
 // usable root, or a share root itself. It is made with its parents.
 Refusal prepareN8Root(const QString &path, QString *reason)
 {
-    qDebug() << "创建N8目录" << path;
+    qCDebug(lcImport) << "创建N8目录" << path;
     const QString why = SafePath::subFolderRefusal(path);
     if (!why.isEmpty()) {
         *reason = QStringLiteral("N8路径不可用：%1（%2）").arg(path, why);
@@ -77,10 +77,10 @@ Refusal prepareN8Root(const QString &path, QString *reason)
     const QString local = PathUtil::normalize(path);
     if (QDir(local).exists())
         return Refusal::None;
-    qDebug() << "创建N8目录1";
+    qCDebug(lcImport) << "创建N8目录1";
     if (QDir().mkpath(local))
         return Refusal::None;
-    qDebug() << "创建N8目录2";
+    qCDebug(lcImport) << "创建N8目录2";
     return Refusal::N8Root;
 }
 

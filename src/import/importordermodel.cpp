@@ -1,9 +1,9 @@
 #include "importordermodel.h"
 
 #include "globals.h"
+#include "importlog.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QJsonDocument>
 
 ImportOrderModel::ImportOrderModel(QObject *parent)
@@ -41,8 +41,7 @@ ImportOrderModel::ImportOrderModel(const QJsonObject &orderIn, QObject *parent)
 
     QJsonObject logged = orderIn;
     logged.remove(QStringLiteral("picpathnew"));
-    qDebug() << "______________" << QJsonDocument(logged).toJson(QJsonDocument::Compact);
-    qDebug() << "生成的后缀是：" << m_folderSuffix << "哈哈哈";
+    qCDebug(lcImport) << "______________" << QJsonDocument(logged).toJson(QJsonDocument::Compact);
 }
 
 QString ImportOrderModel::getOrderFolderName() const

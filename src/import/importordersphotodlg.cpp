@@ -7,11 +7,11 @@
 #include "importrun.h"
 #include "orderfoldertree.h"
 #include "searchorderwindow.h"
+#include "importlog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -316,7 +316,7 @@ void importOrdersPhotoDlg::tbOpenOrderPathAction()
         return;
     QString path = m_orderList.at(row)->getCurOrderPath() + OrderFolderTree::finished;
     path.chop(1);
-    qDebug() << "orderpath" << path;
+    qCDebug(lcImport) << "orderpath" << path;
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -13,8 +13,8 @@
 #include "importordermodel.h"
 #include "importrun.h"
 #include "photoquestions.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -73,7 +73,7 @@ void importOrdersPhotoDlg::isCanSelImgSlot(QNetworkReply *reply)
         return;
     if (answer.showNetworkError(this))
         return;
-    qDebug() << "query order Json:" << answer.body;
+    qCDebug(lcImport) << "query order Json:" << answer.body;
     if (!answer.isObject) {
         AppMessageBox::information(this, kWarning, QStringLiteral("请求失败"));
         return;
@@ -118,10 +118,9 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
         const QString parentAbsolute = QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("..")));
         QString parent = parentAbsolute;
         if (parent.endsWith(QLatin1Char('\\')) || parent.endsWith(QLatin1Char('/'))) {
-            qDebug() << "最后一位是目录的符号";
             parent.chop(1);
         }
-        qDebug() << "fatherPath=" << parent;
+        qCDebug(lcImport) << "fatherPath=" << parent;
         model->setN8Str1(folder);
         model->setN8Str2(parent);
         model->setImportedOfType(ImportN8Dir, false);
@@ -191,7 +190,7 @@ void importOrdersPhotoDlg::openImportedImgSlot()
 {
     if (!m_curOrder)
         return;
-    qDebug() << "open orderPath:" << m_curOrder->getCurOrderPath();
+    qCDebug(lcImport) << "open orderPath:" << m_curOrder->getCurOrderPath();
     const QString folder = ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importType);
     if (!folder.isEmpty())
         FileOperation::openFileDir(folder);

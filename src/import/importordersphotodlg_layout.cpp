@@ -12,10 +12,10 @@
 #include "importrun.h"
 #include "orderfoldertree.h"
 #include "readablecolumns.h"
+#include "importlog.h"
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QFrame>
@@ -452,12 +452,12 @@ void importOrdersPhotoDlg::prefieFolderChangedSlot(QString text)
     if (!m_curOrder || m_importType > ImportDesign)
         return;
     m_curOrder->setFolderSuffix(clean);
-    qDebug() << "修改后的路径是：" << clean;
+    qCDebug(lcImport) << "修改后的路径是：" << clean;
 }
 
 void importOrdersPhotoDlg::prefieImageChangedSlot(QString text)
 {
-    qDebug() << "修改前的路径是：" << text;
+    qCDebug(lcImport) << "修改前的路径是：" << text;
     const QString clean = cleanFileName(text.trimmed());
     putBackCleaned(m_prefieImageEdit, clean);
     if (m_curOrder)
@@ -467,7 +467,7 @@ void importOrdersPhotoDlg::prefieImageChangedSlot(QString text)
 void importOrdersPhotoDlg::openOrderPhotoPathBtnSlot()
 {
     const QString path = m_orderPathLbl->text();
-    qDebug() << "open order path:" << path;
+    qCDebug(lcImport) << "open order path:" << path;
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -475,6 +475,6 @@ void importOrdersPhotoDlg::openOrderOriginPathBtnSlot()
 {
     QString path = m_orderPathLbl->text() + OrderFolderTree::raw;
     path.chop(1);
-    qDebug() << "open origin path:" << path;
+    qCDebug(lcImport) << "open origin path:" << path;
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

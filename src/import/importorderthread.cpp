@@ -4,8 +4,8 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,12 +33,10 @@ ImportOrderThread::ImportOrderThread(ImportJob job, QObject *parent)
     , m_workerCount(Platform::usableCores())
 {
     qRegisterMetaType<ImportOrderThread::Result>("ImportOrderThread::Result");
-    qDebug() << "thread-start";
 }
 
 ImportOrderThread::~ImportOrderThread()
 {
-    qDebug() << "import thread delete";
 }
 
 void ImportOrderThread::run()
@@ -114,7 +112,7 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
         store.discard(staged);
         if (stopped())
             return;
-        qDebug() << "服务器空间不足" << picPath;
+        qCDebug(lcImport) << "服务器空间不足" << picPath;
         m_job.stop->request();
         m_result.diskFullAt = picPath;
         return;
@@ -125,12 +123,12 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     }
     const PhotoStore::Result result = store.commit(staged);
     if (!result.stored()) {
-        qDebug() << "import failed:" << picPath << result.error;
+        qCDebug(lcImport) << "import failed:" << picPath << result.error;
         m_result.failed << picPath;
         return;
     }
     if (m_job.type == ImportFine)
-        qDebug() << "isOk==" << result.decoded;
+        qCDebug(lcImport) << "isOk==" << result.decoded;
     ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);
     emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));
@@ -140,7 +138,7 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
 
 bool ImportOrderThread::copyFile(QString src, QString dst)
 {
-    qDebug() << "toDir=" << dst;
+    qCDebug(lcImport) << "toDir=" << dst;
     if (src == dst)
         return true;
     if (!QFile::exists(src))
@@ -181,14 +179,14 @@ bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 
 void ImportOrderThread::copyN8DirToSer(const QString &n8Dir)
 {
-    qDebug() << "N8Dir=" << n8Dir << "importServN8Path=" << m_job.targets.n8Path;
+    qCDebug(lcImport) << "N8Dir=" << n8Dir << "importServN8Path=" << m_job.targets.n8Path;
     // No picked folder: listing "" would walk the working folder.
     if (n8Dir.trimmed().isEmpty())
         return;
     const QString endStr = n8Dir.split(QLatin1Char('/')).last();
-    qDebug() << "endStr=" << endStr;
+    qCDebug(lcImport) << "endStr=" << endStr;
     const QString target = m_job.targets.n8Path + QLatin1Char('\\') + endStr;
-    qDebug() << "导片的根目录是:" << target;
+    qCDebug(lcImport) << "导片的根目录是:" << target;
     const QString local = PathUtil::normalize(target);
     if (QDir(local).exists() || FileOperation::makeDir(local))
         copyDir(n8Dir, target);
@@ -211,7 +209,7 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
     const QString localTo = PathUtil::normalize(toDir);
     if (!QDir(localTo).exists()) {
         QDir().mkdir(QDir(localTo).absolutePath());
-        qDebug() << "创建文件夹=" << QDir(localTo).absolutePath();
+        qCDebug(lcImport) << "创建文件夹=" << QDir(localTo).absolutePath();
     }
     // The share root takes the place of the picked folder's parent. An order
     // without that parent recorded uses the picked folder's own parent, so no
@@ -230,9 +228,9 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
                                                 : QString(entry.filePath()).replace(n8Str2, m_job.targets.n8Path);
         m_result.n8Plan.append(N8FileInfo(entry.filePath(), target));
         if (subFolder)
-            qDebug() << "导入路径1：" << n8Str2 << "----" << m_job.targets.n8Path << entry.filePath();
+            qCDebug(lcImport) << "导入路径1：" << n8Str2 << "----" << m_job.targets.n8Path << entry.filePath();
         else
-            qDebug() << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_job.targets.n8Path
+            qCDebug(lcImport) << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_job.targets.n8Path
                      << "导入路径：" << target;
     }
 }

@@ -4,8 +4,8 @@
 #include "importordermodel.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -73,7 +73,7 @@ bool ImportRun::startNextOrder(int fromRow)
             return true;
         }
         if (order->isUnrecordedOfType(m_importType)) {
-            qDebug() << order->getOrderFolderName() << "reported again";
+            qCDebug(lcImport) << order->getOrderFolderName() << "reported again";
             emit orderStarted(r);
             m_finishedOrders << order;
             sendFinishReport(r, order->unrecordedOfType(m_importType));
@@ -260,14 +260,14 @@ void ImportRun::orderJobDone(ImportOrderThread::Result result)
         return;
     }
     for (const QString &picPath : qAsConst(result.failed))
-        qDebug() << "import failed for" << picPath;
+        qCDebug(lcImport) << "import failed for" << picPath;
     m_inWork.failedFiles = result.failed.size();
     if (result.complete()) {
         finishOrder(row, result.stored);
         return;
     }
     // A file failed, the folders were missing or the thread was stopped.
-    qDebug() << thread->objectName() << "ended without finishing its order";
+    qCDebug(lcImport) << thread->objectName() << "ended without finishing its order";
     endOrderWithoutImport(row);
 }
 
@@ -276,7 +276,7 @@ void ImportRun::finishOrder(int row, int totalCount)
     m_stage = Stage::None;
     ImportOrderModel *order = m_orders.at(row);
     m_finishedOrders << order;
-    qDebug() << QStringLiteral("%1 import finished").arg(m_importThread ? m_importThread->objectName() : QString());
+    qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(m_importThread ? m_importThread->objectName() : QString());
 
     ImportOrderModel::Unrecorded basis;
     basis.serverBefore = m_inWork.picCountBefore;
@@ -290,13 +290,10 @@ void ImportRun::finishOrder(int row, int totalCount)
         basis.storedVideos = m_inWork.earlierVideos + videos;
         basis.storedVideos.removeDuplicates();
     }
-    qDebug() << "updateFinishInfo2----";
     sendFinishReport(row, basis);
-    qDebug() << "updateFinishInfo1----";
     countServerFiles(order, m_importType);
     order->setImportedCountOfType(m_importType, quint16(totalCount));
     order->setImportedOfType(m_importType, true);
-    qDebug() << "2orderMdl row is:" << row;
     emit orderImported(row);
 
     if (!startNextOrder(row + 1))
@@ -341,12 +338,12 @@ void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 
 void ImportRun::checkRunEnd()
 {
-    qDebug() << "finishtCount:" << m_finishedOrders.size() << m_orders.size() << m_ordersToImport
+    qCDebug(lcImport) << "finishtCount:" << m_finishedOrders.size() << m_orders.size() << m_ordersToImport
              << "reports unanswered:" << m_unansweredReports.size();
     if (m_finishedOrders.size() + m_unfinishedOrders.size() < m_ordersToImport || m_stage != Stage::None
         || !m_unansweredReports.isEmpty())
         return;
-    qDebug() << "All orders import finished";
+    qCDebug(lcImport) << "All orders import finished";
     int recorded = 0;
     QStringList unrecorded;
     for (const ImportOrderModel *order : qAsConst(m_finishedOrders)) {
@@ -397,7 +394,7 @@ bool ImportRun::stopAndReport()
     // the record, and nothing half written is left under a final name.
     const int picnumber = serverCount(order) - m_inWork.picCountBefore;
     const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
-    qDebug() << "stopped import of" << order->getOrderFolderName() << "stored" << m_storedInWork.load();
+    qCDebug(lcImport) << "stopped import of" << order->getOrderFolderName() << "stored" << m_storedInWork.load();
     HttpRequest *request = updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
                                             storedNamesInPickOrder(Stored::SoFar), VideoNames::AsGiven);
     // The window closes right after, and it may be the program's last.

@@ -9,8 +9,8 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -92,7 +92,7 @@ bool ImportRun::writeTestRoot(const QString &root) const
 {
     const QString path = PathUtil::normalize(PathUtil::withSeparator(root)) + QStringLiteral("Vantor-write-test-")
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qDebug() << "delPath==" << path;
+    qCDebug(lcImport) << "delPath==" << path;
     if (QFileInfo::exists(path))
         return true;  // cannot happen with a fresh id; never touch what exists
     if (!QDir().mkdir(path))
@@ -124,8 +124,8 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
             result.refusal = Refusal::NoPhotosPicked;
         if (result.refusal != Refusal::None)
             return result;
-        qDebug() << "orderMdl is:" << order->getOrderFolderName();
-        qDebug() << "orderMdl isImported:" << order->isImportedOfType(m_importType);
+        qCDebug(lcImport) << "orderMdl is:" << order->getOrderFolderName();
+        qCDebug(lcImport) << "orderMdl isImported:" << order->isImportedOfType(m_importType);
         if (isOpen(order))
             ++open;
     }

@@ -6,8 +6,8 @@
 #include "importordermodel.h"
 #include "n8importthread.h"
 #include "pathutil.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QDir>
 
 // --- N8 copies --------------------------------------------------------------------
@@ -15,7 +15,6 @@
 void ImportRun::startN8Copies(int row, const QList<N8FileInfo> &list, const QString &toDir)
 {
     const int n = list.size();
-    qDebug() << "listlist=" << n;
     emit progress(row, 0, n);
     m_inWork.n8Copied = 0;
     m_stage = Stage::Copying;
@@ -47,14 +46,14 @@ void ImportRun::importCopyN8FailedSlot(int row, int currentCount, int totalCount
     Q_UNUSED(currentCount)
     if (m_closing || !m_running || m_stage != Stage::Copying)
         return;
-    qDebug() << "N8 copy failed:" << sourcePath;
+    qCDebug(lcImport) << "N8 copy failed:" << sourcePath;
     ++m_inWork.n8Failed;
     n8CopyReported(row, totalCount, toDir);
 }
 
 void ImportRun::slt_n8threadmsg(QString str)
 {
-    qDebug() << "返回过来的数据哈哈哈哈" << str;
+    qCDebug(lcImport) << "N8 copy:" << str;
 }
 
 // Counts one report of a copy task, in arrival order. After the last one the
@@ -64,7 +63,7 @@ void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir)
     if (m_closing || !m_running || m_stage != Stage::Copying || !validRow(row))
         return;
     const int done = ++m_inWork.n8Copied;
-    qDebug() << "开始导入=" << done << "--" << totalCount;
+    qCDebug(lcImport) << "开始导入=" << done << "--" << totalCount;
     emit progress(row, done, totalCount);
     if (done < totalCount)
         return;

@@ -11,9 +11,9 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "importlog.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 
 // --- Re-import and videos ----------------------------------------------------------
@@ -34,7 +34,6 @@ void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
         order->setImportedOfType(importType, false);
     }
     updateFinishInfo(order, importType, QStringLiteral("0"), 0, 0);
-    qDebug() << "updateFinishInfo3----";
 }
 
 ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int importType)
@@ -67,8 +66,8 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
 {
     const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
                                                           videofiles, videopaths, QDateTime::currentMSecsSinceEpoch());
-    qDebug() << "更新选片视频地址:===" << m_session.actions.updatevideo;
-    qDebug() << "postData===" << body;
+    qCDebug(lcImport) << "更新选片视频地址:===" << m_session.actions.updatevideo;
+    qCDebug(lcImport) << "postData===" << body;
     HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, m_window);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadVideoListJson);
 }
@@ -88,8 +87,8 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
         QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return nullptr;
-    qDebug() << "提交路径地址1:===" << m_session.actions.updatepicpath;
-    qDebug() << "postData===" << *body;
+    qCDebug(lcImport) << "提交路径地址1:===" << m_session.actions.updatepicpath;
+    qCDebug(lcImport) << "postData===" << *body;
     HttpRequest *request = delivery == Delivery::Quiet
                                ? HttpRequest::startQuietRequest(m_session.actions.updatepicpath, *body)
                                : HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
@@ -99,7 +98,7 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
 
 HttpRequest *ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8path)
 {
-    qDebug() << "getOrderPath=" << order->getCurOrderPath();
+    qCDebug(lcImport) << "getOrderPath=" << order->getCurOrderPath();
     const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
     HttpRequest *request = HttpRequest::startQuietRequest(m_session.actions.saven8path, body);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRun::httpUploadN8InfoJson);
@@ -160,7 +159,7 @@ void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, in
         if (wasUnrecorded && validRow(row))
             emit orderImported(row);
     } else if (order) {
-        qDebug() << "the back end has no record of" << order->getOrderFolderName() << failure;
+        qCDebug(lcImport) << "the back end has no record of" << order->getOrderFolderName() << failure;
         basis.pending = true;
         basis.reason = failure;
         order->setUnrecordedOfType(importType, basis);
@@ -183,12 +182,12 @@ QList<ImportOrderModel *> ImportRun::ordersAwaitingRecord() const
 
 void ImportRun::httpUploadOrderInfoJson(QJsonObject infoJson)
 {
-    qDebug() << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
+    qCDebug(lcImport) << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
 }
 
 void ImportRun::httpUploadN8InfoJson(QJsonObject infoJson)
 {
-    qDebug() << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
+    qCDebug(lcImport) << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
 }
 
 void ImportRun::httpUploadVideoListJson(QJsonObject infoJson)

@@ -2,8 +2,8 @@
 
 #include "importfiles.h"
 #include "pathutil.h"
+#include "importlog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -59,7 +59,7 @@ bool N8ImportThread::copyFile(QString src, QString dst)
         message = QStringLiteral("不用创建目录") + shownFolder;
     }
     relay.call(&N8CopyReceiver::slt_n8threadmsg, message);
-    qDebug() << folder;
+    qCDebug(lcImport) << folder;
 
     const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
     return ImportFiles::copyKeepingExisting(src, target, [cancelled] { return !cancelled || !*cancelled; });

@@ -9,12 +9,12 @@
 #include "ordersearchpanel.h"
 #include "readablecolumns.h"
 #include "windowrelay.h"
+#include "importlog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDesktopWidget>
 #include <QHeaderView>
@@ -170,7 +170,6 @@ void SearchOrderWindow::selectAllOrderSlot(QStandardItem *item)
     const Qt::CheckState state = item->checkState();
     if (state != Qt::Checked && state != Qt::Unchecked)
         return;
-    qDebug() << (state == Qt::Checked ? "select all!" : "unselect all!");
     for (int row = 1; row <= m_orderList.size(); ++row) {
         if (QStandardItem *rowItem = m_model->item(row, 0))
             rowItem->setCheckState(state);
@@ -196,11 +195,10 @@ void SearchOrderWindow::addOrdersBtnSlot()
 void SearchOrderWindow::on_tableView_doubleClicked(QModelIndex index)
 {
     m_selectList.clear();
-    qDebug() << "index====" << index.row();
     ImportOrderModel *order = orderAtRow(index.row());
     if (!order)
         return;
-    qDebug() << "orderpath====" << order->getCurOrderPath();
+    qCDebug(lcImport) << "orderpath====" << order->getCurOrderPath();
     m_selectList.append(order);
     handOn(m_selectList);
 }
@@ -243,7 +241,6 @@ void SearchOrderWindow::showMouseRightButton(QPoint pos)
 {
     Q_UNUSED(pos)
     const int row = ui->tableView->currentIndex().row();
-    qDebug() << "selectedRow===" << row;
     const ImportOrderModel *order = orderAtRow(row);
     if (!order)
         return;

@@ -12,8 +12,8 @@
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
+#include "launcherlog.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -108,8 +108,8 @@ void Login::loginPost()
     // hidden wherever the log goes.
     LogMask::addSecret(ui->password->text());
     BackendRequest::post(m_manager, g_url_dologin, body);
-    qDebug() << "url" << "login url:" << g_url_dologin;
-    qDebug() << "login paras:" << LogMask::mask(QString::fromUtf8(body));
+    qCDebug(lcLauncher) << "url" << "login url:" << g_url_dologin;
+    qCDebug(lcLauncher) << "login paras:" << LogMask::mask(QString::fromUtf8(body));
 }
 
 void Login::backToIdle()
@@ -133,8 +133,8 @@ void Login::finishedSlot(QNetworkReply *reply)
         return;
     }
     const QJsonObject &data = r.object;
-    qDebug() << "登录数据" << data;
-    qDebug() << "登录数据shopid:" << data.value(QStringLiteral("SHOPID"));
+    qCDebug(lcLauncher) << "登录数据" << data;
+    qCDebug(lcLauncher) << "登录数据shopid:" << data.value(QStringLiteral("SHOPID"));
 
     // The signed-in user goes to the launcher, and from there to every tool.
     const Session session = Session::fromLogin(data);
@@ -169,7 +169,7 @@ void Login::requestCheckUpdate()
 
 void Login::httpCheckUpdateJson(QJsonObject jsonInfo)
 {
-    qDebug() << "check update:" << jsonInfo;
+    qCDebug(lcLauncher) << "check update:" << jsonInfo;
     if (!UpdateCheck::hasUpdate(jsonInfo))
         return;
     const QStringList arguments = UpdateCheck::updaterArguments(jsonInfo);

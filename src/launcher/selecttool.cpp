@@ -17,9 +17,9 @@
 #include "splitaftersample.h"
 #include "toolopener.h"
 #include "windowrelay.h"
+#include "launcherlog.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -63,8 +63,6 @@ SelectTool::~SelectTool()
 void SelectTool::setData()
 {
     for (const ShopInfo &shop : qAsConst(shopList)) {
-        qDebug() << "dsfsname==" << shop.name;
-        qDebug() << "id==" << shop.id;
         shopNames.append(shop.name);
         shopIds.append(shop.id);
     }
@@ -96,8 +94,8 @@ void SelectTool::postForChosenShop(const QString &url, void (SelectTool::*handle
                                 .add(QStringLiteral("uid"), m_session.uid);
     connect(manager, &QNetworkAccessManager::finished, this, handler);
     BackendRequest::post(manager, url, body);
-    qDebug() << urlLabel << url;
-    qDebug() << "postData==" << body;
+    qCDebug(lcLauncher) << urlLabel << url;
+    qCDebug(lcLauncher) << "postData==" << body;
 }
 
 void SelectTool::on_pushButton_clicked()
@@ -109,7 +107,7 @@ void SelectTool::on_pushButton_clicked()
 void SelectTool::queryCallBack(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::take(reply);
-    qDebug() << "Data===" << r.body;
+    qCDebug(lcLauncher) << "Data===" << r.body;
     if (!r.acceptOrTell(this))
         return;
     // The delete tool needs the permission before anything of the reply is kept.
@@ -119,7 +117,7 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
     }
     m_shop = ShopContext::fromReply(r.object);
     const int id = toolGroup->checkedId();
-    qDebug() << "checkedId:" << id;
+    qCDebug(lcLauncher) << "checkedId:" << id;
     openTool(id, m_shop);
 }
 
@@ -207,7 +205,7 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
 {
     isRequestingN8 = false;
     const BackendReply r = BackendReply::take(reply);
-    qDebug() << "n8的各个分店的数据===" << r.body;
+    qCDebug(lcLauncher) << "n8的各个分店的数据===" << r.body;
     if (!r.acceptOrTell(this))
         return;
     ui->pb_syncton8->setText(kSyncChecking);

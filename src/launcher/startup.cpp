@@ -1,9 +1,9 @@
 #include "startup.h"
 
 #include "logmask.h"
+#include "launcherlog.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -37,7 +37,7 @@ bool useChineseQtTexts(QCoreApplication &app)
             return true;
         }
     }
-    qWarning() << "Qt's Chinese translation qtbase_zh_CN.qm was not found in" << folders;
+    qCWarning(lcLauncher) << "Qt's Chinese translation qtbase_zh_CN.qm was not found in" << folders;
     delete translator;
     return false;
 }

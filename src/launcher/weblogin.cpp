@@ -8,8 +8,8 @@
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
+#include "launcherlog.h"
 
-#include <QDebug>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,19 +45,19 @@ QUrl WebLogin::loginPageUrl()
 
 void WebLogin::getUrl(const QUrl &url)
 {
-    qDebug() << "url=" << url.toString();
+    qCDebug(lcLauncher) << "url=" << url.toString();
 }
 
 void WebLogin::getTile(QString title)
 {
     if (title.isEmpty())
         return;
-    qDebug() << "title=" << title;
+    qCDebug(lcLauncher) << "title=" << title;
     // The page's title is Unicode text; its JSON is read as UTF-8 so Chinese
     // messages survive whatever the system's 8-bit code page is.
     const QJsonObject result = QJsonDocument::fromJson(title.toUtf8()).object();
     const BackendReply r = BackendReply::fromObject(result);
-    qDebug() << "code=" << r.code;
+    qCDebug(lcLauncher) << "code=" << r.code;
     if (!r.ok()) {
         ui->webView->back();
         AppMessageBox::information(this, QStringLiteral("警告"), r.message);
@@ -106,7 +106,7 @@ void WebLogin::httpCheckUpdateJson(QJsonObject jsonInfo)
     if (!UpdateCheck::hasUpdate(jsonInfo))
         return;
     const QStringList arguments = UpdateCheck::updaterArguments(jsonInfo);
-    qDebug() << "current Path:" << arguments.at(5);
+    qCDebug(lcLauncher) << "current Path:" << arguments.at(5);
     Platform::startUpdater(QString::fromLatin1(UpdateCheck::kUpdaterProgram), arguments);
     Platform::exitNow();
 }

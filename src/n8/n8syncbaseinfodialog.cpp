@@ -7,8 +7,8 @@
 #include "n8thread.h"
 #include "n8writesummary.h"
 #include "windowrelay.h"
+#include "n8log.h"
 
-#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -83,8 +83,8 @@ void N8SyncBaseInfoDialog::req_datas()
     ui->progressBar->setValue(0);
     // One step for the reply, one for the XML text, one per store.
     ui->progressBar->setMaximum(stores.size() + 2);
-    qDebug() << "可以使用的分店数量" << stores.size();
-    qDebug() << "进度条的最大值" << ui->progressBar->maximum();
+    qCDebug(lcN8) << "可以使用的分店数量" << stores.size();
+    qCDebug(lcN8) << "进度条的最大值" << ui->progressBar->maximum();
 
     const QString url = syncType == 0 ? m_session.actions.getpersons : m_session.actions.getgoods;
     showMessage(syncType == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
@@ -98,8 +98,8 @@ void N8SyncBaseInfoDialog::req_datas()
                                 .add(QStringLiteral("shopid"), shopId)
                                 .add(QStringLiteral("uid"), m_session.uid);
     pendingReply = BackendRequest::post(manager, url, body);
-    qDebug() << "获取需要导入N8的分店员工和产品 url==" << url;
-    qDebug() << "postData==" << body;
+    qCDebug(lcN8) << "获取需要导入N8的分店员工和产品 url==" << url;
+    qCDebug(lcN8) << "postData==" << body;
 }
 
 void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)

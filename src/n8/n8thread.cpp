@@ -2,8 +2,8 @@
 
 #include "n8datafile.h"
 #include "n8share.h"
+#include "n8log.h"
 
-#include <QDebug>
 
 N8thread::N8thread(RelayTo<N8WorkerReceiver> owner, QObject *parent)
     : QThread(parent)
@@ -121,7 +121,7 @@ void N8thread::writeToFile()
                 return;
         } else {
             if (result.outcome == N8Share::Outcome::OpenFailed)
-                qDebug() << "文件打开失败，错误原因：" << result.errorString;
+                qCDebug(lcN8) << "文件打开失败，错误原因：" << result.errorString;
             errors += share.failureLine(result);
         }
         // A failed store's message carries every failure so far, and so does

@@ -22,9 +22,9 @@
 #include "platform.h"
 #include "safepath.h"
 #include "separateoutputtree.h"
+#include "n8log.h"
 
 #include <QDate>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,12 +228,11 @@ void N8thread::copyFolder(const QString &source, const QString &target, const QS
         const bool brokenLink = entry.isSymLink() && !entry.exists();
         if (!entry.isDir() && !entry.isFile() && !brokenLink)
             continue;   // pipes, sockets, devices
-        qDebug() << "准备拷贝的文件夹:" << sourcePath;
-        qDebug() << "拷贝到：" << targetPath;
+        qCDebug(lcN8) << "准备拷贝的文件夹:" << sourcePath;
+        qCDebug(lcN8) << "拷贝到：" << targetPath;
         if (entry.isDir()) {
             if (picturesOnly && isUnusedSelection(name))
                 continue;
-            qDebug() << "导版面000:" << name;
             copyFolder(sourcePath, targetPath, relative + name + QLatin1Char('/'), visited);
             continue;
         }
@@ -277,7 +276,7 @@ bool N8thread::exportFile(const QString &source, const QString &target, const QS
         // Never replaced: the earlier export stays as it is, and the report says so.
         missFile(N8MissingFiles::DiffersFromExport, name);
     }
-    qDebug() << "Failed to copy file from" << source << "to" << target;
+    qCDebug(lcN8) << "Failed to copy file from" << source << "to" << target;
     return true;
 }
 

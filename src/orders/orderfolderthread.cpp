@@ -3,8 +3,8 @@
 #include "fileoperation.h"
 #include "orderinfo.h"
 #include "pathutil.h"
+#include "orderslog.h"
 
-#include <QDebug>
 
 OrderFolderThread::OrderFolderThread(const QString &orderId, const QString &folder, QObject *parent)
     : QThread(parent)
@@ -20,18 +20,18 @@ OrderFolderThread::OrderFolderThread(const OrderInfo &order, QObject *parent)
 
 void OrderFolderThread::run()
 {
-    qDebug() << "deleteDir==" << deleteDir;
+    qCDebug(lcOrders) << "deleteDir==" << deleteDir;
     // Only a real order folder is ever removed: an empty, relative or root
     // path (a row without a folder, a malformed reply) deletes nothing.
     if (!PathUtil::isDeletableFolderPath(deleteDir)) {
-        qDebug() << "refusing to delete" << deleteDir;
+        qCDebug(lcOrders) << "refusing to delete" << deleteDir;
         return;
     }
     const QString local = PathUtil::normalize(deleteDir);
     if (!FileOperation::isDirExist(local))
         return;
     const bool removed = FileOperation::removeDir(local);
-    qDebug() << "isDelete" << removed;
+    qCDebug(lcOrders) << "isDelete" << removed;
     if (removed)
         emit deleteSucceed(orderId, deleteDir);
 }

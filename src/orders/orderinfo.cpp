@@ -3,8 +3,8 @@
 #include "backendreply.h"
 #include "globals.h"
 #include "pathutil.h"
+#include "orderslog.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -61,7 +61,7 @@ OrderInfo OrderInfo::fromOrderItem(const QJsonValue &itemValue, Source source)
     o.homePicPath = PathUtil::readFolder(jsonString(picPathNew, QStringLiteral("homepicpath")));
     o.shopN8Path = jsonString(picPathNew, QStringLiteral("n8path"));
     if (source != Source::N8Export && source != Source::Import)
-        qDebug() << "store_picpath" << o.picPath;
+        qCDebug(lcOrders) << "store_picpath" << o.picPath;
 
     o.orderPhotoId = s("order_photo_id");
     o.serviceTimes = s("servicetimes");

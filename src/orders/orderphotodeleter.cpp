@@ -7,10 +7,10 @@
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "orderslog.h"
 
 #include <algorithm>
 
-#include <QDebug>
 #include <QDir>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -276,7 +276,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &o
 int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
 {
     if (m_started) {
-        qWarning() << "OrderPhotoDeleter serves one run; a second start is ignored";
+        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is ignored";
         return 0;
     }
     m_started = true;
@@ -293,7 +293,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
         return 0;
     }
 
-    qDebug() << "checkOrdersNum==" << m_checkOrdersNum;
+    qCDebug(lcOrders) << "checkOrdersNum==" << m_checkOrdersNum;
     m_folderKeys = p.folderKeys;
     for (const QString &key : qAsConst(m_folderKeys))
         s_foldersInWork.insert(key);
@@ -315,8 +315,8 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
 
 void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
 {
-    qDebug() << "mOrderid==" << mOrderid;
-    qDebug() << "deleteDir==" << deleteDir;
+    qCDebug(lcOrders) << "mOrderid==" << mOrderid;
+    qCDebug(lcOrders) << "deleteDir==" << deleteDir;
     // The log names the folder as the back end named it.
     QString logged = deleteDir;
     for (int i = 0; i < m_inWork.size(); ++i) {
@@ -328,7 +328,7 @@ void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
     }
     submitDeleteMessage(mOrderid, logged);
     ++m_deletenum;
-    qDebug() << "deletenum==" << m_deletenum;
+    qCDebug(lcOrders) << "deletenum==" << m_deletenum;
     emit progressChanged(m_deletenum, m_checkOrdersNum);
     if (m_deletenum == m_checkOrdersNum && !m_ending)
         finishRun(true);
@@ -349,8 +349,8 @@ QByteArray OrderPhotoDeleter::deleteMessageBody(const Session &session, const Sh
 void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
 {
     const QByteArray body = deleteMessageBody(m_session, m_shop, orderId, path);
-    qDebug() << "url_submit_delete_log" << m_session.actions.order_photo_del;
-    qDebug() << "postData" << body;
+    qCDebug(lcOrders) << "url_submit_delete_log" << m_session.actions.order_photo_del;
+    qCDebug(lcOrders) << "postData" << body;
     ++m_pendingReports;
     BackendRequest::post(m_manager, m_session.actions.order_photo_del, body);
 }
@@ -411,7 +411,7 @@ void OrderPhotoDeleter::setWindow(QWidget *window)
 void OrderPhotoDeleter::tell(const QString &title, const QString &text)
 {
     if (m_hasWindow && !m_window) {
-        qWarning().noquote() << title << text;
+        qCWarning(lcOrders).noquote() << title << text;
         return;
     }
     AppMessageBox::information(m_window, title, text);

@@ -2,11 +2,11 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "orderslog.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDebug>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -66,8 +66,8 @@ void OrderSearchPanel::send(const QByteArray &body, QAbstractButton *button, Fou
     QNetworkReply *reply = BackendRequest::post(m_manager, m_url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, found] { handle(reply, found); });
     ++m_searching;
-    qDebug() << "query order url:" << m_url;
-    qDebug() << "query order paras:" << body;
+    qCDebug(lcOrders) << "query order url:" << m_url;
+    qCDebug(lcOrders) << "query order paras:" << body;
     if (!button)
         return;
     const Button *entry = buttonEntry(button);
@@ -93,7 +93,7 @@ void OrderSearchPanel::tell(const BackendReply &r, const Found &found)
 {
     if (r.showNetworkError(m_window))
         return;
-    qDebug() << "query order Json:" << r.body;
+    qCDebug(lcOrders) << "query order Json:" << r.body;
     if (!r.isObject)
         return;  // nothing a user could act on
     if (!r.ok()) {

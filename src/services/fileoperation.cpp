@@ -2,9 +2,9 @@
 
 #include "pathutil.h"
 #include "platform.h"
+#include "serviceslog.h"
 
 #include <QDataStream>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -338,7 +338,7 @@ bool FileOperation::copyDir(QString from, QString to, bool overwrite)
         : QDir(source).entryInfoList(QDir::Dirs | QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (int i = 0; i < entries.size(); ++i) {
         const QFileInfo &entry = entries.at(i);
-        qDebug().noquote() << QStringLiteral("复制目录") + QString::number((i + 1) * 100.0 / entries.size(), 'f', 2)
+        qCDebug(lcServices).noquote() << QStringLiteral("复制目录") + QString::number((i + 1) * 100.0 / entries.size(), 'f', 2)
                                   + QLatin1Char('%');
         const QString name = entry.fileName();
         if (name == QLatin1String(".") || name == QLatin1String(".."))
@@ -364,7 +364,7 @@ void FileOperation::openFileDir(QString path)
 {
     QString shown = path;
     shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    qDebug().noquote() << "filePath==" << QLatin1Char('"') + shown + QLatin1Char('"');
+    qCDebug(lcServices).noquote() << "filePath==" << QLatin1Char('"') + shown + QLatin1Char('"');
     Platform::openFolder(PathUtil::normalize(path));
 }
 

@@ -3,8 +3,8 @@
 #include "fileoperation.h"
 #include "pathsettings.h"
 #include "pathutil.h"
+#include "serviceslog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +79,7 @@ void ImageData::importImage(PHOTOTYPE type)
         fineList.append(fineRecord(name));
     currentType = type;
     setIndex(0);
-    qDebug() << "成品" << fineList.size();
+    qCDebug(lcServices) << "成品" << fineList.size();
 }
 
 QList<Image> &ImageData::getCurrentImages()
@@ -167,7 +167,6 @@ void ImageData::setIterator(QString fileName)
 {
     for (int i = 0; i < fineList.size(); ++i) {
         if (fineList.at(i).fileName == fileName) {
-            qDebug() << "设置迭代器" << i;
             currentType = FINE;
             current = i;
         }
@@ -266,6 +265,6 @@ QList<Image> ImageData::getFineAndDeletedImage() const
         image.orderDir = m_paths.getOrderDir();
         result.append(image);
     }
-    qDebug() << "导入成品和汰片" << result.size();
+    qCDebug(lcServices) << "导入成品和汰片" << result.size();
     return result;
 }

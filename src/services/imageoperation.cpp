@@ -3,9 +3,9 @@
 #include "fileoperation.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "serviceslog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,7 +136,7 @@ int ImageOperation::getDirection(QString path)
 {
     QFile file(existingOr(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "文件不存在" << path;
+        qCDebug(lcServices) << "文件不存在" << path;
         return 1;
     }
     const QByteArray head = file.read(kDirectionScanBytes + kDirectionValueReach);
@@ -161,7 +161,7 @@ int ImageOperation::getDirection(QString path)
             return 0;
         return hi * 10 + lo;
     }
-    qDebug() << "没找到方向" << path;
+    qCDebug(lcServices) << "没找到方向" << path;
     return 1;
 }
 
@@ -174,7 +174,6 @@ Picture turnedUpright(Picture picture, int direction)
     const int angle = uprightAngle(direction);
     if (angle == 0)
         return picture;
-    qDebug() << "旋转图片旋转图片" << direction;
     return picture.transformed(QTransform().rotate(angle), Qt::FastTransformation);
 }
 
@@ -296,7 +295,7 @@ bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, 
         return false;
     const QString tool = findJpegtran();
     if (tool.isEmpty()) {
-        qDebug() << "未找到 jpegtran，无法无损旋转";
+        qCDebug(lcServices) << "未找到 jpegtran，无法无损旋转";
         return false;
     }
     const int angle = uprightAngle(direction);
@@ -304,7 +303,7 @@ bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, 
         return false;
 
     if (!turnsWithoutEdgeDamage(readJpegFrame(src), direction)) {
-        qDebug() << "尺寸不是整块，无法无损旋转" << src;
+        qCDebug(lcServices) << "尺寸不是整块，无法无损旋转" << src;
         return false;
     }
 
@@ -317,7 +316,7 @@ bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, 
          QStringLiteral("-outfile"), QDir::toNativeSeparators(tmp), QDir::toNativeSeparators(src)},
         kJpegtranRunMs);
     if (!run.started) {
-        qDebug() << "jpegtran 启动失败" << tool;
+        qCDebug(lcServices) << "jpegtran 启动失败" << tool;
         // A program that failed to start wrote nothing; remove a stray
         // output all the same so no half-written file is ever left behind.
         QFile::remove(tmp);
@@ -325,7 +324,7 @@ bool ImageOperation::losslessRotateJpeg(const QString &src, const QString &dst, 
     }
     if (!run.succeeded()) {
         const QString err = QString::fromLocal8Bit(run.errors);
-        qDebug() << "jpegtran 执行失败" << run.exitCode << err;
+        qCDebug(lcServices) << "jpegtran 执行失败" << run.exitCode << err;
         QFile::remove(tmp);
         return false;
     }
@@ -346,7 +345,7 @@ bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &
     const QString first = targets.first();
     const QString source = existingOr(src);
     if (losslessRotateJpeg(source, first, direction)) {
-        qDebug() << "原图无损旋转成功";
+        qCDebug(lcServices) << "原图无损旋转成功";
         if (out)
             *out = loadImageFile(first);
     } else {
@@ -363,7 +362,7 @@ bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &
         const bool saved = image.save(first, "JPG", 100);
         if (saved && out)
             *out = image;
-        qDebug() << "原图回退 QImage FastTransformation 旋转" << saved;
+        qCDebug(lcServices) << "原图回退 QImage FastTransformation 旋转" << saved;
         if (!saved)
             return false;
     }
@@ -401,7 +400,7 @@ QImage ImageOperation::getSquareImage(QImage image)
 QPixmap ImageOperation::getWebViewThumb(Image image, int size)
 {
     if (image.type != FINE)
-        qDebug() << "出错：网页中的照片不是来自成品！";
+        qCDebug(lcServices) << "出错：网页中的照片不是来自成品！";
     const QImage base = webViewBase(image.getFilePath(), image.getThumbPath());
     return QPixmap::fromImage(getMarkedThumb(base, image.markRect, size, image.isEllipse, 0));
 }

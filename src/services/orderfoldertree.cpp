@@ -3,8 +3,8 @@
 #include "fileoperation.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "serviceslog.h"
 
-#include <QDebug>
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
@@ -126,7 +126,7 @@ QString OrderFolderTree::relativePath(const QString &shotDate, const QString &or
     // Starting with '-', the suffix never cleans to nothing.
     const QString appendName =
         folderSuffix.isEmpty() ? QString() : SafePath::cleanName((QLatin1Char('-') + folderSuffix).trimmed());
-    qDebug() << "path==" << month + QLatin1Char('/') + day << "orderName==" << orderName << "appendName_doc=="
+    qCDebug(lcServices) << "path==" << month + QLatin1Char('/') + day << "orderName==" << orderName << "appendName_doc=="
              << appendName;
     return month + QLatin1Char('/') + day + QLatin1Char('/') + orderName + appendName;
 }
@@ -170,7 +170,7 @@ OrderFolderTree OrderFolderTree::create(const QString &serverRoot, const QString
     const bool made = createServer(serverRoot, relative, subFolders);
     createBackup(backupRoot, relative);
     const OrderFolderTree tree(serverRoot + relative + QLatin1Char('/'), backupRoot + relative + QLatin1Char('/'));
-    qDebug() << "orderBackupPathCrt===" << tree.backupFolder();
+    qCDebug(lcServices) << "orderBackupPathCrt===" << tree.backupFolder();
     if (!made || !QDir(PathUtil::normalize(tree.serverFolder())).exists())
         return {};
     return tree;

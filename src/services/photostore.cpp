@@ -10,8 +10,8 @@
 #include "safepath.h"
 #include "samecontentindex.h"
 #include "storetemporaries.h"
+#include "serviceslog.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -212,7 +212,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     const OrderFolderTree &tree = m_options.tree;
     auto fail = [&](const QString &why) {
         s.m_result.error = why;
-        qDebug() << "not stored:" << source << why;
+        qCDebug(lcServices) << "not stored:" << source << why;
         removeTemps(s);
         release(s);
         s.m_store = nullptr;
@@ -235,7 +235,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         const qint64 available = Platform::freeBytes(PathUtil::normalize(m_options.freeSpaceRoot));
         // Photos being stored by other workers count as written already.
         if (available >= 0 && quint64(size + m_inflightBytes.load()) >= quint64(available)) {
-            qDebug() << "磁盘空闲容量: " << available << "picSize=" << size;
+            qCDebug(lcServices) << "磁盘空闲容量: " << available << "picSize=" << size;
             s.m_result.status = Status::DiskFull;
             return s;
         }
@@ -253,7 +253,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         const bool turned =
             direction != 1 && ImageOperation::saveRotatedOriginal(src, {s.m_serverTemp}, direction, nullptr);
         if (direction != 1 && !turned) {
-            qDebug() << "rotation failed, storing the photo as shot:" << src;
+            qCDebug(lcServices) << "rotation failed, storing the photo as shot:" << src;
             QFile::remove(s.m_serverTemp);
         }
         if (!turned && !Platform::copyFile(src, s.m_serverTemp))
@@ -289,11 +289,11 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         if (s.m_result.decoded) {
             if (!PhotoThumbnails::writeThumbnails(picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1),
                                                   s.m_thumbTemps.at(2), m_options.parallelEncodes))
-                qDebug() << "thumbnails not all written:" << src;
+                qCDebug(lcServices) << "thumbnails not all written:" << src;
         } else {
             // A picture that cannot be decoded keeps two plain copies and no
             // 200-pixel thumbnail.
-            qDebug() << "picPath=" << src;
+            qCDebug(lcServices) << "picPath=" << src;
             Platform::copyFile(src, s.m_thumbTemps.at(0));
             Platform::copyFile(src, s.m_thumbTemps.at(1));
             dropTemp(s.m_thumbTemps[2]);
@@ -531,7 +531,7 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         m_content->add(result.serverPath, PathUtil::findExisting(s.m_source));
     result.status = ok ? Status::Stored : Status::Failed;
     if (!ok)
-        qDebug() << "not stored:" << s.m_source << result.error;
+        qCDebug(lcServices) << "not stored:" << s.m_source << result.error;
     removeTemps(s);
     release(s);
     s.m_store = nullptr;
@@ -545,7 +545,7 @@ bool PhotoStore::alreadyStored(Staged &s, const QString &file, bool placedOnly)
     const QString found = placedOnly ? m_content->findAdded(file) : m_content->find(file);
     if (found.isEmpty())
         return false;
-    qDebug() << "already in the order:" << s.m_source << "is" << found;
+    qCDebug(lcServices) << "already in the order:" << s.m_source << "is" << found;
     s.m_result.status = Status::AlreadyStored;
     s.m_result.name = QFileInfo(found).fileName();
     s.m_result.serverPath = found;

@@ -4,9 +4,9 @@
 #include "photostore.h"
 
 #include "storetemporaries.h"
+#include "serviceslog.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ int PhotoStore::removeLeftovers(qint64 minAgeSecs) const
             if (!isLeftover(file))
                 continue;
             if (QFile::remove(file.absoluteFilePath())) {
-                qDebug() << "removed a leftover of an earlier import:" << file.absoluteFilePath();
+                qCDebug(lcServices) << "removed a leftover of an earlier import:" << file.absoluteFilePath();
                 ++removed;
             }
         }

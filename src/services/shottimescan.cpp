@@ -1,6 +1,6 @@
 #include "shottimescan.h"
+#include "serviceslog.h"
 
-#include <QDebug>
 #include <QFile>
 
 namespace ShotTimeScan {
@@ -53,7 +53,7 @@ bool importScan(const QString &path, QString &time)
         return true;
     if (file.seek(kSecondPassAt))
         pass(file, false, time);
-    qDebug() << "拍摄日期" << path << time;
+    qCDebug(lcServices) << "拍摄日期" << path << time;
     return true;
 }
 
@@ -63,7 +63,7 @@ bool rawScan(const QString &path, QString &time)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     pass(file, false, time);
-    qDebug() << "拍摄日期" << path << time;
+    qCDebug(lcServices) << "拍摄日期" << path << time;
     return true;
 }
 

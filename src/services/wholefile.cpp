@@ -1,8 +1,8 @@
 #include "wholefile.h"
 
 #include "fileoperation.h"
+#include "serviceslog.h"
 
-#include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -34,7 +34,7 @@ QString write(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return QString();
-    qDebug() << "file not written:" << path << file.errorString();
+    qCDebug(lcServices) << "file not written:" << path << file.errorString();
     return FileOperation::writeFailure(path);
 }
 

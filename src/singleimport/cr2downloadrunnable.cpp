@@ -6,8 +6,8 @@
 #include "platform.h"
 #include "safepath.h"
 #include "shottimescan.h"
+#include "singleimportlog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -206,7 +206,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         QString target;
         if (hasRaw) {
             const QString name = matchByShotTime(photoDir, entry.absoluteFilePath(), entry.completeBaseName());
-            qDebug() << "匹配：" << entry.fileName() << "和" << name;
+            qCDebug(lcSingleImport) << "匹配：" << entry.fileName() << "和" << name;
             target = name + QLatin1Char('.') + entry.suffix();
         } else {
             target = entry.fileName();

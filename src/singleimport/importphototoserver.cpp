@@ -13,12 +13,12 @@
 #include "singleimportnames.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
+#include "singleimportlog.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -90,7 +90,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     ui->reimportButton->setPalette(red);
 
     ui->lineEdit_orderPRName->setReadOnly(true);
-    qDebug() << "sepratePhotoName" << m_order.shotDate.split(QLatin1Char('-'));
+    qCDebug(lcSingleImport) << "sepratePhotoName" << m_order.shotDate.split(QLatin1Char('-'));
     ui->lineEdit_orderPRName->setText(SingleImportNames::orderPrefix(m_order.shotDate));
 }
 
@@ -241,7 +241,8 @@ void ImportPhotoToServer::updateThumbIcon(int index, QPixmap pic)
 
 void ImportPhotoToServer::selectItem(QListWidgetItem *item)
 {
-    qDebug() << "双击缩略图" << (item ? item->text() : QString());
+    // A double click opens nothing: the icons are there to be picked and deleted.
+    Q_UNUSED(item)
 }
 
 // --- Menus and folders ------------------------------------------------------------------
@@ -326,8 +327,7 @@ void ImportPhotoToServer::on_lineEdit_picAppendName_editingFinished()
 // they come in while the user goes on.
 void ImportPhotoToServer::refreshBtn(bool wait)
 {
-    if (wait)
-        qDebug() << "wait is done";
+    Q_UNUSED(wait)
     const QList<QAbstractButton *> buttons{ui->importPic1, ui->importPic2, ui->importPic3};
     for (int i = 0; i < buttons.size(); ++i) {
         buttons.at(i)->setText(SingleImportKind::of(i).buttonText);

@@ -20,9 +20,9 @@
 #include "singleimportrequests.h"
 #include "windowplacement.h"
 #include "windowrelay.h"
+#include "singleimportlog.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -41,9 +41,9 @@ QNetworkReply *ImportPhotoToServer::post(const QString &url, const QByteArray &b
     reply->setProperty("lookup", m_lookup);
     connect(reply, &QNetworkReply::finished, this, [this, reply, slot] { (this->*slot)(reply); });
     if (urlLabel)
-        qDebug() << urlLabel << url;
+        qCDebug(lcSingleImport) << urlLabel << url;
     if (bodyLabel)
-        qDebug() << bodyLabel << body;
+        qCDebug(lcSingleImport) << bodyLabel << body;
     return reply;
 }
 
@@ -128,13 +128,13 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         lookupFailed();
         return;
     }
-    qDebug() << "order path:" << r.body;
+    qCDebug(lcSingleImport) << "order path:" << r.body;
     if (!r.isObject) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
         lookupFailed();
         return;
     }
-    qDebug() << "orderInfo:" << r.object;
+    qCDebug(lcSingleImport) << "orderInfo:" << r.object;
     if (r.refused()) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         lookupFailed();
@@ -190,7 +190,7 @@ void ImportPhotoToServer::lookupFailed()
 
 void ImportPhotoToServer::onIsPathExist(bool exist)
 {
-    qDebug() << "onIsPathExist" << (exist ? "true" : "false");
+    qCDebug(lcSingleImport) << "onIsPathExist" << (exist ? "true" : "false");
     if (exist) {
         // One listing of the kind folder gives the append name, the photos
         // the icons stand for and the count.
@@ -232,8 +232,8 @@ void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFold
         ui->lineEdit_folderAppendName->setText(appendName);
     if (photos.firstJpg.isEmpty())
         return;
-    qDebug() << "photoName" << photos.firstJpg;
-    qDebug() << "sepratePhotoName" << photos.firstJpg.split(QLatin1Char('-'));
+    qCDebug(lcSingleImport) << "photoName" << photos.firstJpg;
+    qCDebug(lcSingleImport) << "sepratePhotoName" << photos.firstJpg.split(QLatin1Char('-'));
     if (SingleImportNames::photoAppendName(photos.firstJpg, &appendName))
         ui->lineEdit_picAppendName->setText(appendName);
 }
@@ -297,7 +297,7 @@ void ImportPhotoToServer::on_newPhotoDateDate(QString date)
         return;
     ui->pushButton_photodate->setText(date);
     postPhotoDate();
-    qDebug() << "sepratePhotoName" << date.split(QLatin1Char('-'));
+    qCDebug(lcSingleImport) << "sepratePhotoName" << date.split(QLatin1Char('-'));
     const QString prefix = SingleImportNames::orderPrefix(date);
     if (!prefix.isEmpty())
         ui->lineEdit_orderPRName->setText(prefix);
@@ -332,7 +332,7 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
 // photos and design images have no copy anywhere else.
 void ImportPhotoToServer::delListPhotoAction()
 {
-    qDebug() << "orderPath:" << orderPath;
+    qCDebug(lcSingleImport) << "orderPath:" << orderPath;
     QStringList names;
     for (const QListWidgetItem *item : photoList->selectedItems())
         names << item->text();

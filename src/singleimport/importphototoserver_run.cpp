@@ -15,8 +15,8 @@
 #include "singleimportrequests.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
+#include "singleimportlog.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QTimer>
@@ -40,7 +40,7 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
     // A root that is missing, empty or relative would put the order into the
     // program's working folder: both roots are checked before anything is made.
     const auto refuse = [this](bool server, const QString &root) {
-        qDebug() << (server ? "路径错误:" : "备份路径：") << root;
+        qCDebug(lcSingleImport) << (server ? "路径错误:" : "备份路径：") << root;
         AppMessageBox::information(this, QStringLiteral("警告"),
                                    server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
         return false;
@@ -64,7 +64,6 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
                                    QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, refusal));
         return false;
     }
-    qDebug() << "current=" << currentTimeText();
     // A root written without its separator still names the folders it holds.
     making.serverRoot = asFolder(serverRoot);
     making.backupRoot = asFolder(backupRoot);
@@ -85,7 +84,6 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
         return false;
     }
     setOrderFolders(tree.serverFolder(), tree.backupFolder());
-    qDebug() << "current2=" << currentTimeText();
     return true;
 }
 
@@ -133,7 +131,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
         restoreRunControls();
         return;
     }
-    qDebug() << "server path:" << r.body;
+    qCDebug(lcSingleImport) << "server path:" << r.body;
     if (!r.isObject) {
         restoreRunControls();
         return;
@@ -145,7 +143,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
     }
     serverPicPath = jsonString(r.object, QStringLiteral("picpath"));
     serverBakPicPath = jsonString(r.object, QStringLiteral("bakpicpath"));
-    qDebug() << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径"
+    qCDebug(lcSingleImport) << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径"
              << jsonString(r.object, QStringLiteral("homepicpath"));
     // A tree that cannot be made starts no run: the photos would have nowhere to go.
     if (buildOrderTree(serverPicPath, serverBakPicPath))
@@ -179,7 +177,7 @@ void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString>
     oriOrderPicCount = countJpgFiles(orderPath + m_kind.folder);
     if (m_kind.countsBackup)
         oriBackPicCount = countJpgFiles(orderBakPath + m_kind.folder);
-    qDebug() << "oriOrderPicCount" << oriOrderPicCount << "oriBackPicCount" << oriBackPicCount;
+    qCDebug(lcSingleImport) << "oriOrderPicCount" << oriOrderPicCount << "oriBackPicCount" << oriBackPicCount;
     ui->progressBar->setMaximum(m_runNames.size());
     ui->progressBar->setValue(0);
     ui->progressBar->show();
@@ -236,7 +234,7 @@ void ImportPhotoToServer::trackRunReport(QNetworkReply *reply)
 void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::take(reply);
-    qDebug() << "上传路径obj" << r.body;
+    qCDebug(lcSingleImport) << "上传路径obj" << r.body;
     --m_pendingReports;
     if (!r.ok())
         m_outcomes.addReportFailure(QStringLiteral("提交订单路径失败：") + r.refusalText());
@@ -388,7 +386,7 @@ void ImportPhotoToServer::finishRunOnClose()
     int picNumber = 0;
     int picBakNumber = 0;
     runCounts(&picNumber, &picBakNumber);
-    qDebug() << "closed during the run, stored" << m_outcomes.storedCount() << "of" << m_outcomes.size();
+    qCDebug(lcSingleImport) << "closed during the run, stored" << m_outcomes.storedCount() << "of" << m_outcomes.size();
     // The window's own requests go with it: this one is on its own, and the
     // program waits for its answer even when this was its last window.
     HttpRequest *request = HttpRequest::startNetRequest(
@@ -418,7 +416,7 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
     if (reply->property("runReport").toBool()) {
         const BackendReply r = BackendReply::take(reply);
-        qDebug() << "copyF Json:" << r.body << "code" << r.code;
+        qCDebug(lcSingleImport) << "copyF Json:" << r.body << "code" << r.code;
         --m_pendingReports;
         if (r.ok())
             m_reportAccepted = true;
@@ -432,12 +430,12 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
         refreshOrderPhotos(orderPath);
         return;
     }
-    qDebug() << "copyF Json:" << r.body;
+    qCDebug(lcSingleImport) << "copyF Json:" << r.body;
     if (!r.isObject) {
         refreshOrderPhotos(orderPath);
         return;
     }
-    qDebug() << "code" << r.code;
+    qCDebug(lcSingleImport) << "code" << r.code;
     if (r.ok()) {
         queryOrderPath();
     } else {

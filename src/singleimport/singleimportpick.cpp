@@ -6,8 +6,8 @@
 #include "photostore.h"
 #include "samecontentindex.h"
 #include "singleimportnames.h"
+#include "singleimportlog.h"
 
-#include <QDebug>
 
 #include <QFileInfo>
 #include <QMultiHash>
@@ -97,7 +97,7 @@ Reading readPick(const PickRequest &request, const Stopped &stopped)
 {
     int highest = 0;
     if (!request.numberedFolder.isEmpty()) {
-        qDebug() << "服务器订单文件夹下已有照片数量" << SingleImportNames::countJpgFiles(request.numberedFolder);
+        qCDebug(lcSingleImport) << "服务器订单文件夹下已有照片数量" << SingleImportNames::countJpgFiles(request.numberedFolder);
         highest = SingleImportNames::highestNumber(request.numberedFolder);
     }
     const QList<Photo> photos = read(request.picked, request.holding, stopped);

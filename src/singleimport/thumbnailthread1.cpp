@@ -7,8 +7,8 @@
 #include "shottimescan.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
+#include "singleimportlog.h"
 
-#include <QDebug>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -115,7 +115,7 @@ void ThumbnailThread1::importImage()
             failure = QStringLiteral("照片名不可用：") + refusal;
         } else {
             failure = SingleImportOutcomes::reasonFor(stored, store->options().tree, kind.kind, srcPath);
-            qDebug() << "空照片：" << orderPath << srcPath << stored.error << failure;
+            qCDebug(lcSingleImport) << "空照片：" << orderPath << srcPath << stored.error << failure;
         }
         // The record names the photo as stored: a different photo under the
         // wanted name keeps it, and this one is numbered; a photo the order

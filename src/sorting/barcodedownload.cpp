@@ -3,9 +3,9 @@
 #include "fileoperation.h"
 #include "offthread.h"
 #include "wholefile.h"
+#include "sortinglog.h"
 
 #include <QBuffer>
-#include <QDebug>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -66,7 +66,7 @@ void BarcodeDownload::onReadyRead()
 
 void BarcodeDownload::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    qDebug() << "barcode download" << bytesReceived << bytesTotal;
+    qCDebug(lcSorting) << "barcode download" << bytesReceived << bytesTotal;
 }
 
 QString BarcodeDownload::refusal() const
@@ -102,9 +102,9 @@ void BarcodeDownload::save()
 void BarcodeDownload::finish(const QString &why)
 {
     if (why.isEmpty())
-        qDebug() << "success" << "barPath" << m_fileName;
+        qCDebug(lcSorting) << "success" << "barPath" << m_fileName;
     else
-        qDebug() << "failed" << "barPath" << m_fileName << why;
+        qCDebug(lcSorting) << "failed" << "barPath" << m_fileName << why;
     emit finished(why.isEmpty(), why);
     deleteLater();
 }

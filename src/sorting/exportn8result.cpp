@@ -5,9 +5,9 @@
 #include "fileoperation.h"
 #include "n8thread.h"
 #include "windowrelay.h"
+#include "sortinglog.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QJsonDocument>
 
 namespace {
@@ -101,7 +101,7 @@ void ExportN8Result::slt_exportN8Result(QJsonObject msgObjc)
     } else if (type == QStringLiteral("update_msg")) {
         ui->label->setText(msgObjc.value(QStringLiteral("alert")).toString());
     } else {
-        qDebug() << QJsonDocument(msgObjc).toJson(QJsonDocument::Compact);
+        qCDebug(lcSorting) << QJsonDocument(msgObjc).toJson(QJsonDocument::Compact);
     }
 }
 

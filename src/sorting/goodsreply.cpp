@@ -2,8 +2,8 @@
 
 #include "backendreply.h"
 #include "sortingnames.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -59,8 +59,8 @@ GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::O
     const QJsonObject orderObject = root.value(QLatin1String("order")).toObject();
     const QJsonArray goods0 = orderObject.value(QLatin1String("ordergoods0")).toArray();
     const QJsonArray goods2 = orderObject.value(QLatin1String("ordergoods2")).toArray();
-    qDebug() << "orderGoods0" << QJsonDocument(goods0).toJson(QJsonDocument::Compact);
-    qDebug() << "orderGoods2" << QJsonDocument(goods2).toJson(QJsonDocument::Compact);
+    qCDebug(lcSorting) << "orderGoods0" << QJsonDocument(goods0).toJson(QJsonDocument::Compact);
+    qCDebug(lcSorting) << "orderGoods2" << QJsonDocument(goods2).toJson(QJsonDocument::Compact);
 
     QStringList folderNames;
     const auto readArray = [&](const QJsonArray &array, bool fromGoods2) {
@@ -68,8 +68,6 @@ GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::O
             const QJsonObject object = value.toObject();
             ProductFolderPlan::Goods g;
             g.record = readGoods(object);
-            if (fromGoods2 && jsonString(object, QStringLiteral("goodname")).contains(QLatin1Char('*')))
-                qDebug() << "包含*******************" << g.record.goodName;
             const QString cleaned = g.record.goodName;
             g.record.productFolderName = reply.folderIdSwitch == QLatin1String("1")
                     ? g.record.id + QLatin1Char('#') + cleaned

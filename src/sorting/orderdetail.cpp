@@ -1,8 +1,8 @@
 #include "orderdetail.h"
 
 #include "backendreply.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QJsonDocument>
 
 void OrderDetail::resetForWorkSheet(const Rules &rules)
@@ -67,9 +67,9 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
 {
     serviceTimeArray = reply.value(QLatin1String("servicetime")).toArray();
     const QJsonArray picDescr = reply.value(QLatin1String("orderpicdescr")).toArray();
-    qDebug() << "orderpicdescr====" << QJsonDocument(picDescr).toJson(QJsonDocument::Compact);
+    qCDebug(lcSorting) << "orderpicdescr====" << QJsonDocument(picDescr).toJson(QJsonDocument::Compact);
     picsMarkArr = marksFrom(picDescr);
-    qDebug() << "picsMarkArr====" << picsMarkArr.size();
+    qCDebug(lcSorting) << "picsMarkArr====" << picsMarkArr.size();
 
     const QJsonObject order = reply.value(QLatin1String("order")).toObject();
     const auto s = [&order](const char *key) { return jsonString(order, QLatin1String(key)); };
@@ -123,7 +123,7 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
     kanjinxiuAreaTime = sub("kanjinxiuarea", "timeTxt");
     if (kanjinxiuAreaTime == QLatin1String(":00"))
         kanjinxiuAreaTime.clear();
-    qDebug() << "数据" << QJsonDocument(order).toJson(QJsonDocument::Compact);
+    qCDebug(lcSorting) << "数据" << QJsonDocument(order).toJson(QJsonDocument::Compact);
     bSex = s("bsex");
     birthDate = s("birthdate");
     mssId = s("mssid");

@@ -2,8 +2,8 @@
 
 #include "fileoperation.h"
 #include "sortingnames.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QDir>
 
 using SortingNames::safeComponent;
@@ -119,9 +119,9 @@ QString ProductFolders::make(const ProductPhotoInfo &product, int position)
         return QString();
     const QString first = m_factoryLevel ? product.firstpath : QString();
     const QString base = m_orderFolder + first;
-    qDebug() << "finalPath==" << position << "--" << base + product.secoendpath + product.thirdpath;
-    qDebug() << "firstpath==" << position << "--" << first;
-    qDebug() << "secoendpath==" << position << "--" << product.secoendpath;
+    qCDebug(lcSorting) << "finalPath==" << position << "--" << base + product.secoendpath + product.thirdpath;
+    qCDebug(lcSorting) << "firstpath==" << position << "--" << first;
+    qCDebug(lcSorting) << "secoendpath==" << position << "--" << product.secoendpath;
 
     // A product's own record settles its level; its children follow it in the
     // plan and go inside. The children of a product without a record of its
@@ -151,7 +151,7 @@ QString ProductFolders::productLevel(const QString &base, const ProductPhotoInfo
         return planned;
     for (int k = 1;; ++k) {
         const QString candidate = base + product.numberedLevel(k);
-        qDebug() << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
+        qCDebug(lcSorting) << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
         if (!FileOperation::isDirExist(candidate)) {
             QDir().mkpath(candidate);
             return candidate;

@@ -2,18 +2,18 @@
 
 #include "pathutil.h"
 #include "separateoutputtree.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QPair>
 
 QString SeparateMessage::reportText(const QList<SeparateMessage> &messages)
 {
-    qDebug() << "m_messageList.count()" << messages.count();
+    qCDebug(lcSorting) << "m_messageList.count()" << messages.count();
     QString text;
     for (const SeparateMessage &m : messages) {
         const QString missing = m.missingPhotos.join(QStringLiteral("、"));
         const QString empty = m.emptyProducts.join(QStringLiteral("、"));
-        qDebug() << "for_m_messageList" << m.orderLabel << empty << missing;
+        qCDebug(lcSorting) << "for_m_messageList" << m.orderLabel << empty << missing;
         if (missing.isEmpty() && empty.isEmpty() && !m.hasFailure())
             continue;
         text += QStringLiteral("订单") + m.orderLabel + QStringLiteral(":");
@@ -30,7 +30,7 @@ QString SeparateMessage::reportText(const QList<SeparateMessage> &messages)
             text += QStringLiteral("\n没有写成的文件:\n") + m.unsavedFiles.join(QLatin1Char('\n'));
         text += QStringLiteral("\n\n");
     }
-    qDebug() << "message" << text;
+    qCDebug(lcSorting) << "message" << text;
     return text;
 }
 

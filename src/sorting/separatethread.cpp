@@ -5,8 +5,8 @@
 #include "imagedata.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -66,7 +66,6 @@ bool SeparateThread::ownerShown() const
 
 void SeparateThread::run()
 {
-    qDebug() << "isWindowShow :" << ownerShown() << "-" << type;
     if (!ownerShown() || type < 1 || type > 7)
         return;
     switch (type) {
@@ -77,12 +76,11 @@ void SeparateThread::run()
         photoisFile();
         break;
     case 4:
-        qDebug() << "拷贝标注相册：" << "from: " << src << "to: " << dst;
+        qCDebug(lcSorting) << "拷贝标注相册：" << "from: " << src << "to: " << dst;
         Q_FALLTHROUGH();
     case 3:
     case 7:
         copy(src, dst);
-        qDebug() << "isWindowShow4 :" << ownerShown();
         relay.call(copyReport(type));
         break;
     case 5:
@@ -129,7 +127,7 @@ bool SeparateThread::copy(const QString &from, const QString &to, const QString 
     QString reason;
     if (FileOperation::copyFile(from, to, overwrite, &reason))
         return true;
-    qDebug() << "copy failed" << from << to << reason;
+    qCDebug(lcSorting) << "copy failed" << from << to << reason;
     relay.call(&SortingJobReceiver::copyFailed, name.isEmpty() ? from : name, to, reason);
     return false;
 }
@@ -146,7 +144,6 @@ void SeparateThread::finalPhotoCopy()
 
 void SeparateThread::photoisFile()
 {
-    qDebug() << "---20--2" << src;
     const int exists = FileOperation::isFileExist(src) ? 1 : 0;
     relay.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, exists);
 }

@@ -14,8 +14,8 @@
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
 #include "windowrelay.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -87,8 +87,8 @@ void SortingRun::startJob(QRunnable *job, int priority)
 void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
                       void (SortingRun::*handler)(QNetworkReply *))
 {
-    qDebug().noquote() << label << "Url:" << url;
-    qDebug().noquote() << label << "Paras:" << body;
+    qCDebug(lcSorting).noquote() << label << "Url:" << url;
+    qCDebug(lcSorting).noquote() << label << "Paras:" << body;
     QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] {
         if (!isWindowShow()) {
@@ -198,7 +198,7 @@ QString SortingRun::reportFile() const
 
 void SortingRun::leaveOrderOut()
 {
-    qDebug() << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
+    qCDebug(lcSorting) << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
     m_orderFailures.failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
     m_leftOutRows << m_currentRow;
     separateNextOrder();
@@ -220,7 +220,7 @@ void SortingRun::endRun()
 
 void SortingRun::stopRun(const QString &reason)
 {
-    qDebug() << "sorting stopped:" << m_variant.tool << reason;
+    qCDebug(lcSorting) << "sorting stopped:" << m_variant.tool << reason;
     setSeparating(false);
     m_awaitingSaveFolder = false;
     if (m_thumbnails)
@@ -250,7 +250,7 @@ void SortingRun::stopRun(const QString &reason)
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
 {
-    qDebug() << what << r.body;
+    qCDebug(lcSorting) << what << r.body;
     if (r.networkError) {
         emit warning(r.networkErrorText());
         stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));

@@ -11,8 +11,8 @@
 #include "separatethread.h"
 #include "sortingnames.h"
 #include "thumbnailpreload.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QDir>
 
 bool SortingRun::makeOutputFolders(const SeparateOutputTree &tree)
@@ -31,7 +31,6 @@ bool SortingRun::makeOutputFolders(const SeparateOutputTree &tree)
 
 void SortingRun::startSeparatePhotos()
 {
-    qDebug() << "执行拉" << "startSeparatePhotos";
     const OrderInfo &row = m_order.row;
     const SeparateOutputTree tree(m_saveFolder, m_runDate);
     m_order.orderFolder = tree.orderFolder(ProductFolderPlan::orderFolderName(
@@ -87,7 +86,7 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
     Q_UNUSED(num)
     if (photoCheckNum != 0) {
         ++photoCheckOkNum;
-        qDebug() << "读取数量：" << photoCheckNum << "  --" << photoCheckOkNum;
+        qCDebug(lcSorting) << "读取数量：" << photoCheckNum << "  --" << photoCheckOkNum;
     }
     if (photoCheckOkNum != photoCheckNum)
         return;
@@ -105,11 +104,11 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
         shejiPhotoList = QDir(m_order.source(OrderFolderTree::design))
                                  .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
                                             QDir::Files, QDir::Name | QDir::IgnoreCase);
-        qDebug() << "设计图的数据：" << shejiPhotoList;
+        qCDebug(lcSorting) << "设计图的数据：" << shejiPhotoList;
     }
     if (m_variant.runs(SortingStep::MarkedAlbum))
         markPhotoList = entryList(m_order.source(QStringLiteral("marks/")));
-    qDebug() << "总进度的总数 分别是 finalPhotoList：" << finalPhotoList.size() << " - delPhotoList"
+    qCDebug(lcSorting) << "总进度的总数 分别是 finalPhotoList：" << finalPhotoList.size() << " - delPhotoList"
              << delPhotoList.size() << " - markPhotoList" << markPhotoList.size() << " - shejiPhotoList:"
              << shejiPhotoList.size();
 
@@ -152,7 +151,7 @@ void SortingRun::startStep(SortingStep step)
     case SortingStep::MarkedAlbum:
         markPhotoOkNum = 0;
         if (!markPhotoList.isEmpty())
-            qDebug() << "markPhotoList: " << markPhotoList;
+            qCDebug(lcSorting) << "markPhotoList: " << markPhotoList;
         startCopies(markPhotoList, m_order.source(QStringLiteral("marks/")), m_order.marksFolder(), 4,
                     &SortingRun::fenjian_markPhoto_3_1);
         break;
@@ -182,7 +181,6 @@ void SortingRun::startCopies(const QStringList &batch, const QString &from, cons
         return;
     }
     for (const QString &entry : batch) {
-        qDebug() << "test=" << from + entry << "-to==" << to + entry;
         startJob(job(new SeparateThread(from + entry, to + entry, true, type, this)), 0);
     }
 }
@@ -230,8 +228,8 @@ void SortingRun::startProductStep()
         const QString folder = folders.make(product, i);
         if (folder.isEmpty())
             continue;
-        qDebug() << "要复制照片的产品：" << folder;
-        qDebug() << product.picNames;
+        qCDebug(lcSorting) << "要复制照片的产品：" << folder;
+        qCDebug(lcSorting) << product.picNames;
         if (product.picNames.isEmpty()) {
             if (!m_variant.skipsEmptyType40 || product.goodtypeid != QLatin1String("40"))
                 local.emptyProducts << label;
@@ -261,30 +259,25 @@ void SortingRun::fenjian_productPhotoSlot_4(QString fullPicName)
         const int k = ++fenjian_productOkNum;
         const double i = 10.0 / n;
         const int increment = int(k * i) - int((k - 1) * i);
-        qDebug() << "产品数加了：" << increment << "--i" << i << "-- fenjian_productOkNum*i" << k * i
-                 << " --int( (fenjian_productOkNum-1) * i) " << int((k - 1) * i);
         if (increment > 0) {
             readyNum += increment - 1;
             onFinishSeparateImage();
-            qDebug() << "readyNum加一" << readyNum;
         }
     } else {
-        qDebug() << "产品为空开始下面流程";
         readyNum += 9;
         onFinishSeparateImage();
     }
     if (!fullPicName.isEmpty() && fullPicName != QLatin1String(":")
         && !m_currentMessage.missingPhotos.contains(fullPicName)) {
         m_currentMessage.missingPhotos << fullPicName;
-        qDebug() << "message_notExisPhotos_fullPicName:" << fullPicName << m_currentMessage.missingPhotos;
+        qCDebug(lcSorting) << "message_notExisPhotos_fullPicName:" << fullPicName << m_currentMessage.missingPhotos;
     }
-    qDebug() << "产品总数:" << n << "  产品完成计数:" << fenjian_productOkNum;
+    qCDebug(lcSorting) << "产品总数:" << n << "  产品完成计数:" << fenjian_productOkNum;
     if (fenjian_productOkNum < n || m_productStepDone)
         return;
     readyNum = productBaseNum + 10;
     m_messageList.append(m_currentMessage);
     m_productStepDone = true;
-    qDebug() << "开始html";
     stepDone(SortingStep::ProductPhotos);
 }
 

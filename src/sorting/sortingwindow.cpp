@@ -11,11 +11,11 @@
 #include "orderresulttable.h"
 #include "sortingnames.h"
 #include "windowrelay.h"
+#include "sortinglog.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDebug>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -332,7 +332,7 @@ void SortingWindow::paintEvent(QPaintEvent *event)
 void SortingWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_run->variant().closeLogLine.isEmpty())
-        qDebug() << m_run->variant().closeLogLine;
+        qCDebug(lcSorting) << m_run->variant().closeLogLine;
     m_run->shutdown();
     event->accept();
 }

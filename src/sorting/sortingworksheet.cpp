@@ -18,9 +18,9 @@
 #include "thumbnailthread.h"
 #include "wholefile.h"
 #include "worksheethtml.h"
+#include "sortinglog.h"
 
 #include <QBuffer>
-#include <QDebug>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextDocument>
@@ -83,7 +83,6 @@ void SortingRun::startDownloadBar()
 {
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     FileOperation::hideFile(barPath);
-    qDebug() << "srcsrc===" << url;
     // The order waits for its barcode: whether it was saved goes into the report.
     auto *download = new BarcodeDownload(m_manager, url, barPath, this, &m_writes);
     m_barcode = download;
@@ -121,7 +120,7 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
         --m_pendingWrites;
         m_orderFailures.failedCopies << unwritten.failedCopies;
         for (const QString &line : unwritten.unsavedFiles) {
-            qDebug() << "not written:" << line;
+            qCDebug(lcSorting) << "not written:" << line;
             m_orderFailures.unsavedFiles << line;
         }
         finishOrderWhenComplete();
@@ -136,7 +135,7 @@ void SortingRun::dropOrderAnswers()
 
 void SortingRun::noteUnsaved(const QString &file, const QString &reason)
 {
-    qDebug() << "not written:" << file << reason;
+    qCDebug(lcSorting) << "not written:" << file << reason;
     m_orderFailures.unsavedFiles << SeparateMessage::unsavedFile(file, reason);
 }
 
@@ -148,7 +147,7 @@ void SortingRun::getPicInfo()
         // and never into it.
         names = m_thumbnails ? m_thumbnails->names()
                              : ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
-        qDebug() << "成品照片数量是：" << names.size();
+        qCDebug(lcSorting) << "成品照片数量是：" << names.size();
     }
     const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId, barPath,
                                                          m_order.destination, names, shejiPhotoList, m_variant.picInfo);
@@ -175,7 +174,6 @@ void SortingRun::fenjian_analysisPhotoInfo(QList<Image> fineImages)
         return;
     m_fineImages = fineImages;
     onFinishSeparateImage();
-    qDebug() << "开始保存成品缩略图";
     const int order = m_orderSerial;
     auto *thumbnails = new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
     thumbnails->reportUnsaved([this, order](const QStringList &lines) { thumbnailsUnsaved(order, lines); });
@@ -187,7 +185,7 @@ void SortingRun::thumbnailsUnsaved(int order, const QStringList &lines)
     if (order != m_orderSerial || !isWindowShow())
         return;
     for (const QString &line : lines) {
-        qDebug() << "not written:" << line;
+        qCDebug(lcSorting) << "not written:" << line;
         m_orderFailures.unsavedFiles << line;
     }
 }
@@ -196,7 +194,6 @@ void SortingRun::onFinishSaveThumb()
 {
     if (!isWindowShow())
         return;
-    qDebug() << "search order thumbnail finished!";
     postQueryOrderInfo();
 }
 
@@ -277,7 +274,7 @@ void SortingRun::saveExpressPdf()
 void SortingRun::saveHTML()
 {
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
-    qDebug() << "saveFilepath:" << m_order.destination;
+    qCDebug(lcSorting) << "saveFilepath:" << m_order.destination;
     // Written whole or not at all: a sheet that fails keeps the earlier one.
     writeOutput([path, html = m_workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
     m_workSheetSaved = true;

@@ -4,8 +4,8 @@
 #include "imageoperation.h"
 #include "separateoutputtree.h"
 #include "sortingnames.h"
+#include "sortinglog.h"
 
-#include <QDebug>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
@@ -203,7 +203,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
         h += requirement(QStringLiteral("消费要求"), d.consumptionStatement.toHtmlEscaped());
 
     // 5. Marked photos.
-    qDebug() << "markPath====" << in.marksPath;
+    qCDebug(lcSorting) << "markPath====" << in.marksPath;
     if (!d.picsMarkArr.isEmpty()) {
         h += QStringLiteral("<table width=\"100%\"  border=\"0\">") + QStringLiteral("  <tr>")
                 + QStringLiteral("    <td align=\"left\"><span class=\"style2\">调修要求</span></td>") + QStringLiteral("  </tr>")
@@ -223,7 +223,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
                 if (!image.isNull())
                     image.save(copyDir + name, "JPG");
             }
-            qDebug() << "tempPath Path:" << copyDir + name;
+            qCDebug(lcSorting) << "tempPath Path:" << copyDir + name;
             h += QStringLiteral("<td>");
             h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + (copyDir + name).toHtmlEscaped()
                     + QStringLiteral("\"")
@@ -252,7 +252,6 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
         const QJsonObject serviceTime = d.serviceTimeArray.at(i - 1).toObject();
         const QJsonArray goods = serviceTime.value(QLatin1String("goods")).toArray();
         const QJsonArray urgentGoods = serviceTime.value(QLatin1String("urgentgoods")).toArray();
-        qDebug() << "1111产品数量是：" << goods.size();
         const QString sample = serviceTime.value(QLatin1String("order_sample_infoservicetimes")).toString();
         const QString selector = serviceTime.value(QLatin1String("role12name")).toString().toHtmlEscaped();
         const auto idOf = [](const QJsonValue &v) { return v.toObject().value(QLatin1String("id")).toString(); };
@@ -331,7 +330,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
                 const int span = urgent ? 2 * children.size() : children.size() + photoRows;
                 for (int c = 0; c < children.size(); ++c) {
                     const OrderGoodsInfo &child = children.at(c);
-                    qDebug() << (urgent ? "加急子产品名称：" : "子产品名称：") << child.goodName << child.picNames.size();
+                    qCDebug(lcSorting) << (urgent ? "加急子产品名称：" : "子产品名称：") << child.goodName << child.picNames.size();
                     h += QStringLiteral(" <tr>");
                     if (c == 0)
                         h += QStringLiteral("    <td rowspan=\"") + QString::number(span)
@@ -348,15 +347,13 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
                 }
                 if (!urgent) {
                     for (const QString &name : product.picNames)
-                        qDebug() << "imgName=" << FileOperation::getFileName(name);
+                        qCDebug(lcSorting) << "imgName=" << FileOperation::getFileName(name);
                 }
                 h += urgent ? QStringLiteral("<tr><td colspan=\"11\">") : QStringLiteral("<tr><td colspan=\"11\"> ");
                 h += QStringLiteral("<table width=100%  border=0 cellspacing=0 cellpadding=1;>");
                 h += photoCells(product.picNames, in.thumbDir,
                                 urgent ? PhotoRowKind::UrgentProduct : PhotoRowKind::IndentedRow);
                 h += QStringLiteral("</table></td>") + QStringLiteral(" &nbsp; </tr>");
-                if (urgent)
-                    qDebug() << "分件html-*照片列表-wan";
             }
             h += QStringLiteral("<tr>") + QStringLiteral("<td><div align=\"center\">总计</div></td>")
                     + QStringLiteral("<td colspan=\"11\"><div align=\"center\">产品总数:") + QString::number(number)
@@ -368,7 +365,6 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
         *photoCountOut = photoCount;
 
     // 8. Album of finished photos.
-    qDebug() << "分件html-成品相册";
     h += QStringLiteral("<BR>");
     h += QStringLiteral("<p align=\"center\"><span class=\"style2\">已选张数 （") + QString::number(in.fineImages.size())
             + QStringLiteral("张）&nbsp;</span></p>");

@@ -1,0 +1,11 @@
+#ifndef APPLOG_H
+#define APPLOG_H
+
+#include <QLoggingCategory>
+
+// The log of back-end requests and replies, the shared dialogs: category
+// "studio.app", so that a studio can switch on one tool's log alone, e.g.
+// QT_LOGGING_RULES="studio.*.debug=false;studio.app.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+#endif // APPLOG_H

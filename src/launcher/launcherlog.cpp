@@ -1,0 +1,3 @@
+#include "launcherlog.h"
+
+Q_LOGGING_CATEGORY(lcLauncher, "studio.launcher")

@@ -1,0 +1,3 @@
+#include "singleimportlog.h"
+
+Q_LOGGING_CATEGORY(lcSingleImport, "studio.singleimport")

@@ -1,0 +1,3 @@
+#include "sortinglog.h"
+
+Q_LOGGING_CATEGORY(lcSorting, "studio.sorting")
