@@ -89,7 +89,8 @@ N8Share::WriteResult N8Share::writeDataFile(const QString &fileName, const QByte
     QSaveFile file(target);
     // Where no temporary file may be made beside it, the file is written in place.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Flushed first: a commit whose own flush the share refuses still reports success.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         result.outcome = Outcome::OpenFailed;
         result.errorString = file.errorString();
     }

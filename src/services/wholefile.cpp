@@ -32,7 +32,10 @@ QString write(const QString &path, const QByteArray &bytes)
             installedWatcher()(path);
     }
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // Flushed before the commit: a small file sits in the buffer until then,
+    // and a commit whose own flush the disk refuses (it is full) still
+    // reports success.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
         return QString();
     qCDebug(lcServices) << "file not written:" << path << file.errorString();
     return FileOperation::writeFailure(path);
