@@ -288,6 +288,9 @@ void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
     // A name wider than the list can get (fitChosenNames) keeps its start,
     // the camera's number, and its end, the suffix; the middle gives way.
     m_selectImgTableWgt->setTextElideMode(Qt::ElideMiddle);
+    // Wrapped, a name breaks at its '-' and only its first line is elided:
+    // the end with the number and the suffix would be cut after all.
+    m_selectImgTableWgt->setWordWrap(false);
     selectColumn->addWidget(m_selectImgTableWgt);
     filesRow->addLayout(selectColumn, 1);
     initImportedImgPanel(filesRow);
