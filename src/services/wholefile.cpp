@@ -24,13 +24,16 @@ void setWatcher(Watcher watcher)
     installedWatcher() = std::move(watcher);
 }
 
+void showWrite(const QString &path)
+{
+    QMutexLocker lock(&watcherMutex);
+    if (installedWatcher())
+        installedWatcher()(path);
+}
+
 QString write(const QString &path, const QByteArray &bytes)
 {
-    {
-        QMutexLocker lock(&watcherMutex);
-        if (installedWatcher())
-            installedWatcher()(path);
-    }
+    showWrite(path);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return QString();
