@@ -12,6 +12,11 @@
 //  - the single-order import window looking up an order folder of N photos,
 //    from the lookup its construction posts until the last icon of its list
 //    has come;
+//  - the single-order import window importing M generated 640 x 480 photos,
+//    each with its shooting time, into an order whose photo folder holds N
+//    photos on the server and the backup and whose "ImageTime.txt" holds
+//    their N records, from the press of "导入" until its end box: the run's
+//    start and end count both folders, and its end appends the records;
 //  - the design sorting window sorting one order of S generated 6000 x 4000
 //    finished photos (about 8 MB each, without thumbnail folders, so the run
 //    reads the work-sheet thumbnails from the photos) whose album names
@@ -30,9 +35,10 @@
 // thread, which is what the batch view once did on the window's thread,
 // twice, at the run's end.
 //
-//   bench_windowstall [P] [N] [S] [--runs R]      (default 600 2000 200, 3 runs each)
+//   bench_windowstall [P] [N] [S] [M] [--runs R]      (default 600 2000 200 100, 3 runs each)
 
 #include "appmessagebox.h"
+#include "filedialogs.h"
 #include "backendfixture.h"
 #include "benchcommon.h"
 #include "globals.h"
@@ -258,19 +264,30 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     return done ? stall : StallProbe::Result{-1, -1};
 }
 
-// The single-order import window on an order folder of `count` finished
-// photos; a gap of -1 when the list did not fill.
-StallProbe::Result singleImport(int count)
+// A single-order import window on the order K1023, whose folders the
+// stand-in back end gives as `server` and `backup`; shown, its lookup posted.
+ImportPhotoToServer *singleImportWindow(BackendFixture &backend, const QString &server, const QString &backup)
 {
+    backend->setReply(QStringLiteral("get_order_path"),
+                      BackendServer::Reply::json(
+                              {{"code", "1"}, {"data", QJsonObject{{"orderpath", server}, {"orderbakpicpath", backup}}}}));
     OrderInfo order;
     order.orderPhotoId = QStringLiteral("880001");
     order.orderPayForKey = QStringLiteral("K1023");
     order.serviceTimes = QStringLiteral("2");
     order.shotDate = QStringLiteral("2023-05-07");
-    // The window posts its lookup as it is made; the answer is handled once
-    // the probe runs.
     auto *window = new ImportPhotoToServer(nullptr, benchShop(), benchSession(), order);
     window->show();
+    return window;
+}
+
+// The single-order import window on the order folder `server` of `count`
+// finished photos; a gap of -1 when the list did not fill.
+StallProbe::Result singleImport(BackendFixture &backend, const QString &server, const QString &backup, int count)
+{
+    // The window posts its lookup as it is made; the answer is handled once
+    // the probe runs.
+    ImportPhotoToServer *window = singleImportWindow(backend, server, backup);
     StallProbe probe;
     probe.start();
     const bool done = waitUntil(
@@ -278,6 +295,57 @@ StallProbe::Result singleImport(int count)
     const StallProbe::Result stall = probe.stop();
     delete window;
     return done ? stall : StallProbe::Result{-1, -1};
+}
+
+// The order of the single-order import's run, made anew: `held` photos in
+// the photo folders of `server` and `backup`, and their records in
+// "ImageTime.txt"; false when a file cannot be written.
+bool runOrder(const QString &server, const QString &backup, int held)
+{
+    QDir(server).removeRecursively();
+    QDir(backup).removeRecursively();
+    const QByteArray small = jpeg(naturalPhoto(QSize(200, 133), 3));
+    QByteArray records;
+    for (int n = 0; n < held; ++n) {
+        const QString name = QStringLiteral("507K1023-%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+        records += name.toLatin1() + ">23:05:07 09:00:00|";
+        for (const QString &folder : {server, backup}) {
+            if (!writeFile(folder + QStringLiteral("照片/") + name + QStringLiteral(".jpg"), small))
+                return false;
+        }
+    }
+    return writeFile(server + QStringLiteral("ImageTime.txt"), records);
+}
+
+// The single-order import window importing `picked` into the order whose
+// folders are `server` and `backup`, from the press of "导入" until its end
+// box; a gap of -1 when the run did not end.
+StallProbe::Result singleImportRun(BackendFixture &backend, const QString &server, const QString &backup,
+                                   const QStringList &picked)
+{
+    ImportPhotoToServer *window = singleImportWindow(backend, server, backup);
+    const auto button = [window](const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); };
+    const auto lookedUp = [window] { return !window->loadingLabel->isVisible(); };
+    bool ready = waitUntil(lookedUp, 60);
+    button("importPic1")->click();
+    ready = ready && waitUntil(lookedUp, 60);
+    FileDialogs::setResponder([picked](const FileDialogs::Call &) { return picked; });
+    button("selectButton")->click();
+    FileDialogs::setResponder(nullptr);
+    ready = ready && waitUntil([window] { return !window->isReadingPick(); }, 60) && button("importButton")->isEnabled();
+    waitUntil([] { return false; }, 0);  // the window is laid out and painted
+    AppMessageBox::clearCalls();
+
+    StallProbe probe;
+    probe.start();
+    if (ready)
+        button("importButton")->click();
+    const bool done = ready && waitUntil([] { return !AppMessageBox::calls().isEmpty(); }, 600);
+    const StallProbe::Result stall = probe.stop();
+    const bool stored = done && AppMessageBox::calls().first().title == QStringLiteral("导片成功!");
+
+    delete window;
+    return stored ? stall : StallProbe::Result{-1, -1};
 }
 
 // The order "P1" of the design sorting: `count` finished photos in
@@ -344,7 +412,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     silenceDebugOutput();
     TestEnv::init();
-    int photos = 600, icons = 2000, sorted = 200, runs = 3;
+    int photos = 600, icons = 2000, sorted = 200, picked = 100, runs = 3;
     QList<int> counts;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -359,12 +427,15 @@ int main(int argc, char **argv)
         icons = counts.at(1);
     if (counts.size() > 2)
         sorted = counts.at(2);
+    if (counts.size() > 3)
+        picked = counts.at(3);
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     BackendFixture backend;
     const BackendServer::Reply accepted = BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
     backend->setReply(QStringLiteral("updatepicpath"), accepted);
+    backend->setReply(QStringLiteral("updatepicpath2"), accepted);
 
     // The camera card: a few distinct pictures, each photo a copy of one,
     // every fourth one stored sideways.
@@ -394,10 +465,19 @@ int main(int argc, char **argv)
                 return 1;
         }
     }
-    backend->setReply(QStringLiteral("get_order_path"),
-                      BackendServer::Reply::json({{"code", "1"},
-                                                  {"data", QJsonObject{{"orderpath", single},
-                                                                       {"orderbakpicpath", dir.filePath("bak/")}}}}));
+
+    // The order of the single-order import's run (made anew for each run)
+    // and the M photos of its camera card, each shot a second after the one
+    // before.
+    const QString runServer = dir.filePath(QStringLiteral("run/")), runBackup = dir.filePath(QStringLiteral("runbak/"));
+    QStringList shot;
+    for (int i = 0; i < picked; ++i) {
+        shot << dir.filePath(QStringLiteral("shot/IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0')));
+        const QImage picture = naturalPhoto(QSize(640, 480), quint32(i % 8 + 1));
+        const QDateTime when = QDateTime({2023, 5, 7}, {10, 0}).addSecs(i);
+        if (!writeFile(shot.last(), SampleJpeg::encode(picture, 1, when, 90)))
+            return 1;
+    }
 
     const QString sortingFolder = dir.filePath(QStringLiteral("sorting/"));
     if (!sortingOrder(backend, sortingFolder, sorted)) {
@@ -408,18 +488,25 @@ int main(int argc, char **argv)
     std::printf("the GUI thread under a precise 5 ms timer: largest gap between two ticks, and the most\n"
                 "processor time the thread used between two ticks; medians of %d runs\n", runs);
     std::printf("%-44s %10s %8s %10s\n", "while", "gap ms", "/ idle", "busy ms");
-    constexpr int kCases = 4;
+    constexpr int kCases = 5;
     QVector<double> gaps[kCases], busy[kCases], sync, perPhoto, perSorted;
     for (int r = 0; r < runs; ++r) {
         QString orderFolder;
         double importMs = -1, sortingMs = -1;
+        if (!runOrder(runServer, runBackup, icons)) {
+            std::fprintf(stderr, "cannot write the single-order import's order\n");
+            return 1;
+        }
         const StallProbe::Result results[] = {idle(1000), batchImport(dir.path(), card, &orderFolder, &importMs),
-                                              singleImport(icons), designSorting(dir.path(), sortingFolder, &sortingMs)};
+                                              singleImport(backend, single, dir.filePath("bak/"), icons),
+                                              singleImportRun(backend, runServer, runBackup, shot),
+                                              designSorting(dir.path(), sortingFolder, &sortingMs)};
         perPhoto << importMs / photos;
         perSorted << sortingMs / sorted;
         for (int c = 0; c < kCases; ++c) {
             if (results[c].gapMs < 0) {
-                const char *const what[] = {"", "the batch import", "the single-order listing", "the sorting run"};
+                const char *const what[] = {"", "the batch import", "the single-order listing",
+                                            "the single-order import run", "the sorting run"};
                 std::fprintf(stderr, "%s did not end\n", what[c]);
                 return 1;
             }
@@ -435,6 +522,7 @@ int main(int argc, char **argv)
     const QString cases[] = {QStringLiteral("idle (the peer)"),
                              QStringLiteral("batch import of %1 photos into one order").arg(photos),
                              QStringLiteral("single-order import listing %1 photos").arg(icons),
+                             QStringLiteral("single-order import of %1 photos, to its end").arg(picked),
                              QStringLiteral("design sorting of %1 photos, one order").arg(sorted)};
     const double idleGap = median(gaps[0]);
     for (int c = 0; c < kCases; ++c)

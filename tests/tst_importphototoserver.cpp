@@ -17,6 +17,7 @@
 #include "singleimportfixture.h"
 #include "testenv.h"
 #include "toplevel.h"
+#include "writewatch.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -268,9 +269,13 @@ private slots:
         QVERIFY(button(w, "importButton")->isEnabled());
 
         const int lookups = (*m_backend)->requests("get_order_path").size();
+        WriteWatch watch;
         button(w, "importButton")->click();
         // The end box comes once the back end has taken the report.
         QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"导片成功!/" + box}, 30000);
+        // The records went to the server off the window's thread.
+        QCOMPARE(watch.written(), QStringList{server + "ImageTime.txt"});
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         // An acknowledgement over the window: 确定, not 是(Y).
         QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(AppMessageBox::lastCall().parent.data(), static_cast<QWidget *>(w));
@@ -350,10 +355,12 @@ private slots:
         }
     }
 
-    // "重新读卡": after "是" the record file goes and the back end is told to
-    // forget the order's folder.
+    // "重新读卡": after "是" the record file goes (off the window's thread:
+    // it lies on the server) and then the back end is told to forget the
+    // order's folder.
     void reImport()
     {
+        WriteWatch watch;
         const QString server = m_case + "507K1023-2/";
         QVERIFY(makeOrder(server, m_case + "bak/", 1));
         QVERIFY(FileFixture::write(server + "ImageTime.txt", "A-001>13:05:12 14:22:33|"));
@@ -370,6 +377,8 @@ private slots:
                      + (m_case + "bak/").toUtf8() + "&picnumber=0&picbaknumber=0&MANAGER_ID=E5&typeid=2");
         QVERIFY(!QFileInfo::exists(server + "ImageTime.txt"));
         QVERIFY(QFileInfo::exists(server + "照片/507K1023-hs-001.jpg"));
+        QCOMPARE(watch.written(), QStringList{server + "ImageTime.txt"});
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
     }
 
     // An order the back end has no folder for gets its tree below the
@@ -466,23 +475,42 @@ private slots:
         QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
     }
 
-    // Records that cannot be written are kept and the user is told.
+    // Records that cannot be written are kept and the user is told, before
+    // the end box; the next run writes them with its own.
     void imageTimeNotWritable()
     {
         const QString server = m_case + "o/";
         QVERIFY(makeOrder(server, m_case + "bak/", 0));
         QVERIFY(QDir().mkpath(server + "ImageTime.txt"));  // a folder in its place
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 7)));
+        QVERIFY(FileFixture::write(m_case + "camera/b.jpg", cameraPhoto(1, 8)));
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, "importPic1"));
         pickFiles(w, {m_case + "camera/a.jpg"});
+        WriteWatch watch;
         button(w, "importButton")->click();
-        QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 2, 30000);
         QCOMPARE(AppMessageBox::calls().first().title, QStringLiteral("警告"));
-        QVERIFY(AppMessageBox::calls().first().text.contains("ImageTime.txt"));
+        QCOMPARE(AppMessageBox::calls().first().text, QStringLiteral("拍摄时间记录无法写入：") + server
+                                                          + QStringLiteral("ImageTime.txt\n记录已保留，下次导入时再写入。"));
+        QCOMPARE(AppMessageBox::calls().first().parent.data(), static_cast<QWidget *>(w));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导片成功!"));
         QCOMPARE(w->imageTimeText, QStringLiteral("507K1023-001>23:05:07 10:00:07|"));
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
+
+        QVERIFY(QDir(server + "ImageTime.txt").removeRecursively());
+        AppMessageBox::clearCalls();
+        pickFiles(w, {m_case + "camera/b.jpg"});
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxTexts().size(), 1, 30000);
+        QVERIFY2(boxTexts().first().startsWith(QStringLiteral("导片成功!/")), qPrintable(boxTexts().first()));
+        QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")),
+                 QStringLiteral("507K1023-001>23:05:07 10:00:07|507K1023-002>23:05:07 10:00:08|"));
+        QVERIFY(w->imageTimeText.isEmpty());
+        QCOMPARE(watch.written().size(), 2);
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
     }
 
     // The photo date: a cleared date sends nothing; a picked one is sent,
@@ -558,6 +586,7 @@ private slots:
         AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
             return AppMessageBox::Answer{agree ? QMessageBox::Yes : QMessageBox::No};
         });
+        WriteWatch watch;
         QMetaObject::invokeMethod(w, "delListPhotoAction");
         QCOMPARE(AppMessageBox::calls().size(), 1);
         const AppMessageBox::Call question = AppMessageBox::lastCall();
@@ -574,10 +603,14 @@ private slots:
             QCOMPARE((*m_backend)->requests("get_order_path").size(), lookups);
             return;
         }
+        // The photos go off the window's thread (they lie on the server); the
+        // folder is looked up again once they are gone.
+        QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
         QCOMPARE(FileFixture::tree(server).filter("003").size(), 0);
         QCOMPARE(FileFixture::tree(server).filter("005").size(), 0);
         QCOMPARE(FileFixture::tree(server).filter("004").size(), 4);
-        QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
+        QCOMPARE(watch.written().size(), 8);
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         QVERIFY(lookupDone(w));
         QTRY_COMPARE(w->photoList->count(), 1);
         QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));

@@ -10,6 +10,7 @@
 #include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
+#include "writewatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,6 +217,7 @@ private slots:
         // A password remembered earlier is forgotten when the box is not ticked.
         QVERIFY(FileFixture::write(RememberedUser::filePath(),
                                    streamString(QStringLiteral("old")) + streamString(QStringLiteral("b2xk"))));
+        WriteWatch watch;
 
         BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::json(loginReply()));
@@ -247,13 +249,15 @@ private slots:
             QVERIFY(openLauncher()->testAttribute(Qt::WA_DeleteOnClose));
         }
 
+        // The next start restores what was remembered: the file is written off
+        // the sign-in window's thread, and read once the write has ended.
+        Login again;
         QByteArray expected = streamString(QStringLiteral("zhang"));
         if (!storedPassword.isEmpty())
             expected += streamString(QString::fromLatin1(storedPassword));
         QCOMPARE(FileFixture::read(RememberedUser::filePath()), expected);
-
-        // The next start restores what was remembered.
-        Login again;
+        QCOMPARE(watch.written(), QStringList{RememberedUser::filePath()});
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         QCOMPARE(child<QLineEdit>(&again, "username")->text(), QStringLiteral("zhang"));
         QCOMPARE(child<QLineEdit>(&again, "password")->text(), remember ? password : QString());
         QCOMPARE(child<QCheckBox>(&again, "checkBox")->isChecked(), remember);

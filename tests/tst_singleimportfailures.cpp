@@ -12,6 +12,7 @@
 #include "singleimportfixture.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "writewatch.h"
 
 #include <QDir>
 #include <QLabel>
@@ -358,6 +359,7 @@ private slots:
         ImportPhotoToServer *w = windowWithPicks("importPic1", sources);
         QVERIFY(w);
         w->pool()->setMaxThreadCount(1);
+        WriteWatch watch;
         AppMessageBox::Call question;
         int inWorkWhenAsked = -1;
         bool endedWhileAsking = false;
@@ -396,6 +398,7 @@ private slots:
         QCOMPARE(storedBackup, storedNow);
         const QString records = QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt"));
         QCOMPARE(records.count('|'), storedNow);
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         // The end box, once the report is answered, only for a window that stays.
         QVERIFY(TestEnv::requestsSettled(window));
         QStringList titles;
@@ -407,6 +410,63 @@ private slots:
         QCOMPARE(done.load(), 1);
         release.release();
         QTRY_COMPARE(done.load(), 2);
+    }
+
+    // While a run's end is being written (its records wait for a slow
+    // server), the window says nothing yet and starts no other run; the box
+    // and the report come once the records are written. Closed meanwhile, the
+    // window still has the records written and tells the back end what the
+    // run stored, without a box.
+    void runEndBeingWritten_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("window stays") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void runEndBeingWritten()
+    {
+        QFETCH(bool, close);
+        const QStringList sources{m_case + "camera/a.jpg", m_case + "camera/b.jpg"};
+        for (int i = 0; i < sources.size(); ++i)
+            QVERIFY(FileFixture::write(sources.at(i), cameraPhoto(1, 20 + i)));
+        ImportPhotoToServer *w = windowWithPicks("importPic1", {sources.first()});
+        QVERIFY(w);
+        QPointer<ImportPhotoToServer> window(w);
+        WriteWatch watch;
+        watch.hold("ImageTime.txt");
+        button(w, "importButton")->click();
+        QVERIFY(watch.waitForHeld());
+        QVERIFY(TestEnv::requestsSettled(w));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
+        if (close) {
+            // The write ends as the window closes: the window takes its answer first.
+            watch.release();
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!window);
+            QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
+            QVERIFY(TestEnv::requestsSettled());
+            QVERIFY(AppMessageBox::calls().isEmpty());
+        } else {
+            pickFiles(w, {sources.at(1)});
+            QVERIFY(!button(w, "importButton")->isEnabled());
+            QMetaObject::invokeMethod(w, "clickImportPhoto");
+            QVERIFY(!w->isRunning());
+            QVERIFY(TestEnv::requestsSettled(w));
+            QCOMPARE((*m_backend)->requests("updatepicpath2").size(), 1);
+            watch.release();
+            QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导片成功!"));
+            QVERIFY(button(w, "importButton")->isEnabled());
+        }
+        QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
+        const BackendServer::Request report = m_backend->lastRequest("updatepicpath");
+        QCOMPARE(report.form.value("picnumber"), QStringLiteral("1"));
+        QCOMPARE(report.form.value("picbaknumber"), QStringLiteral("1"));
+        QCOMPARE(QString::fromLocal8Bit(FileFixture::read(m_case + "o/ImageTime.txt")),
+                 QStringLiteral("507K1023-hs-002>23:05:07 10:00:20|"));
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
     }
 };
 

@@ -418,7 +418,9 @@ private slots:
         QCOMPARE(shops->itemText(1), QStringLiteral("样例影楼二店"));
 
         // The remembered user: the name alone, since "记住密码" was not ticked.
+        // (Written whole off the sign-in window's thread: there once written.)
         QFile remembered(m_desk + QStringLiteral("/user_zvk.dat"));
+        QTRY_VERIFY(remembered.exists());
         QVERIFY(remembered.open(QIODevice::ReadOnly));
         QDataStream in(&remembered);
         in.setVersion(QDataStream::Qt_4_4);

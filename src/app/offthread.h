@@ -7,22 +7,29 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // Work a window hands to a pool (a file to write, a page to render) so that
 // its thread goes on answering, with the answer coming back to the window.
 namespace OffThread {
 
-// Runs `work` on `pool`, then `answer` with its result on `window`'s thread,
-// through the window's relay (WindowRelay::of): a window that closed or went
-// meanwhile gets no answer. The work itself always runs to its end.
+// Runs `work` on `pool`, then `answer` with its result (or, for work
+// without one, alone) on `window`'s thread, through the window's relay
+// (WindowRelay::of): a window that closed or went meanwhile gets no answer.
+// The work itself always runs to its end.
 template <class Work, class Answer>
 void run(QThreadPool *pool, QObject *window, Work work, Answer answer)
 {
     const std::shared_ptr<WindowRelay> relay = WindowRelay::of(window);
     pool->start([relay, work = std::move(work), answer = std::move(answer)]() mutable {
-        auto result = work();
-        relay->post([answer, result]() mutable { answer(std::move(result)); });
+        if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
+            work();
+            relay->post([answer]() mutable { answer(); });
+        } else {
+            auto result = work();
+            relay->post([answer, result]() mutable { answer(std::move(result)); });
+        }
     });
 }
 

@@ -144,7 +144,7 @@ void Login::finishedSlot(QNetworkReply *reply)
     user.userName = ui->username->text();
     user.password = ui->password->text();
     user.rememberPassword = ui->checkBox->isChecked();
-    RememberedUser::write(user);
+    RememberedUser::writeOffThread(user);
 
     // The launcher is shown before this dialog hides, so the application never
     // finds itself without a visible window and quits.
@@ -178,6 +178,9 @@ void Login::httpCheckUpdateJson(QJsonObject jsonInfo)
     const QMessageBox::StandardButton answer =
         AppMessageBox::information(this, QStringLiteral("Quorvel温馨提示"), QStringLiteral("升级需要关闭程序"),
                                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    // The program ends here without the application's end: the remembered
+    // user, should a login have just written it, is written whole first.
+    RememberedUser::waitForWrites();
     if (answer == QMessageBox::Yes) {
         Platform::startUpdater(QString::fromLatin1(UpdateCheck::kUpdaterProgram), arguments);
         Platform::terminateSelf();

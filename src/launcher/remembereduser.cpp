@@ -1,9 +1,15 @@
 #include "remembereduser.h"
 
+#include "wholefile.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTextCodec>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 QString RememberedUser::filePath()
 {
@@ -30,8 +36,24 @@ QString RememberedUser::decodePassword(const QString &stored)
     return text;
 }
 
+namespace {
+// The writes started off the window's thread and not yet ended, and the
+// latest user handed to them: two writes under way both write it, so the
+// file always ends with the latest.
+QMutex writesMutex;
+QWaitCondition writesEnded;
+int writesUnderWay = 0;
+RememberedUser &latestUser()
+{
+    static RememberedUser user;
+    return user;
+}
+QMutex writingMutex;  // one write at a time
+} // namespace
+
 bool RememberedUser::read(RememberedUser *user)
 {
+    waitForWrites();
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return false;
@@ -48,13 +70,41 @@ bool RememberedUser::read(RememberedUser *user)
 
 bool RememberedUser::write(const RememberedUser &user)
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_4);
     out << user.userName;
     if (user.rememberPassword)
         out << encodePassword(user.password);
-    return out.status() == QDataStream::Ok;
+    return out.status() == QDataStream::Ok && WholeFile::write(filePath(), bytes).isEmpty();
+}
+
+void RememberedUser::writeOffThread(const RememberedUser &user)
+{
+    {
+        QMutexLocker lock(&writesMutex);
+        latestUser() = user;
+        ++writesUnderWay;
+    }
+    QThreadPool::globalInstance()->start([] {
+        QMutexLocker writing(&writingMutex);
+        RememberedUser latest;
+        {
+            QMutexLocker lock(&writesMutex);
+            latest = latestUser();
+        }
+        write(latest);
+        QMutexLocker lock(&writesMutex);
+        if (--writesUnderWay > 0)
+            return;
+        latestUser() = RememberedUser();  // the password is kept no longer than needed
+        writesEnded.wakeAll();
+    });
+}
+
+void RememberedUser::waitForWrites()
+{
+    QMutexLocker lock(&writesMutex);
+    while (writesUnderWay > 0)
+        writesEnded.wait(&writesMutex);
 }

@@ -17,9 +17,19 @@ public:
     static QString filePath();
 
     // False when the file is missing or empty; the fields are then untouched.
+    // A write still under way (writeOffThread) ends first.
     static bool read(RememberedUser *user);
-    // Writes the user name, and the password only when rememberPassword is set.
+    // Writes the user name, and the password only when rememberPassword is set,
+    // whole or not at all (WholeFile).
     static bool write(const RememberedUser &user);
+    // The same on the global pool, so that the sign-in window never waits for
+    // the disk (the working folder may lie on a share). The program waits for
+    // it as it ends (the application waits for the global pool), and so does
+    // waitForWrites.
+    static void writeOffThread(const RememberedUser &user);
+    // Returns once no write started by writeOffThread is under way; called
+    // before the program ends without the application's end.
+    static void waitForWrites();
 
     static QString encodePassword(const QString &password);
     static QString decodePassword(const QString &stored);

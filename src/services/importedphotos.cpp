@@ -7,6 +7,7 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "safepath.h"
+#include "wholefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,8 +67,10 @@ void remove(const QString &orderFolder, int importType, const QStringList &names
     for (const QString &name : names) {
         if (!SafePath::isPlainName(name))
             continue;
-        for (const QString &folder : folders)
+        for (const QString &folder : folders) {
+            WholeFile::showWrite(base + folder + name);
             FileOperation::removeFile(base + folder + name);
+        }
     }
 }
 

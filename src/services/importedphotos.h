@@ -38,7 +38,7 @@ QImage icon(const QString &thumbnail, int size = kIconSize);
 // Removes the named photos of an image type with their three thumbnails.
 // Only plain file names below a usable order folder are taken: nothing
 // outside the order folder is ever touched, and the video and N8 types have
-// no photos to remove.
+// no photos to remove. On a share each removal waits for the server.
 void remove(const QString &orderFolder, int importType, const QStringList &names);
 
 // The kind's own folder (with the photos themselves); empty for the types

@@ -24,13 +24,16 @@ void setWatcher(Watcher watcher)
     installedWatcher() = std::move(watcher);
 }
 
+void showWrite(const QString &path)
+{
+    QMutexLocker lock(&watcherMutex);
+    if (installedWatcher())
+        installedWatcher()(path);
+}
+
 QString write(const QString &path, const QByteArray &bytes)
 {
-    {
-        QMutexLocker lock(&watcherMutex);
-        if (installedWatcher())
-            installedWatcher()(path);
-    }
+    showWrite(path);
     QSaveFile file(path);
     // Flushed before the commit: a small file sits in the buffer until then,
     // and a commit whose own flush the disk refuses (it is full) still

@@ -19,10 +19,14 @@ namespace WholeFile {
 // of the reports (FileOperation::writeFailure).
 QString write(const QString &path, const QByteArray &bytes);
 
-// Test hook: sees every write as it starts, on the thread that writes. An
-// empty watcher removes it.
+// Test hook: sees every write as it starts, on the thread that writes: the
+// files written here, and the files that other writers change in place (an
+// append, a removal) and show it through showWrite. An empty watcher removes
+// it.
 using Watcher = std::function<void(const QString &path)>;
 void setWatcher(Watcher watcher);
+// A writer that changes `path` in place shows it to the watcher as it starts.
+void showWrite(const QString &path);
 
 } // namespace WholeFile
 

@@ -29,8 +29,14 @@ CR2DownLoadWindow::~CR2DownLoadWindow()
 void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir)
 {
     m_downloading = true;
-    auto *download = new CR2DownloadRunnable(this, photoDir, localDir, readTextFile(pairFile));
-    QThreadPool::globalInstance()->start(download, 0);
+    // The image-time file lies on the server too: it is read with the download.
+    const RelayTo<RawDownloadReceiver> window(this);
+    QThreadPool::globalInstance()->start(
+            [window, pairFile, photoDir, localDir] {
+                CR2DownloadRunnable download(window, photoDir, localDir, readTextFile(pairFile));
+                download.run();
+            },
+            0);
 }
 
 QString CR2DownLoadWindow::readTextFile(QString path)

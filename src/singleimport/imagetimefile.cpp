@@ -1,6 +1,8 @@
 #include "imagetimefile.h"
 
+#include "fileoperation.h"
 #include "pathutil.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,7 @@ QString record(const QString &storedName, const QString &time)
 
 bool append(const QString &path, const QString &text)
 {
+    WholeFile::showWrite(path);
     QFile file(PathUtil::normalize(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
@@ -57,6 +60,12 @@ bool append(const QString &path, const QString &text)
     stream << fresh;
     stream.flush();
     return stream.status() == QTextStream::Ok && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+bool remove(const QString &path)
+{
+    WholeFile::showWrite(path);
+    return FileOperation::removeFile(path);
 }
 
 QString read(const QString &path)

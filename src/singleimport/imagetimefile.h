@@ -30,8 +30,13 @@ QString record(const QString &storedName, const QString &time);
 
 // Appends `text` to the file (created when missing), less the records the
 // file or the text itself holds already: a photo imported again is recorded
-// once. False when it cannot be opened or written.
+// once. False when it cannot be opened or written. The file lies on the
+// server: this waits for it, and is called off the window's thread.
 bool append(const QString &path, const QString &text);
+// Removes the file, so that an order imported anew starts its records anew
+// (called off the window's thread, as append is). False when it was not
+// there or cannot be removed.
+bool remove(const QString &path);
 
 // The whole file trimmed at both ends; empty when it is empty or missing.
 QString read(const QString &path);

@@ -42,6 +42,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     m_pool.setMaxThreadCount(Platform::usableCores());
+    m_folderWork.setMaxThreadCount(1);
 
     ui->lineEdit_dresser->setText(m_order.role2);
     ui->lineEdit_cameraman->setText(m_order.role1);
@@ -105,6 +106,7 @@ ImportPhotoToServer::~ImportPhotoToServer()
         m_iconBatch->retire();
     m_pool.clear();
     m_pool.waitForDone();
+    m_folderWork.waitForDone();
     delete ui;
     delete newNames;
     delete loadingLabel;
@@ -377,6 +379,11 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
         m_pool.waitForDone();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         finishRunOnClose();
+    } else if (m_runEnding) {
+        // The run's records are being written: the window takes the answer
+        // before it goes, and the back end still learns what the run stored.
+        m_closing = true;
+        waitForRunEnd();
     }
     WindowRelay::of(this)->cut();
     if (m_iconBatch)

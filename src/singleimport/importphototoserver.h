@@ -20,6 +20,7 @@
 #include <QThreadPool>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class IconBatch;
@@ -61,6 +62,12 @@ struct KindFolderListing;
 // design images replace different photos of their names only where the user
 // agreed to it before the run. Closed during a run, the window asks first,
 // then lets the photos in work finish and reports what was stored.
+//
+// The order's folders lie on the server, where every file written, removed
+// or counted waits for it: the window does that work (the counts before and
+// after a run, the run's shooting-time records, the removals) on a pool of
+// its own, one piece after the other in the order asked, and goes on when
+// the answer comes.
 //
 // What picked photos are to the order (held already, picked twice, taking a
 // different photo's place) is read on the pool too: it compares them byte
@@ -215,26 +222,57 @@ private:
     // Cuts the relay of a read; true when one was under way.
     static bool dropRead(std::shared_ptr<WindowRelay> &read);
     // A run, or its start or end, is under way: no other starts.
-    bool runUnderWay() const { return m_running || m_endPending || m_replacingCheck; }
+    bool runUnderWay() const
+    {
+        return m_running || m_runStarting || m_runEnding || m_endPending || m_replacingCheck;
+    }
     // Before a run of finished photos or design images: which of them would
     // replace a different photo of the order, then the question, then the run.
     void checkReplacing();
+    // The photos of the kind folder and, for a kind that counts it, of the
+    // backup's.
+    struct KindCounts
+    {
+        int kind = 0;
+        int backup = 0;
+    };
+    // The end of a run as the folder pool leaves it: whether the run's
+    // records reached "ImageTime.txt", and the folders counted after it.
+    struct RunEnd
+    {
+        bool recorded = true;
+        bool whole = true;  // the run went to its end, not cut short by closing the window
+        KindCounts after;
+    };
+    // The count of the run's folders, as they are when it is called, for
+    // the folder pool: it holds copies of the folders, never the window.
+    std::function<KindCounts()> kindCounter() const;
     // The run on its pick: the picks in `leftOut` are not stored, the
-    // names in `mayReplace` may replace the order's photos of theirs.
+    // names in `mayReplace` may replace the order's photos of theirs. The
+    // folders are counted first; runCounted starts the photos.
     void startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace);
+    void runCounted(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const KindCounts &before);
     void settle(int pick, const SingleImportOutcomes::Photo &photo);
+    // The run's records and the counts after it go to the folder pool;
+    // runEnded takes the answer.
     void finishRun();
+    void runEnded(const RunEnd &end);
     void trackRunReport(QNetworkReply *reply);
     void showRunEndWhenReported();
     // The box text of the folder counts before and after the run, and what
     // the run added to the kind folder and the backup (no more than it
-    // stored); `kindAfter` receives the kind folder's count after it.
-    QString runCounts(int *picNumber, int *picBakNumber, int *kindAfter = nullptr) const;
+    // stored).
+    QString runCounts(const KindCounts &after, int *picNumber, int *picBakNumber) const;
     // Asked when the window closes during a run; true to close.
     bool confirmCloseDuringRun();
     // The run's end as the window closes: its records written, and the back
     // end told what the run stored, by a request that outlives the window.
     void finishRunOnClose();
+    // As the window closes: waits for the folder pool's work and takes the
+    // answer of the run's end (see runEnded).
+    void waitForRunEnd();
+    // Tells the back end what a run ended by the window's closing stored.
+    void reportOnClose(const RunEnd &end);
     // Makes the order's folder tree below the photo roots; false, after
     // telling the user why, when it cannot be made.
     bool buildOrderTree(const QString &serverRoot, const QString &backupRoot);
@@ -246,8 +284,13 @@ private:
     int m_lookup = 0;
     // The receiver of the icons of the latest listing; retired by the next.
     QPointer<IconBatch> m_iconBatch;
+    // The window's work on the order's folders: one piece at a time, in the
+    // order asked; never cleared, and waited for when the window goes.
+    QThreadPool m_folderWork;
     bool m_running = false;
-    bool m_closing = false;  // the run's last reports are taken in while the window closes
+    bool m_runStarting = false;  // the folders are counted before the run
+    bool m_runEnding = false;    // the run's records and counts are on the folder pool
+    bool m_closing = false;  // the run's last reports and its end are taken in while the window closes
     bool m_askingToClose = false;  // the close question is open
     bool m_runEndHeld = false;     // the run ended while the question was open
     bool m_lookupFailed = false;   // the latest folder lookup failed

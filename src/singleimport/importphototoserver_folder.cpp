@@ -13,6 +13,7 @@
 #include "globals.h"
 #include "iconbatch.h"
 #include "importedphotos.h"
+#include "offthread.h"
 #include "pathutil.h"
 #include "photoquestions.h"
 #include "safepath.h"
@@ -341,11 +342,16 @@ void ImportPhotoToServer::delListPhotoAction()
     delListFiles(&names);
 }
 
-// Each named photo goes with its three thumbnails; then the folder is
-// looked up and listed again.
+// Each named photo goes with its three thumbnails, on the folder pool (they
+// lie on the server); then the folder is looked up and listed again.
 void ImportPhotoToServer::delListFiles(const QStringList *files)
 {
-    if (m_kind.isValid() && files)
-        ImportedPhotos::remove(orderPath, m_kind.kind, *files);
-    queryOrderPath();
+    if (!m_kind.isValid() || !files) {
+        queryOrderPath();
+        return;
+    }
+    OffThread::run(
+            &m_folderWork, this,
+            [folder = orderPath, kind = m_kind.kind, names = *files] { ImportedPhotos::remove(folder, kind, names); },
+            [this] { queryOrderPath(); });
 }

@@ -6,9 +6,9 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "fileoperation.h"
 #include "httprequest.h"
 #include "imagetimefile.h"
+#include "offthread.h"
 #include "pathutil.h"
 #include "photostore.h"
 #include "singleimportnames.h"
@@ -172,11 +172,29 @@ void ImportPhotoToServer::import()
         checkReplacing();
 }
 
+std::function<ImportPhotoToServer::KindCounts()> ImportPhotoToServer::kindCounter() const
+{
+    const QString backup = m_kind.countsBackup ? orderBakPath + m_kind.folder : QString();
+    return [kind = orderPath + m_kind.folder, backup] {
+        return KindCounts{countJpgFiles(kind), backup.isEmpty() ? 0 : countJpgFiles(backup)};
+    };
+}
+
 void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
 {
-    oriOrderPicCount = countJpgFiles(orderPath + m_kind.folder);
+    m_runStarting = true;
+    OffThread::run(&m_folderWork, this, kindCounter(), [this, leftOut, mayReplace](const KindCounts &before) {
+        runCounted(leftOut, mayReplace, before);
+    });
+}
+
+void ImportPhotoToServer::runCounted(const QSet<int> &leftOut, const QSet<QString> &mayReplace,
+                                     const KindCounts &before)
+{
+    m_runStarting = false;
+    oriOrderPicCount = before.kind;
     if (m_kind.countsBackup)
-        oriBackPicCount = countJpgFiles(orderBakPath + m_kind.folder);
+        oriBackPicCount = before.backup;
     qCDebug(lcSingleImport) << "oriOrderPicCount" << oriOrderPicCount << "oriBackPicCount" << oriBackPicCount;
     ui->progressBar->setMaximum(m_runNames.size());
     ui->progressBar->setValue(0);
@@ -286,29 +304,50 @@ void ImportPhotoToServer::settle(int pick, const SingleImportOutcomes::Photo &ph
         finishRun();
 }
 
-QString ImportPhotoToServer::runCounts(int *picNumber, int *picBakNumber, int *kindAfter) const
+QString ImportPhotoToServer::runCounts(const KindCounts &after, int *picNumber, int *picBakNumber) const
 {
     const int stored = m_outcomes.storedCount();
-    const int after = countJpgFiles(orderPath + m_kind.folder);
-    if (kindAfter)
-        *kindAfter = after;
-    QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after);
-    *picNumber = qBound(0, after - oriOrderPicCount, stored);
+    QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after.kind);
+    *picNumber = qBound(0, after.kind - oriOrderPicCount, stored);
     *picBakNumber = 0;
     if (m_kind.countsBackup) {
-        const int backupAfter = countJpgFiles(orderBakPath + m_kind.folder);
-        text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(oriBackPicCount).arg(backupAfter);
-        *picBakNumber = qBound(0, backupAfter - oriBackPicCount, stored);
+        text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(oriBackPicCount).arg(after.backup);
+        *picBakNumber = qBound(0, after.backup - oriBackPicCount, stored);
     }
     return text + QStringLiteral("    \n");
 }
 
+// The run's records go to "ImageTime.txt" and its folders are counted on
+// the folder pool: on a share both wait for the server. A run cut short by
+// the window's closing writes the file only for records it has.
 void ImportPhotoToServer::finishRun()
 {
     m_running = false;
     m_runStore.reset();
+    m_runEnding = true;
+    OffThread::run(
+            &m_folderWork, this,
+            [records = imageTimeText, whole = !m_closing, file = ImageTimeFile::pathIn(orderPath),
+             count = kindCounter()] {
+                RunEnd end;
+                end.whole = whole;
+                if (whole || !records.isEmpty())
+                    end.recorded = ImageTimeFile::append(file, records);
+                end.after = count();
+                return end;
+            },
+            [this](const RunEnd &end) { runEnded(end); });
+}
+
+void ImportPhotoToServer::runEnded(const RunEnd &end)
+{
+    m_runEnding = false;
+    if (m_closing) {
+        reportOnClose(end);
+        return;
+    }
     // Records that cannot be written stay for the next run and are not lost.
-    if (writeImageTime(imageTimeText)) {
+    if (end.recorded) {
         imageTimeText.clear();
     } else {
         AppMessageBox::information(this, QStringLiteral("警告"),
@@ -322,11 +361,10 @@ void ImportPhotoToServer::finishRun()
 
     int picNumber = 0;
     int picBakNumber = 0;
-    int kindAfter = 0;
-    m_endCounts = runCounts(&picNumber, &picBakNumber, &kindAfter);
+    m_endCounts = runCounts(end.after, &picNumber, &picBakNumber);
     // The heading counts the folder as the run left it.
-    orderPhotoCount = kindAfter;
-    ui->label_4->setText(m_kind.progressPrefix + QString::number(kindAfter) + QStringLiteral("张)"));
+    orderPhotoCount = end.after.kind;
+    ui->label_4->setText(m_kind.progressPrefix + QString::number(end.after.kind) + QStringLiteral("张)"));
     m_outcomes.orderBy(m_runSources);
     // The back end hears of the photos stored (none, when the order held
     // them all already), and of nothing when no photo is in the order. The
@@ -377,15 +415,29 @@ bool ImportPhotoToServer::confirmCloseDuringRun()
 
 void ImportPhotoToServer::finishRunOnClose()
 {
-    m_running = false;
-    m_runStore.reset();
-    if (!imageTimeText.isEmpty() && writeImageTime(imageTimeText))
+    finishRun();
+    waitForRunEnd();
+}
+
+void ImportPhotoToServer::waitForRunEnd()
+{
+    m_folderWork.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void ImportPhotoToServer::reportOnClose(const RunEnd &end)
+{
+    if (end.recorded)
         imageTimeText.clear();
-    if (m_outcomes.storedCount() == 0)
+    else
+        qCDebug(lcSingleImport) << "records not written as the window closed:" << ImageTimeFile::pathIn(orderPath);
+    // A run that went to its end reports as at any end; one cut short, only
+    // the photos it stored.
+    if (m_outcomes.storedCount() + (end.whole ? m_outcomes.alreadyCount() : 0) == 0)
         return;
     int picNumber = 0;
     int picBakNumber = 0;
-    runCounts(&picNumber, &picBakNumber);
+    runCounts(end.after, &picNumber, &picBakNumber);
     qCDebug(lcSingleImport) << "closed during the run, stored" << m_outcomes.storedCount() << "of" << m_outcomes.size();
     // The window's own requests go with it: this one is on its own, and the
     // program waits for its answer even when this was its last window.
@@ -397,6 +449,8 @@ void ImportPhotoToServer::finishRunOnClose()
     request->keepProgramUntilAnswered();
 }
 
+// Appends on the calling thread, waiting for the server: the window's runs
+// have their records appended on the folder pool (finishRun).
 bool ImportPhotoToServer::writeImageTime(QString text)
 {
     return ImageTimeFile::append(ImageTimeFile::pathIn(orderPath), text);
@@ -451,7 +505,12 @@ void ImportPhotoToServer::on_reimportButton_clicked()
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return;
-    if (!orderPath.isEmpty())
-        FileOperation::removeFile(ImageTimeFile::pathIn(orderPath));
-    postOrderPath(QString(), 0, 0);
+    if (orderPath.isEmpty()) {
+        postOrderPath(QString(), 0, 0);
+        return;
+    }
+    // The records go first (they lie on the server), then the back end hears.
+    OffThread::run(
+            &m_folderWork, this, [file = ImageTimeFile::pathIn(orderPath)] { ImageTimeFile::remove(file); },
+            [this] { postOrderPath(QString(), 0, 0); });
 }
