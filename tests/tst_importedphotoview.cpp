@@ -12,6 +12,7 @@
 #include "jpegfixture.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "writewatch.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -283,6 +284,7 @@ private slots:
         QVERIFY(w.loaded());
         QCOMPARE(w.view()->count(), 5);
         w.view()->item(1)->setSelected(true);
+        WriteWatch watch;
         AppMessageBox::clearCalls();
         AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
             AppMessageBox::Answer answer;
@@ -298,11 +300,14 @@ private slots:
                  qPrintable(question.text));
         QCOMPARE(question.defaultButton, QMessageBox::No);
         QCOMPARE(question.parent.data(), static_cast<QWidget *>(w.dlg));
+        // The photos go on the window's file pool; the row counts them when they are gone.
+        QTRY_COMPARE(w.table()->item(0, 3)->text(), agree ? QStringLiteral("已导入(4)") : QStringLiteral("已导入(5)"));
         for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
             QCOMPARE(QFile::exists(folder + sub + "p001.jpg"), !agree);
-        QVERIFY(w.loaded());
+        QTRY_VERIFY(w.loaded());
         QTRY_COMPARE(w.view()->count(), agree ? 4 : 5);
-        QCOMPARE(w.table()->item(0, 3)->text(), agree ? QStringLiteral("已导入(4)") : QStringLiteral("已导入(5)"));
+        QCOMPARE(watch.written().isEmpty(), !agree);
+        QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         QCOMPARE(int(a->selectedCountOfType(ImportFine)), agree ? 4 : 5);
         delete a;
     }
@@ -367,13 +372,13 @@ private slots:
         });
         QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
         AppMessageBox::setResponder(nullptr);
+        QTRY_COMPARE(int(a->selectedCountOfType(ImportPhoto)), 0);
         for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
             QVERIFY2(!QFile::exists(folder + sub + "p001.jpg"), sub);
         for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
             QVERIFY2(QFile::exists(folder + sub + "p001.jpg"), sub);
-        QCOMPARE(int(a->selectedCountOfType(ImportPhoto)), 0);
-        QVERIFY(w.loaded());
-        QCOMPARE(w.view()->count(), 0);
+        QTRY_VERIFY(w.loaded());
+        QTRY_COMPARE(w.view()->count(), 0);
         delete a;
     }
 

@@ -695,12 +695,12 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
     AppMessageBox::setResponder(nullptr);
     for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/"}) {
-        QVERIFY2(!QFile::exists(folder + sub + "a.jpg"), qPrintable(sub));
+        QTRY_VERIFY2(!QFile::exists(folder + sub + "a.jpg"), qPrintable(sub));
         QVERIFY(QFile::exists(folder + sub + "b.jpg"));
     }
     QVERIFY(QFile::exists(folder + "照片/a.jpg"));
-    QVERIFY(w.importedViewLoaded());
-    QCOMPARE(list->count(), 2);
+    QTRY_VERIFY(w.importedViewLoaded());
+    QTRY_COMPARE(list->count(), 2);
 
     // Video types have no photo folders: a deletion touches nothing.
     w.setType(3);

@@ -34,6 +34,7 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     , m_run(new ImportRun(m_shop, m_session, this))
 {
     m_run->setWindow(this);
+    m_fileWork.setMaxThreadCount(1);
     initUI();
     setWindowTitle(QStringLiteral("导片工具"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,6 +72,7 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     m_closing = true;
+    m_fileWork.waitForDone();
     m_run->stopAndWait();
     closeSearchWindows();
     // The order-prefix caption and field are in no layout and have no parent.

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 
 #include "importedphotos.h"
 #include "importtype.h"
@@ -113,6 +114,8 @@ private:
     void loadImportedImgs(QString orderPath);
     void showImportedImgs(const ImportedPhotos::Listing &listing);
     void delListFiles(const QStringList *names);
+    // The photos of `type` named `names` are gone from `order`'s folder.
+    void importedDeleted(ImportOrderModel *order, int type, bool any);
 
     // Whether the window may close; during a run it asks, and once the user
     // agrees the run is stopped and reported and the search windows close.
@@ -195,6 +198,9 @@ private:
     const Session m_session;
     ImportRun *m_run = nullptr;
     bool m_closing = false;
+    // Removes imported photos, one deletion after the other: on a share each
+    // removal waits for the server. The window waits for it when it goes.
+    QThreadPool m_fileWork;
     // While the user is asked whether to close during a run: the run's
     // closing box, should the run end meanwhile, is held until the answer.
     bool m_askingToClose = false;

@@ -12,6 +12,7 @@
 #include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importrun.h"
+#include "offthread.h"
 #include "photoquestions.h"
 #include "importlog.h"
 
@@ -208,7 +209,7 @@ void importOrdersPhotoDlg::deleteImportedImgSlot()
     for (QListWidgetItem *item : m_importedImgLstWgt->selectedItems())
         names << item->text();
     const bool photos = !ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importedType).isEmpty();
-    if (photos && !names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
+    if (!photos || names.isEmpty() || !PhotoQuestions::confirmDeletion(this, names))
         return;
     delListFiles(&names);
 }
@@ -216,17 +217,31 @@ void importOrdersPhotoDlg::deleteImportedImgSlot()
 // After the removal the order's count of the type, and its row, show the
 // folder as it is now (a row waiting for the run or in work keeps its state;
 // a row showing another type has nothing to change).
+// The removal runs on the window's file pool; the window goes on meanwhile.
 void importOrdersPhotoDlg::delListFiles(const QStringList *names)
 {
     if (!m_curOrder || !names)
         return;
     const int type = m_importedType;
-    ImportedPhotos::remove(m_curOrder->getCurOrderPath(), type, *names);
-    loadImportedImgs(m_curOrder->getCurOrderPath());
-    if (type > ImportDesign || names->isEmpty())
+    OffThread::run(
+            &m_fileWork, this,
+            [folder = m_curOrder->getCurOrderPath(), type, names = *names] {
+                ImportedPhotos::remove(folder, type, names);
+            },
+            [this, order = QPointer<ImportOrderModel>(m_curOrder), type, any = !names->isEmpty()] {
+                if (order && m_orderList.contains(order))
+                    importedDeleted(order, type, any);
+            });
+}
+
+void importOrdersPhotoDlg::importedDeleted(ImportOrderModel *order, int type, bool any)
+{
+    if (order == m_curOrder)
+        loadImportedImgs(order->getCurOrderPath());
+    if (type > ImportDesign || !any)
         return;
-    ImportRun::countServerFiles(m_curOrder, type);
-    if (type != m_importType)
+    ImportRun::countServerFiles(order, type);
+    if (type != m_importType || order != m_curOrder)
         return;
     const int row = curRow();
     const QTableWidgetItem *status = validRow(row) ? m_ordersTableWgt->item(row, 3) : nullptr;
