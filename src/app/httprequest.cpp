@@ -1,8 +1,8 @@
 #include "httprequest.h"
 
+#include "applog.h"
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "applog.h"
 
 #include <QEventLoopLocker>
 #include <QJsonDocument>

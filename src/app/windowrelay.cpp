@@ -1,5 +1,5 @@
-#include "windowrelay.h"
 #include "applog.h"
+#include "windowrelay.h"
 
 #include <QEvent>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 #include "barcodepicture.h"
 
-#include "wholefile.h"
 #include "dispatchlog.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,8 +1,8 @@
 #include "copypicthread.h"
 
 #include "imageoperation.h"
-#include "importorderthread.h"
 #include "importlog.h"
+#include "importorderthread.h"
 
 #include <QFile>
 #include <QFileInfo>

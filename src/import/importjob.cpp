@@ -1,9 +1,9 @@
 #include "importjob.h"
 
+#include "importlog.h"
 #include "importordermodel.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "importlog.h"
 
 #include <QDir>
 

@@ -2,12 +2,12 @@
 
 #include "appmessagebox.h"
 #include "fileoperation.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "importordertable.h"
 #include "importrun.h"
 #include "orderfoldertree.h"
 #include "searchorderwindow.h"
-#include "importlog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -10,11 +10,11 @@
 #include "filedialogs.h"
 #include "formbody.h"
 #include "importedphotoloader.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "importrun.h"
 #include "offthread.h"
 #include "photoquestions.h"
-#include "importlog.h"
 
 #include <QDir>
 #include <QFileInfo>

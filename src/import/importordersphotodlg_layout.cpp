@@ -7,12 +7,12 @@
 
 #include "globals.h"
 #include "importedphotoloader.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "importordertable.h"
 #include "importrun.h"
 #include "orderfoldertree.h"
 #include "readablecolumns.h"
-#include "importlog.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,10 +1,10 @@
 #include "importorderthread.h"
 
 #include "fileoperation.h"
+#include "importlog.h"
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
-#include "importlog.h"
 
 #include <QDir>
 #include <QFile>

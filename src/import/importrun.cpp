@@ -1,10 +1,10 @@
 #include "importrun.h"
 
 #include "httprequest.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "importlog.h"
 
 #include <QMutexLocker>
 

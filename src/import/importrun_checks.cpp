@@ -5,11 +5,11 @@
 #include "importrun.h"
 
 #include "fileoperation.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "importlog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 
 #include "importrun.h"
 
+#include "importlog.h"
 #include "importordermodel.h"
 #include "n8importthread.h"
 #include "pathutil.h"
-#include "importlog.h"
 
 #include <QDir>
 

@@ -6,12 +6,12 @@
 
 #include "backendreply.h"
 #include "httprequest.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "importreport.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
-#include "importlog.h"
 
 #include <QDateTime>
 #include <QDir>

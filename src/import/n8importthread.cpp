@@ -1,8 +1,8 @@
 #include "n8importthread.h"
 
 #include "importfiles.h"
-#include "pathutil.h"
 #include "importlog.h"
+#include "pathutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "formbody.h"
+#include "importlog.h"
 #include "importordermodel.h"
 #include "ordersearchpanel.h"
 #include "readablecolumns.h"
 #include "windowrelay.h"
-#include "importlog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,13 +6,13 @@
 #include "formbody.h"
 #include "globals.h"
 #include "httprequest.h"
+#include "launcherlog.h"
 #include "logmask.h"
 #include "platform.h"
 #include "remembereduser.h"
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
-#include "launcherlog.h"
 
 #include <QMouseEvent>
 #include <QNetworkAccessManager>

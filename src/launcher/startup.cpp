@@ -1,7 +1,7 @@
 #include "startup.h"
 
-#include "logmask.h"
 #include "launcherlog.h"
+#include "logmask.h"
 
 #include <QApplication>
 #include <QDir>

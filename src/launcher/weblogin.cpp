@@ -4,11 +4,11 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "httprequest.h"
+#include "launcherlog.h"
 #include "platform.h"
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
-#include "launcherlog.h"
 
 #include <QJsonDocument>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "n8thread.h"
 
 #include "n8datafile.h"
-#include "n8share.h"
 #include "n8log.h"
+#include "n8share.h"
 
 
 N8thread::N8thread(RelayTo<N8WorkerReceiver> owner, QObject *parent)

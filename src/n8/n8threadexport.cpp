@@ -18,11 +18,11 @@
 #include "fileoperation.h"
 #include "globals.h"
 #include "importfiles.h"
+#include "n8log.h"
 #include "pathutil.h"
 #include "platform.h"
 #include "safepath.h"
 #include "separateoutputtree.h"
-#include "n8log.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "fileoperation.h"
 #include "orderinfo.h"
-#include "pathutil.h"
 #include "orderslog.h"
+#include "pathutil.h"
 
 
 OrderFolderThread::OrderFolderThread(const QString &orderId, const QString &folder, QObject *parent)

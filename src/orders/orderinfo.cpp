@@ -2,8 +2,8 @@
 
 #include "backendreply.h"
 #include "globals.h"
-#include "pathutil.h"
 #include "orderslog.h"
+#include "pathutil.h"
 
 
 namespace {

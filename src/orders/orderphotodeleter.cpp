@@ -5,9 +5,9 @@
 #include "formbody.h"
 #include "orderfolderthread.h"
 #include "orderfoldertree.h"
+#include "orderslog.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "orderslog.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "platform.h"
 #include "safepath.h"
 #include "samecontentindex.h"
-#include "storetemporaries.h"
 #include "serviceslog.h"
+#include "storetemporaries.h"
 
 #include <QFile>
 #include <QFileInfo>

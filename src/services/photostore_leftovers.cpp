@@ -3,8 +3,8 @@
 
 #include "photostore.h"
 
-#include "storetemporaries.h"
 #include "serviceslog.h"
+#include "storetemporaries.h"
 
 #include <QDateTime>
 #include <QDir>

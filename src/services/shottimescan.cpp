@@ -1,5 +1,5 @@
-#include "shottimescan.h"
 #include "serviceslog.h"
+#include "shottimescan.h"
 
 #include <QFile>
 

@@ -10,10 +10,10 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
+#include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
-#include "singleimportlog.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -17,11 +17,11 @@
 #include "pathutil.h"
 #include "photoquestions.h"
 #include "safepath.h"
+#include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "windowplacement.h"
 #include "windowrelay.h"
-#include "singleimportlog.h"
 
 #include <QButtonGroup>
 #include <QDir>

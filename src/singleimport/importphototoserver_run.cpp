@@ -11,11 +11,11 @@
 #include "offthread.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
-#include "singleimportlog.h"
 
 #include <QLabel>
 #include <QNetworkReply>

@@ -5,8 +5,8 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "samecontentindex.h"
-#include "singleimportnames.h"
 #include "singleimportlog.h"
+#include "singleimportnames.h"
 
 
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "safepath.h"
 #include "shottimescan.h"
 #include "singleimportkind.h"
-#include "singleimportoutcomes.h"
 #include "singleimportlog.h"
+#include "singleimportoutcomes.h"
 
 #include <QImageReader>
 #include <QPixmap>

@@ -2,8 +2,8 @@
 
 #include "fileoperation.h"
 #include "offthread.h"
-#include "wholefile.h"
 #include "sortinglog.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

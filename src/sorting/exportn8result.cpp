@@ -4,8 +4,8 @@
 #include "appmessagebox.h"
 #include "fileoperation.h"
 #include "n8thread.h"
-#include "windowrelay.h"
 #include "sortinglog.h"
+#include "windowrelay.h"
 
 #include <QCloseEvent>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "goodsreply.h"
 
 #include "backendreply.h"
-#include "sortingnames.h"
 #include "sortinglog.h"
+#include "sortingnames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "productfolderplan.h"
 
 #include "fileoperation.h"
-#include "sortingnames.h"
 #include "sortinglog.h"
+#include "sortingnames.h"
 
 #include <QDir>
 

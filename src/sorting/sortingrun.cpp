@@ -10,11 +10,11 @@
 #include "productfolderplan.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
+#include "sortinglog.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
 #include "windowrelay.h"
-#include "sortinglog.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

@@ -9,9 +9,9 @@
 #include "productfolderplan.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
+#include "sortinglog.h"
 #include "sortingnames.h"
 #include "thumbnailpreload.h"
-#include "sortinglog.h"
 
 #include <QDir>
 

@@ -12,13 +12,13 @@
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
+#include "sortinglog.h"
 #include "sortingnames.h"
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 #include "wholefile.h"
 #include "worksheethtml.h"
-#include "sortinglog.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

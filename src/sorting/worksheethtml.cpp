@@ -3,8 +3,8 @@
 #include "fileoperation.h"
 #include "imageoperation.h"
 #include "separateoutputtree.h"
-#include "sortingnames.h"
 #include "sortinglog.h"
+#include "sortingnames.h"
 
 #include <QHash>
 #include <QImageReader>
