@@ -367,6 +367,35 @@ private slots:
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
 
+    // Files and folders of the picked N8 folder whose names Windows reads as
+    // devices would be read from and written to the device there: none is
+    // copied, each counts as a file not imported, and the order stays open.
+    void n8DeviceNamesAreNotCopied()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        const QString share = s.dir.path() + QStringLiteral("/N8/东区");
+        std::unique_ptr<ImportOrderModel> a(s.order("A1", QString(), share));
+        const QString picked = s.card + QStringLiteral("选版/Order7/");
+        for (const char *name : {"1.jpg", "NUL.jpg", "p/2.jpg", "p/com1 .JPG", "AUX/3.jpg"})
+            QVERIFY(FileFixture::write(picked + QString::fromUtf8(name), name));
+        a->setN8Str1(picked.chopped(1));
+        a->setN8Str2(s.card + QStringLiteral("选版"));
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QCOMPARE(run.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 0);
+        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
+        QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        const QString target = share + QStringLiteral("/选版服务器/Order7");
+        QCOMPARE(FileFixture::tree(target), (QStringList{"1.jpg", "p", "p/2.jpg"}));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
+    }
+
     // The photo roots of an order as the back end may send them. One that is
     // missing, null, a number, blank or relative cannot be used: the root
     // error, nothing written anywhere (not into the working folder), no

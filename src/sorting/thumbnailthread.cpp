@@ -2,6 +2,7 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
+#include "safepath.h"
 #include "separatemessage.h"
 #include "separateoutputtree.h"
 #include "thumbnailpreload.h"
@@ -73,10 +74,18 @@ void ThumbnailThread::saveThumbnails()
     for (const Image &image : qAsConst(images)) {
         if (ownerClosing())
             return;
-        const QString target = thumbDir + image.getFileName();
+        const QString name = image.getFileName();
+        const QString target = thumbDir + name;
+        // A photo whose name Windows reads as a device ("CON.jpg") is neither
+        // read nor given a thumbnail there.
+        const QString refusal = SafePath::nameRefusal(name);
+        if (!refusal.isEmpty()) {
+            unsaved << SeparateMessage::unsavedFile(target, refusal);
+            continue;
+        }
         QImage scaled;
         QSize source;
-        const QImage thumb = preload && preload->take(image.getFileName(), &scaled, &source)
+        const QImage thumb = preload && preload->take(name, &scaled, &source)
                 ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
                 : ImageOperation::getWebViewThumb(image, size).toImage();
         if (!thumb.isNull() && !write(thumb, target))

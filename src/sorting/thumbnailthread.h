@@ -20,7 +20,8 @@ class ThumbnailPreload;
 // the order in work (one `size`-pixel square per finished photo, with its mark)
 // into the hidden folder "制作单缩略图" of the order's sorting destination and
 // then calls the owner's onFinishSaveThumb(); a thumbnail it could not write
-// is named first, to the functor given to reportUnsaved(). Mode 1 copies one
+// (also one whose name Windows reads as a device) is named first, to the
+// functor given to reportUnsaved(). Mode 1 copies one
 // file and calls
 // onFinishSeparateImage(). Reports go to the owner (a SortingJobReceiver)
 // through the relay it holds (WindowRelay::of, taken when the job is made),
