@@ -145,13 +145,7 @@ private slots:
     // work-sheet thumbnail; each is named in the report with why, and the
     // order does not count as sorted. The plain photos beside them are
     // copied as always.
-    void deviceNamesOfTheShare_data()
-    {
-        QTest::addColumn<int>("tool");
-        QTest::newRow("design") << 0;
-        QTest::newRow("after-sample") << 1;
-        QTest::newRow("N8 export") << 2;
-    }
+    void deviceNamesOfTheShare_data() { SortingFixture::addToolRows(); }
     void deviceNamesOfTheShare()
     {
         QFETCH(int, tool);
