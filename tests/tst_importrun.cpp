@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 using Studio = ImportFixture::Roots;
@@ -41,6 +43,20 @@ QString field(const QByteArray &body, const QString &name)
             return pair.mid(name.size() + 1);
     }
     return QString();
+}
+
+// Order "A1" of `s` for an N8 import: the card's folder "选版/Order7" is
+// picked for it, to be copied to its N8 share "N8/东区". `picked` and
+// `target` (where the copy goes) get those folders, each with a closing "/".
+std::unique_ptr<ImportOrderModel> n8Order(Studio &s, QString *picked, QString *target)
+{
+    const QString share = s.dir.path() + QStringLiteral("/N8/东区");
+    std::unique_ptr<ImportOrderModel> order(s.order("A1", QString(), share));
+    *picked = s.card + QStringLiteral("选版/Order7/");
+    *target = share + QStringLiteral("/选版服务器/Order7/");
+    order->setN8Str1(picked->chopped(1));
+    order->setN8Str2(s.card + QStringLiteral("选版"));
+    return order;
 }
 
 } // namespace
@@ -295,23 +311,19 @@ private slots:
         BackendFixture backend;
         backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
         Studio s;
-        const QString share = s.dir.path() + QStringLiteral("/N8/东区");
-        std::unique_ptr<ImportOrderModel> a(s.order("A1", QString(), share));
-        const QString picked = s.card + QStringLiteral("选版/Order7");
+        QString picked, target;
+        std::unique_ptr<ImportOrderModel> a = n8Order(s, &picked, &target);
         QStringList names;
         for (int i = 0; i < 120; ++i) {
             names << QStringLiteral("p%1/IMG_%2.JPG").arg(i % 3).arg(i, 4, 10, QLatin1Char('0'));
-            QVERIFY(FileFixture::write(picked + QLatin1Char('/') + names.last(),
+            QVERIFY(FileFixture::write(picked + names.last(),
                                        QByteArray(64 * 1024, char('a' + i % 26)) + QByteArray::number(i)));
         }
-        a->setN8Str1(picked);
-        a->setN8Str2(s.card + QStringLiteral("选版"));
-        const QString target = share + QStringLiteral("/选版服务器/Order7/");
         auto copied = [&] {
             QStringList whole;
             for (const QString &name : qAsConst(names)) {
                 if (QFile::exists(target + name)) {
-                    if (FileFixture::read(target + name) != FileFixture::read(picked + QLatin1Char('/') + name))
+                    if (FileFixture::read(target + name) != FileFixture::read(picked + name))
                         return QStringList{QStringLiteral("half written: ") + name};
                     whole << name;
                 }
@@ -363,6 +375,31 @@ private slots:
         QCOMPARE(thirdDone.at(0).at(0).toInt(), 0);
         QCOMPARE(thirdDone.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
         QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
+    }
+
+    // Files and folders of the picked N8 folder whose names Windows reads as
+    // devices would be read from and written to the device there: none is
+    // copied, each counts as a file not imported, and the order stays open.
+    void n8DeviceNamesAreNotCopied()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        QString picked, target;
+        std::unique_ptr<ImportOrderModel> a = n8Order(s, &picked, &target);
+        for (const char *name : {"1.jpg", "NUL.jpg", "p/2.jpg", "p/com1 .JPG", "AUX/3.jpg"})
+            QVERIFY(FileFixture::write(picked + QString::fromUtf8(name), name));
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QSignalSpy done(&run, &ImportRun::allDone);
+        QCOMPARE(run.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 0);
+        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
+        QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        QCOMPARE(FileFixture::tree(target), (QStringList{"1.jpg", "p", "p/2.jpg"}));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }

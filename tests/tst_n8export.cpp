@@ -445,39 +445,51 @@ private slots:
     }
 
     // A first export that cannot bring over every file the shop exports: the
-    // line names them with why, what is there is whole and nothing temporary
-    // is left. Files left out on purpose (suffixes and unused folders of a
-    // pictures-only shop) are not missing.
+    // line names them with why (also a name Windows reads as a device), what
+    // is there is whole and nothing temporary is left. Files left out on
+    // purpose (suffixes and unused folders of a pictures-only shop) are not
+    // missing.
     void missingFiles_data()
     {
         QTest::addColumn<QString>("downloadAll");
         QTest::addColumn<QStringList>("brokenLinks");   // layouts below "选版结果" that cannot be read
         QTest::addColumn<bool>("folderBlocked");        // a file in the way of "版面" in the export
+        QTest::addColumn<QStringList>("devices");       // layouts whose names Windows reads as devices
         QTest::addColumn<QString>("lines");
         const QString missing = kRed + QStringLiteral("A 服务次2</font> N8导出未完成：");
         const QString partly = kGreen + QStringLiteral("A 服务次2</font>  N8部分导出完成");
-        QTest::newRow("unreadable layout") << "" << QStringList{"版面/p9.jpg"} << false
+        const QStringList none;
+        QTest::newRow("unreadable layout") << "" << QStringList{"版面/p9.jpg"} << false << none
                                            << missing + "1个文件未导出（读取失败：版面/p9.jpg）" + partly;
-        QTest::newRow("folder that cannot be made") << "" << QStringList() << true
+        QTest::newRow("folder that cannot be made") << "" << none << true << none
                                                     << missing + "1个文件未导出（拷贝失败：版面/003.jpg）" + partly;
-        QTest::newRow("both") << "0" << QStringList{"p9.jpg"} << true
+        QTest::newRow("both") << "0" << QStringList{"p9.jpg"} << true << none
                               << missing + "2个文件未导出（读取失败：p9.jpg；拷贝失败：版面/003.jpg）" + partly;
-        QTest::newRow("markup in a name") << "" << QStringList{"a&<b>.jpg"} << false
+        QTest::newRow("markup in a name") << "" << QStringList{"a&<b>.jpg"} << false << none
                                           << missing + "1个文件未导出（读取失败：a&amp;&lt;b&gt;.jpg）" + partly;
-        QTest::newRow("left out on purpose") << "0" << QStringList{"notes.txt", "未入册照片/z.jpg"} << false
+        QTest::newRow("left out on purpose") << "0" << QStringList{"notes.txt", "未入册照片/z.jpg"} << false << none
                                              << kGreen + QStringLiteral("A 服务次2</font>  N8导出完成");
+        // Read from and written to the device on Windows: never opened.
+        QTest::newRow("device name") << "" << none << false << QStringList{"NUL.jpg"}
+                                     << missing + "1个文件未导出（名称是Windows的设备名：NUL.jpg）" + partly;
+        QTest::newRow("device name in a folder, pictures only")
+            << "0" << none << false << QStringList{"版面/com1 .JPG", "版面/aux.txt"}
+            << missing + "1个文件未导出（名称是Windows的设备名：版面/com1 .JPG）" + partly;
     }
     void missingFiles()
     {
         QFETCH(QString, downloadAll);
         QFETCH(QStringList, brokenLinks);
         QFETCH(bool, folderBlocked);
+        QFETCH(QStringList, devices);
         QFETCH(QString, lines);
         m_n8IsDownloadAll = downloadAll;
         const QString relative = rowSelection("0530-");
         QVERIFY(!relative.isEmpty());
         for (const QString &link : brokenLinks)
             QVERIFY(QFile::link(resultSource(relative) + "gone.jpg", resultSource(relative) + link));
+        for (const QString &device : devices)
+            QVERIFY(FileFixture::write(resultSource(relative) + device, "a layout"));
         const QString folder = orderFolder(m_out, "A");
         QVERIFY(!folderBlocked || FileFixture::write(folder + "选版结果/版面", "in the way"));
         ExportOwner owner;

@@ -213,6 +213,28 @@ private slots:
         QCOMPARE(namesIn(photos + "新建文件夹"), (QStringList{"IMG_0001.CR2", "IMG_0002.CR2"}));
     }
 
+    // A file whose name Windows reads as a device would be read from that
+    // device there. A RAW file of such a name is never opened: it is named
+    // with why and stays with its folder. A photo of such a name is never
+    // read for its time: the RAW file shot then keeps its own name.
+    void deviceNamesAreNeverOpened()
+    {
+        const QString photos = makePhotoDir({{"IMG_0001.CR2", raw(1)}, {"CON.CR2", raw(2)}, {"IMG_0003.CR2", raw(3)}});
+        QVERIFY(FileFixture::write(photos + "AUX.jpg", photo(3)));
+        const QString local = m_case + "local/";
+        Receiver receiver;
+        CR2DownloadRunnable worker(&receiver, photos, local, QString());
+        QString tip;
+        QVERIFY(worker.downLoad(photos, local, tip));
+        const QString rawDir = photos + "新建文件夹";
+        QCOMPARE(tip, QStringLiteral("下载完毕！\n\n拷贝原图照片未成功，照片名：") + rawDir
+                          + QStringLiteral("/CON.CR2（名称是Windows的设备名）\n有原图未拷贝成功，原图目录已保留。路径为：")
+                          + rawDir + QLatin1Char('\n'));
+        QCOMPARE(namesIn(local), (QStringList{"A-001.CR2", "IMG_0003.CR2"}));
+        QCOMPARE(namesIn(rawDir), (QStringList{"CON.CR2", "IMG_0001.CR2", "IMG_0003.CR2"}));
+        QTRY_COMPARE(receiver.progress.size(), 3);
+    }
+
     // Without a RAW folder every file of the photo folder is copied under its
     // own name; sub-folders are skipped and nothing is deleted.
     void photoFolderWithoutRaw()

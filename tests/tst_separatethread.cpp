@@ -1,4 +1,5 @@
 #include "filefixture.h"
+#include "filesizelimit.h"
 #include "image.h"
 #include "imageoperation.h"
 #include "separateoutputtree.h"
@@ -10,6 +11,7 @@
 #include "windowrelay.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -248,6 +250,44 @@ private slots:
         runJob(new ThumbnailThread(QList<Image>(), empty, &owner, 88));
         QVERIFY(QDir(empty + SeparateOutputTree::workSheetThumbs).exists());
         QCOMPARE(owner.calls.count("thumbs"), 2);
+    }
+
+    // A thumbnail the disk refuses (it is full) is named with why and leaves
+    // nothing of itself: the thumbnail of an earlier sorting stays as it
+    // was, with no part of the new one and no temporary file beside it.
+    void refusedThumbnailKeepsTheEarlierOne()
+    {
+        Owner owner;
+        const QString order = m_dir.filePath("full/");
+        // Noise: its thumbnail takes more bytes than the disk has room for.
+        QImage noise(400, 300, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate());
+        }
+        QVERIFY(QDir().mkpath(order + "成品"));
+        QVERIFY(noise.save(order + "成品/p.jpg"));
+        Image photo;
+        photo.setFileName("p.jpg");
+        photo.type = FINE;
+        photo.orderDir = order;
+        const QString sheet = m_dir.filePath("full-sheet/");
+        const QString thumbs = sheet + SeparateOutputTree::workSheetThumbs;
+        QVERIFY(FileFixture::write(thumbs + "p.jpg", "earlier thumbnail"));
+
+        auto *job = new ThumbnailThread({photo}, sheet, &owner, 88);
+        QStringList unsaved;
+        job->reportUnsaved([&unsaved](const QStringList &lines) { unsaved << lines; });
+        {
+            FileSizeLimit limit(1024);
+            QVERIFY(limit.active());
+            runJob(job);
+        }
+        QCOMPARE(unsaved, QStringList{"p.jpg 未能写入 " + thumbs + "：写入失败（可能磁盘已满或网络中断）"});
+        QCOMPARE(owner.calls, QStringList{"thumbs"});
+        QCOMPARE(FileFixture::read(thumbs + "p.jpg"), QByteArray("earlier thumbnail"));
+        QCOMPARE(QDir(thumbs).entryList(QDir::Files | QDir::Hidden), QStringList{"p.jpg"});
     }
 
     // The thumbnails read ahead while the run copies come out as the

@@ -334,6 +334,31 @@ private slots:
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(QFileInfo(dest + written).isFile());
     }
+
+    // A finished photo that cannot be read (no picture at all) gets no
+    // work-sheet thumbnail: the hole in the sheet is named with why, and the
+    // order does not count as sorted. The photo itself is copied as it is.
+    void unreadablePhotoIsReported_data() { SortingFixture::addToolRows(); }
+    void unreadablePhotoIsReported()
+    {
+        QFETCH(int, tool);
+        const QString finished = m_orders + "/U/成品/";
+        QVERIFY(SortingFixture::writePhoto(finished + "e.jpg"));
+        QVERIFY(FileFixture::write(finished + "IMG_1214.JPG", "0123456789"));
+        m_goods.insert("PU", m_goods.value("PB"));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QString dest;
+        const QVariantList ended = sortOne(variantOf(tool), "PU", "KU", &dest);
+        QCOMPARE(ended.size(), 4);
+        QCOMPARE(ended.at(0).toString(),
+                 "订单KU:\n没有写成的文件:\nIMG_1214.jpg 未能写入 " + dest + "制作单缩略图/：照片无法读取\n\n");
+        QCOMPARE(ended.at(2).toInt(), 0);
+        QCOMPARE(ended.at(3).toInt(), 1);
+        QVERIFY(QFileInfo(dest + "制作单缩略图/e.jpg").isFile());
+        QCOMPARE(FileFixture::read(SeparateOutputTree::shopFolder(dest, "精修") + "IMG_1214.JPG"),
+                 QByteArray("0123456789"));
+    }
 };
 
 QTEST_MAIN(TstSortingFailures)

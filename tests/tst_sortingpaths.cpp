@@ -2,13 +2,15 @@
 // texts of the back end: order numbers, customer names, goods and factory
 // names become folder names only as one level inside the order's output
 // folder, and photo names that are not plain file names are never copied
-// but named in the report as photos that are not there.
+// but named in the report as photos that are not there; nor are the names
+// of the order's own folders that Windows reads as devices.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
 #include "globals.h"
 #include "orderfolderclaims.h"
+#include "safepath.h"
 #include "sentinel.h"
 #include "shareform.h"
 #include "sortingfixture.h"
@@ -135,6 +137,63 @@ private slots:
         // The after-sample tool copies no product photos: it names none.
         if (!missing.isEmpty() && tool != 1)
             QVERIFY2(report.contains(QStringLiteral("相册:") + missing), qPrintable(report));
+    }
+
+    // Names in the order's folders on the share that Windows reads as
+    // devices ("CON.jpg", "nul.JPG", "COM1 .jpg"): there such a file would be
+    // read from and written to the device. None is copied or given a
+    // work-sheet thumbnail; each is named in the report with why, and the
+    // order does not count as sorted. The plain photos beside them are
+    // copied as always.
+    void deviceNamesOfTheShare_data() { SortingFixture::addToolRows(); }
+    void deviceNamesOfTheShare()
+    {
+        QFETCH(int, tool);
+        const SortingVariant variant = variantOf(tool);
+        QTemporaryDir root;
+        const QString save = root.filePath("save");
+        const QString order = root.filePath("orders/A/");
+        QVERIFY(QDir().mkpath(save));
+        // Each folder a run copies from: plain photos, and devices.
+        for (const char *name : {"成品/a.jpg", "成品/b.jpg", "成品/COM1 .jpg", "成品/CON.jpg", "成品/nul.JPG",
+                                 "汰片/x.jpg", "汰片/AUX.jpg", "设计/d.jpg", "设计/LPT1.jpg", "设计缩略图100/d.jpg",
+                                 "设计缩略图100/LPT1.jpg", "marks/a.jpg", "marks/PRN.jpg"})
+            QVERIFY(SortingFixture::writePhoto(order + QString::fromUtf8(name)));
+
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), {{"PA", goodsReply(QString(), QString())}});
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", order)};
+        SortingRun run(orders, variant, m_shop, TestContext::session());
+        run.setSaveFolderText(save);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), SortingRun::Refusal::None);
+        QVERIFY(finished.wait(30000));
+
+        const QString dest = run.destination();
+        const QString device = QStringLiteral("：名称是Windows的设备名");
+        QStringList copies;
+        for (const char *name : {"COM1 .jpg", "CON.jpg", "nul.JPG"})
+            copies << QString::fromUtf8(name) + " 未复制到 " + dest + "精修/" + device;
+        if (variant.runs(SortingStep::RejectedPhotos))
+            copies << "AUX.jpg 未复制到 " + dest + "汰片/" + device;
+        if (variant.runs(SortingStep::DesignImages))
+            copies << "LPT1.jpg 未复制到 " + dest + "设计/" + device;
+        if (variant.runs(SortingStep::MarkedAlbum))
+            copies << "PRN.jpg 未复制到 " + dest + "标注相册/" + device;
+        QStringList thumbnails;
+        for (const char *name : {"COM1 .jpg", "CON.jpg", "nul.jpg"})
+            thumbnails << QString::fromUtf8(name) + " 未能写入 " + dest + "制作单缩略图/" + device;
+        QCOMPARE(finished.first().at(0).toString(), "订单KA:\n复制失败的照片:\n" + copies.join('\n')
+                                                       + "\n没有写成的文件:\n" + thumbnails.join('\n') + "\n\n");
+        QCOMPARE(finished.first().at(2).toInt(), 0);
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+
+        for (const QString &entry : FileFixture::tree(save))
+            QVERIFY2(SafePath::isPlainName(entry.section('/', -1)), qPrintable(entry));
+        QCOMPARE(QDir(dest + "精修").entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "b.jpg"}));
+        QCOMPARE(QDir(dest + "制作单缩略图").entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "b.jpg"}));
+        for (const char *name : {"a.jpg", "b.jpg"})
+            QCOMPARE(FileFixture::read(dest + "精修/" + name), FileFixture::read(order + "成品/" + name));
     }
 
     // An order folder as a Windows studio's back end names it in the order

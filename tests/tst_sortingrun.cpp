@@ -148,13 +148,7 @@ private slots:
 
     // A run takes its date when it starts: when midnight passes between two
     // orders, both orders and the report stay in the first day's folder.
-    void runAcrossMidnight_data()
-    {
-        QTest::addColumn<int>("tool");
-        QTest::newRow("design") << 0;
-        QTest::newRow("after-sample") << 1;
-        QTest::newRow("N8 export") << 2;
-    }
+    void runAcrossMidnight_data() { SortingFixture::addToolRows(); }
     void runAcrossMidnight()
     {
         QFETCH(int, tool);
@@ -384,8 +378,8 @@ private slots:
     }
 
     // The window's thread writes none of the order's files: the barcode and
-    // the sheets are written on the run's writer, and the order is reported
-    // once they are there.
+    // the sheets are written on the run's writer, the work-sheet thumbnails
+    // on its pool, and the order is reported once they are there.
     void filesWrittenOffTheWindowThread_data()
     {
         QTest::addColumn<int>("tool");
@@ -413,12 +407,16 @@ private slots:
         WholeFile::setWatcher({});
         QCOMPARE(ended.size(), 4);
         QCOMPARE(ended.at(3).toInt(), 0);
-        written.sort();
-        QTEST(written, "sheets");
-        QVERIFY2(onWindowThread.isEmpty(), qPrintable(onWindowThread.join('\n')));
         QFETCH(QStringList, sheets);
+        // The sheets, and the work-sheet thumbnail of the order's one photo.
+        QStringList expected = sheets + QStringList{"e.jpg"};
+        expected.sort();
+        written.sort();
+        QCOMPARE(written, expected);
+        QVERIFY2(onWindowThread.isEmpty(), qPrintable(onWindowThread.join('\n')));
         for (const QString &sheet : sheets)
             QVERIFY2(QFileInfo(destination + sheet).isFile(), qPrintable(sheet));
+        QVERIFY(QFileInfo(destination + SeparateOutputTree::workSheetThumbs + "e.jpg").isFile());
     }
 
     // The N8 export window's chain: its requests exactly, and its two sheets

@@ -1,7 +1,7 @@
 // A file that the disk refuses in part must never stand under its name as
 // written. The disk filling up is simulated by the limit on a process's file
-// size: the write beyond it is refused (EFBIG) as a full disk refuses it
-// (ENOSPC), after the first bytes have gone in.
+// size (FileSizeLimit).
+#include "filesizelimit.h"
 #include "n8share.h"
 #include "wholefile.h"
 
@@ -11,36 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// While alive, no file of this process grows beyond `bytes`; the signal a
-// write beyond it raises is ignored, so the write only fails.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-    bool m_active = false;
-};
 
 QByteArray readAll(const QString &path)
 {

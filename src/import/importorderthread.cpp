@@ -5,6 +5,7 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
+#include "safepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,7 +221,9 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
-        if (entry.isDir()) {
+        // A folder whose name Windows reads as a device ("CON") is not walked:
+        // planned like a file, its copy task refuses it and it counts as failed.
+        if (entry.isDir() && SafePath::isPlainName(entry.fileName())) {
             copyDir2(entry.filePath(), toDir + QLatin1Char('/') + entry.fileName());
             continue;
         }

@@ -3,9 +3,11 @@
 #include "importfiles.h"
 #include "importlog.h"
 #include "pathutil.h"
+#include "safepath.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 N8ImportThread::N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
                                RelayTo<N8CopyReceiver> receiver)
@@ -34,6 +36,11 @@ void N8ImportThread::run()
 
 bool N8ImportThread::copyFile(QString src, QString dst)
 {
+    // A file (or folder) of the picked directory whose name Windows reads as
+    // a device ("NUL.jpg") would be read from and written to that device
+    // there: it is never opened, and its copy fails.
+    if (!SafePath::isPlainName(QFileInfo(src).fileName()))
+        return false;
     if (src == dst)
         return true;
     if (!QFile::exists(src))

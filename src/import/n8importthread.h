@@ -34,7 +34,8 @@ public:
 // copy, then importCopyN8ProgressSlot after a copy that stored the file or
 // importCopyN8FailedSlot after one that did not.
 // A target that already holds the same bytes counts as stored (re-import);
-// one with other content is left alone and the copy fails.
+// one with other content is left alone and the copy fails, and so does one
+// whose name Windows reads as a device: it is never opened.
 class N8ImportThread : public QRunnable
 {
 public:

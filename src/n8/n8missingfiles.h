@@ -2,6 +2,7 @@
 #define N8MISSINGFILES_H
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ public:
 
     // `name`: the file's path below the copied folder, with "/" between levels.
     void add(Reason reason, const QString &name);
+    // A file or folder never opened, as its name cannot be one on Windows
+    // (SafePath::nameRefusal gives `refusal`: "名称是Windows的设备名"). Its
+    // names follow those of the reasons above, one group per refusal.
+    void addRefused(const QString &refusal, const QString &name);
     void clear();
     bool isEmpty() const { return m_count == 0; }
     int count() const { return m_count; }
@@ -32,6 +37,7 @@ public:
 private:
     static constexpr int kReasons = 3;
     QStringList m_names[kReasons];
+    QList<QPair<QString, QStringList>> m_refused;   // by refusal, in the order first met
     int m_count = 0;
 };
 

@@ -84,7 +84,9 @@ public:
     // it takes the finished photo instead follow its N8 settings. A file
     // already there with the same bytes counts as copied; one that cannot be
     // read or copied, or that an earlier export left with other bytes, goes
-    // into `missingFiles` and clears `copyOk`. Ends early on stop().
+    // into `missingFiles` and clears `copyOk`, and so does a file or folder
+    // whose name Windows reads as a device, which is never opened. Ends
+    // early on stop().
     void copyDirectory(const QString &source, const QString &target);
 
 protected:
@@ -113,6 +115,9 @@ private:
     // only when a stop request ended it.
     bool exportFile(const QString &source, const QString &target, const QString &name);
     void missFile(N8MissingFiles::Reason why, const QString &name);
+    // True when the copy's entry `name` is no name Windows can open (a
+    // device name): it is then missing from the export as `shown`.
+    bool refusedName(const QString &name, const QString &shown);
     // The order's finished photo of that name (any letter case), or "".
     QString finishedPhotoNamed(const QString &name);
 

@@ -233,10 +233,13 @@ void N8thread::copyFolder(const QString &source, const QString &target, const QS
         if (entry.isDir()) {
             if (picturesOnly && isUnusedSelection(name))
                 continue;
-            copyFolder(sourcePath, targetPath, relative + name + QLatin1Char('/'), visited);
+            if (!refusedName(name, relative + name + QLatin1Char('/')))
+                copyFolder(sourcePath, targetPath, relative + name + QLatin1Char('/'), visited);
             continue;
         }
         if (picturesOnly && !isPictureSuffix(name))
+            continue;
+        if (refusedName(name, relative + name))
             continue;
         if (!made) {
             missFile(N8MissingFiles::NotCopied, relative + name);
@@ -277,6 +280,19 @@ bool N8thread::exportFile(const QString &source, const QString &target, const QS
         missFile(N8MissingFiles::DiffersFromExport, name);
     }
     qCDebug(lcN8) << "Failed to copy file from" << source << "to" << target;
+    return true;
+}
+
+bool N8thread::refusedName(const QString &name, const QString &shown)
+{
+    // A layout whose name Windows reads as a device ("NUL.jpg") would be
+    // read from and written to that device there: never opened, it is
+    // missing from the export.
+    const QString refusal = SafePath::nameRefusal(name);
+    if (refusal.isEmpty())
+        return false;
+    copyOk = false;
+    missingFiles.addRefused(refusal, shown);
     return true;
 }
 

@@ -77,6 +77,8 @@ public:
 
     // The names the finished list holds for a "成品/" folder: its "*.jpg"
     // files in name order, an ending ".JPG" written ".jpg". Nothing is stored.
+    // A name Windows reads as a device ("CON.jpg") is listed too: whoever
+    // reads or writes by these names checks them (SafePath) and names it.
     static QStringList fineNamesIn(const QString &finePath);
 
     // A fresh list of the finished and rejected photos; the store's lists are

@@ -2,6 +2,7 @@
 
 #include "importfiles.h"
 #include "pathutil.h"
+#include "safepath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,8 +22,10 @@ void SameContentIndex::listOnce()
     const QString found = PathUtil::findExisting(m_folder);
     QDir dir(found.isEmpty() ? PathUtil::normalize(m_folder) : found);
     // What the window lists of the folder: hidden files are not the order's.
+    // A name Windows reads as a device ("CON.jpg") is no file there, and is
+    // never opened to compare.
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-        if (m_skip && m_skip(info.fileName()))
+        if ((m_skip && m_skip(info.fileName())) || !SafePath::isPlainName(info.fileName()))
             continue;
         m_listedFiles.insert(info.size(), {info.filePath(), info.filePath()});
     }

@@ -137,7 +137,8 @@ const QHash<QString, QString> &CR2DownloadRunnable::shotTimesIn(const QString &s
         return *found;
     QHash<QString, QString> byTime;
     for (const QFileInfo &entry : plainListing(key)) {
-        if (isDotEntry(entry) || entry.isDir())
+        // A name Windows reads as a device is never opened.
+        if (isDotEntry(entry) || entry.isDir() || !SafePath::isPlainName(entry.fileName()))
             continue;
         QString time;
         if (getPicShotTime(entry.absoluteFilePath(), time) && !byTime.contains(time))
@@ -203,21 +204,29 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         const QFileInfo &entry = entries.at(i);
         if (isDotEntry(entry) || entry.isDir())
             continue;
+        // A file whose name Windows reads as a device ("CON.CR2") would be
+        // read from that device there: it is never opened, and stays. Every
+        // copy lands in the local folder itself: a name for it that is not
+        // plain (a record's or a photo's) fails too.
+        QString refusal = SafePath::nameRefusal(entry.fileName());
         QString target;
-        if (hasRaw) {
+        if (refusal.isEmpty() && hasRaw) {
             const QString name = matchByShotTime(photoDir, entry.absoluteFilePath(), entry.completeBaseName());
             qCDebug(lcSingleImport) << "匹配：" << entry.fileName() << "和" << name;
             target = name + QLatin1Char('.') + entry.suffix();
+            refusal = SafePath::nameRefusal(target);
         } else {
             target = entry.fileName();
         }
-        // Every copy lands in the local folder itself: a name that is not plain fails.
-        if (!copyWhole(entry.absoluteFilePath(), SafePath::join(local, target)).isEmpty()) {
+        if (refusal.isEmpty() && !copyWhole(entry.absoluteFilePath(), SafePath::join(local, target)).isEmpty()) {
             copied << entry.absoluteFilePath();
         } else {
             allCopied = false;
             tip += (hasRaw ? QStringLiteral("拷贝原图照片未成功，照片名：") : QStringLiteral("拷贝照片未成功，照片名："))
-                + entry.absoluteFilePath() + QLatin1Char('\n');
+                + entry.absoluteFilePath();
+            if (!refusal.isEmpty())
+                tip += QStringLiteral("（") + refusal + QStringLiteral("）");
+            tip += QLatin1Char('\n');
         }
         window.call(&RawDownloadReceiver::onDownloadProcess, total, i + 1);
     }

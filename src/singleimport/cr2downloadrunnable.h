@@ -29,7 +29,9 @@ public:
 //
 // Nothing is lost on the way: a copy never takes the place of a different
 // file (it is numbered instead), every copy is compared with its RAW file,
-// and the RAW folder is removed only when all of them arrived whole.
+// and the RAW folder is removed only when all of them arrived whole. A file
+// whose name Windows reads as a device ("CON.CR2") is never opened: the end
+// text names it as not copied, with why.
 //
 // The lookups (time -> first name) are built once per download, not walked
 // again for every RAW file. The worker reports to its window (a

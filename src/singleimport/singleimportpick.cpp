@@ -4,10 +4,10 @@
 #include "importfiles.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "safepath.h"
 #include "samecontentindex.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
-
 
 #include <QFileInfo>
 #include <QMultiHash>
@@ -73,6 +73,10 @@ QStringList names(const QList<Photo> &photos, const std::function<QString(int)> 
 
 QString earlierFile(const QString &source, const QString &name, const QString &kindFolder, SameContentIndex &order)
 {
+    // A name Windows reads as a device is never looked up there: the run
+    // refuses it and names it.
+    if (!SafePath::isPlainName(name))
+        return QString();
     const QString earlier = PathUtil::findExisting(PathUtil::withSeparator(kindFolder) + name);
     const QString picked = PathUtil::findExisting(source);
     if (earlier.isEmpty() || !QFileInfo(earlier).isFile() || picked.isEmpty())

@@ -7,6 +7,7 @@
 #include "fileoperation.h"
 #include "orderfoldertree.h"
 #include "productfolderplan.h"
+#include "safepath.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortinglog.h"
@@ -180,8 +181,20 @@ void SortingRun::startCopies(const QStringList &batch, const QString &from, cons
         (this->*answer)();
         return;
     }
-    for (const QString &entry : batch) {
-        startJob(job(new SeparateThread(from + entry, to + entry, true, type, this)), 0);
+    // A copy's answer may end the step: the batch is read from a copy.
+    const QStringList entries = batch;
+    for (const QString &entry : entries) {
+        // A name of the share's listing that Windows reads as a device
+        // ("CON.jpg") is never opened or written: it answers as a failed
+        // copy. The listing's own "." and ".." go to their jobs as always.
+        const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
+        const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
+        if (refusal.isEmpty()) {
+            startJob(job(new SeparateThread(from + entry, to + entry, true, type, this)), 0);
+            continue;
+        }
+        copyFailed(from + entry, to + entry, refusal);
+        (this->*answer)();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "imageoperation.h"
 #include "orderfoldertree.h"
 #include "platform.h"
+#include "safepath.h"
 
 #include <QCoreApplication>
 
@@ -51,9 +52,11 @@ void ThumbnailPreload::read(int index)
     // The reads take every core while the run copies; the window's thread
     // must still get one at once.
     Platform::lowerThreadPriority();
-    if (m_cancelled)
-        return;
     const QString &name = m_names.at(index);
+    // A name Windows reads as a device ("CON.jpg") is never opened, nor
+    // given a cached thumbnail: the thumbnail job names it.
+    if (m_cancelled || !SafePath::isPlainName(name))
+        return;
     // The thumbnail service's base: the order's cached 1000-pixel thumbnail,
     // else the photo, read only as large as the thumbnail needs, or, when
     // the order keeps such thumbnails and this one is missing, as large as

@@ -33,8 +33,9 @@ public:
     // The names it reads, as listed when it was made.
     const QStringList &names() const { return m_names; }
     // Waits for the reads, then gives the shrunk picture of `name` and the
-    // size of the picture it was shrunk from. False for a name not read, or
-    // a photo that could not be.
+    // size of the picture it was shrunk from. False for a name not read
+    // (also one that is no plain file name: it is never opened), or a photo
+    // that could not be.
     bool take(const QString &name, QImage *scaled, QSize *sourceSize);
 
     // Waits until every missing 1000-pixel thumbnail found so far, by any

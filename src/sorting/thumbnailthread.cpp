@@ -2,14 +2,19 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
+#include "safepath.h"
 #include "separatemessage.h"
 #include "separateoutputtree.h"
 #include "thumbnailpreload.h"
+#include "wholefile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+
+namespace {
+const QString kUnreadablePhoto = QStringLiteral("照片无法读取");
+} // namespace
 
 ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath,
                                  RelayTo<SortingJobReceiver> owner)
@@ -27,17 +32,18 @@ ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, Re
 
 ThumbnailThread::~ThumbnailThread() = default;
 
-bool ThumbnailThread::write(const QImage &thumb, const QString &target)
+QString ThumbnailThread::write(const QImage &thumb, const QString &target)
 {
-    // Encoded first and written in one go, so that a write the disk refuses
-    // (it is full) shows, which it would not behind the image writer.
+    // Encoded first and written whole or not at all: a write the disk
+    // refuses (it is full) shows, which it would not behind the image
+    // writer, and leaves no part of a thumbnail, nor an empty one, under
+    // the name.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!thumb.save(&buffer, QFileInfo(target).suffix().toLatin1().constData()))
-        return false;
-    QFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+        return FileOperation::writeFailure(target);
+    return WholeFile::write(target, bytes);
 }
 
 bool ThumbnailThread::ownerClosing() const
@@ -73,14 +79,22 @@ void ThumbnailThread::saveThumbnails()
     for (const Image &image : qAsConst(images)) {
         if (ownerClosing())
             return;
-        const QString target = thumbDir + image.getFileName();
-        QImage scaled;
-        QSize source;
-        const QImage thumb = preload && preload->take(image.getFileName(), &scaled, &source)
-                ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
-                : ImageOperation::getWebViewThumb(image, size).toImage();
-        if (!thumb.isNull() && !write(thumb, target))
-            unsaved << SeparateMessage::unsavedFile(target, FileOperation::writeFailure(target));
+        const QString name = image.getFileName();
+        const QString target = thumbDir + name;
+        // A photo whose name Windows reads as a device ("CON.jpg") is neither
+        // read nor given a thumbnail there.
+        QString failure = SafePath::nameRefusal(name);
+        if (failure.isEmpty()) {
+            QImage scaled;
+            QSize source;
+            const QImage thumb = preload && preload->take(name, &scaled, &source)
+                    ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
+                    : ImageOperation::getWebViewThumb(image, size).toImage();
+            failure = thumb.isNull() ? kUnreadablePhoto : write(thumb, target);
+        }
+        // Every hole in the sheet is named.
+        if (!failure.isEmpty())
+            unsaved << SeparateMessage::unsavedFile(target, failure);
     }
     if (!unsaved.isEmpty() && m_unsaved)
         relay.post([report = m_unsaved, unsaved] { report(unsaved); });

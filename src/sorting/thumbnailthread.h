@@ -20,8 +20,9 @@ class ThumbnailPreload;
 // the order in work (one `size`-pixel square per finished photo, with its mark)
 // into the hidden folder "制作单缩略图" of the order's sorting destination and
 // then calls the owner's onFinishSaveThumb(); a thumbnail it could not write
-// is named first, to the functor given to reportUnsaved(). Mode 1 copies one
-// file and calls
+// (also one whose photo cannot be read, or whose name Windows reads as a
+// device) is named first, to the functor given to reportUnsaved(). Each
+// thumbnail is written whole or not at all. Mode 1 copies one file and calls
 // onFinishSeparateImage(). Reports go to the owner (a SortingJobReceiver)
 // through the relay it holds (WindowRelay::of, taken when the job is made),
 // queued to its thread.
@@ -48,8 +49,9 @@ public:
 
 private:
     bool ownerClosing() const;
-    // Writes `thumb` as `target`, in the format its suffix names.
-    static bool write(const QImage &thumb, const QString &target);
+    // Writes `thumb` as `target`, in the format its suffix names, whole or
+    // not at all: empty when written, else why not.
+    static QString write(const QImage &thumb, const QString &target);
 
     QString fileName;
     QString sourcePath;

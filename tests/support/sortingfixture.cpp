@@ -70,6 +70,14 @@ ShopContext ordinaryShop()
                 QStringLiteral("1"));
 }
 
+void addToolRows()
+{
+    QTest::addColumn<int>("tool");
+    QTest::newRow("design") << 0;
+    QTest::newRow("after-sample") << 1;
+    QTest::newRow("N8 export") << 2;
+}
+
 QString outFolder(const QString &root)
 {
     const QString out = root + QStringLiteral("/out-") + QString::fromLatin1(QTest::currentTestFunction())

@@ -33,6 +33,10 @@ ShopContext ordinaryShop();
 // and data row, made.
 QString outFolder(const QString &root);
 
+// For a data table over the three sorting tools: the int column "tool" and
+// one row each, 0 "design", 1 "after-sample", 2 "N8 export".
+void addToolRows();
+
 // An order row as the search would give it.
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));
