@@ -141,6 +141,7 @@ double sortingRun(QList<OrderInfo> &orders, const ShopContext &shop, const QStri
 
 int main(int argc, char **argv)
 {
+    offscreenUnlessSet();
     QApplication app(argc, argv);
     silenceDebugOutput();
     QList<int> sizes;

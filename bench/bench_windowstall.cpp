@@ -409,6 +409,7 @@ StallProbe::Result designSorting(const QString &base, const QString &orderFolder
 
 int main(int argc, char **argv)
 {
+    offscreenUnlessSet();
     QApplication app(argc, argv);
     silenceDebugOutput();
     TestEnv::init();

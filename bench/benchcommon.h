@@ -54,4 +54,13 @@ inline void silenceDebugOutput()
     });
 }
 
+// The window benchmarks run offscreen unless QT_QPA_PLATFORM says otherwise:
+// without a display Qt would abort before the first measurement. Call it
+// before the QApplication is made.
+inline void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 #endif // BENCHCOMMON_H

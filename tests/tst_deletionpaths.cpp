@@ -380,7 +380,7 @@ private slots:
         QVERIFY(QDir().mkpath(shop.photos));
         const QString box = runDeletion(shop.context(shop.photos), {order(QStringLiteral("1"), beside)});
         QVERIFY2(kept.changes().isEmpty(), qPrintable(kept.changes()));
-        QCOMPARE(box, QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(beside));
+        QCOMPARE(box, QStringLiteral("订单照片没有删除\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(beside));
         QCOMPARE(backend->requests().size(), 0);
     }
 
@@ -432,7 +432,47 @@ private slots:
         const QString box = runDeletion(shop.context(shop.photos), {order(QStringLiteral("1"), link)});
         QVERIFY2(shop.sentinel.changes().isEmpty(), qPrintable(shop.sentinel.changes()));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(box, QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(link));
+        QCOMPARE(box, QStringLiteral("订单照片没有删除\n\n以下订单未删除：\nYY1（%1）：订单路径不在店铺照片目录下").arg(link));
+        QCOMPARE(backend->requests().size(), 0);
+    }
+
+    // A run with no folder it may remove says why in its first line:
+    // "订单路径不存在" only where no order names a folder that is there; a
+    // folder that is there but refused is not called missing. Every order is
+    // named with its reason, and nothing is removed or logged.
+    void nothingDeletedSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("paths");    // one order each, "@" the photo root
+        QTest::addColumn<QStringList>("reasons");  // the reason named for each
+        QTest::addColumn<QString>("heading");
+        const QString missing = QStringLiteral("订单路径不存在");
+        const QString dateFolder = QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片");
+        const QString notDeleted = QStringLiteral("订单照片没有删除");
+        QTest::newRow("missing path") << QStringList{"@/2026-12/05/B1-1"} << QStringList{missing} << missing;
+        QTest::newRow("missing and empty path") << QStringList{"@/2026-12/05/B1-1", ""}
+                                                << QStringList{missing, QStringLiteral("订单路径为空")} << missing;
+        QTest::newRow("refused path") << QStringList{"@/2026-12/05"} << QStringList{dateFolder} << notDeleted;
+        QTest::newRow("both") << QStringList{"@/2026-12/05/B1-1", "@/2026-12/05"}
+                              << QStringList{missing, dateFolder} << notDeleted;
+    }
+    void nothingDeletedSaysWhy()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, reasons);
+        QFETCH(QString, heading);
+        Shop shop;
+        BackendFixture backend;
+        Sentinel other(shop.photos + QStringLiteral("/2026-12/05/A1-1"));
+        QList<OrderInfo> orders;
+        QStringList lines;
+        for (int i = 0; i < paths.size(); ++i) {
+            orders << order(QString::number(i + 1), shop.expand(paths.at(i)));
+            lines << QStringLiteral("YY%1（%2）：%3").arg(i + 1).arg(orders.last().orderPath, reasons.at(i));
+        }
+        const QString box = runDeletion(shop.context(shop.photos), orders);
+        QCOMPARE(box, heading + QStringLiteral("\n\n以下订单未删除：\n") + lines.join(QLatin1Char('\n')));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QCOMPARE(backend->requests().size(), 0);
     }
 

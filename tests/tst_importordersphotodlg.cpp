@@ -181,6 +181,7 @@ private slots:
     void newWindowState();
     void typeSwitch_data();
     void typeSwitch();
+    void picksShowInTheRowAfterSwitchingBack();
     void addingOrders();
     void ordersFromSearchWindowAreOwned();
     void removingOrdersByRow();
@@ -341,6 +342,39 @@ void TestImportOrdersPhotoDlg::typeSwitch()
     QCOMPARE(w.pickButton(0)->text(), pickText);
     QCOMPARE(w.status(0), QStringLiteral("未导入"));
     QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
+}
+
+// Picks are kept per type: switched away and back, the row says what the
+// panel beside it lists and what "批量导片" will import, never "未选".
+void TestImportOrdersPhotoDlg::picksShowInTheRowAfterSwitchingBack()
+{
+    BackendFixture backend;
+    std::unique_ptr<ImportOrderModel> order(makeOrder("A1", "1", m_roots));
+    Window w;
+    w.add({order.get()});
+    w.setType(ImportPhoto);
+    const QStringList photos = makePhotos("a", 5);
+    FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
+    w.pickButton(0)->click();
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
+
+    w.setType(ImportDesign);
+    QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
+    QCOMPARE(w.find<QTableWidget>("selectImgTableWgt")->rowCount(), 0);
+
+    w.setType(ImportPhoto);
+    QCOMPARE(order->fileListOfType(ImportPhoto), photos);
+    QCOMPARE(w.find<QTableWidget>("selectImgTableWgt")->rowCount(), 5);
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
+    QCOMPARE(w.progressText(0), QStringLiteral("0/5"));
+
+    // "批量导片" imports those five, and the row keeps saying so.
+    backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+    w.button("importAllOrdersBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
+    QCOMPARE(w.status(0), QStringLiteral("已导入(5)"));
+    QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
+    QCOMPARE(w.progressText(0), QStringLiteral("5/5"));
 }
 
 void TestImportOrdersPhotoDlg::addingOrders()

@@ -430,7 +430,8 @@ private slots:
         for (const FileDialogs::Call &call : FileDialogs::calls()) {
             QCOMPARE(call.kind, FileDialogs::ExistingDirectory);
             QCOMPARE(call.caption, QStringLiteral("选择分件保存路径"));
-            QVERIFY(call.dir.isEmpty());
+            // The field is empty: at the user's home, as "选择路径" opens.
+            QCOMPARE(call.dir, QDir::homePath());
         }
         QFETCH(QString, title);
         QCOMPARE(AppMessageBox::calls().size(), title.isEmpty() ? 0 : 1);

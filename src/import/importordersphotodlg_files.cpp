@@ -12,6 +12,7 @@
 #include "importedphotoloader.h"
 #include "importlog.h"
 #include "importordermodel.h"
+#include "importordertable.h"
 #include "importrun.h"
 #include "offthread.h"
 #include "photoquestions.h"
@@ -107,7 +108,6 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
     if (model == m_run->orderInWork())
         return;
     int chosen = 0;
-    QString pickLabel;
     if (m_importType == ImportN8Dir) {
         const QString folder =
             FileDialogs::getExistingDirectory(this, QStringLiteral("请选择文件路径..."), m_lastSelectDir);
@@ -126,7 +126,6 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
         model->setN8Str2(parent);
         model->setImportedOfType(ImportN8Dir, false);
         m_lastSelectDir = parentAbsolute;
-        pickLabel = QStringLiteral("已选(%1)").arg(folder);
     } else {
         const bool video = m_importType == ImportTrialVideo || m_importType == ImportFineVideo;
         const QStringList files = FileDialogs::getOpenFileNames(
@@ -142,13 +141,12 @@ void importOrdersPhotoDlg::selImg(int row, ImportOrderModel *model)
         const QString folder = QFileInfo(files.first()).absolutePath();
         m_lastSelectDir = video ? folder : QFileInfo(folder).absolutePath();
         chosen = files.size();
-        pickLabel = QStringLiteral("已选(%1)").arg(chosen);
     }
 
     emit m_ordersTableWgt->cellClicked(row, 0);
     emit m_ordersTableWgt->cellActivated(row, 0);
     setRowProgress(row, 0, 0, chosen, QStringLiteral("0/%1").arg(chosen));
-    setRowPickLabel(row, pickLabel);
+    setRowPickLabel(row, ImportOrderTable::pickedText(model, m_importType));
 }
 
 // --- Imported photos view --------------------------------------------------------

@@ -123,8 +123,26 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int 
         bar->setRange(0, imported);
         bar->setValue(imported);
         pickLabel->setText(QStringLiteral("已选(%1)").arg(imported));
+    } else if (holdsPick(order, type)) {
+        // A pick stays the order's until it is imported or replaced, also
+        // across a switch of the type: the row shows it as the pick did, as
+        // the panel lists it and "批量导片" imports it.
+        const int chosen = type == ImportN8Dir ? 0 : order->fileListOfType(type).size();
+        setProgress(table, row, 0, 0, chosen, QStringLiteral("0/%1").arg(chosen));
+        setPickLabel(table, row, pickedText(order, type));
     }
     return pickButton;
+}
+
+bool holdsPick(const ImportOrderModel *order, int type)
+{
+    return type == ImportN8Dir ? !order->getN8Str1().isEmpty() : !order->fileListOfType(type).isEmpty();
+}
+
+QString pickedText(const ImportOrderModel *order, int type)
+{
+    return QStringLiteral("已选(%1)").arg(type == ImportN8Dir ? order->getN8Str1()
+                                                              : QString::number(order->fileListOfType(type).size()));
 }
 
 namespace {

@@ -23,6 +23,12 @@ QString unrecordedStatus(int count);
 // server folder first. Returns the row's pick button (property "row" set).
 QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int importType);
 
+// Whether the order holds a pick of the type: files, or the N8 folder.
+bool holdsPick(const ImportOrderModel *order, int importType);
+// The pick label of the order's pick of the type: "已选(n)" with the number
+// of files, for the N8 folder "已选(<folder>)".
+QString pickedText(const ImportOrderModel *order, int importType);
+
 // The row's progress: a minimum below 0 keeps the bar's range.
 void setProgress(QTableWidget *table, int row, int value, int minimum, int maximum, const QString &text);
 void setPickLabel(QTableWidget *table, int row, const QString &text);

@@ -112,6 +112,17 @@ bool anyRefused(const QList<OrderPhotoDeleter::Skipped> &skipped)
                        [](const OrderPhotoDeleter::Skipped &s) { return refusals.contains(s.reason); });
 }
 
+// The first line of the box when no folder may be removed: "订单路径不存在"
+// only where that is why (no order names a folder that is there); a folder
+// refused for a reason of its own is no missing folder.
+QString nothingDeletedHeading(const QList<OrderPhotoDeleter::Skipped> &skipped)
+{
+    const bool missing = std::all_of(skipped.begin(), skipped.end(), [](const OrderPhotoDeleter::Skipped &s) {
+        return s.reason == kMissingFolder || s.reason == kEmptyPath;
+    });
+    return missing ? kMissingFolder : QStringLiteral("订单照片没有删除");
+}
+
 } // namespace
 
 OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent)
@@ -287,7 +298,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
     if (m_checkOrdersNum == 0) {
         m_ending = true;
         emit nothingToDelete();
-        tell(QStringLiteral("警告"), kMissingFolder + skippedText());
+        tell(QStringLiteral("警告"), nothingDeletedHeading(m_skipped) + skippedText());
         m_ended = true;
         releaseWhenIdle();
         return 0;

@@ -187,14 +187,20 @@ void SortingWindow::openOrderDir()
     m_table->openCurrentOrderDir();
 }
 
-// The dialog opens at the save folder the field shows, at the user's home
+// Both questions for a save folder ("选择路径" and a run's question when the
+// field is empty) open at the save folder the field shows, at the user's home
 // while there is none: never at the folder some dialog showed last (a camera
 // card that a hasty "选择" would make the save folder).
-void SortingWindow::on_selectPathButton_clicked()
+QString SortingWindow::chooseSaveFolder()
 {
     const QString current = m_w.pathLineEdit->text();
     const QString start = !current.isEmpty() && FileOperation::isDirExist(current) ? current : QDir::homePath();
-    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"), start);
+    return FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"), start);
+}
+
+void SortingWindow::on_selectPathButton_clicked()
+{
+    const QString dir = chooseSaveFolder();
     if (!dir.isEmpty())
         m_w.pathLineEdit->setText(dir);
 }
@@ -259,7 +265,7 @@ void SortingWindow::showRefusal(SortingRun::Refusal refusal)
 void SortingWindow::askSaveFolder()
 {
     const QPointer<SortingRun> run = m_run;
-    const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
+    const QString dir = chooseSaveFolder();
     if (run)
         run->useSaveFolder(dir);
 }

@@ -146,6 +146,7 @@ private slots:
     void openSingleImport(const OrderInfo &order);
 
 private:
+    QString chooseSaveFolder();
     void setSearchTypes(const QStringList &types);
     bool showFound(const QJsonArray &rows);
 
