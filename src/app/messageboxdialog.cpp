@@ -1,11 +1,11 @@
 #include "messageboxdialog.h"
 #include "ui_messageboxdialog.h"
 
+#include "applog.h"
 #include "appmessagebox.h"
 #include "filedialogs.h"
 #include "offthread.h"
 #include "wholefile.h"
-#include "applog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "messagedialog.h"
 #include "ui_messagedialog.h"
 
+#include "applog.h"
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
 #include "windowrelay.h"
-#include "applog.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

@@ -5,6 +5,7 @@
 #include "backendreply.h"
 #include "dispatchfields.h"
 #include "barcodepicture.h"
+#include "dispatchlog.h"
 #include "dispatchrequests.h"
 #include "dispatchsearch.h"
 #include "dispatchtable.h"
@@ -16,7 +17,6 @@
 #include "safepath.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
-#include "dispatchlog.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "dispatchfields.h"
+#include "dispatchlog.h"
 #include "dispatchrequests.h"
 #include "dispatchsearch.h"
 #include "dispatchtable.h"
 #include "ordersearchpanel.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
-#include "dispatchlog.h"
 
 #include <QDate>
 #include <QHeaderView>

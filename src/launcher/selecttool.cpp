@@ -8,6 +8,7 @@
 #include "fajiandialog.h"
 #include "formbody.h"
 #include "importordersphotodlg.h"
+#include "launcherlog.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8thread.h"
 #include "searchorder.h"
@@ -17,7 +18,6 @@
 #include "splitaftersample.h"
 #include "toolopener.h"
 #include "windowrelay.h"
-#include "launcherlog.h"
 
 #include <QButtonGroup>
 #include <QNetworkAccessManager>

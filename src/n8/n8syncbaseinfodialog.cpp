@@ -4,10 +4,10 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
+#include "n8log.h"
 #include "n8thread.h"
 #include "n8writesummary.h"
 #include "windowrelay.h"
-#include "n8log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -519,8 +519,10 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         }
         // A photo not stored leaves none of its copies under its new name.
         if (!ok && !s.m_replaces) {
-            for (const QString &file : qAsConst(placed))
-                QFile::remove(file);
+            for (const QString &file : qAsConst(placed)) {
+                if (!QFile::remove(file))
+                    qCWarning(lcServices) << "left under the name of a photo not stored:" << file;
+            }
         }
     }
     if (ok) {

@@ -9,9 +9,9 @@
 #include "multiselectcombobox.h"
 #include "ordersearchpanel.h"
 #include "orderresulttable.h"
+#include "sortinglog.h"
 #include "sortingnames.h"
 #include "windowrelay.h"
-#include "sortinglog.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
