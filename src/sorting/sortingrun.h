@@ -257,8 +257,9 @@ private:
     void retirePools();
     // The order folder's claim, for a job that writes into it.
     std::shared_ptr<void> keep() const { return m_order.claim; }
-    // The finished photos the work sheet lists: those copied.
+    // The finished photos and design images the work sheet lists: those copied.
     QStringList deliveredFinishedPhotos() const;
+    QStringList deliveredDesignImages() const;
     SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
     // What a reply of the run's requests that cannot be used does to the
     // run: on a network error, a body that is no JSON object or a failing
@@ -323,6 +324,7 @@ private:
     QStringList m_productFolders;  // per product record, made by the order's plan
     SortingOrderPlan m_plan;       // of the order in work
     QSet<QString> m_undelivered;   // finished photos not copied, case-folded
+    QSet<QString> m_undeliveredDesigns;   // design images not copied
     bool m_productStepDone = false;
 
     QString barPath;

@@ -93,6 +93,7 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     // while the run copies; the previous order's reads are long done.
     m_thumbnails = std::make_shared<ThumbnailPreload>(m_order.row.orderPath, plan.fineNames, kThumbSize);
     m_undelivered.clear();
+    m_undeliveredDesigns.clear();
     finalPhotoList = plan.finishedEntries;
     delPhotoList = plan.rejectedEntries;
     shejiPhotoList = plan.designImages;
@@ -297,9 +298,13 @@ void SortingRun::copyFailed(QString source, QString target, QString reason)
     if (!isWindowShow())
         return;
     m_orderFailures.failedCopies << SeparateMessage::failedCopy(source, target, reason);
+    // The work sheet lists what was delivered.
     const QString finished = m_order.source(OrderFolderTree::finished);
+    const QString designs = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200);
     if (source.startsWith(finished))
         m_undelivered.insert(source.mid(finished.size()).toCaseFolded());
+    else if (source.startsWith(designs))
+        m_undeliveredDesigns.insert(source.mid(designs.size()));
 }
 
 void SortingRun::setProgress(int value)

@@ -147,6 +147,14 @@ QStringList SortingRun::deliveredFinishedPhotos() const
     return names;
 }
 
+QStringList SortingRun::deliveredDesignImages() const
+{
+    QStringList names = shejiPhotoList;
+    for (const QString &name : m_undeliveredDesigns)
+        names.removeAll(name);
+    return names;
+}
+
 void SortingRun::noteUnsaved(const QString &file, const QString &reason)
 {
     qCDebug(lcSorting) << "not written:" << file << reason;
@@ -163,7 +171,8 @@ void SortingRun::getPicInfo()
         qCDebug(lcSorting) << "成品照片数量是：" << names.size();
     }
     const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId, barPath,
-                                                         m_order.destination, names, shejiPhotoList, m_variant.picInfo);
+                                                         m_order.destination, names, deliveredDesignImages(),
+                                                         m_variant.picInfo);
     post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
