@@ -80,6 +80,15 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
         }
         plan.rawNames = std::make_shared<const QSet<QString>>(std::move(raw));
     }
+    if (!in.cachedThumbnails.isEmpty()) {
+        plan.cachedThumbnails.listed = true;
+        const QString existing = PathUtil::findExisting(in.cachedThumbnails);
+        plan.cachedThumbnails.folderExists = !existing.isEmpty();
+        if (!existing.isEmpty()) {
+            for (const QString &name : QDir(existing).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                plan.cachedThumbnails.files.insert(name);
+        }
+    }
     if (!in.earlierBarcode.isEmpty())
         FileOperation::hideFile(in.earlierBarcode);
 

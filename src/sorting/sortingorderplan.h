@@ -3,6 +3,7 @@
 
 #include "orderfolderclaims.h"
 #include "productphotoinfo.h"
+#include "thumbnailpreload.h"
 
 #include <QList>
 #include <QSet>
@@ -29,6 +30,7 @@ struct SortingOrderPlan
         QString design;                 // its design images are listed, not the folder's other files
         QString marks;
         QString raw;                    // the RAW files beside the finished photos
+        QString cachedThumbnails;       // the finished photos' 1000-pixel thumbnails
         bool listsDotEntries = false;   // the copy lists hold "." and ".."
         // An order without a finished photo has no output at all.
         bool needsFinishedPhotos = false;
@@ -50,6 +52,7 @@ struct SortingOrderPlan
     QStringList fineNames;           // the finished JPEGs as the work sheet names them
     std::shared_ptr<const QSet<QString>> rawNames;   // the RAW folder's files; null when not listed
     QStringList productFolders;      // per product record; empty for a record without a folder
+    ThumbnailPreload::CacheListing cachedThumbnails;   // the finished photos' 1000-pixel thumbnails
 
     // Whether the finished-photo folder holds the photo `name` (a plain name,
     // letter case ignored as the shares do).

@@ -38,6 +38,7 @@ SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) co
         in.marks = m_order.source(QStringLiteral("marks/"));
     if (m_order.shop.sjfjxz == QLatin1String("1"))
         in.raw = m_order.source(OrderFolderTree::raw);
+    in.cachedThumbnails = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000);
     in.listsDotEntries = m_variant.listsDotEntries;
     in.needsFinishedPhotos = m_variant.needsFinishedPhotos;
     in.earlierBarcode = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
@@ -91,7 +92,8 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     }
     // The work-sheet thumbnails are read from the order folder from now on,
     // while the run copies; the previous order's reads are long done.
-    m_thumbnails = std::make_shared<ThumbnailPreload>(m_order.row.orderPath, plan.fineNames, kThumbSize);
+    m_thumbnails = std::make_shared<ThumbnailPreload>(m_order.row.orderPath, plan.fineNames, kThumbSize,
+                                                      plan.cachedThumbnails);
     m_undelivered.clear();
     m_undeliveredDesigns.clear();
     finalPhotoList = plan.finishedEntries;
