@@ -314,7 +314,7 @@ void ImportPhotoToServer::openRawDownload()
     download->move(frameGeometry().center() - download->rect().center());
     download->show();
     download->startDownload(ImageTimeFile::pathIn(orderPath), PathUtil::join(orderPath, OrderFolderTree::photos),
-                            localDir);
+                            localDir, m_pool);
 }
 
 // --- Append names -------------------------------------------------------------------------

@@ -343,6 +343,7 @@ void ImportPhotoToServer::delListFiles(const QStringList *files)
         queryOrderPath();
         return;
     }
+    ui->label_4->setText(QStringLiteral("正在删除照片..."));
     OffThread::run(
             m_folderWork, this,
             [folder = orderPath, kind = m_kind.kind, names = *files] { ImportedPhotos::remove(folder, kind, names); },
