@@ -5,6 +5,14 @@
 #include "offthread.h"
 #include "singleimportlog.h"
 
+#include <QEventLoopLocker>
+#include <QTimer>
+
+namespace {
+// How long the program stays for a run handed over to end.
+constexpr int kKeepProgramMs = 10000;
+} // namespace
+
 SingleImportRunTail::SingleImportRunTail(Outcome outcome, Ended ended)
     : m_outcome(std::move(outcome)), m_ended(std::move(ended))
 {
@@ -46,6 +54,8 @@ void SingleImportRunTail::handOver(Alone alone)
     m_ended = nullptr;
     m_run = std::move(alone);
     *m_stopped = true;
+    m_keepProgram = std::make_unique<QEventLoopLocker>();
+    QTimer::singleShot(kKeepProgramMs, this, [this] { m_keepProgram.reset(); });
     if (!m_run.endUnderWay && m_run.outstanding <= 0) {
         m_run.endUnderWay = true;
         end(&m_work, m_run.records, false, m_run.recordsFile, m_run.counter);
@@ -85,6 +95,7 @@ void SingleImportRunTail::endedAlone(const SingleImportRunEnd &end)
     const int picBakNumber = m_run.countsBackup ? added(m_run.before.backup, end.after.backup, m_run.stored) : 0;
     qCDebug(lcSingleImport) << "closed during the run, stored" << m_run.stored;
     reportWithoutWindow(m_run.reportUrl, m_run.reportBody(picNumber, picBakNumber));
+    m_keepProgram.reset();
 }
 
 void SingleImportRunTail::reportWithoutWindow(const QString &url, const QByteArray &body)

@@ -38,6 +38,8 @@ struct SingleImportRunEnd
 // end what the run stored, and goes. The window's thread waits for none of
 // it: on a share that stopped answering the window closes at once, and the
 // back end hears of the run once the share answers again.
+class QEventLoopLocker;
+
 class SingleImportRunTail : public QObject, public SingleImportWorkerReceiver
 {
     Q_OBJECT
@@ -102,6 +104,10 @@ private:
     const std::shared_ptr<std::atomic_bool> m_stopped = std::make_shared<std::atomic_bool>(false);
     bool m_alone = false;
     Alone m_run;
+    // A closed window may have been the program's last: the program stays
+    // for the run's end until its report is on its way, but not for long on
+    // a share that stopped answering.
+    std::unique_ptr<QEventLoopLocker> m_keepProgram;
     // The tail's own pool for the end of a run handed over: the window's
     // pools go with the window.
     QThreadPool m_work;
