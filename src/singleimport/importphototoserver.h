@@ -58,20 +58,23 @@ struct Listing;
 // It works on the order it is handed, a row of a sorting window's result
 // list, and keeps its own copy of it: whatever the sorting window does
 // meanwhile, a later search or run, changes nothing here. Its workers
-// run on its own pool and never call it once it is closed; the window waits
-// for the running ones when it goes. Each photo of a run reports whether it
+// run on its own pools and never call it once it is closed; the window waits
+// for none of them when it goes (RetiredPools). Each photo of a run reports whether it
 // was stored: the end box names the ones that were not, and the back end
 // hears only of the stored ones; the end box comes once the back end has
 // answered, and says so when it has no record of them. Finished photos and
 // design images replace different photos of their names only where the user
 // agreed to it before the run. Closed during a run, the window asks first,
-// then lets the photos in work finish and reports what was stored.
+// then closes at once: the photos in work finish without it, the others are
+// not stored, and the run's records and its report of what was stored follow
+// (SingleImportRunTail).
 //
-// The order's folders lie on the server, where every file written, removed
-// or counted waits for it: the window does that work (the counts before and
-// after a run, the run's shooting-time records, the removals) on a pool of
-// its own, one piece after the other in the order asked, and goes on when
-// the answer comes.
+// The order's folders lie on the server, where every file looked at,
+// listed, made, written, removed or counted waits for it: the window does
+// none of that on its thread. Its folder pool does it (the order folder's
+// listing, the tree of a new order, the counts before and after a run, the
+// run's shooting-time records, the removals), one piece after the other in
+// the order asked, and the window goes on when the answer comes.
 //
 // What picked photos are to the order (held already, picked twice, taking a
 // different photo's place) is read on the pool too: it compares them byte

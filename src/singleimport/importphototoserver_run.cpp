@@ -441,6 +441,7 @@ void ImportPhotoToServer::handOverRun()
     m_closing = true;
     SingleImportRunTail::Alone alone;
     alone.stored = m_outcomes.storedCount();
+    alone.notStored = m_outcomes.failed().size();
     alone.already = m_outcomes.alreadyCount();
     alone.records = imageTimeText;
     alone.outstanding = m_running ? m_runWorkers - m_workerReports : 0;

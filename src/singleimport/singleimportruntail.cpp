@@ -75,6 +75,8 @@ void SingleImportRunTail::onImportOutcome(QString imageTime, QString source, QSt
         m_run.records += imageTime;
         if (!alreadyThere)
             ++m_run.stored;
+    } else {
+        ++m_run.notStored;
     }
     if (m_run.outstanding > 0 || m_run.endUnderWay)
         return;
@@ -87,13 +89,13 @@ void SingleImportRunTail::onImportOutcome(QString imageTime, QString source, QSt
 void SingleImportRunTail::endedAlone(const SingleImportRunEnd &end)
 {
     deleteLater();
+    qCDebug(lcSingleImport) << "closed during the run, stored" << m_run.stored << "not stored" << m_run.notStored;
     if (!end.recorded)
-        qCDebug(lcSingleImport) << "records not written as the window closed:" << m_run.recordsFile;
+        qCWarning(lcSingleImport) << "records not written as the window closed:" << m_run.recordsFile;
     if (m_run.stored + (end.whole ? m_run.already : 0) == 0)
         return;
     const int picNumber = added(m_run.before.kind, end.after.kind, m_run.stored);
     const int picBakNumber = m_run.countsBackup ? added(m_run.before.backup, end.after.backup, m_run.stored) : 0;
-    qCDebug(lcSingleImport) << "closed during the run, stored" << m_run.stored;
     reportWithoutWindow(m_run.reportUrl, m_run.reportBody(picNumber, picBakNumber));
     m_keepProgram.reset();
 }

@@ -68,6 +68,7 @@ public:
     struct Alone
     {
         int stored = 0;      // photos stored so far
+        int notStored = 0;   // photos that ended without being stored
         int already = 0;     // photos the order held already
         QString records;     // the stored photos' records, not yet written
         int outstanding = 0; // photo workers still to report
