@@ -10,7 +10,7 @@
 
 namespace {
 // How long the program stays for a run handed over to end.
-constexpr int kKeepProgramMs = 10000;
+constexpr int kKeepProgramMs = 5000;
 } // namespace
 
 SingleImportRunTail::SingleImportRunTail(Outcome outcome, Ended ended)
