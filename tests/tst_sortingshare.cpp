@@ -193,35 +193,37 @@ private slots:
         QVERIFY(LeftoverWork::waitForAll(30000));
     }
 
-    // A whole run with everything on the share: the window's thread makes
-    // no call on it. A second run counts the calls on the share the photos
-    // come from alone (the order's folder, or the N8 share): at most ten per
-    // sorted photo.
-    void runLeavesTheShareToThePool_data() { SortingFixture::addToolRows(); }
-    void runLeavesTheShareToThePool()
+    // A whole run with everything on the share (the order's folder, the N8
+    // share, the save folder): the window's thread makes no call on it.
+    void windowThreadLeavesTheShare_data() { SortingFixture::addToolRows(); }
+    void windowThreadLeavesTheShare()
     {
         QFETCH(int, tool);
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::Ok, -1}; });
+        QPointer<SortingWindow> w = window(tool, saveFolder());
+        SimulatedShare::Scope share(m_share, 100);
+        SimulatedShare::resetCounts();
+        QVERIFY(runToItsEnd(tool, w));
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        QVERIFY(SimulatedShare::otherThreadCalls() > 0);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
 
-        {
-            const QString save = saveFolder();
-            QPointer<SortingWindow> w = window(tool, save);
-            SimulatedShare::Scope share(m_share, 100);
-            SimulatedShare::resetCounts();
-            QVERIFY(runToItsEnd(tool, w));
-            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
-            QVERIFY(SimulatedShare::otherThreadCalls() > 0);
-            w->close();
-            QTRY_VERIFY(w.isNull());
-        }
-
-        AppMessageBox::clearCalls();
-        const QString source = tool == 2 ? m_share + "/N8" : m_orders + "/S";
+    // The calls on the share the photos come from (the order's folder, or
+    // the N8 share): at most ten per sorted photo.
+    void fewCallsPerSortedPhoto_data() { SortingFixture::addToolRows(); }
+    void fewCallsPerSortedPhoto()
+    {
+        QFETCH(int, tool);
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::Ok, -1}; });
         const QString save = saveFolder();
         QPointer<SortingWindow> w = window(tool, save);
-        SimulatedShare::Scope share(source);
+        SimulatedShare::Scope share(tool == 2 ? m_share + "/N8" : m_orders + "/S");
         SimulatedShare::resetCounts();
         QVERIFY(runToItsEnd(tool, w));
         const quint64 calls = SimulatedShare::windowThreadCalls() + SimulatedShare::otherThreadCalls();
