@@ -5,7 +5,6 @@
 #include "platform.h"
 #include "safepath.h"
 
-#include <QCoreApplication>
 
 namespace {
 // The 1000-pixel thumbnails the import makes of the finished photos.
@@ -13,12 +12,13 @@ const QString kCachedThumbnails = OrderFolderTree::foldersOf(OrderFolderTree::Fi
 
 // Writes the 1000-pixel thumbnails that the reads found missing, for every
 // preload of the program. Nothing waits for them: not the thumbnail job, not
-// a preload that goes. Made on the GUI thread by the first preload; the
-// application deletes it last, which lets running writes end.
+// a preload that goes, not the program when it quits (a write on a share
+// that stopped answering would keep it for ever; each thumbnail takes its
+// name only when whole, so one cut off leaves none).
 QThreadPool &cacheWriters()
 {
     static QThreadPool *pool = [] {
-        auto *writers = new QThreadPool(QCoreApplication::instance());
+        auto *writers = new QThreadPool;
         writers->setMaxThreadCount(2);
         return writers;
     }();
