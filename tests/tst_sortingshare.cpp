@@ -138,6 +138,32 @@ class TstSortingShare : public QObject
         return finished.first().at(3).toInt() == 0;
     }
 
+    struct ShareRun {
+        bool whole = false;          // the run ended, nothing failed
+        quint64 windowCalls = 0;     // on the share, from the window's thread
+        quint64 otherCalls = 0;
+    };
+    // One run of the tool's window into `save`, with the share's root at
+    // `root`, each call on it taking `delay` microseconds.
+    ShareRun runOnShare(int tool, const QString &save, const QString &root, int delay)
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::Ok, -1}; });
+        QPointer<SortingWindow> w = window(tool, save);
+        ShareRun run;
+        {
+            SimulatedShare::Scope share(root, delay);
+            SimulatedShare::resetCounts();
+            run.whole = runToItsEnd(tool, w);
+            run.windowCalls = SimulatedShare::windowThreadCalls();
+            run.otherCalls = SimulatedShare::otherThreadCalls();
+        }
+        w->close();
+        QTest::qWaitFor([&w] { return w.isNull(); });
+        return run;
+    }
+
     static int filesBelow(const QString &folder)
     {
         int n = 0;
@@ -199,17 +225,10 @@ private slots:
     void windowThreadLeavesTheShare()
     {
         QFETCH(int, tool);
-        BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
-        AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::Ok, -1}; });
-        QPointer<SortingWindow> w = window(tool, saveFolder());
-        SimulatedShare::Scope share(m_share, 100);
-        SimulatedShare::resetCounts();
-        QVERIFY(runToItsEnd(tool, w));
-        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
-        QVERIFY(SimulatedShare::otherThreadCalls() > 0);
-        w->close();
-        QTRY_VERIFY(w.isNull());
+        const ShareRun run = runOnShare(tool, saveFolder(), m_share, 100);
+        QVERIFY(run.whole);
+        QCOMPARE(run.windowCalls, quint64(0));
+        QVERIFY(run.otherCalls > 0);
     }
 
     // The calls on the share the photos come from (the order's folder, or
@@ -218,15 +237,10 @@ private slots:
     void fewCallsPerSortedPhoto()
     {
         QFETCH(int, tool);
-        BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
-        AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::Ok, -1}; });
         const QString save = saveFolder();
-        QPointer<SortingWindow> w = window(tool, save);
-        SimulatedShare::Scope share(tool == 2 ? m_share + "/N8" : m_orders + "/S");
-        SimulatedShare::resetCounts();
-        QVERIFY(runToItsEnd(tool, w));
-        const quint64 calls = SimulatedShare::windowThreadCalls() + SimulatedShare::otherThreadCalls();
+        const ShareRun run = runOnShare(tool, save, tool == 2 ? m_share + "/N8" : m_orders + "/S", 0);
+        QVERIFY(run.whole);
+        const quint64 calls = run.windowCalls + run.otherCalls;
         // The sorted photos: the order's finished photos, or the files the
         // export placed.
         const int sorted = tool == 2 ? filesBelow(save) : kPhotos;
@@ -234,8 +248,6 @@ private slots:
         qInfo("%llu calls on the source share for %d sorted photos: %.1f per photo", calls, sorted,
               double(calls) / sorted);
         QVERIFY2(calls <= quint64(10 * sorted), qPrintable(QString::number(double(calls) / sorted)));
-        w->close();
-        QTRY_VERIFY(w.isNull());
     }
 
     // The share stops answering while the run works: the window goes on
