@@ -150,7 +150,6 @@ void SortingRun::saveFolderChecked(bool exists)
         emit refused(Refusal::NoSaveFolder);
         return;
     }
-    waitFor(QStringLiteral("正在查询产品信息..."));
     if (!startNextOrder())
         return;
     // Every ticked order was sorted by a run that stopped early: nothing is
@@ -183,6 +182,7 @@ bool SortingRun::startNextOrder()
         m_orderFailures.orderLabel = o.orderPayForKey;
         m_takenUp.insert(o.orderPhotoId);
         m_thumbnails.reset();
+        waitFor(QStringLiteral("正在查询产品信息..."));
         postQueryProducts();
         return false;
     }

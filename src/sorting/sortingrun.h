@@ -308,8 +308,6 @@ private:
     QString m_expressPage;
 
     int readyNum = 0;
-    int photoCheckNum = 0;
-    int photoCheckOkNum = 0;
     int finalPhotoOkNum = 0;
     int delPhotoOkNum = 0;
     int shejiPhotoOkNum = 0;

@@ -7,14 +7,13 @@
 #include "offthread.h"
 #include "orderfoldertree.h"
 #include "productfolderplan.h"
-#include "sortingorderplan.h"
 #include "safepath.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortinglog.h"
 #include "sortingnames.h"
+#include "sortingorderplan.h"
 #include "thumbnailpreload.h"
-
 
 SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) const
 {
