@@ -26,8 +26,12 @@ void release(std::function<void()> release)
         ++s_pending;
     }
     // Detached: the program ends without it when the share never answers.
-    std::thread([release = std::move(release)] {
-        release();
+    std::thread([release = std::move(release)]() mutable {
+        {
+            // What it holds goes here too, before it counts as done.
+            std::function<void()> work = std::move(release);
+            work();
+        }
         QMutexLocker lock(&s_mutex);
         if (--s_pending == 0)
             s_allDone.wakeAll();

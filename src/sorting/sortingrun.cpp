@@ -61,7 +61,6 @@ void SortingRun::shutdown()
         m_thumbnails->cancel();
         // Its reads may wait on the share: it goes on a thread of its own.
         LeftoverWork::release([preload = std::move(m_thumbnails)] { preload->cancel(); });
-        m_thumbnails.reset();
     }
     delete m_barcode;
     m_barcodePending = false;
