@@ -463,7 +463,8 @@ private slots:
         setAppendNames(w, folderAppend, picAppend);
         QVERIFY(QDir().mkpath(m_case + "s") && QDir().mkpath(m_case + "b"));
         w->createOrderDir(m_case + "s/", m_case + "b/");
-        QCOMPARE(w->orderPath, m_case + "s/" + folder);
+        // The tree is made on the window's folder pool (it lies on the server).
+        QTRY_COMPARE(w->orderPath, m_case + "s/" + folder);
         QCOMPARE(w->orderBakPath, m_case + "b/" + folder);
         QVERIFY(QFileInfo(m_case + "b/" + folder + "照片").isDir());
         QVERIFY(AppMessageBox::calls().isEmpty());
