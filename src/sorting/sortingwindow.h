@@ -11,6 +11,8 @@
 #include <QModelIndex>
 #include <QVector>
 
+#include <functional>
+
 class DeletionProgressView;
 class MultiSelectComboBox;
 class OrderPhotoDeleter;
@@ -146,7 +148,9 @@ private slots:
     void openSingleImport(const OrderInfo &order);
 
 private:
-    QString chooseSaveFolder();
+    // Asks for a save folder, starting at the one the field shows; `chosen`
+    // gets the answer (empty: cancelled).
+    void chooseSaveFolder(std::function<void(const QString &)> chosen);
     void setSearchTypes(const QStringList &types);
     bool showFound(const QJsonArray &rows);
 
@@ -158,6 +162,7 @@ private:
     OrderSearchPanel *m_search = nullptr;
     SortingRun *m_run = nullptr;
     DeletionProgressView *m_deletion = nullptr;
+    bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check
 };
 
 // A sorting window with its own form `Form` (a Designer class whose widgets
