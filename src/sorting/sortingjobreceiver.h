@@ -8,8 +8,7 @@
 
 // What the jobs of a sorting run (SeparateThread, ThumbnailThread) report to
 // the one that started them: the run of a sorting window (design, after-sample
-// or N8 export, which differ by their variant only), the window itself, which
-// hands the reports to its run, or a test's stand-in. A job calls these
+// or N8 export, which differ by their variant only), or a test's stand-in. A job calls these
 // through the receiver's relay (RelayTo), so they run on the receiver's thread.
 // The names are those the sorting windows have always answered to.
 class SortingJobReceiver
