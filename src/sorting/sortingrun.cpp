@@ -63,7 +63,6 @@ void SortingRun::shutdown()
         LeftoverWork::release([preload = std::move(m_thumbnails)] { preload->cancel(); });
     }
     delete m_barcode;
-    m_barcodePending = false;
     retirePools();
     // The jobs still running hold the order folder until they end.
     m_order.claim.reset();
@@ -94,6 +93,19 @@ void SortingRun::startJob(QRunnable *job, int priority)
         return;
     }
     m_pool->start(job, priority);
+}
+
+SeparateThread *SortingRun::job(SeparateThread *made) const
+{
+    SeparateThread::Context context = m_order.jobContext();
+    context.order = m_orderSerial;
+    return made->in(context);
+}
+
+void SortingRun::advance(int by)
+{
+    m_view.progressValue += by;
+    changed();
 }
 
 void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
@@ -175,28 +187,25 @@ bool SortingRun::startNextOrder()
         o.separated = true;
         m_currentRow = row;
         dropOrderAnswers();
-        m_workSheetSaved = false;
         m_order = SortingOrder::take(o, m_shop);
         m_orderFailures = SeparateMessage();
         m_orderFailures.orderLabel = o.orderPayForKey;
         m_takenUp.insert(o.orderPhotoId);
         m_thumbnails.reset();
-        waitFor(QStringLiteral("正在查询产品信息..."));
-        postQueryProducts();
+        startStep(m_variant.steps.first());
         return false;
     }
     m_currentRow = -1;
     return true;
 }
 
-void SortingRun::postQueryProducts()
+void SortingRun::dropOrderAnswers()
 {
-    post("query product", m_session.actions.ordergoods20230521,
-         SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
-         &SortingRun::queryProductsCallBack);
+    ++m_orderSerial;
+    m_steps = OrderSteps();
 }
 
-void SortingRun::separateNextOrder()
+void SortingRun::endOrder()
 {
     m_order.claim.reset();
     if (m_orderFailures.hasFailure()) {
@@ -233,7 +242,7 @@ void SortingRun::leaveOrderOut()
     qCDebug(lcSorting) << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
     m_orderFailures.failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
     m_leftOutRows << m_currentRow;
-    separateNextOrder();
+    endOrder();
 }
 
 void SortingRun::endRun()
@@ -258,7 +267,6 @@ void SortingRun::stopRun(const QString &reason)
     if (m_thumbnails)
         m_thumbnails->cancel();
     delete m_barcode;
-    m_barcodePending = false;
     dropOrderAnswers();
     // The copies and writes under way hold the order folder until they end.
     m_order.claim.reset();
@@ -300,53 +308,4 @@ bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
         return false;
     }
     return true;
-}
-
-// --- Goods reply ----------------------------------------------------------------
-
-void SortingRun::queryProductsCallBack(QNetworkReply *reply)
-{
-    const BackendReply r = BackendReply::take(reply);
-    if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
-        return;
-    QJsonObject root = r.object;
-    root.remove(QStringLiteral("code"));
-    m_expressPage = m_expressHtml.getExpressHtml(root);
-
-    const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
-    m_productPhotoList = goods.plan;
-    m_order.goods = goods.goods;
-
-    m_view.queryLabelVisible = false;
-    m_view.groupVisible = false;
-    changed();
-
-    if (!m_saveFolderText.isEmpty()) {
-        sortInto(m_saveFolderText);
-        return;
-    }
-    m_awaitingSaveFolder = true;
-    emit saveFolderNeeded();
-}
-
-void SortingRun::useSaveFolder(const QString &folder)
-{
-    if (!m_awaitingSaveFolder || !isWindowShow())
-        return;
-    m_awaitingSaveFolder = false;
-    sortInto(folder);
-}
-
-void SortingRun::sortInto(const QString &folder)
-{
-    if (folder.isEmpty()) {
-        stopRun(QStringLiteral("未选择分件保存路径"));
-        return;
-    }
-    writeOutput([folder] {
-        FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
-        return SeparateMessage();
-    });
-    m_saveFolder = PathUtil::withSeparator(folder);
-    startSeparatePhotos();
 }

@@ -1,5 +1,7 @@
-// The last stretch of an order in a sorting run: barcode, picture info,
-// work-sheet thumbnails, order details and the sheet files.
+// The work sheet's steps of an order in a sorting run, in the order they run:
+// the picture info (with the barcode's download), the photo marks, the
+// work-sheet thumbnails, the order details and the sheet files, whose writes
+// the order waits for.
 
 #include "sortingrun.h"
 
@@ -71,14 +73,6 @@ SeparateMessage pdfWritten(const QString &path, const QString &html)
 
 } // namespace
 
-void SortingRun::prepareWorkSheet()
-{
-    m_detail.resetForWorkSheet(m_variant.detail);
-    barPath = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
-    startDownloadBar();
-    getPicInfo();
-}
-
 void SortingRun::startDownloadBar()
 {
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
@@ -87,7 +81,7 @@ void SortingRun::startDownloadBar()
     auto *download = new BarcodeDownload(m_manager, url, barPath, this, m_writes);
     download->holdWhileWriting(keep());
     m_barcode = download;
-    m_barcodePending = true;
+    ++m_steps.pendingWrites;
     connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
         if (m_barcode == download)
             barcodeFinished(ok, failure);
@@ -97,23 +91,23 @@ void SortingRun::startDownloadBar()
 void SortingRun::barcodeFinished(bool ok, const QString &failure)
 {
     m_barcode = nullptr;
-    m_barcodePending = false;
     if (!isWindowShow())
         return;
+    --m_steps.pendingWrites;
     if (!ok)
         noteUnsaved(barPath, failure);
-    finishOrderWhenComplete();
+    outputAnswered();
 }
 
-void SortingRun::finishOrderWhenComplete()
+void SortingRun::outputAnswered()
 {
-    if (m_workSheetSaved && !m_barcodePending && m_pendingWrites == 0)
-        separateNextOrder();
+    if (m_steps.step == SortingStep::Sheets && m_steps.pendingWrites == 0)
+        stepDone(SortingStep::Sheets);
 }
 
 void SortingRun::writeOutput(std::function<SeparateMessage()> write)
 {
-    ++m_pendingWrites;
+    ++m_steps.pendingWrites;
     const int order = m_orderSerial;
     // The write holds the order folder until it is done, also when the run
     // stops or its window closes meanwhile.
@@ -121,20 +115,14 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
                    [this, order](const SeparateMessage &unwritten) {
         if (order != m_orderSerial || !isWindowShow())
             return;
-        --m_pendingWrites;
+        --m_steps.pendingWrites;
         m_orderFailures.failedCopies << unwritten.failedCopies;
         for (const QString &line : unwritten.unsavedFiles) {
             qCDebug(lcSorting) << "not written:" << line;
             m_orderFailures.unsavedFiles << line;
         }
-        finishOrderWhenComplete();
+        outputAnswered();
     });
-}
-
-void SortingRun::dropOrderAnswers()
-{
-    ++m_orderSerial;
-    m_pendingWrites = 0;
 }
 
 QStringList SortingRun::deliveredFinishedPhotos() const
@@ -149,7 +137,7 @@ QStringList SortingRun::deliveredFinishedPhotos() const
 
 QStringList SortingRun::deliveredDesignImages() const
 {
-    QStringList names = shejiPhotoList;
+    QStringList names = m_plan.designImages;
     for (const QString &name : m_undeliveredDesigns)
         names.removeAll(name);
     return names;
@@ -161,7 +149,7 @@ void SortingRun::noteUnsaved(const QString &file, const QString &reason)
     m_orderFailures.unsavedFiles << SeparateMessage::unsavedFile(file, reason);
 }
 
-void SortingRun::getPicInfo()
+void SortingRun::postPicInfo()
 {
     QStringList names;
     if (m_variant.picInfoListsFinished) {
@@ -181,43 +169,36 @@ void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::take(reply);
     if (!acceptedOrStopped(r, QStringLiteral("查询裁剪信息")))
         return;
-    onFinishSeparateImage();
+    advance();
     if (m_variant.workSheetFromReply)
         m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
-    // The job lists the order's finished photos with their marks and sends
-    // them back with its report.
-    m_fineImages.clear();
-    startJob(job(new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this)), 0);
+    m_steps.pictureMarks = r.object.value(QLatin1String("orderpicdescr")).toArray();
+    stepDone(SortingStep::PictureInfo);
 }
 
-void SortingRun::fenjian_analysisPhotoInfo(QList<Image> fineImages)
+void SortingRun::startPhotoMarks()
 {
-    if (!isWindowShow())
-        return;
-    m_fineImages = fineImages;
-    onFinishSeparateImage();
-    const int order = m_orderSerial;
+    // The job lists the order's finished photos with their marks and sends
+    // them back with its result.
+    m_fineImages.clear();
+    startJob(job(new SeparateThread(m_steps.pictureMarks, this)), 0);
+}
+
+void SortingRun::startThumbnails()
+{
     auto *thumbnails = new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
     thumbnails->holdWhileRunning(keep());
-    thumbnails->reportUnsaved([this, order](const QStringList &lines) { thumbnailsUnsaved(order, lines); });
+    thumbnails->forOrder(m_orderSerial);
     startJob(thumbnails, 0);
 }
 
-void SortingRun::thumbnailsUnsaved(int order, const QStringList &lines)
+void SortingRun::thumbnailsWritten(const SortingStepResult &result)
 {
-    if (order != m_orderSerial || !isWindowShow())
-        return;
-    for (const QString &line : lines) {
+    for (const QString &line : result.unsaved) {
         qCDebug(lcSorting) << "not written:" << line;
         m_orderFailures.unsavedFiles << line;
     }
-}
-
-void SortingRun::onFinishSaveThumb()
-{
-    if (!isWindowShow())
-        return;
-    postQueryOrderInfo();
+    stepDone(SortingStep::Thumbnails);
 }
 
 void SortingRun::postQueryOrderInfo()
@@ -234,6 +215,11 @@ void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
         return;
     const OrderInfo &row = m_order.row;
     m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, m_orderList, row.orderPhotoId, m_variant.detail);
+    stepDone(SortingStep::OrderDetail);
+}
+
+void SortingRun::writeSheets()
+{
     if (!m_variant.workSheetFromReply) {
         saveOwnPage();
         return;
@@ -300,8 +286,6 @@ void SortingRun::saveHTML()
     qCDebug(lcSorting) << "saveFilepath:" << m_order.destination;
     // Written whole or not at all: a sheet that fails keeps the earlier one.
     writeOutput([path, html = m_workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
-    m_workSheetSaved = true;
-    finishOrderWhenComplete();
 }
 
 void SortingRun::saveOwnPage()
@@ -312,6 +296,4 @@ void SortingRun::saveOwnPage()
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
     writeOutput([path, in = pageInput()] { return pdfWritten(path, WorkSheetHtml::build(in)); });
     saveExpressPdf();
-    m_workSheetSaved = true;
-    finishOrderWhenComplete();
 }
