@@ -332,21 +332,11 @@ private:
     OrderSteps m_steps;            // of the order in work
     int m_orderSerial = 0;         // tells the answers of an order from a later one's
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
-    QList<ProductPhotoInfo> m_productPhotoList;
     QString m_saveFolder;          // the save folder of the order in work (of this start), ending with a separator
     ExpressHtml m_expressHtml;
-    QString m_expressPage;
-    SortingOrderPlan m_plan;       // of the order in work
-    QSet<QString> m_undelivered;   // finished photos not copied, case-folded
-    QSet<QString> m_undeliveredDesigns;   // design images not copied
 
-    QString barPath;
     QPointer<BarcodeDownload> m_barcode;   // the order's barcode on its way
-    QString m_workSheetHtml;
     OrderDetail m_detail;
-    // The order's finished photos with their marks, as the PhotoMarks job
-    // listed them.
-    QList<Image> m_fineImages;
     // The order's work-sheet thumbnails, read while its photos are copied.
     std::shared_ptr<ThumbnailPreload> m_thumbnails;
 };

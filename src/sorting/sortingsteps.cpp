@@ -30,7 +30,7 @@ const int kLaterStepsProgress = 14;
 const int kProductCopiesProgress = 10;
 } // namespace
 
-// --- The step driver -------------------------------------------------------------
+// --- The step driver -----------------------------------------------------------------
 
 void SortingRun::startStep(SortingStep step)
 {
@@ -54,28 +54,29 @@ void SortingRun::startStep(SortingStep step)
         startPlan();
         break;
     case SortingStep::FinishedPhotos:
-        startCopies(step, m_plan.finishedEntries, m_order.source(OrderFolderTree::finished), m_order.finishedFolder());
+        startCopies(step, m_order.plan.finishedEntries, m_order.source(OrderFolderTree::finished),
+                    m_order.finishedFolder());
         break;
     case SortingStep::RejectedPhotos:
-        startCopies(step, m_plan.rejectedEntries, m_order.source(OrderFolderTree::rejected),
+        startCopies(step, m_order.plan.rejectedEntries, m_order.source(OrderFolderTree::rejected),
                     m_order.destination + SeparateOutputTree::rejected);
         break;
     case SortingStep::DesignImages:
-        startCopies(step, m_plan.designImages,
+        startCopies(step, m_order.plan.designImages,
                     m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200),
                     m_order.destination + SeparateOutputTree::design);
         break;
     case SortingStep::MarkedAlbum:
-        if (!m_plan.markEntries.isEmpty())
-            qCDebug(lcSorting) << "markPhotoList: " << m_plan.markEntries;
-        startCopies(step, m_plan.markEntries, m_order.source(QStringLiteral("marks/")), m_order.marksFolder());
+        if (!m_order.plan.markEntries.isEmpty())
+            qCDebug(lcSorting) << "markPhotoList: " << m_order.plan.markEntries;
+        startCopies(step, m_order.plan.markEntries, m_order.source(QStringLiteral("marks/")), m_order.marksFolder());
         break;
     case SortingStep::ProductPhotos:
         startProductCopies();
         break;
     case SortingStep::PictureInfo:
         m_detail.resetForWorkSheet(m_variant.detail);
-        barPath = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
+        m_order.barcodeFile = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
         startDownloadBar();
         postPicInfo();
         break;
@@ -124,7 +125,7 @@ void SortingRun::stepAnswered(SortingStepResult result)
         productAnswered(result);
         break;
     case SortingStep::PhotoMarks:
-        m_fineImages = result.fineImages;
+        m_order.fineImages = result.fineImages;
         advance();
         stepDone(SortingStep::PhotoMarks);
         break;
@@ -152,10 +153,10 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
         return;
     QJsonObject root = r.object;
     root.remove(QStringLiteral("code"));
-    m_expressPage = m_expressHtml.getExpressHtml(root);
+    m_order.expressPage = m_expressHtml.getExpressHtml(root);
 
     const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
-    m_productPhotoList = goods.plan;
+    m_order.products = goods.plan;
     m_order.goods = goods.goods;
 
     m_view.queryLabelVisible = false;
@@ -188,8 +189,7 @@ void SortingRun::sortInto(const QString &folder)
     stepDone(SortingStep::SaveFolder);
 }
 
-// --- Plan --------------------------------------------------------------------------------
-
+// --- Plan ----------------------------------------------------------------------------
 
 SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) const
 {
@@ -218,7 +218,7 @@ SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) co
     in.needsFinishedPhotos = m_variant.needsFinishedPhotos;
     in.earlierBarcode = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
     if (m_variant.runs(SortingStep::ProductPhotos))
-        in.products = m_productPhotoList;
+        in.products = m_order.products;
     in.factoryLevel = !m_order.specialMode();
     return in;
 }
@@ -253,8 +253,8 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     }
     m_order.claim = plan.claim;
     m_order.rawNames = plan.rawNames;
-    m_plan = plan;
-    m_plan.claim.reset();   // the order holds it
+    m_order.plan = plan;
+    m_order.plan.claim.reset();   // the order holds it
     if (plan.noFinishedPhotos) {
         // Nothing was made for it: no folder looks sorted.
         m_orderFailures.failure = QStringLiteral("没有导入成品照片");
@@ -269,8 +269,6 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     // while the run copies; the previous order's reads are long done.
     m_thumbnails = std::make_shared<ThumbnailPreload>(m_order.row.orderPath, plan.fineNames, kThumbSize,
                                                       plan.cachedThumbnails);
-    m_undelivered.clear();
-    m_undeliveredDesigns.clear();
     qCDebug(lcSorting) << "设计图的数据：" << plan.designImages;
     qCDebug(lcSorting) << "总进度的总数 分别是 finalPhotoList：" << plan.finishedEntries.size() << " - delPhotoList"
              << plan.rejectedEntries.size() << " - markPhotoList" << plan.markEntries.size() << " - shejiPhotoList:"
@@ -288,7 +286,7 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     stepDone(SortingStep::Plan);
 }
 
-// --- The copy steps ----------------------------------------------------------------------
+// --- The copy steps ------------------------------------------------------------------
 
 void SortingRun::startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to)
 {
@@ -332,11 +330,11 @@ void SortingRun::startProductCopies()
     SeparateMessage local;
     local.orderLabel = m_order.row.orderPayForKey;
     QList<SeparateThread *> copies;
-    for (int i = 0; i < m_productPhotoList.size(); ++i) {
-        const ProductPhotoInfo &product = m_productPhotoList.at(i);
+    for (int i = 0; i < m_order.products.size(); ++i) {
+        const ProductPhotoInfo &product = m_order.products.at(i);
         const QString label = product.label();
         // Made with the order's other folders.
-        const QString folder = m_plan.productFolders.value(i);
+        const QString folder = m_order.plan.productFolders.value(i);
         if (folder.isEmpty())
             continue;
         qCDebug(lcSorting) << "要复制照片的产品：" << folder;
@@ -348,7 +346,7 @@ void SortingRun::startProductCopies()
         }
         for (const QString &name : product.picNames) {
             const QString missing = label + QLatin1Char(':') + name;
-            if (m_plan.hasFinishedPhoto(name))
+            if (m_order.plan.hasFinishedPhoto(name))
                 copies << new SeparateThread(SortingStep::ProductPhotos, name, folder + name, this, label);
             else if (!local.missingPhotos.contains(missing))
                 local.missingPhotos << missing;
@@ -395,7 +393,7 @@ void SortingRun::noteFailedCopy(const SortingStepResult::FailedCopy &failed)
     const QString finished = m_order.source(OrderFolderTree::finished);
     const QString designs = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200);
     if (failed.source.startsWith(finished))
-        m_undelivered.insert(failed.source.mid(finished.size()).toCaseFolded());
+        m_order.undelivered.insert(failed.source.mid(finished.size()).toCaseFolded());
     else if (failed.source.startsWith(designs))
-        m_undeliveredDesigns.insert(failed.source.mid(designs.size()));
+        m_order.undeliveredDesigns.insert(failed.source.mid(designs.size()));
 }

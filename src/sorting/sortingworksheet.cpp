@@ -78,7 +78,7 @@ void SortingRun::startDownloadBar()
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     // The order waits for its barcode: whether it was saved goes into the
     // report. An earlier one was hidden with the order's folders.
-    auto *download = new BarcodeDownload(m_manager, url, barPath, this, m_writes);
+    auto *download = new BarcodeDownload(m_manager, url, m_order.barcodeFile, this, m_writes);
     download->holdWhileWriting(keep());
     m_barcode = download;
     ++m_steps.pendingWrites;
@@ -95,7 +95,7 @@ void SortingRun::barcodeFinished(bool ok, const QString &failure)
         return;
     --m_steps.pendingWrites;
     if (!ok)
-        noteUnsaved(barPath, failure);
+        noteUnsaved(m_order.barcodeFile, failure);
     outputAnswered();
 }
 
@@ -128,8 +128,8 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
 QStringList SortingRun::deliveredFinishedPhotos() const
 {
     QStringList names;
-    for (const QString &name : m_plan.fineNames) {
-        if (!m_undelivered.contains(name.toCaseFolded()))
+    for (const QString &name : m_order.plan.fineNames) {
+        if (!m_order.undelivered.contains(name.toCaseFolded()))
             names << name;
     }
     return names;
@@ -137,8 +137,8 @@ QStringList SortingRun::deliveredFinishedPhotos() const
 
 QStringList SortingRun::deliveredDesignImages() const
 {
-    QStringList names = m_plan.designImages;
-    for (const QString &name : m_undeliveredDesigns)
+    QStringList names = m_order.plan.designImages;
+    for (const QString &name : m_order.undeliveredDesigns)
         names.removeAll(name);
     return names;
 }
@@ -158,7 +158,8 @@ void SortingRun::postPicInfo()
         names = deliveredFinishedPhotos();
         qCDebug(lcSorting) << "成品照片数量是：" << names.size();
     }
-    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId, barPath,
+    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId,
+                                                         m_order.barcodeFile,
                                                          m_order.destination, names, deliveredDesignImages(),
                                                          m_variant.picInfo);
     post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
@@ -171,7 +172,7 @@ void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
         return;
     advance();
     if (m_variant.workSheetFromReply)
-        m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
+        m_order.workSheetHtml = jsonString(r.object, QStringLiteral("html"));
     m_steps.pictureMarks = r.object.value(QLatin1String("orderpicdescr")).toArray();
     stepDone(SortingStep::PictureInfo);
 }
@@ -180,13 +181,12 @@ void SortingRun::startPhotoMarks()
 {
     // The job lists the order's finished photos with their marks and sends
     // them back with its result.
-    m_fineImages.clear();
     startJob(job(new SeparateThread(m_steps.pictureMarks, this)), 0);
 }
 
 void SortingRun::startThumbnails()
 {
-    auto *thumbnails = new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
+    auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
     thumbnails->holdWhileRunning(keep());
     thumbnails->forOrder(m_orderSerial);
     startJob(thumbnails, 0);
@@ -234,9 +234,9 @@ WorkSheetHtml::Input SortingRun::pageInput() const
 {
     WorkSheetHtml::Input in;
     in.detail = m_detail;
-    in.barPath = barPath;
+    in.barPath = m_order.barcodeFile;
     in.goods = m_order.goods;
-    in.fineImages = m_fineImages;
+    in.fineImages = m_order.fineImages;
     in.thumbDir = m_order.workSheetThumbDir();
     in.marksPath = m_order.source(QStringLiteral("marks/"));
     in.style = m_variant.page;
@@ -277,7 +277,7 @@ void SortingRun::copyMarkedPhotos()
 void SortingRun::saveExpressPdf()
 {
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet);
-    writeOutput([path, html = m_expressPage] { return pdfWritten(path, html); });
+    writeOutput([path, html = m_order.expressPage] { return pdfWritten(path, html); });
 }
 
 void SortingRun::saveHTML()
@@ -285,7 +285,7 @@ void SortingRun::saveHTML()
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
     qCDebug(lcSorting) << "saveFilepath:" << m_order.destination;
     // Written whole or not at all: a sheet that fails keeps the earlier one.
-    writeOutput([path, html = m_workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
+    writeOutput([path, html = m_order.workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
 }
 
 void SortingRun::saveOwnPage()
