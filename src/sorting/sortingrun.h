@@ -53,7 +53,7 @@ class ThumbnailPreload;
 //                the order and its barcode have answered
 // startStep() starts a step; each pool job of a step answers once, with one
 // SortingStepResult, to stepAnswered(); a request answers to its reply
-// handler. A step done goes on with stepDone(), which starts the step after
+// handler, a write of the order's files (and the barcode) to outputAnswered(). A step done goes on with stepDone(), which starts the step after
 // it in the tool's SortingVariant (which copy steps a tool runs, and how each
 // request, reply and page looks, is the variant's). What the run counts of
 // the step in work is its per-order state (OrderSteps); what it learns of the

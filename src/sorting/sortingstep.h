@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+struct SortingOrderPlan;
+
 // The steps of one order in a sorting run, in the order they run. Which copy
 // steps a tool runs is its SortingVariant's; the others run for every tool.
 enum class SortingStep {
@@ -45,6 +49,8 @@ struct SortingStepResult
     QString missing;                 // ProductPhotos: "product:photo" not among the finished photos
     QList<Image> fineImages;         // PhotoMarks: the order's finished photos with their marks
     QStringList unsaved;             // Thumbnails: report lines of the thumbnails not written
+    // Plan: the order's folders as made and its photo folders as listed.
+    std::shared_ptr<const SortingOrderPlan> plan;
 };
 
 #endif // SORTINGSTEP_H

@@ -110,11 +110,14 @@ void SortingRun::stepDone(SortingStep step)
 void SortingRun::stepAnswered(SortingStepResult result)
 {
     // An answer of an order given up, or of a step over, changes nothing.
-    if (!isWindowShow() || result.order != m_orderSerial || result.step != m_steps.step)
+    if (!isWindowShow() || !m_isSeparating || result.order != m_orderSerial || result.step != m_steps.step)
         return;
     for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies))
         noteFailedCopy(failed);
     switch (result.step) {
+    case SortingStep::Plan:
+        planReady(*result.plan);
+        break;
     case SortingStep::FinishedPhotos:
     case SortingStep::RejectedPhotos:
     case SortingStep::DesignImages:
@@ -237,12 +240,16 @@ void SortingRun::startPlan()
     // Another window sorting this order into this folder now would replace
     // the files this run's product copies read, and the other way round: the
     // plan claims the folder first.
-    const int order = m_orderSerial;
-    OffThread::run(m_pool, this, [in = planInput(tree)] { return SortingOrderPlan::make(in); },
-                   [this, order](const SortingOrderPlan &plan) {
-                       if (order == m_orderSerial && m_isSeparating)
-                           planReady(plan);
-                   });
+    OffThread::run(
+            m_pool, this,
+            [in = planInput(tree), order = m_orderSerial] {
+                SortingStepResult planned;
+                planned.step = SortingStep::Plan;
+                planned.order = order;
+                planned.plan = std::make_shared<const SortingOrderPlan>(SortingOrderPlan::make(in));
+                return planned;
+            },
+            [this](const SortingStepResult &planned) { stepAnswered(planned); });
 }
 
 void SortingRun::planReady(const SortingOrderPlan &plan)
