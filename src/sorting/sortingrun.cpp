@@ -134,9 +134,7 @@ SortingRun::Refusal SortingRun::start()
     checkOrdersNum = checkedCount();
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
-    m_messageList.clear();
-    m_sortedOrders = 0;
-    m_failedOrders = 0;
+    m_report.clear();
     m_leftOutRows.clear();
     m_saveFolder.clear();
     m_runDate = m_clock();
@@ -188,8 +186,7 @@ bool SortingRun::startNextOrder()
         m_currentRow = row;
         dropOrderAnswers();
         m_order = SortingOrder::take(o, m_shop);
-        m_orderFailures = SeparateMessage();
-        m_orderFailures.orderLabel = o.orderPayForKey;
+        m_report.takeOrder(o.orderPayForKey);
         m_takenUp.insert(o.orderPhotoId);
         m_thumbnails.reset();
         startStep(m_variant.steps.first());
@@ -208,13 +205,7 @@ void SortingRun::dropOrderAnswers()
 void SortingRun::endOrder()
 {
     m_order.claim.reset();
-    if (m_orderFailures.hasFailure()) {
-        m_messageList.append(m_orderFailures);
-        ++m_failedOrders;
-    } else {
-        ++m_sortedOrders;
-    }
-    m_orderFailures = SeparateMessage();
+    m_report.endOrder();
     ++finishOrdersNum;
     m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
     m_view.progressValue = 0;
@@ -223,10 +214,8 @@ void SortingRun::endOrder()
     changed();
     if (!startNextOrder())
         return;
-    const int sorted = m_sortedOrders;
-    const int failed = m_failedOrders;
     endRun();
-    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), sorted, failed);
+    emit runFinished(m_report.text(), reportFile(), m_report.sortedOrders(), m_report.failedOrders());
 }
 
 QString SortingRun::reportFile() const
@@ -234,13 +223,13 @@ QString SortingRun::reportFile() const
     // Where the run sorted to, also when the field was empty and each order
     // asked for its folder.
     const QString root = m_saveFolder.isEmpty() ? m_saveFolderText : m_saveFolder;
-    return SeparateMessage::reportFileName(SeparateOutputTree(root, m_runDate), m_messageList);
+    return m_report.fileName(SeparateOutputTree(root, m_runDate));
 }
 
 void SortingRun::leaveOrderOut()
 {
     qCDebug(lcSorting) << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
-    m_orderFailures.failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
+    m_report.order().failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
     m_leftOutRows << m_currentRow;
     endOrder();
 }
@@ -270,7 +259,6 @@ void SortingRun::stopRun(const QString &reason)
     dropOrderAnswers();
     // The copies and writes under way hold the order folder until they end.
     m_order.claim.reset();
-    SeparateMessage failed = m_orderFailures;
     m_leftOutRows << m_currentRow;
     for (int row : qAsConst(m_leftOutRows)) {
         // Not sorted: the next run takes these orders again.
@@ -278,15 +266,13 @@ void SortingRun::stopRun(const QString &reason)
             m_orderList[row].separated = false;
     }
     m_leftOutRows.clear();
-    if (m_currentRow >= 0 && m_currentRow < m_orderList.size())
-        failed.orderLabel = m_orderList.at(m_currentRow).orderPayForKey;
-    failed.failure = reason;
-    m_messageList.append(failed);
-    m_orderFailures = SeparateMessage();
+    const bool atOrder = m_currentRow >= 0 && m_currentRow < m_orderList.size();
+    m_report.stopOrder(atOrder ? m_orderList.at(m_currentRow).orderPayForKey : QString(), reason);
     m_currentRow = -1;
     m_view.queryLabelVisible = false;
     changed();
-    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), m_sortedOrders, m_failedOrders + 1);
+    // The stopped order is not sorted either.
+    emit runFinished(m_report.text(), reportFile(), m_report.sortedOrders(), m_report.failedOrders() + 1);
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

@@ -12,6 +12,7 @@
 #include "sortingjobreceiver.h"
 #include "sortingorder.h"
 #include "sortingorderplan.h"
+#include "sortingreport.h"
 #include "sortingstep.h"
 #include "sortingvariant.h"
 #include "windowrelay.h"
@@ -162,7 +163,7 @@ public:
     bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
 
     const View &view() const { return m_view; }
-    const QList<SeparateMessage> &messages() const { return m_messageList; }
+    const QList<SeparateMessage> &messages() const { return m_report.records(); }
     // The tool's own work-sheet page of the order in work (or the last one),
     // from what the run has learnt of it.
     QString workSheetPage() const;
@@ -319,12 +320,7 @@ private:
     int m_currentRow = -1;
     int checkOrdersNum = 0;
     int finishOrdersNum = 0;
-    QList<SeparateMessage> m_messageList;
-    // What failed of the order in work; a record of the report when anything did.
-    SeparateMessage m_orderFailures;
-    // Orders of this start sorted whole, and not sorted or not whole.
-    int m_sortedOrders = 0;
-    int m_failedOrders = 0;
+    SortingReport m_report;        // of this start
     QList<int> m_leftOutRows;      // the rows left out for another run
     int m_startSerial = 0;         // tells the save folder's check of a start from a later one's
 

@@ -264,7 +264,7 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     m_order.plan.claim.reset();   // the order holds it
     if (plan.noFinishedPhotos) {
         // Nothing was made for it: no folder looks sorted.
-        m_orderFailures.failure = QStringLiteral("没有导入成品照片");
+        m_report.order().failure = QStringLiteral("没有导入成品照片");
         endOrder();
         return;
     }
@@ -368,7 +368,7 @@ void SortingRun::startProductCopies()
         none.order = m_orderSerial;
         productAnswered(none);
     }
-    m_messageList.append(local);
+    m_report.add(local);
 }
 
 void SortingRun::productAnswered(const SortingStepResult &result)
@@ -389,13 +389,13 @@ void SortingRun::productAnswered(const SortingStepResult &result)
     if (k < n)
         return;
     m_view.progressValue = m_steps.progressBase + kProductCopiesProgress;
-    m_messageList.append(m_steps.productReport);
+    m_report.add(m_steps.productReport);
     stepDone(SortingStep::ProductPhotos);
 }
 
 void SortingRun::noteFailedCopy(const SortingStepResult::FailedCopy &failed)
 {
-    m_orderFailures.failedCopies << SeparateMessage::failedCopy(failed.source, failed.target, failed.reason);
+    m_report.order().failedCopies << SeparateMessage::failedCopy(failed.source, failed.target, failed.reason);
     // The work sheet lists what was delivered.
     const QString finished = m_order.source(OrderFolderTree::finished);
     const QString designs = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200);

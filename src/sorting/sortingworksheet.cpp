@@ -116,10 +116,10 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
         if (order != m_orderSerial || !isWindowShow())
             return;
         --m_steps.pendingWrites;
-        m_orderFailures.failedCopies << unwritten.failedCopies;
+        m_report.order().failedCopies << unwritten.failedCopies;
         for (const QString &line : unwritten.unsavedFiles) {
             qCDebug(lcSorting) << "not written:" << line;
-            m_orderFailures.unsavedFiles << line;
+            m_report.order().unsavedFiles << line;
         }
         outputAnswered();
     });
@@ -146,7 +146,7 @@ QStringList SortingRun::deliveredDesignImages() const
 void SortingRun::noteUnsaved(const QString &file, const QString &reason)
 {
     qCDebug(lcSorting) << "not written:" << file << reason;
-    m_orderFailures.unsavedFiles << SeparateMessage::unsavedFile(file, reason);
+    m_report.order().unsavedFiles << SeparateMessage::unsavedFile(file, reason);
 }
 
 void SortingRun::postPicInfo()
@@ -196,7 +196,7 @@ void SortingRun::thumbnailsWritten(const SortingStepResult &result)
 {
     for (const QString &line : result.unsaved) {
         qCDebug(lcSorting) << "not written:" << line;
-        m_orderFailures.unsavedFiles << line;
+        m_report.order().unsavedFiles << line;
     }
     stepDone(SortingStep::Thumbnails);
 }
