@@ -100,7 +100,8 @@ void SortingRun::startStep(SortingStep step)
 
 void SortingRun::stepDone(SortingStep step)
 {
-    if (step == SortingStep::Sheets) {
+    // The order is done when its last step has answered.
+    if (step == m_variant.steps.last()) {
         endOrder();
         return;
     }
