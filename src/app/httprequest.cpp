@@ -113,7 +113,7 @@ void HttpRequest::netReply(QNetworkReply *reply)
         return; // an array or a scalar carries nothing a caller reads
     }
     if (reply->request().attribute(QNetworkRequest::User).toBool())
-        qCDebug(lcApp).noquote() << "JsonObj:" << QJsonDocument(result.object).toJson(QJsonDocument::Indented);
+        qCDebug(lcApp).noquote() << "JsonObj:" << result.logText();
     emit netSuccessInfo(result.object);
 }
 

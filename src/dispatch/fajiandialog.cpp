@@ -228,7 +228,7 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this) || !r.isObject)
         return;
-    qCDebug(lcDispatch) << "obj" << r.object;
+    qCDebug(lcDispatch).noquote() << "obj" << r.logText();
     if (r.refused()) {
         box(this, QStringLiteral("警告"), r.message);
         return;

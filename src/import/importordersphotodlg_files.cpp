@@ -75,7 +75,7 @@ void importOrdersPhotoDlg::isCanSelImgSlot(QNetworkReply *reply)
         return;
     if (answer.showNetworkError(this))
         return;
-    qCDebug(lcImport) << "query order Json:" << answer.body;
+    qCDebug(lcImport).noquote() << "query order Json:" << answer.logText();
     if (!answer.isObject) {
         AppMessageBox::information(this, kWarning, QStringLiteral("请求失败"));
         return;

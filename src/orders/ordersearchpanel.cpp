@@ -93,7 +93,7 @@ void OrderSearchPanel::tell(const BackendReply &r, const Found &found)
 {
     if (r.showNetworkError(m_window))
         return;
-    qCDebug(lcOrders) << "query order Json:" << r.body;
+    qCDebug(lcOrders).noquote() << "query order Json:" << r.logText();
     if (!r.isObject)
         return;  // nothing a user could act on
     if (!r.ok()) {
