@@ -38,6 +38,7 @@ namespace {
 QMutex s_mutex;
 std::function<qint64(const QString &)> s_freeHook;
 bool s_recording = false;
+bool s_recordedOpenFolderResult = true;
 QStringList s_recorded;
 
 bool record(const QString &line)
@@ -394,8 +395,10 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
 
 bool openFolder(const QString &path)
 {
-    if (record(QStringLiteral("openFolder ") + path))
-        return true;
+    if (record(QStringLiteral("openFolder ") + path)) {
+        QMutexLocker lock(&s_mutex);
+        return s_recordedOpenFolderResult;
+    }
 #ifdef Q_OS_WIN
     return QProcess::startDetached(QStringLiteral("explorer ") + QDir::toNativeSeparators(path));
 #else
@@ -434,6 +437,12 @@ void setRecording(bool on)
 {
     QMutexLocker lock(&s_mutex);
     s_recording = on;
+}
+
+void setRecordedOpenFolderResult(bool opens)
+{
+    QMutexLocker lock(&s_mutex);
+    s_recordedOpenFolderResult = opens;
 }
 
 QStringList recorded()

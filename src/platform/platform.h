@@ -82,7 +82,10 @@ bool replaceFile(const QString &from, const QString &to);
 // file on a slow share.
 bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing = {});
 
-// Opens a folder in the file manager (explorer with a backslash path on Windows).
+// Opens a folder in the file manager (explorer with a backslash path on
+// Windows). False when nothing opened it: elsewhere no file manager is set up
+// for folders (the desktop's URL opener failed), on Windows explorer could not
+// be started.
 bool openFolder(const QString &path);
 
 // Starts the external updater detached, with the given arguments.
@@ -99,6 +102,9 @@ void exitNow();
 // append a line to recorded() ("openFolder <path>", "startUpdater <program>
 // <args...>", "terminateSelf").
 void setRecording(bool on);
+// In recording mode, what openFolder answers (true until set): false stands
+// for a computer without a file manager.
+void setRecordedOpenFolderResult(bool opens);
 QStringList recorded();
 void clearRecorded();
 
