@@ -395,8 +395,9 @@ private slots:
         });
         window.findChild<QPushButton *>("pushButton_separate")->click();
 
+        // Asked once the folders are checked, off the window's thread.
+        QTRY_COMPARE(questions().size(), 1);
         const QList<AppMessageBox::Call> asked = questions();
-        QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.first().defaultButton, QMessageBox::No);
         QCOMPARE(asked.first().text, BatchDeleteOrder::deletionQuestion(3, 2));
@@ -405,7 +406,7 @@ private slots:
         QVERIFY(foldersThereWhenAsked);
 
         if (answer != QMessageBox::Yes) {
-            QVERIFY(!window.deleter());
+            QTRY_VERIFY(!window.deleter());
             QVERIFY(TestEnv::requestsSettled(&window));
             QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
             QCOMPARE(backend->requests().size(), 0);
@@ -567,6 +568,7 @@ private slots:
         window.orderList() = {order("1", ""), order("2", shop.photos + "/missing")};
         window.findChild<QPushButton *>("pushButton_separate")->click();
         QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
         QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("订单路径不存在\n\n以下订单未删除：")));
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
         QTRY_VERIFY(deleter.isNull());
@@ -689,11 +691,13 @@ private slots:
         QPointer<OrderPhotoDeleter> deleter = window->deleter();
         QVERIFY(deleter);
         QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
-        // No event is processed between the start and the close: every
-        // removal reaches the deleter after the window is gone.
-        window->close();
-        delete window;
-        QVERIFY(windowGuard.isNull());
+        // The window closes as the removals start, with no event processed
+        // in between: every removal reaches the deleter after it is gone.
+        connect(deleter.data(), &OrderPhotoDeleter::runStarted, this, [window] {
+            window->close();
+            delete window;
+        });
+        QTRY_VERIFY(windowGuard.isNull());
 
         gate.release();
         QVERIFY(pool->waitForDone(5000));

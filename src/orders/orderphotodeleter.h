@@ -6,13 +6,14 @@
 #include "shopcontext.h"
 
 #include <QByteArray>
-#include <QEventLoopLocker>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -41,6 +42,11 @@ class QWidget;
 // order with none gets no thread either.
 // The end message lists those orders with the reason. A link in an order
 // folder goes as a link: the files it leads to stay.
+//
+// The order folders lie on the photo servers' shares: every check is a call
+// on a share, which may take long or not answer at all. A window's run
+// (startDelLater) checks them on a pool and starts when the plan is back, so
+// the window goes on answering and can be closed meanwhile.
 class OrderPhotoDeleter : public QObject
 {
     Q_OBJECT
@@ -73,8 +79,22 @@ public:
 
     // Checks the ticked orders and starts one thread per folder to remove.
     // Returns the number of folders in work; with none, tells the user, and
-    // the deleter deletes itself. Only the first call starts a run.
+    // the deleter deletes itself. Only the first call starts a run. The
+    // checks run on the calling thread: not for a window's thread.
     int startDel(const QList<OrderInfo> &orders);
+
+    // Asked with the plan on this object's thread before anything is removed.
+    using Confirm = std::function<bool(const Plan &)>;
+    // As startDel, with the checks on a pool: planning() now, then, once the
+    // plan is back, the run starts as startDel starts it. `confirm`, when
+    // given, is asked first while the window is still open; when it says no,
+    // or the window has closed meanwhile, nothing is removed, declined() is
+    // sent and the deleter deletes itself. Only the first call starts a run.
+    void startDelLater(const QList<OrderInfo> &orders, Confirm confirm = Confirm());
+
+    // Runs that still check, remove or log folders, across all windows. The
+    // program gives them a few seconds when it ends.
+    static int runsInProgress() { return s_runs; }
 
     // A thread removed an order's folder: log it (as the back end named the
     // folder), count it, end the run when every folder is gone.
@@ -101,6 +121,10 @@ public:
     QList<Skipped> skipped() const { return m_skipped; }
 
 signals:
+    // The folders are being checked (startDelLater).
+    void planning();
+    // The confirmation said no (or its window had gone): nothing was removed.
+    void declined();
     // The run has started with this many folders to remove.
     void runStarted(int checkOrdersNum);
     // No ticked order had a folder that may be removed; no thread started.
@@ -119,14 +143,15 @@ private slots:
     void workerFinished();
 
 private:
+    // Starts the run of `plan` (checked a moment ago): returns the number of
+    // folders in work, as startDel.
+    int startPlanned(Plan plan);
+    void planned(const Plan &plan, const Confirm &confirm);
     void finishRun(bool allRemoved);
     void tell(const QString &title, const QString &text);
     void releaseWhenIdle();
     QString skippedText() const;
 
-    // The program does not quit (its last window closed) while a run is
-    // still removing folders or logging them.
-    QEventLoopLocker m_keepApplication;
     const ShopContext m_shop;
     const Session m_session;
     QPointer<QWidget> m_window;
@@ -145,6 +170,7 @@ private:
 
     // Folders that running deletions remove, across all windows (GUI thread only).
     static QSet<QString> s_foldersInWork;
+    static int s_runs;
 };
 
 #endif // ORDERPHOTODELETER_H
