@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -431,6 +433,16 @@ void exitNow()
     if (record(QStringLiteral("exitNow")))
         return;
     ::exit(0);
+}
+
+void leaveNow(int exitCode)
+{
+    std::fflush(nullptr);
+#ifdef Q_OS_WIN
+    // Ends every thread at once, one blocked in network I/O too.
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+#endif
+    std::_Exit(exitCode);
 }
 
 void setRecording(bool on)

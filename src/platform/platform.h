@@ -98,6 +98,12 @@ void terminateSelf();
 // (recorded as "exitNow").
 void exitNow();
 
+// Ends this process at once with `exitCode`, waiting for nothing: no thread
+// is joined and no destructor runs, so a worker stuck in a call on a share
+// that stopped answering cannot hold the process. What the program wrote to
+// its standard outputs is flushed first. Not recorded.
+[[noreturn]] void leaveNow(int exitCode);
+
 // Recording mode for tests: openFolder, startUpdater and terminateSelf only
 // append a line to recorded() ("openFolder <path>", "startUpdater <program>
 // <args...>", "terminateSelf").
