@@ -4,8 +4,10 @@
 // carry.
 
 #include "backendfixture.h"
+#include "formbody.h"
 #include "httprequest.h"
 #include "logcapture.h"
+#include "ordersearchpanel.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "sortingruntest.h"
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWidget>
 #include <QtTest>
 
 namespace {
@@ -101,6 +104,31 @@ private slots:
         QVERIFY(!sortOne(variantOf(tool), QStringLiteral("PA"), QStringLiteral("KA")).isEmpty());
         QCOMPARE(backend->requests("orderdetail").size(), 1);
         QVERIFY2(!LogCapture::linesHolding(QStringLiteral("KA")).isEmpty(), "the order is named");
+        const QString leaked = personalLines();
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
+    }
+
+    // A search by a customer's phone: neither the phone typed nor the orders
+    // found, with their customers' phones and addresses, reach the log.
+    void orderSearchByPhone()
+    {
+        BackendFixture backend;
+        const QJsonObject row{{"order_photo_id", "1"}, {"orderpayforkey", "KA"}, {"mphone", "13912345678"},
+                              {"wphone", "13887654321"}, {"address", "文三路100号"}};
+        backend->setReply("order_list2",
+                          BackendServer::Reply::json({{"code", "1"}, {"data", QJsonArray{row}}}));
+        QWidget window;
+        OrderSearchPanel panel(&window, TestContext::session(), &BackendActions::order_list2);
+        int found = -1;
+        panel.send(FormBody()
+                       .add(QStringLiteral("searchtype"), QStringLiteral("3"))
+                       .add(QStringLiteral("keyword"), QStringLiteral("13912345678")),
+                   nullptr, [&found](const QJsonArray &rows, const QJsonObject &) {
+                       found = rows.size();
+                       return true;
+                   });
+        QTRY_COMPARE(found, 1);
+        QVERIFY(LogCapture::has(QStringLiteral("query order paras:")));
         const QString leaked = personalLines();
         QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
     }
