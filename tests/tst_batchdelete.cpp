@@ -772,6 +772,9 @@ private slots:
             QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
             QCOMPARE(window->findChild<QLabel *>("label")->text(), QStringLiteral("正在检查订单路径..."));
             QVERIFY(window->findChild<QGroupBox *>("groupBox")->isVisible());
+            // A second click while the folders are checked starts no second run.
+            window->findChild<QPushButton *>("pushButton_separate")->click();
+            QCOMPARE(window->deleter(), deleter.data());
             QVERIFY(window->close());
             QTRY_VERIFY(guard.isNull());
             // Closed while the share still holds the check.

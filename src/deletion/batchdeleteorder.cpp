@@ -138,6 +138,10 @@ void BatchDeleteOrder::on_pushButton_separate_clicked()
         AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));
         return;
     }
+    // One question per click: a click while the folders are checked waits
+    // for that run's question.
+    if (deleter() && deleter()->isPlanning())
+        return;
     startDel();
 }
 

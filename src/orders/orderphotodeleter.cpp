@@ -329,6 +329,7 @@ void OrderPhotoDeleter::startDelLater(const QList<OrderInfo> &orders, Confirm co
         return;
     }
     m_started = true;
+    m_planning = true;
     emit planning();
     // The folders that running deletions remove as they are now; a run that
     // starts while this one is checked is caught when the plan is back.
@@ -343,6 +344,7 @@ void OrderPhotoDeleter::startDelLater(const QList<OrderInfo> &orders, Confirm co
 
 void OrderPhotoDeleter::planned(const Plan &p, const Confirm &confirm)
 {
+    m_planning = false;
     // Nothing to remove asks nothing: the run says why.
     if (confirm && !p.toDelete.isEmpty()) {
         const bool windowOpen = !m_hasWindow || (m_window && !WindowRelay::isClosed(m_window));

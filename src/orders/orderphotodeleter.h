@@ -116,6 +116,10 @@ public:
     // the folders that running deletions already remove.
     static Plan currentPlan(const QList<OrderInfo> &orders, const ShopContext &shop);
 
+    // The folders are being checked (startDelLater): no question asked yet,
+    // nothing removed.
+    bool isPlanning() const { return m_planning; }
+
     int checkOrdersNum() const { return m_checkOrdersNum; }
     int deletenum() const { return m_deletenum; }
     QList<Skipped> skipped() const { return m_skipped; }
@@ -165,6 +169,7 @@ private:
     int m_runningWorkers = 0;
     int m_pendingReports = 0;
     bool m_started = false;
+    bool m_planning = false;
     bool m_ending = false;
     bool m_ended = false;
 
