@@ -787,6 +787,31 @@ private slots:
         QVERIFY(backend->requests().isEmpty());
     }
 
+    // A window closed while its run removes folders (hidden, not deleted)
+    // gets no box: the end goes to the log, the folders go all the same.
+    void closedWindowGetsNoEndBox()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString a = shop.orderFolder(shop.photos, "2026-12/05/A");
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
+        window.orderList() = {order("1", a)};
+        window.show();
+        window.findChild<QPushButton *>("pushButton_separate")->click();
+        QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        QVERIFY(deleter);
+        connect(deleter.data(), &OrderPhotoDeleter::runStarted, &window, [&window] { window.close(); });
+        QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
+        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.first().first().toBool());
+        QVERIFY(backend.waitForRequests("order_photo_del", 1));
+        QTRY_VERIFY(deleter.isNull());
+        QVERIFY(!QFileInfo::exists(a));
+        QCOMPARE(questions().size(), 1);
+        QVERIFY(boxTexts().isEmpty());
+    }
+
     void runsOfTwoWindowsNeverShareAFolder()
     {
         ShopFolders shop;

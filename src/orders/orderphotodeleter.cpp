@@ -347,8 +347,7 @@ void OrderPhotoDeleter::planned(const Plan &p, const Confirm &confirm)
     m_planning = false;
     // Nothing to remove asks nothing: the run says why.
     if (confirm && !p.toDelete.isEmpty()) {
-        const bool windowOpen = !m_hasWindow || (m_window && !WindowRelay::isClosed(m_window));
-        if (!windowOpen || !confirm(p)) {
+        if (!windowOpen() || !confirm(p)) {
             m_ending = true;
             m_ended = true;
             emit declined();
@@ -498,9 +497,15 @@ void OrderPhotoDeleter::setWindow(QWidget *window)
     m_hasWindow = window != nullptr;
 }
 
+bool OrderPhotoDeleter::windowOpen() const
+{
+    return !m_hasWindow || (m_window && !WindowRelay::isClosed(m_window));
+}
+
 void OrderPhotoDeleter::tell(const QString &title, const QString &text)
 {
-    if (m_hasWindow && !m_window) {
+    // A window closed meanwhile (gone, or only hidden) gets no box.
+    if (!windowOpen()) {
         qCWarning(lcOrders).noquote() << title << text;
         return;
     }

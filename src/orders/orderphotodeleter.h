@@ -73,8 +73,9 @@ public:
     ~OrderPhotoDeleter() override;
 
     // The window that started the run: its messages are shown over it. Once
-    // that window is gone they go to the log only, as a box without a window
-    // could end up behind the other windows, modal and out of reach.
+    // that window is closed or gone they go to the log only, as a box
+    // without a window could end up behind the other windows, modal and out
+    // of reach.
     void setWindow(QWidget *window);
 
     // Checks the ticked orders and starts one thread per folder to remove.
@@ -152,6 +153,8 @@ private:
     int startPlanned(Plan plan);
     void planned(const Plan &plan, const Confirm &confirm);
     void finishRun(bool allRemoved);
+    // The window that started the run is still open (or the run has none).
+    bool windowOpen() const;
     void tell(const QString &title, const QString &text);
     void releaseWhenIdle();
     QString skippedText() const;
