@@ -133,13 +133,14 @@ private slots:
         QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
     }
 
-    // The shared request logs a reply when asked to: its shape, not its record.
-    void loggedReply()
+    // The shared request logs its body and its reply when asked to: not the
+    // phone searched for, and the reply's shape, not its record.
+    void loggedRequest()
     {
         BackendFixture backend;
         backend->setReply("orderdetail", BackendServer::Reply::json(detailWithCustomer()));
-        HttpRequest *request =
-            HttpRequest::startNetRequest(TestContext::actions().orderdetail, "token=t", true, nullptr);
+        HttpRequest *request = HttpRequest::startNetRequest(TestContext::actions().orderdetail,
+                                                            "token=t&searchtype=7&keyword=13912345678", true, nullptr);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QVERIFY(success.wait(10000));
         QVERIFY(LogCapture::has(QStringLiteral("JsonObj:")));

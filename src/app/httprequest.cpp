@@ -3,6 +3,7 @@
 #include "applog.h"
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "formbody.h"
 
 #include <QEventLoopLocker>
 #include <QJsonDocument>
@@ -60,7 +61,7 @@ void HttpRequest::post(const QString &url, const QByteArray &body, bool logEnabl
     connect(m_manager, &QNetworkAccessManager::finished, this, &HttpRequest::netReply);
     m_manager->post(netRequest, body);
 
-    QString shown = QString::fromUtf8(body);
+    QString shown = QString::fromUtf8(FormBody::forLog(body));
     shown.replace(QLatin1Char('='), QLatin1String(": "));
     shown.replace(QLatin1Char('&'), QLatin1String("\n "));
     qCDebug(lcApp) << "Url:" << url;

@@ -2,6 +2,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "formbody.h"
 #include "orderslog.h"
 
 #include <QAbstractButton>
@@ -11,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QUrlQuery>
 
 OrderSearchPanel::OrderSearchPanel(QWidget *window, const Session &session, QString BackendActions::*action)
     : QObject(window), m_window(window), m_url(session.actions.*action), m_manager(new QNetworkAccessManager(this))
@@ -68,11 +68,7 @@ void OrderSearchPanel::send(const QByteArray &body, QAbstractButton *button, Fou
     connect(reply, &QNetworkReply::finished, this, [this, reply, found] { handle(reply, found); });
     ++m_searching;
     qCDebug(lcOrders) << "query order url:" << m_url;
-    // A search by phone or name carries the customer's in its keyword.
-    QUrlQuery logged(QString::fromLatin1(body));
-    if (logged.hasQueryItem(QStringLiteral("keyword")))
-        logged.removeAllQueryItems(QStringLiteral("keyword"));
-    qCDebug(lcOrders).noquote() << "query order paras:" << logged.toString(QUrl::FullyEncoded);
+    qCDebug(lcOrders) << "query order paras:" << FormBody::forLog(body);
     if (!button)
         return;
     const Button *entry = buttonEntry(button);
