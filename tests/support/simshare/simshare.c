@@ -80,6 +80,16 @@ static atomic_ullong otherCalls;
 
 static __thread int inside __attribute__((tls_model("initial-exec")));
 
+/* A child made by fork (QProcess) may call close() or open() before its
+ * exec: it must not find the lock held by a thread the fork left behind. */
+static void lockForFork(void) { pthread_mutex_lock(&lock); }
+static void unlockAfterFork(void) { pthread_mutex_unlock(&lock); }
+
+__attribute__((constructor)) static void setUp(void)
+{
+    pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork);
+}
+
 /* ---- the real functions ----------------------------------------------- */
 
 /* The bookkeeping's own calls: never through the interposers. */
