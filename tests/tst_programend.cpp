@@ -4,6 +4,7 @@
 // again as the program to end (its own main's way to the end), with work of
 // each kind held on the simulated share.
 
+#include "leftoverwork.h"
 #include "orderphotodeleter.h"
 #include "simulatedshare.h"
 #include "startup.h"
@@ -25,9 +26,10 @@ namespace {
 const char kEndArgument[] = "--end-with-held-share";
 const int kNoShare = 3;
 
-// The program to end: a deletion checking a folder, and a task of the
-// shared pool reading a file, both on the share, which holds them; once both
-// wait, its window closes and the program ends as the studio program does.
+// The program to end: a deletion checking a folder, a task of the shared
+// pool and one that a closed window left running, each reading a file on the
+// share, which holds them; once all wait, its window closes and the program
+// ends as the studio program does.
 int endWithHeldShare(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -38,6 +40,9 @@ int endWithHeldShare(int argc, char **argv)
     SimulatedShare::hold();
 
     QThreadPool::globalInstance()->start([root] { QFileInfo::exists(root + QStringLiteral("/state.txt")); });
+    auto *leftOver = new QThreadPool;
+    leftOver->start([root] { QFileInfo::exists(root + QStringLiteral("/sheet.html")); });
+    LeftoverWork::adopt(leftOver);
     ShopContext shop = TestContext::shop();
     shop.picPath = root;
     OrderInfo order;
@@ -50,7 +55,7 @@ int endWithHeldShare(int argc, char **argv)
     window.show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&window] {
-        if (SimulatedShare::heldCalls() < 2)
+        if (SimulatedShare::heldCalls() < 3)
             return;
         std::printf("held %d\n", SimulatedShare::heldCalls());
         std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "launcherlog.h"
+#include "leftoverwork.h"
 #include "logmask.h"
 #include "orderphotodeleter.h"
 #include "platform.h"
@@ -39,8 +40,12 @@ void runAndLeave(QApplication &app)
     if (OrderPhotoDeleter::runsInProgress() > 0)
         qCWarning(lcLauncher) << "program ends while" << OrderPhotoDeleter::runsInProgress()
                               << "deletion runs have not ended";
-    if (!QThreadPool::globalInstance()->waitForDone(int(qMax<qint64>(deadline.remainingTime(), 0))))
+    const auto remaining = [&deadline] { return int(qMax<qint64>(deadline.remainingTime(), 0)); };
+    if (!QThreadPool::globalInstance()->waitForDone(remaining()))
         qCWarning(lcLauncher) << "program ends while work of the shared pool has not ended";
+    // What closed sorting windows left running (their sheets being written).
+    if (!LeftoverWork::waitForAll(remaining()))
+        qCWarning(lcLauncher) << "program ends while work of closed windows has not ended";
     Platform::leaveNow(exitCode);
 }
 
