@@ -5,6 +5,7 @@
 // whole or not at all.
 
 #include "barcodepicture.h"
+#include "filefixture.h"
 #include "imageoperation.h"
 #include "labelprinter.h"
 #include "printtarget.h"
@@ -219,9 +220,7 @@ private slots:
             QSKIP("the simulated share is not preloaded");
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-        QFile earlier(pdf);
-        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
-        earlier.close();
+        QVERIFY(FileFixture::write(pdf, "earlier"));
         SimulatedShare::Scope scope{QString()};
         if (atFlush)
             SimulatedShare::failFlush(dir.path());
@@ -232,8 +231,7 @@ private slots:
         QCOMPARE(result.pages, 2);
         QCOMPARE(result.file, pdf);
         QVERIFY(!result.failure.isEmpty());
-        QVERIFY(earlier.open(QIODevice::ReadOnly));
-        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(FileFixture::read(pdf), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
     }
 

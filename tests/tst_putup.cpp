@@ -9,6 +9,7 @@
 #include "childwidget.h"
 #include "fajiandialog.h"
 #include "filedialogs.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "putuprecords.h"
 #include "selecttool.h"
@@ -551,9 +552,7 @@ private slots:
             QSKIP("the simulated share is not preloaded");
         QTemporaryDir dir;
         const QString file = dir.filePath("上件.xlsx");
-        QFile earlier(file);
-        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
-        earlier.close();
+        QVERIFY(FileFixture::write(file, "earlier"));
         BackendFixture backend;
         backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[
             {"orderpayforkey":"K1","servicetimes":"1"}]})")));
@@ -573,8 +572,7 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
         QVERIFY2(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导出失败：") + QDir::toNativeSeparators(file)),
                  qPrintable(AppMessageBox::lastCall().text));
-        QVERIFY(earlier.open(QIODevice::ReadOnly));
-        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(FileFixture::read(file), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"上件.xlsx"});
     }
 
