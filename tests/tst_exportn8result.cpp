@@ -243,7 +243,8 @@ private slots:
         start->click();
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("通知"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
-        QCOMPARE(w.n8Thread()->orders.size(), 3);
+        // Handed to the worker once the folder is checked.
+        QTRY_COMPARE(w.n8Thread()->orders.size(), 3);
         QCOMPARE(w.n8Thread()->exportDir, out);
 
         QTRY_VERIFY_WITH_TIMEOUT(hasBox(QStringLiteral("温馨提示")), 30000);
@@ -320,6 +321,8 @@ private slots:
         w.orderList()[0].checked = ticked;
         child<QLineEdit>(&w, "pathLineEdit")->setText(folder);
         child<QPushButton>(&w, "pushButton_separate")->click();
+        // The folder is checked off the window's thread.
+        QTRY_VERIFY(!AppMessageBox::calls().isEmpty());
         QTEST(AppMessageBox::lastCall().title, "title");
         QTEST(AppMessageBox::lastCall().text, "text");
         QVERIFY(!w.isSeparating());
