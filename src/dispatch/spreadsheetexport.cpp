@@ -99,15 +99,8 @@ bool write(const QString &path, const Table &table, QString *error)
         reason = scratch.errorString();
     else if (writeWorkbook(made, table, &reason))
         bytes = readAll(made, &reason);
-    // A replaced file keeps its permissions, as when it is saved in place.
-    const QFileInfo earlier(path);
-    const bool keepPermissions = earlier.isFile();
-    const QFileDevice::Permissions permissions = earlier.permissions();
     if (reason.isEmpty())
         reason = WholeFile::write(path, bytes);
-    if (reason.isEmpty() && keepPermissions && QFileInfo(path).permissions() != permissions
-        && !QFile::setPermissions(path, permissions))
-        qCWarning(lcDispatch) << "the replaced workbook's permissions could not be kept:" << path;
     if (!reason.isEmpty() && error)
         *error = reason;
     return reason.isEmpty();
