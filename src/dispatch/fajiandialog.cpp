@@ -486,7 +486,11 @@ void FaJianDialog::labelsPrinted(const LabelPrinter::Result &result)
     ui->pushButton_print->setEnabled(true);
     if (result.startFailed)
         box(this, QStringLiteral("警告"), QStringLiteral("打印没有开始，请检查打印机后重试"));
-    if (!result.file.isEmpty())
+    if (!result.failure.isEmpty())
+        box(this, QStringLiteral("警告"),
+            QStringLiteral("没有找到打印机，条码标签没有保存：\n%1\n%2")
+                    .arg(QDir::toNativeSeparators(result.file), result.failure));
+    else if (!result.file.isEmpty())
         box(this, QStringLiteral("提示"),
             QStringLiteral("没有找到打印机，条码标签已保存到：\n") + QDir::toNativeSeparators(result.file));
 }
