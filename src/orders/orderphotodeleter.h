@@ -27,7 +27,9 @@ class QWidget;
 // One deleter serves one run. It belongs to no window: it deletes itself once
 // its threads have ended and its log requests are answered, so folders that
 // are removed after the window that started the run has closed are still
-// counted and logged. Windows follow a run through its signals only.
+// counted and logged. Windows follow a run through its signals only. When
+// the program's last window closes, the program waits a few seconds for the
+// runs still going (runsInProgress), not for a run stuck on a share.
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the photo roots of the shop the run
