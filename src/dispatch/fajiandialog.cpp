@@ -203,9 +203,11 @@ bool FaJianDialog::showFound(const QJsonArray &orders, const QJsonObject &reply)
     m_factories = readFactories(reply.value(QLatin1String("factorys")).toArray(), true);
     if (orders.isEmpty())
         return true;
-    qCDebug(lcDispatch) << "order_list" << orders;
+    // The orders' keys, not their records: those hold the customers' phone
+    // numbers and addresses.
+    qCDebug(lcDispatch) << "order_list" << orders.size();
     for (const QJsonValue &v : orders) {
-        qCDebug(lcDispatch) << "orderobj" << v.toObject();
+        qCDebug(lcDispatch) << "orderobj" << jsonString(v.toObject(), QStringLiteral("orderpayforkey"));
         m_orders.add(FaJianOrderInfo::fromOrder(v.toObject(), true));
     }
     m_orders.forgetGoods();
@@ -228,7 +230,7 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this) || !r.isObject)
         return;
-    qCDebug(lcDispatch) << "obj" << r.object;
+    qCDebug(lcDispatch).noquote() << "obj" << r.logText();
     if (r.refused()) {
         box(this, QStringLiteral("警告"), r.message);
         return;

@@ -4,6 +4,7 @@
 #include "cr2downloadwindow.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
+#include "folderopener.h"
 #include "globals.h"
 #include "iconbatch.h"
 #include "imagetimefile.h"
@@ -265,7 +266,7 @@ void ImportPhotoToServer::selectItem(QListWidgetItem *item)
 void ImportPhotoToServer::selectRow(QModelIndex index)
 {
     if (index.row() >= 0 && index.row() < selectedFiles.size())
-        FileOperation::openFileDir(selectedFiles.at(index.row()));
+        FolderOpener::open(this, selectedFiles.at(index.row()));
 }
 
 void ImportPhotoToServer::tableShowMouseRightButton(QPoint)
@@ -284,14 +285,14 @@ void ImportPhotoToServer::openSelfPhotoDir()
     QString dir = selectDir;
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    FileOperation::openFileDir(dir);
+    FolderOpener::open(this, dir);
 }
 
 void ImportPhotoToServer::openOrderPhotoDir()
 {
     if (!m_kind.isValid() || orderPath.isEmpty())
         return;
-    FileOperation::openFileDir(PathUtil::withSeparator(orderPath) + m_kind.folder);
+    FolderOpener::open(this, PathUtil::withSeparator(orderPath) + m_kind.folder);
 }
 
 void ImportPhotoToServer::on_refreshPushButton_clicked()

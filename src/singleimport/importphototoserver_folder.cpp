@@ -129,13 +129,12 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
         lookupFailed();
         return;
     }
-    qCDebug(lcSingleImport) << "order path:" << r.body;
+    qCDebug(lcSingleImport).noquote() << "order path:" << r.logText();
     if (!r.isObject) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
         lookupFailed();
         return;
     }
-    qCDebug(lcSingleImport) << "orderInfo:" << r.object;
     if (r.refused()) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         lookupFailed();

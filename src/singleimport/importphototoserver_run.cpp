@@ -160,7 +160,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
         restoreRunControls();
         return;
     }
-    qCDebug(lcSingleImport) << "server path:" << r.body;
+    qCDebug(lcSingleImport).noquote() << "server path:" << r.logText();
     if (!r.isObject) {
         restoreRunControls();
         return;
@@ -288,7 +288,7 @@ void ImportPhotoToServer::trackRunReport(QNetworkReply *reply)
 void ImportPhotoToServer::submitPicPath_2(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcSingleImport) << "上传路径obj" << r.body;
+    qCDebug(lcSingleImport).noquote() << "上传路径obj" << r.logText();
     --m_pendingReports;
     if (!r.ok())
         m_outcomes.addReportFailure(QStringLiteral("提交订单路径失败：") + r.refusalText());
@@ -482,7 +482,7 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
 {
     if (reply->property("runReport").toBool()) {
         const BackendReply r = BackendReply::take(reply);
-        qCDebug(lcSingleImport) << "copyF Json:" << r.body << "code" << r.code;
+        qCDebug(lcSingleImport).noquote() << "copyF Json:" << r.logText();
         --m_pendingReports;
         if (r.ok())
             m_reportAccepted = true;
@@ -496,7 +496,7 @@ void ImportPhotoToServer::submitPicPath(QNetworkReply *reply)
         refreshOrderPhotos(orderPath);
         return;
     }
-    qCDebug(lcSingleImport) << "copyF Json:" << r.body;
+    qCDebug(lcSingleImport).noquote() << "copyF Json:" << r.logText();
     if (!r.isObject) {
         refreshOrderPhotos(orderPath);
         return;
