@@ -28,15 +28,24 @@ void prepare(QApplication &app)
 void runAndLeave(QApplication &app)
 {
     const int exitCode = app.exec();
-    const QDeadlineTimer deadline(kEndingMs);
     // A deletion logs each removed folder at the back end: its requests and
-    // answers need the event loop.
-    while (OrderPhotoDeleter::runsInProgress() > 0 && !deadline.hasExpired()) {
+    // answers need the event loop. A deletion cut off halfway leaves folders
+    // half removed and removals the back end never hears of, so one that
+    // moves on is waited for to its end; one that has not moved for a few
+    // seconds is stuck on a share that stopped answering, and is left.
+    QDeadlineTimer stuck(kEndingMs);
+    quint64 progress = OrderPhotoDeleter::progressSoFar();
+    while (OrderPhotoDeleter::runsInProgress() > 0 && !stuck.hasExpired()) {
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (OrderPhotoDeleter::progressSoFar() != progress) {
+            progress = OrderPhotoDeleter::progressSoFar();
+            stuck.setRemainingTime(kEndingMs);
+        }
     }
+    const QDeadlineTimer deadline(kEndingMs);
     if (OrderPhotoDeleter::runsInProgress() > 0)
         qCWarning(lcLauncher) << "program ends while" << OrderPhotoDeleter::runsInProgress()
                               << "deletion runs have not ended";

@@ -13,9 +13,10 @@ namespace Startup {
 void prepare(QApplication &app);
 
 // Runs the program's event loop, then ends the program without waiting on a
-// share: deletions still removing or logging folders, the work of the shared
-// pool (a state file being written) and what closed windows left running
-// (LeftoverWork) get a few seconds to end, then
+// share: deletions still removing or logging folders are waited for while
+// they move on and left once they have not moved for a few seconds; the work
+// of the shared pool (a state file being written) and what closed windows
+// left running (LeftoverWork) get a few seconds to end, then
 // the process leaves (Platform::leaveNow) with the loop's exit code. A
 // worker stuck in a call on a share that stopped answering would otherwise
 // keep the process, invisible, from ending: the destructors of the threads

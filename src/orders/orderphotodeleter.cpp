@@ -2,6 +2,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "fileoperation.h"
 #include "formbody.h"
 #include "orderfolderthread.h"
 #include "orderfoldertree.h"
@@ -20,6 +21,12 @@
 
 QSet<QString> OrderPhotoDeleter::s_foldersInWork;
 int OrderPhotoDeleter::s_runs = 0;
+quint64 OrderPhotoDeleter::s_steps = 0;
+
+quint64 OrderPhotoDeleter::progressSoFar()
+{
+    return s_steps + FileOperation::removalStepsSoFar();
+}
 
 namespace {
 
@@ -404,6 +411,7 @@ int OrderPhotoDeleter::startPlanned(Plan p)
 
 void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
 {
+    ++s_steps;
     qCDebug(lcOrders) << "mOrderid==" << mOrderid;
     qCDebug(lcOrders) << "deleteDir==" << deleteDir;
     // The log names the folder as the back end named it.
@@ -453,6 +461,7 @@ void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
     else if (r.refused())
         tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
     reply->deleteLater();
+    ++s_steps;
     --m_pendingReports;
     releaseWhenIdle();
 }

@@ -28,8 +28,9 @@ class QWidget;
 // its threads have ended and its log requests are answered, so folders that
 // are removed after the window that started the run has closed are still
 // counted and logged. Windows follow a run through its signals only. When
-// the program's last window closes, the program waits a few seconds for the
-// runs still going (runsInProgress), not for a run stuck on a share.
+// the program's last window closes, the program waits for the runs still
+// going (runsInProgress) while they move on (progressSoFar), not for a run
+// stuck on a share.
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the photo roots of the shop the run
@@ -98,6 +99,10 @@ public:
     // Runs that still check, remove or log folders, across all windows. The
     // program gives them a few seconds when it ends.
     static int runsInProgress() { return s_runs; }
+    // Moves on while the running deletions do (a folder listed, an entry
+    // removed, a folder reported, a log answered): the program waits for runs that
+    // move, not for one stuck on a share.
+    static quint64 progressSoFar();
 
     // A thread removed an order's folder: log it (as the back end named the
     // folder), count it, end the run when every folder is gone.
@@ -181,6 +186,7 @@ private:
     // Folders that running deletions remove, across all windows (GUI thread only).
     static QSet<QString> s_foldersInWork;
     static int s_runs;
+    static quint64 s_steps;
 };
 
 #endif // ORDERPHOTODELETER_H
