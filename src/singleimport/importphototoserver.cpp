@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QNetworkReply>
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QShortcut>
@@ -120,16 +121,6 @@ ImportPhotoToServer::~ImportPhotoToServer()
     delete loadingLabel;
 }
 
-bool ImportPhotoToServer::isRunning() const
-{
-    return m_run->isRunning();
-}
-
-bool ImportPhotoToServer::isReadingPick() const
-{
-    return m_selection->isReading();
-}
-
 void ImportPhotoToServer::initPhotoTable()
 {
     photoModel = new QStandardItemModel(this);
@@ -210,19 +201,6 @@ void ImportPhotoToServer::initImportTypeButtons()
         });
     }
     ui->importPic2->setChecked(true);
-}
-
-QNetworkReply *ImportPhotoToServer::post(const QString &url, const QByteArray &body,
-                                         void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
-                                         const char *bodyLabel)
-{
-    QNetworkReply *reply = BackendRequest::post(manager, url, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, slot] { (this->*slot)(reply); });
-    if (urlLabel)
-        qCDebug(lcSingleImport) << urlLabel << url;
-    if (bodyLabel)
-        qCDebug(lcSingleImport) << bodyLabel << body;
-    return reply;
 }
 
 void ImportPhotoToServer::paintEvent(QPaintEvent *event)

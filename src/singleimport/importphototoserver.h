@@ -48,7 +48,7 @@ struct KindFolderListing;
 // imported as icons, deletes some of them, changes the order's photo date,
 // and opens the RAW download for the order's folder.
 //
-// Who does what (each a plain object the tests drive without the window):
+// Who does what (each an object of its own that a test can drive):
 //  - SingleImportLookup      the order's folders at the back end, refused
 //                            when they are no usable root
 //  - SingleImportOrderPanel  the icons of what the order holds, their count,
@@ -61,10 +61,11 @@ struct KindFolderListing;
 //  - SingleImportClosing     the close: the question during a run, and the
 //                            work dropped or handed over
 // The window wires them to its form and words every text and box. Its
-// sources: importphototoserver.cpp (the form, the close),
-// importphototoserver_folder.cpp (the kind, the lookup, the icons, the
-// photo date, the deletion), importphototoserver_run.cpp (the pick, the
-// order folder tree, the run, the re-import).
+// sources: importphototoserver.cpp (the form, the close), _folder.cpp (the
+// kind, the lookup's answer, the icons, the photo date, the deletion),
+// _pick.cpp (the pick), _run.cpp (the order folder tree, the run and its
+// end box, the re-import) and _shared.cpp (the steps they share, which call
+// into none of them).
 //
 // It works on the order it is handed, a row of a sorting window's result
 // list, and keeps its own copy of it: whatever the sorting window does
@@ -150,44 +151,53 @@ private:
     void initPhotoTable();
     void initPhotoList();
     void initImportTypeButtons();
+    // Asked when the window closes during a run; true to close.
+    bool confirmCloseDuringRun();
+
+    // --- Shared by the parts (importphototoserver_shared.cpp)
+    // A run, or its start or end, or the check before it is under way: no
+    // other starts.
+    bool runUnderWay() const;
     // Posts a request of the window; its reply goes to `slot`. With labels
     // the address and the body are logged after them.
     QNetworkReply *post(const QString &url, const QByteArray &body, void (ImportPhotoToServer::*slot)(QNetworkReply *),
                         const char *urlLabel = nullptr, const char *bodyLabel = nullptr);
-
-    // --- The kind, the lookup and the icons (importphototoserver_folder.cpp)
-    void chooseKind();
-    void setKindControls();
-    // The kind buttons back to idle.
-    void refreshBtn();
-    void queryOrderPath();
-    void onLookup(const SingleImportLookup::Answer &answer);
     // The order's folders as the back end spells them (or empty): read once
     // for the window's steps, kept as they are for its reports.
     void setOrderFolders(const QString &server, const QString &backup);
-    // A folder lookup that failed (the box is shown): the kind buttons are
-    // free again, and choosing the kind once more looks again.
-    void lookupFailed();
-    void noOrderFolder();
+    // The kind buttons back to idle.
+    void refreshBtn();
+    // The controls as they are between runs.
+    void restoreRunControls();
+    void queryOrderPath();
     // No icons and `heading` over the empty list.
     void clearListing(const QString &heading);
-    // The append names as the order's folder and the first photo of its
-    // kind folder give them.
-    void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);
     void refreshOrderPhotos();
     // Reads the order folder for the chosen kind, then shows it;
     // `lookupEnd`: the end of a lookup, which looks for the folder first
     // and reads the append names from it.
     void listOrder(bool lookupEnd);
+    void showSelectPhotos();
+
+    // --- The kind, the lookup's answer and the icons (importphototoserver_folder.cpp)
+    void chooseKind();
+    void setKindControls();
+    void onLookup(const SingleImportLookup::Answer &answer);
+    // A folder lookup that failed (the box is shown): the kind buttons are
+    // free again, and choosing the kind once more looks again.
+    void lookupFailed();
+    void noOrderFolder();
+    // The append names as the order's folder and the first photo of its
+    // kind folder give them.
+    void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);
     void showListing(const SingleImportListing::Listing &found, bool lookupEnd, int lookup);
     void postPhotoDate();
     void photoDatePosted(QNetworkReply *reply);
 
-    // --- The pick and the run (importphototoserver_run.cpp)
+    // --- The pick (importphototoserver_pick.cpp)
     void onPickRead();
-    void showSelectPhotos();
-    bool runUnderWay() const;
-    void restoreRunControls();
+
+    // --- The run (importphototoserver_run.cpp)
     void queryServerPath();
     void serverPathAnswered(QNetworkReply *reply);
     // Makes the order's folder tree below the photo roots on the folder
@@ -206,8 +216,6 @@ private:
     void onRunFinished(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after);
     // The end box's counts of the folders before and after the run.
     QString runCounts(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after) const;
-    // Asked when the window closes during a run; true to close.
-    bool confirmCloseDuringRun();
     void postOrderPath(const QString &path, int picNumber, int picBakNumber);
     void orderPathPosted(QNetworkReply *reply);
 

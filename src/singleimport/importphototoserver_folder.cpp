@@ -26,14 +26,6 @@
 #include <QNetworkReply>
 #include <QStandardItemModel>
 
-void ImportPhotoToServer::setOrderFolders(const QString &server, const QString &backup)
-{
-    sentOrderPath = server;
-    sentOrderBakPath = backup;
-    orderPath = PathUtil::readFolder(server);
-    orderBakPath = PathUtil::readFolder(backup);
-}
-
 // --- Kind and lookup ----------------------------------------------------------------------
 
 void ImportPhotoToServer::chooseKind()
@@ -73,24 +65,6 @@ void ImportPhotoToServer::setKindControls()
     ui->label_6->setVisible(m_kind.editableNames);
     ui->label_8->setText(m_kind.appendNameLabel);
     ui->lineEdit_picAppendName->setReadOnly(!m_kind.editableNames);
-}
-
-// The kind buttons back to idle. The window never waits for its icons here:
-// they come in while the user goes on.
-void ImportPhotoToServer::refreshBtn()
-{
-    const QList<QAbstractButton *> buttons{ui->importPic1, ui->importPic2, ui->importPic3};
-    for (int i = 0; i < buttons.size(); ++i) {
-        buttons.at(i)->setText(SingleImportKind::of(i).buttonText);
-        buttons.at(i)->setEnabled(true);
-    }
-}
-
-void ImportPhotoToServer::queryOrderPath()
-{
-    // Only the answer to the latest lookup counts, and no listing before it.
-    m_panel->forgetListings();
-    m_lookup->start();
 }
 
 void ImportPhotoToServer::onLookup(const SingleImportLookup::Answer &answer)
@@ -150,12 +124,6 @@ void ImportPhotoToServer::noOrderFolder()
     loadingLabel->hide();
 }
 
-void ImportPhotoToServer::clearListing(const QString &heading)
-{
-    m_panel->clear();
-    ui->label_4->setText(heading);
-}
-
 void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos)
 {
     ui->lineEdit_folderAppendName->setReadOnly(true);
@@ -172,25 +140,6 @@ void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFold
 }
 
 // --- Icons --------------------------------------------------------------------------------
-
-// Lists the icons of the photos of the chosen kind that lie in the order
-// folder; an order without a folder lists nothing. Until the answer comes
-// the list shows what it showed.
-void ImportPhotoToServer::refreshOrderPhotos()
-{
-    if (orderPath.isEmpty()) {
-        m_panel->forgetListings();
-        clearListing((m_kind.isValid() ? m_kind.caption : QString()) + QStringLiteral("（0张）"));
-        return;
-    }
-    listOrder(false);
-}
-
-void ImportPhotoToServer::listOrder(bool lookupEnd)
-{
-    m_panel->list(PathUtil::withSeparator(orderPath), m_kind.isValid() ? m_kind : SingleImportKind::of(0), lookupEnd,
-                  m_lookup->current());
-}
 
 void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd, int lookup)
 {

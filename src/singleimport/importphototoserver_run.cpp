@@ -1,15 +1,12 @@
-// The pick and the run of the single-order import window: the photos
-// picked and their names, the order folder tree for an order without one,
-// the run and its end box, and the re-import, wired to the form and worded.
+// The run of the single-order import window: the order folder tree for an
+// order without one, the run and its end box, and the re-import, wired to
+// the form and worded.
 
 #include "importphototoserver.h"
 #include "ui_importphototoserver.h"
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "filedialogs.h"
-#include "fileoperation.h"
-#include "globals.h"
 #include "imagetimefile.h"
 #include "offthread.h"
 #include "photoquestions.h"
@@ -21,83 +18,11 @@
 #include "singleimportselection.h"
 #include "windowrelay.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QStandardItemModel>
 
 #include <utility>
-
-// --- Pick -----------------------------------------------------------------------------
-
-void ImportPhotoToServer::clickSelectPhoto()
-{
-    clickClearPhoto();
-    const QStringList picked =
-        FileDialogs::getOpenFileNames(this, QStringLiteral("选择照片"),
-                                      g_lastSelectPhotoDir.isNull() ? QStringLiteral(".") : g_lastSelectPhotoDir,
-                                      QStringLiteral("JPG(*.jpg*)"));
-    SingleImportPick::PickRequest request;
-    for (const QString &path : picked) {
-        if (!QFileInfo(path).isHidden())
-            request.picked << path;
-    }
-    if (request.picked.isEmpty())
-        return;
-    g_lastSelectPhotoDir = request.picked.first();
-    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: %1张").arg(request.picked.size()));
-    // Photos the order holds already keep the names they have there, and a
-    // photo picked twice that of its first pick: only new photos are numbered,
-    // on from the highest number of the order's photos.
-    if (m_kind.kind == OrderFolderTree::Photos) {
-        if (!orderPath.isEmpty()) {
-            request.numberedFolder = orderPath + m_kind.folder;
-            request.holding << request.numberedFolder;
-            if (!orderBakPath.isEmpty())
-                request.holding << orderBakPath + m_kind.folder;
-        }
-        request.photoName = [prefix = ui->lineEdit_orderPRName->text(), key = m_order.orderPayForKey,
-                             infix = SingleImportNames::nameInfix(ui->lineEdit_picAppendName->text())](int n) {
-            return SingleImportNames::photoName(prefix, key, infix, n);
-        };
-    }
-    m_selection->pick(request);
-}
-
-// The names of the latest pick: listed, and "导入" free for them.
-void ImportPhotoToServer::onPickRead()
-{
-    showSelectPhotos();
-    ui->importButton->setEnabled(!runUnderWay());
-}
-
-// The count and the import button follow the list: nothing listed, nothing
-// to import. A pick still being read goes with it.
-void ImportPhotoToServer::clickClearPhoto()
-{
-    m_selection->clear();
-    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: 0张"));
-    ui->importButton->setEnabled(false);
-    ui->progressBar->setValue(0);
-    ui->progressBar->hide();
-    showSelectPhotos();
-}
-
-void ImportPhotoToServer::showSelectPhotos()
-{
-    photoModel->removeRows(0, photoModel->rowCount());
-    for (const QString &name : m_selection->names())
-        photoModel->appendRow(new QStandardItem(name));
-}
-
-void ImportPhotoToServer::openSelfPhotoDir()
-{
-    QString dir = m_selection->folder();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    FileOperation::openFileDir(dir);
-}
 
 // --- Order folder tree ------------------------------------------------------------------
 
@@ -189,11 +114,6 @@ void ImportPhotoToServer::treeBuilt(const OrderFolderTree &tree, OrderFolderTree
 
 // --- Run ------------------------------------------------------------------------------------
 
-bool ImportPhotoToServer::runUnderWay() const
-{
-    return m_run->underWay() || m_selection->isChecking();
-}
-
 void ImportPhotoToServer::clickImportPhoto()
 {
     if (runUnderWay())
@@ -211,15 +131,6 @@ void ImportPhotoToServer::clickImportPhoto()
         import();
     else
         queryServerPath();
-}
-
-// The controls as they are between runs: the import button for the photos
-// still selected, the kind buttons free.
-void ImportPhotoToServer::restoreRunControls()
-{
-    ui->importButton->setText(QStringLiteral("导入"));
-    ui->importButton->setEnabled(!m_selection->names().isEmpty());
-    refreshBtn();
 }
 
 void ImportPhotoToServer::queryServerPath()
