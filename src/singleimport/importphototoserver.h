@@ -8,6 +8,7 @@
 #include "singleimportkind.h"
 #include "singleimportlisting.h"
 #include "singleimportlookup.h"
+#include "singleimportordertree.h"
 #include "singleimportpick.h"
 #include "singleimportrun.h"
 
@@ -58,6 +59,7 @@ struct KindFolderListing;
 //  - SingleImportRun         one run: counts, photo workers, outcomes,
 //                            records, reports, its end; SingleImportRunTail
 //                            ends it for a window that closed
+//  - SingleImportOrderTree   the folder tree of an order that has none
 //  - SingleImportClosing     the close: the question during a run, and the
 //                            work dropped or handed over
 // The window wires them to its form and words every text and box. Its
@@ -200,12 +202,12 @@ private:
     // --- The run (importphototoserver_run.cpp)
     void queryServerPath();
     void serverPathAnswered(QNetworkReply *reply);
-    // Makes the order's folder tree below the photo roots on the folder
-    // pool, the window saying so meanwhile; then, with `thenRun`, the run
-    // starts. A tree that cannot be made is named in a box.
+    // Makes the order's folder tree below the photo roots, the window
+    // saying so meanwhile; then, with `thenRun`, the run starts. A tree that
+    // cannot be made is named in a box.
     void buildOrderTree(const QString &serverRoot, const QString &backupRoot, bool thenRun);
-    void treeBuilt(const OrderFolderTree &tree, OrderFolderTree::Failure failure, const QString &serverRoot,
-                   const QString &backupRoot, const QString &notMade, bool thenRun);
+    void treeBuilt(const SingleImportOrderTree::Made &made, const QString &serverRoot, const QString &backupRoot,
+                   bool thenRun);
     SingleImportRun::Target runTarget() const;
     void onReplacingRead(const SingleImportPick::Replacing &replacing);
     void startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace);

@@ -7,7 +7,6 @@
 #include "filedialogs.h"
 #include "fileoperation.h"
 #include "globals.h"
-#include "singleimportnames.h"
 #include "singleimportselection.h"
 
 #include <QFileInfo>
@@ -23,31 +22,19 @@ void ImportPhotoToServer::clickSelectPhoto()
         FileDialogs::getOpenFileNames(this, QStringLiteral("选择照片"),
                                       g_lastSelectPhotoDir.isNull() ? QStringLiteral(".") : g_lastSelectPhotoDir,
                                       QStringLiteral("JPG(*.jpg*)"));
-    SingleImportPick::PickRequest request;
+    QStringList files;
     for (const QString &path : picked) {
         if (!QFileInfo(path).isHidden())
-            request.picked << path;
+            files << path;
     }
-    if (request.picked.isEmpty())
+    if (files.isEmpty())
         return;
-    g_lastSelectPhotoDir = request.picked.first();
-    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: %1张").arg(request.picked.size()));
-    // Photos the order holds already keep the names they have there, and a
-    // photo picked twice that of its first pick: only new photos are numbered,
-    // on from the highest number of the order's photos.
-    if (m_kind.kind == OrderFolderTree::Photos) {
-        if (!orderPath.isEmpty()) {
-            request.numberedFolder = orderPath + m_kind.folder;
-            request.holding << request.numberedFolder;
-            if (!orderBakPath.isEmpty())
-                request.holding << orderBakPath + m_kind.folder;
-        }
-        request.photoName = [prefix = ui->lineEdit_orderPRName->text(), key = m_order.orderPayForKey,
-                             infix = SingleImportNames::nameInfix(ui->lineEdit_picAppendName->text())](int n) {
-            return SingleImportNames::photoName(prefix, key, infix, n);
-        };
-    }
-    m_selection->pick(request);
+    g_lastSelectPhotoDir = files.first();
+    ui->label_importPhotoCount->setText(QStringLiteral("导入照片: %1张").arg(files.size()));
+    // Only new photos are numbered, on from the highest number of the
+    // order's photos.
+    m_selection->pick(files, {m_kind, orderPath, orderBakPath, ui->lineEdit_orderPRName->text(),
+                              m_order.orderPayForKey, ui->lineEdit_picAppendName->text()});
 }
 
 // The names of the latest pick: listed, and "导入" free for them.

@@ -11,7 +11,7 @@
 #include "offthread.h"
 #include "photoquestions.h"
 #include "singleimportlog.h"
-#include "singleimportnames.h"
+#include "singleimportordertree.h"
 #include "singleimportorderpanel.h"
 #include "singleimportrequests.h"
 #include "singleimportruntail.h"
@@ -35,46 +35,19 @@ void ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
 {
     const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
-    // The shooting date and the order number become folders: an order that
-    // cannot have its tree is refused before anything is made.
-    OrderFolderTree::Making making;
-    QString refusal;
-    making.relative =
-        SingleImportNames::orderFolderRelative(m_order.shotDate, ui->lineEdit_orderPRName->text(),
-                                               m_order.orderPayForKey, appendName, m_order.serviceTimes, &refusal);
-    // A root written without its separator still names the folders it holds.
-    making.serverRoot = SingleImportLookup::asFolder(serverRoot);
-    making.backupRoot = SingleImportLookup::asFolder(backupRoot);
-    making.subFolders = OrderFolderTree::singleOrderSubFolders();
     if (thenRun)
         ui->importButton->setText(QStringLiteral("正在创建订单目录..."));
-    // A root that is missing, empty or relative would put the order into the
-    // program's working folder: both roots are checked before anything is
-    // made, on the folder pool (they lie on the server).
-    OffThread::run(
-            m_folderWork, this,
-            [making, serverRoot, backupRoot] {
-                std::pair<OrderFolderTree, OrderFolderTree::Failure> made{
-                        OrderFolderTree(), OrderFolderTree::unusableRoot(serverRoot, backupRoot)};
-                if (made.second == OrderFolderTree::Failure::None && !making.relative.isEmpty())
-                    made.first = OrderFolderTree::make(making, &made.second);
-                return made;
-            },
-            [this, serverRoot, backupRoot, refusal, notMade = making.serverRoot + making.relative,
-             thenRun](const std::pair<OrderFolderTree, OrderFolderTree::Failure> &made) {
-                treeBuilt(made.first, made.second, serverRoot, backupRoot,
-                          made.second == OrderFolderTree::Failure::None && made.first.serverFolder().isEmpty()
-                                  ? refusal
-                                  : notMade,
-                          thenRun);
-            });
+    SingleImportOrderTree::make(serverRoot, backupRoot,
+                                {m_order.shotDate, ui->lineEdit_orderPRName->text(), m_order.orderPayForKey,
+                                 appendName, m_order.serviceTimes},
+                                m_folderWork, this,
+                                [this, serverRoot, backupRoot, thenRun](const SingleImportOrderTree::Made &made) {
+                                    treeBuilt(made, serverRoot, backupRoot, thenRun);
+                                });
 }
 
-// `notMade`: the refusal of the tree's name when none was made, else the
-// folder the share refused.
-void ImportPhotoToServer::treeBuilt(const OrderFolderTree &tree, OrderFolderTree::Failure failure,
-                                    const QString &serverRoot, const QString &backupRoot, const QString &notMade,
-                                    bool thenRun)
+void ImportPhotoToServer::treeBuilt(const SingleImportOrderTree::Made &made, const QString &serverRoot,
+                                    const QString &backupRoot, bool thenRun)
 {
     const auto refuse = [this, thenRun](bool server, const QString &root) {
         qCDebug(lcSingleImport) << (server ? "路径错误:" : "备份路径：") << root;
@@ -83,12 +56,12 @@ void ImportPhotoToServer::treeBuilt(const OrderFolderTree &tree, OrderFolderTree
         if (thenRun)
             restoreRunControls();
     };
-    switch (failure) {
+    switch (made.failure) {
     case OrderFolderTree::Failure::None:
-        if (tree.serverFolder().isEmpty()) {
+        if (made.tree.serverFolder().isEmpty()) {
             // The order cannot have its tree: nothing was made.
             AppMessageBox::information(this, QStringLiteral("警告"),
-                                       QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, notMade));
+                                       QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, made.notMade));
             if (thenRun)
                 restoreRunControls();
             return;
@@ -100,12 +73,12 @@ void ImportPhotoToServer::treeBuilt(const OrderFolderTree &tree, OrderFolderTree
         return refuse(false, backupRoot);
     case OrderFolderTree::Failure::NotMade:
         // The share refused the folders.
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("订单目录创建失败：") + notMade);
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("订单目录创建失败：") + made.notMade);
         if (thenRun)
             restoreRunControls();
         return;
     }
-    setOrderFolders(tree.serverFolder(), tree.backupFolder());
+    setOrderFolders(made.tree.serverFolder(), made.tree.backupFolder());
     if (thenRun) {
         ui->importButton->setText(QStringLiteral("导入照片中..."));
         import();

@@ -1,5 +1,6 @@
 #include "singleimportselection.h"
 
+#include "singleimportnames.h"
 #include "windowrelay.h"
 
 #include <QFileInfo>
@@ -43,8 +44,28 @@ bool SingleImportSelection::drop(std::shared_ptr<WindowRelay> &read)
     return true;
 }
 
-void SingleImportSelection::pick(const SingleImportPick::PickRequest &request)
+SingleImportPick::PickRequest SingleImportSelection::request(const QStringList &picked, const Naming &naming)
 {
+    SingleImportPick::PickRequest request;
+    request.picked = picked;
+    if (naming.kind.kind != OrderFolderTree::Photos)
+        return request;
+    if (!naming.orderFolder.isEmpty()) {
+        request.numberedFolder = naming.orderFolder + naming.kind.folder;
+        request.holding << request.numberedFolder;
+        if (!naming.backupFolder.isEmpty())
+            request.holding << naming.backupFolder + naming.kind.folder;
+    }
+    request.photoName = [prefix = naming.prefix, key = naming.orderKey,
+                         infix = SingleImportNames::nameInfix(naming.appendName)](int n) {
+        return SingleImportNames::photoName(prefix, key, infix, n);
+    };
+    return request;
+}
+
+void SingleImportSelection::pick(const QStringList &picked, const Naming &naming)
+{
+    const SingleImportPick::PickRequest request = SingleImportSelection::request(picked, naming);
     m_files = request.picked;
     m_folder = m_files.isEmpty() ? QString() : QFileInfo(m_files.first()).absolutePath();
     m_read = readOnPool(

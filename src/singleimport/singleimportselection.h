@@ -1,6 +1,7 @@
 #ifndef SINGLEIMPORTSELECTION_H
 #define SINGLEIMPORTSELECTION_H
 
+#include "singleimportkind.h"
 #include "singleimportpick.h"
 
 #include <QObject>
@@ -41,8 +42,25 @@ public:
     // The check of what a run would replace is under way.
     bool isChecking() const { return m_check != nullptr; }
 
-    // Takes `request.picked` as the pick and reads it; read() follows.
-    void pick(const SingleImportPick::PickRequest &request);
+    // How the picked files are to be named in the order: photos are
+    // numbered on from the highest number of the order's photos, named by
+    // the order's prefix, its key and the append name; finished photos and
+    // design images keep their own names.
+    struct Naming
+    {
+        SingleImportKind kind;
+        QString orderFolder;   // as the window reads it, or empty for an order without one
+        QString backupFolder;  // likewise
+        QString prefix;
+        QString orderKey;
+        QString appendName;
+    };
+    // What reading `picked` for `naming` asks (see SingleImportPick::readPick):
+    // a photo the order holds already keeps the name it has there.
+    static SingleImportPick::PickRequest request(const QStringList &picked, const Naming &naming);
+
+    // Takes `picked` as the pick and reads it; read() follows.
+    void pick(const QStringList &picked, const Naming &naming);
     // Nothing picked, and a pick still being read goes with it.
     void clear();
     // Drops the reading of the pick; true when one was under way.
