@@ -990,6 +990,8 @@ private slots:
             return answer;
         });
         child<QPushButton>(window, "pushButton_separate")->click();
+        // Asked once the folders are checked, off the window's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!question.isEmpty(), kStepTimeout);
         answerBoxes();
         QVERIFY2(question.startsWith(QStringLiteral("将删除 1 个订单的 1 个文件夹")), qPrintable(question));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);

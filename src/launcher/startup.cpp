@@ -1,12 +1,19 @@
 #include "startup.h"
 
 #include "launcherlog.h"
+#include "leftoverwork.h"
 #include "logmask.h"
+#include "orderphotodeleter.h"
+#include "platform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
+#include <QTimer>
 #include <QTranslator>
 
 namespace Startup {
@@ -16,6 +23,30 @@ void prepare(QApplication &app)
     LogMask::install();
     app.setApplicationName(QStringLiteral("Vantor软件-Quorvel"));
     useChineseQtTexts(app);
+}
+
+void runAndLeave(QApplication &app)
+{
+    const int exitCode = app.exec();
+    const QDeadlineTimer deadline(kEndingMs);
+    // A deletion logs each removed folder at the back end: its requests and
+    // answers need the event loop.
+    while (OrderPhotoDeleter::runsInProgress() > 0 && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (OrderPhotoDeleter::runsInProgress() > 0)
+        qCWarning(lcLauncher) << "program ends while" << OrderPhotoDeleter::runsInProgress()
+                              << "deletion runs have not ended";
+    const auto remaining = [&deadline] { return int(qMax<qint64>(deadline.remainingTime(), 0)); };
+    if (!QThreadPool::globalInstance()->waitForDone(remaining()))
+        qCWarning(lcLauncher) << "program ends while work of the shared pool has not ended";
+    // What closed sorting windows left running (their sheets being written).
+    if (!LeftoverWork::waitForAll(remaining()))
+        qCWarning(lcLauncher) << "program ends while work of closed windows has not ended";
+    Platform::leaveNow(exitCode);
 }
 
 bool useChineseQtTexts(QCoreApplication &app)

@@ -361,12 +361,12 @@ bool FileOperation::copyDir(QString from, QString to, bool overwrite)
     return true;
 }
 
-void FileOperation::openFileDir(QString path)
+bool FileOperation::openFileDir(QString path)
 {
     QString shown = path;
     shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
     qCDebug(lcServices).noquote() << "filePath==" << QLatin1Char('"') + shown + QLatin1Char('"');
-    Platform::openFolder(PathUtil::normalize(path));
+    return Platform::openFolder(PathUtil::normalize(path));
 }
 
 QString FileOperation::writeStrings(QString fileName, QStringList list, bool hidden)

@@ -52,7 +52,8 @@ public:
 
     static bool copyDir(QString from, QString to, bool overwrite);
 
-    static void openFileDir(QString path);
+    // Opens the folder in the file manager; false when nothing opened it.
+    static bool openFileDir(QString path);
 
     // String-list state files in the current working folder: a bare sequence
     // of QDataStream (version 10) strings. writeStrings replaces the file

@@ -2,7 +2,7 @@
 #include "ui_importphototoserver.h"
 
 #include "appmessagebox.h"
-#include "fileoperation.h"
+#include "folderopener.h"
 #include "platform.h"
 #include "retiredpools.h"
 #include "singleimportclosing.h"
@@ -133,7 +133,7 @@ void ImportPhotoToServer::initPhotoTable()
     // A double click opens the folder of the picked photo.
     connect(ui->tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.row() >= 0 && index.row() < m_selection->files().size())
-            FileOperation::openFileDir(m_selection->files().at(index.row()));
+            FolderOpener::open(this, m_selection->files().at(index.row()));
     });
 }
 

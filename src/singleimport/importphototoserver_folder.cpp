@@ -11,7 +11,7 @@
 #include "calendarpicker.h"
 #include "cr2downloadwindow.h"
 #include "filedialogs.h"
-#include "fileoperation.h"
+#include "folderopener.h"
 #include "imagetimefile.h"
 #include "pathutil.h"
 #include "photoquestions.h"
@@ -177,7 +177,7 @@ void ImportPhotoToServer::openOrderPhotoDir()
 {
     if (!m_kind.isValid() || orderPath.isEmpty())
         return;
-    FileOperation::openFileDir(PathUtil::withSeparator(orderPath) + m_kind.folder);
+    FolderOpener::open(this, PathUtil::withSeparator(orderPath) + m_kind.folder);
 }
 
 // The RAW files of the order's photo folder, named after their photos, into

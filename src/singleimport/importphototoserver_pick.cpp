@@ -5,7 +5,7 @@
 #include "ui_importphototoserver.h"
 
 #include "filedialogs.h"
-#include "fileoperation.h"
+#include "folderopener.h"
 #include "globals.h"
 #include "singleimportselection.h"
 
@@ -49,5 +49,5 @@ void ImportPhotoToServer::openSelfPhotoDir()
     QString dir = m_selection->folder();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    FileOperation::openFileDir(dir);
+    FolderOpener::open(this, dir);
 }

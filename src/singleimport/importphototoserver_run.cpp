@@ -119,7 +119,7 @@ void ImportPhotoToServer::serverPathAnswered(QNetworkReply *reply)
         restoreRunControls();
         return;
     }
-    qCDebug(lcSingleImport) << "server path:" << r.body;
+    qCDebug(lcSingleImport).noquote() << "server path:" << r.logText();
     if (!r.isObject) {
         restoreRunControls();
         return;
@@ -265,7 +265,7 @@ void ImportPhotoToServer::orderPathPosted(QNetworkReply *reply)
         refreshOrderPhotos();
         return;
     }
-    qCDebug(lcSingleImport) << "copyF Json:" << r.body;
+    qCDebug(lcSingleImport).noquote() << "copyF Json:" << r.logText();
     if (!r.isObject) {
         refreshOrderPhotos();
         return;

@@ -14,12 +14,11 @@ SingleImportLookup::Answer SingleImportLookup::read(const BackendReply &reply)
         answer.outcome = Answer::NetworkError;
         return answer;
     }
-    qCDebug(lcSingleImport) << "order path:" << reply.body;
+    qCDebug(lcSingleImport).noquote() << "order path:" << reply.logText();
     if (!reply.isObject) {
         answer.outcome = Answer::NotObject;
         return answer;
     }
-    qCDebug(lcSingleImport) << "orderInfo:" << reply.object;
     if (reply.refused()) {
         answer.outcome = Answer::Refused;
         return answer;

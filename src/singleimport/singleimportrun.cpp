@@ -135,7 +135,7 @@ QNetworkReply *SingleImportRun::report(const QString &url, const QByteArray &bod
 void SingleImportRun::onStartReported(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcSingleImport) << "上传路径obj" << r.body;
+    qCDebug(lcSingleImport).noquote() << "上传路径obj" << r.logText();
     --m_pendingReports;
     if (!r.ok())
         m_outcomes.addReportFailure(QStringLiteral("提交订单路径失败：") + r.refusalText());
@@ -235,7 +235,7 @@ QByteArray SingleImportRun::endReportBody(int picNumber, int picBakNumber) const
 void SingleImportRun::onEndReported(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcSingleImport) << "copyF Json:" << r.body << "code" << r.code;
+    qCDebug(lcSingleImport).noquote() << "copyF Json:" << r.logText();
     --m_pendingReports;
     if (r.ok())
         m_reportAccepted = true;
