@@ -8,6 +8,7 @@
 #include "filefixture.h"
 #include "formbody.h"
 #include "globals.h"
+#include "leftoverwork.h"
 #include "multiselectcombobox.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
@@ -345,6 +346,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("正在拷贝")), 30000);
         w->close();
         QTRY_VERIFY(w.isNull());
+        // The window goes at once; the export it stopped ends on its own
+        // thread a moment later, removing the layout it was copying.
+        QVERIFY(LeftoverWork::waitForAll(30000));
         QVERIFY(TestEnv::requestsSettled());
         QVERIFY(!hasBox(QStringLiteral("温馨提示")));
         const QString result = SeparateOutputTree::n8ResultFolder(todaysTree(out).orderFolder("A-服务次2 李-王"));

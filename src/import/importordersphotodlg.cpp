@@ -2,6 +2,7 @@
 
 #include "appmessagebox.h"
 #include "fileoperation.h"
+#include "folderopener.h"
 #include "importlog.h"
 #include "importordermodel.h"
 #include "importordertable.h"
@@ -12,14 +13,12 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QUrl>
 
 namespace {
 
@@ -319,7 +318,7 @@ void importOrdersPhotoDlg::tbOpenOrderPathAction()
     QString path = m_orderList.at(row)->getCurOrderPath() + OrderFolderTree::finished;
     path.chop(1);
     qCDebug(lcImport) << "orderpath" << path;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    FolderOpener::open(this, path);
 }
 
 void importOrdersPhotoDlg::showLstWgtContextMenuSlot(QPoint pos)

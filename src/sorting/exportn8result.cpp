@@ -2,6 +2,7 @@
 #include "ui_exportn8result.h"
 
 #include "appmessagebox.h"
+#include "backendreply.h"
 #include "fileoperation.h"
 #include "leftoverwork.h"
 #include "n8thread.h"
@@ -120,7 +121,7 @@ void ExportN8Result::slt_exportN8Result(QJsonObject msgObjc)
     } else if (type == QStringLiteral("update_msg")) {
         ui->label->setText(msgObjc.value(QStringLiteral("alert")).toString());
     } else {
-        qCDebug(lcSorting) << QJsonDocument(msgObjc).toJson(QJsonDocument::Compact);
+        qCDebug(lcSorting).noquote() << "N8 message" << BackendReply::logText(msgObjc);
     }
 }
 

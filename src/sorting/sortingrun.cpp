@@ -277,7 +277,7 @@ void SortingRun::stopRun(const QString &reason)
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
 {
-    qCDebug(lcSorting) << what << r.body;
+    qCDebug(lcSorting).noquote() << what << r.logText();
     if (r.networkError) {
         emit warning(r.networkErrorText());
         stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));
