@@ -318,6 +318,9 @@ private slots:
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
             SimulatedShare::release();
             QTRY_COMPARE(asked.size(), 1);
+            QVERIFY(w->run()->pool()->waitForDone(10000));
+            QCoreApplication::processEvents();
+            QCOMPARE(asked.size(), 1);
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
         }
         FileDialogs::setResponder(nullptr);
