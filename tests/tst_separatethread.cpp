@@ -17,30 +17,53 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// Records what the jobs report, as a sorting window would receive it.
+// Records what the jobs report, as a sorting run receives it: each copy that
+// failed, then the step's answer.
 class Owner : public QObject, public SortingJobReceiver
 {
     Q_OBJECT
 public:
     QStringList calls;
     QList<Image> fineImages;   // as the picture-info job listed them
+    QStringList unsaved;       // the thumbnails not written, as reported
 
-    void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
-    void fenjian_finalPhotoSlot_2() override { calls << "final"; }
-    void fenjian_delPhotoSlot_3() override { calls << "del"; }
-    void fenjian_markPhoto_3_1() override { calls << "mark"; }
-    void fenjian_shejiPhotoSlot_3_2() override { calls << "design"; }
-    void fenjian_productPhotoSlot_4(QString fullPicName) override { calls << "product " + fullPicName; }
-    void fenjian_analysisPhotoInfo(QList<Image> images) override
+    void stepAnswered(SortingStepResult result) override
     {
-        calls << "marks";
-        fineImages = images;
-    }
-    void onFinishSaveThumb() override { calls << "thumbs"; }
-    void onFinishSeparateImage() override { calls << "copied"; }
-    void copyFailed(QString source, QString target, QString reason) override
-    {
-        calls << QStringLiteral("failed %1 > %2 %3").arg(QFileInfo(source).fileName(), QFileInfo(target).fileName(), reason);
+        for (const SortingStepResult::FailedCopy &failed : result.failedCopies)
+            calls << QStringLiteral("failed %1 > %2 %3")
+                             .arg(QFileInfo(failed.source).fileName(), QFileInfo(failed.target).fileName(),
+                                  failed.reason);
+        switch (result.step) {
+        case SortingStep::PhotoCheck:
+            calls << QStringLiteral("check %1").arg(result.done);
+            break;
+        case SortingStep::FinishedPhotos:
+            calls << "final";
+            break;
+        case SortingStep::RejectedPhotos:
+            calls << "del";
+            break;
+        case SortingStep::MarkedAlbum:
+            calls << "mark";
+            break;
+        case SortingStep::DesignImages:
+            calls << "design";
+            break;
+        case SortingStep::ProductPhotos:
+            calls << "product " + result.missing;
+            break;
+        case SortingStep::PhotoMarks:
+            calls << "marks";
+            fineImages = result.fineImages;
+            break;
+        case SortingStep::Thumbnails:
+            calls << "thumbs";
+            unsaved << result.unsaved;
+            break;
+        default:
+            calls << "unexpected";
+            break;
+        }
     }
 };
 
@@ -69,11 +92,13 @@ private slots:
     {
         Owner owner;
         SortingFixture::writePhoto(m_dir.filePath("p/a.jpg"));
-        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), 2, &owner));
-        runJob(new SeparateThread(m_dir.filePath("p"), 2, &owner));          // a folder is no photo
-        runJob(new SeparateThread(m_dir.filePath("p/none.jpg"), 2, &owner));
-        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), 0, &owner));
-        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), 8, &owner));
+        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), &owner));
+        runJob(new SeparateThread(m_dir.filePath("p"), &owner));          // a folder is no photo
+        runJob(new SeparateThread(m_dir.filePath("p/none.jpg"), &owner));
+        // A step that is no job of these does nothing.
+        runJob(new SeparateThread(SortingStep::Thumbnails, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), &owner));
+        runJob(new SeparateThread(SortingStep::OrderDetail, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), &owner));
+        QVERIFY(!QFile::exists(m_dir.filePath("p/b.jpg")));
         QCOMPARE(owner.calls, QStringList({"check 1", "check 0", "check 0"}));
     }
 
@@ -82,7 +107,7 @@ private slots:
         Owner owner;
         WindowRelay::of(&owner)->cut();
         SortingFixture::writePhoto(m_dir.filePath("c/a.jpg"));
-        runJob(new SeparateThread(m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), true, 1, &owner));
+        runJob(new SeparateThread(SortingStep::FinishedPhotos, m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), &owner));
         QVERIFY(owner.calls.isEmpty());
         QVERIFY(!QFile::exists(m_dir.filePath("c/b.jpg")));
     }
@@ -100,18 +125,18 @@ private slots:
         // The job copies the RAW files when the order it is handed says so.
         SeparateThread::Context raw;
         raw.sjfjxz = QStringLiteral("1");
-        runJob((new SeparateThread(order + "成品/a.jpg", order + "out/a.jpg", true, 1, &owner))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out/a.jpg", &owner))->in(raw));
         QVERIFY(QFile::exists(order + "out/a.jpg"));
         QVERIFY(QFile::exists(order + "out/a.CR2"));
         QVERIFY(QFile::exists(order + "out/a.NEF"));
         QVERIFY(!QFile::exists(order + "out/a.ARW"));
         // Names other than .jpg have no RAW twins and are never copied onto themselves.
         QVERIFY(SeparateThread::rawCopies(order + "成品/v.png", order + "成品/v.png").isEmpty());
-        runJob((new SeparateThread(order + "成品/v.png", order + "成品/v.png", true, 1, &owner))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/v.png", order + "成品/v.png", &owner))->in(raw));
         QCOMPARE(QFile(order + "成品/v.png").size(), qint64(3));
 
         raw.sjfjxz = QStringLiteral("0");
-        runJob((new SeparateThread(order + "成品/a.jpg", order + "out2/a.jpg", true, 1, &owner))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out2/a.jpg", &owner))->in(raw));
         QVERIFY(QFile::exists(order + "out2/a.jpg"));
         QVERIFY(!QFile::exists(order + "out2/a.CR2"));
         QCOMPARE(owner.calls, QStringList({"final", "final", "final"}));
@@ -128,13 +153,13 @@ private slots:
         SortingFixture::writePhoto(dest + "精修/a.JPG");
         SortingFixture::writePhoto(m_dir.filePath("other/精修/b.JPG"));
         QDir().mkpath(m_dir.filePath("prod"));
-        auto *found = (new SeparateThread("a.jpg", m_dir.filePath("prod/a.jpg"), 1, false, 5, &owner, "相册"))->in(context);
-        auto *missing = (new SeparateThread("b.jpg", m_dir.filePath("prod/b.jpg"), 7, false, 5, &owner, "相框"))->in(context);
+        auto *found = (new SeparateThread(SortingStep::ProductPhotos, "a.jpg", m_dir.filePath("prod/a.jpg"), &owner, "相册"))->in(context);
+        auto *missing = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/b.jpg"), &owner, "相框"))->in(context);
         // Another order's job, made meanwhile, finds its own photo and leaves
         // these alone.
         SeparateThread::Context other = context;
         other.separateDestDir = m_dir.filePath("other/");
-        auto *others = (new SeparateThread("b.jpg", m_dir.filePath("prod/other-b.jpg"), 1, false, 5, &owner, "相框"))->in(other);
+        auto *others = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/other-b.jpg"), &owner, "相框"))->in(other);
         runJob(found);
         runJob(missing);
         runJob(others);
@@ -148,29 +173,29 @@ private slots:
     // job answers its step; a folder among the listed entries is no photo.
     void failedCopyIsNamed_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("step");   // a SortingStep
         QTest::addColumn<QString>("source");   // below the order folder
         QTest::addColumn<QString>("target");   // below the output folder
         QTest::addColumn<QString>("blocker");  // a folder made there first
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("finished photo") << 1 << "成品/a.jpg" << "精修/a.jpg" << "精修/a.jpg"
+        QTest::newRow("finished photo") << int(SortingStep::FinishedPhotos) << "成品/a.jpg" << "精修/a.jpg" << "精修/a.jpg"
                                         << QStringList{"failed a.jpg > a.jpg 已有同名文件夹", "final"};
-        QTest::newRow("its RAW file") << 1 << "成品/a.jpg" << "精修/a.jpg" << "精修/a.NEF"
+        QTest::newRow("its RAW file") << int(SortingStep::FinishedPhotos) << "成品/a.jpg" << "精修/a.jpg" << "精修/a.NEF"
                                       << QStringList{"failed a.NEF > a.NEF 已有同名文件夹", "final"};
-        QTest::newRow("rejected photo, no folder") << 3 << "汰片/x.jpg" << "无/x.jpg" << ""
+        QTest::newRow("rejected photo, no folder") << int(SortingStep::RejectedPhotos) << "汰片/x.jpg" << "无/x.jpg" << ""
                                                    << QStringList{"failed x.jpg > x.jpg 所在文件夹不存在", "del"};
-        QTest::newRow("marked photo") << 4 << "marks/a.jpg" << "标注/a.jpg" << "标注/a.jpg"
+        QTest::newRow("marked photo") << int(SortingStep::MarkedAlbum) << "marks/a.jpg" << "标注/a.jpg" << "标注/a.jpg"
                                       << QStringList{"failed a.jpg > a.jpg 已有同名文件夹", "mark"};
-        QTest::newRow("design image, gone") << 7 << "设计/gone.jpg" << "设计/gone.jpg" << ""
+        QTest::newRow("design image, gone") << int(SortingStep::DesignImages) << "设计/gone.jpg" << "设计/gone.jpg" << ""
                                             << QStringList{"failed gone.jpg > gone.jpg 源文件不存在", "design"};
-        QTest::newRow("product photo, no folder") << 5 << "a.jpg" << "无/a.jpg" << ""
+        QTest::newRow("product photo, no folder") << int(SortingStep::ProductPhotos) << "a.jpg" << "无/a.jpg" << ""
                                                   << QStringList{"failed a.jpg > a.jpg 所在文件夹不存在", "product "};
-        QTest::newRow("a folder among the entries") << 1 << "成品/新建文件夹" << "精修/新建文件夹" << ""
+        QTest::newRow("a folder among the entries") << int(SortingStep::FinishedPhotos) << "成品/新建文件夹" << "精修/新建文件夹" << ""
                                                     << QStringList{"final"};
     }
     void failedCopyIsNamed()
     {
-        QFETCH(int, type);
+        QFETCH(int, step);
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QString, blocker);
@@ -191,8 +216,10 @@ private slots:
         context.separateDestDir = out;
         context.fineFolderName = QStringLiteral("精修");
         Owner owner;
-        SeparateThread *job = type == 5 ? new SeparateThread(source, out + target, 1, false, 5, &owner, "相册")
-                                        : new SeparateThread(order + source, out + target, true, type, &owner);
+        const SortingStep copyStep = SortingStep(step);
+        SeparateThread *job = copyStep == SortingStep::ProductPhotos
+                ? new SeparateThread(copyStep, source, out + target, &owner, "相册")
+                : new SeparateThread(copyStep, order + source, out + target, &owner);
         runJob(job->in(context));
         QTEST(owner.calls, "calls");
     }
@@ -209,11 +236,11 @@ private slots:
             {"picname":"b.jpg","picx":5,"picy":"x"}])").array();
         SeparateThread::Context context;
         context.orderPath = order;
-        auto *marks = (new SeparateThread(info, 6, &owner))->in(context);
+        auto *marks = (new SeparateThread(info, &owner))->in(context);
         // Another order's listing at the same time lists its own folder.
         Owner other;
         context.orderPath = m_dir.filePath("elsewhere/");
-        auto *otherMarks = (new SeparateThread(QJsonArray(), 6, &other))->in(context);
+        auto *otherMarks = (new SeparateThread(QJsonArray(), &other))->in(context);
         QThreadPool pool;
         pool.start(marks);
         pool.start(otherMarks);
@@ -277,14 +304,12 @@ private slots:
         QVERIFY(FileFixture::write(thumbs + "p.jpg", "earlier thumbnail"));
 
         auto *job = new ThumbnailThread({photo}, sheet, &owner, 88);
-        QStringList unsaved;
-        job->reportUnsaved([&unsaved](const QStringList &lines) { unsaved << lines; });
         {
             FileSizeLimit limit(1024);
             QVERIFY(limit.active());
             runJob(job);
         }
-        QCOMPARE(unsaved, QStringList{"p.jpg 未能写入 " + thumbs + "：写入失败（可能磁盘已满或网络中断）"});
+        QCOMPARE(owner.unsaved, QStringList{"p.jpg 未能写入 " + thumbs + "：写入失败（可能磁盘已满或网络中断）"});
         QCOMPARE(owner.calls, QStringList{"thumbs"});
         QCOMPARE(FileFixture::read(thumbs + "p.jpg"), QByteArray("earlier thumbnail"));
         QCOMPARE(QDir(thumbs).entryList(QDir::Files | QDir::Hidden), QStringList{"p.jpg"});

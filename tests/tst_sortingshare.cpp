@@ -10,6 +10,7 @@
 #include "backendfixture.h"
 #include "childwidget.h"
 #include "exportn8result.h"
+#include "filedialogs.h"
 #include "filefixture.h"
 #include "leftoverwork.h"
 #include "messageboxdialog.h"
@@ -290,6 +291,67 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(!visibleTopLevel<MessageBoxDialog>());
+    }
+
+    // "选择路径" with the save folder on a share that stopped answering: the
+    // window asks the share nothing itself and goes on answering; once the
+    // share answers, the dialog opens at the save folder.
+    void selectPathAsksThePool()
+    {
+        const QString save = saveFolder();
+        QPointer<SortingWindow> w = window(0, save);
+        QList<FileDialogs::Call> asked;
+        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
+            asked << call;
+            return QStringList{QString()};
+        });
+        {
+            SimulatedShare::Scope share(m_share);
+            SimulatedShare::hold();
+            Watchdog watchdog;
+            child<QPushButton>(w, "selectPathButton")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 10000);
+            QCoreApplication::processEvents();
+            QVERIFY(asked.isEmpty());
+            // A second press while the check is out opens no second dialog.
+            child<QPushButton>(w, "selectPathButton")->click();
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+            SimulatedShare::release();
+            QTRY_COMPARE(asked.size(), 1);
+            QVERIFY(w->run()->pool()->waitForDone(10000));
+            QCoreApplication::processEvents();
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        }
+        FileDialogs::setResponder(nullptr);
+        QCOMPARE(asked.first().dir, save);
+        QCOMPARE(child<QLineEdit>(w, "pathLineEdit")->text(), save);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The N8 export names the order it prepares before its first call on
+    // the share that holds the order: while that call waits, the label says
+    // which order the export is at.
+    void n8ExportNamesTheOrderBeforeWaiting()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QPointer<SortingWindow> w = window(2, saveFolder());
+        {
+            SimulatedShare::Scope share(m_orders);
+            SimulatedShare::hold();
+            Watchdog watchdog;
+            child<QPushButton>(w, "pushButton_separate")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 10000);
+            QTRY_COMPARE(child<QLabel>(w, "label")->text(),
+                         QStringLiteral("开始准备N 服务次2的检查并创建路径，请稍后..."));
+            w->close();
+            QTRY_VERIFY(w.isNull());
+            SimulatedShare::release();
+        }
+        QVERIFY(LeftoverWork::waitForAll(30000));
+        QCoreApplication::processEvents();
     }
 };
 

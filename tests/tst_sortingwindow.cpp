@@ -265,10 +265,12 @@ private slots:
         path->setText(field);
         QStringList answers{QString(), chosen};
         FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{answers.takeFirst()}; });
+        // The dialog opens once the save folder's check has answered.
         child<QPushButton>(&w, "selectPathButton")->click();
+        QTRY_COMPARE(FileDialogs::calls().size(), 1);
         QCOMPARE(path->text(), field);
         child<QPushButton>(&w, "selectPathButton")->click();
-        QCOMPARE(path->text(), chosen);
+        QTRY_COMPARE(path->text(), chosen);
         QCOMPARE(FileDialogs::calls().size(), 2);
         const FileDialogs::Call first = FileDialogs::calls().first();
         QCOMPARE(first.kind, FileDialogs::ExistingDirectory);

@@ -6,7 +6,6 @@
 #include "n8thread.h"
 #include "separatethread.h"
 #include "testenv.h"
-#include "thumbnailthread.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
 
@@ -40,22 +39,19 @@ public:
     void ping() { calls << "ping"; }
     void count(int thread, int i) { counted[thread] << i; }
 
-    void fenjian_photoIsFileSlot_1(int num) override { calls << QStringLiteral("check %1").arg(num); }
-    void onFinishSeparateImage() override { calls << "copied"; }
+    void stepAnswered(SortingStepResult result) override
+    {
+        if (result.step == SortingStep::PhotoCheck)
+            calls << QStringLiteral("check %1").arg(result.done);
+        else if (result.step == SortingStep::FinishedPhotos)
+            calls << "copied";
+        else
+            calls << "unexpected";
+    }
     void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
     void onDownloadProcess(int, int) override { calls << "progress"; }
     void onDownloadFinish(bool, QString) override { calls << "download"; }
     void onIsPathExist(bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
-
-    // Reports of the sorting jobs these tests do not start.
-    void fenjian_finalPhotoSlot_2() override { calls << "unexpected"; }
-    void fenjian_delPhotoSlot_3() override { calls << "unexpected"; }
-    void fenjian_markPhoto_3_1() override { calls << "unexpected"; }
-    void fenjian_shejiPhotoSlot_3_2() override { calls << "unexpected"; }
-    void fenjian_productPhotoSlot_4(QString) override { calls << "unexpected"; }
-    void fenjian_analysisPhotoInfo(QList<Image>) override { calls << "unexpected"; }
-    void copyFailed(QString, QString, QString) override { calls << "unexpected"; }
-    void onFinishSaveThumb() override { calls << "unexpected"; }
 };
 
 class TstWindowRelay : public QObject
@@ -101,7 +97,9 @@ private slots:
         Window w;
         const RelayTo<SortingJobReceiver> sorting(&w);
         const RelayTo<SingleImportWorkerReceiver> singleImport(&w);
-        QVERIFY(sorting.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, 1));
+        SortingStepResult found;
+        found.done = 1;
+        QVERIFY(sorting.call(&SortingJobReceiver::stepAnswered, found));
         QVERIFY(singleImport.call(&SingleImportWorkerReceiver::onIsPathExist, false));
         deliver();
         QCOMPARE(w.calls, QStringList({"check 1", "exists 0"}));
@@ -291,9 +289,9 @@ private slots:
         w.show();
         QThreadPool pool;
         if (worker == "sorting job") {
-            pool.start(new SeparateThread(photo, 2, &w));
+            pool.start(new SeparateThread(photo, &w));
         } else if (worker == "sorting file copy") {
-            pool.start(new ThumbnailThread(photo, "b.jpg", m_dir.filePath("b.jpg"), &w));
+            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), &w));
         } else if (worker == "N8 worker") {
             N8thread n8(&w, nullptr);
             n8.taskType = QStringLiteral("stores");

@@ -606,8 +606,8 @@ private slots:
             return call.kind == FileDialogs::ExistingDirectory ? QStringList{m_out} : QStringList();
         });
         child<QPushButton>(window, "selectPathButton")->click();
+        QTRY_COMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
         FileDialogs::setResponder(nullptr);
-        QCOMPARE(child<QLineEdit>(window, "pathLineEdit")->text(), m_out);
 
         auto *types = child<QComboBox>(window, "comboBox");
         types->setCurrentIndex(types->findText(QStringLiteral("预约单号")));

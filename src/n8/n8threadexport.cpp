@@ -94,10 +94,11 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     copyOk = true;
     missingFiles.clear();
 
+    // Said before the first call on the share, which may wait.
+    sendUpdateMsg(QStringLiteral("开始准备") + label + QStringLiteral("的检查并创建路径，请稍后..."));
     hasFinishedPhotos = !orderPath.isEmpty() && FileOperation::isDirExist(orderPath + QStringLiteral("成品"));
     if (!hasFinishedPhotos)
         line(kRed, QStringLiteral("</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"));
-    sendUpdateMsg(QStringLiteral("开始准备") + label + QStringLiteral("的检查并创建路径，请稍后..."));
 
     // Where N8 left the customer's selection, and whether it is finished.
     const QString selected = order.n8SelectedPath;

@@ -11,26 +11,20 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
-SeparateThread::SeparateThread(const QString &src, int type, RelayTo<SortingJobReceiver> owner)
-    : relay(std::move(owner)), type(type), src(src)
-{
-}
-
-SeparateThread::SeparateThread(const QString &src, const QString &dst, bool overwrite, int type,
-                               RelayTo<SortingJobReceiver> owner)
-    : relay(std::move(owner)), type(type), src(src), dst(dst), overwrite(overwrite)
-{
-}
-
-SeparateThread::SeparateThread(const QString &src, const QString &dst, int index, bool overwrite, int type,
+SeparateThread::SeparateThread(SortingStep step, const QString &src, const QString &dst,
                                RelayTo<SortingJobReceiver> owner, const QString &productName)
-    : relay(std::move(owner)), type(type), index(index), src(src), dst(dst), overwrite(overwrite),
+    : relay(std::move(owner)), step(step), src(src), dst(dst), overwrite(step != SortingStep::ProductPhotos),
       productName(productName)
 {
 }
 
-SeparateThread::SeparateThread(const QJsonArray &picInfo, int type, RelayTo<SortingJobReceiver> owner)
-    : relay(std::move(owner)), type(type), picInfo(picInfo)
+SeparateThread::SeparateThread(const QString &photo, RelayTo<SortingJobReceiver> owner)
+    : relay(std::move(owner)), step(SortingStep::PhotoCheck), src(photo)
+{
+}
+
+SeparateThread::SeparateThread(const QJsonArray &picInfo, RelayTo<SortingJobReceiver> owner)
+    : relay(std::move(owner)), step(SortingStep::PhotoMarks), picInfo(picInfo)
 {
 }
 
@@ -42,23 +36,6 @@ SeparateThread *SeparateThread::in(const Context &c)
     return this;
 }
 
-namespace {
-// The report of a copy job of task type 1, 3, 4 or 7, which has no answer.
-void (SortingJobReceiver::*copyReport(int type))()
-{
-    switch (type) {
-    case 1:
-        return &SortingJobReceiver::fenjian_finalPhotoSlot_2;
-    case 3:
-        return &SortingJobReceiver::fenjian_delPhotoSlot_3;
-    case 4:
-        return &SortingJobReceiver::fenjian_markPhoto_3_1;
-    default:
-        return &SortingJobReceiver::fenjian_shejiPhotoSlot_3_2;
-    }
-}
-} // namespace
-
 bool SeparateThread::ownerShown() const
 {
     return relay.isOpen();
@@ -66,30 +43,36 @@ bool SeparateThread::ownerShown() const
 
 void SeparateThread::run()
 {
-    if (!ownerShown() || type < 1 || type > 7)
+    if (!ownerShown())
         return;
-    switch (type) {
-    case 1:
-        finalPhotoCopy();
+    SortingStepResult result;
+    result.step = step;
+    result.order = context.order;
+    switch (step) {
+    case SortingStep::FinishedPhotos:
+        finalPhotoCopy(result);
         break;
-    case 2:
-        photoisFile();
-        break;
-    case 4:
+    case SortingStep::MarkedAlbum:
         qCDebug(lcSorting) << "拷贝标注相册：" << "from: " << src << "to: " << dst;
         Q_FALLTHROUGH();
-    case 3:
-    case 7:
-        copy(src, dst);
-        relay.call(copyReport(type));
+    case SortingStep::RejectedPhotos:
+    case SortingStep::DesignImages:
+        copy(src, dst, result);
         break;
-    case 5:
-        productPhotoCopy();
+    case SortingStep::ProductPhotos:
+        productPhotoCopy(result);
         break;
-    case 6:
-        readPicInfo();
+    case SortingStep::PhotoMarks:
+        if (!readPicInfo(result))
+            return;
         break;
+    case SortingStep::PhotoCheck:
+        result.done = FileOperation::isFileExist(src) ? 1 : 0;
+        break;
+    default:
+        return;
     }
+    relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
 }
 
 QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, const QString &dst,
@@ -122,54 +105,47 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
     return copies;
 }
 
-bool SeparateThread::copy(const QString &from, const QString &to, const QString &name)
+bool SeparateThread::copy(const QString &from, const QString &to, SortingStepResult &result, const QString &name)
 {
     if (QFileInfo(from).isDir())
         return false;
     QString reason;
-    if (FileOperation::copyFile(from, to, overwrite, &reason))
+    if (FileOperation::copyFile(from, to, overwrite, &reason)) {
+        ++result.done;
         return true;
+    }
     qCDebug(lcSorting) << "copy failed" << from << to << reason;
-    relay.call(&SortingJobReceiver::copyFailed, name.isEmpty() ? from : name, to, reason);
+    result.failedCopies << SortingStepResult::FailedCopy{name.isEmpty() ? from : name, to, reason};
     return false;
 }
 
-void SeparateThread::finalPhotoCopy()
+void SeparateThread::finalPhotoCopy(SortingStepResult &result)
 {
-    copy(src, dst);
+    copy(src, dst, result);
     if (context.sjfjxz == QLatin1String("1")) {
         for (const auto &raw : rawCopies(src, dst, context.rawNames.get()))
-            copy(raw.first, raw.second);
+            copy(raw.first, raw.second, result);
     }
-    relay.call(copyReport(1));
 }
 
-void SeparateThread::photoisFile()
-{
-    const int exists = FileOperation::isFileExist(src) ? 1 : 0;
-    relay.call(&SortingJobReceiver::fenjian_photoIsFileSlot_1, exists);
-}
-
-void SeparateThread::productPhotoCopy()
+void SeparateThread::productPhotoCopy(SortingStepResult &result)
 {
     QString lookupName = src;
     lookupName.replace(QStringLiteral(".jpg"), QStringLiteral(".JPG"));
     const QString lookupPath =
             SeparateOutputTree::shopFolder(context.separateDestDir, context.fineFolderName) + lookupName;
-    QString result = QStringLiteral("");
     if (FileOperation::isFileExist(lookupPath))
-        copy(lookupPath, dst, src);
+        copy(lookupPath, dst, result, src);
     else
-        result = productName + QLatin1Char(':') + lookupName;
-    relay.call(&SortingJobReceiver::fenjian_productPhotoSlot_4, result);
+        result.missing = productName + QLatin1Char(':') + lookupName;
 }
 
-void SeparateThread::readPicInfo()
+bool SeparateThread::readPicInfo(SortingStepResult &result)
 {
     QList<Image> marks;
     for (const QJsonValue &value : picInfo) {
         if (!ownerShown())
-            return;
+            return false;
         const QJsonObject o = value.toObject();
         const auto s = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };
         Image image;
@@ -184,8 +160,9 @@ void SeparateThread::readPicInfo()
         marks.append(image);
     }
     if (!ownerShown())
-        return;
+        return false;
     ImageData photos(context.orderPath, marks);
     photos.importImage(FINE);
-    relay.call(&SortingJobReceiver::fenjian_analysisPhotoInfo, photos.getFineImages());
+    result.fineImages = photos.getFineImages();
+    return true;
 }

@@ -5,8 +5,10 @@
 #include "orderfolderclaims.h"
 #include "orderinfo.h"
 #include "productfolderplan.h"
+#include "productphotoinfo.h"
 #include "separatethread.h"
 #include "shopcontext.h"
+#include "sortingorderplan.h"
 
 #include <QList>
 #include <QSet>
@@ -16,7 +18,7 @@
 
 // The order a sorting run has in work: its row of the search result, what
 // its steps need of the shop's settings as they stood when the order was
-// taken, and what the run has learnt of it so far. The run owns it; its
+// taken, and what the run has learnt of it so far, step by step. The run owns it; its
 // steps and jobs read these values only, and a job gets its own copy of what
 // it reads (jobContext), so two runs never share an order's values.
 struct SortingOrder
@@ -39,6 +41,15 @@ struct SortingOrder
     std::shared_ptr<OrderFolderClaim> claim;
     // The RAW folder's files, listed with the order's other folders.
     std::shared_ptr<const QSet<QString>> rawNames;
+    QList<ProductPhotoInfo> products;   // the goods' products with their photos
+    QString expressPage;                // the goods' express page
+    SortingOrderPlan plan;              // its folders made and its photo folders listed
+    QSet<QString> undelivered;          // finished photos not copied, case-folded
+    QSet<QString> undeliveredDesigns;   // design images not copied
+    QString barcodeFile;                // where its barcode goes
+    QString workSheetHtml;              // the picture-info reply's work sheet
+    // Its finished photos with their marks, as the PhotoMarks job listed them.
+    QList<Image> fineImages;
 
     // The row with the settings of the shop the run works for.
     static SortingOrder take(const OrderInfo &row, const ShopContext &shop);

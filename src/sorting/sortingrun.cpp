@@ -63,7 +63,6 @@ void SortingRun::shutdown()
         LeftoverWork::release([preload = std::move(m_thumbnails)] { preload->cancel(); });
     }
     delete m_barcode;
-    m_barcodePending = false;
     retirePools();
     // The jobs still running hold the order folder until they end.
     m_order.claim.reset();
@@ -96,6 +95,19 @@ void SortingRun::startJob(QRunnable *job, int priority)
     m_pool->start(job, priority);
 }
 
+SeparateThread *SortingRun::job(SeparateThread *made) const
+{
+    SeparateThread::Context context = m_order.jobContext();
+    context.order = m_orderSerial;
+    return made->in(context);
+}
+
+void SortingRun::advance(int by)
+{
+    m_view.progressValue += by;
+    changed();
+}
+
 void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
                       void (SortingRun::*handler)(QNetworkReply *))
 {
@@ -122,9 +134,7 @@ SortingRun::Refusal SortingRun::start()
     checkOrdersNum = checkedCount();
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
-    m_messageList.clear();
-    m_sortedOrders = 0;
-    m_failedOrders = 0;
+    m_report.clear();
     m_leftOutRows.clear();
     m_saveFolder.clear();
     m_runDate = m_clock();
@@ -175,37 +185,27 @@ bool SortingRun::startNextOrder()
         o.separated = true;
         m_currentRow = row;
         dropOrderAnswers();
-        m_workSheetSaved = false;
         m_order = SortingOrder::take(o, m_shop);
-        m_orderFailures = SeparateMessage();
-        m_orderFailures.orderLabel = o.orderPayForKey;
+        m_report.takeOrder(o.orderPayForKey);
         m_takenUp.insert(o.orderPhotoId);
         m_thumbnails.reset();
-        waitFor(QStringLiteral("正在查询产品信息..."));
-        postQueryProducts();
+        startStep(m_variant.steps.first());
         return false;
     }
     m_currentRow = -1;
     return true;
 }
 
-void SortingRun::postQueryProducts()
+void SortingRun::dropOrderAnswers()
 {
-    post("query product", m_session.actions.ordergoods20230521,
-         SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
-         &SortingRun::queryProductsCallBack);
+    ++m_orderSerial;
+    m_steps = OrderSteps();
 }
 
-void SortingRun::separateNextOrder()
+void SortingRun::endOrder()
 {
     m_order.claim.reset();
-    if (m_orderFailures.hasFailure()) {
-        m_messageList.append(m_orderFailures);
-        ++m_failedOrders;
-    } else {
-        ++m_sortedOrders;
-    }
-    m_orderFailures = SeparateMessage();
+    m_report.endOrder();
     ++finishOrdersNum;
     m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
     m_view.progressValue = 0;
@@ -214,10 +214,8 @@ void SortingRun::separateNextOrder()
     changed();
     if (!startNextOrder())
         return;
-    const int sorted = m_sortedOrders;
-    const int failed = m_failedOrders;
     endRun();
-    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), sorted, failed);
+    emit runFinished(m_report.text(), reportFile(), m_report.sortedOrders(), m_report.failedOrders());
 }
 
 QString SortingRun::reportFile() const
@@ -225,15 +223,15 @@ QString SortingRun::reportFile() const
     // Where the run sorted to, also when the field was empty and each order
     // asked for its folder.
     const QString root = m_saveFolder.isEmpty() ? m_saveFolderText : m_saveFolder;
-    return SeparateMessage::reportFileName(SeparateOutputTree(root, m_runDate), m_messageList);
+    return m_report.fileName(SeparateOutputTree(root, m_runDate));
 }
 
 void SortingRun::leaveOrderOut()
 {
     qCDebug(lcSorting) << "order folder in work elsewhere:" << m_variant.tool << m_order.orderFolder;
-    m_orderFailures.failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
+    m_report.order().failure = QStringLiteral("此订单正在另一个窗口分件，本次没有分件");
     m_leftOutRows << m_currentRow;
-    separateNextOrder();
+    endOrder();
 }
 
 void SortingRun::endRun()
@@ -258,11 +256,9 @@ void SortingRun::stopRun(const QString &reason)
     if (m_thumbnails)
         m_thumbnails->cancel();
     delete m_barcode;
-    m_barcodePending = false;
     dropOrderAnswers();
     // The copies and writes under way hold the order folder until they end.
     m_order.claim.reset();
-    SeparateMessage failed = m_orderFailures;
     m_leftOutRows << m_currentRow;
     for (int row : qAsConst(m_leftOutRows)) {
         // Not sorted: the next run takes these orders again.
@@ -270,15 +266,13 @@ void SortingRun::stopRun(const QString &reason)
             m_orderList[row].separated = false;
     }
     m_leftOutRows.clear();
-    if (m_currentRow >= 0 && m_currentRow < m_orderList.size())
-        failed.orderLabel = m_orderList.at(m_currentRow).orderPayForKey;
-    failed.failure = reason;
-    m_messageList.append(failed);
-    m_orderFailures = SeparateMessage();
+    const bool atOrder = m_currentRow >= 0 && m_currentRow < m_orderList.size();
+    m_report.stopOrder(atOrder ? m_orderList.at(m_currentRow).orderPayForKey : QString(), reason);
     m_currentRow = -1;
     m_view.queryLabelVisible = false;
     changed();
-    emit runFinished(SeparateMessage::reportText(m_messageList), reportFile(), m_sortedOrders, m_failedOrders + 1);
+    // The stopped order is not sorted either.
+    emit runFinished(m_report.text(), reportFile(), m_report.sortedOrders(), m_report.failedOrders() + 1);
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
@@ -300,53 +294,4 @@ bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
         return false;
     }
     return true;
-}
-
-// --- Goods reply ----------------------------------------------------------------
-
-void SortingRun::queryProductsCallBack(QNetworkReply *reply)
-{
-    const BackendReply r = BackendReply::take(reply);
-    if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
-        return;
-    QJsonObject root = r.object;
-    root.remove(QStringLiteral("code"));
-    m_expressPage = m_expressHtml.getExpressHtml(root);
-
-    const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
-    m_productPhotoList = goods.plan;
-    m_order.goods = goods.goods;
-
-    m_view.queryLabelVisible = false;
-    m_view.groupVisible = false;
-    changed();
-
-    if (!m_saveFolderText.isEmpty()) {
-        sortInto(m_saveFolderText);
-        return;
-    }
-    m_awaitingSaveFolder = true;
-    emit saveFolderNeeded();
-}
-
-void SortingRun::useSaveFolder(const QString &folder)
-{
-    if (!m_awaitingSaveFolder || !isWindowShow())
-        return;
-    m_awaitingSaveFolder = false;
-    sortInto(folder);
-}
-
-void SortingRun::sortInto(const QString &folder)
-{
-    if (folder.isEmpty()) {
-        stopRun(QStringLiteral("未选择分件保存路径"));
-        return;
-    }
-    writeOutput([folder] {
-        FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
-        return SeparateMessage();
-    });
-    m_saveFolder = PathUtil::withSeparator(folder);
-    startSeparatePhotos();
 }

@@ -12,10 +12,13 @@
 #include "sortingjobreceiver.h"
 #include "sortingorder.h"
 #include "sortingorderplan.h"
+#include "sortingreport.h"
+#include "sortingstep.h"
 #include "sortingvariant.h"
 #include "windowrelay.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,6 +30,7 @@
 #include <memory>
 
 class BarcodeDownload;
+class SeparateThread;
 class SeparateOutputTree;
 class QNetworkAccessManager;
 class QRunnable;
@@ -35,12 +39,26 @@ struct BackendReply;
 class ThumbnailPreload;
 
 // One sorting window's run: takes the ticked orders of the window's result
-// list one after the other, and for each asks the back end for its goods,
-// lays out its product folders, copies its photos step by step on the run's
-// own pool, then writes the barcode, the work-sheet thumbnails and the sheet
-// files, and finally reports missing photos, empty products and failures.
-// Which steps run and how each request, reply and page looks is the tool's
-// SortingVariant; every step reads the order in work from its SortingOrder.
+// list one after the other and runs each through the same pipeline of named
+// steps (SortingStep), one after the other:
+//   Goods        the back end's goods of the order (request)
+//   SaveFolder   the folder the order goes into: the field's, or asked for
+//   Plan         its folders made and its photo folders listed (pool)
+//   FinishedPhotos, RejectedPhotos, DesignImages, MarkedAlbum, ProductPhotos
+//                the copies, one pool job per file
+//   PictureInfo  the barcode's download starts; the picture-info request
+//   PhotoMarks   the finished photos listed with their marks (pool)
+//   Thumbnails   the work-sheet thumbnails written (pool)
+//   OrderDetail  the order-detail request
+//   Sheets       the sheet files written; the order ends once every write of
+//                the order and its barcode have answered
+// startStep() starts a step; each pool job of a step answers once, with one
+// SortingStepResult, to stepAnswered(); a request answers to its reply
+// handler, a write of the order's files (and the barcode) to outputAnswered(). A step done goes on with stepDone(), which starts the step after
+// it in the tool's SortingVariant (which copy steps a tool runs, and how each
+// request, reply and page looks, is the variant's). What the run counts of
+// the step in work is its per-order state (OrderSteps); what it learns of the
+// order is its SortingOrder.
 //
 // The run owns everything its order produces (the order folder, the marks
 // and the finished photos of the work sheet): its jobs are handed copies of
@@ -145,7 +163,7 @@ public:
     bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
 
     const View &view() const { return m_view; }
-    const QList<SeparateMessage> &messages() const { return m_messageList; }
+    const QList<SeparateMessage> &messages() const { return m_report.records(); }
     // The tool's own work-sheet page of the order in work (or the last one),
     // from what the run has learnt of it.
     QString workSheetPage() const;
@@ -176,18 +194,8 @@ signals:
     void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
 public:
-    // The reports of the run's jobs.
-    void fenjian_photoIsFileSlot_1(int num) override;
-    void fenjian_finalPhotoSlot_2() override;
-    void fenjian_delPhotoSlot_3() override;
-    void fenjian_markPhoto_3_1() override;
-    void fenjian_shejiPhotoSlot_3_2() override;
-    void fenjian_productPhotoSlot_4(QString fullPicName) override;
-    void fenjian_analysisPhotoInfo(QList<Image> fineImages) override;
-    void onFinishSaveThumb() override;
-    void onFinishSeparateImage() override;
-    // A copy job could not copy `source` to `target`.
-    void copyFailed(QString source, QString target, QString reason) override;
+    // The one answer of each pool job of the order's steps.
+    void stepAnswered(SortingStepResult result) override;
 
 private slots:
     void queryProductsCallBack(QNetworkReply *reply);
@@ -195,35 +203,62 @@ private slots:
     void queryOrderInfoCallBack(QNetworkReply *reply);
 
 private:
+    // What the run counts of the order in work's steps; a fresh one for each order.
+    struct OrderSteps {
+        SortingStep step = SortingStep::Goods;   // the step in work
+        int expected = 0;        // pool answers the step in work waits for
+        int answered = 0;
+        int progressBase = 0;    // the bar's value when the product copies started
+        int pendingWrites = 0;   // the order's writes and its barcode still to answer
+        SeparateMessage productReport;   // the product photos the copies did not find
+        QJsonArray pictureMarks;         // the picture-info reply's marks, for PhotoMarks
+    };
+
+    // The run, order by order (sortingrun.cpp).
     void saveFolderChecked(bool exists);
+    // Takes the next ticked order and starts its first step; true when none is left.
     bool startNextOrder();
-    void postQueryProducts();
-    void separateNextOrder();
-    // The order in work goes into `folder`, or stops the run when it is empty.
-    void sortInto(const QString &folder);
-    void startSeparatePhotos();
-    SortingOrderPlan::Input planInput(const SeparateOutputTree &tree) const;
-    // The order's folders are made and listed: its copies start.
-    void planReady(const SortingOrderPlan &plan);
-    // The label says what the run waits for; empty: nothing.
-    void waitFor(const QString &text);
+    // The order in work is done (or given up): counted, and the next one taken.
+    void endOrder();
     // Another run is writing the order's folder: the order is not sorted.
     void leaveOrderOut();
-    // Starts `step`, or the work sheet; the step's last answer goes on with
-    // the step after it.
+    // Ends the run for a failure of the order in work: the order is not
+    // counted as sorted and the report names the failure.
+    void stopRun(const QString &reason);
+    // The run is over: every mark cleared, the counts and the view reset.
+    void endRun();
+    // The answers still to come for the order in work are dropped: it was
+    // given up, or the following one is taken.
+    void dropOrderAnswers();
+
+    // The pipeline (sortingsteps.cpp).
     void startStep(SortingStep step);
-    void stepDone(SortingStep step) { startStep(m_variant.stepAfter(step)); }
-    void startProductStep();
-    // One answer of a copy step: counted and shown. True once the batch is complete.
-    bool countAnswer(const QStringList &batch, int &answered);
-    // One copy job per entry of `batch`, from `from` + entry to `to` + entry;
-    // an empty batch answers at once through `answer`.
-    void startCopies(const QStringList &batch, const QString &from, const QString &to, int type,
-                     void (SortingRun::*answer)());
-    void prepareWorkSheet();
+    void stepDone(SortingStep step);
+    // Goods.
+    void postQueryProducts();
+    // SaveFolder: the order in work goes into `folder`, or stops the run when it is empty.
+    void sortInto(const QString &folder);
+    // Plan.
+    void startPlan();
+    SortingOrderPlan::Input planInput(const SeparateOutputTree &tree) const;
+    void planReady(const SortingOrderPlan &plan);
+    // The copy steps: one job per entry of `batch`, from `from` + entry to
+    // `to` + entry; an empty batch is done at once.
+    void startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to);
+    void copyAnswered(const SortingStepResult &result);
+    void startProductCopies();
+    void productAnswered(const SortingStepResult &result);
+    // A copy of the order that failed, for the report and the work sheet.
+    void noteFailedCopy(const SortingStepResult::FailedCopy &failed);
+
+    // The work sheet's steps (sortingworksheet.cpp).
     void startDownloadBar();
-    void getPicInfo();
+    void postPicInfo();
+    void startPhotoMarks();
+    void startThumbnails();
+    void thumbnailsWritten(const SortingStepResult &result);
     void postQueryOrderInfo();
+    void writeSheets();
     void saveExpressPdf();
     void saveHTML();
     void saveOwnPage();
@@ -235,32 +270,26 @@ private:
     // it could not write (failed copies, unsaved files), which goes into the
     // order's report when its answer comes. The order waits for the answer.
     void writeOutput(std::function<SeparateMessage()> write);
-    // The answers still to come for the order in work are dropped: it was
-    // given up, or the following one is taken.
-    void dropOrderAnswers();
-    // The work-sheet thumbnails the thumbnail job could not write.
-    void thumbnailsUnsaved(int order, const QStringList &lines);
-    // The order is done once its sheets are written and its barcode has come
-    // or failed: then the following order.
-    void finishOrderWhenComplete();
+    // A write or the barcode of the order answered: once the Sheets step is
+    // in work and nothing is left to answer, the order is done.
+    void outputAnswered();
     // `file` of the order's output could not be written, for `reason`.
     void noteUnsaved(const QString &file, const QString &reason);
+    // The finished photos and design images the work sheet lists: those copied.
+    QStringList deliveredFinishedPhotos() const;
+    QStringList deliveredDesignImages() const;
+
+    // The label says what the run waits for; empty: nothing.
+    void waitFor(const QString &text);
     // The report file proposed for the run.
     QString reportFile() const;
-    // Ends the run for a failure of the order in work: the order is not
-    // counted as sorted and the report names the failure.
-    void stopRun(const QString &reason);
-    // The run is over: every mark cleared, the counts and the view reset.
-    void endRun();
     void startJob(QRunnable *job, int priority);
     // Hands the pools' running jobs to LeftoverWork and makes fresh pools.
     void retirePools();
     // The order folder's claim, for a job that writes into it.
     std::shared_ptr<void> keep() const { return m_order.claim; }
-    // The finished photos and design images the work sheet lists: those copied.
-    QStringList deliveredFinishedPhotos() const;
-    QStringList deliveredDesignImages() const;
-    SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
+    // `made`, handed what it reads of the order in work.
+    SeparateThread *job(SeparateThread *made) const;
     // What a reply of the run's requests that cannot be used does to the
     // run: on a network error, a body that is no JSON object or a failing
     // "code" it stops the run, warning first for all but the body that is no
@@ -269,7 +298,8 @@ private:
     // Posts a request of the run, logged as "<label> Url:" and "<label> Paras:".
     void post(const char *label, const QString &url, const QByteArray &body,
               void (SortingRun::*handler)(QNetworkReply *));
-    void setProgress(int value);
+    // The progress bar: `by` steps further.
+    void advance(int by = 1);
     void setSeparating(bool on);
     void changed() { emit viewChanged(); }
 
@@ -290,52 +320,19 @@ private:
     int m_currentRow = -1;
     int checkOrdersNum = 0;
     int finishOrdersNum = 0;
-    QList<SeparateMessage> m_messageList;
-    SeparateMessage m_currentMessage;
-    // What failed of the order in work; a record of the report when anything did.
-    SeparateMessage m_orderFailures;
-    // Orders of this start sorted whole, and not sorted or not whole.
-    int m_sortedOrders = 0;
-    int m_failedOrders = 0;
+    SortingReport m_report;        // of this start
     QList<int> m_leftOutRows;      // the rows left out for another run
     int m_startSerial = 0;         // tells the save folder's check of a start from a later one's
 
     SortingOrder m_order;
+    OrderSteps m_steps;            // of the order in work
+    int m_orderSerial = 0;         // tells the answers of an order from a later one's
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
-    QList<ProductPhotoInfo> m_productPhotoList;
     QString m_saveFolder;          // the save folder of the order in work (of this start), ending with a separator
     ExpressHtml m_expressHtml;
-    QString m_expressPage;
 
-    int readyNum = 0;
-    int finalPhotoOkNum = 0;
-    int delPhotoOkNum = 0;
-    int shejiPhotoOkNum = 0;
-    int markPhotoOkNum = 0;
-    int fenjian_productNum = 0;
-    int fenjian_productOkNum = 0;
-    int productBaseNum = 0;
-    QStringList finalPhotoList;
-    QStringList delPhotoList;
-    QStringList markPhotoList;
-    QStringList shejiPhotoList;
-    QStringList m_productFolders;  // per product record, made by the order's plan
-    SortingOrderPlan m_plan;       // of the order in work
-    QSet<QString> m_undelivered;   // finished photos not copied, case-folded
-    QSet<QString> m_undeliveredDesigns;   // design images not copied
-    bool m_productStepDone = false;
-
-    QString barPath;
     QPointer<BarcodeDownload> m_barcode;   // the order's barcode on its way
-    bool m_barcodePending = false;
-    QString m_workSheetHtml;
-    bool m_workSheetSaved = false;   // the order's sheets are handed to their writes
-    int m_pendingWrites = 0;         // writes of the order in work still to answer
-    int m_orderSerial = 0;           // tells the answers of an order from a later one's
     OrderDetail m_detail;
-    // The order's finished photos with their marks, as the picture-info job
-    // listed them.
-    QList<Image> m_fineImages;
     // The order's work-sheet thumbnails, read while its photos are copied.
     std::shared_ptr<ThumbnailPreload> m_thumbnails;
 };

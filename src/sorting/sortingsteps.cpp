@@ -1,19 +1,199 @@
-// The copy steps of an order in a sorting run: its output folders, the photo
-// checks, the finished, rejected, design and marked-album copies and the
-// product copies, each step started when the one before has every answer.
+// The pipeline of an order in a sorting run: the step driver, then the
+// steps up to the copies in the order they run (the goods, the save folder,
+// the order's plan, the copy steps and the product copies). The work sheet's
+// steps follow in sortingworksheet.cpp.
 
 #include "sortingrun.h"
 
+#include "backendreply.h"
+#include "fileoperation.h"
+#include "goodsreply.h"
 #include "offthread.h"
 #include "orderfoldertree.h"
+#include "pathutil.h"
 #include "productfolderplan.h"
 #include "safepath.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortinglog.h"
-#include "sortingnames.h"
 #include "sortingorderplan.h"
+#include "sortingrequests.h"
 #include "thumbnailpreload.h"
+
+#include <QNetworkReply>
+
+namespace {
+// The bar's share of the steps after the copies: the product copies count
+// ten, the picture info and the photo marks one each, and two more are left
+// as room.
+const int kLaterStepsProgress = 14;
+const int kProductCopiesProgress = 10;
+} // namespace
+
+// --- The step driver -----------------------------------------------------------------
+
+void SortingRun::startStep(SortingStep step)
+{
+    m_steps.step = step;
+    m_steps.expected = 0;
+    m_steps.answered = 0;
+    switch (step) {
+    case SortingStep::Goods:
+        waitFor(QStringLiteral("正在查询产品信息..."));
+        postQueryProducts();
+        break;
+    case SortingStep::SaveFolder:
+        if (!m_saveFolderText.isEmpty()) {
+            sortInto(m_saveFolderText);
+            break;
+        }
+        m_awaitingSaveFolder = true;
+        emit saveFolderNeeded();
+        break;
+    case SortingStep::Plan:
+        startPlan();
+        break;
+    case SortingStep::FinishedPhotos:
+        startCopies(step, m_order.plan.finishedEntries, m_order.source(OrderFolderTree::finished),
+                    m_order.finishedFolder());
+        break;
+    case SortingStep::RejectedPhotos:
+        startCopies(step, m_order.plan.rejectedEntries, m_order.source(OrderFolderTree::rejected),
+                    m_order.destination + SeparateOutputTree::rejected);
+        break;
+    case SortingStep::DesignImages:
+        startCopies(step, m_order.plan.designImages,
+                    m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200),
+                    m_order.destination + SeparateOutputTree::design);
+        break;
+    case SortingStep::MarkedAlbum:
+        if (!m_order.plan.markEntries.isEmpty())
+            qCDebug(lcSorting) << "markPhotoList: " << m_order.plan.markEntries;
+        startCopies(step, m_order.plan.markEntries, m_order.source(QStringLiteral("marks/")), m_order.marksFolder());
+        break;
+    case SortingStep::ProductPhotos:
+        startProductCopies();
+        break;
+    case SortingStep::PictureInfo:
+        m_detail.resetForWorkSheet(m_variant.detail);
+        m_order.barcodeFile = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
+        startDownloadBar();
+        postPicInfo();
+        break;
+    case SortingStep::PhotoMarks:
+        startPhotoMarks();
+        break;
+    case SortingStep::Thumbnails:
+        startThumbnails();
+        break;
+    case SortingStep::OrderDetail:
+        postQueryOrderInfo();
+        break;
+    case SortingStep::Sheets:
+        writeSheets();
+        outputAnswered();
+        break;
+    case SortingStep::PhotoCheck:
+        break;
+    }
+}
+
+void SortingRun::stepDone(SortingStep step)
+{
+    // The order is done when its last step has answered.
+    if (step == m_variant.steps.last()) {
+        endOrder();
+        return;
+    }
+    startStep(m_variant.stepAfter(step));
+}
+
+void SortingRun::stepAnswered(SortingStepResult result)
+{
+    // An answer of an order given up, or of a step over, changes nothing.
+    if (!isWindowShow() || !m_isSeparating || result.order != m_orderSerial || result.step != m_steps.step)
+        return;
+    for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies))
+        noteFailedCopy(failed);
+    switch (result.step) {
+    case SortingStep::Plan:
+        planReady(*result.plan);
+        break;
+    case SortingStep::FinishedPhotos:
+    case SortingStep::RejectedPhotos:
+    case SortingStep::DesignImages:
+    case SortingStep::MarkedAlbum:
+        copyAnswered(result);
+        break;
+    case SortingStep::ProductPhotos:
+        productAnswered(result);
+        break;
+    case SortingStep::PhotoMarks:
+        m_order.fineImages = result.fineImages;
+        advance();
+        stepDone(SortingStep::PhotoMarks);
+        break;
+    case SortingStep::Thumbnails:
+        thumbnailsWritten(result);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Goods ---------------------------------------------------------------------------
+
+void SortingRun::postQueryProducts()
+{
+    post("query product", m_session.actions.ordergoods20230521,
+         SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
+         &SortingRun::queryProductsCallBack);
+}
+
+void SortingRun::queryProductsCallBack(QNetworkReply *reply)
+{
+    const BackendReply r = BackendReply::take(reply);
+    if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
+        return;
+    QJsonObject root = r.object;
+    root.remove(QStringLiteral("code"));
+    m_order.expressPage = m_expressHtml.getExpressHtml(root);
+
+    const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
+    m_order.products = goods.plan;
+    m_order.goods = goods.goods;
+
+    m_view.queryLabelVisible = false;
+    m_view.groupVisible = false;
+    changed();
+    stepDone(SortingStep::Goods);
+}
+
+// --- SaveFolder ----------------------------------------------------------------------
+
+void SortingRun::useSaveFolder(const QString &folder)
+{
+    if (!m_awaitingSaveFolder || !isWindowShow())
+        return;
+    m_awaitingSaveFolder = false;
+    sortInto(folder);
+}
+
+void SortingRun::sortInto(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        stopRun(QStringLiteral("未选择分件保存路径"));
+        return;
+    }
+    writeOutput([folder] {
+        FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
+        return SeparateMessage();
+    });
+    m_saveFolder = PathUtil::withSeparator(folder);
+    stepDone(SortingStep::SaveFolder);
+}
+
+// --- Plan ----------------------------------------------------------------------------
 
 SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) const
 {
@@ -42,12 +222,12 @@ SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) co
     in.needsFinishedPhotos = m_variant.needsFinishedPhotos;
     in.earlierBarcode = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
     if (m_variant.runs(SortingStep::ProductPhotos))
-        in.products = m_productPhotoList;
+        in.products = m_order.products;
     in.factoryLevel = !m_order.specialMode();
     return in;
 }
 
-void SortingRun::startSeparatePhotos()
+void SortingRun::startPlan()
 {
     const OrderInfo &row = m_order.row;
     const SeparateOutputTree tree(m_saveFolder, m_runDate);
@@ -61,12 +241,16 @@ void SortingRun::startSeparatePhotos()
     // Another window sorting this order into this folder now would replace
     // the files this run's product copies read, and the other way round: the
     // plan claims the folder first.
-    const int order = m_orderSerial;
-    OffThread::run(m_pool, this, [in = planInput(tree)] { return SortingOrderPlan::make(in); },
-                   [this, order](const SortingOrderPlan &plan) {
-                       if (order == m_orderSerial && m_isSeparating)
-                           planReady(plan);
-                   });
+    OffThread::run(
+            m_pool, this,
+            [in = planInput(tree), order = m_orderSerial] {
+                SortingStepResult planned;
+                planned.step = SortingStep::Plan;
+                planned.order = order;
+                planned.plan = std::make_shared<const SortingOrderPlan>(SortingOrderPlan::make(in));
+                return planned;
+            },
+            [this](const SortingStepResult &planned) { stepAnswered(planned); });
 }
 
 void SortingRun::planReady(const SortingOrderPlan &plan)
@@ -77,12 +261,12 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     }
     m_order.claim = plan.claim;
     m_order.rawNames = plan.rawNames;
-    m_plan = plan;
-    m_plan.claim.reset();   // the order holds it
+    m_order.plan = plan;
+    m_order.plan.claim.reset();   // the order holds it
     if (plan.noFinishedPhotos) {
         // Nothing was made for it: no folder looks sorted.
-        m_orderFailures.failure = QStringLiteral("没有导入成品照片");
-        separateNextOrder();
+        m_report.order().failure = QStringLiteral("没有导入成品照片");
+        endOrder();
         return;
     }
     if (!plan.unmadeFolder.isEmpty()) {
@@ -93,87 +277,30 @@ void SortingRun::planReady(const SortingOrderPlan &plan)
     // while the run copies; the previous order's reads are long done.
     m_thumbnails = std::make_shared<ThumbnailPreload>(m_order.row.orderPath, plan.fineNames, kThumbSize,
                                                       plan.cachedThumbnails);
-    m_undelivered.clear();
-    m_undeliveredDesigns.clear();
-    finalPhotoList = plan.finishedEntries;
-    delPhotoList = plan.rejectedEntries;
-    shejiPhotoList = plan.designImages;
-    markPhotoList = plan.markEntries;
-    m_productFolders = plan.productFolders;
-    qCDebug(lcSorting) << "设计图的数据：" << shejiPhotoList;
-    qCDebug(lcSorting) << "总进度的总数 分别是 finalPhotoList：" << finalPhotoList.size() << " - delPhotoList"
-             << delPhotoList.size() << " - markPhotoList" << markPhotoList.size() << " - shejiPhotoList:"
-             << shejiPhotoList.size();
+    qCDebug(lcSorting) << "设计图的数据：" << plan.designImages;
+    qCDebug(lcSorting) << "总进度的总数 分别是 finalPhotoList：" << plan.finishedEntries.size() << " - delPhotoList"
+             << plan.rejectedEntries.size() << " - markPhotoList" << plan.markEntries.size() << " - shejiPhotoList:"
+             << plan.designImages.size();
 
-    readyNum = 0;
     m_view.groupVisible = true;
     m_view.queryLabelVisible = false;
-    m_view.progressMaximum = finalPhotoList.size() + delPhotoList.size() + markPhotoList.size()
-            + shejiPhotoList.size() + 14;
+    m_view.progressMaximum = plan.finishedEntries.size() + plan.rejectedEntries.size() + plan.markEntries.size()
+            + plan.designImages.size() + kLaterStepsProgress;
     m_view.progressValue = 0;
     m_view.progressVisible = true;
     m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
     m_view.finishedVisible = true;
     changed();
-    m_workSheetSaved = false;
-    startStep(SortingStep::FinishedPhotos);
+    stepDone(SortingStep::Plan);
 }
 
-void SortingRun::fenjian_photoIsFileSlot_1(int num)
-{
-    // The run learns which photos exist from its order's plan, which lists
-    // the finished photos once; it starts no check of its own per photo.
-    Q_UNUSED(num)
-}
+// --- The copy steps ------------------------------------------------------------------
 
-void SortingRun::startStep(SortingStep step)
+void SortingRun::startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to)
 {
-    switch (step) {
-    case SortingStep::FinishedPhotos:
-        finalPhotoOkNum = 0;
-        startCopies(finalPhotoList, m_order.source(OrderFolderTree::finished), m_order.finishedFolder(), 1,
-                    &SortingRun::fenjian_finalPhotoSlot_2);
-        break;
-    case SortingStep::RejectedPhotos:
-        delPhotoOkNum = 0;
-        startCopies(delPhotoList, m_order.source(OrderFolderTree::rejected),
-                    m_order.destination + SeparateOutputTree::rejected, 3, &SortingRun::fenjian_delPhotoSlot_3);
-        break;
-    case SortingStep::DesignImages:
-        shejiPhotoOkNum = 0;
-        startCopies(shejiPhotoList, m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200),
-                    m_order.destination + SeparateOutputTree::design, 7, &SortingRun::fenjian_shejiPhotoSlot_3_2);
-        break;
-    case SortingStep::MarkedAlbum:
-        markPhotoOkNum = 0;
-        if (!markPhotoList.isEmpty())
-            qCDebug(lcSorting) << "markPhotoList: " << markPhotoList;
-        startCopies(markPhotoList, m_order.source(QStringLiteral("marks/")), m_order.marksFolder(), 4,
-                    &SortingRun::fenjian_markPhoto_3_1);
-        break;
-    case SortingStep::ProductPhotos:
-        startProductStep();
-        break;
-    case SortingStep::WorkSheet:
-        prepareWorkSheet();
-        break;
-    }
-}
-
-bool SortingRun::countAnswer(const QStringList &batch, int &answered)
-{
-    if (!batch.isEmpty()) {
-        ++answered;
-        onFinishSeparateImage();
-    }
-    return answered == batch.size();
-}
-
-void SortingRun::startCopies(const QStringList &batch, const QString &from, const QString &to, int type,
-                             void (SortingRun::*answer)())
-{
+    m_steps.expected = batch.size();
     if (batch.isEmpty()) {
-        (this->*answer)();
+        stepDone(step);
         return;
     }
     // A copy's answer may end the step: the batch is read from a copy.
@@ -185,53 +312,37 @@ void SortingRun::startCopies(const QStringList &batch, const QString &from, cons
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            startJob(job(new SeparateThread(from + entry, to + entry, true, type, this)), 0);
+            startJob(job(new SeparateThread(step, from + entry, to + entry, this)), 0);
             continue;
         }
-        copyFailed(from + entry, to + entry, refusal);
-        (this->*answer)();
+        SortingStepResult refused;
+        refused.step = step;
+        refused.order = m_orderSerial;
+        refused.failedCopies << SortingStepResult::FailedCopy{from + entry, to + entry, refusal};
+        stepAnswered(refused);
     }
 }
 
-void SortingRun::fenjian_finalPhotoSlot_2()
+void SortingRun::copyAnswered(const SortingStepResult &result)
 {
-    if (isWindowShow() && countAnswer(finalPhotoList, finalPhotoOkNum))
-        stepDone(SortingStep::FinishedPhotos);
+    advance();
+    if (++m_steps.answered == m_steps.expected)
+        stepDone(result.step);
 }
 
-void SortingRun::fenjian_delPhotoSlot_3()
+void SortingRun::startProductCopies()
 {
-    if (isWindowShow() && countAnswer(delPhotoList, delPhotoOkNum))
-        stepDone(SortingStep::RejectedPhotos);
-}
-
-void SortingRun::fenjian_shejiPhotoSlot_3_2()
-{
-    if (isWindowShow() && countAnswer(shejiPhotoList, shejiPhotoOkNum))
-        stepDone(SortingStep::DesignImages);
-}
-
-void SortingRun::fenjian_markPhoto_3_1()
-{
-    if (isWindowShow() && countAnswer(markPhotoList, markPhotoOkNum))
-        stepDone(SortingStep::MarkedAlbum);
-}
-
-void SortingRun::startProductStep()
-{
-    fenjian_productNum = 0;
-    fenjian_productOkNum = 0;
-    productBaseNum = readyNum;
-    m_currentMessage = SeparateMessage();
-    m_currentMessage.orderLabel = m_order.row.orderPayForKey;
+    m_steps.progressBase = m_view.progressValue;
+    m_steps.productReport = SeparateMessage();
+    m_steps.productReport.orderLabel = m_order.row.orderPayForKey;
     SeparateMessage local;
     local.orderLabel = m_order.row.orderPayForKey;
-    m_productStepDone = false;
-    for (int i = 0; i < m_productPhotoList.size(); ++i) {
-        const ProductPhotoInfo &product = m_productPhotoList.at(i);
+    QList<SeparateThread *> copies;
+    for (int i = 0; i < m_order.products.size(); ++i) {
+        const ProductPhotoInfo &product = m_order.products.at(i);
         const QString label = product.label();
         // Made with the order's other folders.
-        const QString folder = m_productFolders.value(i);
+        const QString folder = m_order.plan.productFolders.value(i);
         if (folder.isEmpty())
             continue;
         qCDebug(lcSorting) << "要复制照片的产品：" << folder;
@@ -243,74 +354,54 @@ void SortingRun::startProductStep()
         }
         for (const QString &name : product.picNames) {
             const QString missing = label + QLatin1Char(':') + name;
-            if (m_plan.hasFinishedPhoto(name)) {
-                ++fenjian_productNum;
-                startJob(job(new SeparateThread(name, folder + name, fenjian_productNum, false, 5, this, label)), 0);
-            } else if (!local.missingPhotos.contains(missing)) {
+            if (m_order.plan.hasFinishedPhoto(name))
+                copies << new SeparateThread(SortingStep::ProductPhotos, name, folder + name, this, label);
+            else if (!local.missingPhotos.contains(missing))
                 local.missingPhotos << missing;
-            }
         }
     }
-    if (fenjian_productNum == 0)
-        fenjian_productPhotoSlot_4(QString());
-    m_messageList.append(local);
+    m_steps.expected = copies.size();
+    for (SeparateThread *copy : qAsConst(copies))
+        startJob(job(copy), 0);
+    if (copies.isEmpty()) {
+        SortingStepResult none;
+        none.step = SortingStep::ProductPhotos;
+        none.order = m_orderSerial;
+        productAnswered(none);
+    }
+    m_report.add(local);
 }
 
-void SortingRun::fenjian_productPhotoSlot_4(QString fullPicName)
+void SortingRun::productAnswered(const SortingStepResult &result)
 {
-    if (!isWindowShow())
-        return;
-    const int n = fenjian_productNum;
-    if (n != 0) {
-        const int k = ++fenjian_productOkNum;
-        const double i = 10.0 / n;
-        const int increment = int(k * i) - int((k - 1) * i);
-        if (increment > 0) {
-            readyNum += increment - 1;
-            onFinishSeparateImage();
-        }
-    } else {
-        readyNum += 9;
-        onFinishSeparateImage();
+    // The product copies fill their share of the bar evenly.
+    const int n = m_steps.expected;
+    const int k = ++m_steps.answered;
+    const double share = double(kProductCopiesProgress) / qMax(n, 1);
+    const int value = m_steps.progressBase + (n == 0 ? kProductCopiesProgress : int(k * share));
+    if (value > m_view.progressValue)
+        advance(value - m_view.progressValue);
+    const QString &missing = result.missing;
+    if (!missing.isEmpty() && missing != QLatin1String(":") && !m_steps.productReport.missingPhotos.contains(missing)) {
+        m_steps.productReport.missingPhotos << missing;
+        qCDebug(lcSorting) << "message_notExisPhotos_fullPicName:" << missing << m_steps.productReport.missingPhotos;
     }
-    if (!fullPicName.isEmpty() && fullPicName != QLatin1String(":")
-        && !m_currentMessage.missingPhotos.contains(fullPicName)) {
-        m_currentMessage.missingPhotos << fullPicName;
-        qCDebug(lcSorting) << "message_notExisPhotos_fullPicName:" << fullPicName << m_currentMessage.missingPhotos;
-    }
-    qCDebug(lcSorting) << "产品总数:" << n << "  产品完成计数:" << fenjian_productOkNum;
-    if (fenjian_productOkNum < n || m_productStepDone)
+    qCDebug(lcSorting) << "产品总数:" << n << "  产品完成计数:" << k;
+    if (k < n)
         return;
-    readyNum = productBaseNum + 10;
-    m_messageList.append(m_currentMessage);
-    m_productStepDone = true;
+    m_view.progressValue = m_steps.progressBase + kProductCopiesProgress;
+    m_report.add(m_steps.productReport);
     stepDone(SortingStep::ProductPhotos);
 }
 
-void SortingRun::onFinishSeparateImage()
+void SortingRun::noteFailedCopy(const SortingStepResult::FailedCopy &failed)
 {
-    setProgress(readyNum + 1);
-    if (m_view.progressMaximum == readyNum && m_workSheetSaved && m_productStepDone)
-        finishOrderWhenComplete();
-}
-
-void SortingRun::copyFailed(QString source, QString target, QString reason)
-{
-    if (!isWindowShow())
-        return;
-    m_orderFailures.failedCopies << SeparateMessage::failedCopy(source, target, reason);
+    m_report.order().failedCopies << SeparateMessage::failedCopy(failed.source, failed.target, failed.reason);
     // The work sheet lists what was delivered.
     const QString finished = m_order.source(OrderFolderTree::finished);
     const QString designs = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200);
-    if (source.startsWith(finished))
-        m_undelivered.insert(source.mid(finished.size()).toCaseFolded());
-    else if (source.startsWith(designs))
-        m_undeliveredDesigns.insert(source.mid(designs.size()));
-}
-
-void SortingRun::setProgress(int value)
-{
-    readyNum = value;
-    m_view.progressValue = value;
-    changed();
+    if (failed.source.startsWith(finished))
+        m_order.undelivered.insert(failed.source.mid(finished.size()).toCaseFolded());
+    else if (failed.source.startsWith(designs))
+        m_order.undeliveredDesigns.insert(failed.source.mid(designs.size()));
 }

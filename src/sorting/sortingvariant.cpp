@@ -35,11 +35,14 @@ SortingVariant variantFor(Tool tool)
     v.goods.goods2TwoBlanks = by(true,                    false,                       false);
 
     // Steps.
-    v.steps = by(QList<Step>{Step::FinishedPhotos, Step::RejectedPhotos, Step::DesignImages, Step::MarkedAlbum,
-                             Step::ProductPhotos, Step::WorkSheet},
-                 QList<Step>{Step::FinishedPhotos, Step::WorkSheet},
-                 QList<Step>{Step::FinishedPhotos, Step::RejectedPhotos, Step::MarkedAlbum, Step::ProductPhotos,
-                             Step::WorkSheet});
+    const QList<Step> first{Step::Goods, Step::SaveFolder, Step::Plan};
+    const QList<Step> last{Step::PictureInfo, Step::PhotoMarks, Step::Thumbnails, Step::OrderDetail, Step::Sheets};
+    v.steps = first
+            + by(QList<Step>{Step::FinishedPhotos, Step::RejectedPhotos, Step::DesignImages, Step::MarkedAlbum,
+                             Step::ProductPhotos},
+                 QList<Step>{Step::FinishedPhotos},
+                 QList<Step>{Step::FinishedPhotos, Step::RejectedPhotos, Step::MarkedAlbum, Step::ProductPhotos})
+            + last;
     v.listsDotEntries      = by(false,                    true,                        true);
     v.skipsEmptyType40     = by(true,                     false,                       true);
     v.needsFinishedPhotos  = by(false,                    true,                        false);
@@ -80,7 +83,7 @@ SortingVariant variantFor(Tool tool)
 SortingStep SortingVariant::stepAfter(SortingStep step) const
 {
     const int at = steps.indexOf(step);
-    return at >= 0 && at + 1 < steps.size() ? steps.at(at + 1) : SortingStep::WorkSheet;
+    return at >= 0 && at + 1 < steps.size() ? steps.at(at + 1) : SortingStep::Sheets;
 }
 
 SortingVariant SortingVariant::design()

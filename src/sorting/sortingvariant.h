@@ -5,20 +5,11 @@
 #include "orderdetail.h"
 #include "orderinfo.h"
 #include "sortingrequests.h"
+#include "sortingstep.h"
 #include "worksheethtml.h"
 
 #include <QList>
 #include <QString>
-
-// The steps of an order after its photo checks, in the order they run.
-enum class SortingStep {
-    FinishedPhotos,   // "成品/" -> finished-photo folder (with RAW files)
-    RejectedPhotos,   // "汰片/" -> "汰片/"
-    DesignImages,     // "设计缩略图100/" (names from "设计/") -> "设计/"
-    MarkedAlbum,      // "marks/" -> marks folder
-    ProductPhotos,    // the goods' photos -> the product folders
-    WorkSheet         // barcode, picture info, thumbnails, details, sheet files
-};
 
 // Everything that tells the sorting tools' runs apart. The design window,
 // the after-sample window and the N8 export window share one SortingRun and
@@ -39,7 +30,8 @@ struct SortingVariant
     // Goods reply.
     GoodsReply::Rules goods;
 
-    // Steps after the photo checks, in run order; WorkSheet last.
+    // The steps of an order, in run order: every tool's, with the copy steps
+    // of its own between Plan and PictureInfo; Sheets last.
     QList<SortingStep> steps;
     // Folder listings of the copy steps include "." and "..". Such entries
     // count like photos; copying them fails and changes nothing.

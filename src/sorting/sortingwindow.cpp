@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRunnable>
+#include <QThreadPool>
 #include <QTableView>
 
 namespace {
@@ -191,19 +193,41 @@ void SortingWindow::openOrderDir()
 // Both questions for a save folder ("选择路径" and a run's question when the
 // field is empty) open at the save folder the field shows, at the user's home
 // while there is none: never at the folder some dialog showed last (a camera
-// card that a hasty "选择" would make the save folder).
-QString SortingWindow::chooseSaveFolder()
+// card that a hasty "选择" would make the save folder). The save folder is on
+// a share: whether it is there is asked on the run's pool, ahead of the
+// run's copies, and the dialog opens with the answer; the window answers
+// meanwhile, and a press while the answer is out opens no second dialog.
+void SortingWindow::chooseSaveFolder(std::function<void(const QString &)> chosen)
 {
+    const auto open = [this, chosen](const QString &start) {
+        chosen(FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"), start));
+    };
     const QString current = m_w.pathLineEdit->text();
-    const QString start = !current.isEmpty() && FileOperation::isDirExist(current) ? current : QDir::homePath();
-    return FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"), start);
+    if (current.isEmpty()) {
+        open(QDir::homePath());
+        return;
+    }
+    if (m_checkingSaveFolder)
+        return;
+    m_checkingSaveFolder = true;
+    const std::shared_ptr<WindowRelay> relay = WindowRelay::of(this);
+    const auto answer = [this, open, current](bool exists) {
+        m_checkingSaveFolder = false;
+        open(exists ? current : QDir::homePath());
+    };
+    m_run->pool()->start(QRunnable::create([relay, answer, current] {
+                             const bool exists = FileOperation::isDirExist(current);
+                             relay->post([answer, exists] { answer(exists); });
+                         }),
+                         1);
 }
 
 void SortingWindow::on_selectPathButton_clicked()
 {
-    const QString dir = chooseSaveFolder();
-    if (!dir.isEmpty())
-        m_w.pathLineEdit->setText(dir);
+    chooseSaveFolder([this](const QString &dir) {
+        if (!dir.isEmpty())
+            m_w.pathLineEdit->setText(dir);
+    });
 }
 
 void SortingWindow::clickCancel()
@@ -266,9 +290,10 @@ void SortingWindow::showRefusal(SortingRun::Refusal refusal)
 void SortingWindow::askSaveFolder()
 {
     const QPointer<SortingRun> run = m_run;
-    const QString dir = chooseSaveFolder();
-    if (run)
-        run->useSaveFolder(dir);
+    chooseSaveFolder([run](const QString &dir) {
+        if (run)
+            run->useSaveFolder(dir);
+    });
 }
 
 void SortingWindow::showRunWarning(const QString &text)

@@ -11,6 +11,8 @@
 #include <QModelIndex>
 #include <QVector>
 
+#include <functional>
+
 class DeletionProgressView;
 class MultiSelectComboBox;
 class OrderPhotoDeleter;
@@ -34,7 +36,7 @@ class QTableView;
 // widgets carry the same object names; its tool's SortingVariant says how its
 // rows and its run differ. The form's slots connect by name to the slots
 // below.
-class SortingWindow : public QDialog, public SortingJobReceiver
+class SortingWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -62,23 +64,6 @@ public:
     const Session &session() const { return m_session; }
     // The latest run of the deletion mode while it lasts.
     OrderPhotoDeleter *deleter() const;
-
-    // The reports of the sorting and thumbnail jobs. The window's run owns
-    // its jobs and receives their reports; a report sent to the window goes
-    // to the run.
-    void fenjian_photoIsFileSlot_1(int num) override { m_run->fenjian_photoIsFileSlot_1(num); }
-    void fenjian_finalPhotoSlot_2() override { m_run->fenjian_finalPhotoSlot_2(); }
-    void fenjian_delPhotoSlot_3() override { m_run->fenjian_delPhotoSlot_3(); }
-    void fenjian_shejiPhotoSlot_3_2() override { m_run->fenjian_shejiPhotoSlot_3_2(); }
-    void fenjian_markPhoto_3_1() override { m_run->fenjian_markPhoto_3_1(); }
-    void fenjian_productPhotoSlot_4(QString fullPicName) override { m_run->fenjian_productPhotoSlot_4(fullPicName); }
-    void fenjian_analysisPhotoInfo(QList<Image> fineImages) override { m_run->fenjian_analysisPhotoInfo(fineImages); }
-    void onFinishSaveThumb() override { m_run->onFinishSaveThumb(); }
-    void onFinishSeparateImage() override { m_run->onFinishSeparateImage(); }
-    void copyFailed(QString source, QString target, QString reason) override
-    {
-        m_run->copyFailed(source, target, reason);
-    }
 
 signals:
     // "单个订单导入" on a row whose order a run of this window has taken up:
@@ -146,7 +131,9 @@ private slots:
     void openSingleImport(const OrderInfo &order);
 
 private:
-    QString chooseSaveFolder();
+    // Asks for a save folder, starting at the one the field shows; `chosen`
+    // gets the answer (empty: cancelled).
+    void chooseSaveFolder(std::function<void(const QString &)> chosen);
     void setSearchTypes(const QStringList &types);
     bool showFound(const QJsonArray &rows);
 
@@ -158,6 +145,7 @@ private:
     OrderSearchPanel *m_search = nullptr;
     SortingRun *m_run = nullptr;
     DeletionProgressView *m_deletion = nullptr;
+    bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check
 };
 
 // A sorting window with its own form `Form` (a Designer class whose widgets

@@ -1,5 +1,7 @@
-// The last stretch of an order in a sorting run: barcode, picture info,
-// work-sheet thumbnails, order details and the sheet files.
+// The work sheet's steps of an order in a sorting run, in the order they run:
+// the picture info (with the barcode's download), the photo marks, the
+// work-sheet thumbnails, the order details and the sheet files, whose writes
+// the order waits for.
 
 #include "sortingrun.h"
 
@@ -71,23 +73,15 @@ SeparateMessage pdfWritten(const QString &path, const QString &html)
 
 } // namespace
 
-void SortingRun::prepareWorkSheet()
-{
-    m_detail.resetForWorkSheet(m_variant.detail);
-    barPath = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
-    startDownloadBar();
-    getPicInfo();
-}
-
 void SortingRun::startDownloadBar()
 {
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     // The order waits for its barcode: whether it was saved goes into the
     // report. An earlier one was hidden with the order's folders.
-    auto *download = new BarcodeDownload(m_manager, url, barPath, this, m_writes);
+    auto *download = new BarcodeDownload(m_manager, url, m_order.barcodeFile, this, m_writes);
     download->holdWhileWriting(keep());
     m_barcode = download;
-    m_barcodePending = true;
+    ++m_steps.pendingWrites;
     connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
         if (m_barcode == download)
             barcodeFinished(ok, failure);
@@ -97,23 +91,23 @@ void SortingRun::startDownloadBar()
 void SortingRun::barcodeFinished(bool ok, const QString &failure)
 {
     m_barcode = nullptr;
-    m_barcodePending = false;
     if (!isWindowShow())
         return;
+    --m_steps.pendingWrites;
     if (!ok)
-        noteUnsaved(barPath, failure);
-    finishOrderWhenComplete();
+        noteUnsaved(m_order.barcodeFile, failure);
+    outputAnswered();
 }
 
-void SortingRun::finishOrderWhenComplete()
+void SortingRun::outputAnswered()
 {
-    if (m_workSheetSaved && !m_barcodePending && m_pendingWrites == 0)
-        separateNextOrder();
+    if (m_steps.step == SortingStep::Sheets && m_steps.pendingWrites == 0)
+        stepDone(SortingStep::Sheets);
 }
 
 void SortingRun::writeOutput(std::function<SeparateMessage()> write)
 {
-    ++m_pendingWrites;
+    ++m_steps.pendingWrites;
     const int order = m_orderSerial;
     // The write holds the order folder until it is done, also when the run
     // stops or its window closes meanwhile.
@@ -121,27 +115,21 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
                    [this, order](const SeparateMessage &unwritten) {
         if (order != m_orderSerial || !isWindowShow())
             return;
-        --m_pendingWrites;
-        m_orderFailures.failedCopies << unwritten.failedCopies;
+        --m_steps.pendingWrites;
+        m_report.order().failedCopies << unwritten.failedCopies;
         for (const QString &line : unwritten.unsavedFiles) {
             qCDebug(lcSorting) << "not written:" << line;
-            m_orderFailures.unsavedFiles << line;
+            m_report.order().unsavedFiles << line;
         }
-        finishOrderWhenComplete();
+        outputAnswered();
     });
-}
-
-void SortingRun::dropOrderAnswers()
-{
-    ++m_orderSerial;
-    m_pendingWrites = 0;
 }
 
 QStringList SortingRun::deliveredFinishedPhotos() const
 {
     QStringList names;
-    for (const QString &name : m_plan.fineNames) {
-        if (!m_undelivered.contains(name.toCaseFolded()))
+    for (const QString &name : m_order.plan.fineNames) {
+        if (!m_order.undelivered.contains(name.toCaseFolded()))
             names << name;
     }
     return names;
@@ -149,8 +137,8 @@ QStringList SortingRun::deliveredFinishedPhotos() const
 
 QStringList SortingRun::deliveredDesignImages() const
 {
-    QStringList names = shejiPhotoList;
-    for (const QString &name : m_undeliveredDesigns)
+    QStringList names = m_order.plan.designImages;
+    for (const QString &name : m_order.undeliveredDesigns)
         names.removeAll(name);
     return names;
 }
@@ -158,10 +146,10 @@ QStringList SortingRun::deliveredDesignImages() const
 void SortingRun::noteUnsaved(const QString &file, const QString &reason)
 {
     qCDebug(lcSorting) << "not written:" << file << reason;
-    m_orderFailures.unsavedFiles << SeparateMessage::unsavedFile(file, reason);
+    m_report.order().unsavedFiles << SeparateMessage::unsavedFile(file, reason);
 }
 
-void SortingRun::getPicInfo()
+void SortingRun::postPicInfo()
 {
     QStringList names;
     if (m_variant.picInfoListsFinished) {
@@ -170,7 +158,8 @@ void SortingRun::getPicInfo()
         names = deliveredFinishedPhotos();
         qCDebug(lcSorting) << "成品照片数量是：" << names.size();
     }
-    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId, barPath,
+    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId,
+                                                         m_order.barcodeFile,
                                                          m_order.destination, names, deliveredDesignImages(),
                                                          m_variant.picInfo);
     post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
@@ -181,43 +170,35 @@ void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::take(reply);
     if (!acceptedOrStopped(r, QStringLiteral("查询裁剪信息")))
         return;
-    onFinishSeparateImage();
+    advance();
     if (m_variant.workSheetFromReply)
-        m_workSheetHtml = jsonString(r.object, QStringLiteral("html"));
-    // The job lists the order's finished photos with their marks and sends
-    // them back with its report.
-    m_fineImages.clear();
-    startJob(job(new SeparateThread(r.object.value(QLatin1String("orderpicdescr")).toArray(), 6, this)), 0);
+        m_order.workSheetHtml = jsonString(r.object, QStringLiteral("html"));
+    m_steps.pictureMarks = r.object.value(QLatin1String("orderpicdescr")).toArray();
+    stepDone(SortingStep::PictureInfo);
 }
 
-void SortingRun::fenjian_analysisPhotoInfo(QList<Image> fineImages)
+void SortingRun::startPhotoMarks()
 {
-    if (!isWindowShow())
-        return;
-    m_fineImages = fineImages;
-    onFinishSeparateImage();
-    const int order = m_orderSerial;
-    auto *thumbnails = new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
+    // The job lists the order's finished photos with their marks and sends
+    // them back with its result.
+    startJob(job(new SeparateThread(m_steps.pictureMarks, this)), 0);
+}
+
+void SortingRun::startThumbnails()
+{
+    auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
     thumbnails->holdWhileRunning(keep());
-    thumbnails->reportUnsaved([this, order](const QStringList &lines) { thumbnailsUnsaved(order, lines); });
+    thumbnails->forOrder(m_orderSerial);
     startJob(thumbnails, 0);
 }
 
-void SortingRun::thumbnailsUnsaved(int order, const QStringList &lines)
+void SortingRun::thumbnailsWritten(const SortingStepResult &result)
 {
-    if (order != m_orderSerial || !isWindowShow())
-        return;
-    for (const QString &line : lines) {
+    for (const QString &line : result.unsaved) {
         qCDebug(lcSorting) << "not written:" << line;
-        m_orderFailures.unsavedFiles << line;
+        m_report.order().unsavedFiles << line;
     }
-}
-
-void SortingRun::onFinishSaveThumb()
-{
-    if (!isWindowShow())
-        return;
-    postQueryOrderInfo();
+    stepDone(SortingStep::Thumbnails);
 }
 
 void SortingRun::postQueryOrderInfo()
@@ -234,6 +215,11 @@ void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
         return;
     const OrderInfo &row = m_order.row;
     m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, m_orderList, row.orderPhotoId, m_variant.detail);
+    stepDone(SortingStep::OrderDetail);
+}
+
+void SortingRun::writeSheets()
+{
     if (!m_variant.workSheetFromReply) {
         saveOwnPage();
         return;
@@ -248,9 +234,9 @@ WorkSheetHtml::Input SortingRun::pageInput() const
 {
     WorkSheetHtml::Input in;
     in.detail = m_detail;
-    in.barPath = barPath;
+    in.barPath = m_order.barcodeFile;
     in.goods = m_order.goods;
-    in.fineImages = m_fineImages;
+    in.fineImages = m_order.fineImages;
     in.thumbDir = m_order.workSheetThumbDir();
     in.marksPath = m_order.source(QStringLiteral("marks/"));
     in.style = m_variant.page;
@@ -291,7 +277,7 @@ void SortingRun::copyMarkedPhotos()
 void SortingRun::saveExpressPdf()
 {
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet);
-    writeOutput([path, html = m_expressPage] { return pdfWritten(path, html); });
+    writeOutput([path, html = m_order.expressPage] { return pdfWritten(path, html); });
 }
 
 void SortingRun::saveHTML()
@@ -299,9 +285,7 @@ void SortingRun::saveHTML()
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
     qCDebug(lcSorting) << "saveFilepath:" << m_order.destination;
     // Written whole or not at all: a sheet that fails keeps the earlier one.
-    writeOutput([path, html = m_workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
-    m_workSheetSaved = true;
-    finishOrderWhenComplete();
+    writeOutput([path, html = m_order.workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
 }
 
 void SortingRun::saveOwnPage()
@@ -312,6 +296,4 @@ void SortingRun::saveOwnPage()
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
     writeOutput([path, in = pageInput()] { return pdfWritten(path, WorkSheetHtml::build(in)); });
     saveExpressPdf();
-    m_workSheetSaved = true;
-    finishOrderWhenComplete();
 }

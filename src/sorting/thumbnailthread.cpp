@@ -16,16 +16,9 @@ namespace {
 const QString kUnreadablePhoto = QStringLiteral("照片无法读取");
 } // namespace
 
-ThumbnailThread::ThumbnailThread(QString sourcePath, QString fileName, QString targetPath,
-                                 RelayTo<SortingJobReceiver> owner)
-    : fileName(std::move(fileName)), sourcePath(std::move(sourcePath)), targetPath(std::move(targetPath)),
-      relay(std::move(owner)), mode(1)
-{
-}
-
 ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, RelayTo<SortingJobReceiver> owner,
                                  int size, std::shared_ptr<ThumbnailPreload> preload)
-    : relay(std::move(owner)), size(size), mode(2), images(std::move(images)), separateDestDir(destDir),
+    : relay(std::move(owner)), size(size), images(std::move(images)), separateDestDir(destDir),
       preload(std::move(preload))
 {
 }
@@ -55,27 +48,13 @@ bool ThumbnailThread::ownerClosing() const
 
 void ThumbnailThread::run()
 {
-    if (mode == 1)
-        copyImage();
-    else if (mode == 2)
-        saveThumbnails();
-}
-
-void ThumbnailThread::copyImage()
-{
-    if (sourcePath.isEmpty() || targetPath.isEmpty())
-        return;
-    FileOperation::copyFile(sourcePath, targetPath, true);
-    relay.call(&SortingJobReceiver::onFinishSeparateImage);
-}
-
-void ThumbnailThread::saveThumbnails()
-{
     FileOperation::makeDir(separateDestDir);
     const QString thumbDir = separateDestDir + SeparateOutputTree::workSheetThumbs;
     FileOperation::makeDir(thumbDir);
     FileOperation::hideFile(thumbDir);
-    QStringList unsaved;
+    SortingStepResult result;
+    result.step = SortingStep::Thumbnails;
+    result.order = m_order;
     for (const Image &image : qAsConst(images)) {
         if (ownerClosing())
             return;
@@ -94,9 +73,9 @@ void ThumbnailThread::saveThumbnails()
         }
         // Every hole in the sheet is named.
         if (!failure.isEmpty())
-            unsaved << SeparateMessage::unsavedFile(target, failure);
+            result.unsaved << SeparateMessage::unsavedFile(target, failure);
+        else
+            ++result.done;
     }
-    if (!unsaved.isEmpty() && m_unsaved)
-        relay.post([report = m_unsaved, unsaved] { report(unsaved); });
-    relay.call(&SortingJobReceiver::onFinishSaveThumb);
+    relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
 }
