@@ -74,6 +74,28 @@ const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 
 const int kMaxNumber = 100000;
 
+// Copies `src` into a new temporary file of the store, made by an exclusive
+// create: the name is the store's own and fresh, so the one create is all it
+// costs on a share (a copy that first asks whether its target exists and
+// writes a temporary of its own costs three). What a failed copy wrote is
+// removed with the temporary.
+bool copyInto(const QString &src, const QString &temp)
+{
+    QFile in(src);
+    QFile out(temp);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    constexpr qint64 kStep = 1 << 20;
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray piece = in.read(kStep);
+        ok = !piece.isEmpty() && out.write(piece) == piece.size();
+    }
+    ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    out.close();
+    return ok && out.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 const PhotoStore::Rule &PhotoStore::kindRule(int kind)
@@ -233,7 +255,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             qCDebug(lcServices) << "rotation failed, storing the photo as shot:" << src;
             QFile::remove(s.m_serverTemp);
         }
-        if (!turned && !Platform::copyFile(src, s.m_serverTemp))
+        if (!turned && !copyInto(src, s.m_serverTemp))
             return fail(QStringLiteral("server copy not written"));
         // A photo stored before is there upright: its upright copy is what
         // compares (before the thumbnails are made for nothing).
@@ -243,17 +265,17 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             s.m_store = nullptr;
             return s;
         }
-    } else if (!Platform::copyFile(src, s.m_serverTemp)) {
+    } else if (!copyInto(src, s.m_serverTemp)) {
         return fail(QStringLiteral("server copy not written"));
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
-        if (!Platform::copyFile(s.m_serverTemp, s.m_finishedTemp))
+        if (!copyInto(s.m_serverTemp, s.m_finishedTemp))
             return fail(QStringLiteral("finished copy not written"));
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!Platform::copyFile(src, s.m_backupTemp))
+        if (!copyInto(src, s.m_backupTemp))
             return fail(QStringLiteral("backup copy not written"));
     }
 
@@ -279,7 +301,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             // 200-pixel thumbnail.
             qCDebug(lcServices) << "picPath=" << src;
             for (int i = 0; i < 2; ++i) {
-                if (!Platform::copyFile(src, s.m_thumbTemps.at(i)))
+                if (!copyInto(src, s.m_thumbTemps.at(i)))
                     dropTemp(s.m_thumbTemps[i]);
             }
             dropTemp(s.m_thumbTemps[2]);
