@@ -35,7 +35,17 @@
 // thread, which is what the batch view once did on the window's thread,
 // twice, at the run's end.
 //
-//   bench_windowstall [P] [N] [S] [M] [--runs R]      (default 600 2000 200 100, 3 runs each)
+// Then each job runs once more with the photo roots (the server and backup
+// roots of the orders and the sorting's save folder; not the camera cards,
+// not the program's own folder) behind a simulated share, once at 0 ms and
+// once at D ms per file-system call on them, and prints per job the
+// largest gap, the time from the press to the job's end, the calls on the
+// share per photo and how many of them came from the window's thread. The
+// share is a library preloaded into the program: run by hand, the bench
+// starts itself again with it.
+//
+//   bench_windowstall [P] [N] [S] [M] [--runs R] [--share-ms D | --no-share]
+//                                  (default 600 2000 200 100, 3 runs each, D 2)
 
 #include "appmessagebox.h"
 #include "filedialogs.h"
@@ -49,6 +59,7 @@
 #include "testcontext.h"
 #include "samplejpeg.h"
 #include "searchorder.h"
+#include "simulatedshare.h"
 #include "sortingfixture.h"
 #include "testenv.h"
 
@@ -83,7 +94,9 @@ namespace {
 // The largest gap between the ticks of a precise 5 ms timer on the GUI
 // thread, and the most processor time that thread used between two ticks:
 // on a busy machine the gap also holds the time the thread waited for a
-// processor, the processor time only its own work.
+// processor, the processor time only its own work. With them, the time from
+// start to stop and the calls on the simulated share meanwhile (none while
+// it is not set up).
 class StallProbe
 {
 public:
@@ -91,6 +104,9 @@ public:
     {
         double gapMs = 0;
         double busyMs = 0;
+        double wallMs = 0;
+        quint64 windowCalls = 0;
+        quint64 otherCalls = 0;
     };
     StallProbe()
     {
@@ -100,6 +116,7 @@ public:
     }
     void start()
     {
+        SimulatedShare::resetCounts();
         m_largest = m_busiest = 0;
         m_clock.start();
         m_last = 0;
@@ -111,7 +128,8 @@ public:
     {
         tick();
         m_timer.stop();
-        return {m_largest / 1e6, m_busiest / 1e6};
+        return {m_largest / 1e6, m_busiest / 1e6, m_clock.nsecsElapsed() / 1e6, SimulatedShare::windowThreadCalls(),
+                SimulatedShare::otherThreadCalls()};
     }
 
 private:
@@ -261,7 +279,7 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     *orderFolder = order->getCurOrderPath();
     delete dlg;
     delete order;
-    return done ? stall : StallProbe::Result{-1, -1};
+    return done ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
 }
 
 // A single-order import window on the order K1023, whose folders the
@@ -294,7 +312,7 @@ StallProbe::Result singleImport(BackendFixture &backend, const QString &server, 
             [&] { return !window->loadingLabel->isVisible() && allIcons(window->photoList, count); }, 600);
     const StallProbe::Result stall = probe.stop();
     delete window;
-    return done ? stall : StallProbe::Result{-1, -1};
+    return done ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
 }
 
 // The order of the single-order import's run, made anew: `held` photos in
@@ -345,7 +363,7 @@ StallProbe::Result singleImportRun(BackendFixture &backend, const QString &serve
     const bool stored = done && AppMessageBox::calls().first().title == QStringLiteral("导片成功!");
 
     delete window;
-    return stored ? stall : StallProbe::Result{-1, -1};
+    return stored ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
 }
 
 // The order "P1" of the design sorting: `count` finished photos in
@@ -402,23 +420,49 @@ StallProbe::Result designSorting(const QString &base, const QString &orderFolder
     const StallProbe::Result stall = probe.stop();
     delete window;  // with its report window
     QDir(save).removeRecursively();
-    return done && failed == 0 ? stall : StallProbe::Result{-1, -1};
+    return done && failed == 0 ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
 }
 
 } // namespace
 
+// The jobs again with the photo roots behind the simulated share, at 0 ms
+// and at `slowMs` per call: one row per job and delay.
+void printShareRows(const QString cases[], const int perPhoto[], int count,
+                    const std::function<StallProbe::Result(int job, int delayMicroseconds)> &runJob, int slowMs)
+{
+    std::printf("\nthe photo roots behind a simulated share, each file-system call on them delayed; one run each\n");
+    std::printf("%-44s %6s %10s %10s %12s %14s\n", "job", "delay", "gap ms", "wall ms", "calls/photo",
+                "window calls");
+    for (int c = 1; c < count; ++c) {
+        for (int delayMs : {0, slowMs}) {
+            const StallProbe::Result r = runJob(c, delayMs * 1000);
+            if (r.gapMs < 0) {
+                std::printf("%-44s %3d ms %10s\n", qPrintable(cases[c]), delayMs, "did not end");
+                continue;
+            }
+            std::printf("%-44s %3d ms %10.1f %10.0f %12.1f %14llu\n", qPrintable(cases[c]), delayMs, r.gapMs, r.wallMs,
+                        double(r.windowCalls + r.otherCalls) / perPhoto[c], (unsigned long long)r.windowCalls);
+        }
+    }
+}
+
 int main(int argc, char **argv)
 {
+    SimulatedShare::preloadOrReexec(argc, argv);
     offscreenUnlessSet();
     QApplication app(argc, argv);
     silenceDebugOutput();
     TestEnv::init();
-    int photos = 600, icons = 2000, sorted = 200, picked = 100, runs = 3;
+    int photos = 600, icons = 2000, sorted = 200, picked = 100, runs = 3, shareMs = 2;
     QList<int> counts;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--share-ms") && i + 1 < args.size())
+            shareMs = qMax(0, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--no-share"))
+            shareMs = -1;
         else if (args.at(i).toInt() > 0)
             counts << args.at(i).toInt();
     }
@@ -433,6 +477,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
+    // The photo roots, all below one folder: the share when one is simulated.
+    const QString roots = dir.filePath(QStringLiteral("roots"));
     BackendFixture backend;
     const BackendServer::Reply accepted = BackendServer::Reply::json({{"code", "1"}, {"message", ""}});
     backend->setReply(QStringLiteral("updatepicpath"), accepted);
@@ -457,7 +503,7 @@ int main(int argc, char **argv)
 
     // The single-order import's order: finished photos with their 1000- and
     // 200-pixel thumbnails (the small one is what its icons are read from).
-    const QString single = dir.filePath(QStringLiteral("single/"));
+    const QString single = roots + QStringLiteral("/single/");
     const QByteArray small = jpeg(naturalPhoto(QSize(200, 133), 3));
     for (int n = 0; n < icons; ++n) {
         const QString name = QStringLiteral("507K1023-%1.jpg").arg(n + 1, 3, 10, QLatin1Char('0'));
@@ -470,7 +516,7 @@ int main(int argc, char **argv)
     // The order of the single-order import's run (made anew for each run)
     // and the M photos of its camera card, each shot a second after the one
     // before.
-    const QString runServer = dir.filePath(QStringLiteral("run/")), runBackup = dir.filePath(QStringLiteral("runbak/"));
+    const QString runServer = roots + QStringLiteral("/run/"), runBackup = roots + QStringLiteral("/runbak/");
     QStringList shot;
     for (int i = 0; i < picked; ++i) {
         shot << dir.filePath(QStringLiteral("shot/IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0')));
@@ -480,7 +526,7 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    const QString sortingFolder = dir.filePath(QStringLiteral("sorting/"));
+    const QString sortingFolder = roots + QStringLiteral("/sorting/");
     if (!sortingOrder(backend, sortingFolder, sorted)) {
         std::fprintf(stderr, "cannot write the sorting order's photos\n");
         return 1;
@@ -491,17 +537,22 @@ int main(int argc, char **argv)
     std::printf("%-44s %10s %8s %10s\n", "while", "gap ms", "/ idle", "busy ms");
     constexpr int kCases = 5;
     QVector<double> gaps[kCases], busy[kCases], sync, perPhoto, perSorted;
+    QString orderFolder;
+    double importMs = -1, sortingMs = -1;
+    const std::function<StallProbe::Result()> jobs[kCases] = {
+        [] { return idle(1000); },
+        [&] { return batchImport(roots, card, &orderFolder, &importMs); },
+        [&] { return singleImport(backend, single, roots + QStringLiteral("/bak/"), icons); },
+        [&] { return singleImportRun(backend, runServer, runBackup, shot); },
+        [&] { return designSorting(roots, sortingFolder, &sortingMs); }};
     for (int r = 0; r < runs; ++r) {
-        QString orderFolder;
-        double importMs = -1, sortingMs = -1;
         if (!runOrder(runServer, runBackup, icons)) {
             std::fprintf(stderr, "cannot write the single-order import's order\n");
             return 1;
         }
-        const StallProbe::Result results[] = {idle(1000), batchImport(dir.path(), card, &orderFolder, &importMs),
-                                              singleImport(backend, single, dir.filePath("bak/"), icons),
-                                              singleImportRun(backend, runServer, runBackup, shot),
-                                              designSorting(dir.path(), sortingFolder, &sortingMs)};
+        StallProbe::Result results[kCases];
+        for (int c = 0; c < kCases; ++c)
+            results[c] = jobs[c]();
         perPhoto << importMs / photos;
         perSorted << sortingMs / sorted;
         for (int c = 0; c < kCases; ++c) {
@@ -532,5 +583,19 @@ int main(int argc, char **argv)
     std::printf("the batch import's own time per photo: %.2f ms\n", median(perPhoto));
     std::printf("the sorting run's own time per photo: %.2f ms\n", median(perSorted));
     std::printf("reading the order's %d icons one after the other on one thread: %.1f ms\n", photos, median(sync));
+
+    if (shareMs < 0)
+        return 0;
+    if (!SimulatedShare::available()) {
+        std::printf("\nno simulated share: its library could not be preloaded\n");
+        return 0;
+    }
+    const int perJob[kCases] = {1, photos, icons, picked, sorted};
+    printShareRows(cases, perJob, kCases, [&](int job, int delay) {
+        if (job == 3 && !runOrder(runServer, runBackup, icons))
+            return StallProbe::Result{-1, -1, 0, 0, 0};
+        SimulatedShare::Scope share(roots, delay);
+        return jobs[job]();
+    }, shareMs);
     return 0;
 }

@@ -20,7 +20,10 @@ cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 # Whole stacks for every allocation, so that a suppression matches a leak
 # only where the library's own code made it.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
+# The simulated share is preloaded into every test ahead of the sanitizer's
+# runtime (it is not instrumented and passes every call on to it), so the
+# runtime's check that it comes first is off.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:verify_asan_link_order=0
 export LSAN_OPTIONS=suppressions=$checkout/tests/sanitizers/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai ctest --output-on-failure --parallel "$(nproc)"

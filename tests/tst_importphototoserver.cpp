@@ -14,6 +14,7 @@
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "samplejpeg.h"
+#include "simulatedshare.h"
 #include "singleimportfixture.h"
 #include "testenv.h"
 #include "toplevel.h"
@@ -462,7 +463,8 @@ private slots:
         setAppendNames(w, folderAppend, picAppend);
         QVERIFY(QDir().mkpath(m_case + "s") && QDir().mkpath(m_case + "b"));
         w->createOrderDir(m_case + "s/", m_case + "b/");
-        QCOMPARE(w->orderPath, m_case + "s/" + folder);
+        // The tree is made on the window's folder pool (it lies on the server).
+        QTRY_COMPARE(w->orderPath, m_case + "s/" + folder);
         QCOMPARE(w->orderBakPath, m_case + "b/" + folder);
         QVERIFY(QFileInfo(m_case + "b/" + folder + "照片").isDir());
         QVERIFY(AppMessageBox::calls().isEmpty());
@@ -476,12 +478,29 @@ private slots:
     }
 
     // Records that cannot be written are kept and the user is told, before
-    // the end box; the next run writes them with its own.
+    // the end box; the next run writes them with its own. The share may
+    // refuse them at the open, or only at the flush to its disk or the close.
+    void imageTimeNotWritable_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("flush refused") << "flush";
+        QTest::newRow("close refused") << "close";
+    }
     void imageTimeNotWritable()
     {
+        QFETCH(QString, refusal);
+        if (refusal != QLatin1String("folder") && !SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
         const QString server = m_case + "o/";
         QVERIFY(makeOrder(server, m_case + "bak/", 0));
-        QVERIFY(QDir().mkpath(server + "ImageTime.txt"));  // a folder in its place
+        SimulatedShare::Scope share{QString()};
+        if (refusal == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(server + "ImageTime.txt"));
+        else if (refusal == QLatin1String("flush"))
+            SimulatedShare::failFlush(server + "ImageTime.txt");
+        else
+            SimulatedShare::failClose(server + "ImageTime.txt");
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 7)));
         QVERIFY(FileFixture::write(m_case + "camera/b.jpg", cameraPhoto(1, 8)));
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
@@ -500,7 +519,9 @@ private slots:
         QCOMPARE(w->imageTimeText, QStringLiteral("507K1023-001>23:05:07 10:00:07|"));
         QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
 
-        QVERIFY(QDir(server + "ImageTime.txt").removeRecursively());
+        SimulatedShare::clearFaults();
+        if (refusal == QLatin1String("folder"))
+            QVERIFY(QDir(server + "ImageTime.txt").removeRecursively());
         AppMessageBox::clearCalls();
         pickFiles(w, {m_case + "camera/b.jpg"});
         button(w, "importButton")->click();

@@ -408,8 +408,9 @@ private slots:
         QCOMPARE(ended.size(), 4);
         QCOMPARE(ended.at(3).toInt(), 0);
         QFETCH(QStringList, sheets);
-        // The sheets, and the work-sheet thumbnail of the order's one photo.
-        QStringList expected = sheets + QStringList{"e.jpg"};
+        // The sheets, the work-sheet thumbnail of the order's one photo, and
+        // the save folder remembered in the program's state file.
+        QStringList expected = sheets + QStringList{"e.jpg", "path_separatePhotos.dat"};
         expected.sort();
         written.sort();
         QCOMPARE(written, expected);

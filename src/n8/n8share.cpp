@@ -2,10 +2,10 @@
 
 #include "pathutil.h"
 #include "safepath.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QString kDataFolder = QStringLiteral("产品");
@@ -86,13 +86,12 @@ N8Share::WriteResult N8Share::writeDataFile(const QString &fileName, const QByte
     QString target = PathUtil::findExisting(PathUtil::join(folder, fileName));
     if (target.isEmpty())
         target = PathUtil::join(folder, fileName);
-    QSaveFile file(target);
-    // Where no temporary file may be made beside it, the file is written in place.
-    file.setDirectWriteFallback(true);
-    // Flushed first: a commit whose own flush the share refuses still reports success.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    // Where no temporary file may be made beside it, the file is written in
+    // place; a refused write there puts the earlier list back.
+    const QString why = WholeFile::writeGivingReason(target, bytes, WholeFile::Fallback::InPlace);
+    if (!why.isEmpty()) {
         result.outcome = Outcome::OpenFailed;
-        result.errorString = file.errorString();
+        result.errorString = why;
     }
     return result;
 }

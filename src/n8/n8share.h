@@ -50,8 +50,9 @@ public:
 
     // Writes `bytes` as `fileName` into the "产品" folder, making the folder
     // (one level, inside an existing share) when it is missing. An earlier
-    // file is replaced whole: the new text goes to a temporary file first, so
-    // N8 never finds a half-written list.
+    // file is replaced whole, and only once the share confirmed the new one
+    // (WholeFile): N8 never finds a half-written list, and a refused write
+    // leaves the earlier list.
     WriteResult writeDataFile(const QString &fileName, const QByteArray &bytes) const;
 
     // The line a failed write adds to the run's error text: a line feed, the

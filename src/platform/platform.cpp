@@ -228,7 +228,12 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments, i
 bool syncFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    return file.open(QIODevice::ReadWrite) && syncFile(file);
+}
+
+bool syncFile(QFileDevice &file)
+{
+    if (!file.flush())
         return false;
 #ifdef Q_OS_WIN
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != 0;

@@ -2,6 +2,7 @@
 #define PLATFORM_H
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,10 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments, i
 // Waits until the file's bytes are on the disk (or the share); false when
 // they cannot be written.
 bool syncFile(const QString &path);
+// The same for a file open for writing: what the program still buffers goes
+// to the system first. A share reports a write it could not complete (its
+// disk full, an I/O error) here or at the close, not at the write itself.
+bool syncFile(QFileDevice &file);
 
 // Renames a file to `to` only while nothing exists there, in one step: of
 // two writers racing for one name exactly one wins, and no file is ever

@@ -3,6 +3,7 @@
 #include "pathutil.h"
 #include "platform.h"
 #include "serviceslog.h"
+#include "wholefile.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -368,25 +369,23 @@ void FileOperation::openFileDir(QString path)
     Platform::openFolder(PathUtil::normalize(path));
 }
 
-void FileOperation::writeStrings(QString fileName, QStringList list, bool hidden)
+QString FileOperation::writeStrings(QString fileName, QStringList list, bool hidden)
 {
     const QString path = stateFilePath(fileName);
-    // Runs of several windows write the same file from their writers.
-    static QMutex writing;
-    QMutexLocker lock(&writing);
-    QFile file(path);
-    // Opened without truncation and emptied afterwards: Windows refuses to
-    // recreate a hidden file, and these files are hidden.
-    if (!file.open(QIODevice::ReadWrite))
-        return;
-    file.resize(0);
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_4);
     for (const QString &text : qAsConst(list))
         out << text;
-    file.close();
-    if (hidden)
+    // Runs of several windows write the same file from their writers. The
+    // file is replaced whole, never emptied first: a refused write leaves
+    // the state as it was.
+    static QMutex writing;
+    QMutexLocker lock(&writing);
+    const QString failure = WholeFile::write(path, bytes);
+    if (hidden && failure.isEmpty())
         hideFile(path);
+    return failure;
 }
 
 QStringList FileOperation::readStrings(QString fileName, int count)

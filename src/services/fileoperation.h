@@ -55,8 +55,10 @@ public:
     static void openFileDir(QString path);
 
     // String-list state files in the current working folder: a bare sequence
-    // of QDataStream (version 10) strings.
-    static void writeStrings(QString fileName, QStringList list, bool hidden);
+    // of QDataStream (version 10) strings. writeStrings replaces the file
+    // whole (WholeFile): empty when written, else why not, and the earlier
+    // file then stays.
+    static QString writeStrings(QString fileName, QStringList list, bool hidden);
     static QStringList readStrings(QString fileName, int count);
 };
 

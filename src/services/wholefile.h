@@ -16,8 +16,20 @@
 namespace WholeFile {
 
 // Writes `bytes` as `path`: empty when written, else why not, in the words
-// of the reports (FileOperation::writeFailure).
+// of the reports (FileOperation::writeFailure). Written means every step
+// went through: all bytes, the flush to the disk, the close, then the
+// rename over the earlier file. On any failure the temporary goes and the
+// earlier file stays as it was.
 QString write(const QString &path, const QByteArray &bytes);
+
+// As write(), with the system's own words for a failure (the N8 lists name
+// them). An existing file that may not be changed, or a folder under the
+// name, is refused before anything is written. With InPlace, where no
+// temporary file can be made beside the file (a share that lets a file be
+// changed but no file be made), the file is written in place instead; when
+// that fails the earlier bytes are put back.
+enum class Fallback { None, InPlace };
+QString writeGivingReason(const QString &path, const QByteArray &bytes, Fallback fallback = Fallback::None);
 
 // Test hook: sees every write as it starts, on the thread that writes: the
 // files written here, and the files that other writers change in place (an

@@ -8,6 +8,11 @@
 #include <QCloseEvent>
 #include <QThreadPool>
 
+namespace {
+// Ahead of the icons of the window that opened it: the user waits for it.
+constexpr int kDownloadPriority = 2;
+} // namespace
+
 // A window of its own even with a parent: it stays above the window that
 // started the download, and so does its closing box.
 CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent, Qt::Dialog), ui(new Ui::CR2DownLoadWindow)
@@ -26,17 +31,17 @@ CR2DownLoadWindow::~CR2DownLoadWindow()
     delete ui;
 }
 
-void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir)
+void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir, QThreadPool *pool)
 {
     m_downloading = true;
     // The image-time file lies on the server too: it is read with the download.
     const RelayTo<RawDownloadReceiver> window(this);
-    QThreadPool::globalInstance()->start(
+    (pool ? pool : QThreadPool::globalInstance())->start(
             [window, pairFile, photoDir, localDir] {
                 CR2DownloadRunnable download(window, photoDir, localDir, readTextFile(pairFile));
                 download.run();
             },
-            0);
+            kDownloadPriority);
 }
 
 QString CR2DownLoadWindow::readTextFile(QString path)

@@ -5,13 +5,15 @@
 
 #include <QWidget>
 
+class QThreadPool;
+
 namespace Ui {
 class CR2DownLoadWindow;
 }
 
 // The small progress window of a RAW download: one bar, then the result in
 // a box, after which the window closes itself. It has no close button. Its
-// download runs on the global pool; should the window go first, the
+// download runs on the pool it is given; should the window go first, the
 // download finishes its copies and reports to nobody.
 class CR2DownLoadWindow : public QWidget, public RawDownloadReceiver
 {
@@ -21,8 +23,10 @@ public:
     ~CR2DownLoadWindow() override;
 
     // Downloads the RAW files below `photoDir` into `localDir`, named after
-    // the records of the image-time file `pairFile`.
-    void startDownload(QString pairFile, QString photoDir, QString localDir);
+    // the records of the image-time file `pairFile`, on `pool` (the pool of
+    // the window that opened it, which does not wait for it when it goes;
+    // the global pool without one).
+    void startDownload(QString pairFile, QString photoDir, QString localDir, QThreadPool *pool = nullptr);
     // The image-time file's text, trimmed; empty for an empty or missing file.
     static QString readTextFile(QString path);
     void setDownloadProgress(int max, int value);

@@ -2,6 +2,7 @@
 
 #include "fileoperation.h"
 #include "pathutil.h"
+#include "platform.h"
 #include "wholefile.h"
 
 #include <QFile>
@@ -59,7 +60,11 @@ bool append(const QString &path, const QString &text)
     QTextStream stream(&file);
     stream << fresh;
     stream.flush();
-    return stream.status() == QTextStream::Ok && file.flush() && file.error() == QFileDevice::NoError;
+    // Written once the disk has the records: a share reports a write it
+    // could not complete at the flush or at the close.
+    const bool written = stream.status() == QTextStream::Ok && Platform::syncFile(file);
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
 bool remove(const QString &path)

@@ -30,8 +30,10 @@ QString record(const QString &storedName, const QString &time);
 
 // Appends `text` to the file (created when missing), less the records the
 // file or the text itself holds already: a photo imported again is recorded
-// once. False when it cannot be opened or written. The file lies on the
-// server: this waits for it, and is called off the window's thread.
+// once. False when it cannot be opened or written, or when the flush to the
+// disk or the close fails: the records then do not count as written. The
+// file lies on the server: this waits for it, and is called off the
+// window's thread.
 bool append(const QString &path, const QString &text);
 // Removes the file, so that an order imported anew starts its records anew
 // (called off the window's thread, as append is). False when it was not

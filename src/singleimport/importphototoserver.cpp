@@ -10,6 +10,7 @@
 #include "pathutil.h"
 #include "photostore.h"
 #include "platform.h"
+#include "retiredpools.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "thumbnailthread1.h"
@@ -34,15 +35,21 @@ const int kIconSize = 100;
 
 ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session,
                                          const OrderInfo &order)
-    : QMainWindow(parent), m_shop(shop), m_session(session), ui(new Ui::ImportPhotoToServer), m_order(order)
+    : QMainWindow(parent)
+    , m_shop(shop)
+    , m_session(session)
+    , ui(new Ui::ImportPhotoToServer)
+    , m_order(order)
+    , m_pool(new QThreadPool)
+    , m_folderWork(new QThreadPool)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     // Escape closes the window as it closes the dialogs around it; where no
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    m_pool.setMaxThreadCount(Platform::usableCores());
-    m_folderWork.setMaxThreadCount(1);
+    m_pool->setMaxThreadCount(Platform::usableCores());
+    m_folderWork->setMaxThreadCount(1);
 
     ui->lineEdit_dresser->setText(m_order.role2);
     ui->lineEdit_cameraman->setText(m_order.role1);
@@ -97,16 +104,22 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 
 ImportPhotoToServer::~ImportPhotoToServer()
 {
-    // No worker may call the window once it is gone: queued ones are
-    // dropped, running ones finish first (the reads stop early).
+    // No worker may call the window once it is gone; the window waits for
+    // none of them (they may wait on the share): a run goes on without it,
+    // reads and icons stop early, and the pools go when their work has.
     WindowRelay::of(this)->cut();
     dropRead(m_pickRead);
     dropRead(m_replacingCheck);
     if (m_iconBatch)
         m_iconBatch->retire();
-    m_pool.clear();
-    m_pool.waitForDone();
-    m_folderWork.waitForDone();
+    if (m_running || m_runEnding)
+        handOverRun();
+    delete m_runTail;
+    // The photos of a run handed over report, stored or not: none is dropped.
+    if (!m_closing)
+        m_pool->clear();
+    RetiredPools::retire(m_pool);
+    RetiredPools::retire(m_folderWork);
     delete ui;
     delete newNames;
     delete loadingLabel;
@@ -231,7 +244,7 @@ void ImportPhotoToServer::startIconWorkers(const QStringList &files)
         auto *worker = new ThumbnailThread1(file, i, m_iconBatch.data(), kIconSize);
         if (!smallFolder.isEmpty())
             worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
-        m_pool.start(worker, 0);
+        m_pool->start(worker, 0);
     }
 }
 
@@ -301,7 +314,7 @@ void ImportPhotoToServer::openRawDownload()
     download->move(frameGeometry().center() - download->rect().center());
     download->show();
     download->startDownload(ImageTimeFile::pathIn(orderPath), PathUtil::join(orderPath, OrderFolderTree::photos),
-                            localDir);
+                            localDir, m_pool);
 }
 
 // --- Append names -------------------------------------------------------------------------
@@ -370,21 +383,14 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
         clickClearPhoto();
     if (dropRead(m_replacingCheck))
         restoreRunControls();
-    m_pool.clear();
-    if (m_running) {
-        // Photos already being stored finish and report; their shooting
-        // times must reach "ImageTime.txt", or their RAW files could not be
-        // named after them, and the back end learns what the order gained.
-        m_closing = true;
-        m_pool.waitForDone();
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        finishRunOnClose();
-    } else if (m_runEnding) {
-        // The run's records are being written: the window takes the answer
-        // before it goes, and the back end still learns what the run stored.
-        m_closing = true;
-        waitForRunEnd();
-    }
+    // Photos already being stored finish and report, without the window:
+    // their shooting times must reach "ImageTime.txt", or their RAW files
+    // could not be named after them, and the back end learns what the order
+    // gained. The window waits for none of it.
+    if (m_running || m_runEnding)
+        handOverRun();
+    else
+        m_pool->clear();
     WindowRelay::of(this)->cut();
     if (m_iconBatch)
         m_iconBatch->retire();

@@ -7,6 +7,7 @@
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
 #include "singleimportpick.h"
+#include "singleimportruntail.h"
 #include "thumbnailthread1.h"
 
 #include <QMainWindow>
@@ -42,6 +43,9 @@ class ImportPhotoToServer;
 namespace SingleImportNames {
 struct KindFolderListing;
 }
+namespace SingleImportListing {
+struct Listing;
+}
 
 // The single-order import: the photos, finished photos or design images of
 // one order go into its folder on the server (and, for photos, the backup),
@@ -54,20 +58,23 @@ struct KindFolderListing;
 // It works on the order it is handed, a row of a sorting window's result
 // list, and keeps its own copy of it: whatever the sorting window does
 // meanwhile, a later search or run, changes nothing here. Its workers
-// run on its own pool and never call it once it is closed; the window waits
-// for the running ones when it goes. Each photo of a run reports whether it
+// run on its own pools and never call it once it is closed; the window waits
+// for none of them when it goes (RetiredPools). Each photo of a run reports whether it
 // was stored: the end box names the ones that were not, and the back end
 // hears only of the stored ones; the end box comes once the back end has
 // answered, and says so when it has no record of them. Finished photos and
 // design images replace different photos of their names only where the user
 // agreed to it before the run. Closed during a run, the window asks first,
-// then lets the photos in work finish and reports what was stored.
+// then closes at once: the photos in work finish without it, the others are
+// not stored, and the run's records and its report of what was stored follow
+// (SingleImportRunTail).
 //
-// The order's folders lie on the server, where every file written, removed
-// or counted waits for it: the window does that work (the counts before and
-// after a run, the run's shooting-time records, the removals) on a pool of
-// its own, one piece after the other in the order asked, and goes on when
-// the answer comes.
+// The order's folders lie on the server, where every file looked at,
+// listed, made, written, removed or counted waits for it: the window does
+// none of that on its thread. Its folder pool does it (the order folder's
+// listing, the tree of a new order, the counts before and after a run, the
+// run's shooting-time records, the removals), one piece after the other in
+// the order asked, and the window goes on when the answer comes.
 //
 // What picked photos are to the order (held already, picked twice, taking a
 // different photo's place) is read on the pool too: it compares them byte
@@ -88,7 +95,7 @@ public:
     bool isRunning() const { return m_running; }
     // The photos just picked are still being read; "导入" waits for them.
     bool isReadingPick() const { return m_pickRead != nullptr; }
-    QThreadPool *pool() { return &m_pool; }
+    QThreadPool *pool() { return m_pool; }
 
     // Steps of the window, each described where it is defined.
     void initPhotoTable();
@@ -99,7 +106,6 @@ public:
     void refreshBtn(bool wait);
     static QString currentTimeText();
     void queryOrderPath();
-    void writeOrderAppendPath();
     void refreshOrderPhotos(QString path);
     void postPhotoDate();
     void showSelectPhotos();
@@ -203,9 +209,14 @@ private:
     // for the window's steps, kept as they are for its reports.
     void setOrderFolders(const QString &server, const QString &backup);
     void setKindControls();
-    // The steps of the same names on a listing of the kind folder already made.
+    // The append names as the order's folder and the first photo of its
+    // kind folder give them.
     void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);
-    void refreshOrderPhotos(QString path, const SingleImportNames::KindFolderListing *photos);
+    // Reads the order folder on the folder pool for the chosen kind, then
+    // shows it; `lookupEnd`: the end of a lookup, which looks for the folder
+    // first and reads the append names from it.
+    void listOrder(bool lookupEnd);
+    void showListing(const SingleImportListing::Listing &found, bool lookupEnd);
     void restoreRunControls();
     // A folder lookup that failed (the box is shown): the kind buttons are
     // free again, and choosing the kind once more looks again.
@@ -229,21 +240,8 @@ private:
     // Before a run of finished photos or design images: which of them would
     // replace a different photo of the order, then the question, then the run.
     void checkReplacing();
-    // The photos of the kind folder and, for a kind that counts it, of the
-    // backup's.
-    struct KindCounts
-    {
-        int kind = 0;
-        int backup = 0;
-    };
-    // The end of a run as the folder pool leaves it: whether the run's
-    // records reached "ImageTime.txt", and the folders counted after it.
-    struct RunEnd
-    {
-        bool recorded = true;
-        bool whole = true;  // the run went to its end, not cut short by closing the window
-        KindCounts after;
-    };
+    using KindCounts = SingleImportCounts;
+    using RunEnd = SingleImportRunEnd;
     // The count of the run's folders, as they are when it is called, for
     // the folder pool: it holds copies of the folders, never the window.
     std::function<KindCounts()> kindCounter() const;
@@ -265,37 +263,45 @@ private:
     QString runCounts(const KindCounts &after, int *picNumber, int *picBakNumber) const;
     // Asked when the window closes during a run; true to close.
     bool confirmCloseDuringRun();
-    // The run's end as the window closes: its records written, and the back
-    // end told what the run stored, by a request that outlives the window.
-    void finishRunOnClose();
-    // As the window closes: waits for the folder pool's work and takes the
-    // answer of the run's end (see runEnded).
-    void waitForRunEnd();
-    // Tells the back end what a run ended by the window's closing stored.
-    void reportOnClose(const RunEnd &end);
-    // Makes the order's folder tree below the photo roots; false, after
-    // telling the user why, when it cannot be made.
-    bool buildOrderTree(const QString &serverRoot, const QString &backupRoot);
+    // The run goes on without the window, which closes (see
+    // SingleImportRunTail): its records are written and the back end is told
+    // what it stored, by a request that outlives the window.
+    void handOverRun();
+    // Makes the order's folder tree below the photo roots on the folder
+    // pool, the window saying so meanwhile; then, with `thenRun`, the run
+    // starts. A tree that cannot be made is named in a box.
+    void buildOrderTree(const QString &serverRoot, const QString &backupRoot, bool thenRun);
+    void treeBuilt(const OrderFolderTree &tree, OrderFolderTree::Failure failure, const QString &serverRoot,
+                   const QString &backupRoot, const QString &notMade, bool thenRun);
 
     OrderInfo m_order;
     SingleImportKind m_kind;
-    QThreadPool m_pool;
+    // The window's pools (icons, picks, photos; the work on the order's
+    // folders). Their work may wait on the share: the window that goes
+    // retires them instead of waiting (RetiredPools).
+    QThreadPool *const m_pool;
     // The folder lookups: each new one makes the answers of the earlier ones stale.
     int m_lookup = 0;
+    // The listings of the order folder, likewise.
+    int m_listing = 0;
     // The receiver of the icons of the latest listing; retired by the next.
     QPointer<IconBatch> m_iconBatch;
     // The window's work on the order's folders: one piece at a time, in the
-    // order asked; never cleared, and waited for when the window goes.
-    QThreadPool m_folderWork;
+    // order asked; never cleared, and finished after the window went.
+    QThreadPool *const m_folderWork;
     bool m_running = false;
     bool m_runStarting = false;  // the folders are counted before the run
     bool m_runEnding = false;    // the run's records and counts are on the folder pool
-    bool m_closing = false;  // the run's last reports and its end are taken in while the window closes
+    bool m_closing = false;  // the window closed during a run and handed it over
     bool m_askingToClose = false;  // the close question is open
     bool m_runEndHeld = false;     // the run ended while the question was open
     bool m_lookupFailed = false;   // the latest folder lookup failed
     SingleImportOutcomes m_outcomes;  // of the photos of the current run
     std::shared_ptr<PhotoStore> m_runStore;
+    // Where the run's photo workers report; it ends the run for a closed window.
+    SingleImportRunTail *m_runTail = nullptr;
+    int m_runWorkers = 0;    // photo workers the run started
+    int m_workerReports = 0; // of those that reported
     // Per selected photo: the earlier selected photo with the same bytes, -1
     // for none. The run's own copy, with its picked files.
     QVector<int> m_sameAs;

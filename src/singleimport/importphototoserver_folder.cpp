@@ -9,7 +9,6 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "calendarpicker.h"
-#include "checkdirthread.h"
 #include "globals.h"
 #include "iconbatch.h"
 #include "importedphotos.h"
@@ -17,6 +16,7 @@
 #include "pathutil.h"
 #include "photoquestions.h"
 #include "safepath.h"
+#include "singleimportlisting.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
@@ -24,7 +24,6 @@
 #include "windowrelay.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
@@ -110,8 +109,9 @@ void ImportPhotoToServer::setKindControls()
 
 void ImportPhotoToServer::queryOrderPath()
 {
-    // Only the answer to the latest lookup counts.
+    // Only the answer to the latest lookup counts, and no listing before it.
     ++m_lookup;
+    ++m_listing;
     m_lookupFailed = false;
     post(m_session.actions.get_order_path,
          SingleImportRequests::orderPathBody(m_session, m_shop, m_order.orderPhotoId),
@@ -159,16 +159,7 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     ui->selectButton->show();
     if (!orderPath.isEmpty()) {
         ui->reimportButton->show();
-        auto *check = new CheckDirThread(orderPath);
-        const int lookup = m_lookup;
-        connect(check, &CheckDirThread::onFinishCheck, this, [this, lookup](bool exists) {
-            // A check that ends after a newer lookup, or after the window
-            // closed, changes nothing.
-            if (lookup == m_lookup && !WindowRelay::isClosed(this))
-                onIsPathExist(exists);
-        });
-        connect(check, &QThread::finished, check, &QObject::deleteLater);
-        check->start(QThread::InheritPriority);
+        listOrder(true);
         return;
     }
     ui->reimportButton->hide();
@@ -193,19 +184,12 @@ void ImportPhotoToServer::onIsPathExist(bool exist)
 {
     qCDebug(lcSingleImport) << "onIsPathExist" << (exist ? "true" : "false");
     if (exist) {
-        // One listing of the kind folder gives the append name, the photos
-        // the icons stand for and the count.
-        const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
-        const SingleImportNames::KindFolderListing photos =
-                SingleImportNames::listKindFolder(PathUtil::withSeparator(orderPath) + k.folder);
-        writeOrderAppendPath(photos);
-        refreshOrderPhotos(orderPath, &photos);
-        refreshBtn(true);
-    } else {
-        // No folder, no photos: the icons of an earlier listing go.
-        clearListing(m_kind.caption + QStringLiteral("（0张）"));
-        refreshBtn(false);
+        listOrder(true);
+        return;
     }
+    // No folder, no photos: the icons of an earlier listing go.
+    clearListing(m_kind.caption + QStringLiteral("（0张）"));
+    refreshBtn(false);
     loadingLabel->hide();
 }
 
@@ -216,12 +200,6 @@ void ImportPhotoToServer::clearListing(const QString &heading)
     photoList->clear();
     orderPhotoCount = 0;
     ui->label_4->setText(heading);
-}
-
-void ImportPhotoToServer::writeOrderAppendPath()
-{
-    const QString kindFolder = orderPath + (m_kind.isValid() ? m_kind : SingleImportKind::of(2)).folder;
-    writeOrderAppendPath(SingleImportNames::listKindFolder(kindFolder));
 }
 
 void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos)
@@ -239,45 +217,60 @@ void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFold
         ui->lineEdit_picAppendName->setText(appendName);
 }
 
+// Lists the icons of the photos of the chosen kind that lie in the order
+// folder; an order without a folder lists nothing. The folder is read on the
+// folder pool; until the answer comes the list shows what it showed.
 void ImportPhotoToServer::refreshOrderPhotos(QString path)
 {
-    refreshOrderPhotos(std::move(path), nullptr);
-}
-
-// Lists the icons of the photos of the chosen kind that lie in the order
-// folder; an order without a folder lists nothing. The kind folder is listed
-// here unless `photos` already holds its listing.
-void ImportPhotoToServer::refreshOrderPhotos(QString path, const SingleImportNames::KindFolderListing *photos)
-{
-    const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
-    const QString caption = m_kind.isValid() ? k.caption : QString();
     if (path.isEmpty()) {
-        clearListing(caption + QStringLiteral("（0张）"));
+        ++m_listing;  // an earlier listing still on its way shows nothing
+        clearListing((m_kind.isValid() ? m_kind.caption : QString()) + QStringLiteral("（0张）"));
         return;
     }
-    path = PathUtil::withSeparator(path);
-    const QString iconFolder = path + k.iconFolder;
-    const QString kindFolder = path + k.folder;
-    QDir icons(PathUtil::normalize(iconFolder));
-    // The kind folder is read once, not asked about every icon; it is
-    // counted also when its icons are missing.
-    SingleImportNames::KindFolderListing listed;
-    if (!photos)
-        listed = SingleImportNames::listKindFolder(kindFolder);
-    const SingleImportNames::KindFolderListing &kindFiles = photos ? *photos : listed;
-    QStringList files;
-    const bool hasIcons = icons.exists();
-    for (const QString &name :
-         hasIcons ? icons.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase) : QStringList()) {
-        if (kindFiles.files.contains(name.toLower()))
-            files << iconFolder + QLatin1Char('/') + name;
+    listOrder(false);
+}
+
+void ImportPhotoToServer::listOrder(bool lookupEnd)
+{
+    const int listing = ++m_listing;
+    const int lookup = m_lookup;
+    const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
+    OffThread::run(
+            m_folderWork, this,
+            [folder = PathUtil::withSeparator(orderPath), k, lookupEnd] {
+                return SingleImportListing::read(folder, k, lookupEnd);
+            },
+            [this, listing, lookup, lookupEnd](const SingleImportListing::Listing &found) {
+                // Only the latest listing counts, and the end of a lookup
+                // only for the latest lookup.
+                if (listing == m_listing && (!lookupEnd || lookup == m_lookup))
+                    showListing(found, lookupEnd);
+            });
+}
+
+void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd)
+{
+    if (lookupEnd) {
+        qCDebug(lcSingleImport) << "目录是否存在" << (found.exists ? "true" : "false");
+        if (!found.exists) {
+            onIsPathExist(false);
+            return;
+        }
+        // One listing of the kind folder gives the append name, the photos
+        // the icons stand for and the count.
+        writeOrderAppendPath(found.photos);
     }
-    loadThumbnails(files);
-    orderPhotoCount = kindFiles.jpgCount;
-    if (!hasIcons && orderPhotoCount == 0)
+    const QString caption = m_kind.isValid() ? m_kind.caption : QString();
+    loadThumbnails(found.icons);
+    orderPhotoCount = found.photos.jpgCount;
+    if (!found.hasIcons && orderPhotoCount == 0)
         ui->label_4->setText(caption + QStringLiteral("（0张）"));
     else
         ui->label_4->setText(caption + QStringLiteral("（") + QString::number(orderPhotoCount) + QStringLiteral("张)"));
+    if (lookupEnd) {
+        refreshBtn(true);
+        loadingLabel->hide();
+    }
 }
 
 // --- Photo date -----------------------------------------------------------------------------
@@ -350,8 +343,9 @@ void ImportPhotoToServer::delListFiles(const QStringList *files)
         queryOrderPath();
         return;
     }
+    ui->label_4->setText(QStringLiteral("正在删除照片..."));
     OffThread::run(
-            &m_folderWork, this,
+            m_folderWork, this,
             [folder = orderPath, kind = m_kind.kind, names = *files] { ImportedPhotos::remove(folder, kind, names); },
             [this] { queryOrderPath(); });
 }

@@ -30,7 +30,7 @@ std::shared_ptr<WindowRelay> ImportPhotoToServer::readOnPool(Work work, void (Im
     // copies of what it reads, never the window.
     const std::shared_ptr<WindowRelay> relay = WindowRelay::to(this);
     const RelayTo<ImportPhotoToServer> window(relay, this);
-    m_pool.start(
+    m_pool->start(
         [window, work, answer] {
             const auto reading = work([window] { return window.isCut(); });
             window.call(answer, reading);

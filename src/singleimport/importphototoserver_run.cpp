@@ -6,7 +6,6 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "httprequest.h"
 #include "imagetimefile.h"
 #include "offthread.h"
 #include "pathutil.h"
@@ -19,6 +18,7 @@
 
 #include <QLabel>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -32,24 +32,11 @@ constexpr int kReportWaitMs = 30000;
 
 void ImportPhotoToServer::createOrderDir(QString serverRoot, QString backupRoot)
 {
-    buildOrderTree(serverRoot, backupRoot);
+    buildOrderTree(serverRoot, backupRoot, false);
 }
 
-bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QString &backupRoot)
+void ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QString &backupRoot, bool thenRun)
 {
-    // A root that is missing, empty or relative would put the order into the
-    // program's working folder: both roots are checked before anything is made.
-    const auto refuse = [this](bool server, const QString &root) {
-        qCDebug(lcSingleImport) << (server ? "路径错误:" : "备份路径：") << root;
-        AppMessageBox::information(this, QStringLiteral("警告"),
-                                   server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
-        return false;
-    };
-    const OrderFolderTree::Failure unusable = OrderFolderTree::unusableRoot(serverRoot, backupRoot);
-    if (unusable == OrderFolderTree::Failure::ServerRoot)
-        return refuse(true, serverRoot);
-    if (unusable == OrderFolderTree::Failure::BackupRoot)
-        return refuse(false, backupRoot);
     const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
     // The shooting date and the order number become folders: an order that
@@ -59,19 +46,57 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
     making.relative =
         SingleImportNames::orderFolderRelative(m_order.shotDate, ui->lineEdit_orderPRName->text(),
                                                m_order.orderPayForKey, appendName, m_order.serviceTimes, &refusal);
-    if (making.relative.isEmpty()) {
-        AppMessageBox::information(this, QStringLiteral("警告"),
-                                   QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, refusal));
-        return false;
-    }
     // A root written without its separator still names the folders it holds.
     making.serverRoot = asFolder(serverRoot);
     making.backupRoot = asFolder(backupRoot);
     making.subFolders = OrderFolderTree::singleOrderSubFolders();
-    OrderFolderTree::Failure failure = OrderFolderTree::Failure::None;
-    const OrderFolderTree tree = OrderFolderTree::make(making, &failure);
+    if (thenRun)
+        ui->importButton->setText(QStringLiteral("正在创建订单目录..."));
+    // A root that is missing, empty or relative would put the order into the
+    // program's working folder: both roots are checked before anything is
+    // made, on the folder pool (they lie on the server).
+    OffThread::run(
+            m_folderWork, this,
+            [making, serverRoot, backupRoot] {
+                std::pair<OrderFolderTree, OrderFolderTree::Failure> made{
+                        OrderFolderTree(), OrderFolderTree::unusableRoot(serverRoot, backupRoot)};
+                if (made.second == OrderFolderTree::Failure::None && !making.relative.isEmpty())
+                    made.first = OrderFolderTree::make(making, &made.second);
+                return made;
+            },
+            [this, serverRoot, backupRoot, refusal, notMade = making.serverRoot + making.relative,
+             thenRun](const std::pair<OrderFolderTree, OrderFolderTree::Failure> &made) {
+                treeBuilt(made.first, made.second, serverRoot, backupRoot,
+                          made.second == OrderFolderTree::Failure::None && made.first.serverFolder().isEmpty()
+                                  ? refusal
+                                  : notMade,
+                          thenRun);
+            });
+}
+
+// `notMade`: the refusal of the tree's name when none was made, else the
+// folder the share refused.
+void ImportPhotoToServer::treeBuilt(const OrderFolderTree &tree, OrderFolderTree::Failure failure,
+                                    const QString &serverRoot, const QString &backupRoot, const QString &notMade,
+                                    bool thenRun)
+{
+    const auto refuse = [this, thenRun](bool server, const QString &root) {
+        qCDebug(lcSingleImport) << (server ? "路径错误:" : "备份路径：") << root;
+        AppMessageBox::information(this, QStringLiteral("警告"),
+                                   server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
+        if (thenRun)
+            restoreRunControls();
+    };
     switch (failure) {
     case OrderFolderTree::Failure::None:
+        if (tree.serverFolder().isEmpty()) {
+            // The order cannot have its tree: nothing was made.
+            AppMessageBox::information(this, QStringLiteral("警告"),
+                                       QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, notMade));
+            if (thenRun)
+                restoreRunControls();
+            return;
+        }
         break;
     case OrderFolderTree::Failure::ServerRoot:
         return refuse(true, serverRoot);
@@ -79,12 +104,16 @@ bool ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
         return refuse(false, backupRoot);
     case OrderFolderTree::Failure::NotMade:
         // The share refused the folders.
-        AppMessageBox::information(this, QStringLiteral("警告"),
-                                   QStringLiteral("订单目录创建失败：") + making.serverRoot + making.relative);
-        return false;
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("订单目录创建失败：") + notMade);
+        if (thenRun)
+            restoreRunControls();
+        return;
     }
     setOrderFolders(tree.serverFolder(), tree.backupFolder());
-    return true;
+    if (thenRun) {
+        ui->importButton->setText(QStringLiteral("导入照片中..."));
+        import();
+    }
 }
 
 // --- Run ------------------------------------------------------------------------------------
@@ -146,10 +175,7 @@ void ImportPhotoToServer::backServerPath(QNetworkReply *reply)
     qCDebug(lcSingleImport) << "服务器路径" << serverPicPath << "备份服务器路径" << serverBakPicPath << "家居模板路径"
              << jsonString(r.object, QStringLiteral("homepicpath"));
     // A tree that cannot be made starts no run: the photos would have nowhere to go.
-    if (buildOrderTree(serverPicPath, serverBakPicPath))
-        import();
-    else
-        restoreRunControls();
+    buildOrderTree(serverPicPath, serverBakPicPath, true);
 }
 
 void ImportPhotoToServer::import()
@@ -183,7 +209,7 @@ std::function<ImportPhotoToServer::KindCounts()> ImportPhotoToServer::kindCounte
 void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
 {
     m_runStarting = true;
-    OffThread::run(&m_folderWork, this, kindCounter(), [this, leftOut, mayReplace](const KindCounts &before) {
+    OffThread::run(m_folderWork, this, kindCounter(), [this, leftOut, mayReplace](const KindCounts &before) {
         runCounted(leftOut, mayReplace, before);
     });
 }
@@ -208,25 +234,35 @@ void ImportPhotoToServer::runCounted(const QSet<int> &leftOut, const QSet<QStrin
     PhotoStore::Options options = ThumbnailThread1::storeOptions(orderPath, orderBakPath, m_kind.kind);
     options.mayReplace = mayReplace;
     m_runStore = std::make_shared<PhotoStore>(options);
+    m_runTail = new SingleImportRunTail(
+            [this](QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere) {
+                onImportOutcome(imageTime, source, storedName, failure, alreadyThere);
+            },
+            [this](const RunEnd &end) { runEnded(end); });
+    m_runWorkers = 0;
+    m_workerReports = 0;
     // What an import killed mid-file left behind would stay for good. Only
     // files untouched for an hour go, none of this run's: the order's folders
     // on the share are listed for them beside the run.
-    m_pool.start([store = std::shared_ptr<const PhotoStore>(m_runStore)] { store->removeLeftovers(); });
+    m_pool->start([store = std::shared_ptr<const PhotoStore>(m_runStore)] { store->removeLeftovers(); });
     QList<ThumbnailThread1 *> workers;
     for (int i = 0; i < m_runNames.size(); ++i) {
         if (m_runSameAs.at(i) >= 0)
             continue;  // a photo picked twice follows its first pick
         if (leftOut.contains(i))
             continue;
-        auto *worker = new ThumbnailThread1(m_runSources.at(i), m_runNames.at(i), orderPath, orderBakPath, this, 1000);
+        auto *worker = new ThumbnailThread1(m_runSources.at(i), m_runNames.at(i), orderPath, orderBakPath,
+                                            m_runTail->workers(), 1000);
         worker->setKind(m_kind.kind);
         worker->setStore(m_runStore);
+        worker->setStopped(m_runTail->stopped());
         workers << worker;
     }
     if (!workers.isEmpty())
         trackRunReport(postPicPath2(sentOrderPath));
+    m_runWorkers = workers.size();
     for (ThumbnailThread1 *worker : qAsConst(workers))
-        m_pool.start(worker, 0);
+        m_pool->start(worker, 0);
     // The photos the user kept out end here (and with the last of them a run
     // that stores nothing).
     for (int i : leftOut)
@@ -270,6 +306,7 @@ void ImportPhotoToServer::onImportOutcome(QString imageTime, QString source, QSt
 {
     if (!m_running)
         return;
+    ++m_workerReports;
     // A photo that is not there has no shooting time to record; one the
     // order held already is recorded once (the file keeps no record twice).
     if (failure.isEmpty())
@@ -308,44 +345,30 @@ QString ImportPhotoToServer::runCounts(const KindCounts &after, int *picNumber, 
 {
     const int stored = m_outcomes.storedCount();
     QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(oriOrderPicCount).arg(after.kind);
-    *picNumber = qBound(0, after.kind - oriOrderPicCount, stored);
+    *picNumber = SingleImportRunTail::added(oriOrderPicCount, after.kind, stored);
     *picBakNumber = 0;
     if (m_kind.countsBackup) {
         text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(oriBackPicCount).arg(after.backup);
-        *picBakNumber = qBound(0, after.backup - oriBackPicCount, stored);
+        *picBakNumber = SingleImportRunTail::added(oriBackPicCount, after.backup, stored);
     }
     return text + QStringLiteral("    \n");
 }
 
 // The run's records go to "ImageTime.txt" and its folders are counted on
-// the folder pool: on a share both wait for the server. A run cut short by
-// the window's closing writes the file only for records it has.
+// the folder pool: on a share both wait for the server.
 void ImportPhotoToServer::finishRun()
 {
     m_running = false;
     m_runStore.reset();
     m_runEnding = true;
-    OffThread::run(
-            &m_folderWork, this,
-            [records = imageTimeText, whole = !m_closing, file = ImageTimeFile::pathIn(orderPath),
-             count = kindCounter()] {
-                RunEnd end;
-                end.whole = whole;
-                if (whole || !records.isEmpty())
-                    end.recorded = ImageTimeFile::append(file, records);
-                end.after = count();
-                return end;
-            },
-            [this](const RunEnd &end) { runEnded(end); });
+    m_runTail->end(m_folderWork, imageTimeText, !m_closing, ImageTimeFile::pathIn(orderPath), kindCounter());
 }
 
 void ImportPhotoToServer::runEnded(const RunEnd &end)
 {
     m_runEnding = false;
-    if (m_closing) {
-        reportOnClose(end);
-        return;
-    }
+    m_runTail->deleteLater();
+    m_runTail = nullptr;
     // Records that cannot be written stay for the next run and are not lost.
     if (end.recorded) {
         imageTimeText.clear();
@@ -413,40 +436,29 @@ bool ImportPhotoToServer::confirmCloseDuringRun()
     return false;
 }
 
-void ImportPhotoToServer::finishRunOnClose()
+void ImportPhotoToServer::handOverRun()
 {
-    finishRun();
-    waitForRunEnd();
-}
-
-void ImportPhotoToServer::waitForRunEnd()
-{
-    m_folderWork.waitForDone();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
-
-void ImportPhotoToServer::reportOnClose(const RunEnd &end)
-{
-    if (end.recorded)
-        imageTimeText.clear();
-    else
-        qCDebug(lcSingleImport) << "records not written as the window closed:" << ImageTimeFile::pathIn(orderPath);
-    // A run that went to its end reports as at any end; one cut short, only
-    // the photos it stored.
-    if (m_outcomes.storedCount() + (end.whole ? m_outcomes.alreadyCount() : 0) == 0)
-        return;
-    int picNumber = 0;
-    int picBakNumber = 0;
-    runCounts(end.after, &picNumber, &picBakNumber);
-    qCDebug(lcSingleImport) << "closed during the run, stored" << m_outcomes.storedCount() << "of" << m_outcomes.size();
-    // The window's own requests go with it: this one is on its own, and the
-    // program waits for its answer even when this was its last window.
-    HttpRequest *request = HttpRequest::startNetRequest(
-        m_session.actions.updatepicpath,
-        SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, sentOrderPath, sentOrderBakPath,
-                                          picNumber, picBakNumber, m_kind.typeId),
-        true, this);
-    request->keepProgramUntilAnswered();
+    m_closing = true;
+    SingleImportRunTail::Alone alone;
+    alone.stored = m_outcomes.storedCount();
+    alone.notStored = m_outcomes.failed().size();
+    alone.already = m_outcomes.alreadyCount();
+    alone.records = imageTimeText;
+    alone.outstanding = m_running ? m_runWorkers - m_workerReports : 0;
+    alone.endUnderWay = m_runEnding;
+    alone.before = {oriOrderPicCount, oriBackPicCount};
+    alone.countsBackup = m_kind.countsBackup;
+    alone.recordsFile = ImageTimeFile::pathIn(orderPath);
+    alone.counter = kindCounter();
+    alone.reportUrl = m_session.actions.updatepicpath;
+    alone.reportBody = [session = m_session, shop = m_shop, id = m_order.orderPhotoId, path = sentOrderPath,
+                        bak = sentOrderBakPath, typeId = m_kind.typeId](int picNumber, int picBakNumber) {
+        return SingleImportRequests::picPathBody(session, shop, id, path, bak, picNumber, picBakNumber, typeId);
+    };
+    m_running = false;
+    m_runEnding = false;
+    m_runStore.reset();
+    std::exchange(m_runTail, nullptr)->handOver(std::move(alone));
 }
 
 // Appends on the calling thread, waiting for the server: the window's runs
@@ -509,8 +521,21 @@ void ImportPhotoToServer::on_reimportButton_clicked()
         postOrderPath(QString(), 0, 0);
         return;
     }
-    // The records go first (they lie on the server), then the back end hears.
+    // The records go first (they lie on the server), then the back end
+    // hears: from the window while it is open, else on its own, so that a
+    // window closed meanwhile does not leave the order without records and
+    // the back end with the folder.
+    const QPointer<ImportPhotoToServer> window(this);
+    auto *courier = new QObject;
     OffThread::run(
-            &m_folderWork, this, [file = ImageTimeFile::pathIn(orderPath)] { ImageTimeFile::remove(file); },
-            [this] { postOrderPath(QString(), 0, 0); });
+            m_folderWork, courier, [file = ImageTimeFile::pathIn(orderPath)] { ImageTimeFile::remove(file); },
+            [courier, window, url = m_session.actions.updatepicpath,
+             body = SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, QString(),
+                                                      sentOrderBakPath, 0, 0, m_kind.typeId)] {
+                courier->deleteLater();
+                if (window && !WindowRelay::isClosed(window))
+                    window->postOrderPath(QString(), 0, 0);
+                else
+                    SingleImportRunTail::reportWithoutWindow(url, body);
+            });
 }

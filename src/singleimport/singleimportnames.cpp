@@ -41,11 +41,14 @@ int photoNumber(const QFileInfo &file)
     return base.right(3).toInt();
 }
 
-int highestNumber(const QString &folder)
+int highestNumber(const QString &folder, int *count)
 {
     int highest = 0;
-    for (const QString &name : jpgFilesAnyCase(folder))
+    const QStringList names = jpgFilesAnyCase(folder);
+    for (const QString &name : names)
         highest = std::max(highest, photoNumber(QFileInfo(name)));
+    if (count)
+        *count = names.size();
     return highest;
 }
 

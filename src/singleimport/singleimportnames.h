@@ -31,7 +31,8 @@ QString orderFolderRelative(const QString &shotDate, const QString &prefix, cons
 int photoNumber(const QFileInfo &file);
 // The largest running number among the "*.jpg" files of a folder (any
 // letter case, hidden ones not listed); 0 for an empty or missing folder.
-int highestNumber(const QString &folder);
+// `count`, when given, receives how many there are (the same listing).
+int highestNumber(const QString &folder, int *count = nullptr);
 // "*.jpg" entries of a folder in any letter case, hidden ones not listed.
 int countJpgFiles(const QString &folder);
 

@@ -9,6 +9,7 @@
 #include "singleimportlog.h"
 #include "singleimportnames.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QTemporaryDir>
@@ -101,8 +102,9 @@ Reading readPick(const PickRequest &request, const Stopped &stopped)
 {
     int highest = 0;
     if (!request.numberedFolder.isEmpty()) {
-        qCDebug(lcSingleImport) << "服务器订单文件夹下已有照片数量" << SingleImportNames::countJpgFiles(request.numberedFolder);
-        highest = SingleImportNames::highestNumber(request.numberedFolder);
+        int count = 0;
+        highest = SingleImportNames::highestNumber(request.numberedFolder, &count);
+        qCDebug(lcSingleImport) << "服务器订单文件夹下已有照片数量" << count;
     }
     const QList<Photo> photos = read(request.picked, request.holding, stopped);
     if (!goesOn(stopped))
@@ -123,11 +125,20 @@ Replacing replacing(const QStringList &sources, const QStringList &names, const 
                     const QString &kindFolder, const Stopped &stopped)
 {
     SameContentIndex order(kindFolder, &PhotoStore::isTemporaryName);
+    // The folder is listed once: only a name it holds (in any letter case)
+    // can take a different photo's place, and only such a name is looked at
+    // on the share.
+    QSet<QString> held;
+    const QString found = PathUtil::findExisting(kindFolder);
+    if (!found.isEmpty()) {
+        for (const QString &name : QDir(found).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+            held.insert(name.toLower());
+    }
     Replacing out;
     for (int i = 0; i < names.size() && i < sources.size(); ++i) {
         if (!goesOn(stopped))
             return {};
-        if (sameAs.value(i, -1) >= 0)
+        if (sameAs.value(i, -1) >= 0 || !held.contains(names.at(i).toLower()))
             continue;
         const QString file = earlierFile(sources.at(i), names.at(i), kindFolder, order);
         if (file.isEmpty())

@@ -86,6 +86,14 @@ void ThumbnailThread1::importImage()
 {
     if (orderPath.isEmpty() || orderBakPath.isEmpty() || srcPath.isEmpty())
         return;
+    if (m_stopped && *m_stopped) {
+        // The run was stopped before this photo's turn: it ends unstored,
+        // and the run learns so, to come to its end.
+        if (mayReport())
+            window.call(&SingleImportWorkerReceiver::onImportOutcome, QString(), srcPath, newName,
+                        QStringLiteral("未导入：导片已停止"), false);
+        return;
+    }
     const SingleImportKind kind = SingleImportKind::of(m_kind);
     QString record;
     QString storedName = newName;

@@ -8,6 +8,7 @@
 #include <QRunnable>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // What the workers of the single-order import report to their window, on the
@@ -75,6 +76,9 @@ public:
     // How the single-order import stores: each photo once, and no earlier
     // file of a name is replaced but those the user agreed to.
     static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, int kind);
+    // Set once the run is stopped: an import worker that has not started
+    // stores nothing and reports its photo as not stored.
+    void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
     // A smaller picture of the same photo to read the icon from when it can.
     void setSmallIconPath(QString path) { m_smallIconPath = std::move(path); }
 
@@ -97,6 +101,7 @@ private:
 
     int m_kind = 0;
     std::shared_ptr<PhotoStore> m_store;
+    std::shared_ptr<const std::atomic_bool> m_stopped;
     QString m_smallIconPath;
 };
 

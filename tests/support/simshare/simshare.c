@@ -1,0 +1,380 @@
+/*
+ * A network share simulated for the tests and the benches: preloaded into a
+ * program, this library stands in front of the C library's path-based
+ * file-system calls. Until the program names a root through the control
+ * functions below (the test side's SimulatedShare namespace), every call
+ * passes straight through, so programs that merely inherit the preload (the
+ * stand-in back end, jpegtran) run as they always do.
+ *
+ * Once a root is set, each call on a path under it is one round trip to the
+ * share: it is counted for the calling thread (the window's thread apart
+ * from all others), delayed, and, while the share is held, waits until it is
+ * released, as on a server gone from the network. The window's thread is
+ * counted but never held, so a window that reaches the share fails a test's
+ * assertion instead of hanging it.
+ *
+ * Independently of the root, the flush (fsync, fdatasync) or the close of a
+ * file under a given folder can be made to fail, as a share reports a
+ * delayed write error exactly there. The close still closes the descriptor.
+ *
+ * Every interposer is safe before any control call, from any thread, and
+ * never reaches the share's bookkeeping twice on one thread: what the
+ * bookkeeping itself calls goes to the real functions.
+ */
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+#include <utime.h>
+
+
+#include "simshare.h"
+
+
+/* ---- state ------------------------------------------------------------ */
+
+enum { PATH_CAP = PATH_MAX * 2 };
+
+struct folder
+{
+    char given[PATH_MAX];      /* made absolute and cleaned */
+    char resolved[PATH_MAX];   /* with links resolved, as /proc/self/fd names it */
+    int set;
+};
+
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t released = PTHREAD_COND_INITIALIZER;
+
+/* Read without the lock on every call: the fast way through while inert. */
+static atomic_int rootSet;
+static atomic_int faultsSet;
+
+static struct folder root;            /* under lock */
+static struct folder flushFolder;     /* under lock */
+static struct folder closeFolder;     /* under lock */
+static int flushError;
+static int closeError;
+static int holding;                   /* under lock */
+static int heldNow;                   /* under lock */
+
+static atomic_int delayMicroseconds;
+static atomic_ulong windowThread;
+static atomic_int windowThreadMarked;
+static atomic_ullong windowCalls;
+static atomic_ullong otherCalls;
+
+static __thread int inside __attribute__((tls_model("initial-exec")));
+
+/* A child made by fork (QProcess) may call close() or open() before its
+ * exec: it must not find the lock held by a thread the fork left behind. */
+static void lockForFork(void) { pthread_mutex_lock(&lock); }
+static void unlockAfterFork(void) { pthread_mutex_unlock(&lock); }
+
+__attribute__((constructor)) static void setUp(void)
+{
+    pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork);
+}
+
+/* ---- the real functions ----------------------------------------------- */
+
+/* The bookkeeping's own calls: never through the interposers. */
+static ssize_t plainReadlink(const char *path, char *buf, size_t size)
+{
+    REAL(readlink);
+    if (!real_readlink) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return real_readlink(path, buf, size);
+}
+
+static char *plainRealpath(const char *path, char *resolved)
+{
+    REAL(realpath);
+    if (!real_realpath) {
+        errno = ENOSYS;
+        return NULL;
+    }
+    return real_realpath(path, resolved);
+}
+
+/* ---- paths -------------------------------------------------------------- */
+
+/* Removes "." and ".." and repeated separators from an absolute path, in place. */
+static void cleanPath(char *path)
+{
+    char *out = path;
+    const char *in = path;
+    while (*in) {
+        while (*in == '/')
+            ++in;
+        if (!*in)
+            break;
+        const char *end = strchr(in, '/');
+        size_t len = end ? (size_t)(end - in) : strlen(in);
+        if (len == 1 && in[0] == '.') {
+            /* nothing */
+        } else if (len == 2 && in[0] == '.' && in[1] == '.') {
+            while (out > path && *(out - 1) != '/')
+                --out;
+            if (out > path)
+                --out;
+        } else {
+            *out++ = '/';
+            memmove(out, in, len);
+            out += len;
+        }
+        in += len;
+    }
+    if (out == path)
+        *out++ = '/';
+    *out = '\0';
+}
+
+/* The folder a descriptor stands for, or the current folder for AT_FDCWD. */
+static int folderOfDescriptor(int dirfd, char *out, size_t size)
+{
+    if (dirfd == AT_FDCWD)
+        return getcwd(out, size) ? 0 : -1;
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    ssize_t n = plainReadlink(link, out, size - 1);
+    if (n <= 0)
+        return -1;
+    out[n] = '\0';
+    return 0;
+}
+
+/* `path` made absolute against `dirfd` and cleaned; -1 when that cannot be told. */
+static int absolutePath(int dirfd, const char *path, char *out)
+{
+    if (!path || !*path)
+        return -1;
+    size_t len = strlen(path);
+    if (len >= PATH_MAX)
+        return -1;
+    if (path[0] == '/') {
+        memcpy(out, path, len + 1);
+    } else {
+        if (folderOfDescriptor(dirfd, out, PATH_MAX) != 0)
+            return -1;
+        size_t base = strlen(out);
+        out[base] = '/';
+        memcpy(out + base + 1, path, len + 1);
+    }
+    cleanPath(out);
+    return 0;
+}
+
+static int underPrefix(const char *path, const char *prefix)
+{
+    size_t n = strlen(prefix);
+    if (n == 0)
+        return 0;
+    if (n == 1 && prefix[0] == '/')
+        return 1;
+    return strncmp(path, prefix, n) == 0 && (path[n] == '\0' || path[n] == '/');
+}
+
+static int underFolder(const char *absolute, const struct folder *f)
+{
+    return f->set && (underPrefix(absolute, f->given) || underPrefix(absolute, f->resolved));
+}
+
+static void setFolder(struct folder *f, const char *path)
+{
+    f->set = 0;
+    f->given[0] = f->resolved[0] = '\0';
+    if (!path || !*path)
+        return;
+    char absolute[PATH_CAP];
+    if (absolutePath(AT_FDCWD, path, absolute) != 0 || strlen(absolute) >= PATH_MAX)
+        return;
+    strcpy(f->given, absolute);
+    if (!plainRealpath(absolute, f->resolved))
+        strcpy(f->resolved, absolute);
+    f->set = 1;
+}
+
+/* ---- one round trip ------------------------------------------------------- */
+
+static int isWindowThread(void)
+{
+    return atomic_load(&windowThreadMarked)
+        && atomic_load(&windowThread) == (unsigned long)pthread_self();
+}
+
+static void roundTrip(void)
+{
+    const int window = isWindowThread();
+    atomic_fetch_add(window ? &windowCalls : &otherCalls, 1);
+    if (!window) {
+        pthread_mutex_lock(&lock);
+        while (holding) {
+            ++heldNow;
+            pthread_cond_wait(&released, &lock);
+            --heldNow;
+        }
+        pthread_mutex_unlock(&lock);
+    }
+    const int delay = atomic_load(&delayMicroseconds);
+    if (delay > 0) {
+        struct timespec wait = {delay / 1000000, (long)(delay % 1000000) * 1000};
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+/* A call on one or two paths, each relative to its descriptor: a round trip
+ * when either lies under the root. Keeps errno as the caller had it. */
+void simshare_on_paths(int dirfd1, const char *path1, int dirfd2, const char *path2)
+{
+    if (!atomic_load(&rootSet) || inside)
+        return;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    int onShare = 0;
+    const int have1 = path1 && absolutePath(dirfd1, path1, absolute) == 0;
+    pthread_mutex_lock(&lock);
+    if (have1)
+        onShare = underFolder(absolute, &root);
+    pthread_mutex_unlock(&lock);
+    if (!onShare && path2 && absolutePath(dirfd2, path2, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        onShare = underFolder(absolute, &root);
+        pthread_mutex_unlock(&lock);
+    }
+    if (onShare)
+        roundTrip();
+    errno = saved;
+    inside = 0;
+}
+
+void simshare_on_path(const char *path)
+{
+    simshare_on_paths(AT_FDCWD, path, AT_FDCWD, NULL);
+}
+
+/* The error a flush or close of `fd` is to give, or 0. */
+int simshare_fault_for(int fd, int flush)
+{
+    if (!atomic_load(&faultsSet) || inside)
+        return 0;
+    inside = 1;
+    const int saved = errno;
+    char link[64], target[PATH_CAP];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    int error = 0;
+    ssize_t n = plainReadlink(link, target, PATH_MAX - 1);
+    if (n > 0 && target[0] == '/') {
+        target[n] = '\0';
+        /* An unlinked file (a temporary made without a name) still names its folder. */
+        static const char deleted[] = " (deleted)";
+        const size_t d = sizeof deleted - 1;
+        if ((size_t)n > d && strcmp(target + n - d, deleted) == 0)
+            target[n - d] = '\0';
+        cleanPath(target);
+        pthread_mutex_lock(&lock);
+        const struct folder *f = flush ? &flushFolder : &closeFolder;
+        if (underFolder(target, f))
+            error = flush ? flushError : closeError;
+        pthread_mutex_unlock(&lock);
+    }
+    errno = saved;
+    inside = 0;
+    return error;
+}
+
+/* ---- control, for the test side ------------------------------------------ */
+
+EXPORT void simshare_set_root(const char *folder)
+{
+    pthread_mutex_lock(&lock);
+    setFolder(&root, folder);
+    atomic_store(&rootSet, root.set);
+    pthread_mutex_unlock(&lock);
+}
+
+EXPORT void simshare_set_delay(int microseconds)
+{
+    atomic_store(&delayMicroseconds, microseconds > 0 ? microseconds : 0);
+}
+
+EXPORT void simshare_mark_window_thread(void)
+{
+    atomic_store(&windowThread, (unsigned long)pthread_self());
+    atomic_store(&windowThreadMarked, 1);
+}
+
+EXPORT unsigned long long simshare_window_thread_calls(void) { return atomic_load(&windowCalls); }
+EXPORT unsigned long long simshare_other_thread_calls(void) { return atomic_load(&otherCalls); }
+
+EXPORT void simshare_reset_counts(void)
+{
+    atomic_store(&windowCalls, 0);
+    atomic_store(&otherCalls, 0);
+}
+
+EXPORT void simshare_hold(void)
+{
+    pthread_mutex_lock(&lock);
+    holding = 1;
+    pthread_mutex_unlock(&lock);
+}
+
+EXPORT void simshare_release(void)
+{
+    pthread_mutex_lock(&lock);
+    holding = 0;
+    pthread_cond_broadcast(&released);
+    pthread_mutex_unlock(&lock);
+}
+
+EXPORT int simshare_held_calls(void)
+{
+    pthread_mutex_lock(&lock);
+    const int n = heldNow;
+    pthread_mutex_unlock(&lock);
+    return n;
+}
+
+static void updateFaults(void)
+{
+    atomic_store(&faultsSet, flushFolder.set || closeFolder.set);
+}
+
+static void setFault(struct folder *f, int *errorOf, const char *folder, int error)
+{
+    pthread_mutex_lock(&lock);
+    setFolder(f, folder);
+    *errorOf = error;
+    updateFaults();
+    pthread_mutex_unlock(&lock);
+}
+
+EXPORT void simshare_fail_flush(const char *folder, int error) { setFault(&flushFolder, &flushError, folder, error); }
+EXPORT void simshare_fail_close(const char *folder, int error) { setFault(&closeFolder, &closeError, folder, error); }
+
+EXPORT void simshare_clear_faults(void)
+{
+    pthread_mutex_lock(&lock);
+    flushFolder.set = closeFolder.set = 0;
+    updateFaults();
+    pthread_mutex_unlock(&lock);
+}

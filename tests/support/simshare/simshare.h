@@ -1,0 +1,53 @@
+/*
+ * What the simulated share's bookkeeping (simshare.c) offers its
+ * interposers (interposers.c).
+ */
+#ifndef SIMSHARE_H
+#define SIMSHARE_H
+
+#include <dlfcn.h>
+#include <errno.h>
+
+#define EXPORT __attribute__((visibility("default")))
+
+/* The function the C library (or whatever stands next in line) holds under `name`. */
+#define REAL(name) \
+    static __typeof__(&name) real_##name; \
+    if (!real_##name) real_##name = (__typeof__(&name))dlsym(RTLD_NEXT, #name)
+
+#define FORWARD(name, ...) \
+    REAL(name); \
+    if (!real_##name) { \
+        errno = ENOSYS; \
+        return -1; \
+    } \
+    return real_##name(__VA_ARGS__)
+
+#define FORWARD_PTR(name, ...) \
+    REAL(name); \
+    if (!real_##name) { \
+        errno = ENOSYS; \
+        return NULL; \
+    } \
+    return real_##name(__VA_ARGS__)
+
+/* open's mode is there only when the flags ask for one. */
+#define MODE_ARG(flags) \
+    mode_t mode = 0; \
+    if ((flags) & (O_CREAT | O_TMPFILE)) { \
+        va_list args; \
+        va_start(args, flags); \
+        mode = va_arg(args, mode_t); \
+        va_end(args); \
+    }
+
+/* A call on one or two paths, each relative to its descriptor (AT_FDCWD
+ * for the current folder): one round trip when either lies under the root.
+ * Keeps errno. */
+void simshare_on_paths(int dirfd1, const char *path1, int dirfd2, const char *path2);
+void simshare_on_path(const char *path);
+
+/* The error a flush (`flush` true) or a close of `fd` is to give, or 0. */
+int simshare_fault_for(int fd, int flush);
+
+#endif

@@ -1,0 +1,47 @@
+#ifndef SIMULATEDSHARE_H
+#define SIMULATEDSHARE_H
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cerrno>
+
+// A network share simulated under a folder of the test's own: every
+// path-based file-system call of the process under the root is a round trip
+// to the share, delayed, counted per thread and held while the share does
+// not answer. The work is done by a library preloaded into the test programs
+// (and into the benches, see preloadOrReexec); without it available() says
+// false and the rest does nothing.
+namespace SimulatedShare {
+bool available();                         // the library is preloaded (QSKIP otherwise)
+void setRoot(const QString &folder);      // calls under this folder are on the share; empty: none
+void setDelay(int microseconds);          // per call on the share
+void markWindowThread();                  // the calling thread is the window's thread
+quint64 windowThreadCalls();              // calls on the share from that thread since resetCounts()
+quint64 otherThreadCalls();               // from every other thread
+void resetCounts();
+void hold();                              // calls on the share from other threads wait until release();
+void release();                           //   the window thread's calls are counted, never held, so a
+int heldCalls();                          //   fault fails an assertion instead of hanging the test
+void failFlush(const QString &folder, int error = EIO);  // fsync/fdatasync of files there fail
+void failClose(const QString &folder, int error = EIO);  // close of files there fails (the fd is closed)
+void clearFaults();
+
+// For a bench's main() before anything else: when the library is not
+// preloaded, starts the program again with it (same arguments); returns only
+// when the library is there or cannot be had.
+void preloadOrReexec(int argc, char **argv);
+
+// RAII for a test: sets root and delay, marks the calling thread, and on
+// leaving releases, clears faults and the root.
+class Scope
+{
+public:
+    Scope(const QString &root, int delayMicroseconds = 0);
+    ~Scope();
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+};
+} // namespace SimulatedShare
+
+#endif // SIMULATEDSHARE_H
