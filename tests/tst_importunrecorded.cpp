@@ -66,6 +66,8 @@ importOrdersPhotoDlg *windowWith(int type, const QList<ImportOrderModel *> &orde
     auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
     window->findChild<QAbstractButton *>(QStringLiteral("typeRadio%1").arg(type))->click();
     QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders));
+    // The orders' roots are checked on a worker.
+    QTest::qWaitFor([window] { return !window->isWaitingOnShare(); }, 10000);
     return window;
 }
 

@@ -2,12 +2,15 @@
 
 #include "appmessagebox.h"
 #include "fileoperation.h"
+#include "importcounts.h"
 #include "importlog.h"
 #include "importordermodel.h"
 #include "importordertable.h"
 #include "importrun.h"
+#include "offthread.h"
 #include "orderfoldertree.h"
 #include "searchorderwindow.h"
+#include "sharepools.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -34,7 +37,8 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     , m_run(new ImportRun(m_shop, m_session, this))
 {
     m_run->setWindow(this);
-    m_fileWork.setMaxThreadCount(1);
+    m_fileWork = new QThreadPool;
+    m_fileWork->setMaxThreadCount(1);
     initUI();
     setWindowTitle(QStringLiteral("导片工具"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,8 +76,9 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     m_closing = true;
-    m_fileWork.waitForDone();
-    m_run->stopAndWait();
+    SharePools::releaseWhenIdle(m_fileWork);
+    // A report of the stopped run still due goes without the window.
+    m_run->outliveWindow();
     closeSearchWindows();
     // The order-prefix caption and field are in no layout and have no parent.
     delete m_prefieOrderTitle;
@@ -98,6 +103,11 @@ void importOrdersPhotoDlg::reject()
 bool importOrdersPhotoDlg::isRunning() const
 {
     return m_run->isRunning();
+}
+
+bool importOrdersPhotoDlg::isWaitingOnShare() const
+{
+    return m_shareTasks > 0 || m_run->isChecking();
 }
 
 void importOrdersPhotoDlg::warn(const QString &text)
@@ -155,6 +165,7 @@ void importOrdersPhotoDlg::importTypeSlot(int id)
         }
     }
     rebuildOrderTable();
+    refreshCounts(m_orderList);
     // The panel follows the type, as a click on the order's row does: the
     // order's picks and photos of the new type, or nothing, never those of
     // the type before beside a row that reads "未选".
@@ -200,41 +211,86 @@ void importOrdersPhotoDlg::addNewOrderBtnSlot()
 // run goes on with the orders it started with.
 void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
 {
-    QStringList known;
+    QStringList known = m_handedNames;
     for (ImportOrderModel *order : qAsConst(m_orderList))
         known << order->getOrderFolderName();
 
     QStringList duplicates;
-    QStringList missingRoots;
+    Handed handed;
+    QStringList roots;
     for (ImportOrderModel *order : qAsConst(orderLst)) {
         if (!order)
             continue;
         const QString name = order->getOrderFolderName();
+        adopt(order);
         if (known.contains(name)) {
             duplicates << name;
-            adopt(order);
             release(order);
             continue;
         }
-        const QString root = FileOperation::getRootPath(order->getCurOrderPath());
-        if (root.endsWith(QLatin1Char('/')) && !FileOperation::isDirExist(root)) {
-            missingRoots << name + QLatin1Char(':') + root;
-            adopt(order);
-            release(order);
-            continue;
-        }
-        adopt(order);
-        ImportRun::countServerFiles(order, m_importType);
-        m_orderList.append(order);
+        handed.orders << order;
+        roots << FileOperation::getRootPath(order->getCurOrderPath());
     }
+    for (const QPointer<ImportOrderModel> &order : qAsConst(handed.orders))
+        m_handedNames << order->getOrderFolderName();
     if (!duplicates.isEmpty())
         AppMessageBox::information(this, QStringLiteral("订单已存在"),
                                    QStringLiteral("已经添加过订单：\n") + duplicates.join(QLatin1Char(',')),
                                    QMessageBox::Ok, QMessageBox::Ok);
+    if (handed.orders.isEmpty())
+        return;
+    // Whether each order's photo root is there is asked on the pool: the
+    // roots are on the shares.
+    m_addNewOrderBtn->setText(QStringLiteral("正在检查订单路径..."));
+    ++m_shareTasks;
+    OffThread::run(
+        m_fileWork, this,
+        [handed, roots] {
+            Handed checked = handed;
+            for (const QString &root : roots)
+                checked.rootThere << (!root.endsWith(QLatin1Char('/')) || FileOperation::isDirExist(root));
+            return checked;
+        },
+        [this](const Handed &checked) {
+            --m_shareTasks;
+            takeHandedOrders(checked);
+        });
+}
+
+// Orders handed over during a run join the list and wait in their rows: the
+// run goes on with the orders it started with.
+void importOrdersPhotoDlg::takeHandedOrders(const Handed &handed)
+{
+    for (const QPointer<ImportOrderModel> &order : handed.orders) {
+        if (order)
+            m_handedNames.removeOne(order->getOrderFolderName());
+    }
+    if (m_handedNames.isEmpty())
+        m_addNewOrderBtn->setText(QStringLiteral("添加订单"));
+    QStringList missingRoots;
+    QList<ImportOrderModel *> added;
+    QStringList known;
+    for (ImportOrderModel *order : qAsConst(m_orderList))
+        known << order->getOrderFolderName();
+    for (int i = 0; i < handed.orders.size(); ++i) {
+        ImportOrderModel *order = handed.orders.at(i);
+        if (!order)
+            continue;
+        const QString name = order->getOrderFolderName();
+        if (!handed.rootThere.value(i) || known.contains(name)) {
+            if (!handed.rootThere.value(i))
+                missingRoots << name + QLatin1Char(':') + FileOperation::getRootPath(order->getCurOrderPath());
+            release(order);
+            continue;
+        }
+        m_orderList.append(order);
+        added << order;
+    }
     if (!missingRoots.isEmpty())
         AppMessageBox::information(this, QStringLiteral("订单导片路径不存在"),
                                    QStringLiteral("以下订单导片根目录不存在：\n") + missingRoots.join(QLatin1Char(',')),
                                    QMessageBox::Ok, QMessageBox::Ok);
+    refreshCounts(added);
     if (!isRunning()) {
         rebuildOrderTable();
         return;
@@ -246,6 +302,46 @@ void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
         setRowStatus(r, QStringLiteral("等待导入"));
     }
     ImportOrderTable::fitColumns(m_ordersTableWgt);
+}
+
+void importOrdersPhotoDlg::refreshCounts(const QList<ImportOrderModel *> &orders)
+{
+    QList<QPointer<ImportOrderModel>> guards;
+    QStringList folders;
+    for (ImportOrderModel *order : orders) {
+        if (order->getCurOrderPath().isEmpty())
+            continue;
+        guards << order;
+        folders << order->getCurOrderPath();
+    }
+    if (guards.isEmpty())
+        return;
+    const int type = m_importType;
+    ++m_shareTasks;
+    OffThread::run(
+        m_fileWork, this,
+        [folders, type] {
+            QList<int> counts;
+            for (const QString &folder : folders)
+                counts << ImportCounts::selected(folder, type);
+            return counts;
+        },
+        [this, guards, type](const QList<int> &counts) {
+            --m_shareTasks;
+            for (int i = 0; i < guards.size(); ++i) {
+                ImportOrderModel *order = guards.at(i);
+                if (!order || counts.at(i) < 0 || type > ImportDesign)
+                    continue;
+                order->setSelectedCountOfType(type, quint16(counts.at(i)));
+                const int row = m_orderList.indexOf(order);
+                const QTableWidgetItem *status = validRow(row) ? m_ordersTableWgt->item(row, 3) : nullptr;
+                // A row waiting for the run or in work keeps its state.
+                if (type != m_importType || !status || order == m_run->orderInWork()
+                    || status->text() == QLatin1String("等待导入"))
+                    continue;
+                showImportedState(row);
+            }
+        });
 }
 
 // Removes the ticked rows. Rows, not names, decide what goes, so the table and
@@ -348,7 +444,19 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
     if (isRunning())
         return;
     const ImportRun::StartCheck check = m_run->start(m_orderList, m_importType);
-    switch (check.refusal) {
+    if (check.refusal == ImportRun::Refusal::None && m_run->isChecking()) {
+        // The roots are checked on a worker: the window goes on answering.
+        setImportCtrlsEnabled(false);
+        m_importAllOrdersBtn->setText(QStringLiteral("正在检查服务器路径..."));
+        m_importAllOrdersBtn->setEnabled(false);
+        return;
+    }
+    showStartRefusal(int(check.refusal), check.orders);
+}
+
+void importOrdersPhotoDlg::showStartRefusal(int refusal, const QStringList &orders)
+{
+    switch (ImportRun::Refusal(refusal)) {
     case ImportRun::Refusal::None:
         break;
     case ImportRun::Refusal::NothingToImport:
@@ -368,7 +476,7 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
         return;
     case ImportRun::Refusal::FinishedFolderMissing: {
         QString text;
-        for (const QString &name : check.orders)
+        for (const QString &name : orders)
             text += QStringLiteral("订单号:") + name + QLatin1Char('\n');
         warn(text + QStringLiteral("路径不存在"));
         return;
@@ -380,6 +488,11 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
 // while the run waits for it.
 void importOrdersPhotoDlg::wireRun()
 {
+    connect(m_run, &ImportRun::startRefused, this, [this](ImportRun::Refusal refusal, const QStringList &orders) {
+        if (!m_closing)
+            showStartRefusal(int(refusal), orders);
+    });
+    connect(m_run, &ImportRun::closingReported, this, &importOrdersPhotoDlg::closingReported);
     connect(m_run, &ImportRun::runStarted, this, [this] {
         setImportCtrlsEnabled(false);
         m_importAllOrdersBtn->setText(QStringLiteral("导片中..."));
