@@ -492,6 +492,7 @@ void importOrdersPhotoDlg::wireRun()
         if (!m_closing)
             showStartRefusal(int(refusal), orders);
     });
+    connect(m_run, &ImportRun::closingStopped, this, &importOrdersPhotoDlg::closingStopped);
     connect(m_run, &ImportRun::closingReported, this, &importOrdersPhotoDlg::closingReported);
     connect(m_run, &ImportRun::runStarted, this, [this] {
         setImportCtrlsEnabled(false);

@@ -136,6 +136,7 @@ private:
     // whether the selection system is to list it.
     void offerVideoList(const ImportRun::VideoListing &listing);
     // Closes the window once the report of its stopped run is answered.
+    void closingStopped();
     void closingReported(bool recorded, const QString &order, const QString &reason);
     void finishClose();
     // The counts of `orders` of the type in their folders, counted on the
@@ -234,8 +235,10 @@ private:
     QStringList m_handedNames;
     // Tasks on m_fileWork whose answer has not come yet.
     int m_shareTasks = 0;
-    // A closing run's report (stopForClose) is awaited, a few seconds at most.
+    // A closing run's report (stopForClose) is awaited, a few seconds at
+    // most: first its thread's end, then the back end's answer.
     bool m_closeWaiting = false;
+    bool m_closeReporting = false;
     // While the user is asked whether to close during a run: the run's
     // closing box, should the run end meanwhile, is held until the answer.
     bool m_askingToClose = false;

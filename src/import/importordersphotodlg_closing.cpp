@@ -16,8 +16,10 @@
 namespace {
 
 const QString kWarning = QStringLiteral("警告");
-// How long a closing window waits for the back end's answer to the report
-// of its stopped run.
+// How long a closing window waits for its run's files in work (on the
+// share), and then for the back end's answer to the report of its stopped
+// run.
+constexpr int kStoppingPatienceMs = 1500;
 constexpr int kClosingPatienceMs = 6000;
 
 } // namespace
@@ -71,8 +73,10 @@ bool importOrdersPhotoDlg::confirmClose()
         setImportCtrlsEnabled(false);
         m_importAllOrdersBtn->setText(QStringLiteral("正在停止导片，提交导入数量..."));
         m_importAllOrdersBtn->setEnabled(false);
-        QTimer::singleShot(kClosingPatienceMs, this, [this] {
-            if (m_closeWaiting)
+        // The stop waits for the files in work: a share that stopped
+        // answering holds it up, and then the window does not wait.
+        QTimer::singleShot(kStoppingPatienceMs, this, [this] {
+            if (m_closeWaiting && !m_closeReporting)
                 close();
         });
         return false;
@@ -81,9 +85,21 @@ bool importOrdersPhotoDlg::confirmClose()
     return true;
 }
 
+void importOrdersPhotoDlg::closingStopped()
+{
+    if (!m_closeWaiting)
+        return;
+    m_closeReporting = true;
+    QTimer::singleShot(kClosingPatienceMs, this, [this] {
+        if (m_closeWaiting)
+            close();
+    });
+}
+
 void importOrdersPhotoDlg::finishClose()
 {
     m_closeWaiting = false;
+    m_closeReporting = false;
     m_closing = true;
     closeSearchWindows();
 }
@@ -99,6 +115,7 @@ void importOrdersPhotoDlg::closingReported(bool recorded, const QString &order, 
     // Not recorded: the window stays with the order marked, the run's
     // controls free again.
     m_closeWaiting = false;
+    m_closeReporting = false;
     m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
     m_importAllOrdersBtn->setEnabled(true);
     setImportCtrlsEnabled(true);

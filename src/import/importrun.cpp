@@ -509,6 +509,8 @@ void ImportRun::outliveWindow()
 // final name.
 void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
 {
+    if (!m_closingReport.orphan)
+        emit closingStopped();
     const int stored = m_record->count;
     if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
         closingAnswered(QString());

@@ -174,6 +174,9 @@ signals:
     void runStarted();
     // The checks of the roots and folders refused the run (see start()).
     void startRefused(ImportRun::Refusal refusal, const QStringList &orders);
+    // The order's thread of a closing run (stopForClose) has ended; its
+    // report, if any, goes now.
+    void closingStopped();
     // The report of a closing run (stopForClose): whether the back end
     // recorded it (also when nothing needed reporting).
     void closingReported(bool recorded, const QString &order, const QString &reason);
