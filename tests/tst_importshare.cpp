@@ -75,17 +75,6 @@ void answerYes()
     });
 }
 
-// The stand-in back end refuses the finish reports ("importype" 1) while
-// `refusing`, with `refusal`; it takes every other request.
-void refuseFinishReports(BackendFixture &backend, const bool *refusing, const BackendServer::Reply &refusal)
-{
-    backend->setHandler([refusing, refusal](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
-        if (*refusing && request.form.value(QStringLiteral("importype")) == QLatin1String("1"))
-            return refusal;
-        return BackendServer::Reply::json({{"code", "1"}});
-    });
-}
-
 } // namespace
 
 class TstImportShare : public QObject
@@ -200,8 +189,8 @@ private slots:
     {
         QFETCH(QString, kind);
         BackendFixture backend;
-        bool refusing = true;
-        refuseFinishReports(backend, &refusing, BackendFixture::refusal(kind, QStringLiteral("订单已锁定")));
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        ImportFixture::refuseFinishReports(backend, &refused, BackendFixture::refusal(kind, QStringLiteral("订单已锁定")));
         ImportFixture::Roots s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(640, 480)));
@@ -222,7 +211,7 @@ private slots:
         QVERIFY2(w.status(0).endsWith(QStringLiteral("后台没有记录")), qPrintable(w.status(0)));
         QVERIFY(w.importAll()->isEnabled());
 
-        refusing = false;
+        refused.clear();
         backend->clearRequests();
         AppMessageBox::setResponder(nullptr);
         AppMessageBox::clearCalls();

@@ -71,21 +71,7 @@ importOrdersPhotoDlg *windowWith(int type, const QList<ImportOrderModel *> &orde
     return window;
 }
 
-// The stand-in back end takes the finish reports ("importype" 1, and the N8
-// path reports) of the orders in `refused` with `refusal`, every other
-// request with code 1.
-void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal)
-{
-    backend->setHandler([refused, refusal](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
-        const QString id = request.form.value(QStringLiteral("order_photo_id"),
-                                              request.form.value(QStringLiteral("orderphotoid")));
-        const bool finish = request.a == QLatin1String("saven8path")
-                            || request.form.value(QStringLiteral("importype")) == QLatin1String("1");
-        if (finish && refused->contains(id))
-            return refusal;
-        return BackendServer::Reply::json({{"code", "1"}});
-    });
-}
+using ImportFixture::refuseFinishReports;
 
 } // namespace
 
