@@ -431,8 +431,8 @@ private slots:
         QVERIFY(dlg->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
-        // The loader waited for its workers as it went: any picture still
-        // posted would land now.
+        // The loader cut its relay as it went, without waiting for the
+        // worker in progress: a picture it still posts lands nowhere.
         QCoreApplication::sendPostedEvents();
         delete a;
     }

@@ -155,6 +155,8 @@ private slots:
         if (afterFirstPhotos) {
             QTRY_VERIFY_WITH_TIMEOUT(w.dlg->run()->storedInWork() >= 1, 30000);
             SimulatedShare::hold();
+            // The order's imported photos are asked for, on the held share.
+            emit w.dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
         }
         QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
         QVERIFY(w.dlg->isRunning());
