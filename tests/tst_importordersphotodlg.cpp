@@ -901,6 +901,10 @@ void TestImportOrdersPhotoDlg::runChecksBeforeStart()
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单号:B2-1\n路径不存在"));
     QVERIFY(!w.dlg->isRunning());
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+    // No run took place: the folder name may still be changed.
+    QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 

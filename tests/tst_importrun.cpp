@@ -86,10 +86,9 @@ private slots:
         b->setFileListOfType(ImportPhoto, s.photos("b", 1));
         // The folders are checked on a worker; the run is on meanwhile.
         QSignalSpy refused(&run, &ImportRun::startRefused);
-        QSignalSpy ended(&run, &ImportRun::runEnded);
         QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::None);
         QVERIFY(run.isRunning() && run.isChecking());
-        QVERIFY(ended.wait());
+        QVERIFY(refused.wait());
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(0).value<ImportRun::Refusal>(), ImportRun::Refusal::FinishedFolderMissing);
         QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{"B2-1"});

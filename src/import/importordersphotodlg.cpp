@@ -349,8 +349,12 @@ void importOrdersPhotoDlg::showStartRefusal(int refusal, const QStringList &orde
 void importOrdersPhotoDlg::wireRun()
 {
     connect(m_run, &ImportRun::startRefused, this, [this](ImportRun::Refusal refusal, const QStringList &orders) {
-        if (!m_closing)
-            showStartRefusal(int(refusal), orders);
+        if (m_closing)
+            return;
+        m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
+        m_importAllOrdersBtn->setEnabled(true);
+        setImportCtrlsEnabled(true);
+        showStartRefusal(int(refusal), orders);
     });
     connect(m_run, &ImportRun::closingStopped, this, &importOrdersPhotoDlg::closingStopped);
     connect(m_run, &ImportRun::closingReported, this, &importOrdersPhotoDlg::closingReported);

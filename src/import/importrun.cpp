@@ -82,7 +82,6 @@ void ImportRun::foldersChecked(const StartCheck &check)
         m_running = false;
         m_orders.clear();
         emit startRefused(check.refusal, check.orders);
-        emit runEnded();
         return;
     }
     m_ordersToImport = 0;

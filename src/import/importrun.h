@@ -109,9 +109,9 @@ public:
     // Checks every order's pick of the type and returns a refusal at once;
     // then the run is on (isRunning) while its roots and folders are checked
     // on a worker (write test of each server root, the finished folders):
-    // either startRefused (NoWriteAccess, FinishedFolderMissing) and
-    // runEnded follow, or runStarted and the first order whose import of the
-    // type is open.
+    // either startRefused follows (NoWriteAccess, FinishedFolderMissing: no
+    // run was started), or runStarted and the first order whose import of
+    // the type is open.
     StartCheck start(const QList<ImportOrderModel *> &orders, int importType);
     // Between start() and runStarted or startRefused.
     bool isChecking() const { return m_checking; }
