@@ -46,8 +46,13 @@ struct StoreFolderNames::Folder
 namespace {
 
 // The folders the live stores of the process know, shared among them.
+// Never destroyed: a store may still go on a worker while the program ends.
 QMutex sharedMutex;
-QHash<QString, std::weak_ptr<StoreFolderNames::Folder>> shared;
+QHash<QString, std::weak_ptr<StoreFolderNames::Folder>> &shared()
+{
+    static auto *const folders = new QHash<QString, std::weak_ptr<StoreFolderNames::Folder>>;
+    return *folders;
+}
 
 } // namespace
 
@@ -59,10 +64,10 @@ StoreFolderNames::Folder &StoreFolderNames::listed(const QString &folder)
         known = m_folders.value(folder);
         if (!known) {
             QMutexLocker sharing(&sharedMutex);
-            known = shared.value(folder).lock();
+            known = shared().value(folder).lock();
             if (!known) {
                 known = std::make_shared<Folder>();
-                shared.insert(folder, known);
+                shared().insert(folder, known);
             }
             m_folders.insert(folder, known);
         }
@@ -82,8 +87,8 @@ StoreFolderNames::~StoreFolderNames()
     m_folders.clear();
     QMutexLocker sharing(&sharedMutex);
     for (const QString &folder : folders) {
-        if (shared.value(folder).expired())
-            shared.remove(folder);
+        if (shared().value(folder).expired())
+            shared().remove(folder);
     }
 }
 
