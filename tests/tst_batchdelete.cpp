@@ -5,6 +5,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "orderphotodeleter.h"
+#include "simulatedshare.h"
 #include "testcontext.h"
 #include "testenv.h"
 
@@ -394,9 +395,12 @@ private slots:
             return r;
         });
         window.findChild<QPushButton *>("pushButton_separate")->click();
+        QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        QVERIFY(deleter);
 
+        // Asked once the folders are checked, off the window's thread.
+        QTRY_COMPARE(questions().size(), 1);
         const QList<AppMessageBox::Call> asked = questions();
-        QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.first().defaultButton, QMessageBox::No);
         QCOMPARE(asked.first().text, BatchDeleteOrder::deletionQuestion(3, 2));
@@ -405,7 +409,7 @@ private slots:
         QVERIFY(foldersThereWhenAsked);
 
         if (answer != QMessageBox::Yes) {
-            QVERIFY(!window.deleter());
+            QTRY_VERIFY(!window.deleter());
             QVERIFY(TestEnv::requestsSettled(&window));
             QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
             QCOMPARE(backend->requests().size(), 0);
@@ -413,8 +417,6 @@ private slots:
             QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
             return;
         }
-        QPointer<OrderPhotoDeleter> deleter = window.deleter();
-        QVERIFY(deleter);
         QVERIFY(backend.waitForRequests("order_photo_del", 2));
         QTRY_VERIFY(deleter.isNull());
         QVERIFY(!QFileInfo::exists(a) && !QFileInfo::exists(b));
@@ -567,6 +569,7 @@ private slots:
         window.orderList() = {order("1", ""), order("2", shop.photos + "/missing")};
         window.findChild<QPushButton *>("pushButton_separate")->click();
         QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
         QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("订单路径不存在\n\n以下订单未删除：")));
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
         QTRY_VERIFY(deleter.isNull());
@@ -689,11 +692,13 @@ private slots:
         QPointer<OrderPhotoDeleter> deleter = window->deleter();
         QVERIFY(deleter);
         QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
-        // No event is processed between the start and the close: every
-        // removal reaches the deleter after the window is gone.
-        window->close();
-        delete window;
-        QVERIFY(windowGuard.isNull());
+        // The window closes as the removals start, with no event processed
+        // in between: every removal reaches the deleter after it is gone.
+        connect(deleter.data(), &OrderPhotoDeleter::runStarted, this, [window] {
+            window->close();
+            delete window;
+        });
+        QTRY_VERIFY(windowGuard.isNull());
 
         gate.release();
         QVERIFY(pool->waitForDone(5000));
@@ -712,6 +717,98 @@ private slots:
             QVERIFY(!QFileInfo::exists(f));
         // With its window gone the end goes to the log: a box without a
         // window could end up behind the other windows, out of reach.
+        QVERIFY(boxTexts().isEmpty());
+    }
+
+    // The photo roots are shares: the window's thread makes no call on them
+    // during a run, from the click to the end message.
+    void runMakesNoShareCallFromTheWindow()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString a = shop.orderFolder(shop.photos, "2026-12/05/A");
+        const QString b = shop.orderFolder(shop.backup, "2026-12/05/B");
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
+        window.orderList() = {order("1", a), order("2", b), order("3", shop.photos + "/missing")};
+        window.show();
+        bool removed = false;
+        {
+            SimulatedShare::Scope share(shop.dir.path(), 200);
+            QVERIFY(deleteTicked(window, &removed));
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+            QVERIFY(SimulatedShare::otherThreadCalls() > 0);
+        }
+        QVERIFY(removed);
+        QCOMPARE(questions().size(), 1);
+        QVERIFY(!QFileInfo::exists(a) && !QFileInfo::exists(b));
+        QVERIFY(backend.waitForRequests("order_photo_del", 2));
+    }
+
+    // A share that stops answering while the folders are checked: the window
+    // says what it waits for, closes at once, and the late plan removes
+    // nothing and asks nothing (its window is gone).
+    void heldShareLetsTheWindowClose()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ShopFolders shop;
+        BackendFixture backend;
+        const QString a = shop.orderFolder(shop.photos, "2026-12/05/A");
+        auto *window = new BatchDeleteOrder(nullptr, shop.shop(), session());
+        QPointer<BatchDeleteOrder> guard(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->orderList() = {order("1", a)};
+        window->show();
+        QPointer<OrderPhotoDeleter> deleter;
+        {
+            SimulatedShare::Scope share(shop.dir.path());
+            SimulatedShare::hold();
+            window->findChild<QPushButton *>("pushButton_separate")->click();
+            deleter = window->deleter();
+            QVERIFY(deleter);
+            QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
+            QCOMPARE(window->findChild<QLabel *>("label")->text(), QStringLiteral("正在检查订单路径..."));
+            QVERIFY(window->findChild<QGroupBox *>("groupBox")->isVisible());
+            // A second click while the folders are checked starts no second run.
+            window->findChild<QPushButton *>("pushButton_separate")->click();
+            QCOMPARE(window->deleter(), deleter.data());
+            QVERIFY(window->close());
+            QTRY_VERIFY(guard.isNull());
+            // Closed while the share still holds the check.
+            QVERIFY(SimulatedShare::heldCalls() > 0);
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        }
+        QTRY_VERIFY(deleter.isNull());
+        QVERIFY(QFileInfo::exists(a));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(backend->requests().isEmpty());
+    }
+
+    // A window closed while its run removes folders (hidden, not deleted)
+    // gets no box: the end goes to the log, the folders go all the same.
+    void closedWindowGetsNoEndBox()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString a = shop.orderFolder(shop.photos, "2026-12/05/A");
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
+        window.orderList() = {order("1", a)};
+        window.show();
+        window.findChild<QPushButton *>("pushButton_separate")->click();
+        QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        QVERIFY(deleter);
+        connect(deleter.data(), &OrderPhotoDeleter::runStarted, &window, [&window] { window.close(); });
+        QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
+        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.first().first().toBool());
+        QVERIFY(backend.waitForRequests("order_photo_del", 1));
+        QTRY_VERIFY(deleter.isNull());
+        QVERIFY(!QFileInfo::exists(a));
+        QCOMPARE(questions().size(), 1);
         QVERIFY(boxTexts().isEmpty());
     }
 

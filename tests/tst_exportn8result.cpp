@@ -8,6 +8,7 @@
 #include "filefixture.h"
 #include "formbody.h"
 #include "globals.h"
+#include "leftoverwork.h"
 #include "multiselectcombobox.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
@@ -243,7 +244,8 @@ private slots:
         start->click();
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("通知"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
-        QCOMPARE(w.n8Thread()->orders.size(), 3);
+        // Handed to the worker once the folder is checked.
+        QTRY_COMPARE(w.n8Thread()->orders.size(), 3);
         QCOMPARE(w.n8Thread()->exportDir, out);
 
         QTRY_VERIFY_WITH_TIMEOUT(hasBox(QStringLiteral("温馨提示")), 30000);
@@ -320,6 +322,8 @@ private slots:
         w.orderList()[0].checked = ticked;
         child<QLineEdit>(&w, "pathLineEdit")->setText(folder);
         child<QPushButton>(&w, "pushButton_separate")->click();
+        // The folder is checked off the window's thread.
+        QTRY_VERIFY(!AppMessageBox::calls().isEmpty());
         QTEST(AppMessageBox::lastCall().title, "title");
         QTEST(AppMessageBox::lastCall().text, "text");
         QVERIFY(!w.isSeparating());
@@ -342,6 +346,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("正在拷贝")), 30000);
         w->close();
         QTRY_VERIFY(w.isNull());
+        // The window goes at once; the export it stopped ends on its own
+        // thread a moment later, removing the layout it was copying.
+        QVERIFY(LeftoverWork::waitForAll(30000));
         QVERIFY(TestEnv::requestsSettled());
         QVERIFY(!hasBox(QStringLiteral("温馨提示")));
         const QString result = SeparateOutputTree::n8ResultFolder(todaysTree(out).orderFolder("A-服务次2 李-王"));

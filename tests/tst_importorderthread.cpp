@@ -147,7 +147,7 @@ private slots:
         QTest::newRow("photos") << base << 0 << "2023-05/21/A123-2-Li-Wang/";
         QTest::newRow("video uses the same suffix") << base << 3 << "2023-05/21/A123-2-Li-Wang/";
         QTest::newRow("empty suffix: no dash") << noNames << 0 << "2023-05/21/A123-2/";
-        QTest::newRow("time part stays in day") << withTime << 1 << "2023-05/21 10:00:00/A123-2-Li-Wang/";
+        QTest::newRow("time part stays in day") << withTime << 1 << "2023-05/21 10_00_00/A123-2-Li-Wang/";
         QTest::newRow("unsafe booking number") << unsafe << 2 << "2023-05/21/A123-2-Li-Wang/";
     }
     void folderNames()

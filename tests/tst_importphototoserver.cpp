@@ -16,6 +16,7 @@
 #include "samplejpeg.h"
 #include "simulatedshare.h"
 #include "singleimportfixture.h"
+#include "singleimportselection.h"
 #include "testenv.h"
 #include "toplevel.h"
 #include "writewatch.h"
@@ -156,15 +157,15 @@ private slots:
         pickFiles(w, {m_case + "camera/a.JPG", m_case + "camera/.hidden.jpg"});
         QCOMPARE(FileDialogs::calls().first().caption, QStringLiteral("选择照片"));
         QCOMPARE(FileDialogs::calls().first().filter, QStringLiteral("JPG(*.jpg*)"));
-        QCOMPARE(*w->newNames, QStringList{"a.JPG"});
-        QCOMPARE(w->selectedFiles, QStringList{m_case + "camera/a.JPG"});
+        QCOMPARE(w->selection()->names(), QStringList{"a.JPG"});
+        QCOMPARE(w->selection()->files(), QStringList{m_case + "camera/a.JPG"});
         QCOMPARE(w->photoModel->rowCount(), 1);
         auto *count = child<QLabel>(w, "label_importPhotoCount");
         QCOMPARE(count->text(), QStringLiteral("导入照片: 1张"));
         pickFiles(w, {});
         QCOMPARE(FileDialogs::calls().last().dir, m_case + "camera/a.JPG");
         QCOMPARE(w->photoModel->rowCount(), 0);
-        QVERIFY(w->newNames->isEmpty());
+        QVERIFY(w->selection()->names().isEmpty());
         QCOMPARE(count->text(), QStringLiteral("导入照片: 0张"));
         QVERIFY(!button(w, "importButton")->isEnabled());
     }
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(chooseKind(w, nextKind));
         QCOMPARE(w->photoModel->rowCount(), 0);
         QCOMPARE(count->text(), QStringLiteral("导入照片: 0张"));
-        QVERIFY(w->selectedFiles.isEmpty() && w->newNames->isEmpty());
+        QVERIFY(w->selection()->files().isEmpty() && w->selection()->names().isEmpty());
         QVERIFY(!button(w, "importButton")->isEnabled());
     }
 
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "lineEdit_folderAppendName")->text(), QString());
         QCOMPARE(child<QLineEdit>(w, "lineEdit_picAppendName")->text(), QString());
         pickFiles(w, {m_case + "camera/a.jpg"});
-        QCOMPARE(w->newNames->first(), QStringLiteral("507K1023-003.jpg"));
+        QCOMPARE(w->selection()->names().first(), QStringLiteral("507K1023-003.jpg"));
     }
 
     // Three photos into an order folder holding ten, on the server and the
@@ -352,7 +353,7 @@ private slots:
         if (photos) {
             QVERIFY(FileFixture::write(m_case + "camera/d4.jpg", cameraPhoto(1, 14)));
             pickFiles(w, {sources.first(), m_case + "camera/d4.jpg"});
-            QCOMPARE(*w->newNames, (QStringList{"507K1023-hs-011.jpg", "507K1023-hs-014.jpg"}));
+            QCOMPARE(w->selection()->names(), (QStringList{"507K1023-hs-011.jpg", "507K1023-hs-014.jpg"}));
         }
     }
 
@@ -413,7 +414,7 @@ private slots:
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, "importPic1"));
         pickFiles(w, {m_case + "camera/a.jpg"});
-        QCOMPARE(w->newNames->first(), shotDate.isEmpty() ? QStringLiteral("K1023-001.jpg") : QStringLiteral("507K1023-001.jpg"));
+        QCOMPARE(w->selection()->names().first(), shotDate.isEmpty() ? QStringLiteral("K1023-001.jpg") : QStringLiteral("507K1023-001.jpg"));
         button(w, "importButton")->click();
         QVERIFY(m_backend->waitForRequests("get_order_pic_path"));
         QCOMPARE(m_backend->lastRequest("get_order_pic_path").body, "token=" + g_token.toUtf8() + "&shopid=S1&superid=SU");
@@ -516,7 +517,7 @@ private slots:
                                                           + QStringLiteral("ImageTime.txt\n记录已保留，下次导入时再写入。"));
         QCOMPARE(AppMessageBox::calls().first().parent.data(), static_cast<QWidget *>(w));
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导片成功!"));
-        QCOMPARE(w->imageTimeText, QStringLiteral("507K1023-001>23:05:07 10:00:07|"));
+        QCOMPARE(w->run()->records(), QStringLiteral("507K1023-001>23:05:07 10:00:07|"));
         QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
 
         SimulatedShare::clearFaults();
@@ -529,7 +530,7 @@ private slots:
         QVERIFY2(boxTexts().first().startsWith(QStringLiteral("导片成功!/")), qPrintable(boxTexts().first()));
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")),
                  QStringLiteral("507K1023-001>23:05:07 10:00:07|507K1023-002>23:05:07 10:00:08|"));
-        QVERIFY(w->imageTimeText.isEmpty());
+        QVERIFY(w->run()->records().isEmpty());
         QCOMPARE(watch.written().size(), 2);
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
     }

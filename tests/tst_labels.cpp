@@ -1,14 +1,17 @@
 // Barcode labels: the Code 128 picture of a goods id scans back to the id,
 // also once composed into the label; labels print one page each, on a page
 // 2.5 mm taller than the paper the printer reports, without margins, scaled
-// from the top-left corner; into a PDF when there is no printer.
+// from the top-left corner; into a PDF when there is no printer, written
+// whole or not at all.
 
 #include "barcodepicture.h"
+#include "filefixture.h"
 #include "imageoperation.h"
 #include "labelprinter.h"
 #include "printtarget.h"
 #include "productassignment.h"
 #include "recordingprinttarget.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 
 #include <QProcess>
@@ -179,6 +182,7 @@ private slots:
             LabelPrinter::print({label("1", QString()), label("2", QString()), label("3", QString())}, *target);
         QCOMPARE(result.pages, 3);
         QCOMPARE(result.file, pdf);
+        QCOMPARE(result.failure, QString());
         const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
         if (pdfinfo.isEmpty())
             QSKIP("pdfinfo (poppler-utils) is not installed");
@@ -199,6 +203,36 @@ private slots:
         std::unique_ptr<PrintTarget> empty = PrintTarget::pdfFile(none);
         QCOMPARE(LabelPrinter::print({}, *empty).file, QString());
         QVERIFY(!QFileInfo::exists(none));
+    }
+
+    // A PDF the disk refuses at its flush or its close is not written: the
+    // result says why, and the earlier file under its name stays whole.
+    void pdfRefusedKeepsEarlierFile_data()
+    {
+        QTest::addColumn<bool>("atFlush");
+        QTest::newRow("flush refused") << true;
+        QTest::newRow("close refused") << false;
+    }
+    void pdfRefusedKeepsEarlierFile()
+    {
+        QFETCH(bool, atFlush);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QVERIFY(FileFixture::write(pdf, "earlier"));
+        SimulatedShare::Scope scope{QString()};
+        if (atFlush)
+            SimulatedShare::failFlush(dir.path());
+        else
+            SimulatedShare::failClose(dir.path());
+        std::unique_ptr<PrintTarget> target = PrintTarget::pdfFile(pdf);
+        const LabelPrinter::Result result = LabelPrinter::print({label("1", QString()), label("2", QString())}, *target);
+        QCOMPARE(result.pages, 2);
+        QCOMPARE(result.file, pdf);
+        QVERIFY(!result.failure.isEmpty());
+        QCOMPARE(FileFixture::read(pdf), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
     }
 
     void fallbackNamesAreNew()

@@ -465,8 +465,11 @@ private slots:
                                                     << missing + "1个文件未导出（拷贝失败：版面/003.jpg）" + partly;
         QTest::newRow("both") << "0" << QStringList{"p9.jpg"} << true << none
                               << missing + "2个文件未导出（读取失败：p9.jpg；拷贝失败：版面/003.jpg）" + partly;
+        // "<" and ">" are no characters of a Windows name: the layout is never
+        // opened, and its name is shown as it reads.
         QTest::newRow("markup in a name") << "" << QStringList{"a&<b>.jpg"} << false << none
-                                          << missing + "1个文件未导出（读取失败：a&amp;&lt;b&gt;.jpg）" + partly;
+                                          << missing + "1个文件未导出（名称含有Windows不允许的字符：a&amp;&lt;b&gt;.jpg）"
+                                                 + partly;
         QTest::newRow("left out on purpose") << "0" << QStringList{"notes.txt", "未入册照片/z.jpg"} << false << none
                                              << kGreen + QStringLiteral("A 服务次2</font>  N8导出完成");
         // Read from and written to the device on Windows: never opened.

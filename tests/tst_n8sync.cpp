@@ -7,6 +7,7 @@
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "heldshare.h"
 #include "n8datafile.h"
 #include "n8share.h"
 #include "n8syncbaseinfodialog.h"
@@ -14,6 +15,7 @@
 #include "n8thread.h"
 #include "shareform.h"
 #include "sharefolders.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 
 #include <QGridLayout>
@@ -469,15 +471,19 @@ private slots:
             QVERIFY(!dialog);
         } else {
             child<QPushButton>(dialog, "pb_cancel")->click();
-            // The stopped worker was waited for: its last messages, if any,
-            // are queued already.
+            // The stopped worker's messages, queued already or still to
+            // come, reach the dialog no more.
             QCoreApplication::sendPostedEvents();
             QCOMPARE(label(dialog), kChooseType);
             QCOMPARE(progress(dialog)->value(), 0);
             QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         }
-        const int written = ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), N8DataFile::text(0, list).toUtf8());
-        QVERIFY(written >= 1);
+        // The stopped worker ends the store at hand alone: its file is whole
+        // once it has.
+        int written = -1;
+        QTRY_VERIFY((written = ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"),
+                                                               N8DataFile::text(0, list).toUtf8()))
+                    >= 1);
         if (written == stores.size())
             QSKIP("the write ended before the stop reached it");
         QVERIFY(AppMessageBox::calls().isEmpty());
@@ -513,6 +519,56 @@ private slots:
         QCOMPARE(FileFixture::read(share.path() + QStringLiteral("/产品/productList.xml")), bytes);
         QCOMPARE(FileFixture::read(c + QStringLiteral("/产品/productList.xml")), bytes);
         QCOMPARE(FileFixture::tree(share.path()), (QStringList{"产品", "产品/productList.xml"}));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
+    // The stores' shares are network shares: the dialog's thread makes no
+    // call on them during a run.
+    void dialogMakesNoShareCallFromTheWindow()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString a = newShare();
+        const QString b = newShare();
+        const QString gone = missingShare();
+        m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::json({{"code", "1"}, {"persons", persons(3)}}));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", a), store("B", gone), store("C", b)});
+        SimulatedShare::Scope share(QFileInfo(a).path(), 200);
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_COMPARE(label(dialog), runEnd(QStringLiteral("A,C"), 0));
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        QVERIFY(SimulatedShare::otherThreadCalls() > 0);
+    }
+
+    // A share that stops answering while the worker writes to it: the
+    // dialog says what it waits for, goes on answering and closes at once;
+    // nothing the worker sends later reaches it.
+    void dialogClosesAtOnceOnAHeldShare()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString a = newShare();
+        const QString b = newShare();
+        const QJsonArray list = persons(2);
+        m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::json({{"code", "1"}, {"persons", list}}));
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", a), store("B", b)});
+        {
+            HeldShare share(QFileInfo(a).path());
+            child<QPushButton>(dialog, "pb_syncpeo")->click();
+            QTRY_VERIFY(share.stillHeld());
+            QCOMPARE(label(dialog), QStringLiteral("正在获取员工信息..."));
+            QCOMPARE(buttons(dialog), QStringLiteral("cancel"));
+            dialog->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!dialog);
+            QVERIFY2(share.stillHeld(), "the dialog closed only once the share answered");
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        }
+        // The stopped worker ends the store at hand alone and writes no other.
+        const QByteArray bytes = N8DataFile::text(0, list).toUtf8();
+        QTRY_VERIFY(ShareFolders::completeDataFiles({store("A", a)}, QStringLiteral("VgStaff.xml"), bytes) == 1);
+        QCOMPARE(ShareFolders::completeDataFiles({store("B", b)}, QStringLiteral("VgStaff.xml"), bytes), 0);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 

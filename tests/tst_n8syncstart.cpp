@@ -8,11 +8,13 @@
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "heldshare.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8synctest.h"
 #include "n8thread.h"
 #include "selecttool.h"
 #include "sharefolders.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 #include "toplevel.h"
 
@@ -194,9 +196,56 @@ private slots:
         pressSync(&tool, 2);
     }
 
+    // The store check asks the shares from its worker only: the launcher's
+    // thread makes no call on them, from the press to the open dialog.
+    void launcherCheckMakesNoShareCallFromTheWindow()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString a = newShare();
+        m_backend->server().setReply(QStringLiteral("getn8set"),
+                                     storesReply({store("A", a), store("B", missingShare()), store("C", newShare())}));
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) {
+            AppMessageBox::Answer answer;
+            answer.customIndex = 0;
+            return answer;
+        });
+        SelectTool tool(twoShops(), m_session);
+        SimulatedShare::Scope share(QFileInfo(a).path(), 200);
+        pressSync(&tool);
+        QTRY_VERIFY(visibleTopLevel<N8SyncBaseInfoDialog>());
+        QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->stores.size(), 2);
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        QVERIFY(SimulatedShare::otherThreadCalls() > 0);
+    }
+
+    // A share that stops answering during the check: the launcher says it
+    // checks, goes on answering and closes at once; the check's late answer
+    // opens nothing.
+    void launcherClosesAtOnceOnAHeldShare()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString a = newShare();
+        m_backend->server().setReply(QStringLiteral("getn8set"), storesReply({store("A", a), store("B", newShare())}));
+        QPointer<SelectTool> tool = new SelectTool(twoShops(), m_session);
+        {
+            HeldShare share(QFileInfo(a).path());
+            pressSync(tool);
+            QTRY_VERIFY(share.stillHeld());
+            QCOMPARE(syncButton(tool)->text(), kChecking);
+            delete tool;
+            QVERIFY2(share.stillHeld(), "the launcher closed only once the share answered");
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        }
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
+    }
+
     // One check at a time: a second press while the request is on its way or
     // while the stores are checked sends nothing; closing the launcher during
-    // the check waits for the worker instead of destroying it while it runs.
+    // the check neither waits for the worker nor destroys it while it runs.
     void launcherOneCheckAtATime()
     {
         // Enough stores that the check outlasts the presses below: each
@@ -217,7 +266,7 @@ private slots:
         QCOMPARE(m_backend->server().requests(QStringLiteral("getn8set")).size(), 1);
         QVERIFY(tool->findChild<N8thread *>());
         QVERIFY(tool->findChild<N8thread *>()->isRunning());
-        delete tool;  // waits for its check
+        delete tool;  // stops its check and lets it go
         QCoreApplication::sendPostedEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());

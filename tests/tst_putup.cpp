@@ -1,7 +1,7 @@
 // The put-up window: its searches and put-up requests byte for byte, how
 // replies fill and merge its two tables, the scan field and the double-click,
 // the replies it refuses, the criteria box with its date popup, the export
-// and its opening from the launcher's tool mapping.
+// (whole or not at all) and its opening from the launcher's tool mapping.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -9,10 +9,12 @@
 #include "childwidget.h"
 #include "fajiandialog.h"
 #include "filedialogs.h"
+#include "filefixture.h"
 #include "globals.h"
 #include "putuprecords.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
+#include "simulatedshare.h"
 #include "tablecheck.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -533,6 +535,45 @@ private slots:
         FileDialogs::setResponder([](const FileDialogs::Call &) { return QStringList(); });
         child<QPushButton>(&dlg, "pushButton_3")->click();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"上件.xlsx"});
+    }
+
+    // A workbook the disk refuses at its flush or its close is no export: the
+    // box names it and the earlier file under its name stays whole.
+    void exportRefusedKeepsEarlierFile_data()
+    {
+        QTest::addColumn<bool>("atFlush");
+        QTest::newRow("flush refused") << true;
+        QTest::newRow("close refused") << false;
+    }
+    void exportRefusedKeepsEarlierFile()
+    {
+        QFETCH(bool, atFlush);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("上件.xlsx");
+        QVERIFY(FileFixture::write(file, "earlier"));
+        BackendFixture backend;
+        backend->setReply("order_list", BackendServer::Reply::json(json(R"({"code":"1","data":[
+            {"orderpayforkey":"K1","servicetimes":"1"}]})")));
+        ShangJianDialog dlg(nullptr, shop(), session());
+        child<QLineEdit>(&dlg, "lineEdit_orderid2")->setText("K");
+        child<QPushButton>(&dlg, "pushButton_2")->click();
+        QTRY_COMPARE(dlg.rightData().size(), 1);
+        FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{file}; });
+
+        SimulatedShare::Scope scope{QString()};
+        if (atFlush)
+            SimulatedShare::failFlush(dir.path());
+        else
+            SimulatedShare::failClose(dir.path());
+        child<QPushButton>(&dlg, "pushButton_3")->click();
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QVERIFY2(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导出失败：") + QDir::toNativeSeparators(file)),
+                 qPrintable(AppMessageBox::lastCall().text));
+        QCOMPARE(FileFixture::read(file), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"上件.xlsx"});
     }
 
     // The criteria field of both dispatch windows shows a mobile number or a

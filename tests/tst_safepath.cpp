@@ -30,7 +30,23 @@ private slots:
         const QString drive = QStringLiteral("名称含有盘符");
         QTest::newRow("ordinary") << "A1001-2-李四" << "" << "A1001-2-李四" << "A1001-2-李四";
         QTest::newRow("dots inside") << "v..2.jpg" << "" << "v..2.jpg" << "v..2.jpg";
-        QTest::newRow("time in a name") << "21 10:00:00" << "" << "21 100000" << "21 10:00:00";
+        // Windows keeps these out of names: a colon names a hidden stream of
+        // the file before it on NTFS, where no listing shows the bytes.
+        const QString forbidden = QStringLiteral("名称含有Windows不允许的字符");
+        QTest::newRow("time in a name") << "21 10:00:00" << forbidden << "21 100000" << "21 10_00_00";
+        QTest::newRow("stream of a photo") << "IMG_1.jpg:x" << forbidden << "IMG_1.jpgx" << "IMG_1.jpg_x";
+        QTest::newRow("less than") << "a<b.jpg" << forbidden << "ab.jpg" << "a_b.jpg";
+        QTest::newRow("greater than") << "a>b" << forbidden << "ab" << "a_b";
+        QTest::newRow("quote") << "\"A1\".jpg" << forbidden << "A1.jpg" << "_A1_.jpg";
+        QTest::newRow("bar") << "A1|2" << forbidden << "A12" << "A1_2";
+        QTest::newRow("question mark") << "A1?.jpg" << forbidden << "A1.jpg" << "A1_.jpg";
+        QTest::newRow("star") << "*.jpg" << forbidden << ".jpg" << "_.jpg";
+        QTest::newRow("tab") << "A1\t2" << forbidden << "A12" << "A1_2";
+        QTest::newRow("line feed") << "A1\n" << forbidden << "A1" << "A1_";
+        QTest::newRow("control character 1") << QString(QChar(1)) + "A1" << forbidden << "A1" << "_A1";
+        QTest::newRow("fullwidth marks are ordinary") << "A1？：" << "" << "A1？：" << "A1？：";
+        QTest::newRow("delete is ordinary") << QString("A1") + QChar(0x7F) << ""
+                                            << QString("A1") + QChar(0x7F) << QString("A1") + QChar(0x7F);
         QTest::newRow("empty") << "" << empty << "" << "";
         QTest::newRow("blank") << "  " << empty << "" << "  ";
         QTest::newRow("dot") << "." << dots << "" << "_";
@@ -54,6 +70,19 @@ private slots:
         QTest::newRow("device, trailing dot") << "AUX." << device << "" << "_AUX.";
         QTest::newRow("device, trailing blank") << "COM1 " << device << "" << "_COM1 ";
         QTest::newRow("device, blank before the extension") << "com5 .jpg" << device << "" << "_com5 .jpg";
+        QTest::newRow("device COM¹") << "COM¹" << device << "" << "_COM¹";
+        QTest::newRow("device com², extension") << "com².jpg" << device << "" << "_com².jpg";
+        QTest::newRow("device Com³, trailing dot") << "Com³." << device << "" << "_Com³.";
+        QTest::newRow("device LPT¹, trailing blank") << "LPT¹ " << device << "" << "_LPT¹ ";
+        QTest::newRow("device lpt², two extensions") << "lpt².tar.gz" << device << "" << "_lpt².tar.gz";
+        QTest::newRow("device LPT³") << "LPT³" << device << "" << "_LPT³";
+        QTest::newRow("device CONIN$") << "CONIN$" << device << "" << "_CONIN$";
+        QTest::newRow("device conout$, extension") << "conout$.txt" << device << "" << "_conout$.txt";
+        QTest::newRow("device Conin$, trailing blank and dot") << "Conin$ ." << device << "" << "_Conin$ .";
+        QTest::newRow("not a device: COM⁴") << "COM⁴" << "" << "COM⁴" << "COM⁴";
+        QTest::newRow("not a device: LPT¹²") << "LPT¹²" << "" << "LPT¹²" << "LPT¹²";
+        QTest::newRow("not a device: CONIN") << "CONIN" << "" << "CONIN" << "CONIN";
+        QTest::newRow("not a device: CONOUT$1") << "CONOUT$1" << "" << "CONOUT$1" << "CONOUT$1";
         QTest::newRow("not a device: CONSOLE") << "CONSOLE" << "" << "CONSOLE" << "CONSOLE";
         QTest::newRow("not a device: AUXILIARY") << "AUXILIARY" << "" << "AUXILIARY" << "AUXILIARY";
         QTest::newRow("not a device: NULL1.jpg") << "NULL1.jpg" << "" << "NULL1.jpg" << "NULL1.jpg";
@@ -138,6 +167,11 @@ private slots:
         QTest::newRow("system drive root, slash, lower case") << "c:/" << system << relative;
         QTest::newRow("system drive root behind a blank level") << "C:\\ \\" << system << relative;
         QTest::newRow("share of the system drive") << "\\\\localhost\\C$\\" << system << "";
+        // Windows drops the share's trailing dots and blanks: still drive C.
+        QTest::newRow("share of the system drive, trailing dot") << "\\\\host\\C$." << system << "";
+        QTest::newRow("share of the system drive, trailing blank")
+            << "\\\\host\\C$ \\" << system << "";
+        QTest::newRow("share of the system drive, dots and blanks") << "//host/c$. ./" << system << "";
         QTest::newRow("device path") << "\\\\?\\C:\\" << device << device;
         QTest::newRow("device path of a share") << "\\\\?\\UNC\\nas\\照片" << device << device;
         QTest::newRow("device path, dot") << "\\\\.\\C:\\" << dots << dots;
@@ -278,9 +312,10 @@ private slots:
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("ordinary") << "2023-05-21" << "A123-2" << "2023-05/21/A123-2-Li" << "";
+        // The time stays in the day folder's name, with what Windows can hold.
         QTest::newRow("time part stays in the day") << "2023-05-21 10:00:00" << "A123-2"
-                                                   << "2023-05/21 10:00:00/A123-2-Li" << "";
-        QTest::newRow("time without seconds") << "2023-05-21 10:00" << "A123-2" << "2023-05/21 10:00/A123-2-Li" << "";
+                                                   << "2023-05/21 10_00_00/A123-2-Li" << "";
+        QTest::newRow("time without seconds") << "2023-05-21 10:00" << "A123-2" << "2023-05/21 10_00/A123-2-Li" << "";
         QTest::newRow("unsafe characters cleaned") << "2023-05-21" << " A/1:23-2 " << "2023-05/21/A123-2-Li" << "";
         QTest::newRow("name is dotdot and a count") << "2023-05-21" << "..-2" << "2023-05/21/..-2-Li" << "";
         const QString badDate = QStringLiteral("拍摄日期“%1”不是有效日期");

@@ -232,8 +232,9 @@ private slots:
         QTRY_VERIFY(dlg.isNull());
     }
 
-    // Closing the window while its jobs copy photos: the window waits for its
-    // own jobs, nothing reports to it afterwards and the run goes no further.
+    // Closing the window while its jobs copy photos: the window waits for
+    // none of them, nothing reports to it afterwards and the run goes no
+    // further.
     void closeMidRun()
     {
         const QString order = m_dir.filePath("big/");
@@ -264,14 +265,14 @@ private slots:
         dlg->refreshTableView();
         child<QLineEdit>(dlg, "pathLineEdit")->setText(m_dir.path());
         dlg->show();
-        // Every thread of the window's pool is held until the window gets its
-        // close event, so the photo copies are still queued when it closes,
-        // however fast the copies are on this machine.
-        PoolHold hold(dlg->run()->pool(), dlg);
         child<QPushButton>(dlg, "pushButton_separate")->click();
         QVERIFY(dlg->run()->isSeparating());
         QVERIFY(backend.waitForRequests("ordergoods20230521"));
-        QVERIFY(TestEnv::requestsSettled(dlg));  // the goods are in: the copies queue
+        // Every thread of the window's pool is held until the window gets its
+        // close event, so the order's folders and photo copies are still
+        // queued when it closes, however fast they are on this machine.
+        PoolHold hold(dlg->run()->pool(), dlg);
+        QVERIFY(TestEnv::requestsSettled(dlg));  // the goods are in: the order's work queues
         dlg->close();
         QTRY_VERIFY(dlg.isNull());
         QVERIFY(TestEnv::requestsSettled());

@@ -12,6 +12,7 @@
 #include "readablecolumns.h"
 #include "recordingprinttarget.h"
 #include "selecttool.h"
+#include "simulatedshare.h"
 #include "spreadsheetexport.h"
 #include "tablecheck.h"
 #include "testcontext.h"
@@ -707,21 +708,39 @@ private slots:
         QCOMPARE(FaJianOrderInfo::fromOrder(order, true).customerName, name);
     }
 
-    // Without a printer the labels go into a PDF beside the state files, and a box says where.
+    // Without a printer the labels go into a PDF beside the state files, and
+    // a box says where, or that the disk refused it (the file is not there).
+    void labelsWithoutPrinter_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("written") << false;
+        QTest::newRow("close refused") << true;
+    }
     void labelsWithoutPrinter()
     {
+        QFETCH(bool, refused);
+        if (refused && !SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
         SendOutBackend backend;
         FaJianDialog dlg(nullptr, shop(), session());
         showK1(dlg);
-        const QString pdf = m_dir.filePath("labels.pdf");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("labels.pdf");
         PrintTarget::setFactory([&] { return PrintTarget::pdfFile(pdf); });
+        SimulatedShare::Scope scope{QString()};
+        if (refused)
+            SimulatedShare::failClose(dir.path());
         pressPrint(dlg);
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
-        QVERIFY2(AppMessageBox::lastCall().text.endsWith(QDir::toNativeSeparators(pdf)),
-                 qPrintable(AppMessageBox::lastCall().text));
+        const AppMessageBox::Call said = AppMessageBox::lastCall();
+        QCOMPARE(said.title, refused ? QStringLiteral("警告") : QStringLiteral("提示"));
+        const QString where = QDir::toNativeSeparators(pdf);
+        QVERIFY2(refused ? said.text.startsWith(QStringLiteral("没有找到打印机，条码标签没有保存：\n") + where + "\n")
+                         : said.text == QStringLiteral("没有找到打印机，条码标签已保存到：\n") + where,
+                 qPrintable(said.text));
         QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.read(5), QByteArray("%PDF-"));
+        QCOMPARE(file.open(QIODevice::ReadOnly), !refused);
+        if (!refused)
+            QCOMPARE(file.read(5), QByteArray("%PDF-"));
     }
 
     // The export writes the order's products under a title row.

@@ -1,11 +1,10 @@
 // The simulated share the tool tests stand on: what it counts as a round
-// trip, whose thread made it, that a held share holds every thread but the
-// window's, and that the refusals at the flush and the close reach the
-// files under their folder and no others.
+// trip, whose thread made it, that each waits the delay, that a held share
+// holds every thread but the window's, and that the refusals at the flush
+// and the close reach the files under their folder and no others.
 #include "simulatedshare.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -162,17 +161,28 @@ void TestSimulatedShare::countsTellTheWindowThreadFromOthers()
     QCOMPARE(SimulatedShare::otherThreadCalls(), quint64(0));
 }
 
-// The kernel's sleep lasts at least what was asked: a lower bound only.
+// Every call on the share waits the delay once, from any thread; calls
+// beside it wait nothing. Told by the share's own tally of the delays it
+// gave, not by a clock.
 void TestSimulatedShare::eachCallWaitsTheDelay()
 {
-    const int delayMs = 40;
-    SimulatedShare::Scope scope(share, delayMs * 1000);
+    const int delay = 5000;
+    SimulatedShare::Scope scope(share, delay);
     struct stat st;
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(::stat(local(share + QStringLiteral("/photos/a.jpg")).constData(), &st), 0);
     QCOMPARE(::access(local(share).constData(), F_OK), 0);
-    QVERIFY2(clock.elapsed() >= 2 * delayMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(SimulatedShare::delaysApplied(), quint64(2));
+    QCOMPARE(SimulatedShare::delayedMicroseconds(), quint64(2 * delay));
+
+    QCOMPARE(::stat(local(beside + QStringLiteral("/b.jpg")).constData(), &st), 0);
+    QCOMPARE(SimulatedShare::delaysApplied(), quint64(2));
+    onOtherThread([&] { ::access(local(share).constData(), F_OK); });
+    QCOMPARE(SimulatedShare::delaysApplied(), quint64(3));
+    QCOMPARE(SimulatedShare::delayedMicroseconds(), quint64(3 * delay));
+
+    SimulatedShare::resetCounts();
+    QCOMPARE(SimulatedShare::delaysApplied(), quint64(0));
+    QCOMPARE(SimulatedShare::delayedMicroseconds(), quint64(0));
 }
 
 void TestSimulatedShare::heldShareHoldsAllButTheWindowThread()

@@ -12,6 +12,7 @@
 #include "importphototoserver.h"
 #include "jpegfixture.h"
 #include "singleimportfixture.h"
+#include "singleimportselection.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ private slots:
         pickFiles(w, {camera + "a.jpg", camera + "copy of b.jpg", camera + "c.jpg", camera + "c again.jpg"});
         const QStringList listed{"507K1023-hs-002.jpg", "507K1023-hs-003.jpg", "507K1023-hs-004.jpg",
                                  "507K1023-hs-004.jpg"};
-        QCOMPARE(*w->newNames, listed);
+        QCOMPARE(w->selection()->names(), listed);
         QStringList shown;
         for (int row = 0; row < w->photoModel->rowCount(); ++row)
             shown << w->photoModel->item(row)->text();
@@ -169,7 +170,7 @@ private slots:
         // name there, nothing is added, and the report says so.
         AppMessageBox::clearCalls();
         pickFiles(w, {camera + "c.jpg"});
-        QCOMPARE(*w->newNames, QStringList{"507K1023-hs-004.jpg"});
+        QCOMPARE(w->selection()->names(), QStringList{"507K1023-hs-004.jpg"});
         button(w, "importButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
         QCOMPARE(boxTexts(),
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(chooseKind(w, "importPic1"));
         auto *count = child<QLabel>(w, "label_importPhotoCount");
         const auto nothingListed = [&] {
-            return w->newNames->isEmpty() && w->photoModel->rowCount() == 0
+            return w->selection()->names().isEmpty() && w->photoModel->rowCount() == 0
                    && !button(w, "importButton")->isEnabled();
         };
         {
@@ -310,7 +311,7 @@ private slots:
             QVERIFY(nothingListed());
             gate.open();
             QTRY_VERIFY(!w->isReadingPick());
-            QCOMPARE(*w->newNames, QStringList{"507K1023-hs-002.jpg"});
+            QCOMPARE(w->selection()->names(), QStringList{"507K1023-hs-002.jpg"});
             QCOMPARE(w->photoModel->rowCount(), 1);
             QVERIFY(button(w, "importButton")->isEnabled());
             return;

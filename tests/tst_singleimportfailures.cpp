@@ -10,6 +10,7 @@
 #include "jpegfixture.h"
 #include "samplejpeg.h"
 #include "singleimportfixture.h"
+#include "singleimportorderpanel.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "writewatch.h"
@@ -266,7 +267,7 @@ private slots:
         QCOMPARE(records, stored ? QStringLiteral("507K1023-hs-002>23:05:07 10:00:30|") : QString());
         QTRY_COMPARE(child<QLabel>(w, "label_4")->text(), heading);
         QVERIFY(lookupDone(w));
-        QTRY_COMPARE(w->photoList->count(), w->orderPhotoCount);
+        QTRY_COMPARE(w->photoList->count(), w->orderPanel()->photoCount());
     }
 
     // A report the back end does not take, at the start of the run or at
@@ -367,13 +368,13 @@ private slots:
             if (call.buttons != (QMessageBox::Yes | QMessageBox::No))
                 return AppMessageBox::Answer{QMessageBox::Yes};
             question = call;
-            inWorkWhenAsked = w->importedCount;
+            inWorkWhenAsked = w->run()->done();
             if (endWhileAsking)
-                endedWhileAsking = QTest::qWaitFor([w] { return w->importedCount == 6; }, 30000);
+                endedWhileAsking = QTest::qWaitFor([w] { return w->run()->done() == 6; }, 30000);
             return AppMessageBox::Answer{close ? QMessageBox::Yes : QMessageBox::No};
         });
         button(w, "importButton")->click();
-        QTRY_VERIFY(w->importedCount >= 1);
+        QTRY_VERIFY(w->run()->done() >= 1);
         QPointer<ImportPhotoToServer> window(w);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

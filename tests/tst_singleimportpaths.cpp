@@ -13,6 +13,7 @@
 #include "sentinel.h"
 #include "shareform.h"
 #include "singleimportfixture.h"
+#include "singleimportselection.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -229,7 +230,7 @@ private slots:
         for (int i = 0; i < w->photoList->count(); ++i)
             QTRY_VERIFY(!w->photoList->item(i)->icon().isNull());
         pickFiles(w, {m_case + "camera/a.jpg"});
-        QCOMPARE(w->newNames->first(), name);
+        QCOMPARE(w->selection()->names().first(), name);
         button(w, "importButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!boxTexts().isEmpty(), 30000);
         QVERIFY2(boxTexts().value(0).startsWith(QStringLiteral("导片成功!/")), qPrintable(boxTexts().join('|')));

@@ -33,29 +33,32 @@ const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快�
 using Refusal = SortingRun::Refusal;
 
 // Keeps every thread of a run's pool busy from its making until release():
-// the run's jobs wait meanwhile, and the run stays where it is.
+// the run's jobs wait meanwhile, and the run stays where it is. Held on the
+// run's writer pool, the order waits at its end for its writes.
 class PoolHold
 {
 public:
-    explicit PoolHold(QThreadPool *pool) : m_held(std::make_shared<QSemaphore>()), m_free(std::make_shared<QSemaphore>())
+    explicit PoolHold(QThreadPool *pool, int threads = SortingRun::kPoolThreads)
+        : m_threads(threads), m_held(std::make_shared<QSemaphore>()), m_free(std::make_shared<QSemaphore>())
     {
-        for (int i = 0; i < SortingRun::kPoolThreads; ++i) {
+        for (int i = 0; i < m_threads; ++i) {
             pool->start([held = m_held, free = m_free] {
                 held->release();
                 free->acquire();
             });
         }
-        m_held->acquire(SortingRun::kPoolThreads);
+        m_held->acquire(m_threads);
     }
     ~PoolHold() { release(); }
     void release()
     {
         if (!m_released)
-            m_free->release(SortingRun::kPoolThreads);
+            m_free->release(m_threads);
         m_released = true;
     }
 
 private:
+    const int m_threads;
     std::shared_ptr<QSemaphore> m_held;
     std::shared_ptr<QSemaphore> m_free;
     bool m_released = false;
@@ -133,9 +136,9 @@ private slots:
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
         QSignalSpy twoFinished(&two, &SortingRun::runFinished);
 
-        // The first run is held once its order folder is made: every thread
-        // of its pool is busy until the second run has ended.
-        PoolHold hold(one.pool());
+        // The first run is held before its order's end: every thread of its
+        // writer pool is busy until the second run has ended.
+        PoolHold hold(one.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         const QString destL = SeparateOutputTree::destination(orderL, variantOf(first).otherLevel);
         QCOMPARE(one.start(), Refusal::None);
@@ -205,7 +208,7 @@ private slots:
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
-        std::unique_ptr<PoolHold> hold(closed ? new PoolHold(one.pool()) : nullptr);
+        std::unique_ptr<PoolHold> hold(closed ? new PoolHold(one.writer(), SortingRun::kWriterThreads) : nullptr);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         QCOMPARE(one.start(), Refusal::None);
         if (closed) {
@@ -217,7 +220,8 @@ private slots:
             QCOMPARE(oneFinished.first().at(3).toInt(), 1);
             backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "1"}}));
         }
-        QVERIFY(!OrderFolderClaim::isClaimed(orderL));
+        // Once the run's last job has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!OrderFolderClaim::isClaimed(orderL), 10000);
 
         QSignalSpy twoFinished(&two, &SortingRun::runFinished);
         QCOMPARE(two.start(), Refusal::None);
@@ -225,6 +229,34 @@ private slots:
         QCOMPARE(twoFinished.first().at(0).toString(), QString());
         QCOMPARE(twoFinished.first().at(2).toInt(), 1);
         QVERIFY(QFile::exists(orderL + "其它/明细制作单.html"));
+    }
+
+    // A run stopped mid-order by a refused request keeps its order folder
+    // while a write of it still goes (its barcode, held here behind the
+    // writer pool): no other run can claim the folder and sort into it
+    // meanwhile. The folder is free once that write has ended.
+    void stoppedRunKeepsTheFolderWhileItWrites()
+    {
+        QVERIFY(!manyPhotos().isEmpty());
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}).withDelay(100));
+        QList<OrderInfo> orders{SortingFixture::order("PL", "KL", m_orders + "/L/")};
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        PoolHold hold(run.writer(), SortingRun::kWriterThreads);
+        const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+        QVERIFY(!QFile::exists(orderL + "其它/条形码.jpg"));
+
+        QVERIFY(!OrderFolderClaim::take(orderL).isHeld());
+        hold.release();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(orderL + "其它/条形码.jpg"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!OrderFolderClaim::isClaimed(orderL), 10000);
+        QVERIFY(OrderFolderClaim::take(orderL).isHeld());
     }
 
     // A copy of any step that fails is named in the report with the photo,

@@ -191,6 +191,14 @@ private slots:
         for (const QString &entry : FileFixture::tree(save))
             QVERIFY2(SafePath::isPlainName(entry.section('/', -1)), qPrintable(entry));
         QCOMPARE(QDir(dest + "精修").entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "b.jpg"}));
+        // The back end's work sheet lists the photos and design images it is
+        // sent: those delivered, not the ones named as not copied.
+        if (variant.picInfo.paths) {
+            const QString body = QString::fromUtf8(backend.lastRequest("getorderpic").body);
+            QVERIFY2(body.contains(QStringLiteral("&cpimgs=a.jpg，b.jpg&")), qPrintable(body));
+            if (variant.picInfo.designImages)
+                QVERIFY2(body.endsWith(QStringLiteral("&sjimgs=d.jpg")), qPrintable(body));
+        }
         QCOMPARE(QDir(dest + "制作单缩略图").entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "b.jpg"}));
         for (const char *name : {"a.jpg", "b.jpg"})
             QCOMPARE(FileFixture::read(dest + "精修/" + name), FileFixture::read(order + "成品/" + name));

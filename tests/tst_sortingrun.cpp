@@ -41,6 +41,20 @@ const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快�
 
 using Refusal = SortingRun::Refusal;
 
+// What a start comes to: its own refusal, or the one that follows once the
+// run has checked the save folder on its pool (None when none follows).
+Refusal refusalOf(SortingRun &run)
+{
+    qRegisterMetaType<Refusal>();
+    QSignalSpy refused(&run, &SortingRun::refused);
+    const Refusal now = run.start();
+    if (now != Refusal::None)
+        return now;
+    if (!refused.wait(10000))
+        return Refusal::None;
+    return refused.first().first().value<Refusal>();
+}
+
 } // namespace
 
 class TstSortingRun : public SortingRunTest
@@ -547,7 +561,7 @@ private slots:
         SortingRun run(orders, SortingVariant::afterSample(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QCOMPARE(run.start(), Refusal::AllSorted);
+        QCOMPARE(refusalOf(run), Refusal::AllSorted);
         QVERIFY(!run.isSeparating());
         QVERIFY(!run.view().groupVisible);
         QVERIFY(!orders.first().separated);
@@ -696,7 +710,7 @@ private slots:
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
         QSignalSpy finished(&run, &SortingRun::runFinished);
-        QTEST(run.start(), "refusal");
+        QTEST(refusalOf(run), "refusal");
         QVERIFY(!run.isSeparating());
         QVERIFY(!run.view().groupVisible);
         QVERIFY(TestEnv::requestsSettled(&run));
@@ -825,8 +839,9 @@ private slots:
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::None);
-        QVERIFY(run.hasTakenUp("PA"));  // the order in work
-        QVERIFY(finished.wait(30000));
+        // The order in work, once the save folder is checked.
+        QTRY_VERIFY(run.hasTakenUp("PA"));
+        QVERIFY(!finished.isEmpty() || finished.wait(30000));
         QVERIFY(!run.hasTakenUp("PB"));
         QVERIFY(run.hasTakenUp("PA"));
 
@@ -834,9 +849,9 @@ private slots:
         orders[0].checked = false;
         orders[1].checked = true;
         QCOMPARE(run.start(), Refusal::None);
+        QTRY_VERIFY(run.hasTakenUp("PB"));
         QVERIFY(run.hasTakenUp("PA"));
-        QVERIFY(run.hasTakenUp("PB"));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.size() == 2 || finished.wait(30000));
         QVERIFY(run.hasTakenUp("PA"));
     }
 };

@@ -354,7 +354,8 @@ private slots:
         if (refusal == Refusal::Running)
             QCOMPARE(w->run()->start(), Refusal::None);
         child<QPushButton>(w.get(), "pushButton_separate")->click();
-        QCOMPARE(AppMessageBox::calls().size(), 1);
+        // The save folder is checked off the window's thread.
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
         const AppMessageBox::Call box = AppMessageBox::lastCall();
         QCOMPARE(box.icon, QMessageBox::Information);
         QTEST(box.title, "title");

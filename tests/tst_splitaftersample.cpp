@@ -423,6 +423,9 @@ private slots:
         QCOMPARE(box->windowTitle(), QStringLiteral("提示:   部分订单分件失败"));
         QCOMPARE(box->findChild<QTextEdit *>()->toPlainText(), report);
         box->close();
+        // No folder of the order without photos looks sorted: it has none.
+        QCOMPARE(QDir(todaysTree(save).datedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"KB-服务2 李四-张三 自取"});
         // The order with finished photos is sorted whole.
         QCOMPARE(filesBelow(todaysTree(save).orderFolder("KB-服务2 李四-张三 自取")),
                  QStringList({"制作单缩略图/c.jpg", "快递产品信息.pdf", "成品/c.jpg", "明细制作单.html", "条形码.jpg"}));

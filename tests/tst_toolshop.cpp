@@ -248,6 +248,8 @@ private slots:
         if (auto *n8 = qobject_cast<ExportN8Result *>(window.data())) {
             QCOMPARE(m_launcher->shop().n8BigImg, QStringLiteral("1"));  // shop two's
             window->findChild<QPushButton *>(QStringLiteral("pushButton_separate"))->click();
+            // Handed to the worker once the export folder is checked.
+            QTRY_VERIFY(n8->n8Thread()->isRunning() || n8->n8Thread()->isFinished());
             QCOMPARE(n8->n8Thread()->n8BigImg, QStringLiteral("0"));
             QCOMPARE(n8->n8Thread()->n8IsDownloadAll, QStringLiteral("0"));
             QTRY_VERIFY_WITH_TIMEOUT(!n8->isSeparating(), 20000);

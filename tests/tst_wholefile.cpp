@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ private slots:
     void refusalAtFlushOrCloseIsNamed();
     void refusedWriteInPlaceKeepsTheEarlierFile_data();
     void refusedWriteInPlaceKeepsTheEarlierFile();
+    void replacedFileKeepsItsPermissions();
 };
 
 // Small files (a work sheet, a report, a state file) stay in the file's
@@ -214,6 +216,23 @@ void TestWholeFile::refusedWriteInPlaceKeepsTheEarlierFile()
     QVERIFY2(!why.isEmpty(), "a list the share refused was reported as written");
     QCOMPARE(readAll(list), earlier);
     QCOMPARE(left, QStringList{QStringLiteral("VgStaff.xml")});
+}
+
+// A file written anew takes the earlier file's place with its permissions
+// (a sheet that staff made unwritable for the group stays so), as a file
+// saved in place would.
+void TestWholeFile::replacedFileKeepsItsPermissions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("明细制作单.html"));
+    QVERIFY(WholeFile::write(path, QByteArray("earlier")).isEmpty());
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                    | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, kept));
+    QVERIFY(WholeFile::write(path, QByteArray("later")).isEmpty());
+    QCOMPARE(readAll(path), QByteArray("later"));
+    QCOMPARE(QFileInfo(path).permissions(), kept);
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

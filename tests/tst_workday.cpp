@@ -29,6 +29,7 @@
 #include "selecttool.h"
 #include "separateoutputtree.h"
 #include "shangjiandialog.h"
+#include "singleimportselection.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
 #include "testcontext.h"
@@ -751,7 +752,7 @@ private slots:
         const QString prefix = child<QLineEdit>(single, "lineEdit_orderPRName")->text();
         const QDate shot = QDate::currentDate().addDays(-7);
         QCOMPARE(prefix, QString::number(shot.month()) + shot.toString("dd"));
-        QCOMPARE(*single->newNames, (QStringList{prefix + "A1002-007.jpg", prefix + "A1002-008.jpg"}));
+        QCOMPARE(single->selection()->names(), (QStringList{prefix + "A1002-007.jpg", prefix + "A1002-008.jpg"}));
         child<QPushButton>(single, "importButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_backend->reports(QStringLiteral("updatepicpath")).size(), 3, kStepTimeout);
         const QJsonObject report = m_backend->reports(QStringLiteral("updatepicpath")).last();
@@ -989,6 +990,8 @@ private slots:
             return answer;
         });
         child<QPushButton>(window, "pushButton_separate")->click();
+        // Asked once the folders are checked, off the window's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!question.isEmpty(), kStepTimeout);
         answerBoxes();
         QVERIFY2(question.startsWith(QStringLiteral("将删除 1 个订单的 1 个文件夹")), qPrintable(question));
         QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);

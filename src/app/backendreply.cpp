@@ -2,10 +2,12 @@
 
 #include "appmessagebox.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringList>
 #include <QUrl>
 
 QNetworkRequest BackendRequest::make(const QString &actionUrl, int bodySize)
@@ -150,6 +152,33 @@ bool BackendReply::showNetworkError(QWidget *parent, const QString &prefix) cons
         return false;
     AppMessageBox::information(parent, QStringLiteral("警告"), networkErrorText(prefix));
     return true;
+}
+
+QString BackendReply::logText() const
+{
+    if (!isObject)
+        return QStringLiteral("%1 bytes, no JSON object").arg(body.size());
+    return logText(object);
+}
+
+QString BackendReply::logText(const QJsonObject &object)
+{
+    QStringList parts;
+    for (const char *key : {"code", "message"}) {
+        if (object.contains(QLatin1String(key)))
+            parts << QStringLiteral("%1 \"%2\"").arg(QLatin1String(key), jsonString(object, QLatin1String(key)));
+    }
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key() == QLatin1String("code") || it.key() == QLatin1String("message"))
+            continue;
+        if (it->isArray())
+            parts << QStringLiteral("%1[%2]").arg(it.key()).arg(it->toArray().size());
+        else if (it->isObject())
+            parts << QStringLiteral("%1{%2}").arg(it.key()).arg(it->toObject().size());
+        else
+            parts << it.key();
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 QString jsonString(const QJsonObject &object, const QString &key)

@@ -65,6 +65,15 @@ struct BackendReply
     // when there is one; empty for an accepted reply (ok()).
     QString refusalText() const;
 
+    // What of the reply goes into the log (logText(object)); for a body that
+    // is no JSON object, its size only.
+    QString logText() const;
+    // What of a back-end object goes into the log: its "code" and "message"
+    // and the names of its other members with the size of each list or
+    // object ("order{42} servicetime[2]"), never their values: the records
+    // carry the customers' names, phone numbers and addresses.
+    static QString logText(const QJsonObject &object);
+
     // The standard network-error box over `parent` (the window that sent the
     // request): title "警告", text networkErrorText(prefix). Returns true when
     // there was a network error (and the box was shown).

@@ -19,6 +19,16 @@ QByteArray FormBody::escapeValue(const QString &value)
     return out;
 }
 
+QByteArray FormBody::forLog(const QByteArray &body)
+{
+    QList<QByteArray> fields = body.split('&');
+    for (QByteArray &f : fields) {
+        if (f.startsWith("keyword="))
+            f = "keyword=";
+    }
+    return fields.join('&');
+}
+
 QByteArray FormBody::field(const QString &name, const QString &value)
 {
     return '&' + name.toUtf8() + '=' + escapeValue(value);

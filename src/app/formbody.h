@@ -28,6 +28,10 @@ public:
     // "&name=value" with the value escaped, for code that appends to a body.
     static QByteArray field(const QString &name, const QString &value);
 
+    // `body` as the log shows it: the value of a search's "keyword" (a
+    // customer's phone number or name) left out.
+    static QByteArray forLog(const QByteArray &body);
+
 private:
     QByteArray m_body;
 };

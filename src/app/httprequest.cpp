@@ -3,6 +3,7 @@
 #include "applog.h"
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "formbody.h"
 
 #include <QEventLoopLocker>
 #include <QJsonDocument>
@@ -60,7 +61,7 @@ void HttpRequest::post(const QString &url, const QByteArray &body, bool logEnabl
     connect(m_manager, &QNetworkAccessManager::finished, this, &HttpRequest::netReply);
     m_manager->post(netRequest, body);
 
-    QString shown = QString::fromUtf8(body);
+    QString shown = QString::fromUtf8(FormBody::forLog(body));
     shown.replace(QLatin1Char('='), QLatin1String(": "));
     shown.replace(QLatin1Char('&'), QLatin1String("\n "));
     qCDebug(lcApp) << "Url:" << url;
@@ -113,7 +114,7 @@ void HttpRequest::netReply(QNetworkReply *reply)
         return; // an array or a scalar carries nothing a caller reads
     }
     if (reply->request().attribute(QNetworkRequest::User).toBool())
-        qCDebug(lcApp).noquote() << "JsonObj:" << QJsonDocument(result.object).toJson(QJsonDocument::Indented);
+        qCDebug(lcApp).noquote() << "JsonObj:" << result.logText();
     emit netSuccessInfo(result.object);
 }
 

@@ -90,7 +90,7 @@ bool MessageDialog::accepted(QNetworkReply *reply, const QString &refusal)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this))
         return false;
-    qCDebug(lcApp) << "postOrder Json:" << QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Indented);
+    qCDebug(lcApp).noquote() << "postOrder Json:" << r.logText();
     if (!r.isObject)
         return false;
     if (r.refused()) {

@@ -1,11 +1,16 @@
 #include "printtarget.h"
 
+#include "fileoperation.h"
+#include "wholefile.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -43,14 +48,18 @@ private:
     QPainter m_painter;
 };
 
-// All pages of a run in one PDF file.
+// All pages of a run in one PDF file. The printer writes its file without
+// a flush to the disk and ignores a failed close, so it writes into a local
+// folder of its own, and the finished file's bytes are then placed whole at
+// the target, every step checked: a refused write leaves an earlier file
+// as it was and is named.
 class PdfTarget : public PrintTarget
 {
 public:
-    explicit PdfTarget(const QString &path) : m_printer(QPrinter::ScreenResolution)
+    explicit PdfTarget(const QString &path) : m_path(path), m_printer(QPrinter::ScreenResolution)
     {
         m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setOutputFileName(path);
+        m_printer.setOutputFileName(scratchFile());
     }
 
     QSizeF reportedPageSizeMM() const override { return paperSizeMM(m_printer); }
@@ -61,6 +70,8 @@ public:
     }
     QPainter *beginPage() override
     {
+        if (!m_scratch.isValid())
+            return nullptr;
         if (!m_painter.isActive())
             return m_painter.begin(&m_printer) ? (++m_pages, &m_painter) : nullptr;
         if (!m_printer.newPage())
@@ -71,20 +82,40 @@ public:
     void endPage() override {}
     QString finish() override
     {
-        if (m_painter.isActive())
-            m_painter.end();
-        return m_pages > 0 ? m_printer.outputFileName() : QString();
+        const bool ended = !m_painter.isActive() || m_painter.end();
+        if (m_pages == 0)
+            return QString();
+        QFile made(scratchFile());
+        QByteArray bytes;
+        if (ended && made.open(QIODevice::ReadOnly))
+            bytes = made.readAll();
+        if (!ended || made.error() != QFileDevice::NoError || bytes.isEmpty())
+            m_failure = FileOperation::writeFailure(m_path);
+        else
+            m_failure = WholeFile::write(m_path, bytes);
+        return m_path;
     }
+    QString failure() const override { return m_failure; }
 
 private:
+    QString scratchFile() const { return m_scratch.filePath(QStringLiteral("pages.pdf")); }
+
+    const QString m_path;
+    const QTemporaryDir m_scratch;
     QPrinter m_printer;
     QPainter m_painter;
     int m_pages = 0;
+    QString m_failure;
 };
 
 } // namespace
 
 PrintTarget::~PrintTarget() = default;
+
+QString PrintTarget::failure() const
+{
+    return QString();
+}
 
 std::unique_ptr<PrintTarget> PrintTarget::create()
 {

@@ -12,8 +12,9 @@ class QPainter;
 
 // Where printed pages go. The program prints on the system's default printer,
 // each page a job of its own; a machine without a printer gets the pages of a
-// run in one PDF file beside the program's state files instead, and the
-// caller tells the user where. Tests install a factory of their own and look
+// run in one PDF file beside the program's state files instead, written
+// whole or not at all, and the caller tells the user where, or that it could
+// not be written. Tests install a factory of their own and look
 // at every page.
 class PrintTarget
 {
@@ -29,8 +30,13 @@ public:
     virtual QPainter *beginPage() = 0;
     virtual void endPage() = 0;
     // Ends the run; returns the file the pages went into, or an empty text
-    // when they went to a printer or no page was made.
+    // when they went to a printer or no page was made. Called on a worker:
+    // a file is flushed to the disk.
     virtual QString finish() = 0;
+    // After finish(): why that file could not be written, in the words of
+    // the reports; empty when it was (or the pages went to a printer). The
+    // earlier file under its name then stays as it was.
+    virtual QString failure() const;
 
     // The target of a new run: the installed factory's; without one the
     // default printer, or a new PDF file when the system has no printer.

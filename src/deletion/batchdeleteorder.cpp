@@ -138,7 +138,9 @@ void BatchDeleteOrder::on_pushButton_separate_clicked()
         AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));
         return;
     }
-    if (!confirmDeletion())
+    // One question per click: a click while the folders are checked waits
+    // for that run's question.
+    if (deleter() && deleter()->isPlanning())
         return;
     startDel();
 }
@@ -152,24 +154,22 @@ QString BatchDeleteOrder::deletionQuestion(int orders, int folders)
 }
 
 // Whole order folders go, and the backup keeps only the camera photos: one
-// question before anything is removed, with No as the default. A click that
-// would remove nothing asks nothing; the run says why.
-bool BatchDeleteOrder::confirmDeletion()
+// question, once the folders are checked and before anything is removed,
+// with No as the default. A click that would remove nothing asks nothing;
+// the run says why.
+bool BatchDeleteOrder::confirmDeletion(const OrderPhotoDeleter::Plan &plan)
 {
-    int ticked = 0;
-    for (const OrderInfo &o : qAsConst(m_orderList))
-        ticked += o.checked ? 1 : 0;
-    const int folders = OrderPhotoDeleter::currentPlan(m_orderList, m_shop).toDelete.size();
-    if (folders == 0)
-        return true;
-    return AppMessageBox::question(this, QStringLiteral("警告"), deletionQuestion(ticked, folders),
+    const int ticked = plan.toDelete.size() + plan.skipped.size();
+    return AppMessageBox::question(this, QStringLiteral("警告"), deletionQuestion(ticked, plan.toDelete.size()),
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 void BatchDeleteOrder::startDel()
 {
-    m_deletion->startDel(m_orderList, m_shop, m_session);
+    // The order folders are checked on a pool; the window goes on answering.
+    m_deletion->startDel(m_orderList, m_shop, m_session,
+                         [this](const OrderPhotoDeleter::Plan &plan) { return confirmDeletion(plan); });
 }
 
 // --- Window -----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #define BATCHDELETEORDER_H
 
 #include "orderinfo.h"
+#include "orderphotodeleter.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -13,7 +14,6 @@
 #include <QVector>
 
 class DeletionProgressView;
-class OrderPhotoDeleter;
 class OrderResultTable;
 class OrderSearchPanel;
 
@@ -70,7 +70,7 @@ private slots:
     void openOrderDir();
 
 private:
-    bool confirmDeletion();
+    bool confirmDeletion(const OrderPhotoDeleter::Plan &plan);
 
     const ShopContext m_shop;
     const Session m_session;

@@ -203,9 +203,11 @@ bool FaJianDialog::showFound(const QJsonArray &orders, const QJsonObject &reply)
     m_factories = readFactories(reply.value(QLatin1String("factorys")).toArray(), true);
     if (orders.isEmpty())
         return true;
-    qCDebug(lcDispatch) << "order_list" << orders;
+    // The orders' keys, not their records: those hold the customers' phone
+    // numbers and addresses.
+    qCDebug(lcDispatch) << "order_list" << orders.size();
     for (const QJsonValue &v : orders) {
-        qCDebug(lcDispatch) << "orderobj" << v.toObject();
+        qCDebug(lcDispatch) << "orderobj" << jsonString(v.toObject(), QStringLiteral("orderpayforkey"));
         m_orders.add(FaJianOrderInfo::fromOrder(v.toObject(), true));
     }
     m_orders.forgetGoods();
@@ -228,7 +230,7 @@ void FaJianDialog::queryOrderIDCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this) || !r.isObject)
         return;
-    qCDebug(lcDispatch) << "obj" << r.object;
+    qCDebug(lcDispatch).noquote() << "obj" << r.logText();
     if (r.refused()) {
         box(this, QStringLiteral("警告"), r.message);
         return;
@@ -484,7 +486,11 @@ void FaJianDialog::labelsPrinted(const LabelPrinter::Result &result)
     ui->pushButton_print->setEnabled(true);
     if (result.startFailed)
         box(this, QStringLiteral("警告"), QStringLiteral("打印没有开始，请检查打印机后重试"));
-    if (!result.file.isEmpty())
+    if (!result.failure.isEmpty())
+        box(this, QStringLiteral("警告"),
+            QStringLiteral("没有找到打印机，条码标签没有保存：\n%1\n%2")
+                    .arg(QDir::toNativeSeparators(result.file), result.failure));
+    else if (!result.file.isEmpty())
         box(this, QStringLiteral("提示"),
             QStringLiteral("没有找到打印机，条码标签已保存到：\n") + QDir::toNativeSeparators(result.file));
 }

@@ -39,5 +39,6 @@ LabelPrinter::Result LabelPrinter::print(const QList<CodeImageInfo> &labels, Pri
         ++result.pages;
     }
     result.file = target.finish();
+    result.failure = target.failure();
     return result;
 }

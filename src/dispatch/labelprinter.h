@@ -23,6 +23,7 @@ public:
         int pages = 0;             // labels printed
         bool startFailed = false;  // a page could not start; the run stopped there
         QString file;              // the file the labels went into, when not a printer
+        QString failure;           // why that file could not be written; empty when it was
     };
 
     static Result print(const QList<CodeImageInfo> &labels, PrintTarget &target);

@@ -191,7 +191,7 @@ void ShangJianDialog::queryShangjianCallBack(QNetworkReply *reply)
     const BackendReply r = BackendReply::read(reply);
     if (r.showNetworkError(this))
         return;
-    qCDebug(lcDispatch) << "shangjian back Json:" << QString::fromUtf8(QJsonDocument(r.object).toJson());
+    qCDebug(lcDispatch).noquote() << "shangjian back Json:" << r.logText();
     if (r.isObject) {
         const bool accepted = r.ok();
         const bool alreadyUp = r.code == QLatin1String("1002");

@@ -1,15 +1,17 @@
 #include "spreadsheetexport.h"
 
 #include "appmessagebox.h"
+#include "dispatchlog.h"
 #include "filedialogs.h"
 #include "offthread.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <xlsxwriter.h>
@@ -60,6 +62,18 @@ bool writeWorkbook(const QString &path, const Table &table, QString *error)
     }
     return true;
 }
+
+// The whole file, or nothing with the reason.
+QByteArray readAll(const QString &path, QString *error)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        *error = file.errorString();
+    return bytes;
+}
 } // namespace
 
 QString xlsxPath(const QString &chosen)
@@ -73,42 +87,23 @@ QString xlsxPath(const QString &chosen)
 
 bool write(const QString &path, const Table &table, QString *error)
 {
+    // libxlsxwriter closes its file unchecked and never flushes it to the
+    // disk: the workbook is made in a local folder of its own and its bytes
+    // then placed whole, every step checked, so a refused write never
+    // leaves a broken workbook where a good file was.
     QString reason;
-    // Written beside the target first, so a failed export never leaves a
-    // broken workbook where a good file was. The file is created the way any
-    // new file is (not private to its owner, as a temporary file would be),
-    // and a replaced file keeps its permissions.
-    const QString folder = QFileInfo(path).absolutePath();
-    QString partial;
-    for (int attempt = 0; attempt < 100 && partial.isEmpty(); ++attempt) {
-        const QString candidate = folder
-            + QStringLiteral("/.export-%1.xlsx").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        QFile reserve(candidate);
-        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            partial = candidate;
-        else if (!reserve.exists())
-            reason = reserve.errorString();  // not a name clash: trying again will not help
-        if (!reason.isEmpty())
-            break;
-    }
-    if (!partial.isEmpty() && QFileInfo::exists(path))
-        QFile::setPermissions(partial, QFileInfo(path).permissions());
-    bool ok = !partial.isEmpty() && writeWorkbook(partial, table, &reason);
-    if (ok && QFileInfo::exists(path) && !QFile::remove(path)) {
-        reason = QStringLiteral("cannot replace the existing file");
-        ok = false;
-    }
-    if (ok && !QFile::rename(partial, path)) {
-        reason = QStringLiteral("cannot move the workbook into place");
-        ok = false;
-    }
-    if (!ok) {
-        if (!partial.isEmpty())
-            QFile::remove(partial);
-        if (error)
-            *error = reason;
-    }
-    return ok;
+    QByteArray bytes;
+    const QTemporaryDir scratch;
+    const QString made = scratch.filePath(QStringLiteral("export.xlsx"));
+    if (!scratch.isValid())
+        reason = scratch.errorString();
+    else if (writeWorkbook(made, table, &reason))
+        bytes = readAll(made, &reason);
+    if (reason.isEmpty())
+        reason = WholeFile::write(path, bytes);
+    if (!reason.isEmpty() && error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 void askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table, Written done)

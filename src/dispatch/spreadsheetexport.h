@@ -22,8 +22,11 @@ struct Table
     QList<QStringList> rows;
 };
 
-// Writes the workbook. An existing file is replaced only once the new one is
-// complete. False with a reason in `error` when it cannot be written.
+// Writes the workbook whole or not at all: an existing file is replaced only
+// once the disk has confirmed every byte of the new one, its flush and its
+// close (WholeFile), and keeps its permissions. False with a reason in
+// `error` when it cannot be written; an earlier file then stays as it was.
+// Called on a worker: the flush waits for the disk.
 bool write(const QString &path, const Table &table, QString *error = nullptr);
 
 // The name a chosen file is written under: ".xlsx" replaces ".xls" and is

@@ -39,9 +39,9 @@ ImportOrderModel::ImportOrderModel(const QJsonObject &orderIn, QObject *parent)
         suffix += QLatin1Char('-') + m_order.role2;
     m_folderSuffix = cleanFileName(suffix.trimmed());
 
-    QJsonObject logged = orderIn;
-    logged.remove(QStringLiteral("picpathnew"));
-    qCDebug(lcImport) << "______________" << QJsonDocument(logged).toJson(QJsonDocument::Compact);
+    // The order's key, not its record: that holds the customers' phone
+    // numbers and address.
+    qCDebug(lcImport) << "______________" << getOrderFolderName() << m_order.orderPhotoId;
 }
 
 QString ImportOrderModel::getOrderFolderName() const

@@ -1,6 +1,7 @@
 #include "importordersphotodlg.h"
 
 #include "appmessagebox.h"
+#include "folderopener.h"
 #include "importlog.h"
 #include "importordermodel.h"
 #include "importordertable.h"
@@ -12,14 +13,12 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QUrl>
 
 namespace {
 
@@ -275,7 +274,7 @@ void importOrdersPhotoDlg::tbOpenOrderPathAction()
     QString path = m_orderList.at(row)->getCurOrderPath() + OrderFolderTree::finished;
     path.chop(1);
     qCDebug(lcImport) << "orderpath" << path;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    FolderOpener::open(this, path);
 }
 
 void importOrdersPhotoDlg::showLstWgtContextMenuSlot(QPoint pos)

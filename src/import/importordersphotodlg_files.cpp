@@ -8,6 +8,7 @@
 #include "backendreply.h"
 #include "fileoperation.h"
 #include "filedialogs.h"
+#include "folderopener.h"
 #include "formbody.h"
 #include "importcounts.h"
 #include "importedphotoloader.h"
@@ -76,7 +77,7 @@ void importOrdersPhotoDlg::isCanSelImgSlot(QNetworkReply *reply)
         return;
     if (answer.showNetworkError(this))
         return;
-    qCDebug(lcImport) << "query order Json:" << answer.body;
+    qCDebug(lcImport).noquote() << "query order Json:" << answer.logText();
     if (!answer.isObject) {
         AppMessageBox::information(this, kWarning, QStringLiteral("请求失败"));
         return;
@@ -193,7 +194,7 @@ void importOrdersPhotoDlg::openImportedImgSlot()
     qCDebug(lcImport) << "open orderPath:" << m_curOrder->getCurOrderPath();
     const QString folder = ImportedPhotos::photoFolder(m_curOrder->getCurOrderPath(), m_importType);
     if (!folder.isEmpty())
-        FileOperation::openFileDir(folder);
+        FolderOpener::open(this, folder);
 }
 
 // The photos go only after the user agreed ("否" is the default): finished

@@ -5,6 +5,7 @@
 
 #include "importordersphotodlg.h"
 
+#include "folderopener.h"
 #include "globals.h"
 #include "importedphotoloader.h"
 #include "importlog.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -34,7 +34,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 void importOrdersPhotoDlg::initUI()
@@ -471,7 +470,7 @@ void importOrdersPhotoDlg::openOrderPhotoPathBtnSlot()
 {
     const QString path = m_orderPathLbl->text();
     qCDebug(lcImport) << "open order path:" << path;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    FolderOpener::open(this, path);
 }
 
 void importOrdersPhotoDlg::openOrderOriginPathBtnSlot()
@@ -479,5 +478,5 @@ void importOrdersPhotoDlg::openOrderOriginPathBtnSlot()
     QString path = m_orderPathLbl->text() + OrderFolderTree::raw;
     path.chop(1);
     qCDebug(lcImport) << "open origin path:" << path;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    FolderOpener::open(this, path);
 }

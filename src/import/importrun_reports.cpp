@@ -224,12 +224,12 @@ QList<ImportOrderModel *> ImportRun::ordersAwaitingRecord() const
 
 void ImportRun::httpUploadOrderInfoJson(QJsonObject infoJson)
 {
-    qCDebug(lcImport) << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
+    qCDebug(lcImport).noquote() << "infoJson" << BackendReply::logText(infoJson);
 }
 
 void ImportRun::httpUploadN8InfoJson(QJsonObject infoJson)
 {
-    qCDebug(lcImport) << "infoJson" << infoJson << jsonString(infoJson, QStringLiteral("code"));
+    qCDebug(lcImport).noquote() << "infoJson" << BackendReply::logText(infoJson);
 }
 
 void ImportRun::httpUploadVideoListJson(QJsonObject infoJson)

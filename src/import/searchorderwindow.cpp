@@ -4,6 +4,7 @@
 #include "appmessagebox.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
+#include "folderopener.h"
 #include "formbody.h"
 #include "importlog.h"
 #include "importordermodel.h"
@@ -15,13 +16,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDesktopWidget>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QMenu>
 #include <QStandardItemModel>
-#include <QUrl>
 
 namespace {
 const int kColumns = 13;
@@ -251,7 +250,7 @@ void SearchOrderWindow::showMouseRightButton(QPoint pos)
 void SearchOrderWindow::openOrderDir()
 {
     if (const ImportOrderModel *order = orderAtRow(ui->tableView->currentIndex().row()))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(order->getCurOrderPath()));
+        FolderOpener::open(this, order->getCurOrderPath());
 }
 
 void SearchOrderWindow::on_selectPathButton_clicked()

@@ -133,7 +133,7 @@ void Login::finishedSlot(QNetworkReply *reply)
         return;
     }
     const QJsonObject &data = r.object;
-    qCDebug(lcLauncher) << "登录数据" << data;
+    qCDebug(lcLauncher).noquote() << "登录数据" << r.logText();
     qCDebug(lcLauncher) << "登录数据shopid:" << data.value(QStringLiteral("SHOPID"));
 
     // The signed-in user goes to the launcher, and from there to every tool.

@@ -12,5 +12,5 @@ int main(int argc, char *argv[])
     Login login(nullptr);
     WindowPlacement::fitOnScreen(&login);
     login.show();
-    return app.exec();
+    Startup::runAndLeave(app);
 }

@@ -18,6 +18,7 @@
 #include "splitaftersample.h"
 #include "toolopener.h"
 #include "windowrelay.h"
+#include "workerrelease.h"
 
 #include <QButtonGroup>
 #include <QNetworkAccessManager>
@@ -49,12 +50,12 @@ const QString kSyncChecking = QStringLiteral("同步全部员工/产品到N8,解
 
 SelectTool::~SelectTool()
 {
-    // A store check still running must end before its thread object goes
-    // with the launcher; it stops before the next store and sends nothing.
+    // A store check still running stops before the next store and sends
+    // nothing; the launcher does not wait for it, as it may wait on a share
+    // that stopped answering.
     for (N8thread *check : findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly)) {
         check->stop();
-        check->quit();
-        check->wait();
+        WorkerRelease::letGo(check);
     }
     delete ui;
     delete toolGroup;
@@ -212,8 +213,8 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     auto *check = new N8thread(this, this);
     check->stores = r.object.value(QStringLiteral("stores")).toArray();
     check->taskType = QStringLiteral("stores");
-    // Each check stays a child of the launcher, which waits for a running one
-    // when it closes.
+    // Each check stays a child of the launcher; one still running when the
+    // launcher goes is stopped and let go.
     check->start(QThread::InheritPriority);
 }
 

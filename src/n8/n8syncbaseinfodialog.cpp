@@ -8,6 +8,7 @@
 #include "n8thread.h"
 #include "n8writesummary.h"
 #include "windowrelay.h"
+#include "workerrelease.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,7 +39,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
 {
-    // A write in progress ends first; the stop flag keeps it to the store at hand.
+    // A write in progress goes on alone to the end of the store at hand.
     dropWorker();
     manager->disconnect(this);
     delete manager;
@@ -228,10 +229,10 @@ void N8SyncBaseInfoDialog::dropWorker()
 {
     if (!worker)
         return;
+    // Not waited for: a write may wait on a share that stopped answering.
+    // The stop keeps it to the store at hand, the new relay from the dialog.
     worker->stop();
-    worker->quit();
-    worker->wait();
     WindowRelay::renew(this);
-    worker->deleteLater();
+    WorkerRelease::letGo(worker);
     worker = nullptr;
 }

@@ -57,8 +57,8 @@ private:
     void showFailed(const QString &message);
     void showIdle();
     void showMessage(const QString &text);
-    // Stops the current worker and waits for it; its messages still queued
-    // are dropped with it.
+    // Stops the current worker and lets it go without waiting for it; its
+    // messages, queued or still to come, reach the dialog no more.
     void dropWorker();
     // A fresh idle worker, reporting through a relay of its own.
     void newWorker();

@@ -22,7 +22,7 @@ OrderPhotoDeleter *DeletionProgressView::deleter() const
 }
 
 OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop,
-                                                  const Session &session)
+                                                  const Session &session, OrderPhotoDeleter::Confirm confirm)
 {
     // An earlier run still going on is left to finish unseen: the progress
     // group shows one run, the latest.
@@ -32,14 +32,20 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     auto *deleter = new OrderPhotoDeleter(shop, session);
     deleter->setWindow(m_group ? m_group->window() : nullptr);
     m_deleter = deleter;
-    m_bar->show();
     m_group->show();
     m_label->show();
+    // The folders lie on the shares: checking them may take a while.
+    connect(deleter, &OrderPhotoDeleter::planning, this, [this] {
+        m_label->setText(QStringLiteral("正在检查订单路径..."));
+        m_bar->hide();
+    });
     connect(deleter, &OrderPhotoDeleter::nothingToDelete, this, [this] { m_group->hide(); });
+    connect(deleter, &OrderPhotoDeleter::declined, this, [this] { m_group->hide(); });
     connect(deleter, &OrderPhotoDeleter::runStarted, this, [this](int total) {
         m_label->setText(QStringLiteral("正在删除订单路径下的照片"));
         m_bar->setMaximum(total);
         m_bar->setValue(0);
+        m_bar->show();
     });
     connect(deleter, &OrderPhotoDeleter::progressChanged, this, [this](int done) { m_bar->setValue(done); });
     // While the end message is up the label says the run is over.
@@ -51,6 +57,6 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
         m_group->hide();
         m_bar->hide();
     });
-    deleter->startDel(orders);
+    deleter->startDelLater(orders, std::move(confirm));
     return m_deleter;
 }

@@ -2,6 +2,7 @@
 #define DELETIONPROGRESSVIEW_H
 
 #include "orderinfo.h"
+#include "orderphotodeleter.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 
-class OrderPhotoDeleter;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -25,9 +25,12 @@ public:
     DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent);
 
     // Removes the folders of the ticked orders, for `shop`, logging them
-    // through `session`; the view follows this run from now on. Returns the
-    // run while it lasts.
-    OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop, const Session &session);
+    // through `session`; the view follows this run from now on. The folders
+    // are checked off the window's thread while the view says so; `confirm`,
+    // when given, is asked with the plan before anything is removed (see
+    // OrderPhotoDeleter::startDelLater). Returns the run while it lasts.
+    OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop, const Session &session,
+                                OrderPhotoDeleter::Confirm confirm = OrderPhotoDeleter::Confirm());
 
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;

@@ -2,12 +2,14 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "fileoperation.h"
 #include "formbody.h"
 #include "orderfolderthread.h"
 #include "orderfoldertree.h"
 #include "orderslog.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "windowrelay.h"
 
 #include <algorithm>
 
@@ -15,8 +17,16 @@
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThreadPool>
 
 QSet<QString> OrderPhotoDeleter::s_foldersInWork;
+int OrderPhotoDeleter::s_runs = 0;
+quint64 OrderPhotoDeleter::s_steps = 0;
+
+quint64 OrderPhotoDeleter::progressSoFar()
+{
+    return s_steps + FileOperation::removalStepsSoFar();
+}
 
 namespace {
 
@@ -96,6 +106,42 @@ QStringList ancestorsOf(const QString &key)
     return up;
 }
 
+// The folders that running deletions remove: a folder is busy when it is
+// one of them, or lies inside or around one. Lookups instead of comparing
+// every pair: a run may hold thousands of orders.
+class FoldersInWork
+{
+public:
+    explicit FoldersInWork(const QSet<QString> &inWork) : m_inWork(inWork), m_sorted(inWork.values())
+    {
+        std::sort(m_sorted.begin(), m_sorted.end());
+    }
+    bool isBusy(const QString &key) const
+    {
+        if (m_inWork.contains(key))
+            return true;
+        for (const QString &up : ancestorsOf(key)) {
+            if (m_inWork.contains(up))
+                return true;
+        }
+        const QString below = key + QLatin1Char('/');
+        const auto next = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), below);
+        return next != m_sorted.cend() && next->startsWith(below);
+    }
+
+private:
+    const QSet<QString> &m_inWork;
+    QStringList m_sorted;
+};
+
+// The checks of a window's run: a pool of the program's own, never waited
+// for, as a check on a share that stopped answering may never come back.
+QThreadPool *planners()
+{
+    static QThreadPool *pool = new QThreadPool;
+    return pool;
+}
+
 QString orderLabel(const OrderInfo &order)
 {
     return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
@@ -134,12 +180,14 @@ OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &ses
     m_manager = new QNetworkAccessManager(this);
     m_manager->setTransferTimeout();
     connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
+    ++s_runs;
 }
 
 OrderPhotoDeleter::~OrderPhotoDeleter()
 {
     for (const QString &key : qAsConst(m_folderKeys))
         s_foldersInWork.remove(key);
+    --s_runs;
 }
 
 QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringList &photoRoots)
@@ -184,21 +232,8 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
     const auto skip = [&result](const OrderInfo &order, const QString &reason) {
         result.skipped.append({orderLabel(order), order.backendOrderPath(), reason});
     };
-    // Lookups instead of comparing every pair: a run may hold thousands of
-    // orders and all of this runs before the window answers again.
-    QStringList inWorkSorted = inWork.values();
-    std::sort(inWorkSorted.begin(), inWorkSorted.end());
-    const auto isBusy = [&inWork, &inWorkSorted](const QString &key) {
-        if (inWork.contains(key))
-            return true;
-        for (const QString &up : ancestorsOf(key)) {
-            if (inWork.contains(up))
-                return true;
-        }
-        const QString below = key + QLatin1Char('/');
-        const auto next = std::lower_bound(inWorkSorted.cbegin(), inWorkSorted.cend(), below);
-        return next != inWorkSorted.cend() && next->startsWith(below);
-    };
+    const FoldersInWork busy(inWork);
+    const auto isBusy = [&busy](const QString &key) { return busy.isBusy(key); };
     QList<OrderInfo> candidates;
     QStringList candidateKeys;
     QHash<QString, int> candidateOf;
@@ -291,7 +326,57 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
         return 0;
     }
     m_started = true;
-    const Plan p = currentPlan(orders, m_shop);
+    return startPlanned(currentPlan(orders, m_shop));
+}
+
+void OrderPhotoDeleter::startDelLater(const QList<OrderInfo> &orders, Confirm confirm)
+{
+    if (m_started) {
+        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is ignored";
+        return;
+    }
+    m_started = true;
+    m_planning = true;
+    emit planning();
+    // The folders that running deletions remove as they are now; a run that
+    // starts while this one is checked is caught when the plan is back.
+    const QStringList roots = m_shop.photoRoots();
+    const QSet<QString> inWork = s_foldersInWork;
+    planners()->start([this, orders, roots, inWork, confirm] {
+        const Plan p = plan(orders, roots, inWork);
+        // The deleter waits for this answer: it ends only once its run has.
+        QMetaObject::invokeMethod(this, [this, p, confirm] { planned(p, confirm); }, Qt::QueuedConnection);
+    });
+}
+
+void OrderPhotoDeleter::planned(const Plan &p, const Confirm &confirm)
+{
+    m_planning = false;
+    // Nothing to remove asks nothing: the run says why.
+    if (confirm && !p.toDelete.isEmpty()) {
+        if (!windowOpen() || !confirm(p)) {
+            m_ending = true;
+            m_ended = true;
+            emit declined();
+            releaseWhenIdle();
+            return;
+        }
+    }
+    startPlanned(p);
+}
+
+int OrderPhotoDeleter::startPlanned(Plan p)
+{
+    // Another run may have taken some of the folders since they were checked.
+    const FoldersInWork busy(s_foldersInWork);
+    for (int i = p.toDelete.size() - 1; i >= 0; --i) {
+        if (!busy.isBusy(p.folderKeys.at(i)))
+            continue;
+        const OrderInfo &order = p.toDelete.at(i);
+        p.skipped.append({orderLabel(order), order.backendOrderPath(), kFolderInWork});
+        p.toDelete.removeAt(i);
+        p.folderKeys.removeAt(i);
+    }
     m_skipped = p.skipped;
     m_deletenum = 0;
     m_checkOrdersNum = p.toDelete.size();
@@ -326,6 +411,7 @@ int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
 
 void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
 {
+    ++s_steps;
     qCDebug(lcOrders) << "mOrderid==" << mOrderid;
     qCDebug(lcOrders) << "deleteDir==" << deleteDir;
     // The log names the folder as the back end named it.
@@ -375,6 +461,7 @@ void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
     else if (r.refused())
         tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
     reply->deleteLater();
+    ++s_steps;
     --m_pendingReports;
     releaseWhenIdle();
 }
@@ -419,9 +506,15 @@ void OrderPhotoDeleter::setWindow(QWidget *window)
     m_hasWindow = window != nullptr;
 }
 
+bool OrderPhotoDeleter::windowOpen() const
+{
+    return !m_hasWindow || (m_window && !WindowRelay::isClosed(m_window));
+}
+
 void OrderPhotoDeleter::tell(const QString &title, const QString &text)
 {
-    if (m_hasWindow && !m_window) {
+    // A window closed meanwhile (gone, or only hidden) gets no box.
+    if (!windowOpen()) {
         qCWarning(lcOrders).noquote() << title << text;
         return;
     }

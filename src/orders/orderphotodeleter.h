@@ -6,13 +6,14 @@
 #include "shopcontext.h"
 
 #include <QByteArray>
-#include <QEventLoopLocker>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -26,7 +27,10 @@ class QWidget;
 // One deleter serves one run. It belongs to no window: it deletes itself once
 // its threads have ended and its log requests are answered, so folders that
 // are removed after the window that started the run has closed are still
-// counted and logged. Windows follow a run through its signals only.
+// counted and logged. Windows follow a run through its signals only. When
+// the program's last window closes, the program waits for the runs still
+// going (runsInProgress) while they move on (progressSoFar), not for a run
+// stuck on a share.
 //
 // Before any thread starts, every ticked order's folder is checked: an empty,
 // relative or root path, a path outside the photo roots of the shop the run
@@ -41,6 +45,11 @@ class QWidget;
 // order with none gets no thread either.
 // The end message lists those orders with the reason. A link in an order
 // folder goes as a link: the files it leads to stay.
+//
+// The order folders lie on the photo servers' shares: every check is a call
+// on a share, which may take long or not answer at all. A window's run
+// (startDelLater) checks them on a pool and starts when the plan is back, so
+// the window goes on answering and can be closed meanwhile.
 class OrderPhotoDeleter : public QObject
 {
     Q_OBJECT
@@ -67,14 +76,33 @@ public:
     ~OrderPhotoDeleter() override;
 
     // The window that started the run: its messages are shown over it. Once
-    // that window is gone they go to the log only, as a box without a window
-    // could end up behind the other windows, modal and out of reach.
+    // that window is closed or gone they go to the log only, as a box
+    // without a window could end up behind the other windows, modal and out
+    // of reach.
     void setWindow(QWidget *window);
 
     // Checks the ticked orders and starts one thread per folder to remove.
     // Returns the number of folders in work; with none, tells the user, and
-    // the deleter deletes itself. Only the first call starts a run.
+    // the deleter deletes itself. Only the first call starts a run. The
+    // checks run on the calling thread: not for a window's thread.
     int startDel(const QList<OrderInfo> &orders);
+
+    // Asked with the plan on this object's thread before anything is removed.
+    using Confirm = std::function<bool(const Plan &)>;
+    // As startDel, with the checks on a pool: planning() now, then, once the
+    // plan is back, the run starts as startDel starts it. `confirm`, when
+    // given, is asked first while the window is still open; when it says no,
+    // or the window has closed meanwhile, nothing is removed, declined() is
+    // sent and the deleter deletes itself. Only the first call starts a run.
+    void startDelLater(const QList<OrderInfo> &orders, Confirm confirm = Confirm());
+
+    // Runs that still check, remove or log folders, across all windows. The
+    // program gives them a few seconds when it ends.
+    static int runsInProgress() { return s_runs; }
+    // Moves on while the running deletions do (a folder listed, an entry
+    // removed, a folder reported, a log answered): the program waits for runs that
+    // move, not for one stuck on a share.
+    static quint64 progressSoFar();
 
     // A thread removed an order's folder: log it (as the back end named the
     // folder), count it, end the run when every folder is gone.
@@ -96,11 +124,19 @@ public:
     // the folders that running deletions already remove.
     static Plan currentPlan(const QList<OrderInfo> &orders, const ShopContext &shop);
 
+    // The folders are being checked (startDelLater): no question asked yet,
+    // nothing removed.
+    bool isPlanning() const { return m_planning; }
+
     int checkOrdersNum() const { return m_checkOrdersNum; }
     int deletenum() const { return m_deletenum; }
     QList<Skipped> skipped() const { return m_skipped; }
 
 signals:
+    // The folders are being checked (startDelLater).
+    void planning();
+    // The confirmation said no (or its window had gone): nothing was removed.
+    void declined();
     // The run has started with this many folders to remove.
     void runStarted(int checkOrdersNum);
     // No ticked order had a folder that may be removed; no thread started.
@@ -119,14 +155,17 @@ private slots:
     void workerFinished();
 
 private:
+    // Starts the run of `plan` (checked a moment ago): returns the number of
+    // folders in work, as startDel.
+    int startPlanned(Plan plan);
+    void planned(const Plan &plan, const Confirm &confirm);
     void finishRun(bool allRemoved);
+    // The window that started the run is still open (or the run has none).
+    bool windowOpen() const;
     void tell(const QString &title, const QString &text);
     void releaseWhenIdle();
     QString skippedText() const;
 
-    // The program does not quit (its last window closed) while a run is
-    // still removing folders or logging them.
-    QEventLoopLocker m_keepApplication;
     const ShopContext m_shop;
     const Session m_session;
     QPointer<QWidget> m_window;
@@ -140,11 +179,14 @@ private:
     int m_runningWorkers = 0;
     int m_pendingReports = 0;
     bool m_started = false;
+    bool m_planning = false;
     bool m_ending = false;
     bool m_ended = false;
 
     // Folders that running deletions remove, across all windows (GUI thread only).
     static QSet<QString> s_foldersInWork;
+    static int s_runs;
+    static quint64 s_steps;
 };
 
 #endif // ORDERPHOTODELETER_H

@@ -1,6 +1,6 @@
 #include "orderresulttable.h"
 
-#include "fileoperation.h"
+#include "folderopener.h"
 #include "readablecolumns.h"
 
 #include <QAction>
@@ -173,5 +173,5 @@ void OrderResultTable::openCurrentOrderDir()
 {
     const int row = currentRow();
     if (row >= 0)
-        FileOperation::openFileDir(m_orders.at(row).orderPath);
+        FolderOpener::open(m_view->window(), m_orders.at(row).orderPath);
 }

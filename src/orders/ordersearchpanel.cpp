@@ -2,6 +2,7 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
+#include "formbody.h"
 #include "orderslog.h"
 
 #include <QAbstractButton>
@@ -67,7 +68,7 @@ void OrderSearchPanel::send(const QByteArray &body, QAbstractButton *button, Fou
     connect(reply, &QNetworkReply::finished, this, [this, reply, found] { handle(reply, found); });
     ++m_searching;
     qCDebug(lcOrders) << "query order url:" << m_url;
-    qCDebug(lcOrders) << "query order paras:" << body;
+    qCDebug(lcOrders) << "query order paras:" << FormBody::forLog(body);
     if (!button)
         return;
     const Button *entry = buttonEntry(button);
@@ -93,7 +94,7 @@ void OrderSearchPanel::tell(const BackendReply &r, const Found &found)
 {
     if (r.showNetworkError(m_window))
         return;
-    qCDebug(lcOrders) << "query order Json:" << r.body;
+    qCDebug(lcOrders).noquote() << "query order Json:" << r.logText();
     if (!r.isObject)
         return;  // nothing a user could act on
     if (!r.ok()) {

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -38,6 +40,7 @@ namespace {
 QMutex s_mutex;
 std::function<qint64(const QString &)> s_freeHook;
 bool s_recording = false;
+bool s_recordedOpenFolderResult = true;
 QStringList s_recorded;
 
 bool record(const QString &line)
@@ -399,8 +402,10 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
 
 bool openFolder(const QString &path)
 {
-    if (record(QStringLiteral("openFolder ") + path))
-        return true;
+    if (record(QStringLiteral("openFolder ") + path)) {
+        QMutexLocker lock(&s_mutex);
+        return s_recordedOpenFolderResult;
+    }
 #ifdef Q_OS_WIN
     return QProcess::startDetached(QStringLiteral("explorer ") + QDir::toNativeSeparators(path));
 #else
@@ -435,10 +440,26 @@ void exitNow()
     ::exit(0);
 }
 
+void leaveNow(int exitCode)
+{
+    std::fflush(nullptr);
+#ifdef Q_OS_WIN
+    // Ends every thread at once, one blocked in network I/O too.
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+#endif
+    std::_Exit(exitCode);
+}
+
 void setRecording(bool on)
 {
     QMutexLocker lock(&s_mutex);
     s_recording = on;
+}
+
+void setRecordedOpenFolderResult(bool opens)
+{
+    QMutexLocker lock(&s_mutex);
+    s_recordedOpenFolderResult = opens;
 }
 
 QStringList recorded()

@@ -87,7 +87,10 @@ bool replaceFile(const QString &from, const QString &to);
 // file on a slow share.
 bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing = {});
 
-// Opens a folder in the file manager (explorer with a backslash path on Windows).
+// Opens a folder in the file manager (explorer with a backslash path on
+// Windows). False when nothing opened it: elsewhere no file manager is set up
+// for folders (the desktop's URL opener failed), on Windows explorer could not
+// be started.
 bool openFolder(const QString &path);
 
 // Starts the external updater detached, with the given arguments.
@@ -100,10 +103,19 @@ void terminateSelf();
 // (recorded as "exitNow").
 void exitNow();
 
+// Ends this process at once with `exitCode`, waiting for nothing: no thread
+// is joined and no destructor runs, so a worker stuck in a call on a share
+// that stopped answering cannot hold the process. What the program wrote to
+// its standard outputs is flushed first. Not recorded.
+[[noreturn]] void leaveNow(int exitCode);
+
 // Recording mode for tests: openFolder, startUpdater and terminateSelf only
 // append a line to recorded() ("openFolder <path>", "startUpdater <program>
 // <args...>", "terminateSelf").
 void setRecording(bool on);
+// In recording mode, what openFolder answers (true until set): false stands
+// for a computer without a file manager.
+void setRecordedOpenFolderResult(bool opens);
 QStringList recorded();
 void clearRecorded();
 

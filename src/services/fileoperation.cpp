@@ -5,6 +5,8 @@
 #include "serviceslog.h"
 #include "wholefile.h"
 
+#include <atomic>
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -252,6 +254,15 @@ int FileOperation::getJpgCount(QString dir)
         .size();
 }
 
+namespace {
+std::atomic<quint64> removalSteps{0};
+} // namespace
+
+quint64 FileOperation::removalStepsSoFar()
+{
+    return removalSteps.load();
+}
+
 bool FileOperation::removeDir(QString dir)
 {
     const QString root = deletableFolder(dir);
@@ -264,6 +275,7 @@ bool FileOperation::removeDir(QString dir)
     const QDir::Filters filters = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::Readable | QDir::Writable
                                   | QDir::NoDotAndDotDot;
     QFileInfoList work = QDir(root).entryInfoList(filters);
+    ++removalSteps;
     QSet<QString> onList;
     QSet<QString> seen;
     for (const QFileInfo &info : qAsConst(work)) {
@@ -282,9 +294,12 @@ bool FileOperation::removeDir(QString dir)
             const QString path = info.absoluteFilePath();
             if (isRealDir(info)) {
                 const QFileInfoList children = QDir(path).entryInfoList(filters);
+                ++removalSteps;
                 if (children.isEmpty()) {
-                    if (removeEmptyFolder(path))
+                    if (removeEmptyFolder(path)) {
                         progress = true;
+                        ++removalSteps;
+                    }
                     work.removeAt(i);
                     onList.remove(path);
                     continue;
@@ -301,8 +316,10 @@ bool FileOperation::removeDir(QString dir)
                     }
                 }
             } else {
-                if (QFile::remove(path))
+                if (QFile::remove(path)) {
                     progress = true;
+                    ++removalSteps;
+                }
                 work.removeAt(i);
                 onList.remove(path);
             }
@@ -361,12 +378,12 @@ bool FileOperation::copyDir(QString from, QString to, bool overwrite)
     return true;
 }
 
-void FileOperation::openFileDir(QString path)
+bool FileOperation::openFileDir(QString path)
 {
     QString shown = path;
     shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
     qCDebug(lcServices).noquote() << "filePath==" << QLatin1Char('"') + shown + QLatin1Char('"');
-    Platform::openFolder(PathUtil::normalize(path));
+    return Platform::openFolder(PathUtil::normalize(path));
 }
 
 QString FileOperation::writeStrings(QString fileName, QStringList list, bool hidden)

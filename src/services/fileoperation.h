@@ -49,10 +49,15 @@ public:
     // removeDir includes hidden entries; removeDirRecursive does not list them.
     static bool removeDir(QString dir);
     static bool removeDirRecursive(QString dir);
+    // Folders removeDir has listed and entries it has removed in this process
+    // so far, on any thread: a deletion that still moves this on is not stuck
+    // on its share.
+    static quint64 removalStepsSoFar();
 
     static bool copyDir(QString from, QString to, bool overwrite);
 
-    static void openFileDir(QString path);
+    // Opens the folder in the file manager; false when nothing opened it.
+    static bool openFileDir(QString path);
 
     // String-list state files in the current working folder: a bare sequence
     // of QDataStream (version 10) strings. writeStrings replaces the file

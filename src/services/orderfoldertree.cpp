@@ -119,7 +119,9 @@ QString OrderFolderTree::relativePath(const QString &shotDate, const QString &or
     if (!isShootingDate(shotDate))
         return refuse(QStringLiteral("拍摄日期“%1”不是有效日期").arg(shotDate));
     const QString month = shotDate.section(QLatin1Char('-'), 0, 1);
-    const QString day = shotDate.section(QLatin1Char('-'), 2, 2);
+    // A time in the date goes into the day folder's name, its colons as
+    // Windows can hold them ("21 10_00_00").
+    const QString day = SafePath::folderName(shotDate.section(QLatin1Char('-'), 2, 2));
     const QString orderName = SafePath::cleanName(orderFolderName.trimmed());
     if (orderName.isEmpty())
         return refuse(QStringLiteral("订单文件夹名称不可用：") + SafePath::cleanNameRefusal(orderFolderName));

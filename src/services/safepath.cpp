@@ -17,6 +17,7 @@ const QString kDotName = QStringLiteral("名称是“.”或“..”");
 const QString kSeparator = QStringLiteral("名称含有路径分隔符");
 const QString kDrive = QStringLiteral("名称含有盘符");
 const QString kDevice = QStringLiteral("名称是Windows的设备名");
+const QString kForbiddenChar = QStringLiteral("名称含有Windows不允许的字符");
 const QString kCleanedAway = QStringLiteral("名称去掉特殊字符后为空");
 const QString kEmptyRoot = QStringLiteral("路径为空");
 const QString kRelativeRoot = QStringLiteral("路径不是完整路径");
@@ -45,24 +46,37 @@ bool isDotName(const QString &name)
     return dot;
 }
 
-// Windows reads CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 as
-// devices, in any letter case, whatever extension follows and with the
-// blanks and dots it drops from the end ("con.jpg", "AUX.", "COM1 "): a file
-// of such a name is a device there. Names are judged alike on every system,
-// so the same data gives the same result everywhere.
+// Windows reads CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 (also
+// with the superscript digits ¹, ² and ³), CONIN$ and CONOUT$ as devices,
+// in any letter case, whatever extension follows and with the blanks and
+// dots it drops from the end ("con.jpg", "AUX.", "COM1 ", "lpt².txt"): a
+// file of such a name is a device there. Names are judged alike on every
+// system, so the same data gives the same result everywhere.
 bool isDeviceName(const QString &name)
 {
     QString base = name.left(name.indexOf(QLatin1Char('.')));
     while (base.endsWith(QLatin1Char(' ')))
         base.chop(1);
-    if (base.size() == 3) {
-        static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                         QStringLiteral("NUL")};
-        return devices.contains(base, Qt::CaseInsensitive);
-    }
-    return base.size() == 4 && base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9')
-           && (base.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
-               || base.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive));
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                     QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (devices.contains(base, Qt::CaseInsensitive))
+        return true;
+    if (base.size() != 4
+        || !(base.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
+             || base.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive)))
+        return false;
+    const QChar digit = base.at(3);
+    return (digit >= QLatin1Char('1') && digit <= QLatin1Char('9')) || digit == QChar(0x00B9)
+           || digit == QChar(0x00B2) || digit == QChar(0x00B3);
+}
+
+// Characters no Windows file name may hold besides the separators: a colon
+// names a hidden stream of the file before it on NTFS ("IMG_1.jpg:x"), the
+// others are wildcards, redirections or control characters.
+bool isForbiddenChar(QChar c)
+{
+    static const QString forbidden = QStringLiteral(":<>\"|?*");
+    return c.unicode() < 0x20 || forbidden.contains(c);
 }
 
 bool startsWithDrive(const QString &name)
@@ -91,11 +105,15 @@ bool isDrive(const QString &level, const QString &systemDrive)
            && level.compare(systemDrive.left(2), Qt::CaseInsensitive) == 0;
 }
 
-// "C$": the administrative share of the drive `systemDrive` ("C:").
+// "C$": the administrative share of the drive `systemDrive` ("C:"), also
+// with the trailing dots and blanks Windows drops ("C$.", "C$ ").
 bool isDriveShare(const QString &level, const QString &systemDrive)
 {
-    return !systemDrive.isEmpty() && level.size() == 2 && level.at(1) == QLatin1Char('$')
-           && level.at(0).toCaseFolded() == systemDrive.at(0).toCaseFolded();
+    QString share = level;
+    while (share.endsWith(QLatin1Char('.')) || share.endsWith(QLatin1Char(' ')))
+        share.chop(1);
+    return !systemDrive.isEmpty() && share.size() == 2 && share.at(1) == QLatin1Char('$')
+           && share.at(0).toCaseFolded() == systemDrive.at(0).toCaseFolded();
 }
 
 // The levels of a root. Windows drops trailing blanks from a name, so a
@@ -128,6 +146,8 @@ QString nameRefusal(const QString &name)
         return kSeparator;
     if (startsWithDrive(name))
         return kDrive;
+    if (std::any_of(name.cbegin(), name.cend(), isForbiddenChar))
+        return kForbiddenChar;
     if (isDeviceName(name))
         return kDevice;
     return QString();
@@ -166,10 +186,12 @@ QString withoutSeparators(const QString &text)
 QString folderName(const QString &text)
 {
     QString v = withoutSeparators(text);
+    for (QChar &c : v) {
+        if (isForbiddenChar(c))
+            c = QLatin1Char('_');
+    }
     if (isDotName(v))
         v.replace(QLatin1Char('.'), QLatin1Char('_'));
-    else if (startsWithDrive(v))
-        v[1] = QLatin1Char('_');
     else if (isDeviceName(v))
         v.prepend(QLatin1Char('_'));
     return v;

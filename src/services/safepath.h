@@ -24,9 +24,11 @@ namespace SafePath {
 // Why `name` cannot be one path component as it stands; empty when it can. A
 // name is refused when it is empty, is only dots and blanks (".", "..", and
 // what Windows reads as them), holds a separator of either kind, starts
-// with a drive ("C:"), or is a Windows device name (CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9 in any letter case, also with an extension or
-// trailing dots and blanks: "con.jpg", "AUX.") on every system; an
+// with a drive ("C:"), holds a character Windows keeps out of names
+// (: < > " | ? * and the control characters), or is a Windows device name
+// (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1 to LPT9, also
+// COM¹ to COM³ and LPT¹ to LPT³, in any letter case, also with an extension
+// or trailing dots and blanks: "con.jpg", "AUX.") on every system; an
 // absolute path holds a separator.
 QString nameRefusal(const QString &name);
 bool isPlainName(const QString &name);
@@ -39,10 +41,10 @@ QString cleanName(const QString &text);
 QString cleanNameRefusal(const QString &text);
 
 // `text` as one folder name that keeps every character a reader sees: each
-// separator becomes '_', a name of dots and blanks alone or one that starts
-// with a drive gets '_' in place of its dots or its colon, and a device name
-// gets '_' in front ("_CON"). Other names come back unchanged; an empty text
-// stays empty.
+// separator and each character Windows keeps out of names (a drive's colon
+// among them) becomes '_', a name of dots and blanks alone gets '_' in place
+// of its dots, and a device name gets '_' in front ("_CON"). Other names
+// come back unchanged; an empty text stays empty.
 QString folderName(const QString &text);
 // Only the separators of `text` replaced by '_' (one value inside a name).
 QString withoutSeparators(const QString &text);
@@ -65,7 +67,8 @@ QString join(const QString &folder, const QString &name);
 // folders, N8 shares). Refused: an empty or relative path (a drive without a
 // separator, "E:photos", is one), "." or ".." levels, a server without a
 // share, the file system's root "/", the root of the drive that holds the
-// operating system, also as a server's share of that drive ("\\host\C$"),
+// operating system, also as a server's share of that drive ("\\host\C$",
+// "\\host\C$."),
 // and a device path ("\\?\C:\").
 QString rootRefusal(const QString &root, const PathUtil::PathReading &reading);
 // As this computer reads paths.

@@ -115,6 +115,9 @@ QString writeGivingReason(const QString &path, const QByteArray &bytes, Fallback
             return writeInPlace(path, bytes);
         return temporary.errorString();
     }
+    // A replaced file keeps its permissions, as it does when saved in place.
+    if (existing.isFile() && !temporary.setPermissions(existing.permissions()))
+        qCWarning(lcServices) << "the earlier file's permissions are not kept:" << path;
     QString why = keep(temporary, bytes);
     if (why.isEmpty() && !Platform::replaceFile(temporary.fileName(), path))
         why = qt_error_string();

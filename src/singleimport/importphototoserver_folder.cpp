@@ -1,7 +1,7 @@
-// The order folder of the single-order import window: the lookup at the back
-// end, the check that the folder exists, the append names read from it, the
-// listing of the imported photos, the photo date and the deletion of
-// imported photos.
+// The order folder of the single-order import window: the kind chosen, the
+// lookup of the folder at the back end, the append names read from it, the
+// icons of what it holds, the photo date and the deletion of imported
+// photos, wired to the form and worded.
 
 #include "importphototoserver.h"
 #include "ui_importphototoserver.h"
@@ -9,66 +9,26 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "calendarpicker.h"
-#include "globals.h"
-#include "iconbatch.h"
-#include "importedphotos.h"
-#include "offthread.h"
+#include "cr2downloadwindow.h"
+#include "filedialogs.h"
+#include "folderopener.h"
+#include "imagetimefile.h"
 #include "pathutil.h"
 #include "photoquestions.h"
-#include "safepath.h"
-#include "singleimportlisting.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
+#include "singleimportorderpanel.h"
 #include "singleimportrequests.h"
 #include "windowplacement.h"
-#include "windowrelay.h"
 
 #include <QButtonGroup>
-#include <QJsonDocument>
 #include <QLabel>
-#include <QListWidget>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardItemModel>
 
-QNetworkReply *ImportPhotoToServer::post(const QString &url, const QByteArray &body,
-                                         void (ImportPhotoToServer::*slot)(QNetworkReply *), const char *urlLabel,
-                                         const char *bodyLabel)
-{
-    if (!manager)
-        manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = BackendRequest::post(manager, url, body);
-    reply->setProperty("lookup", m_lookup);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, slot] { (this->*slot)(reply); });
-    if (urlLabel)
-        qCDebug(lcSingleImport) << urlLabel << url;
-    if (bodyLabel)
-        qCDebug(lcSingleImport) << bodyLabel << body;
-    return reply;
-}
+// --- Kind and lookup ----------------------------------------------------------------------
 
-QString ImportPhotoToServer::asFolder(const QString &path)
-{
-    QString folder = path.trimmed();
-    QChar separator = QLatin1Char('/');
-    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) {
-        separator = folder.back();
-        folder.chop(1);
-    }
-    return folder.isEmpty() ? QString() : folder + separator;
-}
-
-void ImportPhotoToServer::setOrderFolders(const QString &server, const QString &backup)
-{
-    sentOrderPath = server;
-    sentOrderBakPath = backup;
-    orderPath = PathUtil::readFolder(server);
-    orderBakPath = PathUtil::readFolder(backup);
-}
-
-// --- Lookup -----------------------------------------------------------------------------
-
-void ImportPhotoToServer::importBtnAction()
+void ImportPhotoToServer::chooseKind()
 {
     const SingleImportKind chosen = SingleImportKind::ofButton(kindGroup->checkedId());
     if (chosen.isValid()) {
@@ -107,55 +67,30 @@ void ImportPhotoToServer::setKindControls()
     ui->lineEdit_picAppendName->setReadOnly(!m_kind.editableNames);
 }
 
-void ImportPhotoToServer::queryOrderPath()
+void ImportPhotoToServer::onLookup(const SingleImportLookup::Answer &answer)
 {
-    // Only the answer to the latest lookup counts, and no listing before it.
-    ++m_lookup;
-    ++m_listing;
-    m_lookupFailed = false;
-    post(m_session.actions.get_order_path,
-         SingleImportRequests::orderPathBody(m_session, m_shop, m_order.orderPhotoId),
-         &ImportPhotoToServer::backOrderPath, "query order url:", "query order paras:");
-}
-
-void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
-{
-    if (reply->property("lookup").toInt() != m_lookup) {
-        reply->deleteLater();
-        return;
-    }
-    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
-    if (r.networkError) {
-        lookupFailed();
-        return;
-    }
-    qCDebug(lcSingleImport) << "order path:" << r.body;
-    if (!r.isObject) {
+    switch (answer.outcome) {
+    case SingleImportLookup::Answer::NetworkError:
+        answer.reply.showNetworkError(this);
+        return lookupFailed();
+    case SingleImportLookup::Answer::NotObject:
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
-        lookupFailed();
-        return;
-    }
-    qCDebug(lcSingleImport) << "orderInfo:" << r.object;
-    if (r.refused()) {
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
-        lookupFailed();
-        return;
-    }
-    const QJsonObject data = r.object.value(QStringLiteral("data")).toObject();
-    setOrderFolders(asFolder(jsonString(data, QStringLiteral("orderpath"))),
-                    asFolder(jsonString(data, QStringLiteral("orderbakpicpath"))));
-    // Photos are written to these folders and deleted from them: a folder
-    // that is not a usable root is refused, and nothing is done with it.
-    for (const QString &folder : {sentOrderPath, sentOrderBakPath}) {
-        const QString why = folder.isEmpty() ? QString() : SafePath::rootRefusal(folder);
-        if (why.isEmpty())
-            continue;
-        AppMessageBox::information(this, QStringLiteral("警告"),
-                                   QStringLiteral("订单%1的路径不可用：%2（%3）").arg(m_order.orderPayForKey, folder, why));
+        return lookupFailed();
+    case SingleImportLookup::Answer::Refused:
+        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + answer.reply.code);
+        return lookupFailed();
+    case SingleImportLookup::Answer::UnusableFolder:
+        // Photos are written to these folders and deleted from them: nothing
+        // is done with a folder that is not a usable root.
         setOrderFolders(QString(), QString());
-        lookupFailed();
-        return;
+        AppMessageBox::information(this, QStringLiteral("警告"),
+                                   QStringLiteral("订单%1的路径不可用：%2（%3）")
+                                           .arg(m_order.orderPayForKey, answer.refusedFolder, answer.why));
+        return lookupFailed();
+    case SingleImportLookup::Answer::Found:
+        break;
     }
+    setOrderFolders(answer.server, answer.backup);
     ui->selectButton->show();
     if (!orderPath.isEmpty()) {
         ui->reimportButton->show();
@@ -165,41 +100,28 @@ void ImportPhotoToServer::backOrderPath(QNetworkReply *reply)
     ui->reimportButton->hide();
     ui->lineEdit_folderAppendName->setReadOnly(false);
     ui->lineEdit_picAppendName->setReadOnly(false);
-    refreshOrderPhotos(orderPath);
-    refreshBtn(true);
+    refreshOrderPhotos();
+    refreshBtn();
     loadingLabel->hide();
 }
 
 void ImportPhotoToServer::lookupFailed()
 {
-    m_lookupFailed = true;
+    m_lookup->markFailed();
     // Nothing is known of the folder: nothing is shown of it.
     clearListing(m_kind.caption);
     loadingLabel->hide();
-    if (!m_running)
-        refreshBtn(false);
+    if (!isRunning())
+        refreshBtn();
 }
 
-void ImportPhotoToServer::onIsPathExist(bool exist)
+// The lookup's folder is not there: no folder, no photos, and the icons of
+// an earlier listing go.
+void ImportPhotoToServer::noOrderFolder()
 {
-    qCDebug(lcSingleImport) << "onIsPathExist" << (exist ? "true" : "false");
-    if (exist) {
-        listOrder(true);
-        return;
-    }
-    // No folder, no photos: the icons of an earlier listing go.
     clearListing(m_kind.caption + QStringLiteral("（0张）"));
-    refreshBtn(false);
+    refreshBtn();
     loadingLabel->hide();
-}
-
-void ImportPhotoToServer::clearListing(const QString &heading)
-{
-    if (m_iconBatch)
-        m_iconBatch->retire();
-    photoList->clear();
-    orderPhotoCount = 0;
-    ui->label_4->setText(heading);
 }
 
 void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos)
@@ -217,60 +139,99 @@ void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFold
         ui->lineEdit_picAppendName->setText(appendName);
 }
 
-// Lists the icons of the photos of the chosen kind that lie in the order
-// folder; an order without a folder lists nothing. The folder is read on the
-// folder pool; until the answer comes the list shows what it showed.
-void ImportPhotoToServer::refreshOrderPhotos(QString path)
-{
-    if (path.isEmpty()) {
-        ++m_listing;  // an earlier listing still on its way shows nothing
-        clearListing((m_kind.isValid() ? m_kind.caption : QString()) + QStringLiteral("（0张）"));
-        return;
-    }
-    listOrder(false);
-}
+// --- Icons --------------------------------------------------------------------------------
 
-void ImportPhotoToServer::listOrder(bool lookupEnd)
-{
-    const int listing = ++m_listing;
-    const int lookup = m_lookup;
-    const SingleImportKind k = m_kind.isValid() ? m_kind : SingleImportKind::of(0);
-    OffThread::run(
-            m_folderWork, this,
-            [folder = PathUtil::withSeparator(orderPath), k, lookupEnd] {
-                return SingleImportListing::read(folder, k, lookupEnd);
-            },
-            [this, listing, lookup, lookupEnd](const SingleImportListing::Listing &found) {
-                // Only the latest listing counts, and the end of a lookup
-                // only for the latest lookup.
-                if (listing == m_listing && (!lookupEnd || lookup == m_lookup))
-                    showListing(found, lookupEnd);
-            });
-}
-
-void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd)
+void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd, int lookup)
 {
     if (lookupEnd) {
-        qCDebug(lcSingleImport) << "目录是否存在" << (found.exists ? "true" : "false");
-        if (!found.exists) {
-            onIsPathExist(false);
+        // The end of a lookup counts only for the latest lookup.
+        if (lookup != m_lookup->current())
             return;
-        }
+        qCDebug(lcSingleImport) << "目录是否存在" << (found.exists ? "true" : "false");
+        if (!found.exists)
+            return noOrderFolder();
         // One listing of the kind folder gives the append name, the photos
         // the icons stand for and the count.
         writeOrderAppendPath(found.photos);
     }
     const QString caption = m_kind.isValid() ? m_kind.caption : QString();
-    loadThumbnails(found.icons);
-    orderPhotoCount = found.photos.jpgCount;
-    if (!found.hasIcons && orderPhotoCount == 0)
+    m_panel->showIcons(found.icons, m_kind);
+    m_panel->setPhotoCount(found.photos.jpgCount);
+    if (!found.hasIcons && found.photos.jpgCount == 0)
         ui->label_4->setText(caption + QStringLiteral("（0张）"));
     else
-        ui->label_4->setText(caption + QStringLiteral("（") + QString::number(orderPhotoCount) + QStringLiteral("张)"));
+        ui->label_4->setText(caption + QStringLiteral("（") + QString::number(found.photos.jpgCount)
+                             + QStringLiteral("张)"));
     if (lookupEnd) {
-        refreshBtn(true);
+        refreshBtn();
         loadingLabel->hide();
     }
+}
+
+void ImportPhotoToServer::on_refreshPushButton_clicked()
+{
+    refreshOrderPhotos();
+}
+
+void ImportPhotoToServer::openOrderPhotoDir()
+{
+    if (!m_kind.isValid() || orderPath.isEmpty())
+        return;
+    FolderOpener::open(this, PathUtil::withSeparator(orderPath) + m_kind.folder);
+}
+
+// The RAW files of the order's photo folder, named after their photos, into
+// a local folder the user picks.
+void ImportPhotoToServer::openRawDownload()
+{
+    if (orderPath.isEmpty())
+        return;
+    const QString localDir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择原片下载目录"));
+    if (localDir.isEmpty())
+        return;
+    auto *download = new CR2DownLoadWindow(this);
+    download->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the middle of this window, where the user is looking.
+    download->move(frameGeometry().center() - download->rect().center());
+    download->show();
+    download->startDownload(ImageTimeFile::pathIn(orderPath), PathUtil::join(orderPath, OrderFolderTree::photos),
+                            localDir, m_pool);
+}
+
+// The photos go only after the user agreed ("否" is the default): finished
+// photos and design images have no copy anywhere else. Each goes with its
+// three thumbnails; then the folder is looked up and listed again.
+void ImportPhotoToServer::delListPhotoAction()
+{
+    qCDebug(lcSingleImport) << "orderPath:" << orderPath;
+    const QStringList names = m_panel->selectedNames();
+    if (!names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
+        return;
+    if (!m_kind.isValid()) {
+        queryOrderPath();
+        return;
+    }
+    ui->label_4->setText(QStringLiteral("正在删除照片..."));
+    m_panel->remove(orderPath, m_kind.kind, names);
+}
+
+// --- Append names -------------------------------------------------------------------------
+
+void ImportPhotoToServer::on_lineEdit_folderAppendName_textChanged(QString text)
+{
+    if (!picAppendNameEdited)
+        ui->lineEdit_picAppendName->setText(text);
+}
+
+void ImportPhotoToServer::on_lineEdit_folderAppendName_editingFinished()
+{
+    ui->lineEdit_folderAppendName->setText(SingleImportNames::withoutDashes(ui->lineEdit_folderAppendName->text()));
+}
+
+void ImportPhotoToServer::on_lineEdit_picAppendName_editingFinished()
+{
+    picAppendNameEdited = true;
+    ui->lineEdit_picAppendName->setText(SingleImportNames::withoutDashes(ui->lineEdit_picAppendName->text()));
 }
 
 // --- Photo date -----------------------------------------------------------------------------
@@ -304,10 +265,10 @@ void ImportPhotoToServer::postPhotoDate()
         return;
     post(m_session.actions.updatephotodate,
          SingleImportRequests::photoDateBody(m_session, m_shop, m_order.orderPhotoId, date),
-         &ImportPhotoToServer::queryPostPhotoDate);
+         &ImportPhotoToServer::photoDatePosted);
 }
 
-void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
+void ImportPhotoToServer::photoDatePosted(QNetworkReply *reply)
 {
     const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
     if (r.networkError || !r.isObject)
@@ -318,34 +279,4 @@ void ImportPhotoToServer::queryPostPhotoDate(QNetworkReply *reply)
     }
     emit refreshSearchTable();
     m_order.shotDate = ui->pushButton_photodate->text();
-}
-
-// --- Deletion -------------------------------------------------------------------------------
-
-// The photos go only after the user agreed ("否" is the default): finished
-// photos and design images have no copy anywhere else.
-void ImportPhotoToServer::delListPhotoAction()
-{
-    qCDebug(lcSingleImport) << "orderPath:" << orderPath;
-    QStringList names;
-    for (const QListWidgetItem *item : photoList->selectedItems())
-        names << item->text();
-    if (!names.isEmpty() && !PhotoQuestions::confirmDeletion(this, names))
-        return;
-    delListFiles(&names);
-}
-
-// Each named photo goes with its three thumbnails, on the folder pool (they
-// lie on the server); then the folder is looked up and listed again.
-void ImportPhotoToServer::delListFiles(const QStringList *files)
-{
-    if (!m_kind.isValid() || !files) {
-        queryOrderPath();
-        return;
-    }
-    ui->label_4->setText(QStringLiteral("正在删除照片..."));
-    OffThread::run(
-            m_folderWork, this,
-            [folder = orderPath, kind = m_kind.kind, names = *files] { ImportedPhotos::remove(folder, kind, names); },
-            [this] { queryOrderPath(); });
 }

@@ -31,13 +31,13 @@ struct SingleImportRunEnd
 
 // Where the reports of one single-order import run go: its photo workers'
 // outcomes and the end of the run (its records written, its folders
-// counted, both on the share). While the window is open they reach the
-// window. Closed during the run, the window hands the run over: the tail
-// waits for the photos in work (the ones not started yet are not stored),
-// has the run's records written and its folders counted, tells the back
-// end what the run stored, and goes. The window's thread waits for none of
-// it: on a share that stopped answering the window closes at once, and the
-// back end hears of the run once the share answers again.
+// counted, both on the share). While the window is open they reach its
+// run (SingleImportRun). Closed during the run, the window hands the run
+// over: the tail waits for the photos in work (the ones not started yet are
+// not stored), has the run's records written and its folders counted, tells
+// the back end what the run stored, and goes. The window's thread waits for
+// none of it: on a share that stopped answering the window closes at once,
+// and the back end hears of the run once the share answers again.
 class QEventLoopLocker;
 
 class SingleImportRunTail : public QObject, public SingleImportWorkerReceiver
@@ -49,7 +49,7 @@ public:
     using Ended = std::function<void(const SingleImportRunEnd &end)>;
     using Counter = std::function<SingleImportCounts()>;
 
-    // Reports go to `outcome` and `ended` (the window's) until handOver().
+    // Reports go to `outcome` and `ended` (the run's) until handOver().
     SingleImportRunTail(Outcome outcome, Ended ended);
     ~SingleImportRunTail() override;
 

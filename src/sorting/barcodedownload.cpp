@@ -16,8 +16,7 @@
 
 BarcodeDownload::BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
                                  QObject *parent, QThreadPool *writer)
-    : QObject(parent), m_fileName(fileName), m_writer(writer ? writer : QThreadPool::globalInstance()),
-      m_existed(QFileInfo::exists(fileName))
+    : QObject(parent), m_fileName(fileName), m_writer(writer ? writer : QThreadPool::globalInstance())
 {
     QNetworkRequest request;
     request.setUrl(QUrl(url, QUrl::TolerantMode));
@@ -86,10 +85,11 @@ QString BarcodeDownload::refusal() const
 void BarcodeDownload::save()
 {
     const QString fileName = m_fileName;
-    const bool existed = m_existed;
     OffThread::run(
             m_writer, this,
-            [fileName, existed, data = m_data] {
+            [fileName, data = m_data, keep = m_keep] {
+                // Asked where the file is written: the folder may be on a share.
+                const bool existed = QFileInfo::exists(fileName);
                 const QString why = WholeFile::write(fileName, data);
                 // A barcode of an earlier sorting of the order was hidden; its successor is too.
                 if (why.isEmpty() && existed)

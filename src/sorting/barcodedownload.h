@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QThreadPool;
@@ -25,6 +27,9 @@ public:
     BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
                     QObject *parent = nullptr, QThreadPool *writer = nullptr);
     ~BarcodeDownload() override;
+
+    // The write holds `keep` (the order folder's claim) until it is done.
+    void holdWhileWriting(std::shared_ptr<void> keep) { m_keep = std::move(keep); }
 
     // Bytes that read as an image by their content, whatever they are called.
     static bool isImage(const QByteArray &bytes);
@@ -51,7 +56,7 @@ private:
 
     QString m_fileName;
     QThreadPool *m_writer;
-    bool m_existed = false;
+    std::shared_ptr<void> m_keep;
     QByteArray m_data;
     bool m_tooLarge = false;
     // The manager owns the reply and may go first.

@@ -2,8 +2,11 @@
 #include "ui_exportn8result.h"
 
 #include "appmessagebox.h"
+#include "backendreply.h"
 #include "fileoperation.h"
+#include "leftoverwork.h"
 #include "n8thread.h"
+#include "offthread.h"
 #include "sortinglog.h"
 #include "windowrelay.h"
 
@@ -43,11 +46,12 @@ ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const S
 ExportN8Result::~ExportN8Result()
 {
     // An export still going ends at its next file or piece of one, and
-    // reports nothing.
+    // reports nothing; one in a call on a share that does not answer is not
+    // waited for.
     WindowRelay::of(this)->cut();
     m_n8Thread->stop();
     m_n8Thread->quit();
-    m_n8Thread->wait();
+    LeftoverWork::adopt(m_n8Thread);
     m_n8Thread = nullptr;
 }
 
@@ -69,7 +73,7 @@ void ExportN8Result::startSorting()
     // An empty field would name the working folder, and the tree would go
     // wherever the program happens to run.
     const QString folder = ui->pathLineEdit->text();
-    if (folder.isEmpty() || !FileOperation::isDirExist(folder)) {
+    if (folder.isEmpty()) {
         showRefusal(SortingRun::Refusal::NoSaveFolder);
         return;
     }
@@ -79,6 +83,22 @@ void ExportN8Result::startSorting()
     ui->progressBar->hide();
     ui->label_finishOrdersNum->hide();
     ui->label->setText(QStringLiteral("开始导出N8结果..."));
+    // The folder is on a share: checked on the pool, the export starts with
+    // the answer (none reaches a closed window).
+    OffThread::run(
+            run()->pool(), this, [folder] { return FileOperation::isDirExist(folder); },
+            [this, folder](bool exists) { exportInto(folder, exists); });
+}
+
+void ExportN8Result::exportInto(const QString &folder, bool exists)
+{
+    if (!exists) {
+        m_exporting = false;
+        ui->groupBox->hide();
+        ui->label->hide();
+        showRefusal(SortingRun::Refusal::NoSaveFolder);
+        return;
+    }
     m_n8Thread->taskType = QStringLiteral("exportN8result");
     m_n8Thread->exportDir = folder;
     m_n8Thread->orders = orderList();
@@ -101,7 +121,7 @@ void ExportN8Result::slt_exportN8Result(QJsonObject msgObjc)
     } else if (type == QStringLiteral("update_msg")) {
         ui->label->setText(msgObjc.value(QStringLiteral("alert")).toString());
     } else {
-        qCDebug(lcSorting) << QJsonDocument(msgObjc).toJson(QJsonDocument::Compact);
+        qCDebug(lcSorting).noquote() << "N8 message" << BackendReply::logText(msgObjc);
     }
 }
 

@@ -45,6 +45,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The export folder was checked: the export starts, or is refused.
+    void exportInto(const QString &folder, bool exists);
+
     N8thread *m_n8Thread = nullptr;
     bool m_exporting = false;
 };

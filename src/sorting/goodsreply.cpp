@@ -59,8 +59,8 @@ GoodsReply GoodsReply::parse(const QJsonObject &root, const ProductFolderPlan::O
     const QJsonObject orderObject = root.value(QLatin1String("order")).toObject();
     const QJsonArray goods0 = orderObject.value(QLatin1String("ordergoods0")).toArray();
     const QJsonArray goods2 = orderObject.value(QLatin1String("ordergoods2")).toArray();
-    qCDebug(lcSorting) << "orderGoods0" << QJsonDocument(goods0).toJson(QJsonDocument::Compact);
-    qCDebug(lcSorting) << "orderGoods2" << QJsonDocument(goods2).toJson(QJsonDocument::Compact);
+    // How many products, not the products: they carry the delivery address.
+    qCDebug(lcSorting) << "orderGoods0" << goods0.size() << "orderGoods2" << goods2.size();
 
     QStringList folderNames;
     const auto readArray = [&](const QJsonArray &array, bool fromGoods2) {

@@ -67,7 +67,7 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
 {
     serviceTimeArray = reply.value(QLatin1String("servicetime")).toArray();
     const QJsonArray picDescr = reply.value(QLatin1String("orderpicdescr")).toArray();
-    qCDebug(lcSorting) << "orderpicdescr====" << QJsonDocument(picDescr).toJson(QJsonDocument::Compact);
+    qCDebug(lcSorting) << "orderpicdescr====" << picDescr.size();
     picsMarkArr = marksFrom(picDescr);
     qCDebug(lcSorting) << "picsMarkArr====" << picsMarkArr.size();
 
@@ -123,7 +123,9 @@ void OrderDetail::apply(const QJsonObject &reply, const QString &currentOrderPay
     kanjinxiuAreaTime = sub("kanjinxiuarea", "timeTxt");
     if (kanjinxiuAreaTime == QLatin1String(":00"))
         kanjinxiuAreaTime.clear();
-    qCDebug(lcSorting) << "数据" << QJsonDocument(order).toJson(QJsonDocument::Compact);
+    // The order's key and the shape of its record: the record itself holds
+    // the customers' phone numbers and address.
+    qCDebug(lcSorting).noquote() << "数据" << orderPayForKey << currentOrderPhotoId << BackendReply::logText(order);
     bSex = s("bsex");
     birthDate = s("birthdate");
     mssId = s("mssid");

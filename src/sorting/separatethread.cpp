@@ -92,7 +92,8 @@ void SeparateThread::run()
     }
 }
 
-QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, const QString &dst)
+QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, const QString &dst,
+                                                         const QSet<QString> *listed)
 {
     QList<QPair<QString, QString>> copies;
     // Only a JPEG has RAW twins; any other name would map onto itself.
@@ -108,7 +109,8 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
     for (const QString &ext : extensions) {
         candidate.replace(previous, ext);
         previous = ext;
-        if (!QFile::exists(candidate))
+        if (listed ? !listed->contains(candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1))
+                   : !QFile::exists(candidate))
             continue;
         QString target = dst;
         target.replace(QStringLiteral(".JPG"), ext);
@@ -136,7 +138,7 @@ void SeparateThread::finalPhotoCopy()
 {
     copy(src, dst);
     if (context.sjfjxz == QLatin1String("1")) {
-        for (const auto &raw : rawCopies(src, dst))
+        for (const auto &raw : rawCopies(src, dst, context.rawNames.get()))
             copy(raw.first, raw.second);
     }
     relay.call(copyReport(1));

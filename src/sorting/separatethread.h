@@ -7,8 +7,11 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QSet>
 #include <QRunnable>
 #include <QString>
+
+#include <memory>
 
 // One small job of the sorting pipeline, run on the owner's thread pool: test
 // that a photo exists, copy one file, or list the order's finished photos with
@@ -39,6 +42,12 @@ public:
         QString separateDestDir;   // the order's sorting destination (type 5)
         QString fineFolderName;    // its finished-photo folder (type 5)
         QString orderPath;         // the order's photo folder (type 6)
+        // The files of the order's RAW folder, listed once for the order
+        // (type 1); null: each RAW file is looked for on the share.
+        std::shared_ptr<const QSet<QString>> rawNames;
+        // What the job holds until it is gone: the order folder's claim, so
+        // that no other run takes the folder while a copy still writes.
+        std::shared_ptr<void> keep;
     };
 
     // Type 2.
@@ -61,7 +70,10 @@ public:
     // The RAW files beside a finished photo that the RAW option copies: for
     // each RAW extension found in the order's "照片/新建文件夹/", the source
     // and the target beside `dst`. Names other than .jpg/.JPG have none.
-    static QList<QPair<QString, QString>> rawCopies(const QString &src, const QString &dst);
+    // With `listed`, the names of the RAW folder's files, a RAW file is looked
+    // up there instead of on the share.
+    static QList<QPair<QString, QString>> rawCopies(const QString &src, const QString &dst,
+                                                    const QSet<QString> *listed = nullptr);
 
 private:
     bool ownerShown() const;

@@ -2,13 +2,17 @@
 #define SORTINGORDER_H
 
 #include "ordergoodsinfo.h"
+#include "orderfolderclaims.h"
 #include "orderinfo.h"
 #include "productfolderplan.h"
 #include "separatethread.h"
 #include "shopcontext.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <memory>
 
 // The order a sorting run has in work: its row of the search result, what
 // its steps need of the shop's settings as they stood when the order was
@@ -30,6 +34,11 @@ struct SortingOrder
     QList<OrderGoodsInfo> goods;
     QString orderFolder;         // <save>/<date>/<order>/
     QString destination;         // where the photo folders and the sheets go
+    // The order folder's claim, once the run holds it; every job that
+    // writes into the folder holds it too, so it goes with the last of them.
+    std::shared_ptr<OrderFolderClaim> claim;
+    // The RAW folder's files, listed with the order's other folders.
+    std::shared_ptr<const QSet<QString>> rawNames;
 
     // The row with the settings of the shop the run works for.
     static SortingOrder take(const OrderInfo &row, const ShopContext &shop);

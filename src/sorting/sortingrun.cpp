@@ -5,6 +5,8 @@
 #include "fileoperation.h"
 #include "goodsreply.h"
 #include "imagedata.h"
+#include "leftoverwork.h"
+#include "offthread.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "productfolderplan.h"
@@ -29,11 +31,7 @@ SortingRun::SortingRun(QList<OrderInfo> &orders, const SortingVariant &variant, 
     , m_session(session)
     , m_manager(new QNetworkAccessManager(this))
 {
-    // Each window has its own pool, so clearing it never drops another tool's
-    // jobs, and closing the window can wait for exactly its own jobs.
-    m_pool.setMaxThreadCount(kPoolThreads);
-    m_pool.setExpiryTimeout(-1);
-    m_writes.setMaxThreadCount(kWriterThreads);
+    retirePools();
 }
 
 SortingRun::~SortingRun()
@@ -41,20 +39,34 @@ SortingRun::~SortingRun()
     shutdown();
 }
 
+void SortingRun::retirePools()
+{
+    // Each window has its own pools, so clearing them never drops another
+    // tool's jobs. A job in a call on a share that does not answer is not
+    // waited for: the old pools go with their last job.
+    LeftoverWork::adopt(m_pool);
+    LeftoverWork::adopt(m_writes);
+    m_pool = new QThreadPool;
+    m_pool->setMaxThreadCount(kPoolThreads);
+    m_pool->setExpiryTimeout(-1);
+    m_writes = new QThreadPool;
+    m_writes->setMaxThreadCount(kWriterThreads);
+}
+
 void SortingRun::shutdown()
 {
     WindowRelay::of(this)->cut();
     m_awaitingSaveFolder = false;
-    if (m_thumbnails)
+    if (m_thumbnails) {
         m_thumbnails->cancel();
+        // Its reads may wait on the share: it goes on a thread of its own.
+        LeftoverWork::release([preload = std::move(m_thumbnails)] { preload->cancel(); });
+    }
     delete m_barcode;
     m_barcodePending = false;
-    m_pool.clear();
-    m_writes.clear();
-    m_pool.waitForDone();
-    m_writes.waitForDone();
-    // Nothing of the run writes into the order folder any more.
-    m_claim.release();
+    retirePools();
+    // The jobs still running hold the order folder until they end.
+    m_order.claim.reset();
 }
 
 void SortingRun::setSeparating(bool on)
@@ -81,7 +93,7 @@ void SortingRun::startJob(QRunnable *job, int priority)
         delete job;
         return;
     }
-    m_pool.start(job, priority);
+    m_pool->start(job, priority);
 }
 
 void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
@@ -108,8 +120,6 @@ SortingRun::Refusal SortingRun::start()
     if (!hasCheckedOrder())
         return Refusal::NothingTicked;
     checkOrdersNum = checkedCount();
-    if (!FileOperation::isDirExist(m_saveFolderText))
-        return Refusal::NoSaveFolder;
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_messageList.clear();
@@ -120,15 +130,40 @@ SortingRun::Refusal SortingRun::start()
     m_runDate = m_clock();
     setSeparating(true);
     m_view.groupVisible = true;
-    m_view.queryLabelVisible = true;
-    changed();
+    waitFor(QStringLiteral("正在检查分件路径..."));
+    // The save folder is on a share: checked on the pool.
+    const int start = ++m_startSerial;
+    OffThread::run(
+            m_pool, this, [folder = m_saveFolderText] { return FileOperation::isDirExist(folder); },
+            [this, start](bool exists) {
+                if (start == m_startSerial && m_isSeparating)
+                    saveFolderChecked(exists);
+            });
+    return Refusal::None;
+}
+
+void SortingRun::saveFolderChecked(bool exists)
+{
+    if (!exists) {
+        endRun();
+        emit refused(Refusal::NoSaveFolder);
+        return;
+    }
     if (!startNextOrder())
-        return Refusal::None;
+        return;
     // Every ticked order was sorted by a run that stopped early: nothing is
     // left to do, and nothing was sorted now. The marks go, so the next
     // press sorts the ticked orders again.
     endRun();
-    return Refusal::AllSorted;
+    emit refused(Refusal::AllSorted);
+}
+
+void SortingRun::waitFor(const QString &text)
+{
+    m_view.queryLabelVisible = !text.isEmpty();
+    if (!text.isEmpty())
+        m_view.queryText = text;
+    changed();
 }
 
 bool SortingRun::startNextOrder()
@@ -145,11 +180,8 @@ bool SortingRun::startNextOrder()
         m_orderFailures = SeparateMessage();
         m_orderFailures.orderLabel = o.orderPayForKey;
         m_takenUp.insert(o.orderPhotoId);
-        // The work-sheet thumbnails are read from the order folder from now
-        // on, while the run asks for the goods and copies; the previous
-        // order's reads are long done.
-        m_thumbnails = std::make_shared<ThumbnailPreload>(
-                o.orderPath, ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished)), kThumbSize);
+        m_thumbnails.reset();
+        waitFor(QStringLiteral("正在查询产品信息..."));
         postQueryProducts();
         return false;
     }
@@ -166,7 +198,7 @@ void SortingRun::postQueryProducts()
 
 void SortingRun::separateNextOrder()
 {
-    m_claim.release();
+    m_order.claim.reset();
     if (m_orderFailures.hasFailure()) {
         m_messageList.append(m_orderFailures);
         ++m_failedOrders;
@@ -228,7 +260,8 @@ void SortingRun::stopRun(const QString &reason)
     delete m_barcode;
     m_barcodePending = false;
     dropOrderAnswers();
-    m_claim.release();
+    // The copies and writes under way hold the order folder until they end.
+    m_order.claim.reset();
     SeparateMessage failed = m_orderFailures;
     m_leftOutRows << m_currentRow;
     for (int row : qAsConst(m_leftOutRows)) {
@@ -250,7 +283,7 @@ void SortingRun::stopRun(const QString &reason)
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
 {
-    qCDebug(lcSorting) << what << r.body;
+    qCDebug(lcSorting).noquote() << what << r.logText();
     if (r.networkError) {
         emit warning(r.networkErrorText());
         stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));

@@ -4,7 +4,6 @@
 #include "expresshtml.h"
 #include "image.h"
 #include "orderdetail.h"
-#include "orderfolderclaims.h"
 #include "orderinfo.h"
 #include "productphotoinfo.h"
 #include "separatemessage.h"
@@ -12,6 +11,7 @@
 #include "shopcontext.h"
 #include "sortingjobreceiver.h"
 #include "sortingorder.h"
+#include "sortingorderplan.h"
 #include "sortingvariant.h"
 #include "windowrelay.h"
 
@@ -68,7 +68,13 @@ class ThumbnailPreload;
 // say or ask (a failed request, the save folder, the end report); the
 // window words them. It shows the state
 // through view() and viewChanged(). Closing the window calls shutdown(): no
-// job runs or reports after it returns.
+// job reports after it returns, and none is waited for.
+//
+// The roots are shares: the run's thread makes no file-system call on them.
+// The save folder's check, the order folder's claim, its output and product
+// folders and the listings of its photo folders are one job on the pool
+// (SortingOrderPlan) whose answer the order waits for; the view says what
+// the run waits for meanwhile.
 class SortingRun : public QObject, public SortingJobReceiver
 {
     Q_OBJECT
@@ -86,7 +92,8 @@ public:
     // What the window shows of the run.
     struct View {
         bool groupVisible = false;        // the progress box
-        bool queryLabelVisible = false;   // "正在查询产品信息..."
+        bool queryLabelVisible = false;   // what the run waits for, queryText
+        QString queryText;                // "正在查询产品信息..." and the like
         bool progressVisible = false;
         int progressValue = 0;
         int progressMaximum = 0;
@@ -114,8 +121,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // The start button in sorting mode: Refusal::None when the run started.
-    // An AllSorted refusal clears the marks, so the next start sorts the
-    // ticked orders again.
+    // The save folder is checked on the pool: a run that started may still
+    // be refused (NoSaveFolder, AllSorted) by refused(). An AllSorted refusal
+    // clears the marks, so the next start sorts the ticked orders again.
     Refusal start();
     // The answer to saveFolderNeeded(): the folder chosen, empty when the
     // question was cancelled (the run then stops). Ignored when no question
@@ -125,8 +133,9 @@ public:
     bool hasCheckedOrder() const;
     int checkedCount() const;
 
-    // Stops accepting results, drops the queued jobs and waits for the running
-    // ones. Called when the window closes.
+    // Stops accepting results and drops the queued jobs; the running ones end
+    // on their own (LeftoverWork), holding the order folder's claim until
+    // then. Called when the window closes; returns at once.
     void shutdown();
     // Until shutdown() the run takes its jobs' reports: its relay is open.
     bool isWindowShow() const { return !WindowRelay::isClosed(this); }
@@ -141,9 +150,9 @@ public:
     // from what the run has learnt of it.
     QString workSheetPage() const;
     QString destination() const { return m_order.destination; }
-    QThreadPool *pool() { return &m_pool; }
+    QThreadPool *pool() { return m_pool; }
     // Where the order's files are written.
-    QThreadPool *writer() { return &m_writes; }
+    QThreadPool *writer() { return m_writes; }
 
     static constexpr int kPoolThreads = 10;
     static constexpr int kWriterThreads = 3;
@@ -151,6 +160,9 @@ public:
 
 signals:
     void viewChanged();
+    // A run that start() let go was refused after all: the save folder is
+    // not there (NoSaveFolder), or every ticked order was sorted (AllSorted).
+    void refused(SortingRun::Refusal refusal);
     // The save folder field is empty: the order in work waits for a folder,
     // given through useSaveFolder(). Asked again for each order.
     void saveFolderNeeded();
@@ -183,16 +195,20 @@ private slots:
     void queryOrderInfoCallBack(QNetworkReply *reply);
 
 private:
+    void saveFolderChecked(bool exists);
     bool startNextOrder();
     void postQueryProducts();
     void separateNextOrder();
     // The order in work goes into `folder`, or stops the run when it is empty.
     void sortInto(const QString &folder);
     void startSeparatePhotos();
-    bool makeOutputFolders(const SeparateOutputTree &tree);
+    SortingOrderPlan::Input planInput(const SeparateOutputTree &tree) const;
+    // The order's folders are made and listed: its copies start.
+    void planReady(const SortingOrderPlan &plan);
+    // The label says what the run waits for; empty: nothing.
+    void waitFor(const QString &text);
     // Another run is writing the order's folder: the order is not sorted.
     void leaveOrderOut();
-    QStringList entryList(const QString &folder) const;
     // Starts `step`, or the work sheet; the step's last answer goes on with
     // the step after it.
     void startStep(SortingStep step);
@@ -237,6 +253,13 @@ private:
     // The run is over: every mark cleared, the counts and the view reset.
     void endRun();
     void startJob(QRunnable *job, int priority);
+    // Hands the pools' running jobs to LeftoverWork and makes fresh pools.
+    void retirePools();
+    // The order folder's claim, for a job that writes into it.
+    std::shared_ptr<void> keep() const { return m_order.claim; }
+    // The finished photos and design images the work sheet lists: those copied.
+    QStringList deliveredFinishedPhotos() const;
+    QStringList deliveredDesignImages() const;
     SeparateThread *job(SeparateThread *made) const { return made->in(m_order.jobContext()); }
     // What a reply of the run's requests that cannot be used does to the
     // run: on a network error, a body that is no JSON object or a failing
@@ -254,8 +277,8 @@ private:
     const SortingVariant m_variant;
     const ShopContext m_shop;
     const Session m_session;
-    QThreadPool m_pool;
-    QThreadPool m_writes;          // the order's files
+    QThreadPool *m_pool = nullptr;
+    QThreadPool *m_writes = nullptr;   // the order's files
     QNetworkAccessManager *m_manager = nullptr;
     QString m_saveFolderText;
     bool m_awaitingSaveFolder = false;
@@ -275,8 +298,7 @@ private:
     int m_sortedOrders = 0;
     int m_failedOrders = 0;
     QList<int> m_leftOutRows;      // the rows left out for another run
-    // The order folder in work, held while the order is.
-    OrderFolderClaim m_claim;
+    int m_startSerial = 0;         // tells the save folder's check of a start from a later one's
 
     SortingOrder m_order;
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
@@ -286,8 +308,6 @@ private:
     QString m_expressPage;
 
     int readyNum = 0;
-    int photoCheckNum = 0;
-    int photoCheckOkNum = 0;
     int finalPhotoOkNum = 0;
     int delPhotoOkNum = 0;
     int shejiPhotoOkNum = 0;
@@ -299,6 +319,10 @@ private:
     QStringList delPhotoList;
     QStringList markPhotoList;
     QStringList shejiPhotoList;
+    QStringList m_productFolders;  // per product record, made by the order's plan
+    SortingOrderPlan m_plan;       // of the order in work
+    QSet<QString> m_undelivered;   // finished photos not copied, case-folded
+    QSet<QString> m_undeliveredDesigns;   // design images not copied
     bool m_productStepDone = false;
 
     QString barPath;

@@ -4,7 +4,7 @@
 
 #include "sortingrun.h"
 
-#include "fileoperation.h"
+#include "offthread.h"
 #include "orderfoldertree.h"
 #include "productfolderplan.h"
 #include "safepath.h"
@@ -12,22 +12,39 @@
 #include "separatethread.h"
 #include "sortinglog.h"
 #include "sortingnames.h"
+#include "sortingorderplan.h"
 #include "thumbnailpreload.h"
 
-#include <QDir>
-
-bool SortingRun::makeOutputFolders(const SeparateOutputTree &tree)
+SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) const
 {
-    bool ok = FileOperation::makeDir(tree.datedFolder());
-    ok = ok && FileOperation::makeDir(m_order.orderFolder);
-    ok = ok && FileOperation::makeDir(m_order.destination);
-    ok = ok && FileOperation::makeDir(m_order.finishedFolder());
+    SortingOrderPlan::Input in;
+    in.orderFolder = m_order.orderFolder;
+    in.outputFolders << tree.datedFolder() << m_order.orderFolder << m_order.destination << m_order.finishedFolder();
     if (m_variant.sideFolders) {
         if (m_order.shop.separateModeName.isEmpty())
-            ok = ok && FileOperation::makeDir(m_order.destination + SeparateOutputTree::rejected);
-        ok = ok && FileOperation::makeDir(m_order.marksFolder());
+            in.outputFolders << m_order.destination + SeparateOutputTree::rejected;
+        in.outputFolders << m_order.marksFolder();
     }
-    return ok;
+    // The design folder is there even for an order without design images.
+    if (m_variant.runs(SortingStep::DesignImages)) {
+        in.outputFolders << m_order.destination + SeparateOutputTree::design;
+        in.design = m_order.source(OrderFolderTree::design);
+    }
+    in.finished = m_order.source(OrderFolderTree::finished);
+    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.shop.xztp == QLatin1String("1") && !m_order.specialMode())
+        in.rejected = m_order.source(OrderFolderTree::rejected);
+    if (m_variant.runs(SortingStep::MarkedAlbum))
+        in.marks = m_order.source(QStringLiteral("marks/"));
+    if (m_order.shop.sjfjxz == QLatin1String("1"))
+        in.raw = m_order.source(OrderFolderTree::raw);
+    in.cachedThumbnails = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000);
+    in.listsDotEntries = m_variant.listsDotEntries;
+    in.needsFinishedPhotos = m_variant.needsFinishedPhotos;
+    in.earlierBarcode = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
+    if (m_variant.runs(SortingStep::ProductPhotos))
+        in.products = m_productPhotoList;
+    in.factoryLevel = !m_order.specialMode();
+    return in;
 }
 
 void SortingRun::startSeparatePhotos()
@@ -38,82 +55,59 @@ void SortingRun::startSeparatePhotos()
             row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
     m_order.destination = SeparateOutputTree::destination(
             m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
+    m_pool->clear();
+    m_view.groupVisible = true;
+    waitFor(QStringLiteral("正在创建分件文件夹..."));
     // Another window sorting this order into this folder now would replace
-    // the files this run's product copies read, and the other way round.
-    m_claim = OrderFolderClaim::take(m_order.orderFolder);
-    if (!m_claim.isHeld()) {
+    // the files this run's product copies read, and the other way round: the
+    // plan claims the folder first.
+    const int order = m_orderSerial;
+    OffThread::run(m_pool, this, [in = planInput(tree)] { return SortingOrderPlan::make(in); },
+                   [this, order](const SortingOrderPlan &plan) {
+                       if (order == m_orderSerial && m_isSeparating)
+                           planReady(plan);
+                   });
+}
+
+void SortingRun::planReady(const SortingOrderPlan &plan)
+{
+    if (!plan.claim) {
         leaveOrderOut();
         return;
     }
-    if (!makeOutputFolders(tree)) {
+    m_order.claim = plan.claim;
+    m_order.rawNames = plan.rawNames;
+    m_plan = plan;
+    m_plan.claim.reset();   // the order holds it
+    if (plan.noFinishedPhotos) {
+        // Nothing was made for it: no folder looks sorted.
+        m_orderFailures.failure = QStringLiteral("没有导入成品照片");
+        separateNextOrder();
+        return;
+    }
+    if (!plan.unmadeFolder.isEmpty()) {
         stopRun(QStringLiteral("无法创建文件夹 ") + m_order.destination);
         return;
     }
-
-    readyNum = 0;
-    photoCheckNum = 0;
-    photoCheckOkNum = 0;
-    m_pool.clear();
-    const QString finished = m_order.source(OrderFolderTree::finished);
-    for (int p = 0; p < m_order.goods.size(); ++p) {
-        for (const QString &name : m_order.goods.at(p).picNames) {
-            if (!SortingNames::isSafePhotoName(name))
-                continue;  // a name that is not a plain file name is never looked up
-            ++photoCheckNum;
-            startJob(job(new SeparateThread(finished + name, 2, this)), p);
-        }
-    }
-    if (photoCheckNum == 0)
-        fenjian_photoIsFileSlot_1(0);
-}
-
-QStringList SortingRun::entryList(const QString &folder) const
-{
-    // Visible files and sub-folders sorted by name without regard to case; a
-    // missing folder gives none. Some tools' lists have always held "." and
-    // ".." too: they count, but their copies fail (a folder is no file).
-    QDir::Filters filters = QDir::AllEntries;
-    if (!m_variant.listsDotEntries)
-        filters |= QDir::NoDotAndDotDot;
-    if (!QDir(folder).exists())
-        return {};
-    return QDir(folder).entryList(filters, QDir::Name | QDir::IgnoreCase);
-}
-
-void SortingRun::fenjian_photoIsFileSlot_1(int num)
-{
-    if (!isWindowShow())
-        return;
-    Q_UNUSED(num)
-    if (photoCheckNum != 0) {
-        ++photoCheckOkNum;
-        qCDebug(lcSorting) << "读取数量：" << photoCheckNum << "  --" << photoCheckOkNum;
-    }
-    if (photoCheckOkNum != photoCheckNum)
-        return;
-
-    finalPhotoList = entryList(m_order.source(OrderFolderTree::finished));
-    // The photos as the work sheet lists them, listed when the order was taken.
-    if (m_variant.needsFinishedPhotos && m_thumbnails && m_thumbnails->names().isEmpty())
-        m_orderFailures.failure = QStringLiteral("没有导入成品照片");
-    delPhotoList.clear();
-    shejiPhotoList.clear();
-    markPhotoList.clear();
-    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.shop.xztp == QLatin1String("1") && !m_order.specialMode())
-        delPhotoList = entryList(m_order.source(OrderFolderTree::rejected));
-    if (m_variant.runs(SortingStep::DesignImages)) {
-        shejiPhotoList = QDir(m_order.source(OrderFolderTree::design))
-                                 .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
-                                            QDir::Files, QDir::Name | QDir::IgnoreCase);
-        qCDebug(lcSorting) << "设计图的数据：" << shejiPhotoList;
-    }
-    if (m_variant.runs(SortingStep::MarkedAlbum))
-        markPhotoList = entryList(m_order.source(QStringLiteral("marks/")));
+    // The work-sheet thumbnails are read from the order folder from now on,
+    // while the run copies; the previous order's reads are long done.
+    m_thumbnails = std::make_shared<ThumbnailPreload>(m_order.row.orderPath, plan.fineNames, kThumbSize,
+                                                      plan.cachedThumbnails);
+    m_undelivered.clear();
+    m_undeliveredDesigns.clear();
+    finalPhotoList = plan.finishedEntries;
+    delPhotoList = plan.rejectedEntries;
+    shejiPhotoList = plan.designImages;
+    markPhotoList = plan.markEntries;
+    m_productFolders = plan.productFolders;
+    qCDebug(lcSorting) << "设计图的数据：" << shejiPhotoList;
     qCDebug(lcSorting) << "总进度的总数 分别是 finalPhotoList：" << finalPhotoList.size() << " - delPhotoList"
              << delPhotoList.size() << " - markPhotoList" << markPhotoList.size() << " - shejiPhotoList:"
              << shejiPhotoList.size();
 
+    readyNum = 0;
     m_view.groupVisible = true;
+    m_view.queryLabelVisible = false;
     m_view.progressMaximum = finalPhotoList.size() + delPhotoList.size() + markPhotoList.size()
             + shejiPhotoList.size() + 14;
     m_view.progressValue = 0;
@@ -122,8 +116,14 @@ void SortingRun::fenjian_photoIsFileSlot_1(int num)
     m_view.finishedVisible = true;
     changed();
     m_workSheetSaved = false;
-    m_pool.clear();
     startStep(SortingStep::FinishedPhotos);
+}
+
+void SortingRun::fenjian_photoIsFileSlot_1(int num)
+{
+    // The run learns which photos exist from its order's plan, which lists
+    // the finished photos once; it starts no check of its own per photo.
+    Q_UNUSED(num)
 }
 
 void SortingRun::startStep(SortingStep step)
@@ -139,16 +139,11 @@ void SortingRun::startStep(SortingStep step)
         startCopies(delPhotoList, m_order.source(OrderFolderTree::rejected),
                     m_order.destination + SeparateOutputTree::rejected, 3, &SortingRun::fenjian_delPhotoSlot_3);
         break;
-    case SortingStep::DesignImages: {
+    case SortingStep::DesignImages:
         shejiPhotoOkNum = 0;
-        // The design folder exists even for an order without design images.
-        const QString designDir = m_order.destination + SeparateOutputTree::design;
-        if (!FileOperation::isDirExist(designDir))
-            QDir().mkpath(designDir);
-        startCopies(shejiPhotoList, m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200), designDir, 7,
-                    &SortingRun::fenjian_shejiPhotoSlot_3_2);
+        startCopies(shejiPhotoList, m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200),
+                    m_order.destination + SeparateOutputTree::design, 7, &SortingRun::fenjian_shejiPhotoSlot_3_2);
         break;
-    }
     case SortingStep::MarkedAlbum:
         markPhotoOkNum = 0;
         if (!markPhotoList.isEmpty())
@@ -232,13 +227,11 @@ void SortingRun::startProductStep()
     SeparateMessage local;
     local.orderLabel = m_order.row.orderPayForKey;
     m_productStepDone = false;
-    const QString finished = m_order.source(OrderFolderTree::finished);
-    ProductFolders folders(m_order.orderFolder, !m_order.specialMode());
-
     for (int i = 0; i < m_productPhotoList.size(); ++i) {
         const ProductPhotoInfo &product = m_productPhotoList.at(i);
         const QString label = product.label();
-        const QString folder = folders.make(product, i);
+        // Made with the order's other folders.
+        const QString folder = m_productFolders.value(i);
         if (folder.isEmpty())
             continue;
         qCDebug(lcSorting) << "要复制照片的产品：" << folder;
@@ -250,7 +243,7 @@ void SortingRun::startProductStep()
         }
         for (const QString &name : product.picNames) {
             const QString missing = label + QLatin1Char(':') + name;
-            if (SortingNames::isSafePhotoName(name) && FileOperation::isFileExist(finished + name)) {
+            if (m_plan.hasFinishedPhoto(name)) {
                 ++fenjian_productNum;
                 startJob(job(new SeparateThread(name, folder + name, fenjian_productNum, false, 5, this, label)), 0);
             } else if (!local.missingPhotos.contains(missing)) {
@@ -306,6 +299,13 @@ void SortingRun::copyFailed(QString source, QString target, QString reason)
     if (!isWindowShow())
         return;
     m_orderFailures.failedCopies << SeparateMessage::failedCopy(source, target, reason);
+    // The work sheet lists what was delivered.
+    const QString finished = m_order.source(OrderFolderTree::finished);
+    const QString designs = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200);
+    if (source.startsWith(finished))
+        m_undelivered.insert(source.mid(finished.size()).toCaseFolded());
+    else if (source.startsWith(designs))
+        m_undeliveredDesigns.insert(source.mid(designs.size()));
 }
 
 void SortingRun::setProgress(int value)

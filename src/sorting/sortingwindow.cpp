@@ -90,6 +90,7 @@ void SortingWindow::wire(const Widgets &widgets)
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
     connect(m_run, &SortingRun::runFinished, this, &SortingWindow::showRunReport);
+    connect(m_run, &SortingRun::refused, this, &SortingWindow::showRefusal);
 }
 
 void SortingWindow::setSearchTypes(const QStringList &types)
@@ -289,6 +290,8 @@ void SortingWindow::updateRunView()
 {
     const SortingRun::View &v = m_run->view();
     m_w.groupBox->setVisible(v.groupVisible);
+    if (v.queryLabelVisible && !v.queryText.isEmpty())
+        m_w.label->setText(v.queryText);
     m_w.label->setVisible(v.queryLabelVisible);
     m_w.progressBar->setMaximum(v.progressMaximum);
     m_w.progressBar->setValue(v.progressValue);

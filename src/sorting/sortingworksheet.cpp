@@ -82,9 +82,10 @@ void SortingRun::prepareWorkSheet()
 void SortingRun::startDownloadBar()
 {
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
-    FileOperation::hideFile(barPath);
-    // The order waits for its barcode: whether it was saved goes into the report.
-    auto *download = new BarcodeDownload(m_manager, url, barPath, this, &m_writes);
+    // The order waits for its barcode: whether it was saved goes into the
+    // report. An earlier one was hidden with the order's folders.
+    auto *download = new BarcodeDownload(m_manager, url, barPath, this, m_writes);
+    download->holdWhileWriting(keep());
     m_barcode = download;
     m_barcodePending = true;
     connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
@@ -114,7 +115,10 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
 {
     ++m_pendingWrites;
     const int order = m_orderSerial;
-    OffThread::run(&m_writes, this, std::move(write), [this, order](const SeparateMessage &unwritten) {
+    // The write holds the order folder until it is done, also when the run
+    // stops or its window closes meanwhile.
+    OffThread::run(m_writes, this, [write = std::move(write), keep = keep()] { return write(); },
+                   [this, order](const SeparateMessage &unwritten) {
         if (order != m_orderSerial || !isWindowShow())
             return;
         --m_pendingWrites;
@@ -133,6 +137,24 @@ void SortingRun::dropOrderAnswers()
     m_pendingWrites = 0;
 }
 
+QStringList SortingRun::deliveredFinishedPhotos() const
+{
+    QStringList names;
+    for (const QString &name : m_plan.fineNames) {
+        if (!m_undelivered.contains(name.toCaseFolded()))
+            names << name;
+    }
+    return names;
+}
+
+QStringList SortingRun::deliveredDesignImages() const
+{
+    QStringList names = shejiPhotoList;
+    for (const QString &name : m_undeliveredDesigns)
+        names.removeAll(name);
+    return names;
+}
+
 void SortingRun::noteUnsaved(const QString &file, const QString &reason)
 {
     qCDebug(lcSorting) << "not written:" << file << reason;
@@ -143,14 +165,14 @@ void SortingRun::getPicInfo()
 {
     QStringList names;
     if (m_variant.picInfoListsFinished) {
-        // Listed when the order was taken: the run copies from that folder
-        // and never into it.
-        names = m_thumbnails ? m_thumbnails->names()
-                             : ImageData::fineNamesIn(m_order.source(OrderFolderTree::finished));
+        // Listed with the order's folders (the run copies from that folder
+        // and never into it): the photos delivered, not one whose copy failed.
+        names = deliveredFinishedPhotos();
         qCDebug(lcSorting) << "成品照片数量是：" << names.size();
     }
     const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId, barPath,
-                                                         m_order.destination, names, shejiPhotoList, m_variant.picInfo);
+                                                         m_order.destination, names, deliveredDesignImages(),
+                                                         m_variant.picInfo);
     post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
@@ -176,6 +198,7 @@ void SortingRun::fenjian_analysisPhotoInfo(QList<Image> fineImages)
     onFinishSeparateImage();
     const int order = m_orderSerial;
     auto *thumbnails = new ThumbnailThread(m_fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
+    thumbnails->holdWhileRunning(keep());
     thumbnails->reportUnsaved([this, order](const QStringList &lines) { thumbnailsUnsaved(order, lines); });
     startJob(thumbnails, 0);
 }

@@ -5,7 +5,6 @@
 #include "platform.h"
 #include "safepath.h"
 
-#include <QCoreApplication>
 
 namespace {
 // The 1000-pixel thumbnails the import makes of the finished photos.
@@ -13,12 +12,13 @@ const QString kCachedThumbnails = OrderFolderTree::foldersOf(OrderFolderTree::Fi
 
 // Writes the 1000-pixel thumbnails that the reads found missing, for every
 // preload of the program. Nothing waits for them: not the thumbnail job, not
-// a preload that goes. Made on the GUI thread by the first preload; the
-// application deletes it last, which lets running writes end.
+// a preload that goes, not the program when it quits (a write on a share
+// that stopped answering would keep it for ever; each thumbnail takes its
+// name only when whole, so one cut off leaves none).
 QThreadPool &cacheWriters()
 {
     static QThreadPool *pool = [] {
-        auto *writers = new QThreadPool(QCoreApplication::instance());
+        auto *writers = new QThreadPool;
         writers->setMaxThreadCount(2);
         return writers;
     }();
@@ -26,13 +26,19 @@ QThreadPool &cacheWriters()
 }
 } // namespace
 
-ThumbnailPreload::ThumbnailPreload(const QString &orderPath, const QStringList &names, int size)
-    : m_orderPath(orderPath), m_names(names), m_size(size), m_entries(names.size())
+ThumbnailPreload::ThumbnailPreload(const QString &orderPath, const QStringList &names, int size,
+                                   CacheListing cached)
+    : m_orderPath(orderPath), m_names(names), m_size(size), m_cached(std::move(cached)), m_entries(names.size())
 {
     cacheWriters();
     m_pool.setMaxThreadCount(QThread::idealThreadCount());
     for (int i = 0; i < m_names.size(); ++i)
         m_pool.start(QRunnable::create([this, i] { read(i); }));
+}
+
+ThumbnailPreload::ThumbnailPreload(const QString &orderPath, const QStringList &names, int size)
+    : ThumbnailPreload(orderPath, names, size, CacheListing())
+{
 }
 
 ThumbnailPreload::~ThumbnailPreload()
@@ -62,10 +68,17 @@ void ThumbnailPreload::read(int index)
     // the order keeps such thumbnails and this one is missing, as large as
     // the missing one, which is then stored beside the others.
     Entry &entry = m_entries[index];
+    const QString photo = m_orderPath + OrderFolderTree::finished + name;
     const QString cached = m_orderPath + kCachedThumbnails + name;
     QImage missing;
-    entry.scaled = ImageOperation::webViewThumbBase(m_orderPath + OrderFolderTree::finished + name, cached, m_size,
-                                                    &entry.source, &missing);
+    if (m_cached.listed && !m_cached.folderExists) {
+        // No cache to read or to fill: the photo alone.
+        entry.scaled = ImageOperation::webViewThumbBase(photo, QString(), m_size, &entry.source, nullptr);
+    } else if (m_cached.listed && m_cached.files.contains(name)) {
+        entry.scaled = ImageOperation::webViewThumbBase(photo, cached, m_size, &entry.source, nullptr);
+    } else {
+        entry.scaled = ImageOperation::webViewThumbBase(photo, cached, m_size, &entry.source, &missing);
+    }
     if (!missing.isNull())
         cacheWriters().start(QRunnable::create([missing, cached] {
             Platform::lowerThreadPriority();

@@ -2,6 +2,7 @@
 #define THUMBNAILPRELOAD_H
 
 #include <QImage>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,16 @@ class ThumbnailPreload
 {
 public:
     // Starts reading `names` of the order folder `orderPath`'s "成品/", each
-    // shrunk to fit `size` pixels.
+    // shrunk to fit `size` pixels. `cached`, when given, lists the files of
+    // the order's 1000-pixel thumbnail folder (empty: there is no such
+    // folder): a photo is then looked for there only when listed, instead
+    // of asking the share for each.
+    struct CacheListing {
+        bool listed = false;
+        bool folderExists = false;
+        QSet<QString> files;
+    };
+    ThumbnailPreload(const QString &orderPath, const QStringList &names, int size, CacheListing cached);
     ThumbnailPreload(const QString &orderPath, const QStringList &names, int size);
     // Drops what has not started and waits for the rest.
     ~ThumbnailPreload();
@@ -52,6 +62,7 @@ private:
     const QString m_orderPath;
     const QStringList m_names;
     const int m_size;
+    const CacheListing m_cached;
     QVector<Entry> m_entries;
     std::atomic_bool m_cancelled{false};
     QThreadPool m_pool;

@@ -42,6 +42,8 @@ public:
     // before onFinishSaveThumb().
     using Unsaved = std::function<void(const QStringList &lines)>;
     void reportUnsaved(Unsaved unsaved) { m_unsaved = std::move(unsaved); }
+    // The job holds `keep` (the order folder's claim) until it is gone.
+    void holdWhileRunning(std::shared_ptr<void> keep) { m_keep = std::move(keep); }
 
     void run() override;
     void copyImage();
@@ -63,6 +65,7 @@ private:
     QString separateDestDir;
     std::shared_ptr<ThumbnailPreload> preload;
     Unsaved m_unsaved;
+    std::shared_ptr<void> m_keep;
 };
 
 #endif // THUMBNAILTHREAD_H

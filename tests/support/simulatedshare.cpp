@@ -76,6 +76,8 @@ void setDelay(int microseconds)
 void markWindowThread() { call("simshare_mark_window_thread"); }
 quint64 windowThreadCalls() { return count("simshare_window_thread_calls"); }
 quint64 otherThreadCalls() { return count("simshare_other_thread_calls"); }
+quint64 delaysApplied() { return count("simshare_delays_applied"); }
+quint64 delayedMicroseconds() { return count("simshare_delayed_microseconds"); }
 void resetCounts() { call("simshare_reset_counts"); }
 void hold() { call("simshare_hold"); }
 void release() { call("simshare_release"); }

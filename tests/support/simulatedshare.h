@@ -19,6 +19,8 @@ void setDelay(int microseconds);          // per call on the share
 void markWindowThread();                  // the calling thread is the window's thread
 quint64 windowThreadCalls();              // calls on the share from that thread since resetCounts()
 quint64 otherThreadCalls();               // from every other thread
+quint64 delaysApplied();                  // calls that waited the delay, since resetCounts()
+quint64 delayedMicroseconds();            // the delay they were given in all (asked, not measured)
 void resetCounts();
 void hold();                              // calls on the share from other threads wait until release();
 void release();                           //   the window thread's calls are counted, never held, so a

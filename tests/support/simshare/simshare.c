@@ -77,6 +77,8 @@ static atomic_ulong windowThread;
 static atomic_int windowThreadMarked;
 static atomic_ullong windowCalls;
 static atomic_ullong otherCalls;
+static atomic_ullong delaysApplied;        /* round trips that waited the delay */
+static atomic_ullong delayedMicroseconds;  /* what they waited in all, as asked */
 
 static __thread int inside __attribute__((tls_model("initial-exec")));
 
@@ -234,6 +236,8 @@ static void roundTrip(void)
     }
     const int delay = atomic_load(&delayMicroseconds);
     if (delay > 0) {
+        atomic_fetch_add(&delaysApplied, 1);
+        atomic_fetch_add(&delayedMicroseconds, (unsigned long long)delay);
         struct timespec wait = {delay / 1000000, (long)(delay % 1000000) * 1000};
         while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
         }
@@ -325,10 +329,15 @@ EXPORT void simshare_mark_window_thread(void)
 EXPORT unsigned long long simshare_window_thread_calls(void) { return atomic_load(&windowCalls); }
 EXPORT unsigned long long simshare_other_thread_calls(void) { return atomic_load(&otherCalls); }
 
+EXPORT unsigned long long simshare_delays_applied(void) { return atomic_load(&delaysApplied); }
+EXPORT unsigned long long simshare_delayed_microseconds(void) { return atomic_load(&delayedMicroseconds); }
+
 EXPORT void simshare_reset_counts(void)
 {
     atomic_store(&windowCalls, 0);
     atomic_store(&otherCalls, 0);
+    atomic_store(&delaysApplied, 0);
+    atomic_store(&delayedMicroseconds, 0);
 }
 
 EXPORT void simshare_hold(void)

@@ -1,0 +1,109 @@
+#include "singleimportorderpanel.h"
+
+#include "fileoperation.h"
+#include "iconbatch.h"
+#include "importedphotos.h"
+#include "offthread.h"
+#include "thumbnailthread1.h"
+
+#include <QListWidget>
+#include <QStyle>
+#include <QThreadPool>
+
+namespace {
+const int kIconSize = 100;
+} // namespace
+
+SingleImportOrderPanel::SingleImportOrderPanel(QListWidget *list, QObject *window, QThreadPool *iconPool,
+                                               QThreadPool *folderWork)
+    : QObject(window), m_list(list), m_window(window), m_iconPool(iconPool), m_folderWork(folderWork)
+{
+}
+
+void SingleImportOrderPanel::list(const QString &orderFolder, const SingleImportKind &kind, bool askExists, int lookup)
+{
+    const int listing = ++m_listing;
+    OffThread::run(
+            m_folderWork, m_window,
+            [orderFolder, kind, askExists] { return SingleImportListing::read(orderFolder, kind, askExists); },
+            [this, listing, askExists, lookup](const SingleImportListing::Listing &found) {
+                if (listing == m_listing)
+                    emit listed(found, askExists, lookup);
+            });
+}
+
+void SingleImportOrderPanel::clear()
+{
+    retireIcons();
+    m_list->clear();
+    m_photoCount = 0;
+}
+
+void SingleImportOrderPanel::retireIcons()
+{
+    if (m_iconBatch)
+        m_iconBatch->retire();
+}
+
+// Every item is as wide as the widest name, so the names are read whole
+// under their icons, up to three icons' width (a name with its append name
+// fits); a longer name is cut in its middle.
+void SingleImportOrderPanel::fill(const QStringList &files)
+{
+    m_list->clear();
+    QStringList names;
+    int widest = 0;
+    for (const QString &file : files) {
+        names << FileOperation::getFileName(file);
+        widest = qMax(widest, m_list->fontMetrics().horizontalAdvance(names.last()));
+    }
+    // The text keeps a focus-frame margin and a pixel on each side.
+    const int margins = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+    const int width = qBound(kIconSize, widest + margins, 3 * kIconSize);
+    for (const QString &name : qAsConst(names)) {
+        auto *item = new QListWidgetItem(name);
+        item->setToolTip(item->text());
+        item->setSizeHint(QSize(width, 120));
+        item->setTextAlignment(Qt::AlignBottom);
+        m_list->addItem(item);
+    }
+}
+
+// One worker per icon on the window's pool, reading the photo's 200-pixel
+// thumbnail where there is one.
+void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImportKind &kind)
+{
+    fill(files);
+    retireIcons();
+    m_iconBatch = new IconBatch(
+            [list = m_list](int index, const QPixmap &pic) {
+                if (QListWidgetItem *item = list->item(index))
+                    item->setIcon(QIcon(pic));
+            },
+            m_window);
+    const QString smallFolder = kind.folders().thumb200;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
+        const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
+        auto *worker = new ThumbnailThread1(file, i, m_iconBatch.data(), kIconSize);
+        if (!smallFolder.isEmpty())
+            worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
+        m_iconPool->start(worker, 0);
+    }
+}
+
+QStringList SingleImportOrderPanel::selectedNames() const
+{
+    QStringList names;
+    for (const QListWidgetItem *item : m_list->selectedItems())
+        names << item->text();
+    return names;
+}
+
+void SingleImportOrderPanel::remove(const QString &orderFolder, int kind, const QStringList &names)
+{
+    OffThread::run(
+            m_folderWork, m_window, [orderFolder, kind, names] { ImportedPhotos::remove(orderFolder, kind, names); },
+            [this] { emit removed(); });
+}

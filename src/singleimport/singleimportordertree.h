@@ -1,0 +1,47 @@
+#ifndef SINGLEIMPORTORDERTREE_H
+#define SINGLEIMPORTORDERTREE_H
+
+#include "orderfoldertree.h"
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class QThreadPool;
+
+// The folder tree of an order that has none yet, for the single-order
+// import: below the shop's photo roots, named from the order's shooting
+// date, its prefix, its number, the append name and the service count. A
+// name that cannot be a folder, or a root that cannot hold order folders
+// (missing, empty or relative, it would put the order into the program's
+// working folder), is refused before anything is made. The roots lie on
+// the server: the tree is made on the window's folder pool.
+namespace SingleImportOrderTree {
+
+struct Naming
+{
+    QString shotDate;
+    QString prefix;
+    QString orderNumber;
+    QString appendName;
+    QString serviceTimes;
+};
+
+struct Made
+{
+    OrderFolderTree tree;  // empty when none was made
+    OrderFolderTree::Failure failure = OrderFolderTree::Failure::None;
+    // Why none was made: the refusal of the tree's name (failure None, no
+    // tree), else the folder the share refused.
+    QString notMade;
+};
+
+// Makes the tree on `folderWork`; `done` takes the answer through the relay
+// of `window` (not once it closed).
+void make(const QString &serverRoot, const QString &backupRoot, const Naming &naming, QThreadPool *folderWork,
+          QObject *window, std::function<void(const Made &)> done);
+
+} // namespace SingleImportOrderTree
+
+#endif // SINGLEIMPORTORDERTREE_H

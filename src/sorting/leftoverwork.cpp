@@ -1,0 +1,80 @@
+#include "leftoverwork.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <thread>
+
+namespace {
+
+QMutex s_mutex;
+QWaitCondition s_allDone;
+int s_pending = 0;
+
+} // namespace
+
+namespace LeftoverWork {
+
+void release(std::function<void()> release)
+{
+    {
+        QMutexLocker lock(&s_mutex);
+        ++s_pending;
+    }
+    // Detached: the program ends without it when the share never answers.
+    std::thread([release = std::move(release)]() mutable {
+        {
+            // What it holds goes here too, before it counts as done.
+            std::function<void()> work = std::move(release);
+            work();
+        }
+        QMutexLocker lock(&s_mutex);
+        if (--s_pending == 0)
+            s_allDone.wakeAll();
+    }).detach();
+}
+
+void adopt(QThreadPool *pool)
+{
+    if (!pool)
+        return;
+    pool->clear();
+    release([pool] {
+        pool->waitForDone();
+        delete pool;
+    });
+}
+
+void adopt(QThread *thread)
+{
+    if (!thread)
+        return;
+    thread->setParent(nullptr);
+    // Deleted on the thread it belongs to, when it has finished.
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        thread->deleteLater();
+}
+
+int pending()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_pending;
+}
+
+bool waitForAll(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    QMutexLocker lock(&s_mutex);
+    while (s_pending > 0) {
+        if (!s_allDone.wait(&s_mutex, deadline))
+            return s_pending == 0;
+    }
+    return true;
+}
+
+} // namespace LeftoverWork

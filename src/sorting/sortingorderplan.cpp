@@ -1,0 +1,99 @@
+#include "sortingorderplan.h"
+
+#include "fileoperation.h"
+#include "imagedata.h"
+#include "pathutil.h"
+#include "productfolderplan.h"
+#include "sortingnames.h"
+
+#include <QDir>
+
+namespace {
+
+// Visible files and sub-folders sorted by name without regard to case; a
+// missing folder gives none. Some tools' lists have always held "." and
+// ".." too: they count, but their copies fail (a folder is no file).
+QStringList entriesOf(const QString &folder, bool withDots)
+{
+    if (folder.isEmpty())
+        return {};
+    QDir::Filters filters = QDir::AllEntries;
+    if (!withDots)
+        filters |= QDir::NoDotAndDotDot;
+    const QString existing = PathUtil::findExisting(folder);
+    if (existing.isEmpty())
+        return {};
+    return QDir(existing).entryList(filters, QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace
+
+bool SortingOrderPlan::hasFinishedPhoto(const QString &name) const
+{
+    return SortingNames::isSafePhotoName(name) && m_finishedFiles.contains(name.toCaseFolded());
+}
+
+SortingOrderPlan SortingOrderPlan::make(const Input &in)
+{
+    SortingOrderPlan plan;
+    auto claim = std::make_shared<OrderFolderClaim>(OrderFolderClaim::take(in.orderFolder));
+    if (!claim->isHeld())
+        return plan;
+    plan.claim = claim;
+
+    // One listing of the finished photos serves the copies, the work sheet
+    // and every product's check of its photos.
+    const QString finished = PathUtil::findExisting(in.finished);
+    if (!finished.isEmpty()) {
+        const QDir folder(finished);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            plan.m_finishedFiles.insert(name.toCaseFolded());
+    }
+    plan.fineNames = ImageData::fineNamesIn(in.finished);
+    if (in.needsFinishedPhotos && plan.fineNames.isEmpty()) {
+        plan.noFinishedPhotos = true;
+        return plan;
+    }
+    plan.finishedEntries = entriesOf(in.finished, in.listsDotEntries);
+
+    for (const QString &folder : in.outputFolders) {
+        if (!FileOperation::makeDir(folder)) {
+            plan.unmadeFolder = folder;
+            return plan;
+        }
+    }
+    plan.rejectedEntries = entriesOf(in.rejected, in.listsDotEntries);
+    if (!in.design.isEmpty()) {
+        const QString design = PathUtil::findExisting(in.design);
+        if (!design.isEmpty())
+            plan.designImages = QDir(design).entryList(
+                    {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")}, QDir::Files,
+                    QDir::Name | QDir::IgnoreCase);
+    }
+    plan.markEntries = entriesOf(in.marks, in.listsDotEntries);
+    if (!in.raw.isEmpty()) {
+        QSet<QString> raw;
+        const QString existing = PathUtil::findExisting(in.raw);
+        if (!existing.isEmpty()) {
+            for (const QString &name : QDir(existing).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                raw.insert(name);
+        }
+        plan.rawNames = std::make_shared<const QSet<QString>>(std::move(raw));
+    }
+    if (!in.cachedThumbnails.isEmpty()) {
+        plan.cachedThumbnails.listed = true;
+        const QString existing = PathUtil::findExisting(in.cachedThumbnails);
+        plan.cachedThumbnails.folderExists = !existing.isEmpty();
+        if (!existing.isEmpty()) {
+            for (const QString &name : QDir(existing).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                plan.cachedThumbnails.files.insert(name);
+        }
+    }
+    if (!in.earlierBarcode.isEmpty())
+        FileOperation::hideFile(in.earlierBarcode);
+
+    ProductFolders folders(in.orderFolder, in.factoryLevel);
+    for (int i = 0; i < in.products.size(); ++i)
+        plan.productFolders << folders.make(in.products.at(i), i);
+    return plan;
+}

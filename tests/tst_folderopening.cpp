@@ -1,0 +1,119 @@
+// Opening a folder from a window: where no file manager opens it, the window
+// says which folder could not be opened, in a box of its own, instead of a
+// click that does nothing.
+
+#include "appmessagebox.h"
+#include "batchdeleteorder.h"
+#include "folderopener.h"
+#include "importordersphotodlg.h"
+#include "platform.h"
+#include "testcontext.h"
+#include "testenv.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A window with a folder to open, and the way a user opens it.
+struct Opening
+{
+    std::unique_ptr<QWidget> window;
+    std::function<void()> open;
+};
+
+Opening importPathButton(const char *button, const QString &orderFolder)
+{
+    auto *dlg = new importOrdersPhotoDlg(nullptr, TestContext::shop(), TestContext::session());
+    dlg->findChild<QLabel *>(QStringLiteral("orderPathLbl"))->setText(orderFolder);
+    QPushButton *pressed = dlg->findChild<QPushButton *>(QLatin1String(button));
+    return {std::unique_ptr<QWidget>(dlg), [pressed] { pressed->click(); }};
+}
+
+Opening deletionOrderFolder(const QString &orderFolder)
+{
+    auto *window = new BatchDeleteOrder(nullptr, TestContext::shop(), TestContext::session());
+    OrderInfo order;
+    order.orderPhotoId = QStringLiteral("P1");
+    order.orderPayForKey = QStringLiteral("A1001");
+    order.orderPath = orderFolder;
+    window->orderList() = {order};
+    window->refreshTableView();
+    auto *view = window->findChild<QTableView *>(QStringLiteral("tableView"));
+    view->setCurrentIndex(view->model()->index(0, 1));
+    return {std::unique_ptr<QWidget>(window),
+            [window] { QMetaObject::invokeMethod(window, "openOrderDir", Qt::DirectConnection); }};
+}
+
+} // namespace
+
+class TstFolderOpening : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+    void init()
+    {
+        Platform::clearRecorded();
+        AppMessageBox::clearCalls();
+    }
+    void cleanup() { Platform::setRecordedOpenFolderResult(true); }
+
+    void platformSaysWhetherItOpened()
+    {
+        QVERIFY(Platform::openFolder(QStringLiteral("/srv/A01")));
+        Platform::setRecordedOpenFolderResult(false);
+        QVERIFY(!Platform::openFolder(QStringLiteral("/srv/A02")));
+        QCOMPARE(Platform::recorded(),
+                 (QStringList{QStringLiteral("openFolder /srv/A01"), QStringLiteral("openFolder /srv/A02")}));
+    }
+
+    void windowNamesTheFolder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("opened");   // the folder handed to the file manager
+        for (const bool opens : {false, true}) {
+            const char *suffix = opens ? ", opens" : ", no file manager";
+            QTest::newRow(qPrintable(QStringLiteral("import: 打开路径") + suffix))
+                << "orderPath" << opens << "/srv/photos/2023-05/21/A1001-1/";
+            QTest::newRow(qPrintable(QStringLiteral("import: 打开原始档路径") + suffix))
+                << "originPath" << opens << "/srv/photos/2023-05/21/A1001-1/照片/新建文件夹";
+            QTest::newRow(qPrintable(QStringLiteral("batch deletion: 打开订单目录") + suffix))
+                << "deletion" << opens << "/srv/photos/2023-05/21/A1001-1/";
+        }
+    }
+    void windowNamesTheFolder()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, opens);
+        QFETCH(QString, opened);
+        const QString folder = QStringLiteral("/srv/photos/2023-05/21/A1001-1/");
+        Opening o = window == QLatin1String("deletion") ? deletionOrderFolder(folder)
+                    : importPathButton(window == QLatin1String("orderPath") ? "openOrderPhotoPathBtn"
+                                                                             : "openOrderOriginPathBtn",
+                                       folder);
+        o.window->show();
+        Platform::setRecordedOpenFolderResult(opens);
+        o.open();
+        QCOMPARE(Platform::recorded(), QStringList{QStringLiteral("openFolder ") + opened});
+        if (opens) {
+            QVERIFY(AppMessageBox::calls().isEmpty());
+            return;
+        }
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.text, FolderOpener::failureText(opened));
+        QVERIFY2(box.text.contains(opened), qPrintable(box.text));
+        QCOMPARE(box.parent ? box.parent->window() : nullptr, o.window.get());
+    }
+};
+
+QTEST_MAIN(TstFolderOpening)
+#include "tst_folderopening.moc"

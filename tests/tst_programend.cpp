@@ -1,0 +1,180 @@
+// The program ends when its last window closes, also while workers are stuck
+// in calls on a share that stopped answering: it gives its work a few
+// seconds and leaves without waiting for them. The test starts this program
+// again as the program to end (its own main's way to the end), with work of
+// each kind held on the simulated share.
+
+#include "leftoverwork.h"
+#include "orderphotodeleter.h"
+#include "simulatedshare.h"
+#include "startup.h"
+#include "testcontext.h"
+#include "testenv.h"
+#include "windowrelay.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+const char kEndArgument[] = "--end-with-held-share";
+const char kSlowArgument[] = "--end-during-slow-deletion";
+const int kNoShare = 3;
+const int kSlowFolders = 14;
+const int kSlowFiles = 5;
+
+// The program to end: a deletion checking a folder, a task of the shared
+// pool and one that a closed window left running, each reading a file on the
+// share, which holds them; once all wait, its window closes and the program
+// ends as the studio program does.
+int endWithHeldShare(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!SimulatedShare::available())
+        return kNoShare;
+    const QString root = QString::fromLocal8Bit(argv[2]);
+    SimulatedShare::setRoot(root);
+    SimulatedShare::hold();
+
+    QThreadPool::globalInstance()->start([root] { QFileInfo::exists(root + QStringLiteral("/state.txt")); });
+    auto *leftOver = new QThreadPool;
+    leftOver->start([root] { QFileInfo::exists(root + QStringLiteral("/sheet.html")); });
+    LeftoverWork::adopt(leftOver);
+    ShopContext shop = TestContext::shop();
+    shop.picPath = root;
+    OrderInfo order;
+    order.checked = true;
+    order.orderPhotoId = QStringLiteral("1");
+    order.orderPath = root + QStringLiteral("/2026-12/05/A1-1");
+    (new OrderPhotoDeleter(shop, TestContext::session()))->startDelLater({order});
+
+    QWidget window;
+    window.show();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&window] {
+        if (SimulatedShare::heldCalls() < 3)
+            return;
+        std::printf("held %d\n", SimulatedShare::heldCalls());
+        std::fflush(stdout);
+        window.close();
+    });
+    poll.start(10);
+    Startup::runAndLeave(app);
+}
+
+// The program to end with a deletion that is slow but moves on: the share
+// answers each call after 30 ms, so the order folder's files go one by one
+// well past the program's few seconds. The window closes at once.
+int endDuringSlowDeletion(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!SimulatedShare::available())
+        return kNoShare;
+    const QString root = QString::fromLocal8Bit(argv[2]);
+    SimulatedShare::setRoot(root);
+    SimulatedShare::setDelay(30000);
+
+    ShopContext shop = TestContext::shop();
+    shop.picPath = root;
+    OrderInfo order;
+    order.checked = true;
+    order.orderPhotoId = QStringLiteral("1");
+    order.orderPath = root + QStringLiteral("/2026-12/05/A1-1");
+    // The deletion window that started it closes at once, as a user quits.
+    QWidget window;
+    WindowRelay::cutOnClose(&window);
+    window.show();
+    auto *deleter = new OrderPhotoDeleter(shop, TestContext::session());
+    deleter->setWindow(&window);
+    deleter->startDelLater({order});
+    QTimer::singleShot(0, &window, &QWidget::close);
+    Startup::runAndLeave(app);
+}
+
+// Runs this program as the program to end, with `argument`, on `share`; its
+// output, or a failure when it did not end normally with code 0.
+bool runToItsEnd(const char *argument, const QString &share, QByteArray *output)
+{
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(argument), share});
+    if (!program.waitForStarted())
+        return false;
+    // Far longer than the program's few seconds: a program that waits for
+    // its held workers never ends, and is killed here.
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    *output = program.readAllStandardOutput();
+    if (!ended || program.exitStatus() != QProcess::NormalExit)
+        return false;
+    if (program.exitCode() == kNoShare)
+        *output = "the program to end had no simulated share";
+    return program.exitCode() == 0;
+}
+
+} // namespace
+
+class TstProgramEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+
+    void endsWithWorkHeldOnAShare()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QTemporaryDir share;
+        QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("2026-12/05/A1-1"))));
+        QByteArray output;
+        QVERIFY2(runToItsEnd(kEndArgument, share.path(), &output), output.constData());
+        // It ended with both calls still held on the share.
+        QVERIFY2(output.startsWith("held "), output.constData());
+        QVERIFY(QFileInfo::exists(share.filePath(QStringLiteral("2026-12/05/A1-1"))));
+    }
+
+    // A deletion that moves on is not cut off halfway when the program
+    // ends: a folder half removed, its removal never logged at the back end.
+    void waitsForADeletionThatMovesOn()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QTemporaryDir share;
+        const QString folder = share.filePath(QStringLiteral("2026-12/05/A1-1"));
+        for (int f = 0; f < kSlowFolders; ++f) {
+            const QString kind = folder + QStringLiteral("/照片%1/").arg(f);
+            QVERIFY(QDir().mkpath(kind));
+            for (int i = 0; i < kSlowFiles; ++i) {
+                QFile photo(kind + QStringLiteral("IMG_%1.jpg").arg(i));
+                QVERIFY(photo.open(QIODevice::WriteOnly));
+            }
+        }
+        QByteArray output;
+        QVERIFY2(runToItsEnd(kSlowArgument, share.path(), &output), output.constData());
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], kEndArgument) == 0)
+        return endWithHeldShare(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], kSlowArgument) == 0)
+        return endDuringSlowDeletion(argc, argv);
+    QApplication app(argc, argv);
+    TstProgramEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_programend.moc"

@@ -1,0 +1,108 @@
+// The parts of the single-order import window driven without it: what the
+// back end's lookup answer says of the order's folders, and the panel of
+// what the order holds (its listings, icons and removals).
+
+#include "backendreply.h"
+#include "singleimportfixture.h"
+#include "singleimportkind.h"
+#include "singleimportlookup.h"
+#include "singleimportorderpanel.h"
+#include "testenv.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+class TstSingleImportParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A folder keeps the separator the back end wrote, once; a folder that
+    // is no usable root leaves the order without folders.
+    void lookupAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("backup");
+        using A = SingleImportLookup::Answer;
+        QTest::newRow("found") << QByteArray(R"({"code":"1","data":{"orderpath":" \\\\srv\\p\\A1\\\\ ","orderbakpicpath":"/bak/A1"}})")
+                               << int(A::Found) << QStringLiteral("\\\\srv\\p\\A1\\") << QStringLiteral("/bak/A1/");
+        QTest::newRow("no folders yet") << QByteArray(R"({"code":"1","data":{}})") << int(A::Found) << QString() << QString();
+        QTest::newRow("refused") << QByteArray(R"({"code":"0","message":"x"})") << int(A::Refused) << QString() << QString();
+        QTest::newRow("no object") << QByteArray("[1]") << int(A::NotObject) << QString() << QString();
+        QTest::newRow("relative backup") << QByteArray(R"({"code":"1","data":{"orderpath":"/srv/A1","orderbakpicpath":"bak/A1"}})")
+                                          << int(A::UnusableFolder) << QString() << QString();
+    }
+    void lookupAnswer()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, outcome);
+        const QJsonDocument json = QJsonDocument::fromJson(body);
+        const SingleImportLookup::Answer answer =
+                SingleImportLookup::read(json.isObject() ? BackendReply::fromObject(json.object()) : BackendReply());
+        QCOMPARE(int(answer.outcome), outcome);
+        QTEST(answer.server, "server");
+        QTEST(answer.backup, "backup");
+        if (outcome == SingleImportLookup::Answer::UnusableFolder)
+            QVERIFY(answer.refusedFolder == "bak/A1/" && !answer.why.isEmpty());
+    }
+
+    // Only the latest listing reaches listed(), and its icons fill the
+    // list; a listing forgotten reaches nothing; a removal takes the photo
+    // with its thumbnails.
+    void orderPanel()
+    {
+        QTemporaryDir dir;
+        const QString server = dir.path() + "/s/K1023/";
+        QVERIFY(SingleImportFixture::makeOrder(server, dir.path() + "/b/K1023/", 3));
+        QWidget window;
+        QListWidget list(&window);
+        QThreadPool icons;
+        QThreadPool folderWork;
+        folderWork.setMaxThreadCount(1);
+        auto *panel = new SingleImportOrderPanel(&list, &window, &icons, &folderWork);
+        QList<int> answered;
+        SingleImportListing::Listing last;
+        connect(panel, &SingleImportOrderPanel::listed, this,
+                [&](const SingleImportListing::Listing &found, bool, int lookup) {
+                    answered << lookup;
+                    last = found;
+                });
+        const SingleImportKind photos = SingleImportKind::of(0);
+
+        panel->list(dir.path() + "/none/", photos, true, 1);
+        panel->list(server, photos, true, 2);
+        QTRY_COMPARE(answered, QList<int>{2});
+        QVERIFY(last.exists);
+        QCOMPARE(last.photos.jpgCount, 3);
+        panel->showIcons(last.icons, photos);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("507K1023-hs-001.jpg"));
+        for (int i = 0; i < list.count(); ++i)
+            QTRY_VERIFY(!list.item(i)->icon().isNull());
+
+        panel->list(server, photos, false, 3);
+        panel->forgetListings();
+        QVERIFY(TestEnv::workersDone(&folderWork));
+        QCoreApplication::processEvents();
+        QCOMPARE(answered, QList<int>{2});
+
+        QSignalSpy removed(panel, &SingleImportOrderPanel::removed);
+        panel->remove(server, 0, {QStringLiteral("507K1023-hs-001.jpg")});
+        QVERIFY(removed.wait());
+        QVERIFY(!QFileInfo::exists(server + "照片/507K1023-hs-001.jpg"));
+        QVERIFY(!QFileInfo::exists(server + "thumbnail/507K1023-hs-001.jpg"));
+        QVERIFY(QFileInfo::exists(server + "照片/507K1023-hs-002.jpg"));
+        QVERIFY(TestEnv::workersDone(&icons));
+    }
+};
+
+QTEST_MAIN(TstSingleImportParts)
+#include "tst_singleimportparts.moc"
