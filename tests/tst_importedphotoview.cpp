@@ -95,6 +95,8 @@ struct Window
     void add(const QList<ImportOrderModel *> &orders) const
     {
         QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+        // The orders' roots are checked on a worker.
+        QTRY_VERIFY(!dlg->isWaitingOnShare());
     }
     void clickRow(int row) const { emit table()->cellClicked(row, 0); }
     bool loaded() const
@@ -418,6 +420,7 @@ private slots:
         auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());  // deletes itself when closed
         QPointer<importOrdersPhotoDlg> guard(dlg);
         QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {a})));
+        QTRY_VERIFY(!dlg->isWaitingOnShare());
         auto *loader = dlg->findChild<ImportedPhotoLoader *>();
         loader->pool()->setMaxThreadCount(1);
         dlg->show();
@@ -428,8 +431,8 @@ private slots:
         QVERIFY(dlg->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
-        // The loader waited for its workers as it went: any picture still
-        // posted would land now.
+        // The loader cut its relay as it went, without waiting for the
+        // worker in progress: a picture it still posts lands nowhere.
         QCoreApplication::sendPostedEvents();
         delete a;
     }

@@ -112,6 +112,8 @@ struct Window
     void add(const QList<ImportOrderModel *> &orders) const
     {
         QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+        // The orders' roots are checked on a worker.
+        QTRY_VERIFY(!dlg->isWaitingOnShare());
     }
     QPushButton *pickButton(int row) const { return table()->cellWidget(row, 4)->findChild<QPushButton *>(); }
     QString pickLabel(int row) const { return table()->cellWidget(row, 4)->findChild<QLabel *>()->text(); }
@@ -423,6 +425,7 @@ void TestImportOrdersPhotoDlg::ordersFromSearchWindowAreOwned()
     QPointer<ImportOrderModel> refused = makeOrder("A1", "1", m_roots);
     emit search->addSelectOrderSigl({kept.data(), removed.data()});
     emit search->addSelectOrderSigl({refused.data()});
+    QTRY_VERIFY(!dlg->isWaitingOnShare());
     QCOMPARE(dlg->orders(), (QList<ImportOrderModel *>{kept.data(), removed.data()}));
     dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->item(1, 0)->setCheckState(Qt::Checked);
     dlg->findChild<QPushButton *>(QStringLiteral("delAllOrdersBtn"))->click();
@@ -892,9 +895,16 @@ void TestImportOrdersPhotoDlg::runChecksBeforeStart()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     w.button("importAllOrdersBtn")->click();
+    // The folders are checked on a worker: the window says so meanwhile.
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("正在检查服务器路径..."));
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单号:B2-1\n路径不存在"));
     QVERIFY(!w.dlg->isRunning());
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+    // No run took place: the folder name may still be changed.
+    QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
@@ -1130,7 +1140,7 @@ void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     w.button("importAllOrdersBtn")->click();
-    QVERIFY(!w.dlg->isRunning());
+    QTRY_VERIFY(!w.dlg->isRunning());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
     QVERIFY(w.button("addNewOrderBtn")->isEnabled());
@@ -1256,14 +1266,19 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择更新视频的订单"));
     w.clickRow(1);
     update->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("此订单未导视频"));
     w.clickRow(0);
     update->click();
+    // The folder is listed on a worker: the button says so meanwhile.
+    QCOMPARE(update->text(), QStringLiteral("正在读取视频列表..."));
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
 
     QDir().mkpath(folder + "试拍视频");
     reply = QStringLiteral("no");
     update->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QVERIFY(AppMessageBox::lastCall().text.contains(QStringLiteral("没有试拍视频")));
     QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("updatevideo")).size(), 0);
@@ -1312,11 +1327,13 @@ void TestImportOrdersPhotoDlg::videoListShowsNamesAsText()
     };
 
     w.button("upDataVideoUrlsBtn")->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QVERIFY(AppMessageBox::lastCall().text.startsWith(QString(folder + "试拍视频/").toHtmlEscaped()));
     QVERIFY(shown().startsWith(folder + "试拍视频/ 没有试拍视频"));
 
     touch(folder + "试拍视频/<b>c&d.mp4");
     w.button("upDataVideoUrlsBtn")->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QVERIFY(AppMessageBox::lastCall().text.contains("&lt;b&gt;c&amp;d.mp4<br/>"));
     QVERIFY(shown().contains("<b>c&d.mp4"));
     delete a;
@@ -1446,6 +1463,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     const QList<ImportOrderModel *> orders{a};
     QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+    QTRY_VERIFY(!w->isWaitingOnShare());
     w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
     a->setFileListOfType(ImportPhoto, makePhotos("a", 40, QSize(320, 240)));
     w->show();
@@ -1565,6 +1583,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
         if (withOrder)
             QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot",
                                               Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{a})));
+        QTRY_VERIFY(!dlg->isWaitingOnShare());
         dlg->show();
         QVERIFY(dlg->close());
         QTRY_VERIFY(guard.isNull());

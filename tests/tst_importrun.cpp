@@ -84,9 +84,15 @@ private slots:
         QCOMPARE(run.start(orders, 5).refusal, ImportRun::Refusal::NoN8FolderPicked);
         a->setFileListOfType(ImportPhoto, s.photos("a", 1));
         b->setFileListOfType(ImportPhoto, s.photos("b", 1));
-        const ImportRun::StartCheck missing = run.start(orders, 0);
-        QCOMPARE(missing.refusal, ImportRun::Refusal::FinishedFolderMissing);
-        QCOMPARE(missing.orders, QStringList{"B2-1"});
+        // The folders are checked on a worker; the run is on meanwhile.
+        QSignalSpy refused(&run, &ImportRun::startRefused);
+        QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::None);
+        QVERIFY(run.isRunning() && run.isChecking());
+        QVERIFY(refused.wait());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<ImportRun::Refusal>(), ImportRun::Refusal::FinishedFolderMissing);
+        QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{"B2-1"});
+        QVERIFY(!run.isRunning());
         a->setImportedOfType(ImportPhoto, true);
         b->setImportedOfType(ImportPhoto, true);
         QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NothingToImport);
@@ -480,9 +486,9 @@ private slots:
             QCOMPARE(field(request.body, "order_photo_id"), QStringLiteral("id-B2"));
     }
 
-    // Stopped for good and reported mid-order (its window closes): the finish
-    // report names exactly the clips the folder holds, in pick order, and the
-    // order stays open.
+    // Stopped for good and reported mid-order (its window closes): once the
+    // order's thread has ended, the finish report names exactly the clips the
+    // folder holds, in pick order, and the order stays open.
     void stopAndReportNamesStoredClips()
     {
         BackendFixture backend;
@@ -500,8 +506,11 @@ private slots:
         QSignalSpy done(&run, &ImportRun::allDone);
         run.start({a.get()}, 3);
         while (run.storedInWork() < 1)
-            QThread::yieldCurrentThread();
-        QVERIFY(run.stopAndReport());
+            QCoreApplication::processEvents();
+        QSignalSpy reported(&run, &ImportRun::closingReported);
+        QVERIFY(run.stopForClose());
+        QVERIFY(reported.wait());
+        QCOMPARE(reported.at(0).at(0).toBool(), true);
         const QStringList stored = files(a->getCurOrderPath() + "试拍视频/");
         QVERIFY2(!stored.isEmpty() && stored.size() < 60, qPrintable(QString::number(stored.size())));
         QCOMPARE(stored.size(), run.storedInWork());
@@ -513,7 +522,7 @@ private slots:
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(done.count(), 0);
         QVERIFY(!a->isImportedOfType(ImportTrialVideo));
-        QVERIFY(!run.stopAndReport());  // nothing more to say
+        QVERIFY(!run.stopForClose());  // nothing more to say
     }
 };
 

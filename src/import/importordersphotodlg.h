@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QThreadPool>
 
 #include "importedphotos.h"
+#include "importrun.h"
 #include "importtype.h"
 #include "n8importthread.h"
 #include "session.h"
@@ -59,6 +61,10 @@ public:
     int importType() const { return m_importType; }
     bool isRunning() const;
     ImportRun *run() const { return m_run; }
+    // An answer from the shares is awaited (orders handed over being
+    // checked, counts, a listing, a removal, the run's checks before it
+    // starts); the window goes on answering meanwhile.
+    bool isWaitingOnShare() const;
 
     // Reports of N8 copy tasks addressed to the window go to its run.
     void slt_n8threadmsg(QString str) override;
@@ -114,8 +120,9 @@ private:
     void loadImportedImgs(QString orderPath);
     void showImportedImgs(const ImportedPhotos::Listing &listing);
     void delListFiles(const QStringList *names);
-    // The photos of `type` named `names` are gone from `order`'s folder.
-    void importedDeleted(ImportOrderModel *order, int type, bool any);
+    // The photos of `type` named `names` are gone from `order`'s folder,
+    // which holds `count` of the type now (-1: not counted).
+    void importedDeleted(ImportOrderModel *order, int type, bool any, int count);
 
     // Whether the window may close; during a run it asks, and once the user
     // agrees the run is stopped and reported and the search windows close.
@@ -125,8 +132,28 @@ private:
     enum class Picks { Named, Unnamed };
     QStringList closingLosses(Picks picks) const;
     void closeSearchWindows();
+    // The video list of the current order, listed on the pool: the question
+    // whether the selection system is to list it.
+    void offerVideoList(const ImportRun::VideoListing &listing);
+    // Closes the window once the report of its stopped run is answered.
+    void closingStopped();
+    void closingReported(bool recorded, const QString &order, const QString &reason);
+    void finishClose();
+    // The counts of `orders` of the type in their folders, counted on the
+    // pool; each row shows its own once they are in.
+    void refreshCounts(const QList<ImportOrderModel *> &orders);
+    // Orders handed over whose roots were checked on the pool.
+    struct Handed
+    {
+        QList<QPointer<ImportOrderModel>> orders;
+        QList<bool> rootThere;
+        QStringList missingRoots;
+    };
+    void takeHandedOrders(const Handed &handed);
     void wireRun();
     void showRunEnd(const QString &text);
+    // A refusal of the run's start (ImportRun::Refusal), in the window's words.
+    void showStartRefusal(int refusal, const QStringList &orders);
     void showImportedState(int row);
     void setImportCtrlsEnabled(bool enabled);
     void warn(const QString &text);
@@ -198,9 +225,20 @@ private:
     const Session m_session;
     ImportRun *m_run = nullptr;
     bool m_closing = false;
-    // Removes imported photos, one deletion after the other: on a share each
-    // removal waits for the server. The window waits for it when it goes.
-    QThreadPool m_fileWork;
+    // The window's work on the shares (removing imported photos, one after
+    // the other; the checks and counts of orders handed over; the video
+    // listing): each call there waits for the server. Never waited for: the
+    // pool goes once its tasks have ended.
+    QThreadPool *m_fileWork = nullptr;
+    // Names of the orders handed over whose roots are being checked: a
+    // second hand-over of one of them is a duplicate already.
+    QStringList m_handedNames;
+    // Tasks on m_fileWork whose answer has not come yet.
+    int m_shareTasks = 0;
+    // A closing run's report (stopForClose) is awaited, a few seconds at
+    // most: first its thread's end, then the back end's answer.
+    bool m_closeWaiting = false;
+    bool m_closeReporting = false;
     // While the user is asked whether to close during a run: the run's
     // closing box, should the run end meanwhile, is held until the answer.
     bool m_askingToClose = false;

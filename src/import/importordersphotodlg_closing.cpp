@@ -8,22 +8,38 @@
 #include "importrun.h"
 #include "searchorderwindow.h"
 
+#include <QPushButton>
+#include <QTimer>
+
 #include <utility>
 
 namespace {
 
 const QString kWarning = QStringLiteral("警告");
+// How long a closing window waits for its run's files in work (on the
+// share), and then for the back end's answer to the report of its stopped
+// run.
+constexpr int kStoppingPatienceMs = 1500;
+constexpr int kClosingPatienceMs = 6000;
 
 } // namespace
 
 // A closing window ends its run for good: the import stops after the files
-// in work and is waited for, the back end learns what the order in work now
-// holds, and nothing reports into the window afterwards. The user is asked
-// first; "否" leaves the window and its run as they are.
+// in work, the back end learns what the order in work now holds, and
+// nothing reports into the window afterwards. The user is asked first; "否"
+// leaves the window and its run as they are. Nothing here waits on a share:
+// the window waits (a few seconds at most, answering) only for the back
+// end's answer to that report, once files of the order are stored, and
+// stays open with the order marked when the back end did not record it, so
+// that "批量导片" can send it again. A second close while it waits closes.
 bool importOrdersPhotoDlg::confirmClose()
 {
     if (m_closing)
         return true;
+    if (m_closeWaiting) {
+        finishClose();
+        return true;
+    }
     if (!isRunning() && !confirmDroppingPicks())
         return false;
     if (isRunning()) {
@@ -52,10 +68,65 @@ bool importOrdersPhotoDlg::confirmClose()
             return false;
         }
     }
-    m_closing = true;
-    m_run->stopAndReport();
-    closeSearchWindows();
+    if (m_run->stopForClose() && m_run->storedInWork() > 0) {
+        m_closeWaiting = true;
+        setImportCtrlsEnabled(false);
+        m_importAllOrdersBtn->setText(QStringLiteral("正在停止导片，提交导入数量..."));
+        m_importAllOrdersBtn->setEnabled(false);
+        // The stop waits for the files in work: a share that stopped
+        // answering holds it up, and then the window does not wait.
+        QTimer::singleShot(kStoppingPatienceMs, this, [this] {
+            if (m_closeWaiting && !m_closeReporting)
+                close();
+        });
+        return false;
+    }
+    finishClose();
     return true;
+}
+
+void importOrdersPhotoDlg::closingStopped()
+{
+    if (!m_closeWaiting)
+        return;
+    m_closeReporting = true;
+    QTimer::singleShot(kClosingPatienceMs, this, [this] {
+        if (m_closeWaiting)
+            close();
+    });
+}
+
+void importOrdersPhotoDlg::finishClose()
+{
+    m_closeWaiting = false;
+    m_closeReporting = false;
+    m_closing = true;
+    closeSearchWindows();
+}
+
+void importOrdersPhotoDlg::closingReported(bool recorded, const QString &order, const QString &reason)
+{
+    if (!m_closeWaiting)
+        return;
+    if (recorded) {
+        close();
+        return;
+    }
+    // Not recorded: the window stays with the order marked, the run's
+    // controls free again.
+    m_closeWaiting = false;
+    m_closeReporting = false;
+    m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
+    m_importAllOrdersBtn->setEnabled(true);
+    setImportCtrlsEnabled(true);
+    rebuildOrderTable();
+    if (validRow(curRow()))
+        ordersTableWgtClickedSlot(curRow());
+    AppMessageBox::warning(this, kWarning,
+                           QStringLiteral("订单 %1 已经导入的文件已保留，但后台没有记录导入的数量（%2）。\n"
+                                          "窗口没有关闭：再按“批量导片”可以重新提交这个订单的记录。")
+                               .arg(order, reason),
+                           QMessageBox::Ok, QMessageBox::Ok);
 }
 
 // The orders and their picks go with the window: files picked and not yet

@@ -38,11 +38,16 @@ void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
 
 ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int importType)
 {
+    return listVideos(order ? order->getCurOrderPath() : QString(), importType);
+}
+
+ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, int importType)
+{
     VideoListing listing;
-    if (!order || order->getCurOrderPath().isEmpty())
+    if (orderFolder.isEmpty())
         return listing;
     // A folder the back end gave may lack its separator.
-    listing.folder = PathUtil::withSeparator(order->getCurOrderPath());
+    listing.folder = PathUtil::withSeparator(orderFolder);
     if (isVideoImport(importType))
         listing.folder += OrderFolderTree::foldersOf(importType).store;
     const QDir dir(PathUtil::normalize(listing.folder));
@@ -78,7 +83,14 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
                                  int picbacknumber, const QStringList &videoNames, VideoNames names,
                                  Delivery delivery)
 {
-    ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+    return updateFinishInfo(ImportReport::PicPathOrder::from(order, importType), importType, importype, picnumber,
+                            picbacknumber, videoNames, names, delivery);
+}
+
+HttpRequest *ImportRun::updateFinishInfo(ImportReport::PicPathOrder report, int importType, const QString &importype,
+                                         int picnumber, int picbacknumber, const QStringList &videoNames,
+                                         VideoNames names, Delivery delivery)
+{
     if (isVideoImport(importType)
         && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
         report.videos = videoNames;
@@ -108,7 +120,8 @@ HttpRequest *ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8p
 // The report that makes an order done. Its answer decides: taken, the order
 // is recorded; not taken (no answer, a refusal), the order is marked
 // unrecorded with the reason, for the run's end and for a later run.
-void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis)
+void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis,
+                                 const ImportCounts::Counts &now)
 {
     ImportOrderModel *order = m_orders.at(row);
     const int importType = m_importType;
@@ -117,8 +130,8 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
         request = updateN8Info(order, order->getN8PathTop());
     } else {
         // What the folders hold now, against what they held before the import.
-        const int picnumber = serverCount(order) - basis.serverBefore;
-        const int picbacknumber = backupCount(order) - basis.backupBefore;
+        const int picnumber = now.server - basis.serverBefore;
+        const int picbacknumber = now.backup - basis.backupBefore;
         request = updateFinishInfo(order, importType, QStringLiteral("1"), picnumber, picbacknumber,
                                    basis.storedVideos, VideoNames::AsGiven, Delivery::Quiet);
     }
@@ -131,17 +144,46 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
     // never from inside its finished signal (a loop that releases deferred
     // objects would free the reply under it).
     connect(request, &HttpRequest::netSuccessInfo, this, [this, guard, importType, basis](const QJsonObject &reply) {
-        const BackendReply r = BackendReply::fromObject(reply);
-        QString failure;
-        if (r.refused() && !r.message.isEmpty())
-            failure = r.message;
-        else if (r.refused())
-            failure = r.code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(r.code);
-        finishReportAnswered(guard, importType, basis, failure);
+        finishReportAnswered(guard, importType, basis, refusalOf(reply));
     }, Qt::QueuedConnection);
     connect(request, &HttpRequest::netFailed, this, [this, guard, importType, basis](const QString &cause) {
         finishReportAnswered(guard, importType, basis, cause);
     }, Qt::QueuedConnection);
+}
+
+QString ImportRun::refusalOf(const QJsonObject &reply)
+{
+    const BackendReply r = BackendReply::fromObject(reply);
+    if (!r.refused())
+        return QString();
+    if (!r.message.isEmpty())
+        return r.message;
+    return r.code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(r.code);
+}
+
+// The report of an order the back end has no record of goes again with what
+// its folders hold now, counted on a worker; the run's end waits for it.
+void ImportRun::reportAgain(int row)
+{
+    ImportOrderModel *order = m_orders.at(row);
+    const QPointer<ImportOrderModel> guard(order);
+    m_unansweredReports << guard;
+    const int importType = m_importType;
+    if (importType == ImportN8Dir) {
+        m_unansweredReports.removeOne(guard);
+        sendFinishReport(row, order->unrecordedOfType(importType), ImportCounts::Counts());
+        return;
+    }
+    offThread([server = order->getCurOrderPath(), backup = order->getCurOrderBakPath(), importType] {
+        return ImportCounts::of(server, backup, importType);
+    }, [this, guard, importType](const ImportCounts::Counts &now) {
+        m_unansweredReports.removeOne(guard);
+        const int at = guard && m_running && !m_closing && importType == m_importType ? m_orders.indexOf(guard) : -1;
+        if (validRow(at))
+            sendFinishReport(at, guard->unrecordedOfType(importType), now);
+        if (m_running)
+            checkRunEnd();
+    });
 }
 
 void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, int importType,

@@ -1,11 +1,15 @@
 #ifndef IMPORTFIXTURE_H
 #define IMPORTFIXTURE_H
 
+#include "backendserver.h"
+
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+class BackendFixture;
 class ImportOrderModel;
 class QThread;
 
@@ -28,6 +32,11 @@ struct Roots
     ImportOrderModel *order(const QString &key, const QString &orderPath = QString(),
                             const QString &n8Share = QString(), const QString &orderBakPath = QString()) const;
 };
+
+// The stand-in back end takes the finish reports ("importype" 1, and the N8
+// path reports) of the orders in `refused` with `refusal`, every other
+// request with code 1.
+void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal);
 
 // Starts the thread and waits for its end (true unless it takes minutes).
 bool runToEnd(QThread &thread);
