@@ -62,7 +62,6 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     connect(m_importedImgLstWgt, &QWidget::customContextMenuRequested, this,
             &importOrdersPhotoDlg::showLstWgtContextMenuSlot);
     connect(m_openOrderPathAction, &QAction::triggered, this, &importOrdersPhotoDlg::tbOpenOrderPathAction);
-    connect(m_prefieOrderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieOrderChangedSlot);
     connect(m_prefieFolderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieFolderChangedSlot);
     connect(m_prefieImageEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieImageChangedSlot);
 
@@ -76,9 +75,6 @@ importOrdersPhotoDlg::~importOrdersPhotoDlg()
     // A report of the stopped run still due goes without the window.
     m_run->outliveWindow();
     closeSearchWindows();
-    // The order-prefix caption and field are in no layout and have no parent.
-    delete m_prefieOrderTitle;
-    delete m_prefieOrderEdit;
 }
 
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)

@@ -85,7 +85,6 @@ private slots:
     void getNewOrderSlot(QList<ImportOrderModel *> orderLst);
     void ordersTableWgtClickedSlot(int row);
     void selectImgBtnSlot();
-    void prefieOrderChangedSlot(QString text);
     void prefieFolderChangedSlot(QString text);
     void prefieImageChangedSlot(QString text);
     void showLstWgtContextMenuSlot(QPoint pos);
@@ -113,6 +112,7 @@ private:
     void clearOrderInfo();
     void fitChosenNames();
     void putBackCleaned(QLineEdit *field, const QString &clean);
+    void takeOrderPrefix(ImportOrderModel *order);
 
     void requestIsRole12Finish(int row, ImportOrderModel *model);
     void selImg(int row, ImportOrderModel *model);
@@ -200,8 +200,9 @@ private:
     QLabel *m_orderPathLbl = nullptr;
     QLabel *m_bakPathLbl = nullptr;
     QLabel *m_n8PathLbl = nullptr;
-    QLabel *m_prefieOrderTitle = nullptr;  // never shown, no parent
-    QLineEdit *m_prefieOrderEdit = nullptr; // never shown, no parent
+    // The folder name last taken as an order's prefix: a row showing the
+    // same name again sets no prefix (see ordersTableWgtClickedSlot).
+    QString m_orderPrefixShown;
     QLineEdit *m_prefieFolderEdit = nullptr;
     QLineEdit *m_prefieImageEdit = nullptr;
     QLabel *m_selectImgTitle = nullptr;
