@@ -8,6 +8,7 @@
 #include "filefixture.h"
 #include "globals.h"
 #include "importedphotoloader.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
@@ -451,7 +452,7 @@ void TestImportOrdersPhotoDlg::choosingFiles_data()
 
 void TestImportOrdersPhotoDlg::choosingFiles()
 {
-    QFETCH(int, type);
+    const ImportTypeEnum type = ImportFixture::fetchType();
     QFETCH(QString, caption);
     QFETCH(QString, filter);
     QFETCH(bool, imageType);
@@ -1005,7 +1006,7 @@ void TestImportOrdersPhotoDlg::brokenRoot_data()
 
 void TestImportOrdersPhotoDlg::brokenRoot()
 {
-    QFETCH(int, type);
+    const ImportTypeEnum type = ImportFixture::fetchType();
     QFETCH(QString, broken);
     QFETCH(QString, firstBox);
     QFETCH(QString, lastBox);
@@ -1298,16 +1299,16 @@ void TestImportOrdersPhotoDlg::reportBodies()
     order.videos = QStringList{QStringLiteral("C:/v/a.mp4"), QStringLiteral("C:\\v\\b.mp4")};
 
     // Video orders send nothing at their start, their lists at their end.
-    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
-    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportTrialVideo, QStringLiteral("0"), 0, 0, 1).has_value());
+    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, ImportTrialVideo, QStringLiteral("1"), -2, 0, 1700000000000);
     QVERIFY(end.startsWith("picnumber=-2&picbacknumber=0&importype=1&"));
     QVERIFY(end.endsWith("&videopaths=X:/new/2023-05/21/A-1/试拍视频/a.mp4|X:/new/2023-05/21/A-1/试拍视频/C:\\v\\b.mp4"
                          "&videofiles=a.mp4|C:\\v\\b.mp4&typeid=3"));
     // A folder outside the root goes out as the back end's own folder.
     order.currentFolder = QStringLiteral("Z:/elsewhere/A-1/");
-    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, 1, QStringLiteral("1"), 1, 1, 1)
+    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, ImportFine, QStringLiteral("1"), 1, 1, 1)
                 ->contains("&orderpicpath=Y:/old/A-1/&"));
-    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportN8Dir, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
     // An empty root matches nothing.
     QCOMPARE(ImportReport::backendFolder(QStringLiteral("a/b"), QString(), QStringLiteral("R"), QStringLiteral("F")),
              QStringLiteral("F"));

@@ -314,7 +314,7 @@ private slots:
     }
     void sameReportAgainForVideosAndN8()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         const QString action = type == ImportN8Dir ? QStringLiteral("saven8path") : QStringLiteral("updatepicpath");
         QSet<QString> refused{QStringLiteral("id-A1")};
         BackendFixture backend;

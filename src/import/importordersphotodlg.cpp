@@ -147,7 +147,7 @@ void importOrdersPhotoDlg::importTypeSlot(int id)
     static const char *const captions[] = {"导片模式：原片", "导片模式：成品", "导片模式：设计",
                                            "导片模式：试拍视频", "导片模式：精修视频", "导片模式：N8"};
     if (id >= 0 && id <= 5) {
-        m_importType = id;
+        m_importType = static_cast<ImportTypeEnum>(id);  // the button group's id of the kind
         m_rightTitle->setText(QString::fromUtf8(captions[id]));
         m_prefieImageEdit->setEnabled(id == ImportPhoto);
         if (id == ImportTrialVideo || id == ImportFineVideo) {

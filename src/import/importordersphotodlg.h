@@ -58,7 +58,7 @@ public:
 
     // Read-only views for the tool's callers and tests.
     QList<ImportOrderModel *> orders() const { return m_orderList; }
-    int importType() const { return m_importType; }
+    ImportTypeEnum importType() const { return m_importType; }
     bool isRunning() const;
     ImportRun *run() const { return m_run; }
     // An answer from the shares is awaited (orders handed over being
@@ -122,7 +122,7 @@ private:
     void delListFiles(const QStringList *names);
     // The photos of `type` named `names` are gone from `order`'s folder,
     // which holds `count` of the type now (-1: not counted).
-    void importedDeleted(ImportOrderModel *order, int type, bool any, int count);
+    void importedDeleted(ImportOrderModel *order, ImportTypeEnum type, bool any, int count);
 
     // Whether the window may close; during a run it asks, and once the user
     // agrees the run is stopped and reported and the search windows close.
@@ -181,7 +181,7 @@ private:
     QPushButton *m_reImportBtn = nullptr;
     QPushButton *m_openOrderPhotoPathBtn = nullptr;
     QPushButton *m_openOrderOriginPathBtn = nullptr;
-    int m_importType = ImportFine;
+    ImportTypeEnum m_importType = ImportFine;
     QLabel *m_orderNumberLbl = nullptr;
     QLabel *m_photoTypeLbl = nullptr;
     QLabel *m_serviceTimesLbl = nullptr;
@@ -216,7 +216,7 @@ private:
     ImportedPhotoLoader *m_importedLoader = nullptr;
     QString m_importedSource;
     // The type the view was filled for: a deletion takes the photos it shows.
-    int m_importedType = ImportFine;
+    ImportTypeEnum m_importedType = ImportFine;
     ImportedPhotos::Listing m_importedListing;
     ImportOrderModel *m_curOrder = nullptr;
     QList<ImportOrderModel *> m_orderList;

@@ -367,8 +367,7 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
         files = order->fileListOfType(m_importType);
     }
 
-    const QStringList names =
-        order->getImportImgNames(files, static_cast<ImportTypeEnum>(m_importType));
+    const QStringList names = order->getImportImgNames(files, m_importType);
     m_selectImgTableWgt->setRowCount(names.size());
     for (int i = 0; i < names.size(); ++i) {
         auto *item = new QTableWidgetItem(names.at(i));
