@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include "importclosequestions.h"
 #include "importedphotos.h"
 #include "importrun.h"
 #include "importtype.h"
@@ -129,7 +130,7 @@ private:
     bool confirmClose();
     bool confirmDroppingPicks();
     // The lines of a close question that name what the window would lose.
-    enum class Picks { Named, Unnamed };
+    using Picks = ImportCloseQuestions::Picks;
     QStringList closingLosses(Picks picks) const;
     void closeSearchWindows();
     // The video list of the current order, listed on the pool: the question
