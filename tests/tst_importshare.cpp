@@ -11,6 +11,7 @@
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
+#include "importwindow.h"
 #include "simulatedshare.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -37,32 +38,6 @@ struct OnShare : ImportFixture::Roots
         backup = share + QStringLiteral("/backup/");
         QDir().mkpath(server);
         QDir().mkpath(backup);
-    }
-};
-
-ShopContext shop()
-{
-    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
-}
-
-struct Window
-{
-    QPointer<importOrdersPhotoDlg> dlg = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
-    ~Window() { delete dlg; }
-
-    QPushButton *importAll() const { return dlg->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn")); }
-    QString status(int row) const
-    {
-        return dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->item(row, 3)->text();
-    }
-    // Photos chosen, `orders` handed over as the search window hands them.
-    void open(const QList<ImportOrderModel *> &orders) const
-    {
-        dlg->show();
-        dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-        QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
-        QTRY_VERIFY(!dlg->isWaitingOnShare());
-        QCOMPARE(dlg->orders().size(), orders.size());
     }
 };
 
@@ -103,7 +78,7 @@ private slots:
         SimulatedShare::Scope share(s.share, 200);
         const int perOrder = 16;
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        Window w;
+        ImportWindow w(TestContext::session());
         SimulatedShare::resetCounts();
         w.open({a.get(), b.get()});
         QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
@@ -146,7 +121,7 @@ private slots:
         SimulatedShare::Scope share(s.share, 1000);
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportPhoto, s.photos("a", 40));
-        Window w;
+        ImportWindow w(TestContext::session());
         w.open({a.get()});
         SimulatedShare::resetCounts();
         if (!afterFirstPhotos)
@@ -196,7 +171,7 @@ private slots:
         ImportFixture::Roots s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(640, 480)));
-        Window w;
+        ImportWindow w(TestContext::session());
         w.open({a.get()});
         w.importAll()->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.dlg->run()->storedInWork() >= 2, 30000);

@@ -12,6 +12,7 @@
 #include "importordersphotodlg.h"
 #include "importrun.h"
 #include "importreport.h"
+#include "importwindow.h"
 #include "testcontext.h"
 
 #include <QAbstractButton>
@@ -33,10 +34,7 @@ namespace {
 
 using Studio = ImportFixture::Roots;
 
-ShopContext shop()
-{
-    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
-}
+using ImportContext::shop;
 
 // A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
 QString stamped(const QByteArray &body)
@@ -316,7 +314,7 @@ private slots:
     }
     void sameReportAgainForVideosAndN8()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         const QString action = type == ImportN8Dir ? QStringLiteral("saven8path") : QStringLiteral("updatepicpath");
         QSet<QString> refused{QStringLiteral("id-A1")};
         BackendFixture backend;

@@ -34,7 +34,7 @@ int videoFiles(const QString &dir)
     return countEntries(dir, kVideoFilters);
 }
 
-int server(const QString &serverFolder, int type)
+int server(const QString &serverFolder, ImportTypeEnum type)
 {
     const QString folder = PathUtil::withSeparator(serverFolder);
     if (folder.isEmpty() || type > ImportFineVideo)
@@ -45,7 +45,7 @@ int server(const QString &serverFolder, int type)
 
 // Photos have their backup copies in "照片/"; finished photos are counted in
 // the backup's "成品/" as the back end expects, though nothing is written there.
-int backup(const QString &backupFolder, int type)
+int backup(const QString &backupFolder, ImportTypeEnum type)
 {
     const QString folder = PathUtil::withSeparator(backupFolder);
     if (folder.isEmpty() || (type != ImportPhoto && type != ImportFine))
@@ -53,7 +53,7 @@ int backup(const QString &backupFolder, int type)
     return jpgFiles(folder + OrderFolderTree::foldersOf(type).store);
 }
 
-int selected(const QString &serverFolder, int type)
+int selected(const QString &serverFolder, ImportTypeEnum type)
 {
     const QString path = PathUtil::withSeparator(serverFolder);
     if (path.isEmpty())
@@ -74,7 +74,7 @@ int selected(const QString &serverFolder, int type)
                         {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
 }
 
-Counts of(const QString &serverFolder, const QString &backupFolder, int type)
+Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type)
 {
     Counts counts;
     counts.server = server(serverFolder, type);

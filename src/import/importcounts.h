@@ -1,6 +1,8 @@
 #ifndef IMPORTCOUNTS_H
 #define IMPORTCOUNTS_H
 
+#include "importtype.h"
+
 #include <QString>
 
 // What a batch import counts in an order's folders: the files of a type in
@@ -24,10 +26,10 @@ int videoFiles(const QString &dir);
 
 // The server and backup counts of `type` in an order's folders (each with or
 // without its closing separator, empty for none), and its kept count.
-int server(const QString &serverFolder, int type);
-int backup(const QString &backupFolder, int type);
-int selected(const QString &serverFolder, int type);
-Counts of(const QString &serverFolder, const QString &backupFolder, int type);
+int server(const QString &serverFolder, ImportTypeEnum type);
+int backup(const QString &backupFolder, ImportTypeEnum type);
+int selected(const QString &serverFolder, ImportTypeEnum type);
+Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type);
 
 } // namespace ImportCounts
 

@@ -27,7 +27,7 @@ ImportedPhotoLoader::~ImportedPhotoLoader()
     SharePools::releaseWhenIdle(m_pool);
 }
 
-void ImportedPhotoLoader::list(const QString &orderFolder, int importType)
+void ImportedPhotoLoader::list(const QString &orderFolder, ImportTypeEnum importType)
 {
     const int generation = ++*m_wantedListing;
     m_listing = true;

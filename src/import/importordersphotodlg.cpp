@@ -62,7 +62,6 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     connect(m_importedImgLstWgt, &QWidget::customContextMenuRequested, this,
             &importOrdersPhotoDlg::showLstWgtContextMenuSlot);
     connect(m_openOrderPathAction, &QAction::triggered, this, &importOrdersPhotoDlg::tbOpenOrderPathAction);
-    connect(m_prefieOrderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieOrderChangedSlot);
     connect(m_prefieFolderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieFolderChangedSlot);
     connect(m_prefieImageEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieImageChangedSlot);
 
@@ -76,9 +75,6 @@ importOrdersPhotoDlg::~importOrdersPhotoDlg()
     // A report of the stopped run still due goes without the window.
     m_run->outliveWindow();
     closeSearchWindows();
-    // The order-prefix caption and field are in no layout and have no parent.
-    delete m_prefieOrderTitle;
-    delete m_prefieOrderEdit;
 }
 
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
@@ -151,7 +147,7 @@ void importOrdersPhotoDlg::importTypeSlot(int id)
     static const char *const captions[] = {"导片模式：原片", "导片模式：成品", "导片模式：设计",
                                            "导片模式：试拍视频", "导片模式：精修视频", "导片模式：N8"};
     if (id >= 0 && id <= 5) {
-        m_importType = id;
+        m_importType = static_cast<ImportTypeEnum>(id);  // the button group's id of the kind
         m_rightTitle->setText(QString::fromUtf8(captions[id]));
         m_prefieImageEdit->setEnabled(id == ImportPhoto);
         if (id == ImportTrialVideo || id == ImportFineVideo) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include "importclosequestions.h"
 #include "importedphotos.h"
 #include "importrun.h"
 #include "importtype.h"
@@ -58,7 +59,7 @@ public:
 
     // Read-only views for the tool's callers and tests.
     QList<ImportOrderModel *> orders() const { return m_orderList; }
-    int importType() const { return m_importType; }
+    ImportTypeEnum importType() const { return m_importType; }
     bool isRunning() const;
     ImportRun *run() const { return m_run; }
     // An answer from the shares is awaited (orders handed over being
@@ -85,7 +86,6 @@ private slots:
     void getNewOrderSlot(QList<ImportOrderModel *> orderLst);
     void ordersTableWgtClickedSlot(int row);
     void selectImgBtnSlot();
-    void prefieOrderChangedSlot(QString text);
     void prefieFolderChangedSlot(QString text);
     void prefieImageChangedSlot(QString text);
     void showLstWgtContextMenuSlot(QPoint pos);
@@ -113,6 +113,7 @@ private:
     void clearOrderInfo();
     void fitChosenNames();
     void putBackCleaned(QLineEdit *field, const QString &clean);
+    void takeOrderPrefix(ImportOrderModel *order);
 
     void requestIsRole12Finish(int row, ImportOrderModel *model);
     void selImg(int row, ImportOrderModel *model);
@@ -122,14 +123,14 @@ private:
     void delListFiles(const QStringList *names);
     // The photos of `type` named `names` are gone from `order`'s folder,
     // which holds `count` of the type now (-1: not counted).
-    void importedDeleted(ImportOrderModel *order, int type, bool any, int count);
+    void importedDeleted(ImportOrderModel *order, ImportTypeEnum type, bool any, int count);
 
     // Whether the window may close; during a run it asks, and once the user
     // agrees the run is stopped and reported and the search windows close.
     bool confirmClose();
     bool confirmDroppingPicks();
     // The lines of a close question that name what the window would lose.
-    enum class Picks { Named, Unnamed };
+    using Picks = ImportCloseQuestions::Picks;
     QStringList closingLosses(Picks picks) const;
     void closeSearchWindows();
     // The video list of the current order, listed on the pool: the question
@@ -181,7 +182,7 @@ private:
     QPushButton *m_reImportBtn = nullptr;
     QPushButton *m_openOrderPhotoPathBtn = nullptr;
     QPushButton *m_openOrderOriginPathBtn = nullptr;
-    int m_importType = ImportFine;
+    ImportTypeEnum m_importType = ImportFine;
     QLabel *m_orderNumberLbl = nullptr;
     QLabel *m_photoTypeLbl = nullptr;
     QLabel *m_serviceTimesLbl = nullptr;
@@ -200,8 +201,9 @@ private:
     QLabel *m_orderPathLbl = nullptr;
     QLabel *m_bakPathLbl = nullptr;
     QLabel *m_n8PathLbl = nullptr;
-    QLabel *m_prefieOrderTitle = nullptr;  // never shown, no parent
-    QLineEdit *m_prefieOrderEdit = nullptr; // never shown, no parent
+    // The folder name last taken as an order's prefix: a row showing the
+    // same name again sets no prefix (see ordersTableWgtClickedSlot).
+    QString m_orderPrefixShown;
     QLineEdit *m_prefieFolderEdit = nullptr;
     QLineEdit *m_prefieImageEdit = nullptr;
     QLabel *m_selectImgTitle = nullptr;
@@ -215,7 +217,7 @@ private:
     ImportedPhotoLoader *m_importedLoader = nullptr;
     QString m_importedSource;
     // The type the view was filled for: a deletion takes the photos it shows.
-    int m_importedType = ImportFine;
+    ImportTypeEnum m_importedType = ImportFine;
     ImportedPhotos::Listing m_importedListing;
     ImportOrderModel *m_curOrder = nullptr;
     QList<ImportOrderModel *> m_orderList;

@@ -4,6 +4,7 @@
 #include "importordersphotodlg.h"
 
 #include "appmessagebox.h"
+#include "importclosequestions.h"
 #include "importordermodel.h"
 #include "importrun.h"
 #include "searchorderwindow.h"
@@ -43,18 +44,8 @@ bool importOrdersPhotoDlg::confirmClose()
     if (!isRunning() && !confirmDroppingPicks())
         return false;
     if (isRunning()) {
-        QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
-        if (ImportOrderModel *order = m_run->orderInWork()) {
-            if (m_importType == ImportN8Dir)
-                text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(order->getOrderFolderName());
-            else
-                text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
-                            .arg(order->getOrderFolderName());
-        }
-        // What the back end may not have recorded goes with the window too.
-        for (const QString &line : closingLosses(Picks::Unnamed))
-            text += line + QLatin1Char('\n');
-        text += QStringLiteral("\n确定关闭吗？");
+        const QString text = ImportCloseQuestions::duringRun(m_run->orderInWork(), m_importType,
+                                                             closingLosses(Picks::Unnamed));
         // The run goes on while the user decides; should it end meanwhile,
         // its closing box waits for the answer instead of covering the question.
         m_askingToClose = true;
@@ -122,11 +113,8 @@ void importOrdersPhotoDlg::closingReported(bool recorded, const QString &order, 
     rebuildOrderTable();
     if (validRow(curRow()))
         ordersTableWgtClickedSlot(curRow());
-    AppMessageBox::warning(this, kWarning,
-                           QStringLiteral("订单 %1 已经导入的文件已保留，但后台没有记录导入的数量（%2）。\n"
-                                          "窗口没有关闭：再按“批量导片”可以重新提交这个订单的记录。")
-                               .arg(order, reason),
-                           QMessageBox::Ok, QMessageBox::Ok);
+    AppMessageBox::warning(this, kWarning, ImportCloseQuestions::notRecorded(order, reason), QMessageBox::Ok,
+                           QMessageBox::Ok);
 }
 
 // The orders and their picks go with the window: files picked and not yet
@@ -138,42 +126,15 @@ bool importOrdersPhotoDlg::confirmDroppingPicks()
     const QStringList lines = closingLosses(Picks::Named);
     if (lines.isEmpty())
         return true;
-    const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
-    return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return AppMessageBox::question(this, kWarning, ImportCloseQuestions::droppingPicks(lines),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
-// One line per kind of loss, naming its orders: picks not imported (unless
-// `picks` leaves them to the run's own words), imports the back end did not
-// record, and imports whose report it has not answered yet (once the window
-// is gone, nobody learns whether it took them).
+// What the window would lose with its orders (ImportCloseQuestions::losses).
 QStringList importOrdersPhotoDlg::closingLosses(Picks picks) const
 {
-    const QList<ImportOrderModel *> awaiting = m_run->ordersAwaitingRecord();
-    QStringList waiting;
-    QStringList unrecorded;
-    QStringList unanswered;
-    for (ImportOrderModel *order : qAsConst(m_orderList)) {
-        if (picks == Picks::Named && order->hasPicksNotImported())
-            waiting << order->getOrderFolderName();
-        if (order->hasUnrecordedImport())
-            unrecorded << order->getOrderFolderName();
-        else if (awaiting.contains(order))
-            unanswered << order->getOrderFolderName();
-    }
-    QStringList lines;
-    if (!waiting.isEmpty())
-        lines << QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。")
-                     .arg(waiting.join(QStringLiteral("、")));
-    if (!unrecorded.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
-                                "（再按“批量导片”可以重新提交）。")
-                     .arg(unrecorded.join(QStringLiteral("、")));
-    if (!unanswered.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
-                                "也无法再提交这些记录。")
-                     .arg(unanswered.join(QStringLiteral("、")));
-    return lines;
+    return ImportCloseQuestions::losses(m_orderList, m_run->ordersAwaitingRecord(), picks);
 }
 
 // A search window hands its orders to this window only; without it, it

@@ -222,7 +222,7 @@ void importOrdersPhotoDlg::delListFiles(const QStringList *names)
 {
     if (!m_curOrder || !names)
         return;
-    const int type = m_importedType;
+    const ImportTypeEnum type = m_importedType;
     ++m_shareTasks;
     OffThread::run(
             m_fileWork, this,
@@ -237,7 +237,7 @@ void importOrdersPhotoDlg::delListFiles(const QStringList *names)
             });
 }
 
-void importOrdersPhotoDlg::importedDeleted(ImportOrderModel *order, int type, bool any, int count)
+void importOrdersPhotoDlg::importedDeleted(ImportOrderModel *order, ImportTypeEnum type, bool any, int count)
 {
     if (order == m_curOrder)
         loadImportedImgs(order->getCurOrderPath());

@@ -124,7 +124,7 @@ void importOrdersPhotoDlg::refreshCounts(const QList<ImportOrderModel *> &orders
     }
     if (guards.isEmpty())
         return;
-    const int type = m_importType;
+    const ImportTypeEnum type = m_importType;
     ++m_shareTasks;
     OffThread::run(
         m_fileWork, this,

@@ -23,7 +23,7 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
     const QString caption = m_upDataVideoUrlsBtn->text();
     m_upDataVideoUrlsBtn->setText(QStringLiteral("正在读取视频列表..."));
     const QPointer<ImportOrderModel> order = m_curOrder;
-    const int type = m_importType;
+    const ImportTypeEnum type = m_importType;
     ++m_shareTasks;
     OffThread::run(
         m_fileWork, this, [folder = m_curOrder->getCurOrderPath(), type] { return ImportRun::listVideos(folder, type); },

@@ -47,7 +47,7 @@ ImportRun::~ImportRun()
 
 // --- Start ------------------------------------------------------------------------
 
-ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, int importType)
+ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType)
 {
     if (m_running)
         return {Refusal::NothingToImport, {}};
@@ -174,7 +174,7 @@ void ImportRun::startOrder(int row)
     // What the order's texts rule out is known right here; its folders are
     // made and counted by its thread, which tells with `prepared`.
     ImportJob::Preparation prep;
-    ImportJob job = ImportJob::describe(*order, static_cast<ImportTypeEnum>(m_importType), targets, &prep);
+    ImportJob job = ImportJob::describe(*order, m_importType, targets, &prep);
     if (prep.refusal != ImportJob::Refusal::None) {
         orderNotStarted(row, prep, targets.n8Path);
         return;

@@ -7,6 +7,7 @@
 #include "importreport.h"
 #include "importorderthread.h"
 #include "importstop.h"
+#include "importtype.h"
 #include "n8fileinfo.h"
 #include "n8importthread.h"
 #include "session.h"
@@ -112,12 +113,12 @@ public:
     // either startRefused follows (NoWriteAccess, FinishedFolderMissing: no
     // run was started), or runStarted and the first order whose import of
     // the type is open.
-    StartCheck start(const QList<ImportOrderModel *> &orders, int importType);
+    StartCheck start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
     // Between start() and runStarted or startRefused.
     bool isChecking() const { return m_checking; }
 
     bool isRunning() const { return m_running; }
-    int importType() const { return m_importType; }
+    ImportTypeEnum importType() const { return m_importType; }
     QList<ImportOrderModel *> orders() const { return m_orders; }
     // The order whose files are being stored, null between orders (also
     // while the run waits for the back end's answers after its last order).
@@ -153,13 +154,13 @@ public:
 
     // Resets an order for a new import of the type (not while it runs) and
     // tells the back end that its folders are gone.
-    void resetForReImport(ImportOrderModel *order, int importType);
+    void resetForReImport(ImportOrderModel *order, ImportTypeEnum importType);
 
     // The order's video folder of a video type, and the report of its list.
     // (A call on the share: for a worker.)
-    static VideoListing listVideos(ImportOrderModel *order, int importType);
-    static VideoListing listVideos(const QString &orderFolder, int importType);
-    void sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
+    static VideoListing listVideos(ImportOrderModel *order, ImportTypeEnum importType);
+    static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
+    void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
                        const QString &videopaths);
 
     // The folder counts of the run, and the count of files of a type already
@@ -167,7 +168,7 @@ public:
     // (Each is a call on the share: for a worker.)
     static int countJpgFiles(const QString &dir);
     static int countVideoFiles(const QString &dir);
-    static void countServerFiles(ImportOrderModel *order, int importType);
+    static void countServerFiles(ImportOrderModel *order, ImportTypeEnum importType);
 
 signals:
     // The checks passed; the first order starts right after.
@@ -230,7 +231,7 @@ private:
     StartCheck checkPicks(const QList<ImportOrderModel *> &orders) const;
     // The roots and folders of the run's orders, on a worker.
     static StartCheck checkFolders(const QStringList &roots, const QStringList &orderFolders,
-                                   const QStringList &names, int importType);
+                                   const QStringList &names, ImportTypeEnum importType);
     void foldersChecked(const StartCheck &check);
     static bool writeTestRoot(const QString &root);
     // Runs `work` on the pool for the share, then `answer` with its result
@@ -262,7 +263,7 @@ private:
     void sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now);
     // What the back end's answer to a finish report refuses; empty when it took it.
     static QString refusalOf(const QJsonObject &reply);
-    void finishReportAnswered(const QPointer<ImportOrderModel> &order, int importType,
+    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
                               ImportOrderModel::Unrecorded basis, const QString &failure);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
@@ -279,11 +280,11 @@ private:
     enum class VideoNames { StoredOrPicked, AsGiven };
     // A report during a run is quiet: the run tells its failures at its end.
     enum class Delivery { OverWindow, Quiet };
-    HttpRequest *updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+    HttpRequest *updateFinishInfo(ImportOrderModel *order, ImportTypeEnum importType, const QString &importype, int picnumber,
                           int picbacknumber, const QStringList &videoNames = QStringList(),
                           VideoNames names = VideoNames::StoredOrPicked,
                           Delivery delivery = Delivery::OverWindow);
-    HttpRequest *updateFinishInfo(ImportReport::PicPathOrder report, int importType, const QString &importype,
+    HttpRequest *updateFinishInfo(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
                                   int picnumber, int picbacknumber, const QStringList &videoNames, VideoNames names,
                                   Delivery delivery);
     // The names the picked files of the order in work were stored under, in
@@ -293,7 +294,7 @@ private:
     HttpRequest *updateN8Info(ImportOrderModel *order, const QString &n8path);
 
     QList<ImportOrderModel *> m_orders;
-    int m_importType = 1;
+    ImportTypeEnum m_importType = ImportFine;
     bool m_running = false;
     bool m_checking = false;
     bool m_closing = false;

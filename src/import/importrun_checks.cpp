@@ -28,7 +28,7 @@ int ImportRun::countVideoFiles(const QString &dir)
     return ImportCounts::videoFiles(dir);
 }
 
-void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
+void ImportRun::countServerFiles(ImportOrderModel *order, ImportTypeEnum importType)
 {
     const int count = ImportCounts::selected(order->getCurOrderPath(), importType);
     if (count >= 0)
@@ -84,7 +84,7 @@ ImportRun::StartCheck ImportRun::checkPicks(const QList<ImportOrderModel *> &ord
 // The server roots can be written, and the orders' known folders have their
 // "成品/" (each list has one entry per order, in the run's order).
 ImportRun::StartCheck ImportRun::checkFolders(const QStringList &roots, const QStringList &orderFolders,
-                                              const QStringList &names, int importType)
+                                              const QStringList &names, ImportTypeEnum importType)
 {
     StartCheck result;
     QStringList tested;

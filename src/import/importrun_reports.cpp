@@ -18,7 +18,7 @@
 
 // --- Re-import and videos ----------------------------------------------------------
 
-void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
+void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importType)
 {
     if (!order || m_orderInWork == order)
         return;
@@ -36,12 +36,12 @@ void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
     updateFinishInfo(order, importType, QStringLiteral("0"), 0, 0);
 }
 
-ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int importType)
+ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, ImportTypeEnum importType)
 {
     return listVideos(order ? order->getCurOrderPath() : QString(), importType);
 }
 
-ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, int importType)
+ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportTypeEnum importType)
 {
     VideoListing listing;
     if (orderFolder.isEmpty())
@@ -66,7 +66,7 @@ ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, int im
     return listing;
 }
 
-void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
+void ImportRun::sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
                               const QString &videopaths)
 {
     const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
@@ -79,7 +79,7 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
 
 // --- Reports to the back end -----------------------------------------------------
 
-HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, ImportTypeEnum importType, const QString &importype, int picnumber,
                                  int picbacknumber, const QStringList &videoNames, VideoNames names,
                                  Delivery delivery)
 {
@@ -87,7 +87,7 @@ HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType
                             picbacknumber, videoNames, names, delivery);
 }
 
-HttpRequest *ImportRun::updateFinishInfo(ImportReport::PicPathOrder report, int importType, const QString &importype,
+HttpRequest *ImportRun::updateFinishInfo(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
                                          int picnumber, int picbacknumber, const QStringList &videoNames,
                                          VideoNames names, Delivery delivery)
 {
@@ -124,7 +124,7 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
                                  const ImportCounts::Counts &now)
 {
     ImportOrderModel *order = m_orders.at(row);
-    const int importType = m_importType;
+    const ImportTypeEnum importType = m_importType;
     HttpRequest *request = nullptr;
     if (importType == ImportN8Dir) {
         request = updateN8Info(order, order->getN8PathTop());
@@ -168,7 +168,7 @@ void ImportRun::reportAgain(int row)
     ImportOrderModel *order = m_orders.at(row);
     const QPointer<ImportOrderModel> guard(order);
     m_unansweredReports << guard;
-    const int importType = m_importType;
+    const ImportTypeEnum importType = m_importType;
     if (importType == ImportN8Dir) {
         m_unansweredReports.removeOne(guard);
         sendFinishReport(row, order->unrecordedOfType(importType), ImportCounts::Counts());
@@ -186,7 +186,7 @@ void ImportRun::reportAgain(int row)
     });
 }
 
-void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, int importType,
+void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
                                      ImportOrderModel::Unrecorded basis, const QString &failure)
 {
     m_unansweredReports.removeOne(guard);

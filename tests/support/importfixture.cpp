@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QThread>
+#include <QtTest>
 
 namespace ImportFixture {
 
@@ -76,3 +77,8 @@ void cleanup()
 }
 
 } // namespace ImportFixture
+
+ImportTypeEnum ImportFixture::fetchType(const char *column)
+{
+    return static_cast<ImportTypeEnum>(*static_cast<int *>(QTest::qData(column, qMetaTypeId<int>())));
+}

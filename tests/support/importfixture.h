@@ -2,6 +2,7 @@
 #define IMPORTFIXTURE_H
 
 #include "backendserver.h"
+#include "importtype.h"
 
 #include <QSet>
 #include <QSize>
@@ -40,6 +41,9 @@ void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, 
 
 // Starts the thread and waits for its end (true unless it takes minutes).
 bool runToEnd(QThread &thread);
+
+// The import kind of the current data row, kept in an int column.
+ImportTypeEnum fetchType(const char *column = "type");
 
 // Once per test program: the test environment.
 void initTestCase();
