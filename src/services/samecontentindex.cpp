@@ -74,3 +74,10 @@ void SameContentIndex::add(const QString &placed, const QString &madeFrom)
     if (madeFrom != placed)
         m_added.insert(sourceSize, {madeFrom, placed});
 }
+
+void SameContentIndex::addCopy(const QString &placed, const QString &copiedFrom)
+{
+    const qint64 size = QFileInfo(copiedFrom).size();
+    QMutexLocker lock(&m_mutex);
+    m_added.insert(size, {copiedFrom, placed});
+}

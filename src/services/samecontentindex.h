@@ -30,6 +30,10 @@ public:
     QString findAdded(const QString &file);
     // `placed` is in the folder now, made from `madeFrom` (which may be itself).
     void add(const QString &placed, const QString &madeFrom);
+    // `placed` is in the folder now, an unchanged copy of `copiedFrom`: it is
+    // compared through that file alone, so a folder on a share is not read
+    // for it.
+    void addCopy(const QString &placed, const QString &copiedFrom);
 
 private:
     struct Entry
