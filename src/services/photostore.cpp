@@ -136,6 +136,7 @@ PhotoStore::Staged &PhotoStore::Staged::operator=(Staged &&other) noexcept
     m_backupNumber = other.m_backupNumber;
     m_backupReplaces = other.m_backupReplaces;
     m_alreadyThere = other.m_alreadyThere;
+    m_asPicked = other.m_asPicked;
     m_bytes = other.m_bytes;
     other.m_store = nullptr;
     other.m_bytes = 0;
@@ -256,6 +257,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         }
         if (!turned && !copyInto(src, s.m_serverTemp))
             return fail(QStringLiteral("server copy not written"));
+        s.m_asPicked = !turned;
         // A photo stored before is there upright: its upright copy is what
         // compares (before the thumbnails are made for nothing).
         if (turned && alreadyStored(s, s.m_serverTemp, false)) {
@@ -266,6 +268,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         }
     } else if (!copyInto(src, s.m_serverTemp)) {
         return fail(QStringLiteral("server copy not written"));
+    } else {
+        s.m_asPicked = true;
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
@@ -474,10 +478,13 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     }
     const Rule &rule = kindRule(m_options.kind);
     // The same bytes picked twice: the one placed first is the order's, the
-    // other is not placed. Checking and placing are one step.
+    // other is not placed. Checking and placing are one step. A copy as
+    // picked is the picked file's bytes: that file (off the share) answers
+    // for it.
     QMutexLocker placing(m_content ? &m_placeMutex : nullptr);
+    const QString picked = m_content ? PathUtil::findExisting(s.m_source) : QString();
     if (!s.m_alreadyThere
-        && (alreadyStored(s, s.m_serverTemp, true) || alreadyStored(s, PathUtil::findExisting(s.m_source), true))) {
+        && ((!s.m_asPicked && alreadyStored(s, s.m_serverTemp, true)) || alreadyStored(s, picked, true))) {
         const Result result = s.m_result;
         removeTemps(s);
         release(s);
@@ -543,8 +550,12 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         QMutexLocker lock(&m_mutex);
         m_taken.insert(result.name.toLower());
     }
-    if (ok && m_content && !s.m_alreadyThere)
-        m_content->add(result.serverPath, PathUtil::findExisting(s.m_source));
+    if (ok && m_content && !s.m_alreadyThere) {
+        if (s.m_asPicked)
+            m_content->addCopy(result.serverPath, picked);
+        else
+            m_content->add(result.serverPath, picked);
+    }
     result.status = ok ? Status::Stored : Status::Failed;
     if (!ok)
         qCDebug(lcServices) << "not stored:" << s.m_source << result.error;

@@ -142,6 +142,7 @@ public:
         QString m_reserved;       // the reservation key of the chosen name
         bool m_replaces = false;  // the chosen name holds an earlier file that goes
         bool m_alreadyThere = false; // the same clip is stored already: nothing to place
+        bool m_asPicked = false;  // the kind's copy holds the picked file's bytes (not turned)
         QString m_backupName;     // the backup copy's name (the photo's, or numbered)
         int m_backupNumber = 0;   // its number, 0 for the photo's own name
         bool m_backupReplaces = false; // the same photo is there already: replaced in place
