@@ -4,6 +4,7 @@
 #include "cr2downloadrunnable.h"
 #include "filefixture.h"
 #include "n8thread.h"
+#include "offthread.h"
 #include "separatethread.h"
 #include "testenv.h"
 #include "thumbnailthread1.h"
@@ -223,6 +224,20 @@ private slots:
         deliver();
     }
 
+    // Work handed off for no window still runs; its answer goes nowhere.
+    void offThreadWithoutAWindow()
+    {
+        QThreadPool pool;
+        std::atomic_bool worked{false};
+        bool answered = false;
+        OffThread::run(&pool, nullptr, [&worked] { worked = true; }, [&answered] { answered = true; });
+        OffThread::run(&pool, nullptr, [] { return 7; }, [&answered](int) { answered = true; });
+        QVERIFY(TestEnv::workersDone(&pool, 10000));
+        QVERIFY(worked);
+        deliver();
+        QVERIFY(!answered);
+    }
+
     // A window set up to cut on close: closing cuts its relay and drops what
     // is on its way; shown again it holds a fresh one, and the old one stays
     // cut. A renewed relay leaves the workers of the old one behind.
@@ -289,18 +304,18 @@ private slots:
         w.show();
         QThreadPool pool;
         if (worker == "sorting job") {
-            pool.start(new SeparateThread(photo, &w));
+            pool.start(new SeparateThread(photo, RelayTo<SortingJobReceiver>(&w)));
         } else if (worker == "sorting file copy") {
-            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), &w));
+            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), RelayTo<SortingJobReceiver>(&w)));
         } else if (worker == "N8 worker") {
-            N8thread n8(&w, nullptr);
+            N8thread n8(RelayTo<N8WorkerReceiver>(&w), nullptr);
             n8.taskType = QStringLiteral("stores");
             n8.start();
             QVERIFY(n8.wait(30000));
         } else if (worker == "RAW download") {
-            pool.start(new CR2DownloadRunnable(&w, m_dir.filePath("none"), m_dir.filePath("local"), QString()));
+            pool.start(new CR2DownloadRunnable(RelayTo<RawDownloadReceiver>(&w), m_dir.filePath("none"), m_dir.filePath("local"), QString()));
         } else {
-            pool.start(new ThumbnailThread1(m_dir.path(), &w));
+            pool.start(new ThumbnailThread1(m_dir.path(), RelayTo<SingleImportWorkerReceiver>(&w)));
         }
         pool.waitForDone();
         if (close)

@@ -93,7 +93,7 @@ public:
     // The relay `window` holds (WindowRelay::of), taken now. `window` is a
     // QObject that is a Receiver.
     template <class Window>
-    RelayTo(Window *window) : RelayTo(WindowRelay::of(window), window)
+    explicit RelayTo(Window *window) : RelayTo(WindowRelay::of(window), window)
     {
     }
     // `relay` leads to the window `receiver` belongs to, e.g. a relay of its
