@@ -257,6 +257,8 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     dlg->show();
     dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
     QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {order}));
+    // The order's root is checked on a worker before it joins the list.
+    waitUntil([&] { return !dlg->isWaitingOnShare(); }, 60);
     order->setFileListOfType(ImportPhoto, photos);
     emit dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
     auto *list = dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt"));

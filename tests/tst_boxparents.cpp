@@ -152,6 +152,7 @@ private slots:
             importModel.reset(importOrder());
             QVERIFY(QMetaObject::invokeMethod(
                 w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{importModel.get()})));
+            QTRY_VERIFY(!w->isWaitingOnShare());
             child<QAbstractButton>(w, "typeRadio0")->click();
             FileDialogs::setResponder([](const FileDialogs::Call &) { return QStringList(); });
             auto *orders = child<QTableWidget>(w, "ordersTableWgt");

@@ -9,6 +9,7 @@
 #include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
+#include "importwindow.h"
 #include "jpegfixture.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -70,45 +71,8 @@ bool near(const QColor &a, const QColor &b)
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
 }
 
-// The shop "P1" (super "S1", staff "E1") and user "U1" of the window,
-// signed in at the back end the program points at now.
-ShopContext shop()
-{
-    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
-}
-
-Session session()
-{
-    return TestContext::session(QStringLiteral("U1"));
-}
-
-struct Window
-{
-    QPointer<importOrdersPhotoDlg> dlg;
-
-    Window() : dlg(new importOrdersPhotoDlg(nullptr, shop(), session())) { dlg->resize(1400, 900); }
-    ~Window() { delete dlg; }
-
-    ImportedPhotoLoader *loader() const { return dlg->findChild<ImportedPhotoLoader *>(); }
-    QListWidget *view() const { return dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt")); }
-    QTableWidget *table() const { return dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt")); }
-    void add(const QList<ImportOrderModel *> &orders) const
-    {
-        QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
-    }
-    void clickRow(int row) const { emit table()->cellClicked(row, 0); }
-    bool loaded() const
-    {
-        return QTest::qWaitFor([this] { return !loader()->isBusy(); }, 10000);
-    }
-    QStringList names() const
-    {
-        QStringList out;
-        for (int i = 0; i < view()->count(); ++i)
-            out << view()->item(i)->text();
-        return out;
-    }
-};
+using ImportContext::session;
+using ImportContext::shop;
 
 } // namespace
 
@@ -137,17 +101,17 @@ private slots:
     void picturesArrive()
     {
         ImportOrderModel *a = orderWith("arrive", 12, Qt::red);
-        Window w;
+        ImportWindow w;
         w.add({a});
         QSignalSpy icons(w.loader(), &ImportedPhotoLoader::iconReady);
         w.clickRow(0);
-        QVERIFY(w.loaded());
-        QCOMPARE(w.view()->count(), 12);
-        QCOMPARE(w.view()->item(11)->text(), QStringLiteral("p011.jpg"));
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedView()->count(), 12);
+        QCOMPARE(w.importedView()->item(11)->text(), QStringLiteral("p011.jpg"));
         QCOMPARE(icons.count(), 12);
-        for (int i = 0; i < w.view()->count(); ++i) {
-            QVERIFY2(near(iconColour(w.view()->item(i)), Qt::red), qPrintable(w.view()->item(i)->text()));
-            QCOMPARE(w.view()->item(i)->sizeHint(), QSize(100, 120));
+        for (int i = 0; i < w.importedView()->count(); ++i) {
+            QVERIFY2(near(iconColour(w.importedView()->item(i)), Qt::red), qPrintable(w.importedView()->item(i)->text()));
+            QCOMPARE(w.importedView()->item(i)->sizeHint(), QSize(100, 120));
         }
         delete a;
     }
@@ -163,7 +127,7 @@ private slots:
         fillOrder(second, 3, Qt::blue);
         ImportOrderModel *a = makeOrder("A1", m_dir.filePath("supersede/"), first);
         ImportOrderModel *b = makeOrder("B2", m_dir.filePath("supersede/"), second);
-        Window w;
+        ImportWindow w;
         w.add({a, b});
         ImportedPhotoLoader *loader = w.loader();
         loader->pool()->setMaxThreadCount(1);
@@ -172,16 +136,16 @@ private slots:
         // are read and posted while the window is busy, then the other order
         // is chosen before the window takes them in.
         w.clickRow(0);
-        QTRY_COMPARE(w.view()->count(), 40);
+        QTRY_COMPARE(w.importedView()->count(), 40);
         QThread::msleep(30);
         QSignalSpy icons(loader, &ImportedPhotoLoader::iconReady);
         w.clickRow(1);
-        QCOMPARE(w.view()->count(), 0);  // nothing of the first order can be chosen meanwhile
-        QVERIFY(w.loaded());
-        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QCOMPARE(w.importedView()->count(), 0);  // nothing of the first order can be chosen meanwhile
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedNames(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
         QCOMPARE(icons.count(), 3);
         for (int i = 0; i < 3; ++i)
-            QVERIFY(near(iconColour(w.view()->item(i)), Qt::blue));
+            QVERIFY(near(iconColour(w.importedView()->item(i)), Qt::blue));
         QVERIFY(TestEnv::workersDone(loader->pool()));
         QCOMPARE(icons.count(), 3);
         qDeleteAll(QList<ImportOrderModel *>{a, b});
@@ -192,26 +156,26 @@ private slots:
     void unchangedFolderIsNotReadAgain()
     {
         ImportOrderModel *a = orderWith("again", 4, Qt::red);
-        Window w;
+        ImportWindow w;
         w.add({a});
         w.clickRow(0);
-        QVERIFY(w.loaded());
+        QVERIFY(w.importedViewLoaded());
         QCOMPARE(w.loader()->loads(), 1);
-        w.view()->item(1)->setSelected(true);
+        w.importedView()->item(1)->setSelected(true);
         w.clickRow(0);
-        QVERIFY(w.loaded());
+        QVERIFY(w.importedViewLoaded());
         QCOMPARE(w.loader()->loads(), 1);
-        QVERIFY(w.view()->item(1)->isSelected());
+        QVERIFY(w.importedView()->item(1)->isSelected());
 
         QImage green(80, 40, QImage::Format_RGB32);
         green.fill(Qt::green);
         QVERIFY(JpegFixture::writeImage(a->getCurOrderPath() + "成品缩略图100/p002.jpg", green));
         w.clickRow(0);
-        QVERIFY(w.loaded());
+        QVERIFY(w.importedViewLoaded());
         QCOMPARE(w.loader()->loads(), 2);
-        QCOMPARE(w.view()->count(), 4);
-        QVERIFY(near(iconColour(w.view()->item(2)), Qt::green));
-        QVERIFY(near(iconColour(w.view()->item(3)), Qt::red));
+        QCOMPARE(w.importedView()->count(), 4);
+        QVERIFY(near(iconColour(w.importedView()->item(2)), Qt::green));
+        QVERIFY(near(iconColour(w.importedView()->item(3)), Qt::red));
         delete a;
     }
 
@@ -231,12 +195,12 @@ private slots:
             QVERIFY(JpegFixture::write(photos.last(), QSize(64, 48)));
         }
         ImportOrderModel *a = makeOrder("A1", server, QString());
-        Window w;
+        ImportWindow w;
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
         w.add({a});
         a->setFileListOfType(ImportPhoto, photos);
         w.clickRow(0);
-        QVERIFY(w.loaded());
+        QVERIFY(w.importedViewLoaded());
         const int loads = w.loader()->loads();
         // The user reads the closing box while the pictures come in.
         ImportedPhotoLoader *loader = w.loader();
@@ -254,11 +218,11 @@ private slots:
         AppMessageBox::setResponder(nullptr);
         QCOMPARE(boxes, QStringList{QStringLiteral("导入完成")});
         QVERIFY(picturesInMeanwhile);
-        QVERIFY(w.loaded());
-        QCOMPARE(w.view()->count(), 3);
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedView()->count(), 3);
         QCOMPARE(w.loader()->loads(), loads + 1);
         for (int i = 0; i < 3; ++i)
-            QVERIFY(!w.view()->item(i)->icon().isNull());
+            QVERIFY(!w.importedView()->item(i)->icon().isNull());
         delete a;
     }
 
@@ -277,13 +241,13 @@ private slots:
         QFETCH(bool, agree);
         ImportOrderModel *a = orderWith(QStringLiteral("delete-%1").arg(agree), 5, Qt::red);
         const QString folder = a->getCurOrderPath();
-        Window w;
+        ImportWindow w;
         w.add({a});
         QCOMPARE(w.table()->item(0, 3)->text(), QStringLiteral("已导入(5)"));
         w.clickRow(0);
-        QVERIFY(w.loaded());
-        QCOMPARE(w.view()->count(), 5);
-        w.view()->item(1)->setSelected(true);
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedView()->count(), 5);
+        w.importedView()->item(1)->setSelected(true);
         WriteWatch watch;
         AppMessageBox::clearCalls();
         AppMessageBox::setResponder([agree](const AppMessageBox::Call &) {
@@ -304,8 +268,8 @@ private slots:
         QTRY_COMPARE(w.table()->item(0, 3)->text(), agree ? QStringLiteral("已导入(4)") : QStringLiteral("已导入(5)"));
         for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
             QCOMPARE(QFile::exists(folder + sub + "p001.jpg"), !agree);
-        QTRY_VERIFY(w.loaded());
-        QTRY_COMPARE(w.view()->count(), agree ? 4 : 5);
+        QTRY_VERIFY(w.importedViewLoaded());
+        QTRY_COMPARE(w.importedView()->count(), agree ? 4 : 5);
         QCOMPARE(watch.written().isEmpty(), !agree);
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         QCOMPARE(int(a->selectedCountOfType(ImportFine)), agree ? 4 : 5);
@@ -322,27 +286,27 @@ private slots:
         for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
             QVERIFY(FileFixture::write(folder + sub + "shot.jpg", "shot"));
         a->setFileListOfType(ImportFine, {m_dir.filePath("card/x.jpg"), m_dir.filePath("card/y.jpg")});
-        Window w;
+        ImportWindow w;
         w.add({a});
         auto *chosen = w.dlg->findChild<QTableWidget *>(QStringLiteral("selectImgTableWgt"));
         auto pickLabel = [&w] { return w.table()->cellWidget(0, 4)->findChild<QLabel *>()->text(); };
         w.clickRow(0);  // the window opens on finished photos
-        QVERIFY(w.loaded());
-        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedNames(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
         QCOMPARE(chosen->rowCount(), 2);
 
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
         QCOMPARE(pickLabel(), QStringLiteral("未选"));
-        QCOMPARE(w.view()->count(), 0);  // before the new listing is in
+        QCOMPARE(w.importedView()->count(), 0);  // before the new listing is in
         QCOMPARE(chosen->rowCount(), 0);
-        QVERIFY(w.loaded());
-        QCOMPARE(w.names(), QStringList{"shot.jpg"});
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedNames(), QStringList{"shot.jpg"});
 
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio1"))->click();
         QCOMPARE(chosen->rowCount(), 2);
         QCOMPARE(chosen->item(0, 0)->text(), QStringLiteral("x.jpg"));
-        QVERIFY(w.loaded());
-        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedNames(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
         delete a;
     }
 
@@ -356,15 +320,15 @@ private slots:
         const QString folder = a->getCurOrderPath();
         for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
             QVERIFY(FileFixture::write(folder + sub + "p001.jpg", "shot"));
-        Window w;
+        ImportWindow w;
         w.add({a});
         w.clickRow(0);  // the window opens on finished photos
-        QVERIFY(w.loaded());
-        QCOMPARE(w.names(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedNames(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-        QVERIFY(w.loaded());
-        QCOMPARE(w.names(), QStringList{"p001.jpg"});
-        w.view()->item(0)->setSelected(true);
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedNames(), QStringList{"p001.jpg"});
+        w.importedView()->item(0)->setSelected(true);
         AppMessageBox::setResponder([](const AppMessageBox::Call &) {
             AppMessageBox::Answer answer;
             answer.button = QMessageBox::Yes;
@@ -377,8 +341,8 @@ private slots:
             QVERIFY2(!QFile::exists(folder + sub + "p001.jpg"), sub);
         for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})
             QVERIFY2(QFile::exists(folder + sub + "p001.jpg"), sub);
-        QTRY_VERIFY(w.loaded());
-        QTRY_COMPARE(w.view()->count(), 0);
+        QTRY_VERIFY(w.importedViewLoaded());
+        QTRY_COMPARE(w.importedView()->count(), 0);
         delete a;
     }
 
@@ -389,11 +353,11 @@ private slots:
         BackendFixture backend;
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         ImportOrderModel *a = orderWith("reimport", 100, Qt::red, QSize(1600, 1200));
-        Window w;
+        ImportWindow w;
         w.add({a});
         w.loader()->pool()->setMaxThreadCount(1);
         w.clickRow(0);
-        QVERIFY(QTest::qWaitFor([&w] { return w.view()->count() == 100; }, 10000));
+        QVERIFY(QTest::qWaitFor([&w] { return w.importedView()->count() == 100; }, 10000));
         QVERIFY(w.loader()->isBusy());
         AppMessageBox::setResponder([](const AppMessageBox::Call &) {
             AppMessageBox::Answer yes;
@@ -402,10 +366,10 @@ private slots:
         });
         w.dlg->findChild<QPushButton *>(QStringLiteral("reImportBtn"))->click();
         AppMessageBox::setResponder(nullptr);
-        QCOMPARE(w.view()->count(), 0);
+        QCOMPARE(w.importedView()->count(), 0);
         QVERIFY(!w.loader()->isBusy());
         QVERIFY(TestEnv::workersDone(w.loader()->pool()));
-        QCOMPARE(w.view()->count(), 0);
+        QCOMPARE(w.importedView()->count(), 0);
         delete a;
     }
 
@@ -418,6 +382,7 @@ private slots:
         auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());  // deletes itself when closed
         QPointer<importOrdersPhotoDlg> guard(dlg);
         QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {a})));
+        QTRY_VERIFY(!dlg->isWaitingOnShare());
         auto *loader = dlg->findChild<ImportedPhotoLoader *>();
         loader->pool()->setMaxThreadCount(1);
         dlg->show();
@@ -428,8 +393,8 @@ private slots:
         QVERIFY(dlg->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
-        // The loader waited for its workers as it went: any picture still
-        // posted would land now.
+        // The loader cut its relay as it went, without waiting for the
+        // worker in progress: a picture it still posts lands nowhere.
         QCoreApplication::sendPostedEvents();
         delete a;
     }

@@ -1,3 +1,4 @@
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "testenv.h"
 
@@ -127,7 +128,7 @@ private slots:
     }
     void perTypeRecords()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(bool, files);
         QFETCH(bool, names);
         QFETCH(bool, flag);
@@ -150,7 +151,8 @@ private slots:
         QCOMPARE(model.imageSuffixOfType(type), names ? QStringLiteral("S") : QString());
         QCOMPARE(model.folderSuffixOfType(type), files ? QStringLiteral("B") : QString());
 
-        for (int other = ImportPhoto; other <= ImportN8Dir; ++other) {
+        for (int otherId = ImportPhoto; otherId <= ImportN8Dir; ++otherId) {
+            const auto other = static_cast<ImportTypeEnum>(otherId);
             if (other == type)
                 continue;
             QVERIFY2(model.fileListOfType(other).isEmpty() && model.selectedCountOfType(other) == 0
@@ -193,7 +195,7 @@ private slots:
     }
     void importNames()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(QString, suffix);
         QFETCH(QString, path);
         ImportOrderModel model(QJsonObject{});

@@ -8,10 +8,12 @@
 #include "filefixture.h"
 #include "globals.h"
 #include "importedphotoloader.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
 #include "importstop.h"
+#include "importwindow.h"
 #include "importreport.h"
 #include "jpegfixture.h"
 #include "pathutil.h"
@@ -77,57 +79,8 @@ void touch(const QString &path, const QByteArray &bytes = "x")
     QVERIFY(FileFixture::write(path, bytes));
 }
 
-// Shop "P1" of super "S1", staff "E1", and user "U1", signed in at the
-// back end the program points at when it is made.
-ShopContext shop()
-{
-    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
-}
-
-Session session()
-{
-    return TestContext::session(QStringLiteral("U1"));
-}
-
-// Widgets of the window, by object name.
-struct Window
-{
-    QPointer<importOrdersPhotoDlg> dlg;
-
-    Window() : dlg(new importOrdersPhotoDlg(nullptr, shop(), session())) { dlg->resize(1400, 900); }
-    ~Window() { delete dlg; }
-
-    template<typename T>
-    T *find(const char *name) const { return dlg->findChild<T *>(QLatin1String(name)); }
-    QTableWidget *table() const { return find<QTableWidget>("ordersTableWgt"); }
-    QPushButton *button(const char *name) const { return find<QPushButton>(name); }
-    ImportedPhotoLoader *loader() const { return dlg->findChild<ImportedPhotoLoader *>(); }
-    QListWidget *importedView() const { return find<QListWidget>("importedImgLstWgt"); }
-    // The imported-photo view's names and pictures come from a worker.
-    bool importedViewLoaded() const
-    {
-        return QTest::qWaitFor([this] { return !loader()->isBusy(); }, 10000);
-    }
-    void setType(int id) const { find<QAbstractButton>(QStringLiteral("typeRadio%1").arg(id).toLatin1())->click(); }
-    void add(const QList<ImportOrderModel *> &orders) const
-    {
-        QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
-    }
-    QPushButton *pickButton(int row) const { return table()->cellWidget(row, 4)->findChild<QPushButton *>(); }
-    QString pickLabel(int row) const { return table()->cellWidget(row, 4)->findChild<QLabel *>()->text(); }
-    QString progressText(int row) const { return table()->cellWidget(row, 5)->findChild<QLabel *>()->text(); }
-    QProgressBar *bar(int row) const { return table()->cellWidget(row, 5)->findChild<QProgressBar *>(); }
-    QString status(int row) const { return table()->item(row, 3)->text(); }
-    void tick(int row) const { table()->item(row, 0)->setCheckState(Qt::Checked); }
-    void clickRow(int row) const { emit table()->cellClicked(row, 0); }
-    // Shown as the launcher shows it on a 1366 x 768 screen.
-    void showOnLaptop() const
-    {
-        dlg->resize(1346, 718);
-        dlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dlg));
-    }
-};
+using ImportContext::session;
+using ImportContext::shop;
 
 // A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
 QString stamped(const QByteArray &body)
@@ -198,10 +151,9 @@ private slots:
     void runChecksBeforeStart();
     void writeTestKeepsExistingFolders();
     void diskFullStopAndReImport();
-    void backupRootErrorEndsOrderAndGoesOn();
+    void brokenRoot_data();
+    void brokenRoot();
     void rootWithoutSeparator();
-    void folderTreeCannotBeBuilt();
-    void n8TargetCannotBeCreated();
     void videoImportAndFailedOrder();
     void n8ImportWithProgress();
     void n8EmptyPlanFinishes();
@@ -292,7 +244,7 @@ void TestImportOrdersPhotoDlg::launcherOpensImportWindow()
 
 void TestImportOrdersPhotoDlg::newWindowState()
 {
-    Window w;
+    ImportWindow w;
     QVERIFY(w.find<QAbstractButton>("typeRadio1")->isChecked());
     QCOMPARE(w.find<QLabel>("rightTitle")->text(), QStringLiteral("导片模式：成品"));
     QCOMPARE(w.table()->rowCount(), 0);
@@ -329,7 +281,7 @@ void TestImportOrdersPhotoDlg::typeSwitch()
     // The window does not own orders handed to it by another than its search
     // window; this one outlives the window.
     std::unique_ptr<ImportOrderModel> order(makeOrder("A1", "1", m_roots));
-    Window w;
+    ImportWindow w;
     w.add({order.get()});
     w.setType(id);
     QCOMPARE(w.dlg->importType(), id);
@@ -350,7 +302,7 @@ void TestImportOrdersPhotoDlg::picksShowInTheRowAfterSwitchingBack()
 {
     BackendFixture backend;
     std::unique_ptr<ImportOrderModel> order(makeOrder("A1", "1", m_roots));
-    Window w;
+    ImportWindow w;
     w.add({order.get()});
     w.setType(ImportPhoto);
     const QStringList photos = makePhotos("a", 5);
@@ -379,7 +331,7 @@ void TestImportOrdersPhotoDlg::picksShowInTheRowAfterSwitchingBack()
 
 void TestImportOrdersPhotoDlg::addingOrders()
 {
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
@@ -423,6 +375,7 @@ void TestImportOrdersPhotoDlg::ordersFromSearchWindowAreOwned()
     QPointer<ImportOrderModel> refused = makeOrder("A1", "1", m_roots);
     emit search->addSelectOrderSigl({kept.data(), removed.data()});
     emit search->addSelectOrderSigl({refused.data()});
+    QTRY_VERIFY(!dlg->isWaitingOnShare());
     QCOMPARE(dlg->orders(), (QList<ImportOrderModel *>{kept.data(), removed.data()}));
     dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->item(1, 0)->setCheckState(Qt::Checked);
     dlg->findChild<QPushButton *>(QStringLiteral("delAllOrdersBtn"))->click();
@@ -436,7 +389,7 @@ void TestImportOrdersPhotoDlg::ordersFromSearchWindowAreOwned()
 
 void TestImportOrdersPhotoDlg::removingOrdersByRow()
 {
-    Window w;
+    ImportWindow w;
     // Two orders of one batch share a folder name; removal must still keep
     // the table and the list in step.
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
@@ -499,12 +452,12 @@ void TestImportOrdersPhotoDlg::choosingFiles_data()
 
 void TestImportOrdersPhotoDlg::choosingFiles()
 {
-    QFETCH(int, type);
+    const ImportTypeEnum type = ImportFixture::fetchType();
     QFETCH(QString, caption);
     QFETCH(QString, filter);
     QFETCH(bool, imageType);
     BackendFixture backend;
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
@@ -537,7 +490,7 @@ void TestImportOrdersPhotoDlg::choosingFiles()
 
 void TestImportOrdersPhotoDlg::choosingN8FolderAndCancel()
 {
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     w.add({a});
     w.setType(5);
@@ -591,7 +544,7 @@ void TestImportOrdersPhotoDlg::overwriteQuestion()
     AppMessageBox::setResponder([&](const AppMessageBox::Call &) {
         return ::answer(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
     });
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     w.add({a});
     const QStringList photos = makePhotos("o", 2);
@@ -621,7 +574,7 @@ void TestImportOrdersPhotoDlg::overwriteReplyActsOnAskingOrder()
         return BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"isrole12finish", 0}})
             .withDelay(first ? 600 : 0);
     });
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
@@ -642,7 +595,7 @@ void TestImportOrdersPhotoDlg::overwriteReplyActsOnAskingOrder()
 
 void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
 {
-    Window w;
+    ImportWindow w;
     QJsonObject baby{{"orderpayforkey", "K9"}, {"servicetimes", "3"}, {"phototype", "宝宝照"},
                      {"bname", "小宝"}, {"role1", "摄A"}, {"orderpath", ""}, {"wname", "<b>王&amp;</b>"}};
     auto *b = new ImportOrderModel(baby);
@@ -697,7 +650,7 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
 
 void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
 {
-    Window w;
+    ImportWindow w;
     const QString folder = m_roots.server + "2023-05/21/A1-1/";
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
     for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/", "成品缩略图2250/", "照片/"}) {
@@ -759,7 +712,7 @@ void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
     QString backslashed = folder;
     backslashed.replace('/', '\\');
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, backslashed);
-    Window w;
+    ImportWindow w;
     w.add({a});
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     w.clickRow(0);
@@ -774,7 +727,7 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "2", m_roots, QString(), QStringLiteral("王"));
     w.add({a, b});
@@ -873,7 +826,7 @@ void TestImportOrdersPhotoDlg::importTwoOrdersEndToEnd()
 
 void TestImportOrdersPhotoDlg::runChecksBeforeStart()
 {
-    Window w;
+    ImportWindow w;
     w.button("importAllOrdersBtn")->click();
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
 
@@ -892,15 +845,22 @@ void TestImportOrdersPhotoDlg::runChecksBeforeStart()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
     b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
     w.button("importAllOrdersBtn")->click();
+    // The folders are checked on a worker: the window says so meanwhile.
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("正在检查服务器路径..."));
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单号:B2-1\n路径不存在"));
     QVERIFY(!w.dlg->isRunning());
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("批量导片"));
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+    // No run took place: the folder name may still be changed.
+    QVERIFY(w.find<QLineEdit>("prefieFolderEdit")->isEnabled());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
 void TestImportOrdersPhotoDlg::writeTestKeepsExistingFolders()
 {
-    Window w;
+    ImportWindow w;
     // A folder of the old write-test name, with content, beside and inside the root.
     touch(m_roots.server + "Vantor/keep.txt");
     const QString noSeparator = m_tmp->path() + "/srv";
@@ -934,7 +894,7 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
@@ -1025,34 +985,83 @@ void TestImportOrdersPhotoDlg::diskFullStopAndReImport()
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
-void TestImportOrdersPhotoDlg::backupRootErrorEndsOrderAndGoesOn()
+// A root that cannot be used, placed under a file: a broken root of one
+// order ends that order and the run goes on with the next, the user told
+// why while the run still holds its controls; a folder tree no order can
+// have ends the run before anything is copied or reported.
+void TestImportOrdersPhotoDlg::brokenRoot_data()
 {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("broken");        // which root lies under a file
+    QTest::addColumn<QString>("firstBox");      // a pattern
+    QTest::addColumn<QString>("lastBox");
+    QTest::addColumn<bool>("secondImported");
+    QTest::newRow("backup root of one order") << 0 << "backup" << QStringLiteral("^备份服务器路径错误。$")
+                                              << QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1") << true;
+    QTest::newRow("N8 target of one order") << 5 << "n8" << QStringLiteral("^N8路径无法创建：\n")
+                                            << QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1") << true;
+    QTest::newRow("month folder of every order") << 0 << "month" << QStringLiteral("^客人信息包含特殊字符，请修改后再导片$")
+                                                 << QStringLiteral("客人信息包含特殊字符，请修改后再导片") << false;
+}
+
+void TestImportOrdersPhotoDlg::brokenRoot()
+{
+    const ImportTypeEnum type = ImportFixture::fetchType();
+    QFETCH(QString, broken);
+    QFETCH(QString, firstBox);
+    QFETCH(QString, lastBox);
+    QFETCH(bool, secondImported);
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
-    // The first order's backup root lies under a file: it cannot be created.
-    touch(m_tmp->path() + "/blocker");
-    Roots broken = m_roots;
-    broken.backup = m_tmp->path() + "/blocker/bak/";
-    ImportOrderModel *a = makeOrder("A1", "1", broken);
+    backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
+    ImportWindow w;
+    Roots roots = m_roots;
+    if (broken == QLatin1String("month")) {
+        touch(m_roots.server + "2023-05"); // a file where the month folder belongs
+    } else {
+        touch(m_tmp->path() + "/blocker");
+        if (broken == QLatin1String("n8"))
+            roots.n8 = m_tmp->path() + "/blocker/n8";
+        else
+            roots.backup = m_tmp->path() + "/blocker/bak/";
+    }
+    ImportOrderModel *a = makeOrder("A1", "1", roots);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
-    w.setType(0);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
-    b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
-    QStringList seen;
+    w.setType(type);
+    const auto kind = type == 5 ? ImportN8Dir : ImportPhoto;
+    if (kind == ImportN8Dir) {
+        touch(m_source + "/n8a/x.jpg");
+        touch(m_source + "/n8b/y.jpg");
+        a->setN8Str1(m_source + "/n8a");
+        a->setN8Str2(m_source);
+        b->setN8Str1(m_source + "/n8b");
+        b->setN8Str2(m_source);
+    } else {
+        a->setFileListOfType(kind, makePhotos("a", 1));
+        b->setFileListOfType(kind, makePhotos("b", 1));
+    }
+    QStringList shown;
+    QList<bool> startable;
     AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
-        seen << call.text + (w.button("importAllOrdersBtn")->isEnabled() ? "|enabled" : "|disabled");
+        shown << call.text;
+        startable << w.button("importAllOrdersBtn")->isEnabled();
         return ::answer(QMessageBox::Yes);
     });
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QCOMPARE(seen.value(0), QStringLiteral("备份服务器路径错误。|disabled"));
-    // The closing count comes while the run still holds its controls.
-    QCOMPARE(seen.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1|disabled"));
-    QVERIFY(!a->isImportedOfType(ImportPhoto));
-    QVERIFY(b->isImportedOfType(ImportPhoto));
+    QVERIFY2(QRegularExpression(firstBox).match(shown.value(0)).hasMatch(), qPrintable(shown.value(0)));
+    QCOMPARE(shown.last(), lastBox);
+    // Every box, the closing count too, comes while the run still holds its controls.
+    QVERIFY(!startable.isEmpty() && !startable.contains(true));
+    QVERIFY(!a->isImportedOfType(kind));
+    QCOMPARE(b->isImportedOfType(kind), secondImported);
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
+    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
+    if (!secondImported) {
+        QVERIFY(TestEnv::requestsSettled(w.dlg));
+        QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
+    }
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
@@ -1060,7 +1069,7 @@ void TestImportOrdersPhotoDlg::rootWithoutSeparator()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     Roots roots = m_roots;
     roots.server.chop(1);
     roots.backup.chop(1);
@@ -1080,7 +1089,7 @@ void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     // B's folder already holds another clip of the same name: that copy fails.
     const QString folderB = m_roots.server + "known/B2-1/";
@@ -1118,61 +1127,11 @@ void TestImportOrdersPhotoDlg::videoImportAndFailedOrder()
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
-void TestImportOrdersPhotoDlg::folderTreeCannotBeBuilt()
-{
-    BackendFixture backend;
-    Window w;
-    touch(m_roots.server + "2023-05"); // a file where the month folder belongs
-    ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
-    w.add({a, b});
-    w.setType(0);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
-    b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
-    w.button("importAllOrdersBtn")->click();
-    QVERIFY(!w.dlg->isRunning());
-    QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
-    QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
-    QVERIFY(w.button("addNewOrderBtn")->isEnabled());
-    QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
-    QVERIFY(TestEnv::requestsSettled(w.dlg));
-    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 0);
-    qDeleteAll(QList<ImportOrderModel *>{a, b});
-}
-
-void TestImportOrdersPhotoDlg::n8TargetCannotBeCreated()
-{
-    BackendFixture backend;
-    backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
-    touch(m_tmp->path() + "/blocked");
-    Roots blocked = m_roots;
-    blocked.n8 = m_tmp->path() + "/blocked/n8";
-    ImportOrderModel *a = makeOrder("A1", "1", blocked);
-    ImportOrderModel *b = makeOrder("B2", "1", m_roots);
-    w.add({a, b});
-    w.setType(5);
-    touch(m_source + "/n8a/x.jpg");
-    touch(m_source + "/n8b/y.jpg");
-    a->setN8Str1(m_source + "/n8a");
-    a->setN8Str2(m_source);
-    b->setN8Str1(m_source + "/n8b");
-    b->setN8Str2(m_source);
-    w.button("importAllOrdersBtn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    const QStringList shown = texts(AppMessageBox::calls());
-    QVERIFY(shown.first().startsWith(QStringLiteral("N8路径无法创建：\n")));
-    QCOMPARE(shown.last(), QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1"));
-    QVERIFY(!a->isImportedOfType(ImportN8Dir));
-    QVERIFY(b->isImportedOfType(ImportN8Dir));
-    qDeleteAll(QList<ImportOrderModel *>{a, b});
-}
-
 void TestImportOrdersPhotoDlg::n8ImportWithProgress()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     w.add({a});
     w.setType(5);
@@ -1206,7 +1165,7 @@ void TestImportOrdersPhotoDlg::n8EmptyPlanFinishes()
 {
     BackendFixture backend;
     backend->setReply(QStringLiteral("saven8path"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     w.add({a});
     w.setType(5);
@@ -1244,7 +1203,7 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
     AppMessageBox::setResponder([&](const AppMessageBox::Call &) {
         return ::answer(reply == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
     });
-    Window w;
+    ImportWindow w;
     const QString folder = m_roots.server + "2023-05/21/A1-1/";
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
@@ -1256,14 +1215,19 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择更新视频的订单"));
     w.clickRow(1);
     update->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("此订单未导视频"));
     w.clickRow(0);
     update->click();
+    // The folder is listed on a worker: the button says so meanwhile.
+    QCOMPARE(update->text(), QStringLiteral("正在读取视频列表..."));
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
 
     QDir().mkpath(folder + "试拍视频");
     reply = QStringLiteral("no");
     update->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QVERIFY(AppMessageBox::lastCall().text.contains(QStringLiteral("没有试拍视频")));
     QVERIFY(TestEnv::requestsSettled(w.dlg));
     QCOMPARE(backend->requests(QStringLiteral("updatevideo")).size(), 0);
@@ -1298,7 +1262,7 @@ void TestImportOrdersPhotoDlg::videoListUpdate()
 void TestImportOrdersPhotoDlg::videoListShowsNamesAsText()
 {
     AppMessageBox::setResponder([](const AppMessageBox::Call &) { return ::answer(QMessageBox::No); });
-    Window w;
+    ImportWindow w;
     const QString folder = m_roots.server + "2023-05/21/A&<i>1-1/";
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
     w.add({a});
@@ -1312,11 +1276,13 @@ void TestImportOrdersPhotoDlg::videoListShowsNamesAsText()
     };
 
     w.button("upDataVideoUrlsBtn")->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QVERIFY(AppMessageBox::lastCall().text.startsWith(QString(folder + "试拍视频/").toHtmlEscaped()));
     QVERIFY(shown().startsWith(folder + "试拍视频/ 没有试拍视频"));
 
     touch(folder + "试拍视频/<b>c&d.mp4");
     w.button("upDataVideoUrlsBtn")->click();
+    QTRY_VERIFY(!w.dlg->isWaitingOnShare());
     QVERIFY(AppMessageBox::lastCall().text.contains("&lt;b&gt;c&amp;d.mp4<br/>"));
     QVERIFY(shown().contains("<b>c&d.mp4"));
     delete a;
@@ -1333,16 +1299,16 @@ void TestImportOrdersPhotoDlg::reportBodies()
     order.videos = QStringList{QStringLiteral("C:/v/a.mp4"), QStringLiteral("C:\\v\\b.mp4")};
 
     // Video orders send nothing at their start, their lists at their end.
-    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, 3, QStringLiteral("0"), 0, 0, 1).has_value());
-    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, 3, QStringLiteral("1"), -2, 0, 1700000000000);
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportTrialVideo, QStringLiteral("0"), 0, 0, 1).has_value());
+    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, ImportTrialVideo, QStringLiteral("1"), -2, 0, 1700000000000);
     QVERIFY(end.startsWith("picnumber=-2&picbacknumber=0&importype=1&"));
     QVERIFY(end.endsWith("&videopaths=X:/new/2023-05/21/A-1/试拍视频/a.mp4|X:/new/2023-05/21/A-1/试拍视频/C:\\v\\b.mp4"
                          "&videofiles=a.mp4|C:\\v\\b.mp4&typeid=3"));
     // A folder outside the root goes out as the back end's own folder.
     order.currentFolder = QStringLiteral("Z:/elsewhere/A-1/");
-    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, 1, QStringLiteral("1"), 1, 1, 1)
+    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, ImportFine, QStringLiteral("1"), 1, 1, 1)
                 ->contains("&orderpicpath=Y:/old/A-1/&"));
-    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, 5, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportN8Dir, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
     // An empty root matches nothing.
     QCOMPARE(ImportReport::backendFolder(QStringLiteral("a/b"), QString(), QStringLiteral("R"), QStringLiteral("F")),
              QStringLiteral("F"));
@@ -1365,7 +1331,7 @@ void TestImportOrdersPhotoDlg::resetReportsBackendFolders()
     QCOMPARE(a->getOrderBakPicPath(), QString());
     a->setCurOrderPath(m_roots.server + "moved/A1-1/");
     a->setCurOrderBakPath(m_roots.backup + "moved/A1-1/");
-    Window w;
+    ImportWindow w;
     w.add({a});
     w.setType(0);
     w.clickRow(0);
@@ -1446,6 +1412,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunAsksAndReports()
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     const QList<ImportOrderModel *> orders{a};
     QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
+    QTRY_VERIFY(!w->isWaitingOnShare());
     w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
     a->setFileListOfType(ImportPhoto, makePhotos("a", 40, QSize(320, 240)));
     w->show();
@@ -1503,7 +1470,7 @@ void TestImportOrdersPhotoDlg::closingDuringRunDeclined()
     a->setFileListOfType(ImportPhoto, makePhotos("a", 12));
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
-    Window w;
+    ImportWindow w;
     w.setType(0);
     w.add({a});
     w.dlg->show();
@@ -1565,6 +1532,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
         if (withOrder)
             QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot",
                                               Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{a})));
+        QTRY_VERIFY(!dlg->isWaitingOnShare());
         dlg->show();
         QVERIFY(dlg->close());
         QTRY_VERIFY(guard.isNull());
@@ -1577,7 +1545,7 @@ void TestImportOrdersPhotoDlg::closingWithPicksNotImportedAsks()
     ImportOrderModel *c = makeOrder("C3", "1", m_roots);
     a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
     c->setN8Str1(m_source);  // another type's pick counts as well
-    Window w;
+    ImportWindow w;
     w.setType(1);
     w.add({a, b, c});
     w.dlg->show();
@@ -1650,7 +1618,7 @@ void TestImportOrdersPhotoDlg::laptopScreenAndPanelRefresh()
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     const QString longName = QStringLiteral("欧阳娜娜娜娜-司马相如相如相如-诸葛孔明孔明孔明");
     ImportOrderModel *a = makeOrder("A1001", "1", m_roots, QString(), longName);
-    Window w;
+    ImportWindow w;
     w.showOnLaptop();
     w.setType(0);
     w.add({a});
@@ -1719,7 +1687,7 @@ void TestImportOrdersPhotoDlg::chosenNamesReadWhole()
     QFETCH(QString, suffix);
     QFETCH(bool, whole);
     ImportOrderModel *a = makeOrder("A1001", "1", m_roots);
-    Window w;
+    ImportWindow w;
     w.showOnLaptop();
     w.setType(0);
     w.add({a});
@@ -1752,7 +1720,7 @@ void TestImportOrdersPhotoDlg::stateShowsLargeCountsWhole()
     for (int i = 0; i < 365; ++i)
         touch(folder + QStringLiteral("照片/IMG_%1.jpg").arg(i));
     ImportOrderModel *a = makeOrder("A1", "1", m_roots, folder);
-    Window w;
+    ImportWindow w;
     w.showOnLaptop();
     w.setType(0);
     w.add({a});
@@ -1783,7 +1751,7 @@ void TestImportOrdersPhotoDlg::runEndingWhileAskedToClose()
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     a->setFileListOfType(ImportPhoto, makePhotos("a", 8));
-    Window w;
+    ImportWindow w;
     w.setType(0);
     w.add({a});
     w.dlg->show();

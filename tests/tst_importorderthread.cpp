@@ -153,7 +153,7 @@ private slots:
     void folderNames()
     {
         QFETCH(QJsonObject, order);
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(QString, relative);
         Fixture f(order);
         QCOMPARE(f.job(type).folders.serverFolder(), f.serverRoot + relative);
@@ -231,7 +231,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, orientation);
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(QSize, s2250);
         QFETCH(QSize, s1000);
         QFETCH(QSize, s200);
@@ -611,7 +611,7 @@ private slots:
     }
     void leftoversOfKilledImportsGo()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(QString, yptbcp);
         QFETCH(QStringList, folders);
         Fixture f;

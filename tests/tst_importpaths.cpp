@@ -61,7 +61,7 @@ QStringList filesBelow(const QString &folder)
 // `serverBlanks` and `backupBlanks` around them: how it ends, every entry
 // below the two roots, and the folders and counts reported, each root
 // standing as "@".
-QStringList importWithRoots(const QString &form, int type, const QString &serverBlanks = QString(),
+QStringList importWithRoots(const QString &form, ImportTypeEnum type, const QString &serverBlanks = QString(),
                             const QString &backupBlanks = QString())
 {
     BackendFixture backend;
@@ -151,7 +151,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(QString, unfinished);
         BackendFixture backend;
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
@@ -225,7 +225,7 @@ private slots:
     void shareRoots()
     {
         QFETCH(QString, form);
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         QFETCH(QString, serverBlanks);
         QFETCH(QString, backupBlanks);
         const QStringList plain = importWithRoots(QStringLiteral("plain"), type);
@@ -268,7 +268,7 @@ private slots:
         const QString previousCwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(roots.dir.path()));
         ImportedPhotos::remove(folder, 0, {name});
-        const bool listed = !ImportedPhotos::list(folder, 0).paths.isEmpty();
+        const bool listed = !ImportedPhotos::list(folder, ImportPhoto).paths.isEmpty();
         QDir::setCurrent(previousCwd);
         QCOMPARE(Sentinel::difference(aboveBefore, Sentinel::snapshot(above.path())), QString());
         QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
@@ -309,7 +309,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy failed(&run, &ImportRun::n8TargetFailed);
         QSignalSpy done(&run, &ImportRun::allDone);
-        QCOMPARE(run.start({a.get()}, 5).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QDir::setCurrent(previousCwd);
 

@@ -74,22 +74,28 @@ private slots:
         Studio s;
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::runStarted);
-        QCOMPARE(run.start({}, 0).refusal, ImportRun::Refusal::NothingToImport);
+        QCOMPARE(run.start({}, ImportPhoto).refusal, ImportRun::Refusal::NothingToImport);
 
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         std::unique_ptr<ImportOrderModel> b(s.order("B2", s.server + "known/B2-1/"));
         const QList<ImportOrderModel *> orders{a.get(), b.get()};
-        QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NoPhotosPicked);
-        QCOMPARE(run.start(orders, 3).refusal, ImportRun::Refusal::NoVideosPicked);
-        QCOMPARE(run.start(orders, 5).refusal, ImportRun::Refusal::NoN8FolderPicked);
+        QCOMPARE(run.start(orders, ImportPhoto).refusal, ImportRun::Refusal::NoPhotosPicked);
+        QCOMPARE(run.start(orders, ImportTrialVideo).refusal, ImportRun::Refusal::NoVideosPicked);
+        QCOMPARE(run.start(orders, ImportN8Dir).refusal, ImportRun::Refusal::NoN8FolderPicked);
         a->setFileListOfType(ImportPhoto, s.photos("a", 1));
         b->setFileListOfType(ImportPhoto, s.photos("b", 1));
-        const ImportRun::StartCheck missing = run.start(orders, 0);
-        QCOMPARE(missing.refusal, ImportRun::Refusal::FinishedFolderMissing);
-        QCOMPARE(missing.orders, QStringList{"B2-1"});
+        // The folders are checked on a worker; the run is on meanwhile.
+        QSignalSpy refused(&run, &ImportRun::startRefused);
+        QCOMPARE(run.start(orders, ImportPhoto).refusal, ImportRun::Refusal::None);
+        QVERIFY(run.isRunning() && run.isChecking());
+        QVERIFY(refused.wait());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<ImportRun::Refusal>(), ImportRun::Refusal::FinishedFolderMissing);
+        QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{"B2-1"});
+        QVERIFY(!run.isRunning());
         a->setImportedOfType(ImportPhoto, true);
         b->setImportedOfType(ImportPhoto, true);
-        QCOMPARE(run.start(orders, 0).refusal, ImportRun::Refusal::NothingToImport);
+        QCOMPARE(run.start(orders, ImportPhoto).refusal, ImportRun::Refusal::NothingToImport);
         QCOMPARE(started.count(), 0);
         QVERIFY(!run.isRunning());
         QCOMPARE(files(s.server), QStringList());  // the write tests left nothing
@@ -113,7 +119,7 @@ private slots:
         QSignalSpy imported(&run, &ImportRun::orderImported);
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy ended(&run, &ImportRun::runEnded);
-        QCOMPARE(run.start({a.get(), b.get(), c.get()}, 0).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get(), b.get(), c.get()}, ImportPhoto).refusal, ImportRun::Refusal::None);
         QVERIFY(run.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
 
@@ -155,7 +161,7 @@ private slots:
     }
     void sameFilesAgainAddNothing()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         BackendFixture backend;
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         Studio s;
@@ -240,7 +246,7 @@ private slots:
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy ended(&run, &ImportRun::runEnded);
         QSignalSpy warned(&run, &ImportRun::diskFull);
-        run.start({a.get(), b.get()}, 0);
+        run.start({a.get(), b.get()}, ImportPhoto);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QCOMPARE(warned.count(), 1);
         QCOMPARE(done.count(), 0);
@@ -263,7 +269,7 @@ private slots:
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportTrialVideo, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
         ImportRun run(TestContext::shop(), TestContext::session());
-        run.start({a.get()}, 3);
+        run.start({a.get()}, ImportTrialVideo);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QVERIFY(a->isImportedOfType(ImportTrialVideo));
         const QString folder = a->getCurOrderPath() + "试拍视频/";
@@ -288,7 +294,7 @@ private slots:
         a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(1200, 900)));
         auto *run = new ImportRun(TestContext::shop(), TestContext::session());
         QSignalSpy done(run, &ImportRun::allDone);
-        run->start({a.get()}, 0);
+        run->start({a.get()}, ImportPhoto);
         QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
         run->stopAndWait();
         const int stored = run->storedInWork();
@@ -457,7 +463,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy rootErrors(&run, &ImportRun::rootError);
         QSignalSpy done(&run, &ImportRun::allDone);
-        QCOMPARE(run.start({a.get(), b.get()}, 0).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get(), b.get()}, ImportPhoto).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
 
         QCOMPARE(rootErrors.count(), 1);
@@ -480,9 +486,9 @@ private slots:
             QCOMPARE(field(request.body, "order_photo_id"), QStringLiteral("id-B2"));
     }
 
-    // Stopped for good and reported mid-order (its window closes): the finish
-    // report names exactly the clips the folder holds, in pick order, and the
-    // order stays open.
+    // Stopped for good and reported mid-order (its window closes): once the
+    // order's thread has ended, the finish report names exactly the clips the
+    // folder holds, in pick order, and the order stays open.
     void stopAndReportNamesStoredClips()
     {
         BackendFixture backend;
@@ -498,10 +504,13 @@ private slots:
         a->setFileListOfType(ImportTrialVideo, clips);
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
-        run.start({a.get()}, 3);
+        run.start({a.get()}, ImportTrialVideo);
         while (run.storedInWork() < 1)
-            QThread::yieldCurrentThread();
-        QVERIFY(run.stopAndReport());
+            QCoreApplication::processEvents();
+        QSignalSpy reported(&run, &ImportRun::closingReported);
+        QVERIFY(run.stopForClose());
+        QVERIFY(reported.wait());
+        QCOMPARE(reported.at(0).at(0).toBool(), true);
         const QStringList stored = files(a->getCurOrderPath() + "试拍视频/");
         QVERIFY2(!stored.isEmpty() && stored.size() < 60, qPrintable(QString::number(stored.size())));
         QCOMPARE(stored.size(), run.storedInWork());
@@ -513,7 +522,7 @@ private slots:
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(done.count(), 0);
         QVERIFY(!a->isImportedOfType(ImportTrialVideo));
-        QVERIFY(!run.stopAndReport());  // nothing more to say
+        QVERIFY(!run.stopForClose());  // nothing more to say
     }
 };
 

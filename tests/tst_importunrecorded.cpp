@@ -12,6 +12,7 @@
 #include "importordersphotodlg.h"
 #include "importrun.h"
 #include "importreport.h"
+#include "importwindow.h"
 #include "testcontext.h"
 
 #include <QAbstractButton>
@@ -33,10 +34,7 @@ namespace {
 
 using Studio = ImportFixture::Roots;
 
-ShopContext shop()
-{
-    return TestContext::shop(QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("E1"));
-}
+using ImportContext::shop;
 
 // A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
 QString stamped(const QByteArray &body)
@@ -66,24 +64,12 @@ importOrdersPhotoDlg *windowWith(int type, const QList<ImportOrderModel *> &orde
     auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
     window->findChild<QAbstractButton *>(QStringLiteral("typeRadio%1").arg(type))->click();
     QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders));
+    // The orders' roots are checked on a worker.
+    QTest::qWaitFor([window] { return !window->isWaitingOnShare(); }, 10000);
     return window;
 }
 
-// The stand-in back end takes the finish reports ("importype" 1, and the N8
-// path reports) of the orders in `refused` with `refusal`, every other
-// request with code 1.
-void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal)
-{
-    backend->setHandler([refused, refusal](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
-        const QString id = request.form.value(QStringLiteral("order_photo_id"),
-                                              request.form.value(QStringLiteral("orderphotoid")));
-        const bool finish = request.a == QLatin1String("saven8path")
-                            || request.form.value(QStringLiteral("importype")) == QLatin1String("1");
-        if (finish && refused->contains(id))
-            return refusal;
-        return BackendServer::Reply::json({{"code", "1"}});
-    });
-}
+using ImportFixture::refuseFinishReports;
 
 } // namespace
 
@@ -328,7 +314,7 @@ private slots:
     }
     void sameReportAgainForVideosAndN8()
     {
-        QFETCH(int, type);
+        const ImportTypeEnum type = ImportFixture::fetchType();
         const QString action = type == ImportN8Dir ? QStringLiteral("saven8path") : QStringLiteral("updatepicpath");
         QSet<QString> refused{QStringLiteral("id-A1")};
         BackendFixture backend;

@@ -615,6 +615,32 @@ private slots:
                  FileFixture::read(o.inServer(OrderFolderTree::photos) + "F(1).jpg"));
     }
 
+    // Another computer stores a different photo under the name between the
+    // staging and the placing (two staff adding photos to one order): that
+    // photo wins the name and keeps its thumbnails, the backup gains no copy
+    // of a photo the order does not hold, and nothing of ours is left.
+    void photoLosingItsNameTakesNothingOfTheOther()
+    {
+        Order o;
+        PhotoStore store(o.options(OrderFolderTree::Photos));
+        PhotoStore::Staged staged = store.stage(o.photo("P.jpg", 1), "P.jpg");
+        QCOMPARE(staged.status(), PhotoStore::Status::Stored);
+        const QStringList thumbs{QStringLiteral("thumbnail/"), QStringLiteral("thumbnail100/"),
+                                 QStringLiteral("thumbnail2250/")};
+        QVERIFY(FileFixture::write(o.inServer(OrderFolderTree::photos) + "P.jpg", "the other photo"));
+        for (const QString &sub : thumbs)
+            QVERIFY(FileFixture::write(o.inServer(sub) + "P.jpg", "its thumbnail " + sub.toUtf8()));
+
+        const PhotoStore::Result r = store.commit(staged);
+        QCOMPARE(r.status, PhotoStore::Status::Failed);
+        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::photos) + "P.jpg"), QByteArray("the other photo"));
+        for (const QString &sub : thumbs)
+            QCOMPARE(FileFixture::read(o.inServer(sub) + "P.jpg"), "its thumbnail " + sub.toUtf8());
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), QStringList());
+        for (const QString &path : everyFile(o.dir.path()))
+            QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(path).fileName()), qPrintable(path));
+    }
+
     // The counts of a parallel order go 1, 2, ... N, one report per stored
     // photo, and the end is reported exactly once, after the last count.
     void countsReachTheTotalOnce()

@@ -207,6 +207,39 @@ private slots:
             QVERIFY(!QFileInfo::exists(server + "ImageTime.txt"));
     }
 
+    // A run costs few round trips on the share per photo: each photo's files
+    // are written under fresh names and renamed into place, and what the
+    // run asks of the order's folders (their listings, its counts, records
+    // and clean-up) is asked once per run, not once per photo. The picked
+    // photos share one size, so each is compared with those placed before.
+    void fewCallsOnTheSharePerPhoto()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QVERIFY(initShare());
+        QVERIFY(makeOrder(server, backup, 2));
+        const int count = 20;
+        const QStringList picked = cameraPhotos(count);
+        QCOMPARE(picked.size(), count);
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
+
+        SimulatedShare::Scope share(m_share);
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        pickFiles(w, picked);
+        QVERIFY(TestEnv::requestsSettled(w));
+        SimulatedShare::resetCounts();
+        button(w, "importButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
+        QCOMPARE(AppMessageBox::calls().first().title, QStringLiteral("导片成功!"));
+        QVERIFY(TestEnv::requestsSettled(w));
+        const quint64 calls = SimulatedShare::windowThreadCalls() + SimulatedShare::otherThreadCalls();
+        QCOMPARE(jpgs(server + "照片").size(), count + 2);
+        QCOMPARE(jpgs(backup + "照片").size(), count + 2);
+        QVERIFY2(calls <= quint64(20 * count), qPrintable(QStringLiteral("%1 calls per photo").arg(double(calls) / count)));
+    }
+
     // With the share hanging the window goes on answering and closes at
     // once: while it looks the order up, while a run counts the folders,
     // and while a run stores its photos ("是" to the question). Nothing

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName,
-                             int importType, RelayTo<PhotoCopyReceiver> receiver)
+                             ImportTypeEnum importType, RelayTo<PhotoCopyReceiver> receiver)
     : relay(std::move(receiver))
     , orderDir(std::move(orderDir))
     , backupDir(std::move(backupDir))
@@ -18,7 +18,7 @@ CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString source
 {
 }
 
-CopyPicThread::CopyPicThread(QString orderDir, QString sourcePath, QString fileName, int importType,
+CopyPicThread::CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportTypeEnum importType,
                              RelayTo<PhotoCopyReceiver> receiver)
     : CopyPicThread(std::move(orderDir), QString(), std::move(sourcePath), std::move(fileName), importType,
                     std::move(receiver))

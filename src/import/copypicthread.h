@@ -1,6 +1,7 @@
 #ifndef COPYPICTHREAD_H
 #define COPYPICTHREAD_H
 
+#include "importtype.h"
 #include "photostore.h"
 #include "windowrelay.h"
 
@@ -24,9 +25,9 @@ public:
 class CopyPicThread : public QRunnable
 {
 public:
-    CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, int importType,
+    CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, ImportTypeEnum importType,
                   RelayTo<PhotoCopyReceiver> receiver);
-    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, int importType,
+    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportTypeEnum importType,
                   RelayTo<PhotoCopyReceiver> receiver);
     ~CopyPicThread() override;
 
@@ -46,7 +47,7 @@ private:
     QString backupDir;
     QString sourcePath;
     QString fileName;
-    int importType;
+    ImportTypeEnum importType;
 };
 
 #endif // COPYPICTHREAD_H

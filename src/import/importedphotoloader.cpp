@@ -1,6 +1,7 @@
 #include "importedphotoloader.h"
 
 #include "platform.h"
+#include "sharepools.h"
 
 #include <QRunnable>
 
@@ -9,30 +10,33 @@ namespace {
 const int kListingPriority = 1;
 } // namespace
 
-ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize) : QObject(parent), m_iconSize(iconSize)
+ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize)
+    : QObject(parent)
+    , m_iconSize(iconSize)
+    , m_pool(new QThreadPool)
+    , m_relay(WindowRelay::to(this))
 {
     // Half the cores: the window's own thread keeps room to answer.
-    m_pool.setMaxThreadCount(qMax(1, Platform::usableCores() / 2));
+    m_pool->setMaxThreadCount(qMax(1, Platform::usableCores() / 2));
 }
 
 ImportedPhotoLoader::~ImportedPhotoLoader()
 {
+    m_relay->cut();
     cancel();
-    m_pool.waitForDone();
+    SharePools::releaseWhenIdle(m_pool);
 }
 
-void ImportedPhotoLoader::list(const QString &orderFolder, int importType)
+void ImportedPhotoLoader::list(const QString &orderFolder, ImportTypeEnum importType)
 {
     const int generation = ++*m_wantedListing;
     m_listing = true;
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
-    m_pool.start(QRunnable::create([this, wanted, generation, orderFolder, importType] {
+    m_pool->start(QRunnable::create([this, relay = m_relay, wanted, generation, orderFolder, importType] {
         if (*wanted != generation)
             return;
         const ImportedPhotos::Listing listing = ImportedPhotos::list(orderFolder, importType);
-        // Posted to the loader, which outlives its workers.
-        QMetaObject::invokeMethod(
-                this, [this, generation, listing] { deliverListing(generation, listing); }, Qt::QueuedConnection);
+        relay->post([this, generation, listing] { deliverListing(generation, listing); });
     }),
                  kListingPriority);
 }
@@ -46,13 +50,12 @@ void ImportedPhotoLoader::load(const QStringList &thumbnails)
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedLoad;
     for (int i = 0; i < thumbnails.size(); ++i) {
         const QString path = thumbnails.at(i);
-        m_pool.start(QRunnable::create([this, wanted, generation, i, path, size] {
+        m_pool->start(QRunnable::create([this, relay = m_relay, wanted, generation, i, path, size] {
             if (*wanted != generation)
                 return;
             // Opaque in the screen's own format, the window takes it as it is.
             const QImage icon = ImportedPhotos::icon(path, size).convertToFormat(QImage::Format_RGB32);
-            QMetaObject::invokeMethod(
-                    this, [this, generation, i, icon] { deliverIcon(generation, i, icon); }, Qt::QueuedConnection);
+            relay->post([this, generation, i, icon] { deliverIcon(generation, i, icon); });
         }));
     }
 }
@@ -61,7 +64,7 @@ void ImportedPhotoLoader::cancel()
 {
     ++*m_wantedListing;
     ++*m_wantedLoad;
-    m_pool.clear();
+    m_pool->clear();
     m_listing = false;
     m_pending = 0;
 }

@@ -2,6 +2,8 @@
 #define IMPORTEDPHOTOLOADER_H
 
 #include "importedphotos.h"
+#include "importtype.h"
+#include "windowrelay.h"
 
 #include <QImage>
 #include <QObject>
@@ -18,9 +20,10 @@
 //
 // Only the latest listing answers, and a new load supersedes the pictures
 // of the one before: its workers that have not started skip their picture,
-// and pictures of it still on their way are dropped. The loader waits for
-// its running workers when it goes, so none ever reaches a loader (or a
-// window) that is gone.
+// and pictures of it still on their way are dropped. The files are on a
+// share that may stop answering: the loader never waits for its running
+// workers when it goes; their answers come through a relay it cuts then, so
+// none ever reaches a loader (or a window) that is gone.
 class ImportedPhotoLoader : public QObject
 {
     Q_OBJECT
@@ -29,7 +32,7 @@ public:
     ~ImportedPhotoLoader() override;
 
     // Lists the thumbnails of an order folder and type (ImportedPhotos::list).
-    void list(const QString &orderFolder, int importType);
+    void list(const QString &orderFolder, ImportTypeEnum importType);
     // Reads the icons of `thumbnails`, in their order.
     void load(const QStringList &thumbnails);
     // Nothing more of the listings and loads asked so far arrives.
@@ -39,7 +42,7 @@ public:
     bool isBusy() const { return m_listing || m_pending > 0; }
     // Loads started so far.
     int loads() const { return m_loads; }
-    QThreadPool *pool() { return &m_pool; }
+    QThreadPool *pool() { return m_pool; }
 
 signals:
     void listed(const ImportedPhotos::Listing &listing);
@@ -52,7 +55,8 @@ private:
     void deliverIcon(int generation, int index, const QImage &icon);
 
     const int m_iconSize;
-    QThreadPool m_pool;
+    QThreadPool *m_pool = nullptr;
+    std::shared_ptr<WindowRelay> m_relay;
     // The listing and the load whose answers are wanted; workers read them
     // before they start.
     std::shared_ptr<std::atomic<int>> m_wantedListing = std::make_shared<std::atomic<int>>(0);

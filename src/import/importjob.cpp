@@ -24,56 +24,67 @@ QString orderFolderRefusal(const QString &server, const QString &backup)
 
 // Both roots, then the order's tree unless it has its folders. The order's
 // names become folders: an order that cannot have its tree is refused before
-// anything is made for it.
-Refusal prepareFolders(const ImportOrderModel &order, const ImportJob::Targets &targets, ImportJob *job,
-                       ImportJob::Preparation *prep)
+// anything is made for it (here, from the texts alone).
+Refusal describeFolders(const ImportOrderModel &order, const ImportJob::Targets &targets, ImportJob *job,
+                        ImportJob::Preparation *prep)
 {
-    OrderFolderTree::Making making;
+    OrderFolderTree::Making &making = job->making;
     making.serverRoot = targets.picRoot.trimmed();
     making.backupRoot = targets.bakPicRoot.trimmed();
     making.serverRootWithParents = true;
-    const auto rootRefusal = [&making](OrderFolderTree::Failure failure) {
-        if (failure == OrderFolderTree::Failure::ServerRoot)
-            qCDebug(lcImport) << "服务器路径错误:" << making.serverRoot;
-        return failure == OrderFolderTree::Failure::ServerRoot ? Refusal::ServerRoot : Refusal::BackupRoot;
-    };
     const OrderFolderTree::Failure unusable = OrderFolderTree::unusableRoot(making.serverRoot, making.backupRoot);
-    if (unusable != OrderFolderTree::Failure::None)
-        return rootRefusal(unusable);
-
-    const QString server = order.getCurOrderPath();
-    const QString backup = order.getCurOrderBakPath();
-    qCDebug(lcImport) << "orderpath" << server << "orderbackpath" << backup;
-    const bool hasFolders = !server.isEmpty() || !backup.isEmpty();
+    if (unusable != OrderFolderTree::Failure::None) {
+        if (unusable == OrderFolderTree::Failure::ServerRoot)
+            qCDebug(lcImport) << "服务器路径错误:" << making.serverRoot;
+        return unusable == OrderFolderTree::Failure::ServerRoot ? Refusal::ServerRoot : Refusal::BackupRoot;
+    }
+    job->knownServer = order.getCurOrderPath();
+    job->knownBackup = order.getCurOrderBakPath();
+    qCDebug(lcImport) << "orderpath" << job->knownServer << "orderbackpath" << job->knownBackup;
+    const bool hasFolders = !job->knownServer.isEmpty() || !job->knownBackup.isEmpty();
     if (hasFolders)
-        prep->reason = orderFolderRefusal(server, backup);
+        prep->reason = orderFolderRefusal(job->knownServer, job->knownBackup);
     else
         making.relative = OrderFolderTree::relativePath(order.getShotDate(), order.getOrderFolderName(),
                                                         order.folderSuffixOfType(job->type), &prep->reason);
-    if (!prep->reason.isEmpty())
-        return Refusal::OrderFolders;
+    return prep->reason.isEmpty() ? Refusal::None : Refusal::OrderFolders;
+}
 
+// Makes what describeFolders() planned.
+Refusal makeOrderFolders(ImportJob *job, ImportJob::Preparation *prep)
+{
+    const OrderFolderTree::Making &making = job->making;
     OrderFolderTree::Failure failure = OrderFolderTree::Failure::None;
     const OrderFolderTree made = OrderFolderTree::make(making, &failure);
     if (failure == OrderFolderTree::Failure::NotMade)
         return Refusal::FoldersNotMade;
+    if (failure == OrderFolderTree::Failure::ServerRoot) {
+        qCDebug(lcImport) << "服务器路径错误:" << making.serverRoot;
+        return Refusal::ServerRoot;
+    }
     if (failure != OrderFolderTree::Failure::None)
-        return rootRefusal(failure);
-    job->folders = hasFolders ? OrderFolderTree(server, backup) : made;
+        return Refusal::BackupRoot;
+    const bool hasFolders = !job->knownServer.isEmpty() || !job->knownBackup.isEmpty();
+    job->folders = hasFolders ? OrderFolderTree(job->knownServer, job->knownBackup) : made;
     prep->foldersMade = !hasFolders;
     return job->folders.serverFolder().isEmpty() ? Refusal::FoldersNotMade : Refusal::None;
 }
 
 // The N8 target root is "<store's N8 share>\选版服务器": a usable root in a
 // usable root, or a share root itself. It is made with its parents.
-Refusal prepareN8Root(const QString &path, QString *reason)
+Refusal describeN8Root(const QString &path, QString *reason)
 {
-    qCDebug(lcImport) << "创建N8目录" << path;
     const QString why = SafePath::subFolderRefusal(path);
     if (!why.isEmpty()) {
         *reason = QStringLiteral("N8路径不可用：%1（%2）").arg(path, why);
         return Refusal::N8Root;
     }
+    return Refusal::None;
+}
+
+Refusal makeN8Root(const QString &path)
+{
+    qCDebug(lcImport) << "创建N8目录" << path;
     const QString local = PathUtil::normalize(path);
     if (QDir(local).exists())
         return Refusal::None;
@@ -89,6 +100,17 @@ Refusal prepareN8Root(const QString &path, QString *reason)
 ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
                              Preparation *outcome)
 {
+    Preparation prep;
+    ImportJob job = describe(order, type, targets, &prep);
+    job.makeFolders(&prep);
+    if (outcome)
+        *outcome = prep;
+    return job;
+}
+
+ImportJob ImportJob::describe(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+                              Preparation *outcome)
+{
     ImportJob job;
     job.type = type;
     job.targets = targets;
@@ -96,15 +118,24 @@ ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportTypeEnum type,
     if (type == ImportN8Dir) {
         job.n8Dir = order.getN8Str1();
         job.n8Parent = order.getN8Str2();
-        prep.refusal = prepareN8Root(targets.n8Path, &prep.reason);
+        prep.refusal = describeN8Root(targets.n8Path, &prep.reason);
     } else {
         job.files = order.fileListOfType(type);
         job.names = order.getImportImgNames(job.files, type);
-        prep.refusal = prepareFolders(order, targets, &job, &prep);
+        prep.refusal = describeFolders(order, targets, &job, &prep);
     }
-    if (prep.refusal != Refusal::None)
-        job.folders = OrderFolderTree();
+    job.foldersPending = prep.refusal == Refusal::None;
     if (outcome)
         *outcome = prep;
     return job;
+}
+
+void ImportJob::makeFolders(Preparation *outcome)
+{
+    if (!foldersPending)
+        return;
+    foldersPending = false;
+    outcome->refusal = type == ImportN8Dir ? makeN8Root(targets.n8Path) : makeOrderFolders(this, outcome);
+    if (outcome->refusal != Refusal::None)
+        folders = OrderFolderTree();
 }

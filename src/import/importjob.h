@@ -13,8 +13,9 @@ class ImportOrderModel;
 
 // One order's work for its import thread, as a value: the picked files of
 // one import type with the names they are stored under, the order's folders
-// (made already), where the files go, and the stop of the run. The run makes
-// it on the GUI thread when the order starts; the thread reads nothing else,
+// (or what to make them from), where the files go, and the stop of the run.
+// The run describes it on the GUI thread when the order starts, without a
+// look at the share; the thread makes the folders and reads nothing else,
 // neither the order model nor a process-wide value, so a pick the window
 // changes meanwhile cannot reach an order in work.
 struct ImportJob
@@ -43,6 +44,15 @@ struct ImportJob
     QString n8Parent;
     // The run's stop request; without one the thread makes its own.
     QSharedPointer<ImportStop> stop;
+    // What describe() leaves to makeFolders(): the roots and the tree to
+    // make, and the folders the order has already (from the back end).
+    OrderFolderTree::Making making;
+    QString knownServer;
+    QString knownBackup;
+    bool foldersPending = false;
+    // The thread counts the type's files in the folders before and after
+    // storing (for the run's reports).
+    bool counts = false;
 
     // Why an order's job could not be made; nothing is written for it then.
     enum class Refusal {
@@ -70,6 +80,13 @@ struct ImportJob
     // is refused before anything is made.
     static ImportJob prepare(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
                              Preparation *outcome);
+    // prepare() in two halves: describe() reads the order and refuses what
+    // its texts rule out, touching no file (for the window's thread);
+    // makeFolders() then makes the folders (on the order's thread). A
+    // described job that was refused makes nothing.
+    static ImportJob describe(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+                              Preparation *outcome);
+    void makeFolders(Preparation *outcome);
 };
 
 #endif // IMPORTJOB_H

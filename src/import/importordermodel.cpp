@@ -49,7 +49,7 @@ QString ImportOrderModel::getOrderFolderName() const
     return QStringLiteral("%1-%2").arg(m_order.orderPayForKey, m_order.serviceTimes);
 }
 
-QStringList ImportOrderModel::getImportImgNames(const QStringList &files, int importType) const
+QStringList ImportOrderModel::getImportImgNames(const QStringList &files, ImportTypeEnum importType) const
 {
     QStringList names;
     names.reserve(files.size());
@@ -86,7 +86,7 @@ bool ImportOrderModel::hasPicksNotImported() const
 bool ImportOrderModel::hasUnrecordedImport() const
 {
     for (int type = ImportPhoto; type <= ImportN8Dir; ++type) {
-        if (isUnrecordedOfType(type))
+        if (isUnrecordedOfType(static_cast<ImportTypeEnum>(type)))
             return true;
     }
     return false;
@@ -97,83 +97,83 @@ QString ImportOrderModel::getSampleDate() const
     return m_order.sampleDate.isEmpty() ? QStringLiteral("1970-01-01") : m_order.sampleDate;
 }
 
-QString ImportOrderModel::folderSuffixOfType(int importType) const
+QString ImportOrderModel::folderSuffixOfType(ImportTypeEnum importType) const
 {
     return hasFiles(importType) ? m_folderSuffix : QString();
 }
 
-QStringList ImportOrderModel::fileListOfType(int importType) const
+QStringList ImportOrderModel::fileListOfType(ImportTypeEnum importType) const
 {
     return hasFiles(importType) ? m_types[importType].files : QStringList();
 }
 
-void ImportOrderModel::setFileListOfType(int importType, const QStringList &files)
+void ImportOrderModel::setFileListOfType(ImportTypeEnum importType, const QStringList &files)
 {
     if (hasFiles(importType))
         m_types[importType].files = files;
 }
 
-quint16 ImportOrderModel::selectedCountOfType(int importType) const
+quint16 ImportOrderModel::selectedCountOfType(ImportTypeEnum importType) const
 {
     return hasFiles(importType) ? m_types[importType].selectedCount : 0;
 }
 
-void ImportOrderModel::setSelectedCountOfType(int importType, quint16 count)
+void ImportOrderModel::setSelectedCountOfType(ImportTypeEnum importType, quint16 count)
 {
     if (hasFiles(importType))
         m_types[importType].selectedCount = count;
 }
 
-quint16 ImportOrderModel::importedCountOfType(int importType) const
+quint16 ImportOrderModel::importedCountOfType(ImportTypeEnum importType) const
 {
     return hasFiles(importType) ? m_types[importType].importedCount : 0;
 }
 
-void ImportOrderModel::setImportedCountOfType(int importType, quint16 count)
+void ImportOrderModel::setImportedCountOfType(ImportTypeEnum importType, quint16 count)
 {
     if (hasFiles(importType))
         m_types[importType].importedCount = count;
 }
 
-bool ImportOrderModel::isImportedOfType(int importType) const
+bool ImportOrderModel::isImportedOfType(ImportTypeEnum importType) const
 {
     return isType(importType) && m_types[importType].imported;
 }
 
-void ImportOrderModel::setImportedOfType(int importType, bool imported)
+void ImportOrderModel::setImportedOfType(ImportTypeEnum importType, bool imported)
 {
     if (isType(importType))
         m_types[importType].imported = imported;
 }
 
-ImportOrderModel::Unrecorded ImportOrderModel::unrecordedOfType(int importType) const
+ImportOrderModel::Unrecorded ImportOrderModel::unrecordedOfType(ImportTypeEnum importType) const
 {
     return isType(importType) ? m_types[importType].unrecorded : Unrecorded();
 }
 
-void ImportOrderModel::setUnrecordedOfType(int importType, const Unrecorded &unrecorded)
+void ImportOrderModel::setUnrecordedOfType(ImportTypeEnum importType, const Unrecorded &unrecorded)
 {
     if (isType(importType))
         m_types[importType].unrecorded = unrecorded;
 }
 
-QString ImportOrderModel::orderPrefixOfType(int importType) const
+QString ImportOrderModel::orderPrefixOfType(ImportTypeEnum importType) const
 {
     return hasNames(importType) ? m_types[importType].orderPrefix : QString();
 }
 
-void ImportOrderModel::setOrderPrefixOfType(int importType, const QString &prefix)
+void ImportOrderModel::setOrderPrefixOfType(ImportTypeEnum importType, const QString &prefix)
 {
     if (hasNames(importType))
         m_types[importType].orderPrefix = prefix;
 }
 
-QString ImportOrderModel::imageSuffixOfType(int importType) const
+QString ImportOrderModel::imageSuffixOfType(ImportTypeEnum importType) const
 {
     return hasNames(importType) ? m_types[importType].imageSuffix : QString();
 }
 
-void ImportOrderModel::setImageSuffixOfType(int importType, const QString &suffix)
+void ImportOrderModel::setImageSuffixOfType(ImportTypeEnum importType, const QString &suffix)
 {
     if (hasNames(importType))
         m_types[importType].imageSuffix = suffix;

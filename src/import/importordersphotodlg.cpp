@@ -1,7 +1,6 @@
 #include "importordersphotodlg.h"
 
 #include "appmessagebox.h"
-#include "fileoperation.h"
 #include "folderopener.h"
 #include "importlog.h"
 #include "importordermodel.h"
@@ -9,6 +8,7 @@
 #include "importrun.h"
 #include "orderfoldertree.h"
 #include "searchorderwindow.h"
+#include "sharepools.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -33,7 +33,8 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     , m_run(new ImportRun(m_shop, m_session, this))
 {
     m_run->setWindow(this);
-    m_fileWork.setMaxThreadCount(1);
+    m_fileWork = new QThreadPool;
+    m_fileWork->setMaxThreadCount(1);
     initUI();
     setWindowTitle(QStringLiteral("导片工具"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +62,6 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     connect(m_importedImgLstWgt, &QWidget::customContextMenuRequested, this,
             &importOrdersPhotoDlg::showLstWgtContextMenuSlot);
     connect(m_openOrderPathAction, &QAction::triggered, this, &importOrdersPhotoDlg::tbOpenOrderPathAction);
-    connect(m_prefieOrderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieOrderChangedSlot);
     connect(m_prefieFolderEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieFolderChangedSlot);
     connect(m_prefieImageEdit, &QLineEdit::textChanged, this, &importOrdersPhotoDlg::prefieImageChangedSlot);
 
@@ -71,12 +71,10 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     m_closing = true;
-    m_fileWork.waitForDone();
-    m_run->stopAndWait();
+    SharePools::releaseWhenIdle(m_fileWork);
+    // A report of the stopped run still due goes without the window.
+    m_run->outliveWindow();
     closeSearchWindows();
-    // The order-prefix caption and field are in no layout and have no parent.
-    delete m_prefieOrderTitle;
-    delete m_prefieOrderEdit;
 }
 
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
@@ -97,6 +95,11 @@ void importOrdersPhotoDlg::reject()
 bool importOrdersPhotoDlg::isRunning() const
 {
     return m_run->isRunning();
+}
+
+bool importOrdersPhotoDlg::isWaitingOnShare() const
+{
+    return m_shareTasks > 0 || m_run->isChecking();
 }
 
 void importOrdersPhotoDlg::warn(const QString &text)
@@ -144,7 +147,7 @@ void importOrdersPhotoDlg::importTypeSlot(int id)
     static const char *const captions[] = {"导片模式：原片", "导片模式：成品", "导片模式：设计",
                                            "导片模式：试拍视频", "导片模式：精修视频", "导片模式：N8"};
     if (id >= 0 && id <= 5) {
-        m_importType = id;
+        m_importType = static_cast<ImportTypeEnum>(id);  // the button group's id of the kind
         m_rightTitle->setText(QString::fromUtf8(captions[id]));
         m_prefieImageEdit->setEnabled(id == ImportPhoto);
         if (id == ImportTrialVideo || id == ImportFineVideo) {
@@ -154,6 +157,7 @@ void importOrdersPhotoDlg::importTypeSlot(int id)
         }
     }
     rebuildOrderTable();
+    refreshCounts(m_orderList);
     // The panel follows the type, as a click on the order's row does: the
     // order's picks and photos of the new type, or nothing, never those of
     // the type before beside a row that reads "未选".
@@ -193,58 +197,6 @@ void importOrdersPhotoDlg::addNewOrderBtnSlot()
     connect(window, &SearchOrderWindow::addSelectOrderSigl, this, &importOrdersPhotoDlg::getNewOrderSlot);
     m_searchWindows.append(window);
     window->show();
-}
-
-// Orders handed over during a run join the list and wait in their rows: the
-// run goes on with the orders it started with.
-void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
-{
-    QStringList known;
-    for (ImportOrderModel *order : qAsConst(m_orderList))
-        known << order->getOrderFolderName();
-
-    QStringList duplicates;
-    QStringList missingRoots;
-    for (ImportOrderModel *order : qAsConst(orderLst)) {
-        if (!order)
-            continue;
-        const QString name = order->getOrderFolderName();
-        if (known.contains(name)) {
-            duplicates << name;
-            adopt(order);
-            release(order);
-            continue;
-        }
-        const QString root = FileOperation::getRootPath(order->getCurOrderPath());
-        if (root.endsWith(QLatin1Char('/')) && !FileOperation::isDirExist(root)) {
-            missingRoots << name + QLatin1Char(':') + root;
-            adopt(order);
-            release(order);
-            continue;
-        }
-        adopt(order);
-        ImportRun::countServerFiles(order, m_importType);
-        m_orderList.append(order);
-    }
-    if (!duplicates.isEmpty())
-        AppMessageBox::information(this, QStringLiteral("订单已存在"),
-                                   QStringLiteral("已经添加过订单：\n") + duplicates.join(QLatin1Char(',')),
-                                   QMessageBox::Ok, QMessageBox::Ok);
-    if (!missingRoots.isEmpty())
-        AppMessageBox::information(this, QStringLiteral("订单导片路径不存在"),
-                                   QStringLiteral("以下订单导片根目录不存在：\n") + missingRoots.join(QLatin1Char(',')),
-                                   QMessageBox::Ok, QMessageBox::Ok);
-    if (!isRunning()) {
-        rebuildOrderTable();
-        return;
-    }
-    const int first = m_ordersTableWgt->rowCount();
-    m_ordersTableWgt->setRowCount(m_orderList.size());
-    for (int r = first; r < m_orderList.size(); ++r) {
-        fillOrderRow(r);
-        setRowStatus(r, QStringLiteral("等待导入"));
-    }
-    ImportOrderTable::fitColumns(m_ordersTableWgt);
 }
 
 // Removes the ticked rows. Rows, not names, decide what goes, so the table and
@@ -347,7 +299,19 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
     if (isRunning())
         return;
     const ImportRun::StartCheck check = m_run->start(m_orderList, m_importType);
-    switch (check.refusal) {
+    if (check.refusal == ImportRun::Refusal::None && m_run->isChecking()) {
+        // The roots are checked on a worker: the window goes on answering.
+        setImportCtrlsEnabled(false);
+        m_importAllOrdersBtn->setText(QStringLiteral("正在检查服务器路径..."));
+        m_importAllOrdersBtn->setEnabled(false);
+        return;
+    }
+    showStartRefusal(int(check.refusal), check.orders);
+}
+
+void importOrdersPhotoDlg::showStartRefusal(int refusal, const QStringList &orders)
+{
+    switch (ImportRun::Refusal(refusal)) {
     case ImportRun::Refusal::None:
         break;
     case ImportRun::Refusal::NothingToImport:
@@ -367,7 +331,7 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
         return;
     case ImportRun::Refusal::FinishedFolderMissing: {
         QString text;
-        for (const QString &name : check.orders)
+        for (const QString &name : orders)
             text += QStringLiteral("订单号:") + name + QLatin1Char('\n');
         warn(text + QStringLiteral("路径不存在"));
         return;
@@ -379,6 +343,16 @@ void importOrdersPhotoDlg::importAllOrdersBtnSlot()
 // while the run waits for it.
 void importOrdersPhotoDlg::wireRun()
 {
+    connect(m_run, &ImportRun::startRefused, this, [this](ImportRun::Refusal refusal, const QStringList &orders) {
+        if (m_closing)
+            return;
+        m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
+        m_importAllOrdersBtn->setEnabled(true);
+        setImportCtrlsEnabled(true);
+        showStartRefusal(int(refusal), orders);
+    });
+    connect(m_run, &ImportRun::closingStopped, this, &importOrdersPhotoDlg::closingStopped);
+    connect(m_run, &ImportRun::closingReported, this, &importOrdersPhotoDlg::closingReported);
     connect(m_run, &ImportRun::runStarted, this, [this] {
         setImportCtrlsEnabled(false);
         m_importAllOrdersBtn->setText(QStringLiteral("导片中..."));

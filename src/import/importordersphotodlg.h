@@ -3,13 +3,16 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
 
+#include "importclosequestions.h"
 #include "importedphotos.h"
+#include "importrun.h"
 #include "importtype.h"
 #include "n8importthread.h"
 #include "session.h"
@@ -56,9 +59,13 @@ public:
 
     // Read-only views for the tool's callers and tests.
     QList<ImportOrderModel *> orders() const { return m_orderList; }
-    int importType() const { return m_importType; }
+    ImportTypeEnum importType() const { return m_importType; }
     bool isRunning() const;
     ImportRun *run() const { return m_run; }
+    // An answer from the shares is awaited (orders handed over being
+    // checked, counts, a listing, a removal, the run's checks before it
+    // starts); the window goes on answering meanwhile.
+    bool isWaitingOnShare() const;
 
     // Reports of N8 copy tasks addressed to the window go to its run.
     void slt_n8threadmsg(QString str) override;
@@ -79,7 +86,6 @@ private slots:
     void getNewOrderSlot(QList<ImportOrderModel *> orderLst);
     void ordersTableWgtClickedSlot(int row);
     void selectImgBtnSlot();
-    void prefieOrderChangedSlot(QString text);
     void prefieFolderChangedSlot(QString text);
     void prefieImageChangedSlot(QString text);
     void showLstWgtContextMenuSlot(QPoint pos);
@@ -107,6 +113,7 @@ private:
     void clearOrderInfo();
     void fitChosenNames();
     void putBackCleaned(QLineEdit *field, const QString &clean);
+    void takeOrderPrefix(ImportOrderModel *order);
 
     void requestIsRole12Finish(int row, ImportOrderModel *model);
     void selImg(int row, ImportOrderModel *model);
@@ -114,19 +121,40 @@ private:
     void loadImportedImgs(QString orderPath);
     void showImportedImgs(const ImportedPhotos::Listing &listing);
     void delListFiles(const QStringList *names);
-    // The photos of `type` named `names` are gone from `order`'s folder.
-    void importedDeleted(ImportOrderModel *order, int type, bool any);
+    // The photos of `type` named `names` are gone from `order`'s folder,
+    // which holds `count` of the type now (-1: not counted).
+    void importedDeleted(ImportOrderModel *order, ImportTypeEnum type, bool any, int count);
 
     // Whether the window may close; during a run it asks, and once the user
     // agrees the run is stopped and reported and the search windows close.
     bool confirmClose();
     bool confirmDroppingPicks();
     // The lines of a close question that name what the window would lose.
-    enum class Picks { Named, Unnamed };
+    using Picks = ImportCloseQuestions::Picks;
     QStringList closingLosses(Picks picks) const;
     void closeSearchWindows();
+    // The video list of the current order, listed on the pool: the question
+    // whether the selection system is to list it.
+    void offerVideoList(const ImportRun::VideoListing &listing);
+    // Closes the window once the report of its stopped run is answered.
+    void closingStopped();
+    void closingReported(bool recorded, const QString &order, const QString &reason);
+    void finishClose();
+    // The counts of `orders` of the type in their folders, counted on the
+    // pool; each row shows its own once they are in.
+    void refreshCounts(const QList<ImportOrderModel *> &orders);
+    // Orders handed over whose roots were checked on the pool.
+    struct Handed
+    {
+        QList<QPointer<ImportOrderModel>> orders;
+        QList<bool> rootThere;
+        QStringList missingRoots;
+    };
+    void takeHandedOrders(const Handed &handed);
     void wireRun();
     void showRunEnd(const QString &text);
+    // A refusal of the run's start (ImportRun::Refusal), in the window's words.
+    void showStartRefusal(int refusal, const QStringList &orders);
     void showImportedState(int row);
     void setImportCtrlsEnabled(bool enabled);
     void warn(const QString &text);
@@ -154,7 +182,7 @@ private:
     QPushButton *m_reImportBtn = nullptr;
     QPushButton *m_openOrderPhotoPathBtn = nullptr;
     QPushButton *m_openOrderOriginPathBtn = nullptr;
-    int m_importType = ImportFine;
+    ImportTypeEnum m_importType = ImportFine;
     QLabel *m_orderNumberLbl = nullptr;
     QLabel *m_photoTypeLbl = nullptr;
     QLabel *m_serviceTimesLbl = nullptr;
@@ -173,8 +201,9 @@ private:
     QLabel *m_orderPathLbl = nullptr;
     QLabel *m_bakPathLbl = nullptr;
     QLabel *m_n8PathLbl = nullptr;
-    QLabel *m_prefieOrderTitle = nullptr;  // never shown, no parent
-    QLineEdit *m_prefieOrderEdit = nullptr; // never shown, no parent
+    // The folder name last taken as an order's prefix: a row showing the
+    // same name again sets no prefix (see ordersTableWgtClickedSlot).
+    QString m_orderPrefixShown;
     QLineEdit *m_prefieFolderEdit = nullptr;
     QLineEdit *m_prefieImageEdit = nullptr;
     QLabel *m_selectImgTitle = nullptr;
@@ -188,7 +217,7 @@ private:
     ImportedPhotoLoader *m_importedLoader = nullptr;
     QString m_importedSource;
     // The type the view was filled for: a deletion takes the photos it shows.
-    int m_importedType = ImportFine;
+    ImportTypeEnum m_importedType = ImportFine;
     ImportedPhotos::Listing m_importedListing;
     ImportOrderModel *m_curOrder = nullptr;
     QList<ImportOrderModel *> m_orderList;
@@ -198,9 +227,20 @@ private:
     const Session m_session;
     ImportRun *m_run = nullptr;
     bool m_closing = false;
-    // Removes imported photos, one deletion after the other: on a share each
-    // removal waits for the server. The window waits for it when it goes.
-    QThreadPool m_fileWork;
+    // The window's work on the shares (removing imported photos, one after
+    // the other; the checks and counts of orders handed over; the video
+    // listing): each call there waits for the server. Never waited for: the
+    // pool goes once its tasks have ended.
+    QThreadPool *m_fileWork = nullptr;
+    // Names of the orders handed over whose roots are being checked: a
+    // second hand-over of one of them is a duplicate already.
+    QStringList m_handedNames;
+    // Tasks on m_fileWork whose answer has not come yet.
+    int m_shareTasks = 0;
+    // A closing run's report (stopForClose) is awaited, a few seconds at
+    // most: first its thread's end, then the back end's answer.
+    bool m_closeWaiting = false;
+    bool m_closeReporting = false;
     // While the user is asked whether to close during a run: the run's
     // closing box, should the run end meanwhile, is held until the answer.
     bool m_askingToClose = false;

@@ -4,41 +4,48 @@
 #include "importordersphotodlg.h"
 
 #include "appmessagebox.h"
+#include "importclosequestions.h"
 #include "importordermodel.h"
 #include "importrun.h"
 #include "searchorderwindow.h"
+
+#include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
 
 const QString kWarning = QStringLiteral("警告");
+// How long a closing window waits for its run's files in work (on the
+// share), and then for the back end's answer to the report of its stopped
+// run.
+constexpr int kStoppingPatienceMs = 1500;
+constexpr int kClosingPatienceMs = 6000;
 
 } // namespace
 
 // A closing window ends its run for good: the import stops after the files
-// in work and is waited for, the back end learns what the order in work now
-// holds, and nothing reports into the window afterwards. The user is asked
-// first; "否" leaves the window and its run as they are.
+// in work, the back end learns what the order in work now holds, and
+// nothing reports into the window afterwards. The user is asked first; "否"
+// leaves the window and its run as they are. Nothing here waits on a share:
+// the window waits (a few seconds at most, answering) only for the back
+// end's answer to that report, once files of the order are stored, and
+// stays open with the order marked when the back end did not record it, so
+// that "批量导片" can send it again. A second close while it waits closes.
 bool importOrdersPhotoDlg::confirmClose()
 {
     if (m_closing)
         return true;
+    if (m_closeWaiting) {
+        finishClose();
+        return true;
+    }
     if (!isRunning() && !confirmDroppingPicks())
         return false;
     if (isRunning()) {
-        QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
-        if (ImportOrderModel *order = m_run->orderInWork()) {
-            if (m_importType == ImportN8Dir)
-                text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(order->getOrderFolderName());
-            else
-                text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
-                            .arg(order->getOrderFolderName());
-        }
-        // What the back end may not have recorded goes with the window too.
-        for (const QString &line : closingLosses(Picks::Unnamed))
-            text += line + QLatin1Char('\n');
-        text += QStringLiteral("\n确定关闭吗？");
+        const QString text = ImportCloseQuestions::duringRun(m_run->orderInWork(), m_importType,
+                                                             closingLosses(Picks::Unnamed));
         // The run goes on while the user decides; should it end meanwhile,
         // its closing box waits for the answer instead of covering the question.
         m_askingToClose = true;
@@ -52,10 +59,62 @@ bool importOrdersPhotoDlg::confirmClose()
             return false;
         }
     }
-    m_closing = true;
-    m_run->stopAndReport();
-    closeSearchWindows();
+    if (m_run->stopForClose() && m_run->storedInWork() > 0) {
+        m_closeWaiting = true;
+        setImportCtrlsEnabled(false);
+        m_importAllOrdersBtn->setText(QStringLiteral("正在停止导片，提交导入数量..."));
+        m_importAllOrdersBtn->setEnabled(false);
+        // The stop waits for the files in work: a share that stopped
+        // answering holds it up, and then the window does not wait.
+        QTimer::singleShot(kStoppingPatienceMs, this, [this] {
+            if (m_closeWaiting && !m_closeReporting)
+                close();
+        });
+        return false;
+    }
+    finishClose();
     return true;
+}
+
+void importOrdersPhotoDlg::closingStopped()
+{
+    if (!m_closeWaiting)
+        return;
+    m_closeReporting = true;
+    QTimer::singleShot(kClosingPatienceMs, this, [this] {
+        if (m_closeWaiting)
+            close();
+    });
+}
+
+void importOrdersPhotoDlg::finishClose()
+{
+    m_closeWaiting = false;
+    m_closeReporting = false;
+    m_closing = true;
+    closeSearchWindows();
+}
+
+void importOrdersPhotoDlg::closingReported(bool recorded, const QString &order, const QString &reason)
+{
+    if (!m_closeWaiting)
+        return;
+    if (recorded) {
+        close();
+        return;
+    }
+    // Not recorded: the window stays with the order marked, the run's
+    // controls free again.
+    m_closeWaiting = false;
+    m_closeReporting = false;
+    m_importAllOrdersBtn->setText(QStringLiteral("批量导片"));
+    m_importAllOrdersBtn->setEnabled(true);
+    setImportCtrlsEnabled(true);
+    rebuildOrderTable();
+    if (validRow(curRow()))
+        ordersTableWgtClickedSlot(curRow());
+    AppMessageBox::warning(this, kWarning, ImportCloseQuestions::notRecorded(order, reason), QMessageBox::Ok,
+                           QMessageBox::Ok);
 }
 
 // The orders and their picks go with the window: files picked and not yet
@@ -67,42 +126,15 @@ bool importOrdersPhotoDlg::confirmDroppingPicks()
     const QStringList lines = closingLosses(Picks::Named);
     if (lines.isEmpty())
         return true;
-    const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
-    return AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return AppMessageBox::question(this, kWarning, ImportCloseQuestions::droppingPicks(lines),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
-// One line per kind of loss, naming its orders: picks not imported (unless
-// `picks` leaves them to the run's own words), imports the back end did not
-// record, and imports whose report it has not answered yet (once the window
-// is gone, nobody learns whether it took them).
+// What the window would lose with its orders (ImportCloseQuestions::losses).
 QStringList importOrdersPhotoDlg::closingLosses(Picks picks) const
 {
-    const QList<ImportOrderModel *> awaiting = m_run->ordersAwaitingRecord();
-    QStringList waiting;
-    QStringList unrecorded;
-    QStringList unanswered;
-    for (ImportOrderModel *order : qAsConst(m_orderList)) {
-        if (picks == Picks::Named && order->hasPicksNotImported())
-            waiting << order->getOrderFolderName();
-        if (order->hasUnrecordedImport())
-            unrecorded << order->getOrderFolderName();
-        else if (awaiting.contains(order))
-            unanswered << order->getOrderFolderName();
-    }
-    QStringList lines;
-    if (!waiting.isEmpty())
-        lines << QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。")
-                     .arg(waiting.join(QStringLiteral("、")));
-    if (!unrecorded.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
-                                "（再按“批量导片”可以重新提交）。")
-                     .arg(unrecorded.join(QStringLiteral("、")));
-    if (!unanswered.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
-                                "也无法再提交这些记录。")
-                     .arg(unanswered.join(QStringLiteral("、")));
-    return lines;
+    return ImportCloseQuestions::losses(m_orderList, m_run->ordersAwaitingRecord(), picks);
 }
 
 // A search window hands its orders to this window only; without it, it

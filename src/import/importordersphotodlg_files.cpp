@@ -10,6 +10,7 @@
 #include "filedialogs.h"
 #include "folderopener.h"
 #include "formbody.h"
+#include "importcounts.h"
 #include "importedphotoloader.h"
 #include "importlog.h"
 #include "importordermodel.h"
@@ -221,25 +222,29 @@ void importOrdersPhotoDlg::delListFiles(const QStringList *names)
 {
     if (!m_curOrder || !names)
         return;
-    const int type = m_importedType;
+    const ImportTypeEnum type = m_importedType;
+    ++m_shareTasks;
     OffThread::run(
-            &m_fileWork, this,
+            m_fileWork, this,
             [folder = m_curOrder->getCurOrderPath(), type, names = *names] {
                 ImportedPhotos::remove(folder, type, names);
+                return ImportCounts::selected(folder, type);
             },
-            [this, order = QPointer<ImportOrderModel>(m_curOrder), type, any = !names->isEmpty()] {
+            [this, order = QPointer<ImportOrderModel>(m_curOrder), type, any = !names->isEmpty()](int count) {
+                --m_shareTasks;
                 if (order && m_orderList.contains(order))
-                    importedDeleted(order, type, any);
+                    importedDeleted(order, type, any, count);
             });
 }
 
-void importOrdersPhotoDlg::importedDeleted(ImportOrderModel *order, int type, bool any)
+void importOrdersPhotoDlg::importedDeleted(ImportOrderModel *order, ImportTypeEnum type, bool any, int count)
 {
     if (order == m_curOrder)
         loadImportedImgs(order->getCurOrderPath());
     if (type > ImportDesign || !any)
         return;
-    ImportRun::countServerFiles(order, type);
+    if (count >= 0)
+        order->setSelectedCountOfType(type, quint16(count));
     if (type != m_importType || order != m_curOrder)
         return;
     const int row = curRow();

@@ -262,12 +262,6 @@ void importOrdersPhotoDlg::initSelectImgPanel(QVBoxLayout *layout)
     nameGrid->addWidget(m_prefieImageEdit, 0, 3, Qt::AlignLeft);
     layout->addWidget(nameBox);
 
-    // Kept out of every layout and without a parent: the field is never shown,
-    // yet it still receives the order's folder name on each row click.
-    m_prefieOrderTitle = new QLabel(QStringLiteral("订单前缀:"));
-    m_prefieOrderEdit = new QLineEdit;
-    m_prefieOrderEdit->setObjectName(QStringLiteral("prefieOrderEdit"));
-
     auto *filesRow = new QHBoxLayout;
     auto *selectColumn = new QVBoxLayout;
     m_selectImgTitle = new QLabel(QStringLiteral("选择的照片："), owner);
@@ -367,14 +361,13 @@ void importOrdersPhotoDlg::ordersTableWgtClickedSlot(int row)
 
     QStringList files;
     if (m_importType <= ImportDesign) {
-        m_prefieOrderEdit->setText(order->getOrderFolderName());
+        takeOrderPrefix(order);
         m_prefieFolderEdit->setText(order->folderSuffixOfType(m_importType));
         m_prefieImageEdit->setText(order->imageSuffixOfType(m_importType));
         files = order->fileListOfType(m_importType);
     }
 
-    const QStringList names =
-        order->getImportImgNames(files, static_cast<ImportTypeEnum>(m_importType));
+    const QStringList names = order->getImportImgNames(files, m_importType);
     m_selectImgTableWgt->setRowCount(names.size());
     for (int i = 0; i < names.size(); ++i) {
         auto *item = new QTableWidgetItem(names.at(i));
@@ -440,11 +433,16 @@ void importOrdersPhotoDlg::putBackCleaned(QLineEdit *field, const QString &clean
     field->setCursorPosition(cursor);
 }
 
-void importOrdersPhotoDlg::prefieOrderChangedSlot(QString text)
+// A row shown for a kind with names takes its folder name as its prefix of
+// that kind, unless the row shown before named the same folder: the prefix
+// follows the name shown, not each click.
+void importOrdersPhotoDlg::takeOrderPrefix(ImportOrderModel *order)
 {
-    if (!m_curOrder)
+    const QString name = order->getOrderFolderName();
+    if (name == m_orderPrefixShown)
         return;
-    m_curOrder->setOrderPrefixOfType(m_importType, text.trimmed());
+    m_orderPrefixShown = name;
+    order->setOrderPrefixOfType(m_importType, name.trimmed());
 }
 
 void importOrdersPhotoDlg::prefieFolderChangedSlot(QString text)

@@ -5,6 +5,9 @@
 
 #include "appmessagebox.h"
 #include "importrun.h"
+#include "offthread.h"
+
+#include <QPushButton>
 
 // --- Video list update -------------------------------------------------------------
 
@@ -15,7 +18,27 @@ void importOrdersPhotoDlg::upDataVideoUrlsBtnSlot()
         AppMessageBox::information(this, title, QStringLiteral("请选择更新视频的订单"));
         return;
     }
-    const ImportRun::VideoListing listing = ImportRun::listVideos(m_curOrder, m_importType);
+    // The folder is listed on the pool: it is on the share.
+    m_upDataVideoUrlsBtn->setEnabled(false);
+    const QString caption = m_upDataVideoUrlsBtn->text();
+    m_upDataVideoUrlsBtn->setText(QStringLiteral("正在读取视频列表..."));
+    const QPointer<ImportOrderModel> order = m_curOrder;
+    const ImportTypeEnum type = m_importType;
+    ++m_shareTasks;
+    OffThread::run(
+        m_fileWork, this, [folder = m_curOrder->getCurOrderPath(), type] { return ImportRun::listVideos(folder, type); },
+        [this, order, type, caption](const ImportRun::VideoListing &listing) {
+            --m_shareTasks;
+            m_upDataVideoUrlsBtn->setText(caption);
+            m_upDataVideoUrlsBtn->setEnabled(true);
+            if (order && order == m_curOrder && type == m_importType)
+                offerVideoList(listing);
+        });
+}
+
+void importOrdersPhotoDlg::offerVideoList(const ImportRun::VideoListing &listing)
+{
+    const QString title = QStringLiteral("温馨提示");
     if (listing.status == ImportRun::VideoListing::NoOrderFolder) {
         AppMessageBox::information(this, title, QStringLiteral("此订单未导视频"));
         return;

@@ -86,7 +86,7 @@ QString unrecordedStatus(int count)
            + QStringLiteral("，后台没有记录");
 }
 
-QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int type)
+QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportTypeEnum type)
 {
     auto *nameItem = new QTableWidgetItem(order->getOrderFolderName());
     nameItem->setCheckState(Qt::Unchecked);
@@ -94,7 +94,8 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int 
     table->setItem(row, 1, centred(order->getStoresName()));
     table->setItem(row, 2, centred(order->getCustomerName()));
 
-    ImportRun::countServerFiles(order, type);
+    // The count the order keeps: its folder is counted on a worker (the
+    // window's refreshCounts), never here.
     int count = 0;
     if (type <= ImportDesign)
         count = order->selectedCountOfType(type);
@@ -134,12 +135,12 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int 
     return pickButton;
 }
 
-bool holdsPick(const ImportOrderModel *order, int type)
+bool holdsPick(const ImportOrderModel *order, ImportTypeEnum type)
 {
     return type == ImportN8Dir ? !order->getN8Str1().isEmpty() : !order->fileListOfType(type).isEmpty();
 }
 
-QString pickedText(const ImportOrderModel *order, int type)
+QString pickedText(const ImportOrderModel *order, ImportTypeEnum type)
 {
     return QStringLiteral("已选(%1)").arg(type == ImportN8Dir ? order->getN8Str1()
                                                               : QString::number(order->fileListOfType(type).size()));

@@ -1,6 +1,8 @@
 #ifndef IMPORTORDERTABLE_H
 #define IMPORTORDERTABLE_H
 
+#include "importtype.h"
+
 #include <QString>
 #include <QVector>
 
@@ -21,13 +23,13 @@ QString unrecordedStatus(int count);
 
 // Fills row `row` for the order and the import type, counting the order's
 // server folder first. Returns the row's pick button (property "row" set).
-QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, int importType);
+QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportTypeEnum importType);
 
 // Whether the order holds a pick of the type: files, or the N8 folder.
-bool holdsPick(const ImportOrderModel *order, int importType);
+bool holdsPick(const ImportOrderModel *order, ImportTypeEnum importType);
 // The pick label of the order's pick of the type: "已选(n)" with the number
 // of files, for the N8 folder "已选(<folder>)".
-QString pickedText(const ImportOrderModel *order, int importType);
+QString pickedText(const ImportOrderModel *order, ImportTypeEnum importType);
 
 // The row's progress: a minimum below 0 keeps the bar's range.
 void setProgress(QTableWidget *table, int row, int value, int minimum, int maximum, const QString &text);

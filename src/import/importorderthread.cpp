@@ -34,6 +34,8 @@ ImportOrderThread::ImportOrderThread(ImportJob job, QObject *parent)
     , m_workerCount(Platform::usableCores())
 {
     qRegisterMetaType<ImportOrderThread::Result>("ImportOrderThread::Result");
+    qRegisterMetaType<ImportJob::Preparation>("ImportJob::Preparation");
+    qRegisterMetaType<OrderFolderTree>("OrderFolderTree");
 }
 
 ImportOrderThread::~ImportOrderThread()
@@ -43,10 +45,23 @@ ImportOrderThread::~ImportOrderThread()
 void ImportOrderThread::run()
 {
     m_result = Result();
+    m_job.makeFolders(&m_result.preparation);
+    const bool counted = m_job.counts && m_job.type != ImportN8Dir;
+    const bool refused = m_result.preparation.refusal != ImportJob::Refusal::None;
+    ImportCounts::Counts before;
+    if (counted && !refused)
+        before = ImportCounts::of(m_job.folders.serverFolder(), m_job.folders.backupFolder(), m_job.type);
+    emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);
+    if (refused) {
+        emit jobDone(m_result);
+        return;
+    }
     if (m_job.type == ImportN8Dir)
         copyN8DirToSer(m_job.n8Dir);
     else
         importOrdersByType();
+    if (counted)
+        m_result.after = ImportCounts::of(m_job.folders.serverFolder(), m_job.folders.backupFolder(), m_job.type);
     emit jobDone(m_result);
 }
 
@@ -195,6 +210,7 @@ void ImportOrderThread::copyN8DirToSer(const QString &n8Dir)
 
 void ImportOrderThread::copyDir(const QString &fromDir, const QString &toDir)
 {
+    m_result.n8DirExists = QDir(PathUtil::normalize(fromDir)).exists();
     walkN8Dir(fromDir, toDir, false);
     m_result.n8Planned = true;
     m_result.n8Folder = toDir;

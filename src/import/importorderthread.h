@@ -1,6 +1,7 @@
 #ifndef IMPORTORDERTHREAD_H
 #define IMPORTORDERTHREAD_H
 
+#include "importcounts.h"
 #include "importjob.h"
 #include "n8fileinfo.h"
 
@@ -15,7 +16,9 @@
 class PhotoStore;
 
 // The file work of one order off the GUI thread: it is handed the order's
-// job (ImportJob: files, names, folders, targets, stop) and
+// job (ImportJob: files, names, folders, targets, stop), makes the folders a
+// described job leaves to it (telling how with `prepared`), counts the
+// type's files in them where the job asks, and
 //  - stores every picked file of the job's type through one PhotoStore, on a
 //    bounded pool of workers (one per core; a worker waiting for its jpegtran
 //    process counts as the core that process uses), or
@@ -45,6 +48,13 @@ public:
         bool n8Planned = false;
         QList<N8FileInfo> n8Plan;
         QString n8Folder;
+        // Type 5: the picked directory is there (a plan without files is
+        // then a complete copy).
+        bool n8DirExists = false;
+        // How the job's folders were made, and (a job that counts) what the
+        // folders held of the type after it.
+        ImportJob::Preparation preparation;
+        ImportCounts::Counts after;
 
         bool complete() const { return total > 0 && stored == total; }
         bool diskFull() const { return !diskFullAt.isEmpty(); }
@@ -69,6 +79,10 @@ signals:
     // A picked file is stored, under `storedName` (numbered when its own name
     // was taken). Emitted on a worker right before its hasImportedImgCount.
     void fileStoredSigl(QString picPath, QString storedName);
+    // The job's folders are made (or refused: the job ends with nothing
+    // stored), with what they held of the type before (a job that counts).
+    // Emitted first, before any file is stored.
+    void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
     // The job is over: emitted once, last, from the thread.
     void jobDone(ImportOrderThread::Result result);
 
@@ -89,7 +103,7 @@ private:
     void copyDir2(const QString &fromDir, const QString &toDir);
     void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
 
-    const ImportJob m_job;
+    ImportJob m_job;
     Result m_result;
     int m_workerCount;
     // Serialises placing files and reporting them, so counts and the stop
@@ -98,5 +112,7 @@ private:
 };
 
 Q_DECLARE_METATYPE(ImportOrderThread::Result)
+Q_DECLARE_METATYPE(ImportJob::Preparation)
+Q_DECLARE_METATYPE(OrderFolderTree)
 
 #endif // IMPORTORDERTHREAD_H

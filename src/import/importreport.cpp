@@ -10,7 +10,7 @@ namespace ImportReport {
 
 const QString n8PathToken = QStringLiteral("5f1a9c3e7b20d486e19c0a7b3d5e2f68");
 
-PicPathOrder PicPathOrder::from(ImportOrderModel *order, int importType)
+PicPathOrder PicPathOrder::from(ImportOrderModel *order, ImportTypeEnum importType)
 {
     PicPathOrder report;
     report.orderPhotoId = order->getOrderPhotoId();
@@ -40,7 +40,7 @@ QString backendFolder(const QString &current, const QString &root, const QString
 }
 
 std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopContext &shop, const PicPathOrder &order,
-                                            int importType, const QString &importype, int picnumber,
+                                            ImportTypeEnum importType, const QString &importype, int picnumber,
                                             int picbacknumber, qint64 timestampMs)
 {
     const QString orderpicpath =
@@ -92,7 +92,7 @@ QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, 
 }
 
 QByteArray updateVideoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
-                           int importType, const QString &videofiles, const QString &videopaths,
+                           ImportTypeEnum importType, const QString &videofiles, const QString &videopaths,
                            qint64 timestampMs)
 {
     QByteArray body = '&' + FormBody()

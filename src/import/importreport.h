@@ -1,6 +1,7 @@
 #ifndef IMPORTREPORT_H
 #define IMPORTREPORT_H
 
+#include "importtype.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -32,7 +33,7 @@ struct PicPathOrder
     QString backendOrderBakPath;
     QStringList videos;        // picked videos of the import type (types 3 and 4)
 
-    static PicPathOrder from(ImportOrderModel *order, int importType);
+    static PicPathOrder from(ImportOrderModel *order, ImportTypeEnum importType);
 };
 
 // A folder as the back end knows it: below the converted root it is written
@@ -42,13 +43,13 @@ QString backendFolder(const QString &current, const QString &root, const QString
 
 // Empty when nothing is to be sent (the start of a video order).
 std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopContext &shop, const PicPathOrder &order,
-                                            int importType, const QString &importype, int picnumber,
+                                            ImportTypeEnum importType, const QString &importype, int picnumber,
                                             int picbacknumber, qint64 timestampMs);
 
 QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &n8path);
 
 QByteArray updateVideoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
-                           int importType, const QString &videofiles, const QString &videopaths,
+                           ImportTypeEnum importType, const QString &videofiles, const QString &videopaths,
                            qint64 timestampMs);
 
 // The fixed token of the N8-path report (a second one, besides the session's).

@@ -1,19 +1,23 @@
 #include "importrun.h"
 
+#include "backendreply.h"
 #include "httprequest.h"
 #include "importlog.h"
 #include "importordermodel.h"
 #include "pathutil.h"
 #include "safepath.h"
+#include "sharepools.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
 
 namespace {
 
-// How long a closing window's report may keep the program from ending.
-constexpr int kStopReportPatienceMs = 30000;
+// How long a closing window's report may keep the window, or the program,
+// waiting for the back end's answer.
+constexpr int kClosingReportPatienceMs = 5000;
 
 } // namespace
 
@@ -21,31 +25,68 @@ ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *p
     : QObject(parent)
     , m_shop(shop)
     , m_session(session)
+    , m_n8Pool(new QThreadPool)
 {
+    qRegisterMetaType<ImportRun::Refusal>("ImportRun::Refusal");
 }
 
 ImportRun::~ImportRun()
 {
-    stopAndWait();
+    // Nothing here waits on a share: the order's thread and the N8 copies
+    // are told to stop and end on their own.
+    m_closing = true;
+    if (m_importThread) {
+        disconnect(m_importThread, nullptr, this, nullptr);
+        m_importThread->requestInterruption();
+    }
+    if (m_stop)
+        m_stop->request();
+    *m_n8Cancelled = true;
+    SharePools::releaseWhenIdle(m_n8Pool);
 }
 
 // --- Start ------------------------------------------------------------------------
 
-ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, int importType)
+ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType)
 {
     if (m_running)
         return {Refusal::NothingToImport, {}};
     m_importType = importType;
-    const StartCheck result = check(orders);
+    const StartCheck result = checkPicks(orders);
     if (result.refusal != Refusal::None)
         return result;
 
     m_orders = orders;
-    m_ordersToImport = 0;
-    for (ImportOrderModel *order : orders)
-        m_ordersToImport += isOpen(order) ? 1 : 0;
     m_running = true;
+    m_checking = true;
     m_closing = false;
+    QStringList roots;
+    QStringList folders;
+    QStringList names;
+    for (ImportOrderModel *order : orders) {
+        roots << order->getPicRoot();
+        folders << order->getCurOrderPath();
+        names << order->getOrderFolderName();
+    }
+    offThread([roots, folders, names, importType] { return checkFolders(roots, folders, names, importType); },
+              [this](const StartCheck &check) { foldersChecked(check); });
+    return result;
+}
+
+void ImportRun::foldersChecked(const StartCheck &check)
+{
+    m_checking = false;
+    if (m_closing)
+        return;
+    if (check.refusal != Refusal::None) {
+        m_running = false;
+        m_orders.clear();
+        emit startRefused(check.refusal, check.orders);
+        return;
+    }
+    m_ordersToImport = 0;
+    for (ImportOrderModel *order : qAsConst(m_orders))
+        m_ordersToImport += isOpen(order) ? 1 : 0;
     m_n8Cancelled = std::make_shared<std::atomic<bool>>(false);
     m_finishedOrders.clear();
     m_unfinishedOrders.clear();
@@ -53,7 +94,19 @@ ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, 
     emit runStarted();
     if (!startNextOrder(0))
         checkRunEnd();
-    return result;
+}
+
+QThreadPool *ImportRun::sharePool()
+{
+    // One pool for the runs' calls on the shares, never waited for: a share
+    // that stopped answering holds up its task, not a window or the
+    // program's end.
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return pool;
 }
 
 bool ImportRun::isOpen(const ImportOrderModel *order) const
@@ -76,7 +129,7 @@ bool ImportRun::startNextOrder(int fromRow)
             qCDebug(lcImport) << order->getOrderFolderName() << "reported again";
             emit orderStarted(r);
             m_finishedOrders << order;
-            sendFinishReport(r, order->unrecordedOfType(m_importType));
+            reportAgain(r);
         }
     }
     return false;
@@ -95,9 +148,6 @@ void ImportRun::startOrder(int row)
         m_inWork.picCountBefore = earlier.serverBefore;
         m_inWork.bakPicCountBefore = earlier.backupBefore;
         m_inWork.earlierVideos = earlier.storedVideos;
-    } else {
-        m_inWork.picCountBefore = serverCount(order);
-        m_inWork.bakPicCountBefore = backupCount(order);
     }
 
     // The order folder is composed as root + month folder, so a root without
@@ -118,53 +168,71 @@ void ImportRun::startOrder(int row)
 
     m_orderInWork = order;
     m_stage = Stage::Importing;
-    {
-        QMutexLocker lock(&m_storedMutex);
-        m_stored.clear();
-    }
-    m_storedInWork = 0;
+    m_record = std::make_shared<StoredRecord>();
     emit orderStarted(row);
 
-    // The order's folders are made with its job, before any thread exists:
-    // whether the order can start at all is known right here.
+    // What the order's texts rule out is known right here; its folders are
+    // made and counted by its thread, which tells with `prepared`.
     ImportJob::Preparation prep;
-    ImportJob job = ImportJob::prepare(*order, static_cast<ImportTypeEnum>(m_importType), targets, &prep);
-    if (prep.foldersMade) {
-        order->setCurOrderPath(job.folders.serverFolder());
-        order->setCurOrderBakPath(job.folders.backupFolder());
-    }
+    ImportJob job = ImportJob::describe(*order, m_importType, targets, &prep);
     if (prep.refusal != ImportJob::Refusal::None) {
         orderNotStarted(row, prep, targets.n8Path);
         return;
     }
-
-    if (m_importType != ImportN8Dir)
-        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked,
-                         Delivery::Quiet);
-
     job.stop = m_stop;
+    job.counts = true;
     m_inWork.files = job.files;
     m_inWork.n8Dir = job.n8Dir;
+    m_inWork.n8Path = targets.n8Path;
     auto *thread = new ImportOrderThread(std::move(job), nullptr);
     thread->setObjectName(order->getOrderFolderName());
     thread->setProperty("row", row);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &ImportOrderThread::prepared, this, &ImportRun::orderPrepared);
     connect(thread, &ImportOrderThread::hasImportedImgCount, this, &ImportRun::importProgressSlot);
     connect(thread, &ImportOrderThread::jobDone, this, &ImportRun::orderJobDone);
     // Recorded as the files are placed, so the record is exact even when the
-    // window goes before the queued reports arrive.
-    // (The thread is the context: the record goes on while the run waits for
-    // a thread it stopped; the run outlives its threads.)
+    // window goes before the queued reports arrive. (The record is shared:
+    // the thread may outlive the run.)
     connect(
         thread, &ImportOrderThread::fileStoredSigl, thread,
-        [this](const QString &picPath, const QString &storedName) {
-            QMutexLocker lock(&m_storedMutex);
-            m_stored.append({picPath, storedName});
-            ++m_storedInWork;
+        [record = m_record](const QString &picPath, const QString &storedName) {
+            QMutexLocker lock(&record->mutex);
+            record->stored.append({picPath, storedName});
+            ++record->count;
         },
         Qt::DirectConnection);
     m_importThread = thread;
     thread->start();
+}
+
+// The order's folders are made (or refused) and counted: new folders are
+// recorded in the order, and the back end learns that its import starts.
+void ImportRun::orderPrepared(ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore,
+                              int backupBefore)
+{
+    auto *thread = qobject_cast<ImportOrderThread *>(sender());
+    if (m_closing || !m_running || !thread || thread != m_importThread || m_stage != Stage::Importing)
+        return;
+    const int row = rowOfSender();
+    if (!validRow(row) || m_orders.at(row) != m_orderInWork)
+        return;
+    ImportOrderModel *order = m_orderInWork;
+    if (prep.foldersMade) {
+        order->setCurOrderPath(folders.serverFolder());
+        order->setCurOrderBakPath(folders.backupFolder());
+    }
+    if (prep.refusal != ImportJob::Refusal::None) {
+        orderNotStarted(row, prep, m_inWork.n8Path);
+        return;
+    }
+    if (!order->unrecordedOfType(m_importType).pending) {
+        m_inWork.picCountBefore = serverBefore;
+        m_inWork.bakPicCountBefore = backupBefore;
+    }
+    if (m_importType != ImportN8Dir)
+        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked,
+                         Delivery::Quiet);
 }
 
 void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path)
@@ -222,8 +290,8 @@ QStringList ImportRun::storedNamesInPickOrder(Stored which) const
 {
     QList<QPair<QString, QString>> stored;
     {
-        QMutexLocker lock(&m_storedMutex);
-        stored = m_stored;
+        QMutexLocker lock(&m_record->mutex);
+        stored = m_record->stored;
     }
     QStringList names;
     for (const QString &picked : m_inWork.files) {
@@ -243,14 +311,20 @@ QStringList ImportRun::storedNamesInPickOrder(Stored which) const
 void ImportRun::orderJobDone(ImportOrderThread::Result result)
 {
     auto *thread = qobject_cast<ImportOrderThread *>(sender());
-    if (m_closing || !m_running || !thread || thread != m_importThread || m_stage != Stage::Importing)
+    if (!thread || thread != m_importThread)
+        return;
+    if (m_closingReport.waiting) {
+        closingJobDone(result);
+        return;
+    }
+    if (m_closing || !m_running || m_stage != Stage::Importing)
         return;
     const int row = rowOfSender();
     if (!validRow(row) || m_orders.at(row) != m_orderInWork)
         return;
     if (m_importType == ImportN8Dir) {
         if (result.n8Planned)
-            startN8Copies(row, result.n8Plan, result.n8Folder);
+            startN8Copies(row, result);
         else
             endOrderWithoutImport(row);  // the target folder of the picked directory cannot be made
         return;
@@ -263,7 +337,7 @@ void ImportRun::orderJobDone(ImportOrderThread::Result result)
         qCDebug(lcImport) << "import failed for" << picPath;
     m_inWork.failedFiles = result.failed.size();
     if (result.complete()) {
-        finishOrder(row, result.stored);
+        finishOrder(row, result);
         return;
     }
     // A file failed, the folders were missing or the thread was stopped.
@@ -271,7 +345,7 @@ void ImportRun::orderJobDone(ImportOrderThread::Result result)
     endOrderWithoutImport(row);
 }
 
-void ImportRun::finishOrder(int row, int totalCount)
+void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
 {
     m_stage = Stage::None;
     ImportOrderModel *order = m_orders.at(row);
@@ -290,9 +364,10 @@ void ImportRun::finishOrder(int row, int totalCount)
         basis.storedVideos = m_inWork.earlierVideos + videos;
         basis.storedVideos.removeDuplicates();
     }
-    sendFinishReport(row, basis);
-    countServerFiles(order, m_importType);
-    order->setImportedCountOfType(m_importType, quint16(totalCount));
+    sendFinishReport(row, basis, result.after);
+    if (result.after.selected >= 0 && m_importType <= ImportFineVideo)
+        order->setSelectedCountOfType(m_importType, quint16(result.after.selected));
+    order->setImportedCountOfType(m_importType, quint16(result.stored));
     order->setImportedOfType(m_importType, true);
     emit orderImported(row);
 
@@ -377,28 +452,110 @@ void ImportRun::stopAndWait()
             thread->wait();
         }
     }
-    m_n8Pool.clear();
+    m_n8Pool->clear();
     *m_n8Cancelled = true;
-    m_n8Pool.waitForDone();
+    m_n8Pool->waitForDone();
     m_running = false;
+    m_checking = false;
     m_stage = Stage::None;
 }
 
-bool ImportRun::stopAndReport()
+bool ImportRun::stopForClose()
 {
     ImportOrderModel *order = m_running && m_stage == Stage::Importing ? m_orderInWork : nullptr;
-    stopAndWait();
-    if (!order || m_storedInWork == 0)
+    m_closing = true;
+    m_n8Pool->clear();
+    *m_n8Cancelled = true;
+    if (m_stop)
+        m_stop->request();
+    const bool threadDue = order && m_importThread && m_importType != ImportN8Dir;
+    if (m_importThread) {
+        // Only this run's thread: another window may be importing.
+        m_importThread->requestInterruption();
+        if (!threadDue)
+            disconnect(m_importThread, nullptr, this, nullptr);
+        else
+            disconnect(m_importThread, &ImportOrderThread::hasImportedImgCount, this, nullptr);
+    }
+    m_running = false;
+    m_checking = false;
+    m_stage = Stage::None;
+    if (!threadDue)
         return false;
-    // The thread has ended: every file it placed is in the folders and in
-    // the record, and nothing half written is left under a final name.
-    const int picnumber = serverCount(order) - m_inWork.picCountBefore;
-    const int picbacknumber = backupCount(order) - m_inWork.bakPicCountBefore;
-    qCDebug(lcImport) << "stopped import of" << order->getOrderFolderName() << "stored" << m_storedInWork.load();
-    HttpRequest *request = updateFinishInfo(order, m_importType, QStringLiteral("1"), picnumber, picbacknumber,
-                                            storedNamesInPickOrder(Stored::SoFar), VideoNames::AsGiven);
-    // The window closes right after, and it may be the program's last.
-    if (request)
-        request->keepProgramUntilAnswered(kStopReportPatienceMs);
+    // What the report says of the order is taken now: the order goes with
+    // the window, the report may go later.
+    m_closingReport = Closing();
+    m_closingReport.waiting = true;
+    m_closingReport.order = order;
+    m_closingReport.name = order->getOrderFolderName();
+    m_closingReport.report = ImportReport::PicPathOrder::from(order, m_importType);
+    m_closingReport.basis.serverBefore = m_inWork.picCountBefore;
+    m_closingReport.basis.backupBefore = m_inWork.bakPicCountBefore;
     return true;
+}
+
+void ImportRun::outliveWindow()
+{
+    if (!m_closingReport.waiting)
+        return;
+    m_closingReport.orphan = true;
+    m_window = nullptr;
+    setParent(nullptr);
+}
+
+// The thread of a closing run has ended: every file it placed is in the
+// folders and in the record, and nothing half written is left under a
+// final name.
+void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
+{
+    if (!m_closingReport.orphan)
+        emit closingStopped();
+    const int stored = m_record->count;
+    if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
+        closingAnswered(QString());
+        return;
+    }
+    const int picnumber = result.after.server - m_closingReport.basis.serverBefore;
+    const int picbacknumber = result.after.backup - m_closingReport.basis.backupBefore;
+    qCDebug(lcImport) << "stopped import of" << m_closingReport.name << "stored" << stored;
+    const QStringList names = storedNamesInPickOrder(Stored::SoFar);
+    if (isVideoImport(m_importType))
+        m_closingReport.basis.storedVideos = names;
+    HttpRequest *request = updateFinishInfo(m_closingReport.report, m_importType, QStringLiteral("1"), picnumber,
+                                            picbacknumber, names, VideoNames::AsGiven, Delivery::Quiet);
+    if (!request) {
+        closingAnswered(QString());
+        return;
+    }
+    // The window may be the program's last: the program waits for the
+    // answer, a few seconds at most.
+    request->keepProgramUntilAnswered(kClosingReportPatienceMs);
+    connect(request, &HttpRequest::netSuccessInfo, this, [this](const QJsonObject &reply) {
+        closingAnswered(refusalOf(reply));
+    }, Qt::QueuedConnection);
+    connect(request, &HttpRequest::netFailed, this, [this](const QString &cause) {
+        closingAnswered(cause.isEmpty() ? QStringLiteral("后台没有回复") : cause);
+    }, Qt::QueuedConnection);
+}
+
+void ImportRun::closingAnswered(const QString &failure)
+{
+    if (!m_closingReport.waiting)
+        return;
+    m_closingReport.waiting = false;
+    if (!failure.isEmpty()) {
+        qCWarning(lcImport) << "the back end has no record of the stopped import of" << m_closingReport.name
+                            << failure;
+        if (ImportOrderModel *order = m_closingReport.order.data()) {
+            ImportOrderModel::Unrecorded basis = m_closingReport.basis;
+            basis.pending = true;
+            basis.reason = failure;
+            order->setUnrecordedOfType(m_importType, basis);
+        }
+    }
+    if (m_closingReport.orphan) {
+        deleteLater();
+        return;
+    }
+    emit closingReported(failure.isEmpty(), m_closingReport.name, failure);
 }

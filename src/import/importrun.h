@@ -1,17 +1,23 @@
 #ifndef IMPORTRUN_H
 #define IMPORTRUN_H
 
+#include "importcounts.h"
 #include "importjob.h"
 #include "importordermodel.h"
+#include "importreport.h"
 #include "importorderthread.h"
 #include "importstop.h"
+#include "importtype.h"
 #include "n8fileinfo.h"
 #include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
+#include "windowrelay.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -33,12 +39,19 @@ class HttpRequest;
 // finish. The window words and shows what the signals tell; tests drive the
 // run directly.
 //
-// An order starts here: the run makes its folders and its job (ImportJob:
-// the picked files and their names, the folders, the targets, the run's
-// stop), records new folders in the order and hands the job to the order's
-// ImportOrderThread, which reports each stored file and, once, how the job
-// ended. The run then updates the order and tells the window. An N8
-// directory's files are copied on a pool of copy tasks of the run's own.
+// The roots and folders are on the studio's shares: the run itself, on the
+// window's thread, makes no file-system call on them. Its checks before a
+// run and its counts go to a pool and come back as answers; the rest is
+// the order's thread's.
+//
+// An order starts here: the run describes its job (ImportJob: the picked
+// files and their names, the folders to make, the targets, the run's stop)
+// and hands it to the order's ImportOrderThread, which makes the folders
+// and counts what they hold (`prepared`: the run records new folders in the
+// order and tells the back end that the order starts), reports each stored
+// file and, once, how the job ended and what the folders hold then. The run
+// then updates the order and tells the window. An N8 directory's files are
+// copied on a pool of copy tasks of the run's own.
 //
 // An order counts as done only once the back end has taken its finish
 // report. One it did not take (no answer, a refusal) keeps its files and is
@@ -68,6 +81,7 @@ public:
         NoN8FolderPicked,
         FinishedFolderMissing   // orders whose known folder lacks "成品/" (see `orders`)
     };
+    Q_ENUM(Refusal)
     struct StartCheck
     {
         Refusal refusal = Refusal::None;
@@ -93,53 +107,80 @@ public:
     // for is told over it.
     void setWindow(QWidget *window) { m_window = window; }
 
-    // Checks every order (write test of its server root, its pick of the
-    // type) and starts the first one whose import of the type is open.
-    StartCheck start(const QList<ImportOrderModel *> &orders, int importType);
+    // Checks every order's pick of the type and returns a refusal at once;
+    // then the run is on (isRunning) while its roots and folders are checked
+    // on a worker (write test of each server root, the finished folders):
+    // either startRefused follows (NoWriteAccess, FinishedFolderMissing: no
+    // run was started), or runStarted and the first order whose import of
+    // the type is open.
+    StartCheck start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
+    // Between start() and runStarted or startRefused.
+    bool isChecking() const { return m_checking; }
 
     bool isRunning() const { return m_running; }
-    int importType() const { return m_importType; }
+    ImportTypeEnum importType() const { return m_importType; }
     QList<ImportOrderModel *> orders() const { return m_orders; }
     // The order whose files are being stored, null between orders (also
     // while the run waits for the back end's answers after its last order).
     ImportOrderModel *orderInWork() const { return m_stage == Stage::None ? nullptr : m_orderInWork; }
     // Files of the order in work stored so far (exact, also after a stop).
-    int storedInWork() const { return m_storedInWork; }
+    int storedInWork() const { return m_record->count; }
     // Orders whose finish report has gone and is not answered yet: whether
     // the back end records them is still open.
     QList<ImportOrderModel *> ordersAwaitingRecord() const;
 
-    // Ends the run for good (its window closes): the order in work stops
-    // after the files in work, queued N8 copies are dropped, running ones
-    // finish; returns when every worker is done. No signal follows. Another
+    // Ends the run for good and returns when every worker is done (which a
+    // share that stopped answering may hold up: for a caller that is no
+    // window). The order in work stops after the files in work, queued N8
+    // copies are dropped, running ones finish. No signal follows. Another
     // window's import is not touched.
     void stopAndWait();
-    // stopAndWait, then tells the back end what the order in work really
-    // holds: the report of a finished order, with the counts its folders
-    // gained and the videos stored so far. The order stays open. Returns
-    // whether a report went out: none when no file was stored (the start
-    // report already says so) and none for an N8 copy, whose report would
-    // name a directory that is not all there.
-    bool stopAndReport();
+    // Ends the run for good as its window closes, without waiting on the
+    // share: the order in work stops after the files in work, N8 copies as
+    // in stopAndWait. Once the order's thread has ended, the back end learns
+    // what the order in work really holds: the report of a finished order,
+    // with the counts its folders gained and the videos stored so far; the
+    // order stays open. closingReported then tells whether the back end
+    // recorded it; when it did not, the order is marked unrecorded (a new
+    // run sends the report again). No report goes when no file was stored
+    // (the start report already says so) nor for an N8 copy, whose report
+    // would name a directory that is not all there. Returns whether
+    // closingReported is to come; no other signal follows.
+    bool stopForClose();
+    // The window goes: a closing report still to come is sent and waited
+    // for by the run on its own, which then deletes itself; the window's
+    // orders are not touched any more. Otherwise the run goes with the window.
+    void outliveWindow();
 
     // Resets an order for a new import of the type (not while it runs) and
     // tells the back end that its folders are gone.
-    void resetForReImport(ImportOrderModel *order, int importType);
+    void resetForReImport(ImportOrderModel *order, ImportTypeEnum importType);
 
     // The order's video folder of a video type, and the report of its list.
-    static VideoListing listVideos(ImportOrderModel *order, int importType);
-    void sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
+    // (A call on the share: for a worker.)
+    static VideoListing listVideos(ImportOrderModel *order, ImportTypeEnum importType);
+    static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
+    void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
                        const QString &videopaths);
 
     // The folder counts of the run, and the count of files of a type already
     // in the order's server folder (kept in the order's selected count).
+    // (Each is a call on the share: for a worker.)
     static int countJpgFiles(const QString &dir);
     static int countVideoFiles(const QString &dir);
-    static void countServerFiles(ImportOrderModel *order, int importType);
+    static void countServerFiles(ImportOrderModel *order, ImportTypeEnum importType);
 
 signals:
     // The checks passed; the first order starts right after.
     void runStarted();
+    // The checks of the roots and folders refused the run (see start()).
+    void startRefused(ImportRun::Refusal refusal, const QStringList &orders);
+    // The order's thread of a closing run (stopForClose) has ended; its
+    // report, if any, goes now.
+    void closingStopped();
+    // The report of a closing run (stopForClose): whether the back end
+    // recorded it (also when nothing needed reporting).
+    void closingReported(bool recorded, const QString &order, const QString &reason);
     void orderStarted(int row);
     // Files stored (or N8 copies made) of the order at `row`.
     void progress(int row, int done, int total);
@@ -187,8 +228,24 @@ private:
     const ShopContext m_shop;
     const Session m_session;
 
-    StartCheck check(const QList<ImportOrderModel *> &orders) const;
-    bool writeTestRoot(const QString &root) const;
+    StartCheck checkPicks(const QList<ImportOrderModel *> &orders) const;
+    // The roots and folders of the run's orders, on a worker.
+    static StartCheck checkFolders(const QStringList &roots, const QStringList &orderFolders,
+                                   const QStringList &names, ImportTypeEnum importType);
+    void foldersChecked(const StartCheck &check);
+    static bool writeTestRoot(const QString &root);
+    // Runs `work` on the pool for the share, then `answer` with its result
+    // on this run's thread, through the window's relay when there is a
+    // window; no answer reaches a run or a window that went.
+    template <class Work, class Answer>
+    void offThread(Work work, Answer answer);
+    static QThreadPool *sharePool();
+    void orderPrepared(ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore);
+    void closingJobDone(const ImportOrderThread::Result &result);
+    void closingAnswered(const QString &failure);
+    // An imported order the back end has no record of: its folders are
+    // counted, then its report goes again.
+    void reportAgain(int row);
     bool startNextOrder(int fromRow);
     // An order whose import of the run's type is still to do: its files, or
     // only the report the back end did not take.
@@ -197,14 +254,16 @@ private:
     // The order at `row` could not start: its job was refused.
     void orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path);
     // Every picked file of the order at `row` is stored.
-    void finishOrder(int row, int totalCount);
+    void finishOrder(int row, const ImportOrderThread::Result &result);
     // The N8 copy plan of the order at `row`: one copy task per file.
-    void startN8Copies(int row, const QList<N8FileInfo> &list, const QString &toDir);
+    void startN8Copies(int row, const ImportOrderThread::Result &result);
     // The finish report of the order at `row`, counted from `basis` (the
-    // folder counts before its import, the clips it stored); the run's end
-    // waits for the answer.
-    void sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis);
-    void finishReportAnswered(const QPointer<ImportOrderModel> &order, int importType,
+    // folder counts before its import, the clips it stored) to `now` (what
+    // the folders hold now); the run's end waits for the answer.
+    void sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now);
+    // What the back end's answer to a finish report refuses; empty when it took it.
+    static QString refusalOf(const QJsonObject &reply);
+    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
                               ImportOrderModel::Unrecorded basis, const QString &failure);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
@@ -215,19 +274,19 @@ private:
     void endOfRun();
     int rowOfSender() const;
     bool validRow(int row) const { return row >= 0 && row < m_orders.size(); }
-    // The server and backup counts of the type in the order's folders.
-    int serverCount(ImportOrderModel *order) const;
-    int backupCount(ImportOrderModel *order) const;
 
     // Videos are reported as picked unless `videoNames` holds a stored name
     // for each of them, or the names are to be taken as given (a stopped order).
     enum class VideoNames { StoredOrPicked, AsGiven };
     // A report during a run is quiet: the run tells its failures at its end.
     enum class Delivery { OverWindow, Quiet };
-    HttpRequest *updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+    HttpRequest *updateFinishInfo(ImportOrderModel *order, ImportTypeEnum importType, const QString &importype, int picnumber,
                           int picbacknumber, const QStringList &videoNames = QStringList(),
                           VideoNames names = VideoNames::StoredOrPicked,
                           Delivery delivery = Delivery::OverWindow);
+    HttpRequest *updateFinishInfo(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
+                                  int picnumber, int picbacknumber, const QStringList &videoNames, VideoNames names,
+                                  Delivery delivery);
     // The names the picked files of the order in work were stored under, in
     // pick order; empty unless every pick is stored, or only the stored ones.
     enum class Stored { All, SoFar };
@@ -235,9 +294,22 @@ private:
     HttpRequest *updateN8Info(ImportOrderModel *order, const QString &n8path);
 
     QList<ImportOrderModel *> m_orders;
-    int m_importType = 1;
+    ImportTypeEnum m_importType = ImportFine;
     bool m_running = false;
+    bool m_checking = false;
     bool m_closing = false;
+    // A closing run's report of its order in work: the order (gone with the
+    // window once the run outlives it), what the report says of it, and
+    // whether the run deletes itself once it is answered.
+    struct Closing
+    {
+        bool waiting = false;      // closingReported is still to come
+        QPointer<ImportOrderModel> order;
+        QString name;
+        ImportReport::PicPathOrder report;
+        ImportOrderModel::Unrecorded basis;
+        bool orphan = false;
+    } m_closingReport;
     Stage m_stage = Stage::None;
     ImportOrderModel *m_orderInWork = nullptr;
     QPointer<ImportOrderThread> m_importThread;
@@ -255,6 +327,7 @@ private:
     {
         QStringList files;          // the files handed to its thread, in pick order
         QString n8Dir;              // the N8 directory handed to it
+        QString n8Path;             // its N8 target root
         int picCountBefore = 0;     // files of the type in the server folder at the start
         int bakPicCountBefore = 0;  // the same in the backup folder
         int n8Copied = 0;           // N8 copies reported
@@ -264,14 +337,38 @@ private:
     } m_inWork;
     // Each file of the order in work as it is placed (picked path, stored
     // name), recorded on the import thread so it is exact the moment the
-    // thread has ended, before its queued reports arrive.
-    mutable QMutex m_storedMutex;
-    QList<QPair<QString, QString>> m_stored;
-    std::atomic<int> m_storedInWork{0};
+    // thread has ended, before its queued reports arrive. Shared with the
+    // thread, which may outlive the run.
+    struct StoredRecord
+    {
+        QMutex mutex;
+        QList<QPair<QString, QString>> stored;
+        std::atomic<int> count{0};
+    };
+    std::shared_ptr<StoredRecord> m_record = std::make_shared<StoredRecord>();
     // N8 copies run on a pool of the run's own, so a closing window can drop
-    // the queued copies, stop the running ones and wait for them.
-    QThreadPool m_n8Pool;
+    // the queued copies and stop the running ones (the pool goes once they
+    // have ended, also after the run).
+    QThreadPool *m_n8Pool = nullptr;
     std::shared_ptr<std::atomic<bool>> m_n8Cancelled = std::make_shared<std::atomic<bool>>(false);
 };
+
+template <class Work, class Answer>
+void ImportRun::offThread(Work work, Answer answer)
+{
+    const std::shared_ptr<WindowRelay> relay = m_window ? WindowRelay::of(m_window) : nullptr;
+    const QPointer<ImportRun> self(this);
+    sharePool()->start([relay, self, work = std::move(work), answer = std::move(answer)]() mutable {
+        auto result = work();
+        auto deliver = [self, answer, result]() mutable {
+            if (self)
+                answer(std::move(result));
+        };
+        if (relay)
+            relay->post(deliver);
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
+    });
+}
 
 #endif // IMPORTRUN_H

@@ -5,6 +5,7 @@
 #include "importrun.h"
 
 #include "fileoperation.h"
+#include "importcounts.h"
 #include "importlog.h"
 #include "importordermodel.h"
 #include "orderfoldertree.h"
@@ -15,72 +16,23 @@
 #include <QFileInfo>
 #include <QUuid>
 
-namespace {
-
-const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.avi"), QStringLiteral("*.m4v"),
-                                   QStringLiteral("*.wmv")};
-
-int countEntries(const QString &dir, const QStringList &filters)
-{
-    QDir folder(PathUtil::normalize(dir));
-    if (!folder.exists())
-        return 0;
-    return folder.entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted).size();
-}
-
-} // namespace
-
-// --- Counters ----------------------------------------------------------------------
+// --- Counters (each a call on the share) ------------------------------------------
 
 int ImportRun::countJpgFiles(const QString &dir)
 {
-    return countEntries(dir, {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
+    return ImportCounts::jpgFiles(dir);
 }
 
 int ImportRun::countVideoFiles(const QString &dir)
 {
-    return countEntries(dir, kVideoFilters);
+    return ImportCounts::videoFiles(dir);
 }
 
-void ImportRun::countServerFiles(ImportOrderModel *order, int importType)
+void ImportRun::countServerFiles(ImportOrderModel *order, ImportTypeEnum importType)
 {
-    const QString path = PathUtil::withSeparator(order->getCurOrderPath());
-    if (path.isEmpty())
-        return;
-    if (isVideoImport(importType)) {
-        const QString folder = path + OrderFolderTree::foldersOf(importType).store;
-        if (QDir(PathUtil::normalize(folder)).exists())
-            order->setSelectedCountOfType(importType, quint16(countVideoFiles(folder)));
-        return;
-    }
-    // An image type counts its folder once the tree has its thumbnail folder.
-    const OrderFolderTree::KindFolders folders =
-        OrderFolderTree::foldersOf(importType <= ImportDesign ? importType : ImportPhoto);
-    if (!QDir(PathUtil::normalize(path + folders.thumb1000)).exists())
-        return;
-    const int count = countEntries(path + folders.store,
-                                   {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
-    if (importType <= ImportDesign)
+    const int count = ImportCounts::selected(order->getCurOrderPath(), importType);
+    if (count >= 0)
         order->setSelectedCountOfType(importType, quint16(count));
-}
-
-int ImportRun::serverCount(ImportOrderModel *order) const
-{
-    const QString folder = PathUtil::withSeparator(order->getCurOrderPath());
-    if (folder.isEmpty() || m_importType > ImportFineVideo)
-        return 0;
-    const QString store = folder + OrderFolderTree::foldersOf(m_importType).store;
-    return isVideoImport(m_importType) ? countVideoFiles(store) : countJpgFiles(store);
-}
-
-// Photos have their backup copies in "照片/"; finished photos are counted in
-// the backup's "成品/" as the back end expects, though nothing is written there.
-int ImportRun::backupCount(ImportOrderModel *order) const
-{
-    const QString folder = PathUtil::withSeparator(order->getCurOrderBakPath());
-    if (folder.isEmpty() || (m_importType != ImportPhoto && m_importType != ImportFine))
-        return 0;
-    return countJpgFiles(folder + OrderFolderTree::foldersOf(m_importType).store);
 }
 
 // --- Checks --------------------------------------------------------------------------
@@ -88,7 +40,7 @@ int ImportRun::backupCount(ImportOrderModel *order) const
 // Proves that a folder can be written below the server root. The test folder
 // has a name no one else uses, is made as one level and is removed only when
 // this test made it, so nothing that was there before is ever touched.
-bool ImportRun::writeTestRoot(const QString &root) const
+bool ImportRun::writeTestRoot(const QString &root)
 {
     const QString path = PathUtil::normalize(PathUtil::withSeparator(root)) + QStringLiteral("Vantor-write-test-")
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -101,7 +53,8 @@ bool ImportRun::writeTestRoot(const QString &root) const
     return true;
 }
 
-ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) const
+// What the run can refuse without a look at the share: the picks.
+ImportRun::StartCheck ImportRun::checkPicks(const QList<ImportOrderModel *> &orders) const
 {
     StartCheck result;
     if (orders.isEmpty()) {
@@ -110,12 +63,6 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
     }
     int open = 0;
     for (ImportOrderModel *order : orders) {
-        const QString root = order->getPicRoot();
-        // An unusable root is refused when its order starts; it is not written to.
-        if (SafePath::isUsableRoot(root) && QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
-            result.refusal = Refusal::NoWriteAccess;
-            return result;
-        }
         if (isVideoImport(m_importType) && order->fileListOfType(m_importType).isEmpty())
             result.refusal = Refusal::NoVideosPicked;
         else if (m_importType == ImportN8Dir && order->getN8Str1().isEmpty())
@@ -129,21 +76,39 @@ ImportRun::StartCheck ImportRun::check(const QList<ImportOrderModel *> &orders) 
         if (isOpen(order))
             ++open;
     }
-    if (open == 0) {
+    if (open == 0)
         result.refusal = Refusal::NothingToImport;
-        return result;
-    }
-    if (m_importType != ImportN8Dir) {
-        for (ImportOrderModel *order : orders) {
-            // A folder that is not usable is refused with its reason when its order starts.
-            const QString path = order->getCurOrderPath();
-            if (!path.isEmpty() && SafePath::isUsableRoot(path)
-                && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
-                result.orders << order->getOrderFolderName();
-        }
-        if (!result.orders.isEmpty())
-            result.refusal = Refusal::FinishedFolderMissing;
-    }
     return result;
 }
 
+// The server roots can be written, and the orders' known folders have their
+// "成品/" (each list has one entry per order, in the run's order).
+ImportRun::StartCheck ImportRun::checkFolders(const QStringList &roots, const QStringList &orderFolders,
+                                              const QStringList &names, ImportTypeEnum importType)
+{
+    StartCheck result;
+    QStringList tested;
+    for (const QString &root : roots) {
+        // An unusable root is refused when its order starts; it is not
+        // written to. Each root is tested once.
+        if (!SafePath::isUsableRoot(root) || tested.contains(root))
+            continue;
+        tested << root;
+        if (QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
+            result.refusal = Refusal::NoWriteAccess;
+            return result;
+        }
+    }
+    if (importType == ImportN8Dir)
+        return result;
+    for (int i = 0; i < orderFolders.size(); ++i) {
+        // A folder that is not usable is refused with its reason when its order starts.
+        const QString &path = orderFolders.at(i);
+        if (!path.isEmpty() && SafePath::isUsableRoot(path)
+            && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
+            result.orders << names.at(i);
+    }
+    if (!result.orders.isEmpty())
+        result.refusal = Refusal::FinishedFolderMissing;
+    return result;
+}

@@ -6,14 +6,13 @@
 #include "importlog.h"
 #include "importordermodel.h"
 #include "n8importthread.h"
-#include "pathutil.h"
-
-#include <QDir>
 
 // --- N8 copies --------------------------------------------------------------------
 
-void ImportRun::startN8Copies(int row, const QList<N8FileInfo> &list, const QString &toDir)
+void ImportRun::startN8Copies(int row, const ImportOrderThread::Result &result)
 {
+    const QList<N8FileInfo> &list = result.n8Plan;
+    const QString &toDir = result.n8Folder;
     const int n = list.size();
     emit progress(row, 0, n);
     m_inWork.n8Copied = 0;
@@ -21,7 +20,7 @@ void ImportRun::startN8Copies(int row, const QList<N8FileInfo> &list, const QStr
     if (n == 0) {
         // Nothing to copy: the order is complete as it stands, unless the
         // picked folder is gone, which must not be reported as copied.
-        if (QDir(PathUtil::normalize(m_inWork.n8Dir)).exists())
+        if (result.n8DirExists)
             finishOrderN8(row, toDir);
         else
             endOrderWithoutImport(row);
@@ -30,7 +29,7 @@ void ImportRun::startN8Copies(int row, const QList<N8FileInfo> &list, const QStr
     for (int i = 0; i < n; ++i) {
         auto *copy = new N8ImportThread(row, i + 1, n, toDir, list.at(i), RelayTo<N8CopyReceiver>(this));
         copy->setCancel(m_n8Cancelled);
-        m_n8Pool.start(copy, 0);
+        m_n8Pool->start(copy, 0);
     }
 }
 
@@ -80,7 +79,7 @@ void ImportRun::finishOrderN8(int row, const QString &picPath)
     m_finishedOrders << order;
     order->setImportedOfType(ImportN8Dir, true);
     order->setN8PathTop(picPath);
-    sendFinishReport(row, ImportOrderModel::Unrecorded());
+    sendFinishReport(row, ImportOrderModel::Unrecorded(), ImportCounts::Counts());
     emit orderImported(row);
     if (!startNextOrder(row + 1))
         checkRunEnd();

@@ -18,7 +18,7 @@
 
 // --- Re-import and videos ----------------------------------------------------------
 
-void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
+void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importType)
 {
     if (!order || m_orderInWork == order)
         return;
@@ -36,13 +36,18 @@ void ImportRun::resetForReImport(ImportOrderModel *order, int importType)
     updateFinishInfo(order, importType, QStringLiteral("0"), 0, 0);
 }
 
-ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int importType)
+ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, ImportTypeEnum importType)
+{
+    return listVideos(order ? order->getCurOrderPath() : QString(), importType);
+}
+
+ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportTypeEnum importType)
 {
     VideoListing listing;
-    if (!order || order->getCurOrderPath().isEmpty())
+    if (orderFolder.isEmpty())
         return listing;
     // A folder the back end gave may lack its separator.
-    listing.folder = PathUtil::withSeparator(order->getCurOrderPath());
+    listing.folder = PathUtil::withSeparator(orderFolder);
     if (isVideoImport(importType))
         listing.folder += OrderFolderTree::foldersOf(importType).store;
     const QDir dir(PathUtil::normalize(listing.folder));
@@ -61,7 +66,7 @@ ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, int impor
     return listing;
 }
 
-void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QString &videofiles,
+void ImportRun::sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
                               const QString &videopaths)
 {
     const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
@@ -74,11 +79,18 @@ void ImportRun::sendVideoList(ImportOrderModel *order, int importType, const QSt
 
 // --- Reports to the back end -----------------------------------------------------
 
-HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, int importType, const QString &importype, int picnumber,
+HttpRequest *ImportRun::updateFinishInfo(ImportOrderModel *order, ImportTypeEnum importType, const QString &importype, int picnumber,
                                  int picbacknumber, const QStringList &videoNames, VideoNames names,
                                  Delivery delivery)
 {
-    ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+    return updateFinishInfo(ImportReport::PicPathOrder::from(order, importType), importType, importype, picnumber,
+                            picbacknumber, videoNames, names, delivery);
+}
+
+HttpRequest *ImportRun::updateFinishInfo(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
+                                         int picnumber, int picbacknumber, const QStringList &videoNames,
+                                         VideoNames names, Delivery delivery)
+{
     if (isVideoImport(importType)
         && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
         report.videos = videoNames;
@@ -108,17 +120,18 @@ HttpRequest *ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8p
 // The report that makes an order done. Its answer decides: taken, the order
 // is recorded; not taken (no answer, a refusal), the order is marked
 // unrecorded with the reason, for the run's end and for a later run.
-void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis)
+void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis,
+                                 const ImportCounts::Counts &now)
 {
     ImportOrderModel *order = m_orders.at(row);
-    const int importType = m_importType;
+    const ImportTypeEnum importType = m_importType;
     HttpRequest *request = nullptr;
     if (importType == ImportN8Dir) {
         request = updateN8Info(order, order->getN8PathTop());
     } else {
         // What the folders hold now, against what they held before the import.
-        const int picnumber = serverCount(order) - basis.serverBefore;
-        const int picbacknumber = backupCount(order) - basis.backupBefore;
+        const int picnumber = now.server - basis.serverBefore;
+        const int picbacknumber = now.backup - basis.backupBefore;
         request = updateFinishInfo(order, importType, QStringLiteral("1"), picnumber, picbacknumber,
                                    basis.storedVideos, VideoNames::AsGiven, Delivery::Quiet);
     }
@@ -131,20 +144,49 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
     // never from inside its finished signal (a loop that releases deferred
     // objects would free the reply under it).
     connect(request, &HttpRequest::netSuccessInfo, this, [this, guard, importType, basis](const QJsonObject &reply) {
-        const BackendReply r = BackendReply::fromObject(reply);
-        QString failure;
-        if (r.refused() && !r.message.isEmpty())
-            failure = r.message;
-        else if (r.refused())
-            failure = r.code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(r.code);
-        finishReportAnswered(guard, importType, basis, failure);
+        finishReportAnswered(guard, importType, basis, refusalOf(reply));
     }, Qt::QueuedConnection);
     connect(request, &HttpRequest::netFailed, this, [this, guard, importType, basis](const QString &cause) {
         finishReportAnswered(guard, importType, basis, cause);
     }, Qt::QueuedConnection);
 }
 
-void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, int importType,
+QString ImportRun::refusalOf(const QJsonObject &reply)
+{
+    const BackendReply r = BackendReply::fromObject(reply);
+    if (!r.refused())
+        return QString();
+    if (!r.message.isEmpty())
+        return r.message;
+    return r.code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(r.code);
+}
+
+// The report of an order the back end has no record of goes again with what
+// its folders hold now, counted on a worker; the run's end waits for it.
+void ImportRun::reportAgain(int row)
+{
+    ImportOrderModel *order = m_orders.at(row);
+    const QPointer<ImportOrderModel> guard(order);
+    m_unansweredReports << guard;
+    const ImportTypeEnum importType = m_importType;
+    if (importType == ImportN8Dir) {
+        m_unansweredReports.removeOne(guard);
+        sendFinishReport(row, order->unrecordedOfType(importType), ImportCounts::Counts());
+        return;
+    }
+    offThread([server = order->getCurOrderPath(), backup = order->getCurOrderBakPath(), importType] {
+        return ImportCounts::of(server, backup, importType);
+    }, [this, guard, importType](const ImportCounts::Counts &now) {
+        m_unansweredReports.removeOne(guard);
+        const int at = guard && m_running && !m_closing && importType == m_importType ? m_orders.indexOf(guard) : -1;
+        if (validRow(at))
+            sendFinishReport(at, guard->unrecordedOfType(importType), now);
+        if (m_running)
+            checkRunEnd();
+    });
+}
+
+void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
                                      ImportOrderModel::Unrecorded basis, const QString &failure)
 {
     m_unansweredReports.removeOne(guard);

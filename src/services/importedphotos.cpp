@@ -18,14 +18,14 @@ namespace ImportedPhotos {
 namespace {
 
 // The folder and its thumbnail folders of an image type; none for the others.
-QStringList typeFolders(int type)
+QStringList typeFolders(ImportTypeEnum type)
 {
     return type >= ImportPhoto && type <= ImportDesign ? OrderFolderTree::foldersOf(type).all() : QStringList();
 }
 
 } // namespace
 
-Listing list(const QString &orderFolder, int importType)
+Listing list(const QString &orderFolder, ImportTypeEnum importType)
 {
     // The folder comes from the back end: what is listed here may be deleted.
     if (!SafePath::isUsableRoot(orderFolder))
@@ -60,7 +60,7 @@ QImage icon(const QString &thumbnail, int size)
 
 void remove(const QString &orderFolder, int importType, const QStringList &names)
 {
-    const QStringList folders = typeFolders(importType);
+    const QStringList folders = typeFolders(static_cast<ImportTypeEnum>(importType));
     if (!SafePath::isUsableRoot(orderFolder) || folders.isEmpty())
         return;
     const QString base = PathUtil::withSeparator(orderFolder);
@@ -74,7 +74,7 @@ void remove(const QString &orderFolder, int importType, const QStringList &names
     }
 }
 
-QString photoFolder(const QString &orderFolder, int importType)
+QString photoFolder(const QString &orderFolder, ImportTypeEnum importType)
 {
     const QStringList folders = typeFolders(importType);
     if (orderFolder.isEmpty() || folders.isEmpty())

@@ -1,7 +1,8 @@
 #ifndef IMPORTTYPE_H
 #define IMPORTTYPE_H
 
-// The kinds of files a batch import brings into an order, as plain integers.
+// The kinds of files a batch import brings into an order; their values are
+// the ids of the window's kind buttons and the back end's "typeid".
 // The batch import dialog names them importOrdersPhotoDlg::ImportTypeEnum
 // (an alias of this enum), the import thread and the order model key their
 // per-type members by them.
@@ -15,7 +16,7 @@ enum ImportTypeEnum : int {
 };
 
 // Trial and retouched videos are plain copies, counted as clips.
-inline bool isVideoImport(int type)
+inline bool isVideoImport(ImportTypeEnum type)
 {
     return type == ImportTrialVideo || type == ImportFineVideo;
 }

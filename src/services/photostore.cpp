@@ -2,7 +2,6 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
-#include "importfiles.h"
 #include "namereservations.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
@@ -10,6 +9,7 @@
 #include "safepath.h"
 #include "samecontentindex.h"
 #include "serviceslog.h"
+#include "storefoldernames.h"
 #include "storetemporaries.h"
 
 #include <QFile>
@@ -17,10 +17,6 @@
 #include <QMutexLocker>
 
 namespace {
-
-// What a folder holds under a name (whatever its letter case), against the
-// file that would be written there.
-enum class Held { Nothing, Same, Other };
 
 // What a rule makes of a name that holds `what`: the first name is the one
 // wanted, the others are its numbered names.
@@ -75,28 +71,29 @@ namespace {
 
 const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 
-// Renames a finished temporary file onto its final path: onto the existing
-// entry (whatever its letter case) when there is one and it may go, else
-// only while the name is free.
-bool place(const QString &temp, const QString &target, bool mayReplace)
-{
-    const QString existing = PathUtil::findExisting(target);
-    if (!existing.isEmpty())
-        return mayReplace && Platform::replaceFile(temp, existing);
-    return Platform::renameNoReplace(temp, target);
-}
-
-// Looks the name up in its folder (`found`: the file there, in its own
-// spelling) and compares what is there with the file that would be written.
-Held held(const QString &written, const QString &target, QString *found)
-{
-    *found = PathUtil::findExisting(target);
-    if (found->isEmpty())
-        return Held::Nothing;
-    return ImportFiles::sameContent(written, *found) ? Held::Same : Held::Other;
-}
-
 const int kMaxNumber = 100000;
+
+// Copies `src` into a new temporary file of the store, made by an exclusive
+// create: the name is the store's own and fresh, so the one create is all it
+// costs on a share (a copy that first asks whether its target exists and
+// writes a temporary of its own costs three). What a failed copy wrote is
+// removed with the temporary.
+bool copyInto(const QString &src, const QString &temp)
+{
+    QFile in(src);
+    QFile out(temp);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    constexpr qint64 kStep = 1 << 20;
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray piece = in.read(kStep);
+        ok = !piece.isEmpty() && out.write(piece) == piece.size();
+    }
+    ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    out.close();
+    return ok && out.error() == QFileDevice::NoError;
+}
 
 } // namespace
 
@@ -139,6 +136,7 @@ PhotoStore::Staged &PhotoStore::Staged::operator=(Staged &&other) noexcept
     m_backupNumber = other.m_backupNumber;
     m_backupReplaces = other.m_backupReplaces;
     m_alreadyThere = other.m_alreadyThere;
+    m_asPicked = other.m_asPicked;
     m_bytes = other.m_bytes;
     other.m_store = nullptr;
     other.m_bytes = 0;
@@ -156,6 +154,7 @@ PhotoStore::Staged::~Staged()
 PhotoStore::PhotoStore(Options options)
     : m_options(std::move(options))
     , m_folders(OrderFolderTree::foldersOf(m_options.kind))
+    , m_names(std::make_unique<StoreFolderNames>())
 {
     if (m_options.storedOnce)
         m_content = std::make_unique<SameContentIndex>(m_options.tree.serverPath(m_folders.store),
@@ -256,8 +255,9 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             qCDebug(lcServices) << "rotation failed, storing the photo as shot:" << src;
             QFile::remove(s.m_serverTemp);
         }
-        if (!turned && !Platform::copyFile(src, s.m_serverTemp))
+        if (!turned && !copyInto(src, s.m_serverTemp))
             return fail(QStringLiteral("server copy not written"));
+        s.m_asPicked = !turned;
         // A photo stored before is there upright: its upright copy is what
         // compares (before the thumbnails are made for nothing).
         if (turned && alreadyStored(s, s.m_serverTemp, false)) {
@@ -266,17 +266,19 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             s.m_store = nullptr;
             return s;
         }
-    } else if (!Platform::copyFile(src, s.m_serverTemp)) {
+    } else if (!copyInto(src, s.m_serverTemp)) {
         return fail(QStringLiteral("server copy not written"));
+    } else {
+        s.m_asPicked = true;
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
-        if (!Platform::copyFile(s.m_serverTemp, s.m_finishedTemp))
+        if (!copyInto(s.m_serverTemp, s.m_finishedTemp))
             return fail(QStringLiteral("finished copy not written"));
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!Platform::copyFile(src, s.m_backupTemp))
+        if (!copyInto(src, s.m_backupTemp))
             return fail(QStringLiteral("backup copy not written"));
     }
 
@@ -288,14 +290,23 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         s.m_result.decoded = !picture.isNull();
         if (s.m_result.decoded) {
             if (!PhotoThumbnails::writeThumbnails(picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1),
-                                                  s.m_thumbTemps.at(2), m_options.parallelEncodes))
+                                                  s.m_thumbTemps.at(2), m_options.parallelEncodes)) {
                 qCDebug(lcServices) << "thumbnails not all written:" << src;
+                // Those not written are not placed (looked at only on this
+                // rare way: each look costs a round trip on a share).
+                for (QString &temp : s.m_thumbTemps) {
+                    if (!QFileInfo(temp).isFile())
+                        dropTemp(temp);
+                }
+            }
         } else {
             // A picture that cannot be decoded keeps two plain copies and no
             // 200-pixel thumbnail.
             qCDebug(lcServices) << "picPath=" << src;
-            Platform::copyFile(src, s.m_thumbTemps.at(0));
-            Platform::copyFile(src, s.m_thumbTemps.at(1));
+            for (int i = 0; i < 2; ++i) {
+                if (!copyInto(src, s.m_thumbTemps.at(i)))
+                    dropTemp(s.m_thumbTemps[i]);
+            }
             dropTemp(s.m_thumbTemps[2]);
         }
     }
@@ -344,7 +355,7 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         QString earlier;
         for (const auto &target : qAsConst(targets)) {
             QString found;
-            const Held here = held(target.second, target.first + candidate, &found);
+            const Held here = held(target.second, target.first, candidate, &found);
             if (here == Held::Nothing)
                 continue;
             if (earlier.isEmpty())
@@ -356,7 +367,7 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         // Thumbnails left behind by a photo that is gone: the picked name
         // takes their place, a numbered name looks further.
         for (int i = 0; take == Take::Free && n > 0 && accept && i < thumbs.size(); ++i)
-            accept = PathUtil::findExisting(thumbs.at(i) + candidate).isEmpty();
+            accept = m_names->find(thumbs.at(i), candidate).isEmpty();
         if (take == Take::Refused) {
             NameReservations::release(key);
             s.m_result.error = QStringLiteral("a different file of this name is stored");
@@ -392,7 +403,7 @@ bool PhotoStore::chooseOwnName(Staged &s, const QString &wanted)
         return false;
     }
     QString found;
-    const Held what = held(s.m_serverTemp, storeFolder + wanted, &found);
+    const Held what = held(s.m_serverTemp, storeFolder, wanted, &found);
     bool placedHere = false;
     {
         QMutexLocker lock(&m_mutex);
@@ -423,7 +434,7 @@ bool PhotoStore::chooseBackupName(Staged &s, int from)
     for (int n = from; n < kMaxNumber; ++n) {
         const QString candidate = n == 0 ? s.m_result.name : FileOperation::numberedName(s.m_result.name, n);
         QString found;
-        const Take take = Rule::meet(rule.backupExisting, n == 0, held(s.m_backupTemp, folder + candidate, &found));
+        const Take take = Rule::meet(rule.backupExisting, n == 0, held(s.m_backupTemp, folder, candidate, &found));
         if (take == Take::Next)
             continue;
         if (take != Take::Free && take != Take::SameAgain)
@@ -439,16 +450,17 @@ bool PhotoStore::chooseBackupName(Staged &s, int from)
 bool PhotoStore::syncReplacements(const Staged &s) const
 {
     const QString name = s.m_result.name;
-    QList<QPair<QString, QString>> files{{s.m_serverTemp, m_options.tree.serverPath(m_folders.store) + name},
-                                         {s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished) + name}};
+    // (temporary, folder, name)
+    QList<std::tuple<QString, QString, QString>> files{
+        {s.m_serverTemp, m_options.tree.serverPath(m_folders.store), name},
+        {s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished), name}};
     const QStringList thumbs = thumbFolders();
     for (int i = 0; i < s.m_thumbTemps.size(); ++i)
-        files.append({s.m_thumbTemps.at(i), thumbs.at(i) + name});
+        files.append({s.m_thumbTemps.at(i), thumbs.at(i), name});
     if (!s.m_backupTemp.isEmpty())
-        files.append({s.m_backupTemp, m_options.tree.backupPath(OrderFolderTree::photos) + s.m_backupName});
-    for (const auto &file : qAsConst(files)) {
-        if (!file.first.isEmpty() && !PathUtil::findExisting(file.second).isEmpty()
-            && !Platform::syncFile(file.first))
+        files.append({s.m_backupTemp, m_options.tree.backupPath(OrderFolderTree::photos), s.m_backupName});
+    for (const auto &[temp, folder, target] : qAsConst(files)) {
+        if (!temp.isEmpty() && !m_names->find(folder, target).isEmpty() && !Platform::syncFile(temp))
             return false;
     }
     return true;
@@ -466,10 +478,13 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     }
     const Rule &rule = kindRule(m_options.kind);
     // The same bytes picked twice: the one placed first is the order's, the
-    // other is not placed. Checking and placing are one step.
+    // other is not placed. Checking and placing are one step. A copy as
+    // picked is the picked file's bytes: that file (off the share) answers
+    // for it.
     QMutexLocker placing(m_content ? &m_placeMutex : nullptr);
+    const QString picked = m_content ? PathUtil::findExisting(s.m_source) : QString();
     if (!s.m_alreadyThere
-        && (alreadyStored(s, s.m_serverTemp, true) || alreadyStored(s, PathUtil::findExisting(s.m_source), true))) {
+        && ((!s.m_asPicked && alreadyStored(s, s.m_serverTemp, true)) || alreadyStored(s, picked, true))) {
         const Result result = s.m_result;
         removeTemps(s);
         release(s);
@@ -482,45 +497,51 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
 
     bool ok = true;
     if (s.m_alreadyThere) {
-        result.serverPath = PathUtil::findExisting(result.serverPath);
+        const QString found = m_names->find(storeFolder, result.name);
+        result.serverPath = found.isEmpty() ? QString() : storeFolder + found;
     } else {
-        // The shop's finished copy goes first: a photo whose copy there cannot
-        // be placed (a different file took the name meanwhile) is not stored.
-        QStringList placed;
-        if (!s.m_finishedTemp.isEmpty()) {
-            const QString finished = m_options.tree.serverPath(OrderFolderTree::finished) + result.name;
-            if (place(s.m_finishedTemp, finished, s.m_replaces)) {
-                placed << finished;
-            } else {
+        // The photo claims its name first, by the placing of the photo
+        // itself that never replaces a file it did not choose to: another
+        // computer's photo that took the name meanwhile wins, and this one
+        // then places nothing, neither thumbnails over that photo's nor a
+        // backup copy of a photo the order does not hold.
+        QStringList placed;  // what this commit put where nothing was
+        if (!placeTemp(s.m_serverTemp, storeFolder, result.name, s.m_replaces, &result.serverPath, &placed)) {
+            ok = false;
+            result.error = QStringLiteral("server copy not placed");
+        }
+        // The shop's finished copy: a photo whose copy there cannot be placed
+        // (a different file took the name meanwhile) is not stored.
+        if (ok && !s.m_finishedTemp.isEmpty()) {
+            QString at;
+            if (!placeTemp(s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished), result.name,
+                           s.m_replaces, &at, &placed)) {
                 ok = false;
                 result.error = QStringLiteral("finished copy not placed");
             }
         }
-        if (ok && rule.backup && !placeBackup(s)) {
+        if (ok && rule.backup && !placeBackup(s, &placed)) {
             ok = false;
             result.error = QStringLiteral("backup copy not placed");
         }
-        // Thumbnails first: the photo itself appears last, complete with them.
+        // Thumbnails belong to the photo of their name: with the name the
+        // photo's, they take the place of any there.
         if (ok) {
             const QStringList thumbs = thumbFolders();
             for (int i = 0; i < s.m_thumbTemps.size(); ++i) {
-                const QString &temp = s.m_thumbTemps.at(i);
-                if (temp.isEmpty() || !QFileInfo(temp).isFile())
-                    continue;
-                const QString target = thumbs.at(i) + result.name;
-                // Thumbnails belong to the photo of their name: they follow it.
-                if (place(temp, target, true))
-                    placed << target;
+                QString at;
+                if (!s.m_thumbTemps.at(i).isEmpty())
+                    placeTemp(s.m_thumbTemps[i], thumbs.at(i), result.name, true, &at, &placed);
             }
         }
-        if (ok && !placeServer(s)) {
-            ok = false;
-            result.error = QStringLiteral("server copy not placed");
-        }
-        // A photo not stored leaves none of its copies under its new name.
-        if (!ok && !s.m_replaces) {
+        // A photo not stored leaves nothing of its own under its names; a
+        // file found there, or replaced, is no file of this commit.
+        if (!ok) {
             for (const QString &file : qAsConst(placed)) {
-                if (!QFile::remove(file))
+                const QFileInfo info(file);
+                if (QFile::remove(file))
+                    m_names->remove(info.path() + QLatin1Char('/'), info.fileName());
+                else
                     qCWarning(lcServices) << "left under the name of a photo not stored:" << file;
             }
         }
@@ -529,8 +550,12 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         QMutexLocker lock(&m_mutex);
         m_taken.insert(result.name.toLower());
     }
-    if (ok && m_content && !s.m_alreadyThere)
-        m_content->add(result.serverPath, PathUtil::findExisting(s.m_source));
+    if (ok && m_content && !s.m_alreadyThere) {
+        if (s.m_asPicked)
+            m_content->addCopy(result.serverPath, picked);
+        else
+            m_content->add(result.serverPath, picked);
+    }
     result.status = ok ? Status::Stored : Status::Failed;
     if (!ok)
         qCDebug(lcServices) << "not stored:" << s.m_source << result.error;
@@ -553,38 +578,6 @@ bool PhotoStore::alreadyStored(Staged &s, const QString &file, bool placedOnly)
     s.m_result.serverPath = found;
     s.m_result.error.clear();
     return true;
-}
-
-bool PhotoStore::placeServer(Staged &s)
-{
-    const QString target = m_options.tree.serverPath(m_folders.store) + s.m_result.name;
-    if (!place(s.m_serverTemp, target, s.m_replaces))
-        return false;
-    s.m_result.serverPath = PathUtil::findExisting(target);
-    return true;
-}
-
-// Places the backup copy under the name chosen for it. A different photo
-// that took that name meanwhile (another store, another program) stays: the
-// copy looks on from there, under the same rule.
-bool PhotoStore::placeBackup(Staged &s)
-{
-    const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
-    for (int tries = 0; tries < 100; ++tries) {
-        const QString target = folder + s.m_backupName;
-        if (place(s.m_backupTemp, target, s.m_backupReplaces)) {
-            s.m_result.backupPath = PathUtil::findExisting(target);
-            return true;
-        }
-        // Not a name taken meanwhile: the rename itself failed.
-        if (s.m_backupReplaces || PathUtil::findExisting(target).isEmpty())
-            return false;
-        if (!chooseBackupName(s, s.m_backupNumber))
-            return false;
-        if (s.m_backupReplaces && !Platform::syncFile(s.m_backupTemp))
-            return false;
-    }
-    return false;
 }
 
 void PhotoStore::discard(Staged &s)
@@ -617,6 +610,12 @@ void PhotoStore::removeTemps(Staged &s)
     for (QString &temp : s.m_thumbTemps)
         dropTemp(temp);
     s.m_thumbTemps.clear();
+}
+
+void PhotoStore::releaseTemp(QString &temp)
+{
+    StoreTemporaries::release(QFileInfo(temp).fileName());
+    temp.clear();
 }
 
 void PhotoStore::dropTemp(QString &temp)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class SameContentIndex;
+class StoreFolderNames;
 
 // Stores picked files into one order folder tree: the one place where a
 // photo, finished photo, design image or video enters an order folder.
@@ -141,6 +142,7 @@ public:
         QString m_reserved;       // the reservation key of the chosen name
         bool m_replaces = false;  // the chosen name holds an earlier file that goes
         bool m_alreadyThere = false; // the same clip is stored already: nothing to place
+        bool m_asPicked = false;  // the kind's copy holds the picked file's bytes (not turned)
         QString m_backupName;     // the backup copy's name (the photo's, or numbered)
         int m_backupNumber = 0;   // its number, 0 for the photo's own name
         bool m_backupReplaces = false; // the same photo is there already: replaced in place
@@ -182,6 +184,9 @@ public:
     void discard(Staged &staged);
 
 private:
+    // What a folder holds under a name (whatever its letter case), against
+    // the file that would be written there.
+    enum class Held { Nothing, Same, Other };
     struct Rule;
     static const Rule &kindRule(int kind);
 
@@ -189,12 +194,16 @@ private:
     bool chooseOwnName(Staged &staged, const QString &wanted);
     bool chooseBackupName(Staged &staged, int from);
     bool syncReplacements(const Staged &staged) const;
-    bool placeBackup(Staged &staged);
-    bool placeServer(Staged &staged);
+    Held held(const QString &written, const QString &folder, const QString &name, QString *found) const;
+    bool placeTemp(QString &temp, const QString &folder, const QString &name, bool mayReplace, QString *at,
+                   QStringList *placed);
+    bool placeBackup(Staged &staged, QStringList *placed);
     void release(Staged &staged);
     void removeTemps(Staged &staged);
     // Removes one temporary file unless placed, and gives its name free.
     static void dropTemp(QString &temp);
+    // A placed temporary: its name is free again, there is nothing to remove.
+    static void releaseTemp(QString &temp);
     QString tempIn(const QString &folder) const;
     // The folders stage() writes temporary files into.
     QStringList temporaryFolders() const;
@@ -213,6 +222,8 @@ private:
     // storedOnce: what the kind's folder holds, and what this store placed;
     // a check and the placing after it are one step under m_placeMutex.
     std::unique_ptr<SameContentIndex> m_content;
+    // The names of the folders it writes into, listed once and kept.
+    std::unique_ptr<StoreFolderNames> m_names;
     QMutex m_placeMutex;
 };
 

@@ -2,6 +2,8 @@
 
 #include "imageoperation.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 #include <future>
@@ -18,9 +20,20 @@ bool turnsSideways(int direction)
     return direction == 6 || direction == 8;
 }
 
+// Encoded in memory, then written by one open of the file: a writer of
+// images that opens the file itself also looks at it first and after, and
+// on a share each look is a round trip.
 bool saveJpeg(const QImage &image, const QString &path)
 {
-    return image.save(path, "JPG", 100);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", 100))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
 }
 } // namespace
 

@@ -11,9 +11,12 @@
 // without reading the folder's files: they are known by their size, and only
 // a file of the same size is compared byte by byte. A folder of 2,000 photos
 // is listed once, when first asked, and a photo of a size no file there has
-// costs nothing more. Files its owner places later are added to it, each
-// with the file it was made from (the picked photo, which differs from the
-// placed one when that was turned upright), so either is recognised.
+// costs nothing more. On a share each size is a round trip: a file another
+// index of the process listed in the last minutes, still there under its
+// name, keeps the size it was listed with. Files its owner places later are
+// added to it, each with the file it was made from (the picked photo, which
+// differs from the placed one when that was turned upright), so either is
+// recognised.
 //
 // Thread-safe; the comparisons run outside its lock.
 class SameContentIndex
@@ -30,6 +33,10 @@ public:
     QString findAdded(const QString &file);
     // `placed` is in the folder now, made from `madeFrom` (which may be itself).
     void add(const QString &placed, const QString &madeFrom);
+    // `placed` is in the folder now, an unchanged copy of `copiedFrom`: it is
+    // compared through that file alone, so a folder on a share is not read
+    // for it.
+    void addCopy(const QString &placed, const QString &copiedFrom);
 
 private:
     struct Entry

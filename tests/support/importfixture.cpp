@@ -1,5 +1,6 @@
 #include "importfixture.h"
 
+#include "backendfixture.h"
 #include "globals.h"
 #include "importordermodel.h"
 #include "jpegfixture.h"
@@ -9,8 +10,22 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QThread>
+#include <QtTest>
 
 namespace ImportFixture {
+
+void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal)
+{
+    backend->setHandler([refused, refusal](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+        const QString id = request.form.value(QStringLiteral("order_photo_id"),
+                                              request.form.value(QStringLiteral("orderphotoid")));
+        const bool finish = request.a == QLatin1String("saven8path")
+                            || request.form.value(QStringLiteral("importype")) == QLatin1String("1");
+        if (finish && refused->contains(id))
+            return refusal;
+        return BackendServer::Reply::json({{"code", "1"}});
+    });
+}
 
 Roots::Roots()
     : server(dir.path() + QStringLiteral("/server/"))
@@ -62,3 +77,8 @@ void cleanup()
 }
 
 } // namespace ImportFixture
+
+ImportTypeEnum ImportFixture::fetchType(const char *column)
+{
+    return static_cast<ImportTypeEnum>(*static_cast<int *>(QTest::qData(column, qMetaTypeId<int>())));
+}

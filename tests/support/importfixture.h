@@ -1,11 +1,16 @@
 #ifndef IMPORTFIXTURE_H
 #define IMPORTFIXTURE_H
 
+#include "backendserver.h"
+#include "importtype.h"
+
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+class BackendFixture;
 class ImportOrderModel;
 class QThread;
 
@@ -29,8 +34,16 @@ struct Roots
                             const QString &n8Share = QString(), const QString &orderBakPath = QString()) const;
 };
 
+// The stand-in back end takes the finish reports ("importype" 1, and the N8
+// path reports) of the orders in `refused` with `refusal`, every other
+// request with code 1.
+void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal);
+
 // Starts the thread and waits for its end (true unless it takes minutes).
 bool runToEnd(QThread &thread);
+
+// The import kind of the current data row, kept in an int column.
+ImportTypeEnum fetchType(const char *column = "type");
 
 // Once per test program: the test environment.
 void initTestCase();

@@ -1,0 +1,64 @@
+#include "importclosequestions.h"
+
+#include "importordermodel.h"
+
+namespace ImportCloseQuestions {
+
+QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting, Picks picks)
+{
+    QStringList waiting;
+    QStringList unrecorded;
+    QStringList unanswered;
+    for (ImportOrderModel *order : orders) {
+        if (picks == Picks::Named && order->hasPicksNotImported())
+            waiting << order->getOrderFolderName();
+        if (order->hasUnrecordedImport())
+            unrecorded << order->getOrderFolderName();
+        else if (awaiting.contains(order))
+            unanswered << order->getOrderFolderName();
+    }
+    QStringList lines;
+    if (!waiting.isEmpty())
+        lines << QStringLiteral("订单 %1 已选择的文件还没有导入，关闭窗口将丢弃订单列表和这些选择。")
+                     .arg(waiting.join(QStringLiteral("、")));
+    if (!unrecorded.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
+                                "（再按“批量导片”可以重新提交）。")
+                     .arg(unrecorded.join(QStringLiteral("、")));
+    if (!unanswered.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
+                                "也无法再提交这些记录。")
+                     .arg(unanswered.join(QStringLiteral("、")));
+    return lines;
+}
+
+QString droppingPicks(const QStringList &losses)
+{
+    return losses.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
+}
+
+QString duringRun(const ImportOrderModel *orderInWork, ImportTypeEnum type, const QStringList &losses)
+{
+    QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
+    if (orderInWork) {
+        if (type == ImportN8Dir)
+            text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(orderInWork->getOrderFolderName());
+        else
+            text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")
+                        .arg(orderInWork->getOrderFolderName());
+    }
+    // What the back end may not have recorded goes with the window too.
+    for (const QString &line : losses)
+        text += line + QLatin1Char('\n');
+    text += QStringLiteral("\n确定关闭吗？");
+    return text;
+}
+
+QString notRecorded(const QString &order, const QString &reason)
+{
+    return QStringLiteral("订单 %1 已经导入的文件已保留，但后台没有记录导入的数量（%2）。\n"
+                          "窗口没有关闭：再按“批量导片”可以重新提交这个订单的记录。")
+        .arg(order, reason);
+}
+
+} // namespace ImportCloseQuestions

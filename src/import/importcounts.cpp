@@ -1,0 +1,86 @@
+#include "importcounts.h"
+
+#include "importtype.h"
+#include "orderfoldertree.h"
+#include "pathutil.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.avi"), QStringLiteral("*.m4v"),
+                                   QStringLiteral("*.wmv")};
+
+// One listing of the folder; a missing folder holds nothing.
+int countEntries(const QString &dir, const QStringList &filters)
+{
+    return QDir(PathUtil::normalize(dir))
+        .entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted)
+        .size();
+}
+
+} // namespace
+
+namespace ImportCounts {
+
+int jpgFiles(const QString &dir)
+{
+    return countEntries(dir, {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
+}
+
+int videoFiles(const QString &dir)
+{
+    return countEntries(dir, kVideoFilters);
+}
+
+int server(const QString &serverFolder, ImportTypeEnum type)
+{
+    const QString folder = PathUtil::withSeparator(serverFolder);
+    if (folder.isEmpty() || type > ImportFineVideo)
+        return 0;
+    const QString store = folder + OrderFolderTree::foldersOf(type).store;
+    return isVideoImport(type) ? videoFiles(store) : jpgFiles(store);
+}
+
+// Photos have their backup copies in "照片/"; finished photos are counted in
+// the backup's "成品/" as the back end expects, though nothing is written there.
+int backup(const QString &backupFolder, ImportTypeEnum type)
+{
+    const QString folder = PathUtil::withSeparator(backupFolder);
+    if (folder.isEmpty() || (type != ImportPhoto && type != ImportFine))
+        return 0;
+    return jpgFiles(folder + OrderFolderTree::foldersOf(type).store);
+}
+
+int selected(const QString &serverFolder, ImportTypeEnum type)
+{
+    const QString path = PathUtil::withSeparator(serverFolder);
+    if (path.isEmpty())
+        return -1;
+    if (isVideoImport(type)) {
+        const QString folder = path + OrderFolderTree::foldersOf(type).store;
+        if (!QDir(PathUtil::normalize(folder)).exists())
+            return -1;
+        return videoFiles(folder);
+    }
+    if (type > ImportDesign)
+        return -1;
+    // An image type counts its folder once the tree has its thumbnail folder.
+    const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(type);
+    if (!QDir(PathUtil::normalize(path + folders.thumb1000)).exists())
+        return -1;
+    return countEntries(path + folders.store,
+                        {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
+}
+
+Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type)
+{
+    Counts counts;
+    counts.server = server(serverFolder, type);
+    counts.backup = backup(backupFolder, type);
+    counts.selected = selected(serverFolder, type);
+    return counts;
+}
+
+} // namespace ImportCounts

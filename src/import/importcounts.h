@@ -1,0 +1,36 @@
+#ifndef IMPORTCOUNTS_H
+#define IMPORTCOUNTS_H
+
+#include "importtype.h"
+
+#include <QString>
+
+// What a batch import counts in an order's folders: the files of a type in
+// the server and backup folders (what the reports to the back end carry) and
+// the count an order keeps of its type. Plain functions of the folders; the
+// folders are on the studio's shares, so a window has them counted on a
+// worker and takes the answer.
+namespace ImportCounts {
+
+struct Counts
+{
+    int server = 0;
+    int backup = 0;
+    // The order's count of the type's files in its server folder, or -1
+    // where the order keeps none (no folder yet, a video folder missing).
+    int selected = -1;
+};
+
+int jpgFiles(const QString &dir);
+int videoFiles(const QString &dir);
+
+// The server and backup counts of `type` in an order's folders (each with or
+// without its closing separator, empty for none), and its kept count.
+int server(const QString &serverFolder, ImportTypeEnum type);
+int backup(const QString &backupFolder, ImportTypeEnum type);
+int selected(const QString &serverFolder, ImportTypeEnum type);
+Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type);
+
+} // namespace ImportCounts
+
+#endif // IMPORTCOUNTS_H
