@@ -64,7 +64,7 @@ OrderInfo order(const QString &root)
 // Exports into `out`; the time from start to the end of the thread.
 qint64 exportOnce(const QString &root, const QString &out, Owner &owner, bool stopAtLargeCopy, qint64 *stopWait)
 {
-    N8thread worker(&owner, nullptr);
+    N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
     worker.taskType = QStringLiteral("exportN8result");
     worker.exportDir = out;
     worker.orders = {order(root)};

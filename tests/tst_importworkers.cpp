@@ -87,7 +87,7 @@ private slots:
         Receiver receiver;
         QThreadPool pool;
         for (int i = 0; i < plan.size(); ++i)
-            pool.start(new N8ImportThread(4, i + 1, plan.size(), dst, plan.at(i), &receiver));
+            pool.start(new N8ImportThread(4, i + 1, plan.size(), dst, plan.at(i), RelayTo<N8CopyReceiver>(&receiver)));
         QVERIFY(pool.waitForDone(30000));
         QTRY_COMPARE(receiver.progressed.size() + receiver.failed.size(), plan.size());
 
@@ -128,7 +128,7 @@ private slots:
         CountingReceiver receiver;
         QThreadPool pool;
         for (int i = 0; i < plan.size(); ++i)
-            pool.start(new N8ImportThread(0, i + 1, plan.size(), dst, plan.at(i), &receiver));
+            pool.start(new N8ImportThread(0, i + 1, plan.size(), dst, plan.at(i), RelayTo<N8CopyReceiver>(&receiver)));
         QVERIFY(pool.waitForDone(30000));
         QTRY_COMPARE(receiver.progressed.size(), plan.size());
         std::sort(receiver.progressed.begin(), receiver.progressed.end());
@@ -148,7 +148,7 @@ private slots:
         auto cancelled = std::make_shared<std::atomic<bool>>(true);
         CountingReceiver receiver;
         auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/t/a.jpg"),
-                                        &receiver);
+                                        RelayTo<N8CopyReceiver>(&receiver));
         task->setCancel(cancelled);
         QThreadPool pool;
         pool.start(task);
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(FileFixture::write(dir.path() + "/a.jpg", "a"));
         auto *receiver = new Receiver;
         auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/b/a.jpg"),
-                                        receiver);
+                                        RelayTo<N8CopyReceiver>(receiver));
         delete receiver;
         QThreadPool pool;
         pool.start(task);
@@ -191,11 +191,11 @@ private slots:
 
         Receiver receiver;
         QThreadPool pool;
-        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), ImportFine, &receiver));
-        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), ImportPhoto, &receiver));
-        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportTrialVideo, &receiver));
-        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportN8Dir, &receiver));
-        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), ImportPhoto, &receiver));  // no backup: nothing
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), ImportFine, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), ImportPhoto, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportTrialVideo, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportN8Dir, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), ImportPhoto, RelayTo<PhotoCopyReceiver>(&receiver)));  // no backup: nothing
         QVERIFY(pool.waitForDone(60000));
         QTRY_COMPARE(receiver.imported.size(), 4);
 
@@ -218,7 +218,7 @@ private slots:
         // takes the next free name, with its thumbnails.
         QVERIFY(FileFixture::write(order + "照片/P.jpg", "an earlier photo"));
         receiver.imported.clear();
-        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), ImportPhoto, &receiver));
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), ImportPhoto, RelayTo<PhotoCopyReceiver>(&receiver)));
         QVERIFY(pool.waitForDone(60000));
         QTRY_COMPARE(receiver.imported.size(), 1);
         QCOMPARE(FileFixture::read(order + "照片/P.jpg"), QByteArray("an earlier photo"));

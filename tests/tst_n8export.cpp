@@ -86,7 +86,7 @@ class TstN8Export : public QObject
     // worker's calls to `owner`.
     void exportOrders(ExportOwner &owner, const QList<OrderInfo> &orders, const QString &exportDir)
     {
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("exportN8result");
         worker.exportDir = exportDir;
         worker.orders = orders;
@@ -569,7 +569,7 @@ private slots:
         QVERIFY(F::writeLargeSelection(m_root, relative));
         m_n8IsDownloadAll = QStringLiteral("0");
         ExportOwner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         owner.stopAtFirstCopy = &worker;
         worker.taskType = QStringLiteral("exportN8result");
         worker.exportDir = m_out;

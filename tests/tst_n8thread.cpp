@@ -111,7 +111,7 @@ private slots:
         const QString share = newShare();
 
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("xml");
         worker.xmlKind = kind;
         worker.dataArray = items;
@@ -150,7 +150,7 @@ private slots:
             store(QStringLiteral("H"), QStringLiteral("\\")),         // the drive root
         };
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("stores");
         worker.stores = stores;
         QDir::setCurrent(m_dir.path());
@@ -185,7 +185,7 @@ private slots:
         path.replace(QLatin1Char('@'), share);
         const QJsonArray stores{store(QStringLiteral("A"), share), store(QStringLiteral("B"), path)};
         Owner owner;
-        N8thread check(&owner, nullptr);
+        N8thread check(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         check.taskType = QStringLiteral("stores");
         check.stores = stores;
         runTask(check, owner);
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(owner.storeResults.first().first, QJsonArray{stores.at(0)});
         QCOMPARE(owner.storeResults.first().second, QStringLiteral("B（路径含有“.”或“..”）"));
 
-        N8thread sync(&owner, nullptr);
+        N8thread sync(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         sync.taskType = QStringLiteral("xml");
         sync.xmlKind = 1;
         sync.stores = stores;
@@ -264,7 +264,7 @@ private slots:
         }
 
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("xml");
         worker.xmlKind = kind;
         worker.dataArray = QJsonArray{QJsonObject{{"id", "1"}, {"name", "张明"}}};
@@ -304,7 +304,7 @@ private slots:
         const QString missing = missingShare() + QLatin1Char('\\');
 
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("xml");
         worker.xmlKind = 0;
         worker.stores = QJsonArray{store("A", withSlash), store("B", withBackslash), store("C", existing), store("D", missing)};
@@ -328,7 +328,7 @@ private slots:
         QTemporaryDir work;
         QVERIFY(QDir::setCurrent(work.path()));
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("xml");
         worker.xmlKind = 1;
         worker.stores = QJsonArray{store("A", QString()), store("B", 3), store("C", QStringLiteral("\\"))};
@@ -358,7 +358,7 @@ private slots:
         QFETCH(int, messages);
         const QString share = newShare();
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = task;
         worker.xmlKind = kind;
         worker.stores = QJsonArray{store("A", share)};
@@ -374,7 +374,7 @@ private slots:
     void stopAsTheTaskStarts()
     {
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("stores");
         worker.stores = QJsonArray{store("A", newShare())};
         connect(&worker, &QThread::started, &worker, [&worker] { worker.stop(); }, Qt::DirectConnection);
@@ -388,7 +388,7 @@ private slots:
         const QString first = newShare();
         const QString second = newShare();
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("xml");
         worker.xmlKind = 1;
         worker.dataArray = QJsonArray{QJsonObject{{"id", "301"}, {"name", "摆台套装"}}};
@@ -408,7 +408,7 @@ private slots:
     void exportWithoutTickedOrders()
     {
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         worker.taskType = QStringLiteral("exportN8result");
         worker.exportDir = m_dir.path();
         worker.orders = {OrderInfo()};
@@ -430,7 +430,7 @@ private slots:
             stores.append(store(QStringLiteral("S%1").arg(i), newShare()));
 
         Owner owner;
-        N8thread worker(&owner, nullptr);
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
         owner.stopOnFirstMessage = &worker;
         worker.taskType = QStringLiteral("xml");
         worker.xmlKind = 0;

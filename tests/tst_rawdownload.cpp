@@ -170,7 +170,7 @@ private slots:
         const QString local = m_case + "local/";
         FileFixture::write(local + "A-002.nef", "an earlier download of something else");
         Receiver receiver;
-        CR2DownloadRunnable worker(&receiver, photos, local, "A-001>23:05:07 13:05:01|");
+        CR2DownloadRunnable worker(RelayTo<RawDownloadReceiver>(&receiver), photos, local, "A-001>23:05:07 13:05:01|");
         QString tip;
         QVERIFY(worker.downLoad(photos, local, tip));
         QCOMPARE(tip, QStringLiteral("下载完毕！\n\n"));
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(FileFixture::write(photos + "AUX.jpg", photo(3)));
         const QString local = m_case + "local/";
         Receiver receiver;
-        CR2DownloadRunnable worker(&receiver, photos, local, QString());
+        CR2DownloadRunnable worker(RelayTo<RawDownloadReceiver>(&receiver), photos, local, QString());
         QString tip;
         QVERIFY(worker.downLoad(photos, local, tip));
         const QString rawDir = photos + "新建文件夹";

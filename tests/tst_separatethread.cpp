@@ -92,12 +92,12 @@ private slots:
     {
         Owner owner;
         SortingFixture::writePhoto(m_dir.filePath("p/a.jpg"));
-        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), &owner));
-        runJob(new SeparateThread(m_dir.filePath("p"), &owner));          // a folder is no photo
-        runJob(new SeparateThread(m_dir.filePath("p/none.jpg"), &owner));
+        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), RelayTo<SortingJobReceiver>(&owner)));
+        runJob(new SeparateThread(m_dir.filePath("p"), RelayTo<SortingJobReceiver>(&owner)));          // a folder is no photo
+        runJob(new SeparateThread(m_dir.filePath("p/none.jpg"), RelayTo<SortingJobReceiver>(&owner)));
         // A step that is no job of these does nothing.
-        runJob(new SeparateThread(SortingStep::Thumbnails, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), &owner));
-        runJob(new SeparateThread(SortingStep::OrderDetail, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), &owner));
+        runJob(new SeparateThread(SortingStep::Thumbnails, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
+        runJob(new SeparateThread(SortingStep::OrderDetail, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
         QVERIFY(!QFile::exists(m_dir.filePath("p/b.jpg")));
         QCOMPARE(owner.calls, QStringList({"check 1", "check 0", "check 0"}));
     }
@@ -107,7 +107,7 @@ private slots:
         Owner owner;
         WindowRelay::of(&owner)->cut();
         SortingFixture::writePhoto(m_dir.filePath("c/a.jpg"));
-        runJob(new SeparateThread(SortingStep::FinishedPhotos, m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), &owner));
+        runJob(new SeparateThread(SortingStep::FinishedPhotos, m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
         QVERIFY(owner.calls.isEmpty());
         QVERIFY(!QFile::exists(m_dir.filePath("c/b.jpg")));
     }
@@ -125,18 +125,18 @@ private slots:
         // The job copies the RAW files when the order it is handed says so.
         SeparateThread::Context raw;
         raw.sjfjxz = QStringLiteral("1");
-        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out/a.jpg", &owner))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out/a.jpg", RelayTo<SortingJobReceiver>(&owner)))->in(raw));
         QVERIFY(QFile::exists(order + "out/a.jpg"));
         QVERIFY(QFile::exists(order + "out/a.CR2"));
         QVERIFY(QFile::exists(order + "out/a.NEF"));
         QVERIFY(!QFile::exists(order + "out/a.ARW"));
         // Names other than .jpg have no RAW twins and are never copied onto themselves.
         QVERIFY(SeparateThread::rawCopies(order + "成品/v.png", order + "成品/v.png").isEmpty());
-        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/v.png", order + "成品/v.png", &owner))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/v.png", order + "成品/v.png", RelayTo<SortingJobReceiver>(&owner)))->in(raw));
         QCOMPARE(QFile(order + "成品/v.png").size(), qint64(3));
 
         raw.sjfjxz = QStringLiteral("0");
-        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out2/a.jpg", &owner))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out2/a.jpg", RelayTo<SortingJobReceiver>(&owner)))->in(raw));
         QVERIFY(QFile::exists(order + "out2/a.jpg"));
         QVERIFY(!QFile::exists(order + "out2/a.CR2"));
         QCOMPARE(owner.calls, QStringList({"final", "final", "final"}));
@@ -153,13 +153,13 @@ private slots:
         SortingFixture::writePhoto(dest + "精修/a.JPG");
         SortingFixture::writePhoto(m_dir.filePath("other/精修/b.JPG"));
         QDir().mkpath(m_dir.filePath("prod"));
-        auto *found = (new SeparateThread(SortingStep::ProductPhotos, "a.jpg", m_dir.filePath("prod/a.jpg"), &owner, "相册"))->in(context);
-        auto *missing = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/b.jpg"), &owner, "相框"))->in(context);
+        auto *found = (new SeparateThread(SortingStep::ProductPhotos, "a.jpg", m_dir.filePath("prod/a.jpg"), RelayTo<SortingJobReceiver>(&owner), "相册"))->in(context);
+        auto *missing = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/b.jpg"), RelayTo<SortingJobReceiver>(&owner), "相框"))->in(context);
         // Another order's job, made meanwhile, finds its own photo and leaves
         // these alone.
         SeparateThread::Context other = context;
         other.separateDestDir = m_dir.filePath("other/");
-        auto *others = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/other-b.jpg"), &owner, "相框"))->in(other);
+        auto *others = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/other-b.jpg"), RelayTo<SortingJobReceiver>(&owner), "相框"))->in(other);
         runJob(found);
         runJob(missing);
         runJob(others);
@@ -218,8 +218,8 @@ private slots:
         Owner owner;
         const SortingStep copyStep = SortingStep(step);
         SeparateThread *job = copyStep == SortingStep::ProductPhotos
-                ? new SeparateThread(copyStep, source, out + target, &owner, "相册")
-                : new SeparateThread(copyStep, order + source, out + target, &owner);
+                ? new SeparateThread(copyStep, source, out + target, RelayTo<SortingJobReceiver>(&owner), "相册")
+                : new SeparateThread(copyStep, order + source, out + target, RelayTo<SortingJobReceiver>(&owner));
         runJob(job->in(context));
         QTEST(owner.calls, "calls");
     }
@@ -236,11 +236,11 @@ private slots:
             {"picname":"b.jpg","picx":5,"picy":"x"}])").array();
         SeparateThread::Context context;
         context.orderPath = order;
-        auto *marks = (new SeparateThread(info, &owner))->in(context);
+        auto *marks = (new SeparateThread(info, RelayTo<SortingJobReceiver>(&owner)))->in(context);
         // Another order's listing at the same time lists its own folder.
         Owner other;
         context.orderPath = m_dir.filePath("elsewhere/");
-        auto *otherMarks = (new SeparateThread(QJsonArray(), &other))->in(context);
+        auto *otherMarks = (new SeparateThread(QJsonArray(), RelayTo<SortingJobReceiver>(&other)))->in(context);
         QThreadPool pool;
         pool.start(marks);
         pool.start(otherMarks);
@@ -265,7 +265,7 @@ private slots:
 
         // Thumbnails of those photos into the hidden work-sheet folder.
         const QString sheet = m_dir.filePath("sheet/");
-        runJob(new ThumbnailThread(fine, sheet, &owner, 88));
+        runJob(new ThumbnailThread(fine, sheet, RelayTo<SortingJobReceiver>(&owner), 88));
         QCOMPARE(owner.calls.last(), QStringLiteral("thumbs"));
         const QString sheetThumbs = sheet + SeparateOutputTree::workSheetThumbs;
         QCOMPARE(QImage(sheetThumbs + "a.jpg").size(), QSize(88, 88));
@@ -274,7 +274,7 @@ private slots:
 
         // No photos: the folder still comes and the report too.
         const QString empty = m_dir.filePath("sheet2/");
-        runJob(new ThumbnailThread(QList<Image>(), empty, &owner, 88));
+        runJob(new ThumbnailThread(QList<Image>(), empty, RelayTo<SortingJobReceiver>(&owner), 88));
         QVERIFY(QDir(empty + SeparateOutputTree::workSheetThumbs).exists());
         QCOMPARE(owner.calls.count("thumbs"), 2);
     }
@@ -303,7 +303,7 @@ private slots:
         const QString thumbs = sheet + SeparateOutputTree::workSheetThumbs;
         QVERIFY(FileFixture::write(thumbs + "p.jpg", "earlier thumbnail"));
 
-        auto *job = new ThumbnailThread({photo}, sheet, &owner, 88);
+        auto *job = new ThumbnailThread({photo}, sheet, RelayTo<SortingJobReceiver>(&owner), 88);
         {
             FileSizeLimit limit(1024);
             QVERIFY(limit.active());
@@ -339,7 +339,7 @@ private slots:
         photo.orderDir = order;
         const QString plain = m_dir.filePath(cached ? "sheet-c1/" : "sheet-1/");
         const QString ahead = m_dir.filePath(cached ? "sheet-c2/" : "sheet-2/");
-        runJob(new ThumbnailThread({photo}, plain, &owner, 88));
+        runJob(new ThumbnailThread({photo}, plain, RelayTo<SortingJobReceiver>(&owner), 88));
         auto preload = std::make_shared<ThumbnailPreload>(order, QStringList{"p.jpg", "missing.jpg"}, 88);
         QImage scaled;
         QSize source;
@@ -348,7 +348,7 @@ private slots:
         const QImage base = ImageOperation::webViewBase(order + "成品/p.jpg", order + "成品缩略图/p.jpg");
         QCOMPARE(source, base.size());
         QCOMPARE(scaled.size(), base.scaled(88, 88, Qt::KeepAspectRatio).size());
-        runJob(new ThumbnailThread({photo}, ahead, &owner, 88, preload));
+        runJob(new ThumbnailThread({photo}, ahead, RelayTo<SortingJobReceiver>(&owner), 88, preload));
         if (!cached)
             QVERIFY(!QFileInfo::exists(order + "成品缩略图"));   // the read-ahead writes no cache
 

@@ -310,7 +310,7 @@ private slots:
         QVERIFY(writeFile(source, bytes));
 
         Receiver receiver;
-        auto *worker = new ThumbnailThread1(source, "A-001.jpg", server + "o/", backup + "o/", &receiver, 1000);
+        auto *worker = new ThumbnailThread1(source, "A-001.jpg", server + "o/", backup + "o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
         worker->setKind(kind);
         QThreadPool pool;
         pool.start(worker);
@@ -351,7 +351,7 @@ private slots:
         Receiver receiver;
         QThreadPool pool;
         for (const char *source : {"one.jpg", "two.jpg", "one.jpg"}) {
-            auto *worker = new ThumbnailThread1(root + source, "A-007.jpg", root + "s/o/", root + "b/o/", &receiver, 1000);
+            auto *worker = new ThumbnailThread1(root + source, "A-007.jpg", root + "s/o/", root + "b/o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
             worker->setKind(0);
             pool.start(worker);
             pool.waitForDone();
@@ -401,7 +401,7 @@ private slots:
             QSKIP("no folder can be made read-only here");
 
         OutcomeReceiver receiver;
-        auto *worker = new ThumbnailThread1(source, "A-001.jpg", root + "server/o/", root + "backup/o/", &receiver, 1000);
+        auto *worker = new ThumbnailThread1(source, "A-001.jpg", root + "server/o/", root + "backup/o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
         worker->setKind(kind);
         QThreadPool pool;
         pool.start(worker);
@@ -501,15 +501,15 @@ private slots:
         QVERIFY(JpegFixture::write(folder + "thumbnail100/a.jpg", QSize(200, 100)));
         Receiver receiver;
         QThreadPool pool;
-        auto *icon = new ThumbnailThread1(folder + "thumbnail/a.jpg", 3, &receiver, 100);
+        auto *icon = new ThumbnailThread1(folder + "thumbnail/a.jpg", 3, RelayTo<SingleImportWorkerReceiver>(&receiver), 100);
         icon->setSmallIconPath(folder + "thumbnail100/a.jpg");
         pool.start(icon);
-        pool.start(new ThumbnailThread1(folder + "thumbnail/missing.jpg", 4, &receiver, 100));
-        pool.start(new ThumbnailThread1(folder, &receiver));
-        pool.start(new ThumbnailThread1(folder + "none", &receiver));
+        pool.start(new ThumbnailThread1(folder + "thumbnail/missing.jpg", 4, RelayTo<SingleImportWorkerReceiver>(&receiver), 100));
+        pool.start(new ThumbnailThread1(folder, RelayTo<SingleImportWorkerReceiver>(&receiver)));
+        pool.start(new ThumbnailThread1(folder + "none", RelayTo<SingleImportWorkerReceiver>(&receiver)));
         Receiver closed;
         WindowRelay::of(&closed)->cut();
-        pool.start(new ThumbnailThread1(folder + "thumbnail/a.jpg", 5, &closed, 100));
+        pool.start(new ThumbnailThread1(folder + "thumbnail/a.jpg", 5, RelayTo<SingleImportWorkerReceiver>(&closed), 100));
         pool.waitForDone();
         QTRY_COMPARE(receiver.icons.size(), 2);
         QCOMPARE(receiver.icons.value(3).size(), QSize(100, 100));

@@ -2,8 +2,10 @@
 // the window's method on its thread, until the window cuts the relay or goes;
 // after that nothing does, whoever sent it and whenever.
 #include "cr2downloadrunnable.h"
+#include "cr2downloadwindow.h"
 #include "filefixture.h"
 #include "n8thread.h"
+#include "offthread.h"
 #include "separatethread.h"
 #include "testenv.h"
 #include "thumbnailthread1.h"
@@ -52,6 +54,23 @@ public:
     void onDownloadProcess(int, int) override { calls << "progress"; }
     void onDownloadFinish(bool, QString) override { calls << "download"; }
     void onIsPathExist(bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
+};
+
+// A window whose end waits with events going (as one waiting for its
+// worker does), and notes what reached it meanwhile and what a worker saw.
+class EndingWindow : public Window
+{
+public:
+    explicit EndingWindow(QStringList *seen) : m_seen(seen) { WindowRelay::cutOnClose(this); }
+    ~EndingWindow() override
+    {
+        *m_seen << QStringLiteral("open %1").arg(RelayTo<Window>(this).isOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        *m_seen += calls;
+    }
+
+private:
+    QStringList *const m_seen;
 };
 
 class TstWindowRelay : public QObject
@@ -223,6 +242,76 @@ private slots:
         deliver();
     }
 
+    // Work handed off for no window still runs; its answer goes nowhere.
+    void offThreadWithoutAWindow()
+    {
+        QThreadPool pool;
+        std::atomic_bool worked{false};
+        bool answered = false;
+        OffThread::run(&pool, nullptr, [&worked] { worked = true; }, [&answered] { answered = true; });
+        OffThread::run(&pool, nullptr, [] { return 7; }, [&answered](int) { answered = true; });
+        QVERIFY(TestEnv::workersDone(&pool, 10000));
+        QVERIFY(worked);
+        deliver();
+        QVERIFY(!answered);
+    }
+
+    // A window that goes without being closed takes no report from the
+    // moment its deletion starts: neither one on its way nor one sent while
+    // its destructor runs, and its workers see it gone.
+    void deletedWithoutClosing_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("shown, deleted later") << true << false;
+        QTest::newRow("never shown, deleted later") << false << false;
+        QTest::newRow("closed, then deleted later") << true << true;
+    }
+    void deletedWithoutClosing()
+    {
+        QFETCH(bool, shown);
+        QFETCH(bool, closed);
+        QStringList seen;
+        QPointer<EndingWindow> w = new EndingWindow(&seen);
+        if (shown)
+            w->show();
+        const RelayTo<Window> worker(w.data());
+        if (closed)
+            w->close();
+        worker.call(&Window::ping);  // on its way when the deletion starts
+        w->deleteLater();
+        QCoreApplication::sendPostedEvents(w, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        deliver();
+        QVERIFY(worker.isCut());
+        QVERIFY(!worker.call(&Window::ping));
+        QCOMPARE(seen.join(","), QStringLiteral("open 0"));
+    }
+
+    // The RAW download's window cuts its relay when it closes, and when it
+    // goes without being closed.
+    void rawDownloadWindowCutsItsRelay_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("closed") << true;
+        QTest::newRow("deleted later") << false;
+    }
+    void rawDownloadWindowCutsItsRelay()
+    {
+        QFETCH(bool, close);
+        QPointer<CR2DownLoadWindow> w = new CR2DownLoadWindow(nullptr);
+        w->show();
+        const RelayTo<RawDownloadReceiver> worker(w.data());
+        if (close) {
+            w->close();
+            QVERIFY(worker.isCut());
+        }
+        w->deleteLater();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(worker.isCut());
+        QVERIFY(!worker.call(&RawDownloadReceiver::onDownloadProcess, 3, 1));
+    }
+
     // A window set up to cut on close: closing cuts its relay and drops what
     // is on its way; shown again it holds a fresh one, and the old one stays
     // cut. A renewed relay leaves the workers of the old one behind.
@@ -289,18 +378,18 @@ private slots:
         w.show();
         QThreadPool pool;
         if (worker == "sorting job") {
-            pool.start(new SeparateThread(photo, &w));
+            pool.start(new SeparateThread(photo, RelayTo<SortingJobReceiver>(&w)));
         } else if (worker == "sorting file copy") {
-            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), &w));
+            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), RelayTo<SortingJobReceiver>(&w)));
         } else if (worker == "N8 worker") {
-            N8thread n8(&w, nullptr);
+            N8thread n8(RelayTo<N8WorkerReceiver>(&w), nullptr);
             n8.taskType = QStringLiteral("stores");
             n8.start();
             QVERIFY(n8.wait(30000));
         } else if (worker == "RAW download") {
-            pool.start(new CR2DownloadRunnable(&w, m_dir.filePath("none"), m_dir.filePath("local"), QString()));
+            pool.start(new CR2DownloadRunnable(RelayTo<RawDownloadReceiver>(&w), m_dir.filePath("none"), m_dir.filePath("local"), QString()));
         } else {
-            pool.start(new ThumbnailThread1(m_dir.path(), &w));
+            pool.start(new ThumbnailThread1(m_dir.path(), RelayTo<SingleImportWorkerReceiver>(&w)));
         }
         pool.waitForDone();
         if (close)

@@ -17,7 +17,8 @@ namespace OffThread {
 // Runs `work` on `pool`, then `answer` with its result (or, for work
 // without one, alone) on `window`'s thread, through the window's relay
 // (WindowRelay::of): a window that closed or went meanwhile gets no answer.
-// The work itself always runs to its end.
+// The work itself always runs to its end; with no window its answer goes
+// nowhere.
 template <class Work, class Answer>
 void run(QThreadPool *pool, QObject *window, Work work, Answer answer)
 {
@@ -25,10 +26,12 @@ void run(QThreadPool *pool, QObject *window, Work work, Answer answer)
     pool->start([relay, work = std::move(work), answer = std::move(answer)]() mutable {
         if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
             work();
-            relay->post([answer]() mutable { answer(); });
+            if (relay)
+                relay->post([answer]() mutable { answer(); });
         } else {
             auto result = work();
-            relay->post([answer, result]() mutable { answer(std::move(result)); });
+            if (relay)
+                relay->post([answer, result]() mutable { answer(std::move(result)); });
         }
     });
 }

@@ -41,6 +41,13 @@ protected:
             closed = true;
             current->cut();
             WindowRelay::dropPending(m_window);
+        } else if (event->type() == QEvent::DeferredDelete) {
+            // The window goes next, without having been closed: from here on
+            // nothing reaches it, its own destructor included (it may wait
+            // for a worker with events going, and its members go before the
+            // holder does).
+            closed = true;
+            current->cut();
         }
         return false;
     }

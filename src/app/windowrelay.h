@@ -47,9 +47,13 @@ public:
     // From now on, when `window` closes (is hidden by the program, not by
     // being minimized), its relay is cut and every reply that a network
     // manager below it still waits for is aborted unread: none of its
-    // handlers runs. Shown again, the window holds a fresh relay. Each window
-    // that talks to the back end or starts workers calls this once, in its
-    // constructor.
+    // handlers runs. Shown again, the window holds a fresh relay. A window
+    // deleted later without being closed has its relay cut before its
+    // destructor runs; one deleted at once, when its QWidget part goes
+    // (reports wait on the window's thread, so none runs in between unless
+    // the destructor spins events). No window's destructor cuts its relay
+    // itself. Each window that talks to the back end or starts workers calls
+    // this once, in its constructor.
     static void cutOnClose(QWidget *window);
     // Aborts unread the replies still on their way of every network manager
     // at or below `owner`.
@@ -93,7 +97,7 @@ public:
     // The relay `window` holds (WindowRelay::of), taken now. `window` is a
     // QObject that is a Receiver.
     template <class Window>
-    RelayTo(Window *window) : RelayTo(WindowRelay::of(window), window)
+    explicit RelayTo(Window *window) : RelayTo(WindowRelay::of(window), window)
     {
     }
     // `relay` leads to the window `receiver` belongs to, e.g. a relay of its

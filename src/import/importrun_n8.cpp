@@ -27,7 +27,7 @@ void ImportRun::startN8Copies(int row, const ImportOrderThread::Result &result)
         return;
     }
     for (int i = 0; i < n; ++i) {
-        auto *copy = new N8ImportThread(row, i + 1, n, toDir, list.at(i), this);
+        auto *copy = new N8ImportThread(row, i + 1, n, toDir, list.at(i), RelayTo<N8CopyReceiver>(this));
         copy->setCancel(m_n8Cancelled);
         m_n8Pool->start(copy, 0);
     }

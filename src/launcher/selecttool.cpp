@@ -210,7 +210,7 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     if (!r.acceptOrTell(this))
         return;
     ui->pb_syncton8->setText(kSyncChecking);
-    auto *check = new N8thread(this, this);
+    auto *check = new N8thread(RelayTo<N8WorkerReceiver>(this), this);
     check->stores = r.object.value(QStringLiteral("stores")).toArray();
     check->taskType = QStringLiteral("stores");
     // Each check stays a child of the launcher; one still running when the

@@ -212,7 +212,7 @@ void N8SyncBaseInfoDialog::newWorker()
 {
     // It reports through the dialog's relay of the moment; dropping it
     // renews the relay.
-    worker = new N8thread(this, this);
+    worker = new N8thread(RelayTo<N8WorkerReceiver>(this), this);
 }
 
 void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)

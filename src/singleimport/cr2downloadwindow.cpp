@@ -22,12 +22,12 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent, Qt::Dial
                    | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("正在下载照片..."));
     setDownloadProgress(0, 0);
+    // A download still going reports to nobody once the window closed or went.
+    WindowRelay::cutOnClose(this);
 }
 
 CR2DownLoadWindow::~CR2DownLoadWindow()
 {
-    // A download still going reports to nobody.
-    WindowRelay::of(this)->cut();
     delete ui;
 }
 

@@ -111,9 +111,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 
 ImportPhotoToServer::~ImportPhotoToServer()
 {
-    // No worker may call the window once it is gone; the window waits for
-    // none of them (they may wait on the share).
-    WindowRelay::of(this)->cut();
+    // The window waits for none of its workers (they may wait on the share).
     m_closing->leave();
     RetiredPools::retire(m_pool);
     RetiredPools::retire(m_folderWork);

@@ -86,7 +86,7 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
         const QString &file = files.at(i);
         const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
         const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
-        auto *worker = new ThumbnailThread1(file, i, m_iconBatch.data(), kIconSize);
+        auto *worker = new ThumbnailThread1(file, i, RelayTo<SingleImportWorkerReceiver>(m_iconBatch.data()), kIconSize);
         if (!smallFolder.isEmpty())
             worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
         m_iconPool->start(worker, 0);

@@ -48,7 +48,6 @@ ExportN8Result::~ExportN8Result()
     // An export still going ends at its next file or piece of one, and
     // reports nothing; one in a call on a share that does not answer is not
     // waited for.
-    WindowRelay::of(this)->cut();
     m_n8Thread->stop();
     m_n8Thread->quit();
     LeftoverWork::adopt(m_n8Thread);

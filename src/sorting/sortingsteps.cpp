@@ -312,7 +312,7 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            startJob(job(new SeparateThread(step, from + entry, to + entry, this)), 0);
+            startJob(job(new SeparateThread(step, from + entry, to + entry, RelayTo<SortingJobReceiver>(this))), 0);
             continue;
         }
         SortingStepResult refused;
@@ -355,7 +355,7 @@ void SortingRun::startProductCopies()
         for (const QString &name : product.picNames) {
             const QString missing = label + QLatin1Char(':') + name;
             if (m_order.plan.hasFinishedPhoto(name))
-                copies << new SeparateThread(SortingStep::ProductPhotos, name, folder + name, this, label);
+                copies << new SeparateThread(SortingStep::ProductPhotos, name, folder + name, RelayTo<SortingJobReceiver>(this), label);
             else if (!local.missingPhotos.contains(missing))
                 local.missingPhotos << missing;
         }

@@ -181,12 +181,12 @@ void SortingRun::startPhotoMarks()
 {
     // The job lists the order's finished photos with their marks and sends
     // them back with its result.
-    startJob(job(new SeparateThread(m_steps.pictureMarks, this)), 0);
+    startJob(job(new SeparateThread(m_steps.pictureMarks, RelayTo<SortingJobReceiver>(this))), 0);
 }
 
 void SortingRun::startThumbnails()
 {
-    auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, this, kThumbSize, m_thumbnails);
+    auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, RelayTo<SortingJobReceiver>(this), kThumbSize, m_thumbnails);
     thumbnails->holdWhileRunning(keep());
     thumbnails->forOrder(m_orderSerial);
     startJob(thumbnails, 0);
