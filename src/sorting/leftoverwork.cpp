@@ -54,10 +54,13 @@ void adopt(QThread *thread)
     if (!thread)
         return;
     thread->setParent(nullptr);
-    // Deleted on the thread it belongs to, when it has finished.
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished())
+    // Counted until it has finished, like an adopted pool, so that waitForAll
+    // sees a stopped export through to the removal of its last temporary;
+    // then deleted on the thread it belongs to.
+    release([thread] {
+        thread->wait();
         thread->deleteLater();
+    });
 }
 
 int pending()

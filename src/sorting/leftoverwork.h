@@ -18,7 +18,8 @@ namespace LeftoverWork {
 // Takes `pool` (its queued jobs already cleared): deleted once its running
 // jobs have ended.
 void adopt(QThreadPool *pool);
-// Takes the unparented `thread`: deleted once it has finished.
+// Takes the unparented `thread`: counted as pending until it has finished,
+// then deleted.
 void adopt(QThread *thread);
 // Runs `release` (what waits for and frees the rest of a closed window's
 // work) on a thread nobody waits for.
