@@ -8,6 +8,7 @@
 #include "offthread.h"
 #include "separatethread.h"
 #include "testenv.h"
+#include "thumbnailthread.h"
 #include "thumbnailthread1.h"
 #include "windowrelay.h"
 
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+
+#include <atomic>
 #include <QWidget>
 #include <QtTest>
 
@@ -41,8 +44,14 @@ public:
     void ping() { calls << "ping"; }
     void count(int thread, int i) { counted[thread] << i; }
 
+    // What a job was given to hold; whether it still held it at its answer.
+    const std::atomic<bool> *keptGone = nullptr;
+    QList<bool> keptAtAnswer;
+    void answered() { keptAtAnswer << !(keptGone && *keptGone); }
+
     void stepAnswered(SortingStepResult result) override
     {
+        answered();
         if (result.step == SortingStep::PhotoCheck)
             calls << QStringLiteral("check %1").arg(result.done);
         else if (result.step == SortingStep::FinishedPhotos)
@@ -71,6 +80,26 @@ public:
 
 private:
     QStringList *const m_seen;
+};
+
+// Held by a job; when the job lets go of it, it says so and waits until the
+// test has looked whether the job's answer came already; then it is gone.
+struct HeldByAJob
+{
+    HeldByAJob(std::atomic<bool> *letGo, QSemaphore *goOn, std::atomic<bool> *gone)
+        : letGo(letGo), goOn(goOn), gone(gone)
+    {
+    }
+    HeldByAJob(const HeldByAJob &) = delete;
+    std::atomic<bool> *letGo;
+    QSemaphore *goOn;
+    std::atomic<bool> *gone;
+    ~HeldByAJob()
+    {
+        *letGo = true;
+        goOn->acquire();
+        *gone = true;
+    }
 };
 
 class TstWindowRelay : public QObject
@@ -351,6 +380,51 @@ private slots:
 
     // Every kind of worker reaches an open window, and reaches a window that
     // closed while its report was on its way no more.
+    // A job lets go of what it holds (an order folder's claim) before it
+    // answers: the window that hears a job is done and ends its run holds
+    // nothing of it any more.
+    void jobLetsGoBeforeItAnswers_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("work with a result") << "result";
+        QTest::newRow("work without one") << "void";
+        QTest::newRow("sorting copy") << "copy";
+        QTest::newRow("work-sheet thumbnails") << "thumbnails";
+    }
+    void jobLetsGoBeforeItAnswers()
+    {
+        QFETCH(QString, job);
+        const QString photo = m_dir.filePath("a.jpg");
+        FileFixture::write(photo, "jpeg");
+        std::atomic<bool> letGo{false};
+        std::atomic<bool> gone{false};
+        QSemaphore goOn;
+        Window w;
+        w.keptGone = &gone;
+        auto held = std::make_shared<HeldByAJob>(&letGo, &goOn, &gone);
+        QThreadPool pool;
+        if (job == "result") {
+            OffThread::run(&pool, &w, [held] { return 1; }, [&w](int) { w.answered(); });
+        } else if (job == "void") {
+            OffThread::run(&pool, &w, [held] {}, [&w] { w.answered(); });
+        } else if (job == "copy") {
+            SeparateThread::Context context;
+            context.keep = held;
+            pool.start((new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), &w))
+                               ->in(context));
+        } else {
+            auto *thumbnails = new ThumbnailThread({}, m_dir.filePath("sheet/"), &w, 100, nullptr);
+            thumbnails->holdWhileRunning(held);
+            pool.start(thumbnails);
+        }
+        held.reset();
+        QTRY_VERIFY(letGo || !w.keptAtAnswer.isEmpty());
+        deliver();   // an answer sent before the job let go arrives now
+        goOn.release();
+        QTRY_COMPARE(w.keptAtAnswer, QList<bool>{false});
+        pool.waitForDone();
+    }
+
     void workersStopAtTheClose_data()
     {
         QTest::addColumn<QString>("worker");

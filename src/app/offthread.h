@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -23,15 +24,19 @@ template <class Work, class Answer>
 void run(QThreadPool *pool, QObject *window, Work work, Answer answer)
 {
     const std::shared_ptr<WindowRelay> relay = WindowRelay::of(window);
-    pool->start([relay, work = std::move(work), answer = std::move(answer)]() mutable {
+    // What the work holds (a folder's claim, say) goes before the answer is
+    // sent: a window told the work is done finds nothing of it still held.
+    pool->start([relay, work = std::optional<Work>(std::move(work)), answer = std::move(answer)]() mutable {
         if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
-            work();
+            (*work)();
+            work.reset();
             if (relay)
                 relay->post([answer]() mutable { answer(); });
         } else {
-            auto result = work();
+            auto result = (*work)();
+            work.reset();
             if (relay)
-                relay->post([answer, result]() mutable { answer(std::move(result)); });
+                relay->post([answer, result = std::move(result)]() mutable { answer(std::move(result)); });
         }
     });
 }

@@ -72,6 +72,9 @@ void SeparateThread::run()
     default:
         return;
     }
+    // The copy is over: the order folder goes free before the run hears of
+    // it, so that a run that ends on this answer holds nothing any more.
+    context.keep.reset();
     relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
 }
 

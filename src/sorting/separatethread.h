@@ -37,8 +37,9 @@ public:
         // The files of the order's RAW folder, listed once for the order
         // (finished photos); null: each RAW file is looked for on the share.
         std::shared_ptr<const QSet<QString>> rawNames;
-        // What the job holds until it is gone: the order folder's claim, so
-        // that no other run takes the folder while a copy still writes.
+        // What the job holds until its copy ends, before it answers: the
+        // order folder's claim, so that no other run takes the folder while
+        // a copy still writes.
         std::shared_ptr<void> keep;
         int order = 0;             // the run's serial of the order, given back with the result
     };

@@ -241,7 +241,7 @@ private:
     // Plan.
     void startPlan();
     SortingOrderPlan::Input planInput(const SeparateOutputTree &tree) const;
-    void planReady(const SortingOrderPlan &plan);
+    void planReady(SortingOrderPlan plan);
     // The copy steps: one job per entry of `batch`, from `from` + entry to
     // `to` + entry; an empty batch is done at once.
     void startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to);

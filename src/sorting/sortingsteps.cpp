@@ -116,9 +116,14 @@ void SortingRun::stepAnswered(SortingStepResult result)
     for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies))
         noteFailedCopy(failed);
     switch (result.step) {
-    case SortingStep::Plan:
-        planReady(*result.plan);
+    case SortingStep::Plan: {
+        // The order takes the claim over alone: an order that ends at once
+        // leaves no copy of it behind.
+        SortingOrderPlan plan = *result.plan;
+        result.plan.reset();
+        planReady(std::move(plan));
         break;
+    }
     case SortingStep::FinishedPhotos:
     case SortingStep::RejectedPhotos:
     case SortingStep::DesignImages:
@@ -250,19 +255,18 @@ void SortingRun::startPlan()
                 planned.plan = std::make_shared<const SortingOrderPlan>(SortingOrderPlan::make(in));
                 return planned;
             },
-            [this](const SortingStepResult &planned) { stepAnswered(planned); });
+            [this](SortingStepResult planned) { stepAnswered(std::move(planned)); });
 }
 
-void SortingRun::planReady(const SortingOrderPlan &plan)
+void SortingRun::planReady(SortingOrderPlan plan)
 {
     if (!plan.claim) {
         leaveOrderOut();
         return;
     }
-    m_order.claim = plan.claim;
+    m_order.claim = std::move(plan.claim);   // the order holds it
     m_order.rawNames = plan.rawNames;
     m_order.plan = plan;
-    m_order.plan.claim.reset();   // the order holds it
     if (plan.noFinishedPhotos) {
         // Nothing was made for it: no folder looks sorted.
         m_report.order().failure = QStringLiteral("没有导入成品照片");

@@ -77,5 +77,7 @@ void ThumbnailThread::run()
         else
             ++result.done;
     }
+    // Written: the order folder goes free before the run hears of it.
+    m_keep.reset();
     relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
 }

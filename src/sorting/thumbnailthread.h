@@ -36,7 +36,8 @@ public:
 
     // The run's serial of the order, given back with the result.
     void forOrder(int order) { m_order = order; }
-    // The job holds `keep` (the order folder's claim) until it is gone.
+    // The job holds `keep` (the order folder's claim) until its writes end,
+    // before it answers.
     void holdWhileRunning(std::shared_ptr<void> keep) { m_keep = std::move(keep); }
 
     void run() override;
