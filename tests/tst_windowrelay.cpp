@@ -410,10 +410,11 @@ private slots:
         } else if (job == "copy") {
             SeparateThread::Context context;
             context.keep = held;
-            pool.start((new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), &w))
-                               ->in(context));
+            pool.start((new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"),
+                                           RelayTo<SortingJobReceiver>(&w)))
+                           ->in(context));
         } else {
-            auto *thumbnails = new ThumbnailThread({}, m_dir.filePath("sheet/"), &w, 100, nullptr);
+            auto *thumbnails = new ThumbnailThread({}, m_dir.filePath("sheet/"), RelayTo<SortingJobReceiver>(&w), 100, nullptr);
             thumbnails->holdWhileRunning(held);
             pool.start(thumbnails);
         }
