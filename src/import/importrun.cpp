@@ -230,9 +230,11 @@ void ImportRun::orderPrepared(ImportJob::Preparation prep, OrderFolderTree folde
         m_inWork.picCountBefore = serverBefore;
         m_inWork.bakPicCountBefore = backupBefore;
     }
-    if (m_importType != ImportN8Dir)
-        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked,
-                         Delivery::Quiet);
+    if (m_importType != ImportN8Dir) {
+        m_startReport = updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {},
+                                         VideoNames::StoredOrPicked, Delivery::Quiet);
+        m_startReportOrder = order;
+    }
 }
 
 void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path)
