@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,8 @@ ImportRun::~ImportRun()
         m_stop->request();
     *m_n8Cancelled = true;
     SharePools::releaseWhenIdle(m_n8Pool);
+    for (const WaitingFinish &finish : std::exchange(m_afterStartReport, {}))
+        finish.send();
 }
 
 // --- Start ------------------------------------------------------------------------

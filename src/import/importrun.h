@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class HttpRequest;
@@ -327,6 +328,16 @@ private:
     // given up: that order's finish report waits for it.
     QPointer<HttpRequest> m_startReport;
     const ImportOrderModel *m_startReportOrder = nullptr;
+    // Finish reports waiting for that answer; a run that goes first sends
+    // them unanswered rather than not at all.
+    struct WaitingFinish
+    {
+        QPointer<ImportOrderModel> order;
+        ImportTypeEnum importType;
+        ImportOrderModel::Unrecorded basis;
+        std::function<HttpRequest *()> send;
+    };
+    QList<WaitingFinish> m_afterStartReport;
     QStringList m_unfinishedOrders;
     // What the run counts of the order in work; reset when an order starts.
     struct InWork

@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <utility>
+
 // --- Re-import and videos ----------------------------------------------------------
 
 void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importType)
@@ -145,9 +147,13 @@ void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &ba
     // order's start report and leave the order recorded as just started with
     // no photos. It leaves once the start report is answered or given up.
     m_unansweredReports << guard;
-    connect(m_startReport.data(), &QObject::destroyed, this, [this, guard, importType, basis, send] {
-        m_unansweredReports.removeOne(guard);
-        awaitFinishAnswer(guard, importType, basis, send());
+    m_afterStartReport.append({guard, importType, basis, send});
+    connect(m_startReport.data(), &QObject::destroyed, this, [this] {
+        const QList<WaitingFinish> waiting = std::exchange(m_afterStartReport, {});
+        for (const WaitingFinish &finish : waiting) {
+            m_unansweredReports.removeOne(finish.order);
+            awaitFinishAnswer(finish.order, finish.importType, finish.basis, finish.send());
+        }
         if (m_running)
             checkRunEnd();
     }, Qt::QueuedConnection);
