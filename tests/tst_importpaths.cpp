@@ -7,6 +7,7 @@
 #include "backendfixture.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "httprequest.h"
 #include "importedphotos.h"
 #include "importfixture.h"
 #include "importordermodel.h"
@@ -232,6 +233,35 @@ private slots:
         QVERIFY2(plain.filter(QStringLiteral("IMG_0003.jpg")).size() >= 4, qPrintable(plain.join('\n')));
         QVERIFY2(plain.contains(QStringLiteral("imported: 1")), qPrintable(plain.join('\n')));
         QCOMPARE(importWithRoots(form, type, serverBlanks, backupBlanks), plain);
+    }
+
+    // Each report goes over a connection of its own and the back end keeps
+    // the one it hears last: an order's finish report leaves only once its
+    // start report is answered, even when that answer is slow, so the run
+    // ends with both answered and heard in that order.
+    void finishReportFollowsTheStartReport()
+    {
+        BackendFixture backend;
+        backend->setHandler([](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            if (r.a != QLatin1String("updatepicpath"))
+                return std::nullopt;
+            BackendServer::Reply reply = BackendServer::Reply::json({{"code", "1"}});
+            if (r.form.value("importype") == QLatin1String("0"))
+                reply.withDelay(1500);
+            return reply;
+        });
+        ImportFixture::Roots roots;
+        std::unique_ptr<ImportOrderModel> a(makeOrder(roots, "A1", {}));
+        a->setFileListOfType(ImportFine, roots.photos("a", 3));
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QCOMPARE(run.start({a.get()}, ImportFine).refusal, ImportRun::Refusal::None);
+        QVERIFY(QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000));
+        QCOMPARE(HttpRequest::inFlight(), 0);
+        QStringList heard;
+        for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
+            heard << r.form.value("importype") + QLatin1Char(' ') + r.form.value("picnumber");
+        QCOMPARE(heard, (QStringList{"0 0", "1 3"}));
+        QVERIFY(a->isImportedOfType(ImportFine));
     }
 
     // The imported-photo view deletes a photo with its thumbnails by the

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,8 @@ ImportRun::~ImportRun()
         m_stop->request();
     *m_n8Cancelled = true;
     SharePools::releaseWhenIdle(m_n8Pool);
+    for (const WaitingFinish &finish : std::exchange(m_afterStartReport, {}))
+        finish.send();
 }
 
 // --- Start ------------------------------------------------------------------------
@@ -230,9 +233,11 @@ void ImportRun::orderPrepared(ImportJob::Preparation prep, OrderFolderTree folde
         m_inWork.picCountBefore = serverBefore;
         m_inWork.bakPicCountBefore = backupBefore;
     }
-    if (m_importType != ImportN8Dir)
-        updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked,
-                         Delivery::Quiet);
+    if (m_importType != ImportN8Dir) {
+        m_startReport = updateFinishInfo(order, m_importType, QStringLiteral("0"), 0, 0, {},
+                                         VideoNames::StoredOrPicked, Delivery::Quiet);
+        m_startReportOrder = order;
+    }
 }
 
 void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path)

@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class HttpRequest;
@@ -261,6 +262,8 @@ private:
     // folder counts before its import, the clips it stored) to `now` (what
     // the folders hold now); the run's end waits for the answer.
     void sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now);
+    void awaitFinishAnswer(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
+                           const ImportOrderModel::Unrecorded &basis, HttpRequest *request);
     // What the back end's answer to a finish report refuses; empty when it took it.
     static QString refusalOf(const QJsonObject &reply);
     void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
@@ -321,6 +324,20 @@ private:
     // The orders of finish reports sent and not answered yet (also of an
     // earlier run), one entry per report.
     QList<QPointer<ImportOrderModel>> m_unansweredReports;
+    // The start report of the order last started, until it is answered or
+    // given up: that order's finish report waits for it.
+    QPointer<HttpRequest> m_startReport;
+    const ImportOrderModel *m_startReportOrder = nullptr;
+    // Finish reports waiting for that answer; a run that goes first sends
+    // them unanswered rather than not at all.
+    struct WaitingFinish
+    {
+        QPointer<ImportOrderModel> order;
+        ImportTypeEnum importType;
+        ImportOrderModel::Unrecorded basis;
+        std::function<HttpRequest *()> send;
+    };
+    QList<WaitingFinish> m_afterStartReport;
     QStringList m_unfinishedOrders;
     // What the run counts of the order in work; reset when an order starts.
     struct InWork

@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <utility>
+
 // --- Re-import and videos ----------------------------------------------------------
 
 void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importType)
@@ -117,27 +119,54 @@ HttpRequest *ImportRun::updateN8Info(ImportOrderModel *order, const QString &n8p
     return request;
 }
 
-// The report that makes an order done. Its answer decides: taken, the order
-// is recorded; not taken (no answer, a refusal), the order is marked
-// unrecorded with the reason, for the run's end and for a later run.
+// The report that makes an order done.
 void ImportRun::sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis,
                                  const ImportCounts::Counts &now)
 {
     ImportOrderModel *order = m_orders.at(row);
     const ImportTypeEnum importType = m_importType;
-    HttpRequest *request = nullptr;
+    const QPointer<ImportOrderModel> guard(order);
     if (importType == ImportN8Dir) {
-        request = updateN8Info(order, order->getN8PathTop());
-    } else {
-        // What the folders hold now, against what they held before the import.
-        const int picnumber = now.server - basis.serverBefore;
-        const int picbacknumber = now.backup - basis.backupBefore;
-        request = updateFinishInfo(order, importType, QStringLiteral("1"), picnumber, picbacknumber,
-                                   basis.storedVideos, VideoNames::AsGiven, Delivery::Quiet);
+        awaitFinishAnswer(guard, importType, basis, updateN8Info(order, order->getN8PathTop()));
+        return;
     }
+    // What the folders hold now, against what they held before the import;
+    // the order is read now, as it is when its import ends.
+    const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+    auto send = [this, report, importType, picnumber = now.server - basis.serverBefore,
+                 picbacknumber = now.backup - basis.backupBefore, videos = basis.storedVideos] {
+        return updateFinishInfo(report, importType, QStringLiteral("1"), picnumber, picbacknumber, videos,
+                                VideoNames::AsGiven, Delivery::Quiet);
+    };
+    if (!m_startReport || m_startReportOrder != order) {
+        awaitFinishAnswer(guard, importType, basis, send());
+        return;
+    }
+    // Every report goes over a connection of its own, and the back end keeps
+    // the one it hears last: sent at once, the finish could overtake the
+    // order's start report and leave the order recorded as just started with
+    // no photos. It leaves once the start report is answered or given up.
+    m_unansweredReports << guard;
+    m_afterStartReport.append({guard, importType, basis, send});
+    connect(m_startReport.data(), &QObject::destroyed, this, [this] {
+        const QList<WaitingFinish> waiting = std::exchange(m_afterStartReport, {});
+        for (const WaitingFinish &finish : waiting) {
+            m_unansweredReports.removeOne(finish.order);
+            awaitFinishAnswer(finish.order, finish.importType, finish.basis, finish.send());
+        }
+        if (m_running)
+            checkRunEnd();
+    }, Qt::QueuedConnection);
+}
+
+// Its answer decides: taken, the order is recorded; not taken (no answer, a
+// refusal), the order is marked unrecorded with the reason, for the run's end
+// and for a later run.
+void ImportRun::awaitFinishAnswer(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
+                                  const ImportOrderModel::Unrecorded &basis, HttpRequest *request)
+{
     if (!request)
         return;
-    const QPointer<ImportOrderModel> guard(order);
     m_unansweredReports << guard;
     // The answer may end the run, and the end box waits in an event loop of
     // its own: it is taken after the network code has let go of the reply,
