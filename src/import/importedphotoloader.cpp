@@ -1,7 +1,7 @@
 #include "importedphotoloader.h"
 
+#include "leftoverwork.h"
 #include "platform.h"
-#include "sharepools.h"
 
 #include <QRunnable>
 
@@ -24,7 +24,7 @@ ImportedPhotoLoader::~ImportedPhotoLoader()
 {
     m_relay->cut();
     cancel();
-    SharePools::releaseWhenIdle(m_pool);
+    LeftoverWork::adopt(m_pool);
 }
 
 void ImportedPhotoLoader::list(const QString &orderFolder, ImportTypeEnum importType)

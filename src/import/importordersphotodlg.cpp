@@ -6,9 +6,9 @@
 #include "importordermodel.h"
 #include "importordertable.h"
 #include "importrun.h"
+#include "leftoverwork.h"
 #include "orderfoldertree.h"
 #include "searchorderwindow.h"
-#include "sharepools.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -71,7 +71,7 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     m_closing = true;
-    SharePools::releaseWhenIdle(m_fileWork);
+    LeftoverWork::adopt(m_fileWork);
     // A report of the stopped run still due goes without the window.
     m_run->outliveWindow();
     closeSearchWindows();

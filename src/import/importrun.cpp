@@ -4,9 +4,9 @@
 #include "httprequest.h"
 #include "importlog.h"
 #include "importordermodel.h"
+#include "leftoverwork.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "sharepools.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -43,7 +43,7 @@ ImportRun::~ImportRun()
     if (m_stop)
         m_stop->request();
     *m_n8Cancelled = true;
-    SharePools::releaseWhenIdle(m_n8Pool);
+    LeftoverWork::adopt(m_n8Pool);
     for (const WaitingFinish &finish : std::exchange(m_afterStartReport, {}))
         finish.send();
 }

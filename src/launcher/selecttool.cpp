@@ -9,6 +9,7 @@
 #include "formbody.h"
 #include "importordersphotodlg.h"
 #include "launcherlog.h"
+#include "leftoverwork.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8thread.h"
 #include "searchorder.h"
@@ -18,7 +19,6 @@
 #include "splitaftersample.h"
 #include "toolopener.h"
 #include "windowrelay.h"
-#include "workerrelease.h"
 
 #include <QButtonGroup>
 #include <QNetworkAccessManager>
@@ -55,7 +55,7 @@ SelectTool::~SelectTool()
     // that stopped answering.
     for (N8thread *check : findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly)) {
         check->stop();
-        WorkerRelease::letGo(check);
+        LeftoverWork::adopt(check);
     }
     delete ui;
     delete toolGroup;

@@ -4,11 +4,11 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
+#include "leftoverwork.h"
 #include "n8log.h"
 #include "n8thread.h"
 #include "n8writesummary.h"
 #include "windowrelay.h"
-#include "workerrelease.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -233,6 +233,6 @@ void N8SyncBaseInfoDialog::dropWorker()
     // The stop keeps it to the store at hand, the new relay from the dialog.
     worker->stop();
     WindowRelay::renew(this);
-    WorkerRelease::letGo(worker);
+    LeftoverWork::adopt(worker);
     worker = nullptr;
 }

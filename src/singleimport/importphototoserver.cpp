@@ -3,8 +3,8 @@
 
 #include "appmessagebox.h"
 #include "folderopener.h"
+#include "leftoverwork.h"
 #include "platform.h"
-#include "retiredpools.h"
 #include "singleimportclosing.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
@@ -113,8 +113,8 @@ ImportPhotoToServer::~ImportPhotoToServer()
 {
     // The window waits for none of its workers (they may wait on the share).
     m_closing->leave();
-    RetiredPools::retire(m_pool);
-    RetiredPools::retire(m_folderWork);
+    LeftoverWork::adopt(m_pool, LeftoverWork::Queued::Run);
+    LeftoverWork::adopt(m_folderWork, LeftoverWork::Queued::Run);
     delete ui;
     delete loadingLabel;
 }

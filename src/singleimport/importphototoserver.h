@@ -73,7 +73,7 @@ struct KindFolderListing;
 // list, and keeps its own copy of it: whatever the sorting window does
 // meanwhile, a later search or run, changes nothing here. Its workers run on
 // its own pools and never call it once it is closed; the window waits for
-// none of them when it goes (RetiredPools). Each photo of a run reports
+// none of them when it goes (LeftoverWork). Each photo of a run reports
 // whether it was stored: the end box names the ones that were not, and the
 // back end hears only of the stored ones; the end box comes once the back
 // end has answered, and says so when it has no record of them. Finished
@@ -229,7 +229,7 @@ private:
     // The window's pools (icons, picks, photos; the work on the order's
     // folders, one piece at a time in the order asked, never cleared and
     // finished after the window went). Their work may wait on the share: the
-    // window that goes retires them instead of waiting (RetiredPools).
+    // window that goes retires them instead of waiting (LeftoverWork).
     QThreadPool *const m_pool;
     QThreadPool *const m_folderWork;
     QButtonGroup *kindGroup = nullptr;

@@ -1,5 +1,6 @@
 #include "leftoverwork.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
@@ -7,6 +8,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -14,6 +16,20 @@ namespace {
 QMutex s_mutex;
 QWaitCondition s_allDone;
 int s_pending = 0;
+const int kEndWaitMs = 5000;
+
+// An application object that goes (a test program's end) first gives the
+// work still going a few seconds, as the studio program's own end does.
+void waitAtTheEnd()
+{
+    LeftoverWork::waitForAll(kEndWaitMs);
+}
+
+void watchTheApplicationsEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(waitAtTheEnd); });
+}
 
 } // namespace
 
@@ -25,6 +41,7 @@ void release(std::function<void()> release)
         QMutexLocker lock(&s_mutex);
         ++s_pending;
     }
+    watchTheApplicationsEnd();
     // Detached: the program ends without it when the share never answers.
     std::thread([release = std::move(release)]() mutable {
         {
@@ -38,11 +55,12 @@ void release(std::function<void()> release)
     }).detach();
 }
 
-void adopt(QThreadPool *pool)
+void adopt(QThreadPool *pool, Queued queued)
 {
     if (!pool)
         return;
-    pool->clear();
+    if (queued == Queued::Dropped)
+        pool->clear();
     release([pool] {
         pool->waitForDone();
         delete pool;
