@@ -11,12 +11,7 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 
-using SampleJson::findByKey;
-using SampleJson::isDate;
-using SampleJson::jsonBytes;
-using SampleJson::now;
-using SampleJson::ok;
-using SampleJson::str;
+using namespace SampleJson;
 
 namespace {
 

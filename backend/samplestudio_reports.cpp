@@ -8,12 +8,7 @@
 #include <QDate>
 #include <QJsonDocument>
 
-using SampleJson::findByKey;
-using SampleJson::isDate;
-using SampleJson::jsonBytes;
-using SampleJson::now;
-using SampleJson::ok;
-using SampleJson::str;
+using namespace SampleJson;
 
 // --- Reports the tools send -------------------------------------------------------
 
