@@ -66,13 +66,13 @@ void ImportRunView::start()
         showBusy(QStringLiteral("正在检查服务器路径..."));
         return;
     }
-    showRefusal(int(check.refusal), check.orders);
+    showRefusal(check.refusal, check.orders);
 }
 
-// A refusal of the run's start (ImportRun::Refusal), in the window's words.
-void ImportRunView::showRefusal(int refusal, const QStringList &orders)
+// A refusal of the run's start, in the window's words.
+void ImportRunView::showRefusal(ImportRun::Refusal refusal, const QStringList &orders)
 {
-    switch (ImportRun::Refusal(refusal)) {
+    switch (refusal) {
     case ImportRun::Refusal::None:
         break;
     case ImportRun::Refusal::NothingToImport:
@@ -108,7 +108,7 @@ void ImportRunView::wire()
         if (m_silent)
             return;
         showIdle();
-        showRefusal(int(refusal), orders);
+        showRefusal(refusal, orders);
     });
     connect(m_run, &ImportRun::runStarted, this, [this] { showBusy(QStringLiteral("导片中...")); });
     connect(m_run, &ImportRun::progress, this, [this](int row, int done, int total) {

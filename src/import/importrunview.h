@@ -1,13 +1,14 @@
 #ifndef IMPORTRUNVIEW_H
 #define IMPORTRUNVIEW_H
 
+#include "importrun.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class ImportOrderRows;
-class ImportRun;
 class QAbstractButton;
 class QPushButton;
 class QWidget;
@@ -55,7 +56,7 @@ signals:
 private:
     void start();
     void wire();
-    void showRefusal(int refusal, const QStringList &orders);
+    void showRefusal(ImportRun::Refusal refusal, const QStringList &orders);
     void showEnd(const QString &text);
     void setControlsEnabled(bool enabled);
     void warn(const QString &text);
