@@ -6,6 +6,7 @@
 #include "barcodepicture.h"
 #include "dispatchlog.h"
 #include "dispatchrequests.h"
+#include "dispatchsearchrow.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
 #include "offthread.h"
@@ -71,17 +72,9 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
-    OrderSearchView::Widgets widgets;
-    widgets.types = ui->comboBox;
-    widgets.searchButton = ui->pushButton_2;
-    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, widgets);
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
     m_search->panel()->setRowsKey(QStringLiteral("order"));
-    OrderSearchView::ScanRow row;
-    row.scan = ui->lineEdit;
-    row.number = ui->lineEdit_orderid;
-    row.numberButton = ui->pushButton;
-    row.value = ui->lineEdit_orderid2;
-    row.criteria = kCriteria;
+    OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
     row.trimValue = true;
     row.selectNumber = true;
     row.scanned = [this](const QString &orderId) { postQueryOrderID(orderId); };

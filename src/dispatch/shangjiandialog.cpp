@@ -5,6 +5,7 @@
 #include "backendreply.h"
 #include "dispatchlog.h"
 #include "dispatchrequests.h"
+#include "dispatchsearchrow.h"
 #include "dispatchtable.h"
 #include "ordersearchview.h"
 #include "spreadsheetexport.h"
@@ -44,16 +45,8 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
-    OrderSearchView::Widgets widgets;
-    widgets.types = ui->comboBox;
-    widgets.searchButton = ui->pushButton_2;
-    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, widgets);
-    OrderSearchView::ScanRow row;
-    row.scan = ui->lineEdit;
-    row.number = ui->lineEdit_orderid;
-    row.numberButton = ui->pushButton;
-    row.value = ui->lineEdit_orderid2;
-    row.criteria = kCriteria;
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
+    OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
     row.scanned = [this](const QString &orderId) {
         m_isScanShangJian = true;
         postShangJian(orderId);
