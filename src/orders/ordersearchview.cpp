@@ -146,9 +146,15 @@ bool OrderSearchView::eventFilter(QObject *watched, QEvent *event)
     // more: nothing is cut to "…", the table scrolls sideways.
     if (event->type() == QEvent::Paint && m_w.table && m_rows.columnWidths)
         ReadableColumns::apply(m_w.table, m_rows.columnWidths(m_w.table->width()));
-    // Every key a scan row's window gets stops here, Escape too.
+    // Every key a scan row's window gets stops here, Escape too; Tab still
+    // moves the focus, which the window does before it sees a key.
     if (event->type() == QEvent::KeyPress && m_scan) {
-        keyPress(static_cast<QKeyEvent *>(event));
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab)
+            return false;
+        keyPress(key);
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -78,8 +78,9 @@ void SortingWindow::wire(const Widgets &widgets)
         const QString stores = OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds);
         return OrderSearch::body(m_session, m_shop, c.type, c.keyword, stores);
     });
-    m_search->setFound(
-        [this](const OrderSearchView::Criteria &, const QJsonArray &rows, const QJsonObject &) { return showFound(rows); });
+    m_search->setFound([this](const OrderSearchView::Criteria &, const QJsonArray &rows, const QJsonObject &) {
+        return showFound(rows);
+    });
     m_table = new OrderResultTable(m_w.tableView, m_orderList, OrderResultTable::orderHeaders(true),
                                    [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, true); }, this);
     m_search->setRows(m_table->rows());
