@@ -5,6 +5,7 @@
 #include "formbody.h"
 #include "globals.h"
 #include "orderphotodeleter.h"
+#include "ordersearchview.h"
 #include "simulatedshare.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -188,7 +189,7 @@ private slots:
         search->click();
         QCOMPARE(search->text(), QStringLiteral("检索中..."));
         QVERIFY(!search->isEnabled());
-        QMetaObject::invokeMethod(&window, "clickSearch");  // a second press while in flight
+        window.findChild<OrderSearchView *>()->search();  // a second press while in flight
 
         QTRY_COMPARE(search->text(), QStringLiteral("检索"));
         QVERIFY(search->isEnabled());
@@ -259,7 +260,7 @@ private slots:
         window.orderList() = {order("1", "/p/1", false), order("2", "/p/2", false)};
         window.refreshTableView();
         auto *table = window.findChild<QTableView *>("tableView");
-        QMetaObject::invokeMethod(&window, "on_tableView_clicked", Q_ARG(QModelIndex, table->model()->index(1, 5)));
+        emit table->clicked(table->model()->index(1, 5));
         QVERIFY(!window.orderList().at(0).checked && window.orderList().at(1).checked);
         window.findChild<QPushButton *>("pushButton_selectOpposite")->click();
         QVERIFY(window.orderList().at(0).checked && !window.orderList().at(1).checked);

@@ -7,6 +7,7 @@
 #include "folderopener.h"
 #include "importordersphotodlg.h"
 #include "platform.h"
+#include "rowmenu.h"
 #include "testcontext.h"
 #include "testenv.h"
 
@@ -46,9 +47,8 @@ Opening deletionOrderFolder(const QString &orderFolder)
     window->orderList() = {order};
     window->refreshTableView();
     auto *view = window->findChild<QTableView *>(QStringLiteral("tableView"));
-    view->setCurrentIndex(view->model()->index(0, 1));
     return {std::unique_ptr<QWidget>(window),
-            [window] { QMetaObject::invokeMethod(window, "openOrderDir", Qt::DirectConnection); }};
+            [view] { QVERIFY(triggerRowAction(view, 0, QStringLiteral("打开订单目录"))); }};
 }
 
 } // namespace

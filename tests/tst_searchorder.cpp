@@ -160,11 +160,11 @@ private slots:
         QVERIFY(!dlg.hasCheckedOrder());
 
         // A click on any cell of a row toggles its tick.
-        QMetaObject::invokeMethod(&dlg, "on_tableView_clicked", Q_ARG(QModelIndex, model->index(1, 5)));
+        emit view->clicked(model->index(1, 5));
         QVERIFY(dlg.orderList().at(1).checked);
         QCOMPARE(model->item(1, 0)->checkState(), Qt::Checked);
         QVERIFY(view->styleSheet().contains("135, 206, 250"));
-        QMetaObject::invokeMethod(&dlg, "on_tableView_clicked", Q_ARG(QModelIndex, model->index(1, 0)));
+        emit view->clicked(model->index(1, 0));
         QVERIFY(!dlg.orderList().at(1).checked);
         child<QPushButton>(&dlg, "pushButton_selectAll")->click();
         QVERIFY(dlg.orderList().at(0).checked && dlg.orderList().at(1).checked);

@@ -350,9 +350,9 @@ private slots:
 
         // Double-click: the "全选" row hands on nothing, an order row just that order.
         handed.clear();
-        QMetaObject::invokeMethod(&win.w, "on_tableView_doubleClicked", Q_ARG(QModelIndex, m->index(0, 3)));
+        emit win.table->doubleClicked(m->index(0, 3));
         QCOMPARE(handed.count(), 0);
-        QMetaObject::invokeMethod(&win.w, "on_tableView_doubleClicked", Q_ARG(QModelIndex, m->index(3, 5)));
+        emit win.table->doubleClicked(m->index(3, 5));
         QCOMPARE(handed.count(), 1);
         QCOMPARE(handed.at(0).at(0).value<QList<ImportOrderModel *>>(), QList<ImportOrderModel *>{orders.at(2)});
 

@@ -274,8 +274,9 @@ private slots:
         QCOMPARE(m->item(0, 0)->checkState(), Qt::Unchecked);
 
         // Ticks: a click toggles, "反选" flips every row.
-        QMetaObject::invokeMethod(&w, "on_tableView_clicked", Q_ARG(QModelIndex, m->index(0, 3)));
-        QMetaObject::invokeMethod(&w, "on_tableView_clicked", Q_ARG(QModelIndex, m->index(2, 1)));
+        auto *table = child<QTableView>(&w, "tableView");
+        emit table->clicked(m->index(0, 3));
+        emit table->clicked(m->index(2, 1));
         child<QPushButton>(&w, "pushButton_selectOpposite")->click();
         QVERIFY(!rows.at(0).checked && rows.at(1).checked && !rows.at(2).checked);
         QCOMPARE(m->item(1, 0)->checkState(), Qt::Checked);
@@ -321,7 +322,7 @@ private slots:
         w->orderList() << row("PA", "KA", "A", "宝宝-", "快递") << row("PX", "KX", "X", "x", "快递")
                        << row("PB", "KB", "B", "李四-张三", "自取");
         w->refreshTableView();
-        QMetaObject::invokeMethod(w, "on_tableView_clicked", Q_ARG(QModelIndex, modelOf(w)->index(1, 2)));
+        emit child<QTableView>(w, "tableView")->clicked(modelOf(w)->index(1, 2));
         child<QLineEdit>(w, "pathLineEdit")->setText(save);
         QSignalSpy finished(w->run(), &SortingRun::runFinished);
         child<QPushButton>(w, "pushButton_separate")->click();

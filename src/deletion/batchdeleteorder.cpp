@@ -6,10 +6,11 @@
 #include "formbody.h"
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
-#include "ordersearchpanel.h"
+#include "ordersearchview.h"
 #include "windowrelay.h"
 
 #include <QCloseEvent>
+#include <QJsonArray>
 
 BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, const Session &session)
     : QDialog(parent), m_shop(shop), m_session(session), ui(new Ui::BatchDeleteOrder)
@@ -18,21 +19,34 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     WindowRelay::cutOnClose(this);
     setWindowFlags(Qt::Widget);
 
+    // The search sends no text: the window itself holds the focus while the
+    // search is out, and gives it back to "检索" after (also where no window
+    // manager makes the window active, so the button has the focus without
+    // hasFocus()).
+    OrderSearchView::Widgets widgets;
+    widgets.calendar = ui->calendar;
+    widgets.until = ui->calendar_2;
+    widgets.searchButton = ui->searchButton;
+    widgets.focusKeeper = this;
+    widgets.cancelButton = ui->cancelButton;
+    widgets.table = ui->tableView;
+    widgets.selectAll = ui->pushButton_selectAll;
+    widgets.selectOpposite = ui->pushButton_selectOpposite;
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list2, widgets);
+    m_search->panel()->setRefusalPrefix(QStringLiteral("检索错误："));
+    m_search->setBody(
+        [this](const OrderSearchView::Criteria &c) { return searchBody(m_session, m_shop, c.from, c.until); });
+    // A reply without orders empties the list, and the table with it.
+    m_search->setFound([this](const OrderSearchView::Criteria &, const QJsonArray &rows, const QJsonObject &) {
+        m_table->setOrders(OrderInfo::fromOrderItems(rows, OrderInfo::Source::Deletion));
+        return true;
+    });
     // The tick column says what a tick does here.
     QStringList headers = OrderResultTable::orderHeaders(false);
     headers[0] = QStringLiteral("删除");
     m_table = new OrderResultTable(ui->tableView, m_orderList, headers,
                                    [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, false); }, this);
-    // The search sends no text: the window itself holds the focus while the
-    // search is out, and gives it back to "检索" after (also where no window
-    // manager makes the window active, so the button has the focus without
-    // hasFocus()).
-    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list2);
-    m_search->setRefusalPrefix(QStringLiteral("检索错误："));
-    m_search->addButton(ui->searchButton, this);
-    connect(ui->searchButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickSearch);
-    connect(ui->cancelButton, &QPushButton::clicked, this, &BatchDeleteOrder::clickCancel);
-    connect(ui->tableView, &QWidget::customContextMenuRequested, this, &BatchDeleteOrder::showMouseRightButton);
+    m_search->setRows(m_table->rows());
 
     ui->label_finishOrdersNum->hide();
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
@@ -64,23 +78,6 @@ QByteArray BatchDeleteOrder::searchBody(const Session &session, const ShopContex
         .add(QStringLiteral("endtime"), end.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-void BatchDeleteOrder::clickSearch()
-{
-    if (m_search->isSearching())
-        return;
-    QByteArray body = searchBody(m_session, m_shop, ui->calendar->selectedDate(), ui->calendar_2->selectedDate());
-    postDataFunc(body);
-}
-
-void BatchDeleteOrder::postDataFunc(QByteArray &body)
-{
-    // A reply without orders empties the list, and the table with it.
-    m_search->send(body, ui->searchButton, [this](const QJsonArray &rows, const QJsonObject &) {
-        m_table->setOrders(OrderInfo::fromOrderItems(rows, OrderInfo::Source::Deletion));
-        return true;
-    });
-}
-
 // --- Result table ---------------------------------------------------------------
 
 void BatchDeleteOrder::refreshTableView()
@@ -91,43 +88,6 @@ void BatchDeleteOrder::refreshTableView()
 bool BatchDeleteOrder::hasCheckedOrder() const
 {
     return m_table->hasCheckedOrder();
-}
-
-void BatchDeleteOrder::on_tableView_clicked(QModelIndex index)
-{
-    m_table->toggle(index);
-}
-
-void BatchDeleteOrder::on_pushButton_selectAll_clicked()
-{
-    m_table->selectAll();
-}
-
-void BatchDeleteOrder::on_pushButton_selectOpposite_clicked()
-{
-    m_table->selectOpposite();
-}
-
-void BatchDeleteOrder::on_tableView_doubleClicked(QModelIndex) {}
-
-void BatchDeleteOrder::showMouseRightButton(QPoint)
-{
-    m_table->showContextMenu();
-}
-
-void BatchDeleteOrder::openOrderDir()
-{
-    m_table->openCurrentOrderDir();
-}
-
-void BatchDeleteOrder::clickCancel()
-{
-    close();
-}
-
-void BatchDeleteOrder::showWidget()
-{
-    show();
 }
 
 // --- Deletion -------------------------------------------------------------------
@@ -177,12 +137,6 @@ void BatchDeleteOrder::startDel()
 QVector<int> BatchDeleteOrder::columnWidths(int w)
 {
     return OrderResultTable::columnWidths(w, 14);
-}
-
-void BatchDeleteOrder::paintEvent(QPaintEvent *event)
-{
-    m_table->setColumnWidths(columnWidths(ui->tableView->width()));
-    QDialog::paintEvent(event);
 }
 
 void BatchDeleteOrder::closeEvent(QCloseEvent *event)

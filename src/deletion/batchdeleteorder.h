@@ -10,12 +10,11 @@
 #include <QDate>
 #include <QDialog>
 #include <QList>
-#include <QModelIndex>
 #include <QVector>
 
 class DeletionProgressView;
 class OrderResultTable;
-class OrderSearchPanel;
+class OrderSearchView;
 
 namespace Ui {
 class BatchDeleteOrder;
@@ -35,7 +34,6 @@ public:
 
     void refreshTableView();
     bool hasCheckedOrder() const;
-    void postDataFunc(QByteArray &body);
 
     // The "order_list2" body of `shop` for a closing-date range; the dates go
     // as they are, an end before the start included.
@@ -53,21 +51,11 @@ public:
     OrderPhotoDeleter *deleter() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void clickCancel();
-    void clickSearch();
-    void on_tableView_doubleClicked(QModelIndex index);
-    void showMouseRightButton(QPoint pos);
-    void showWidget();
-    void on_tableView_clicked(QModelIndex index);
     void on_pushButton_separate_clicked();
-    void on_pushButton_selectAll_clicked();
-    void on_pushButton_selectOpposite_clicked();
     void startDel();
-    void openOrderDir();
 
 private:
     bool confirmDeletion(const OrderPhotoDeleter::Plan &plan);
@@ -77,7 +65,7 @@ private:
     Ui::BatchDeleteOrder *ui;
     QList<OrderInfo> m_orderList;
     OrderResultTable *m_table = nullptr;
-    OrderSearchPanel *m_search = nullptr;
+    OrderSearchView *m_search = nullptr;
     DeletionProgressView *m_deletion = nullptr;
 };
 

@@ -3,15 +3,14 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "dispatchfields.h"
 #include "barcodepicture.h"
 #include "dispatchlog.h"
 #include "dispatchrequests.h"
-#include "dispatchsearch.h"
+#include "dispatchsearchrow.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
 #include "offthread.h"
-#include "ordersearchpanel.h"
+#include "ordersearchview.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
 #include "safepath.h"
@@ -50,6 +49,13 @@ QString cellTip(int column, const QString &text = QString())
     return text.isEmpty() ? title : title + QStringLiteral("：") + text;
 }
 
+// The entries of the criteria box, in the box's order: 预约单号, 拍摄日期,
+// 看样日期, 预约日期, 发货日期, 姓名, 电话.
+const QVector<OrderSearchType> kCriteria{OrderSearchType::OrderNumber, OrderSearchType::ShootDate,
+                                         OrderSearchType::SelectDate,  OrderSearchType::BookDate,
+                                         OrderSearchType::ShipDate,    OrderSearchType::Name,
+                                         OrderSearchType::Phone};
+
 QComboBox *choiceBox(const QStringList &names, int current, int column)
 {
     auto *combo = new QComboBox;
@@ -66,15 +72,25 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
-    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
-    m_search->setRowsKey(QStringLiteral("order"));
-    m_search->addButton(ui->pushButton_2);
-    m_search->addButton(ui->pushButton);
-    m_criteria = std::make_unique<DispatchSearch>(
-            DispatchSearch::sendOutCriteria(), DispatchSearch::fieldsOf(ui),
-            DispatchSearch::Actions{[this](const QString &orderId) { postQueryOrderID(orderId); },
-                                    [this] { on_pushButton_clicked(); }, [this] { on_pushButton_2_clicked(); }},
-            m_search);
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
+    m_search->panel()->setRowsKey(QStringLiteral("order"));
+    OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
+    row.trimValue = true;
+    row.selectNumber = true;
+    row.scanned = [this](const QString &orderId) { postQueryOrderID(orderId); };
+    // A new criteria search starts a new list; the order table keeps its rows
+    // until the reply redraws it.
+    row.criteriaAsked = [this] {
+        m_orders.clear();
+        m_assignment.clear();
+    };
+    m_search->setScanRow(row);
+    m_search->setBody([this](const OrderSearchView::Criteria &c) {
+        return SendOutRequests::orderListBody(m_session, m_shop, c.type, c.keyword);
+    });
+    m_search->setFound([this](const OrderSearchView::Criteria &, const QJsonArray &orders, const QJsonObject &reply) {
+        return showFound(orders, reply);
+    });
     initTableView();
     connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() == ProductAssignment::LabelColumn && item->row() >= 1)
@@ -99,7 +115,6 @@ void FaJianDialog::initTableView()
     ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DispatchFields::keepRoomForCriteria(ui->lineEdit_orderid2);
 }
 
 QVector<int> FaJianDialog::columnWidths(int tableWidth)
@@ -126,29 +141,6 @@ void FaJianDialog::paintEvent(QPaintEvent *)
     ReadableColumns::apply(ui->tableWidget, columnWidths(ui->tableWidget->width()));
 }
 
-// --- Criteria box and Return -----------------------------------------------------------
-
-void FaJianDialog::on_comboBox_currentIndexChanged(int index)
-{
-    DispatchFields::criterionChanged(ui->lineEdit_orderid2, m_criteria->isDateEntry(index), this,
-                                     [this](const QString &date) { on_newDate(date); });
-}
-
-void FaJianDialog::on_newDate(QString date)
-{
-    ui->lineEdit_orderid2->setText(date);
-}
-
-void FaJianDialog::keyPressEvent(QKeyEvent *event)
-{
-    m_criteria->keyPress(event, focusWidget());
-}
-
-void FaJianDialog::onEnterScanCodeEdit()
-{
-    // Return in the scan field is routed by keyPressEvent.
-}
-
 // --- Searches and scan --------------------------------------------------------------------
 
 void FaJianDialog::post(const QNetworkRequest &request, const QByteArray &body,
@@ -158,35 +150,12 @@ void FaJianDialog::post(const QNetworkRequest &request, const QByteArray &body,
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
 }
 
-void FaJianDialog::on_pushButton_clicked()
-{
-    const QString text = ui->lineEdit_orderid->text();
-    if (!m_search->hasKeyword(text.trimmed(), QStringLiteral("请输入订单号")))
-        return;
-    ui->lineEdit_orderid->selectAll();
-    searchType(OrderSearchType::OrderNumber, text, ui->pushButton);
-}
-
-void FaJianDialog::on_pushButton_2_clicked()
-{
-    const QString keyword = ui->lineEdit_orderid2->text().trimmed();
-    // A new criteria search starts a new list; the order table keeps its rows
-    // until the reply redraws it.
-    m_orders.clear();
-    m_assignment.clear();
-    if (const std::optional<OrderSearchType> type = m_criteria->criteriaSearch(keyword))
-        search(*type, keyword);
-}
-
-void FaJianDialog::searchType(OrderSearchType type, const QString &keyword, QAbstractButton *button)
-{
-    m_search->send(SendOutRequests::orderListBody(m_session, m_shop, type, keyword), button,
-                   [this](const QJsonArray &orders, const QJsonObject &reply) { return showFound(orders, reply); });
-}
-
 void FaJianDialog::search(OrderSearchType type, const QString &keyword)
 {
-    searchType(type, keyword, ui->pushButton_2);
+    OrderSearchView::Criteria criteria;
+    criteria.type = type;
+    criteria.keyword = keyword;
+    m_search->send(criteria);
 }
 
 void FaJianDialog::restoreCriteriaButton()

@@ -18,14 +18,9 @@
 #include <QString>
 #include <QVector>
 
-#include <memory>
-
-class DispatchSearch;
-class OrderSearchPanel;
-class QAbstractButton;
+class OrderSearchView;
 class QJsonArray;
 class QJsonObject;
-class QKeyEvent;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPaintEvent;
@@ -81,16 +76,10 @@ public:
     void printHtml(const QString &html);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private slots:
-    void on_pushButton_clicked();
     void on_pushButton_excel_clicked();
-    void on_pushButton_2_clicked();
-    void on_comboBox_currentIndexChanged(int index);
-    void on_newDate(QString date);
-    void onEnterScanCodeEdit();
     void queryProductsCallBack(QNetworkReply *reply);
     void querySendToShopCallBack(QNetworkReply *reply);
     void on_tableView_left_clicked(QModelIndex index);
@@ -104,8 +93,6 @@ private:
     // The end of a print run: what went wrong, or where the labels went.
     void labelsPrinted(const LabelPrinter::Result &result);
     void initTableView();
-    // The order-list search of `type`, shown on `button`.
-    void searchType(OrderSearchType type, const QString &keyword, QAbstractButton *button);
     bool showFound(const QJsonArray &orders, const QJsonObject &reply);
     void restoreCriteriaButton();
     // Posts a request made by BackendRequest::make (which sets both headers);
@@ -118,8 +105,7 @@ private:
     const Session m_session;
     Ui::FaJianDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;  // scans, products and submissions
-    OrderSearchPanel *m_search = nullptr;
-    std::unique_ptr<DispatchSearch> m_criteria;
+    OrderSearchView *m_search = nullptr;  // the scan, the order number and the criteria
     QStandardItemModel *m_leftModel = nullptr;
     SendOutOrders m_orders;              // the order table and each order's products
     ProductAssignment m_assignment;      // the products shown, with their choices

@@ -3,12 +3,11 @@
 
 #include "appmessagebox.h"
 #include "backendreply.h"
-#include "dispatchfields.h"
 #include "dispatchlog.h"
 #include "dispatchrequests.h"
-#include "dispatchsearch.h"
+#include "dispatchsearchrow.h"
 #include "dispatchtable.h"
-#include "ordersearchpanel.h"
+#include "ordersearchview.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
 
@@ -26,6 +25,13 @@ namespace {
 // whether its put-up came from the scan field.
 const char kScanned[] = "scanned";
 
+// The entries of the criteria box, in the box's order: 预约单号, 拍摄日期,
+// 选片日期, 预约日期, 发货日期, 上件日期, 姓名, 电话.
+const QVector<OrderSearchType> kCriteria{OrderSearchType::OrderNumber, OrderSearchType::ShootDate,
+                                         OrderSearchType::SelectDate,  OrderSearchType::BookDate,
+                                         OrderSearchType::ShipDate,    OrderSearchType::PutUpDate,
+                                         OrderSearchType::Name,        OrderSearchType::Phone};
+
 void warn(QWidget *window, const QString &text)
 {
     AppMessageBox::information(window, QStringLiteral("警告"), text);
@@ -39,17 +45,19 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
-    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
-    m_search->addButton(ui->pushButton_2);
-    m_search->addButton(ui->pushButton);
-    const auto scanned = [this](const QString &orderId) {
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
+    OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
+    row.scanned = [this](const QString &orderId) {
         m_isScanShangJian = true;
         postShangJian(orderId);
     };
-    m_criteria = std::make_unique<DispatchSearch>(
-            DispatchSearch::putUpCriteria(), DispatchSearch::fieldsOf(ui),
-            DispatchSearch::Actions{scanned, [this] { on_pushButton_clicked(); }, [this] { on_pushButton_2_clicked(); }},
-            m_search);
+    m_search->setScanRow(row);
+    m_search->setBody([this](const OrderSearchView::Criteria &c) {
+        return PutUpRequests::searchBody(m_session, m_shop, c.type, c.keyword);
+    });
+    m_search->setFound([this](const OrderSearchView::Criteria &asked, const QJsonArray &orders, const QJsonObject &) {
+        return showFound(asked.byNumber, orders);
+    });
 }
 
 ShangJianDialog::~ShangJianDialog()
@@ -67,7 +75,6 @@ void ShangJianDialog::initTableView()
     m_rightModel = DispatchTable::attach(ui->tableView_right, RightOrderData::headers(), this);
     ui->tableView_right->setColumnWidth(0, 200);
     ui->tableView_right->setColumnWidth(4, 150);
-    DispatchFields::keepRoomForCriteria(ui->lineEdit_orderid2);
 }
 
 void ShangJianDialog::refreshLeftTable()
@@ -86,81 +93,42 @@ void ShangJianDialog::refreshRightTable()
     DispatchTable::fill(ui->tableView_right, rows);
 }
 
-// --- Criteria box -------------------------------------------------------------------
-
-void ShangJianDialog::on_comboBox_currentIndexChanged(int index)
-{
-    DispatchFields::criterionChanged(ui->lineEdit_orderid2, m_criteria->isDateEntry(index), this,
-                                     [this](const QString &date) { on_newDate(date); });
-}
-
-void ShangJianDialog::on_newDate(QString date)
-{
-    ui->lineEdit_orderid2->setText(date);
-}
-
 // --- Searches -------------------------------------------------------------------------
-
-void ShangJianDialog::on_pushButton_clicked()
-{
-    const QString text = ui->lineEdit_orderid->text();
-    if (m_search->hasKeyword(text.trimmed(), QStringLiteral("请输入订单号")))
-        searchOrderNumber(text, true);
-}
-
-void ShangJianDialog::on_pushButton_2_clicked()
-{
-    m_isLeftSearch = false;
-    const QString text = ui->lineEdit_orderid2->text();
-    if (const std::optional<OrderSearchType> type = m_criteria->criteriaSearch(text))
-        search(*type, text);
-}
 
 void ShangJianDialog::searchOrderNumber(const QString &keyword, bool toLeft)
 {
-    QByteArray body = PutUpRequests::searchBody(m_session, m_shop, OrderSearchType::OrderNumber, keyword);
-    m_isLeftSearch = toLeft;
-    postDataFunc(body);
+    OrderSearchView::Criteria criteria;
+    criteria.keyword = keyword;
+    criteria.byNumber = toLeft;
+    m_search->send(criteria);
 }
 
+// The order number's results go to the right list here too.
 void ShangJianDialog::search(OrderSearchType type, const QString &keyword)
 {
-    // The order number's results go to the right list here too.
-    if (type == OrderSearchType::OrderNumber) {
-        searchOrderNumber(keyword, false);
-        return;
-    }
-    QByteArray body = PutUpRequests::searchBody(m_session, m_shop, type, keyword);
-    postDataFunc(body);
+    OrderSearchView::Criteria criteria;
+    criteria.type = type;
+    criteria.keyword = keyword;
+    m_search->send(criteria);
 }
 
 // Searches overlap (Return searches even while a button is busy), so each
-// reply goes to the list its own search was for: the look-up's to the left
-// one, the others' to the right one.
-void ShangJianDialog::postDataFunc(QByteArray &body)
+// reply goes to the list its own search was for.
+bool ShangJianDialog::showFound(bool toLeft, const QJsonArray &orders)
 {
-    const bool toLeft = m_isLeftSearch;
-    m_search->send(body, toLeft ? ui->pushButton : ui->pushButton_2,
-                   [this, toLeft](const QJsonArray &orders, const QJsonObject &) {
-                       if (orders.isEmpty())
-                           return true;
-                       if (toLeft) {
-                           m_lists.addFound(orders);
-                           refreshLeftTable();
-                       } else {
-                           m_lists.addSearched(orders);
-                           refreshRightTable();
-                       }
-                       return true;
-                   });
+    if (orders.isEmpty())
+        return true;
+    if (toLeft) {
+        m_lists.addFound(orders);
+        refreshLeftTable();
+    } else {
+        m_lists.addSearched(orders);
+        refreshRightTable();
+    }
+    return true;
 }
 
 // --- Putting up ----------------------------------------------------------------------
-
-void ShangJianDialog::keyPressEvent(QKeyEvent *event)
-{
-    m_criteria->keyPress(event, focusWidget());
-}
 
 void ShangJianDialog::on_tableView_left_doubleClicked(QModelIndex index)
 {

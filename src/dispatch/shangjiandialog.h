@@ -6,18 +6,14 @@
 #include "session.h"
 #include "shopcontext.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QModelIndex>
 #include <QString>
 
-#include <memory>
-
-class DispatchSearch;
-class OrderSearchPanel;
-class QKeyEvent;
+class OrderSearchView;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QJsonArray;
 class QStandardItemModel;
 
 namespace Ui {
@@ -57,26 +53,20 @@ public:
     void queryOrderByShangjianDate(const QString &keyword) { search(OrderSearchType::PutUpDate, keyword); }
     void searchName(const QString &keyword) { search(OrderSearchType::Name, keyword); }
     void searchPhone(const QString &keyword) { search(OrderSearchType::Phone, keyword); }
-    void postDataFunc(QByteArray &body);
     // Puts one order up by its id, as given.
     void postShangJian(const QString &orderId);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private slots:
-    void on_pushButton_clicked();
     void on_pushButton_3_clicked();
-    void on_pushButton_2_clicked();
-    void on_comboBox_currentIndexChanged(int index);
-    void on_newDate(QString date);
     void queryShangjianCallBack(QNetworkReply *reply);
     void on_tableView_left_doubleClicked(QModelIndex index);
 
 private:
     void initTableView();
+    // Each reply goes to the list its own search was for: the look-up's by
+    // number to the left one, the others' to the right one.
+    bool showFound(bool toLeft, const QJsonArray &orders);
 
-    bool m_isLeftSearch = false;  // the next order-list request is the look-up of the left list
     const ShopContext m_shop;
     const Session m_session;
     Ui::ShangJianDialog *ui;
@@ -84,8 +74,7 @@ private:
     QStandardItemModel *m_leftModel = nullptr;
     QStandardItemModel *m_rightModel = nullptr;
     QNetworkAccessManager *m_manager = nullptr;  // the put-ups
-    OrderSearchPanel *m_search = nullptr;
-    std::unique_ptr<DispatchSearch> m_criteria;
+    OrderSearchView *m_search = nullptr;  // the scan, the order number and the criteria
     PutUpLists m_lists;
 };
 

@@ -4,22 +4,15 @@
 #include "appmessagebox.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
-#include "folderopener.h"
 #include "formbody.h"
 #include "importlog.h"
 #include "importordermodel.h"
-#include "ordersearchpanel.h"
-#include "readablecolumns.h"
 #include "windowrelay.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDesktopWidget>
-#include <QHeaderView>
 #include <QJsonArray>
-#include <QMenu>
 #include <QStandardItemModel>
 
 namespace {
@@ -50,8 +43,6 @@ SearchOrderWindow::SearchOrderWindow(QWidget *parent, const ShopContext &shop, c
 SearchOrderWindow::~SearchOrderWindow()
 {
     delete ui;
-    delete m_menu;
-    delete m_openDirAction;
     releaseOrdersNotHandedOn();
 }
 
@@ -67,24 +58,34 @@ void SearchOrderWindow::initOrderTable()
                                         QStringLiteral("样后修片师"), QStringLiteral("套系"), QStringLiteral("套系金额"),
                                         QStringLiteral("订单现售价"), QStringLiteral("上件日期")});
     ui->tableView->setModel(m_model);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_model, &QStandardItemModel::itemChanged, this, &SearchOrderWindow::selectAllOrderSlot);
-
-    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->tableView, &QWidget::customContextMenuRequested, this, &SearchOrderWindow::showMouseRightButton);
-    m_openDirAction = new QAction(QStringLiteral("打开订单目录"), this);
-    connect(m_openDirAction, &QAction::triggered, this, &SearchOrderWindow::openOrderDir);
-    m_menu = new QMenu(ui->tableView);
-    m_menu->addAction(m_openDirAction);
 
     // The search text keeps the focus while a search is out, so Return
     // there searches again.
-    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
-    m_search->addButton(ui->searchButton, ui->orderNumber);
-    connect(ui->searchButton, &QPushButton::clicked, this, &SearchOrderWindow::clickSearch);
-    connect(ui->cancelButton, &QPushButton::clicked, this, &SearchOrderWindow::clickCancel);
+    OrderSearchView::Widgets widgets;
+    widgets.types = ui->comboBox;
+    widgets.text = ui->orderNumber;
+    widgets.calendar = ui->calendar;
+    widgets.searchButton = ui->searchButton;
+    widgets.focusKeeper = ui->orderNumber;
+    widgets.cancelButton = ui->cancelButton;
+    widgets.table = ui->tableView;
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, widgets);
+    m_search->setBody([this](const OrderSearchView::Criteria &c) { return searchBody(c); });
+    m_search->setFound([this](const OrderSearchView::Criteria &, const QJsonArray &rows, const QJsonObject &) {
+        showFound(rows);
+        return true;
+    });
+    // Row 0 is "全选"; the orders follow, each ticked on its own box.
+    OrderSearchView::Rows rows;
+    rows.doubleClicked = [this](const QModelIndex &index) { handOnRow(index); };
+    rows.folder = [this](int row) -> std::optional<QString> {
+        if (const ImportOrderModel *order = orderAtRow(row))
+            return order->getCurOrderPath();
+        return std::nullopt;
+    };
+    rows.columnWidths = &SearchOrderWindow::columnWidths;
+    m_search->setRows(rows);
 }
 
 void SearchOrderWindow::readCopyPath()
@@ -141,14 +142,6 @@ QVector<int> SearchOrderWindow::columnWidths(int w)
     return widths;
 }
 
-void SearchOrderWindow::paintEvent(QPaintEvent *event)
-{
-    Q_UNUSED(event)
-    // The rule's widths, or what a header or a value needs where that is
-    // more: nothing is cut to "…", the table scrolls sideways.
-    ReadableColumns::apply(ui->tableView, columnWidths(ui->tableView->width()));
-}
-
 void SearchOrderWindow::closeEvent(QCloseEvent *event)
 {
     emit closeSignal();
@@ -191,7 +184,7 @@ void SearchOrderWindow::addOrdersBtnSlot()
     handOn(m_selectList);
 }
 
-void SearchOrderWindow::on_tableView_doubleClicked(QModelIndex index)
+void SearchOrderWindow::handOnRow(const QModelIndex &index)
 {
     m_selectList.clear();
     ImportOrderModel *order = orderAtRow(index.row());
@@ -236,23 +229,6 @@ void SearchOrderWindow::releaseOrdersNotHandedOn()
     m_handedOn.clear();
 }
 
-void SearchOrderWindow::showMouseRightButton(QPoint pos)
-{
-    Q_UNUSED(pos)
-    const int row = ui->tableView->currentIndex().row();
-    const ImportOrderModel *order = orderAtRow(row);
-    if (!order)
-        return;
-    m_openDirAction->setEnabled(!order->getCurOrderPath().isEmpty());
-    m_menu->popup(QCursor::pos());
-}
-
-void SearchOrderWindow::openOrderDir()
-{
-    if (const ImportOrderModel *order = orderAtRow(ui->tableView->currentIndex().row()))
-        FolderOpener::open(this, order->getCurOrderPath());
-}
-
 void SearchOrderWindow::on_selectPathButton_clicked()
 {
     const QString dir = FileDialogs::getExistingDirectory(this, QStringLiteral("选择分件保存路径"));
@@ -268,16 +244,6 @@ void SearchOrderWindow::importClosed()
 void SearchOrderWindow::calendarClickAction()
 {
     ui->searchButton->setFocus(Qt::OtherFocusReason);
-}
-
-void SearchOrderWindow::on_comboBox_currentIndexChanged(int index)
-{
-    Q_UNUSED(index)
-}
-
-void SearchOrderWindow::clickCancel()
-{
-    close();
 }
 
 // --- Search ------------------------------------------------------------------------
@@ -321,22 +287,12 @@ QByteArray SearchOrderWindow::searchBody(const Session &session, const ShopConte
     return body;
 }
 
-void SearchOrderWindow::clickSearch()
+QByteArray SearchOrderWindow::searchBody(const OrderSearchView::Criteria &criteria) const
 {
-    OrderSearchType type;
-    QString keyword;
-    if (!m_search->readTypedSearch(ui->comboBox, ui->orderNumber, ui->calendar, &type, &keyword))
-        return;
     // A number or a phone goes without the blanks around it, a name as typed.
-    if (type == OrderSearchType::OrderNumber || type == OrderSearchType::Phone)
-        keyword = keyword.trimmed();
-    const QByteArray body = searchBody(m_session, m_shop, type, keyword);
-    if (body.isEmpty())
-        return;
-    m_search->send(body, ui->searchButton, [this](const QJsonArray &rows, const QJsonObject &) {
-        showFound(rows);
-        return true;
-    });
+    const OrderSearchType type = criteria.type;
+    const bool trimmed = type == OrderSearchType::OrderNumber || type == OrderSearchType::Phone;
+    return searchBody(m_session, m_shop, type, trimmed ? criteria.keyword.trimmed() : criteria.keyword);
 }
 
 // A reply without orders keeps the orders listed before.

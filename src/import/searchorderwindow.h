@@ -2,21 +2,19 @@
 #define SEARCHORDERWINDOW_H
 
 #include "ordersearch.h"
+#include "ordersearchview.h"
 #include "session.h"
 #include "shopcontext.h"
 
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
-#include <QPoint>
 #include <QSet>
 #include <QVector>
 
 class ImportOrderModel;
-class OrderSearchPanel;
-class QAction;
+class OrderSearchView;
 class QJsonArray;
-class QMenu;
 class QStandardItem;
 class QStandardItemModel;
 
@@ -50,24 +48,19 @@ signals:
     void addSelectOrderSigl(QList<ImportOrderModel *> selectLst);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void clickCancel();
-    void clickSearch();
-    void openOrderDir();
-    void showMouseRightButton(QPoint pos);
     void on_selectPathButton_clicked();
     void importClosed();
     void calendarClickAction();
     void addOrdersBtnSlot();
     void selectAllOrderSlot(QStandardItem *item);
-    void on_tableView_doubleClicked(QModelIndex index);
-    void on_comboBox_currentIndexChanged(int index);
 
 private:
     void initOrderTable();
+    QByteArray searchBody(const OrderSearchView::Criteria &criteria) const;
+    void handOnRow(const QModelIndex &index);
     void readCopyPath();
     void refreshTableView();
     void showFound(const QJsonArray &rows);
@@ -77,15 +70,13 @@ private:
     void releaseOrdersNotHandedOn();
     ImportOrderModel *orderAtRow(int row) const;
 
-    QAction *m_openDirAction = nullptr;
-    QMenu *m_menu = nullptr;
     QList<ImportOrderModel *> m_orderList;
     QList<ImportOrderModel *> m_selectList;
     const ShopContext m_shop;
     const Session m_session;
     Ui::SearchOrderWindow *ui = nullptr;
     QStandardItemModel *m_model = nullptr;
-    OrderSearchPanel *m_search = nullptr;
+    OrderSearchView *m_search = nullptr;
     // Orders given to the receiver: from then on they are its to free.
     QSet<ImportOrderModel *> m_handedOn;
 };

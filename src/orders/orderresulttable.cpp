@@ -1,11 +1,5 @@
 #include "orderresulttable.h"
 
-#include "folderopener.h"
-#include "readablecolumns.h"
-
-#include <QAction>
-#include <QCursor>
-#include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -21,15 +15,6 @@ OrderResultTable::OrderResultTable(QTableView *view, QList<OrderInfo> &orders, c
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels(headers);
     m_view->setModel(m_model);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    m_openDirAction = new QAction(QStringLiteral("打开订单目录"), this);
-    connect(m_openDirAction, &QAction::triggered, this, &OrderResultTable::openCurrentOrderDir);
-    m_contextMenu = new QMenu(m_view);
-    m_contextMenu->addAction(m_openDirAction);
 }
 
 QStringList OrderResultTable::orderHeaders(bool withPutUpDate)
@@ -72,11 +57,6 @@ QVector<int> OrderResultTable::columnWidths(int w, int columnCount)
         widths[c] = part(narrow ? 0.12143 : 0.1);
     widths[last] = part(narrow ? 0.4 : 0.32);
     return widths;
-}
-
-void OrderResultTable::setColumnWidths(const QVector<int> &widths)
-{
-    ReadableColumns::apply(m_view, widths);
 }
 
 void OrderResultTable::refresh()
@@ -139,39 +119,18 @@ void OrderResultTable::selectOpposite()
         setTick(row, !m_orders.at(row).checked);
 }
 
-int OrderResultTable::currentRow() const
+OrderSearchView::Rows OrderResultTable::rows()
 {
-    const QModelIndex index = m_view->currentIndex();
-    return index.isValid() && index.row() < m_orders.size() ? index.row() : -1;
-}
-
-void OrderResultTable::addRowAction(const QString &text, std::function<bool(const OrderInfo &)> enabled,
-                                    std::function<void(const OrderInfo &)> trigger)
-{
-    auto *action = new QAction(text, this);
-    connect(action, &QAction::triggered, this, [this, trigger] {
-        const int row = currentRow();
-        if (row >= 0)
-            trigger(m_orders.at(row));
-    });
-    m_contextMenu->addAction(action);
-    m_rowActions.append({action, std::move(enabled)});
-}
-
-void OrderResultTable::showContextMenu()
-{
-    const int row = currentRow();
-    if (row < 0)
-        return;
-    m_openDirAction->setEnabled(!m_orders.at(row).orderPath.isEmpty());
-    for (const auto &rowAction : qAsConst(m_rowActions))
-        rowAction.first->setEnabled(rowAction.second(m_orders.at(row)));
-    m_contextMenu->popup(QCursor::pos());
-}
-
-void OrderResultTable::openCurrentOrderDir()
-{
-    const int row = currentRow();
-    if (row >= 0)
-        FolderOpener::open(m_view->window(), m_orders.at(row).orderPath);
+    OrderSearchView::Rows rows;
+    rows.clicked = [this](const QModelIndex &index) { toggle(index); };
+    rows.selectAll = [this] { selectAll(); };
+    rows.selectOpposite = [this] { selectOpposite(); };
+    rows.folder = [this](int row) -> std::optional<QString> {
+        if (row < 0 || row >= m_orders.size())
+            return std::nullopt;
+        return m_orders.at(row).orderPath;
+    };
+    const int columns = m_model->columnCount();
+    rows.columnWidths = [columns](int tableWidth) { return columnWidths(tableWidth, columns); };
+    return rows;
 }

@@ -2,16 +2,13 @@
 #define ORDERRESULTTABLE_H
 
 #include "orderinfo.h"
+#include "ordersearchview.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
 
-#include <functional>
-
-class QAction;
-class QMenu;
 class QModelIndex;
 class QStandardItem;
 class QStandardItemModel;
@@ -20,8 +17,8 @@ class QTableView;
 // The result table of the order windows: row r shows record r of the window's
 // order list, column 0 is the tick (kept in the record's `checked`), the other
 // columns are texts, all centred but the last one, the order folder. A click
-// on any cell of a row toggles its tick; the context menu opens the current
-// row's order folder.
+// on any cell of a row toggles its tick. It is the rows an OrderSearchView
+// shows for the windows whose list is of OrderInfo records (see rows()).
 class OrderResultTable : public QObject
 {
     Q_OBJECT
@@ -44,11 +41,6 @@ public:
 
     QStandardItemModel *model() const { return m_model; }
 
-    // Gives each column the width of `widths`, or the width its header and
-    // its shown values need where that is more: no column is cut short to
-    // "…"; a table too narrow for them all scrolls sideways.
-    void setColumnWidths(const QVector<int> &widths);
-
     // Rebuilds every row from the list.
     void refresh();
     // The window's list becomes `orders` (a search's result), and the table
@@ -60,27 +52,19 @@ public:
     void selectAll();
     void selectOpposite();
 
-    // Adds an entry to the context menu for the current row's order: enabled
-    // when `enabled` says so for that order, `trigger` called with it.
-    void addRowAction(const QString &text, std::function<bool(const OrderInfo &)> enabled,
-                      std::function<void(const OrderInfo &)> trigger);
-
-    // Shows the context menu for the current row (nothing without one); its
-    // folder action is enabled only when that order has a folder.
-    void showContextMenu();
-    void openCurrentOrderDir();
+    // What the search view's table does with these rows: a click toggles
+    // the row's tick, the buttons tick all or the opposite, a row's folder is
+    // its record's (none past the list), and the widths follow the rule of
+    // columnWidths().
+    OrderSearchView::Rows rows();
 
 private:
     void setTick(int row, bool checked);
-    int currentRow() const;
 
     QTableView *m_view;
     QList<OrderInfo> &m_orders;
     RowTexts m_rowTexts;
     QStandardItemModel *m_model;
-    QMenu *m_contextMenu;
-    QAction *m_openDirAction;
-    QList<QPair<QAction *, std::function<bool(const OrderInfo &)>>> m_rowActions;
 };
 
 #endif // ORDERRESULTTABLE_H

@@ -29,8 +29,9 @@ class QWidget;
 // rows it finds do; the panel posts the body to the window's action at the
 // session's back end, shows the search on its button until the reply is
 // handled, reads the reply and tells the user, over the window, what came of
-// it: a network error, a refusal with its code, or no orders at all. Each
-// window keeps its own form, fields and table; the panel holds none of them.
+// it: a network error, a refusal with its code, or no orders at all. It
+// holds no field and no table: OrderSearchView wires those of a window's
+// form and posts through this.
 class OrderSearchPanel : public QObject
 {
     Q_OBJECT

@@ -7,8 +7,8 @@
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
-#include "ordersearchpanel.h"
 #include "orderresulttable.h"
+#include "ordersearchview.h"
 #include "sortinglog.h"
 #include "sortingnames.h"
 #include "windowrelay.h"
@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -59,22 +60,35 @@ void SortingWindow::wire(const Widgets &widgets)
 
     setSearchTypes(OrderSearch::sortingLabels());
 
-    m_table = new OrderResultTable(m_w.tableView, m_orderList, OrderResultTable::orderHeaders(true),
-                                   [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, true); }, this);
-
     // The search text keeps the focus while a search is out, so Return
     // there searches again.
-    m_search = new OrderSearchPanel(this, m_session, &BackendActions::order_list);
-    m_search->setRefusalPrefix(QStringLiteral("检索错误："));
-    m_search->addButton(m_w.searchButton, m_w.orderNumber);
-    connect(m_w.searchButton, &QPushButton::clicked, this, &SortingWindow::clickSearch);
-    connect(m_w.cancelButton, &QPushButton::clicked, this, &SortingWindow::clickCancel);
-    connect(m_w.tableView, &QWidget::customContextMenuRequested, this, &SortingWindow::showMouseRightButton);
+    OrderSearchView::Widgets search;
+    search.types = m_w.comboBox;
+    search.text = m_w.orderNumber;
+    search.calendar = m_w.calendar;
+    search.searchButton = m_w.searchButton;
+    search.focusKeeper = m_w.orderNumber;
+    search.cancelButton = m_w.cancelButton;
+    search.table = m_w.tableView;
+    search.selectAll = m_w.pushButton_selectAll;
+    search.selectOpposite = m_w.pushButton_selectOpposite;
+    m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, search);
+    m_search->panel()->setRefusalPrefix(QStringLiteral("检索错误："));
+    m_search->setBody([this](const OrderSearchView::Criteria &c) {
+        const QString stores = OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds);
+        return OrderSearch::body(m_session, m_shop, c.type, c.keyword, stores);
+    });
+    m_search->setFound([this](const OrderSearchView::Criteria &, const QJsonArray &rows, const QJsonObject &) {
+        return showFound(rows);
+    });
+    m_table = new OrderResultTable(m_w.tableView, m_orderList, OrderResultTable::orderHeaders(true),
+                                   [](const OrderInfo &o) { return OrderResultTable::orderTexts(o, true); }, this);
+    m_search->setRows(m_table->rows());
     if (m_run->variant().offersSingleImport) {
-        m_table->addRowAction(
+        m_search->addRowAction(
             QStringLiteral("单个订单导入"),
-            [this](const OrderInfo &o) { return m_run->hasTakenUp(o.orderPhotoId); },
-            [this](const OrderInfo &o) { openSingleImport(o); });
+            [this](int row) { return m_run->hasTakenUp(m_orderList.at(row).orderPhotoId); },
+            [this](int row) { openSingleImport(m_orderList.at(row)); });
     }
 
     m_w.label_finishOrdersNum->hide();
@@ -131,17 +145,6 @@ bool SortingWindow::hasCheckedOrder() const
 
 // --- Search ---------------------------------------------------------------------
 
-void SortingWindow::clickSearch()
-{
-    OrderSearchType type;
-    QString keyword;
-    if (!m_search->readTypedSearch(m_w.comboBox, m_w.orderNumber, m_w.calendar, &type, &keyword))
-        return;
-    const QString stores = OrderSearch::storeIds(m_w.cb_shops->getSelectedIndexes(), m_shop.storeIds);
-    m_search->send(OrderSearch::body(m_session, m_shop, type, keyword, stores), m_w.searchButton,
-                   [this](const QJsonArray &rows, const QJsonObject &) { return showFound(rows); });
-}
-
 // A reply without orders empties the list, and the table with it.
 bool SortingWindow::showFound(const QJsonArray &rows)
 {
@@ -159,35 +162,6 @@ bool SortingWindow::showFound(const QJsonArray &rows)
 void SortingWindow::refreshTableView()
 {
     m_table->refresh();
-}
-
-void SortingWindow::on_tableView_clicked(QModelIndex index)
-{
-    m_table->toggle(index);
-}
-
-void SortingWindow::on_pushButton_selectAll_clicked()
-{
-    m_table->selectAll();
-}
-
-void SortingWindow::on_pushButton_selectOpposite_clicked()
-{
-    m_table->selectOpposite();
-}
-
-void SortingWindow::on_tableView_doubleClicked(QModelIndex) {}
-
-void SortingWindow::on_comboBox_currentIndexChanged(int) {}
-
-void SortingWindow::showMouseRightButton(QPoint)
-{
-    m_table->showContextMenu();
-}
-
-void SortingWindow::openOrderDir()
-{
-    m_table->openCurrentOrderDir();
 }
 
 // Both questions for a save folder ("选择路径" and a run's question when the
@@ -228,16 +202,6 @@ void SortingWindow::on_selectPathButton_clicked()
         if (!dir.isEmpty())
             m_w.pathLineEdit->setText(dir);
     });
-}
-
-void SortingWindow::clickCancel()
-{
-    close();
-}
-
-void SortingWindow::showWidget()
-{
-    show();
 }
 
 // --- Run --------------------------------------------------------------------------
@@ -355,12 +319,6 @@ QString SortingWindow::getHTMLString()
 QVector<int> SortingWindow::columnWidths(int w)
 {
     return OrderResultTable::columnWidths(w, 15);
-}
-
-void SortingWindow::paintEvent(QPaintEvent *event)
-{
-    m_table->setColumnWidths(columnWidths(m_w.tableView->width()));
-    QDialog::paintEvent(event);
 }
 
 void SortingWindow::closeEvent(QCloseEvent *event)

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QModelIndex>
 #include <QVector>
 
 #include <functional>
@@ -17,7 +16,7 @@ class DeletionProgressView;
 class MultiSelectComboBox;
 class OrderPhotoDeleter;
 class OrderResultTable;
-class OrderSearchPanel;
+class OrderSearchView;
 class QCalendarWidget;
 class QComboBox;
 class QGroupBox;
@@ -29,10 +28,11 @@ class QPushButton;
 class QTableView;
 
 // What the sorting windows (design sorting, after-sample sorting, N8 export)
-// have in common: the order search by search type and ticked stores, the
-// result table with its ticks, context menu and column widths, the save
-// folder, the start button with its deletion mode, the run's progress and
-// report, and closing. Each window is a subclass with a form of its own whose
+// have in common: the order search by search type and ticked stores (the
+// search view with its result table, ticks, context menu and column widths,
+// given the body with the stores and the rows of the run's variant), the
+// save folder, the start button with its deletion mode, the run's progress
+// and report, and closing. Each window is a subclass with a form of its own whose
 // widgets carry the same object names; its tool's SortingVariant says how its
 // rows and its run differ. The form's slots connect by name to the slots
 // below.
@@ -81,6 +81,8 @@ protected:
         QPushButton *searchButton;
         QPushButton *cancelButton;
         QTableView *tableView;
+        QPushButton *pushButton_selectAll;
+        QPushButton *pushButton_selectOpposite;
         QPushButton *selectPathButton;
         QLineEdit *pathLineEdit;
         QPushButton *pushButton_separate;
@@ -92,9 +94,12 @@ protected:
     template <class Form>
     static Widgets widgetsOf(Form *ui)
     {
-        return {ui->comboBox,   ui->orderNumber,  ui->calendar,         ui->cb_shops,   ui->searchButton,
-                ui->cancelButton, ui->tableView, ui->selectPathButton,  ui->pathLineEdit, ui->pushButton_separate,
-                ui->groupBox,   ui->progressBar,  ui->label,            ui->label_finishOrdersNum};
+        return {ui->comboBox,      ui->orderNumber,          ui->calendar,
+                ui->cb_shops,      ui->searchButton,         ui->cancelButton,
+                ui->tableView,     ui->pushButton_selectAll, ui->pushButton_selectOpposite,
+                ui->selectPathButton, ui->pathLineEdit,      ui->pushButton_separate,
+                ui->groupBox,      ui->progressBar,          ui->label,
+                ui->label_finishOrdersNum};
     }
 
     SortingWindow(const SortingVariant &variant, const ShopContext &shop, const Session &session, QWidget *parent);
@@ -106,23 +111,12 @@ protected:
     void showRefusal(SortingRun::Refusal refusal);
     const Widgets &widgets() const { return m_w; }
 
-    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void clickCancel();
-    void clickSearch();
-    void on_tableView_doubleClicked(QModelIndex index);
-    void openOrderDir();
-    void showMouseRightButton(QPoint pos);
-    void showWidget();
     void on_selectPathButton_clicked();
-    void on_tableView_clicked(QModelIndex index);
     void on_pushButton_separate_clicked();
-    void on_pushButton_selectAll_clicked();
-    void on_pushButton_selectOpposite_clicked();
     void startDel();
-    void on_comboBox_currentIndexChanged(int index);
     void updateRunView();
     // The run's questions and warnings, in the window's words.
     void askSaveFolder();
@@ -142,7 +136,7 @@ private:
     Widgets m_w{};
     OrderResultTable *m_table = nullptr;
     QList<OrderInfo> m_orderList;
-    OrderSearchPanel *m_search = nullptr;
+    OrderSearchView *m_search = nullptr;
     SortingRun *m_run = nullptr;
     DeletionProgressView *m_deletion = nullptr;
     bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check

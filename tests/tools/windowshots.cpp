@@ -134,8 +134,7 @@ QList<Shot> shots()
              sortingSearch(search, QStringLiteral("拍摄日期"));
              auto *found = child<QAbstractItemView>(search, "tableView");
              waitFor([found] { return found->model()->rowCount() > 1; });
-             QMetaObject::invokeMethod(search, "on_tableView_doubleClicked",
-                                       Q_ARG(QModelIndex, found->model()->index(1, 0)));
+             emit found->doubleClicked(found->model()->index(1, 0));
              search->close();
              auto *orders = child<QTableWidget>(w, "ordersTableWgt");
              if (waitFor([orders] { return orders->rowCount() > 0; }))
