@@ -1,0 +1,11 @@
+#include "importsharework.h"
+
+QThreadPool *ImportShareWork::pool()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return pool;
+}
