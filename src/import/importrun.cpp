@@ -1,3 +1,7 @@
+// The steps of a batch import run, in the order an order goes through them:
+// the start and its checks, the order handed to its thread, its N8 copies,
+// and the back end's answers (the end and the close: importrun_end.cpp).
+
 #include "importrun.h"
 
 #include "importlog.h"
