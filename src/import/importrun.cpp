@@ -6,7 +6,7 @@
 
 #include "importlog.h"
 #include "importordermodel.h"
-#include "importsharework.h"
+#include "importrunsharework.h"
 
 ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
     : QObject(parent)
@@ -58,7 +58,7 @@ ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, 
     m_running = true;
     m_checking = true;
     m_closing = false;
-    ImportShareWork::run(
+    ImportRunShareWork::run(
         this, m_window,
         [folders = ImportRunChecks::Folders::of(orders), importType] {
             return ImportRunChecks::folders(folders, importType);

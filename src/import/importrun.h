@@ -58,7 +58,7 @@
 // another thread and answers by its signals, over Qt queued connections
 // with the run as the context (a run that goes takes its connections with
 // it; the thread ends on its own). The checks and recounts on the share
-// answer through the window's relay (ImportShareWork), the N8 copy tasks
+// answer through the window's relay (ImportRunShareWork), the N8 copy tasks
 // through the run's relay (RelayTo<N8CopyReceiver>), the back end through
 // ImportRunReports (see there).
 //

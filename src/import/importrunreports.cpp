@@ -3,7 +3,7 @@
 #include "backendreply.h"
 #include "httprequest.h"
 #include "importlog.h"
-#include "importsharework.h"
+#include "importrunsharework.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
@@ -155,7 +155,7 @@ void ImportRunReports::recount(ImportOrderModel *order, ImportTypeEnum importTyp
 {
     const QPointer<ImportOrderModel> guard(order);
     m_unanswered << guard;
-    ImportShareWork::run(
+    ImportRunShareWork::run(
         this, m_window,
         [server = order->getCurOrderPath(), backup = order->getCurOrderBakPath(), importType] {
             return ImportCounts::of(server, backup, importType);

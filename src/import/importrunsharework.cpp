@@ -1,6 +1,6 @@
-#include "importsharework.h"
+#include "importrunsharework.h"
 
-QThreadPool *ImportShareWork::pool()
+QThreadPool *ImportRunShareWork::pool()
 {
     static QThreadPool *const pool = [] {
         auto *p = new QThreadPool;

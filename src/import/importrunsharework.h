@@ -1,5 +1,5 @@
-#ifndef IMPORTSHAREWORK_H
-#define IMPORTSHAREWORK_H
+#ifndef IMPORTRUNSHAREWORK_H
+#define IMPORTRUNSHAREWORK_H
 
 #include "windowrelay.h"
 
@@ -17,7 +17,9 @@
 // is its own piece because the run's checks and its reports both need it and
 // must answer the same way: on the run's thread, through the window's relay
 // while there is a window, and never to an object that went meanwhile.
-namespace ImportShareWork {
+// Unlike the window's own calls on the shares (ImportShareWork), these may
+// answer a run that has no window, or has outlived it.
+namespace ImportRunShareWork {
 
 // One pool for the runs' calls on the shares, never waited for: a share
 // that stopped answering holds up its task, not a window or the program's
@@ -46,6 +48,6 @@ void run(QObject *context, QWidget *window, Work work, Answer answer)
     });
 }
 
-} // namespace ImportShareWork
+} // namespace ImportRunShareWork
 
-#endif // IMPORTSHAREWORK_H
+#endif // IMPORTRUNSHAREWORK_H
