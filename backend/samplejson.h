@@ -1,7 +1,10 @@
 #ifndef SAMPLEJSON_H
 #define SAMPLEJSON_H
 
+#include <QByteArray>
+#include <QDate>
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -42,6 +45,18 @@ inline QJsonObject findByKey(const QJsonArray &list, const QString &key, const Q
             return o;
     }
     return QJsonObject();
+}
+
+// A day as the back end writes it ("yyyy-MM-dd").
+inline bool isDate(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+// An answer's body.
+inline QByteArray jsonBytes(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 } // namespace SampleJson

@@ -7,10 +7,7 @@
 
 #include <QJsonDocument>
 
-using SampleJson::findByKey;
-using SampleJson::now;
-using SampleJson::ok;
-using SampleJson::str;
+using namespace SampleJson;
 
 namespace {
 // The entry of an id-and-name list (staff, print shops, factories) with this id.

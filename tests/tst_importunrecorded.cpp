@@ -65,7 +65,8 @@ importOrdersPhotoDlg *windowWith(int type, const QList<ImportOrderModel *> &orde
     window->findChild<QAbstractButton *>(QStringLiteral("typeRadio%1").arg(type))->click();
     QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders));
     // The orders' roots are checked on a worker.
-    QTest::qWaitFor([window] { return !window->isWaitingOnShare(); }, 10000);
+    if (!QTest::qWaitFor([window] { return !window->isWaitingOnShare(); }, 10000))
+        QTest::qFail("the orders' roots were not checked", __FILE__, __LINE__);
     return window;
 }
 

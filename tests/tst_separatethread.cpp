@@ -34,9 +34,6 @@ public:
                              .arg(QFileInfo(failed.source).fileName(), QFileInfo(failed.target).fileName(),
                                   failed.reason);
         switch (result.step) {
-        case SortingStep::PhotoCheck:
-            calls << QStringLiteral("check %1").arg(result.done);
-            break;
         case SortingStep::FinishedPhotos:
             calls << "final";
             break;
@@ -88,18 +85,15 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void photoCheckAndTypes()
+    // A step that is no job of these does nothing and answers nothing.
+    void stepsThatAreNoJobDoNothing()
     {
         Owner owner;
         SortingFixture::writePhoto(m_dir.filePath("p/a.jpg"));
-        runJob(new SeparateThread(m_dir.filePath("p/a.jpg"), RelayTo<SortingJobReceiver>(&owner)));
-        runJob(new SeparateThread(m_dir.filePath("p"), RelayTo<SortingJobReceiver>(&owner)));          // a folder is no photo
-        runJob(new SeparateThread(m_dir.filePath("p/none.jpg"), RelayTo<SortingJobReceiver>(&owner)));
-        // A step that is no job of these does nothing.
         runJob(new SeparateThread(SortingStep::Thumbnails, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
         runJob(new SeparateThread(SortingStep::OrderDetail, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
         QVERIFY(!QFile::exists(m_dir.filePath("p/b.jpg")));
-        QCOMPARE(owner.calls, QStringList({"check 1", "check 0", "check 0"}));
+        QVERIFY(owner.calls.isEmpty());
     }
 
     void closedOwnerGetsNothing()

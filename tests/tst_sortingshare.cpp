@@ -161,7 +161,8 @@ class TstSortingShare : public QObject
             run.otherCalls = SimulatedShare::otherThreadCalls();
         }
         w->close();
-        QTest::qWaitFor([&w] { return w.isNull(); });
+        if (!QTest::qWaitFor([&w] { return w.isNull(); }))
+            QTest::qFail("the closed window was not deleted", __FILE__, __LINE__);
         return run;
     }
 

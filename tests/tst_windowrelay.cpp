@@ -52,8 +52,8 @@ public:
     void stepAnswered(SortingStepResult result) override
     {
         answered();
-        if (result.step == SortingStep::PhotoCheck)
-            calls << QStringLiteral("check %1").arg(result.done);
+        if (result.step == SortingStep::PhotoMarks)
+            calls << QStringLiteral("marks %1").arg(result.fineImages.size());
         else if (result.step == SortingStep::FinishedPhotos)
             calls << "copied";
         else
@@ -146,11 +146,12 @@ private slots:
         const RelayTo<SortingJobReceiver> sorting(&w);
         const RelayTo<SingleImportWorkerReceiver> singleImport(&w);
         SortingStepResult found;
-        found.done = 1;
+        found.step = SortingStep::PhotoMarks;
+        found.fineImages.append(Image());
         QVERIFY(sorting.call(&SortingJobReceiver::stepAnswered, found));
         QVERIFY(singleImport.call(&SingleImportWorkerReceiver::onIsPathExist, false));
         deliver();
-        QCOMPARE(w.calls, QStringList({"check 1", "exists 0"}));
+        QCOMPARE(w.calls, QStringList({"marks 1", "exists 0"}));
     }
 
     // A cut before the report refuses it; a cut while it is on its way
@@ -431,7 +432,7 @@ private slots:
         QTest::addColumn<QString>("worker");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("close");
-        const QList<QPair<QString, QString>> workers{{"sorting job", "check 1"},
+        const QList<QPair<QString, QString>> workers{{"sorting job", "marks 0"},
                                                      {"sorting file copy", "copied"},
                                                      {"N8 worker", "stores"},
                                                      {"RAW download", "download"},
@@ -453,7 +454,7 @@ private slots:
         w.show();
         QThreadPool pool;
         if (worker == "sorting job") {
-            pool.start(new SeparateThread(photo, RelayTo<SortingJobReceiver>(&w)));
+            pool.start(new SeparateThread(QJsonArray(), RelayTo<SortingJobReceiver>(&w)));
         } else if (worker == "sorting file copy") {
             pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), RelayTo<SortingJobReceiver>(&w)));
         } else if (worker == "N8 worker") {

@@ -16,7 +16,9 @@ class QWidget;
 // One back-end request whose outcome is reported as a signal. The network
 // error box is shown here; a reply's "code" is left to the receiving slot.
 // The object releases itself (and its reply) once the outcome is delivered,
-// so callers connect right after the start call and never keep the pointer.
+// so callers connect right after the start call and never keep the pointer;
+// every connection names its receiver as the context object, which drops the
+// answer when the receiver is gone.
 class HttpRequest : public QObject
 {
     Q_OBJECT

@@ -28,6 +28,17 @@ class QWidget;
 //
 // Thread-safe: workers report and ask from any thread. The window makes,
 // renews and cuts its relay on its own thread.
+//
+// How a worker answers, one way per family:
+//  - a job on a pool or a thread working for a window (sorting jobs, the
+//    single-order import's workers, the N8 workers, OffThread tasks): through
+//    its window's relay, by a RelayTo call the compiler checks;
+//  - an object with a thread of its own that a run (not a window) owns
+//    (ImportOrderThread) and a request on the window's thread (HttpRequest,
+//    BarcodeDownload): by its signals, each connected with its receiver as
+//    the context object, so that a receiver gone takes its connections with
+//    it. A report sent as a window closes connects to a receiver that
+//    outlives the window on purpose: its answer is still to be handled.
 class WindowRelay : public std::enable_shared_from_this<WindowRelay>
 {
 public:

@@ -1,4 +1,5 @@
 #include "photostore.h"
+#include "photostore_rule.h"
 
 #include "fileoperation.h"
 #include "imageoperation.h"
@@ -18,60 +19,7 @@
 
 namespace {
 
-// What a rule makes of a name that holds `what`: the first name is the one
-// wanted, the others are its numbered names.
-enum class Take {
-    Free,         // nothing there: the file takes the name
-    SameAgain,    // the same file again: replaced in place
-    AlreadyThere, // the same file again: counts as stored, left as it is
-    ReplaceOther, // a different file that goes
-    Next,         // a different file that stays: the next numbered name
-    Refused       // a different file that stays: the file is not stored
-};
-
-} // namespace
-
-// What each kind does, as data. A file already under a name is met by one
-// rule wherever it lies, the kind's folder or the backup: it holds the same
-// bytes as the file that would be written there (the same file again) or
-// other bytes (a different file).
-struct PhotoStore::Rule
-{
-    enum Existing {
-        Number,   // the same file again is replaced in place; a different one
-                  // stays and the new one takes "name(n).ext"
-        Replace,  // a file stored before goes
-        Refuse    // the same file again counts as stored and is left; a
-                  // different one stays and the new one is not stored
-    };
-    bool photo;      // turned upright, with thumbnails
-    bool backup;     // an unchanged copy in the backup "照片/"
-    Existing existing;        // in the kind's folder
-    Existing backupExisting;  // in the backup "照片/"
-
-    static Take meet(Existing rule, bool firstName, Held what)
-    {
-        switch (what) {
-        case Held::Nothing:
-            return Take::Free;
-        case Held::Same:
-            return rule == Refuse ? Take::AlreadyThere : Take::SameAgain;
-        case Held::Other:
-            if (firstName && rule == Replace)
-                return Take::ReplaceOther;
-            if (firstName && rule == Refuse)
-                return Take::Refused;
-            return Take::Next;
-        }
-        return Take::Next;
-    }
-};
-
-namespace {
-
 const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
-
-const int kMaxNumber = 100000;
 
 // Copies `src` into a new temporary file of the store, made by an exclusive
 // create: the name is the store's own and fresh, so the one create is all it
@@ -96,19 +44,6 @@ bool copyInto(const QString &src, const QString &temp)
 }
 
 } // namespace
-
-const PhotoStore::Rule &PhotoStore::kindRule(int kind)
-{
-    static const Rule rules[] = {
-        {true, true, Rule::Number, Rule::Number},     // photos
-        {true, false, Rule::Replace, Rule::Number},   // finished photos
-        {true, false, Rule::Replace, Rule::Number},   // design images
-        {false, false, Rule::Refuse, Rule::Number},   // trial videos
-        {false, false, Rule::Refuse, Rule::Number},   // retouched videos
-    };
-    return rules[kind >= OrderFolderTree::Photos && kind <= OrderFolderTree::FineVideos ? kind
-                                                                                        : OrderFolderTree::FineVideos];
-}
 
 // --- Staged ---------------------------------------------------------------------
 
@@ -322,129 +257,6 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         return fail(QStringLiteral("not written to the disk"));
     s.m_result.status = kOpen;
     return s;
-}
-
-// Finds the name the file is stored under and reserves it. Same content as a
-// stored file (for photos after turning) counts as the same file again.
-bool PhotoStore::chooseName(Staged &s, const QString &wanted)
-{
-    const Rule &rule = kindRule(m_options.kind);
-    if (m_options.keepsEarlierFiles && rule.existing == Rule::Replace)
-        return chooseOwnName(s, wanted);
-    const QString storeFolder = m_options.tree.serverPath(m_folders.store);
-    // Each folder the file goes to, with what would be written there.
-    QList<QPair<QString, QString>> targets{{storeFolder, s.m_serverTemp}};
-    if (!s.m_finishedTemp.isEmpty())
-        targets.append({m_options.tree.serverPath(OrderFolderTree::finished), s.m_finishedTemp});
-    const QStringList thumbs = thumbFolders();
-
-    for (int n = 0; n < kMaxNumber; ++n) {
-        QString candidate = n == 0 ? wanted : FileOperation::numberedName(wanted, n);
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_taken.contains(candidate.toLower()))
-                continue;  // a file of this store took it: never replaced
-        }
-        const QString key = NameReservations::key(storeFolder, candidate);
-        if (!NameReservations::reserve(key))
-            continue;  // another worker is placing a file of this name
-
-        // The name is the same file again only where every folder holding it
-        // holds the same bytes.
-        Held inFolders = Held::Nothing;
-        QString earlier;
-        for (const auto &target : qAsConst(targets)) {
-            QString found;
-            const Held here = held(target.second, target.first, candidate, &found);
-            if (here == Held::Nothing)
-                continue;
-            if (earlier.isEmpty())
-                earlier = found;
-            inFolders = here == Held::Other || inFolders == Held::Other ? Held::Other : Held::Same;
-        }
-        const Take take = Rule::meet(rule.existing, n == 0, inFolders);
-        bool accept = take != Take::Next && take != Take::Refused;
-        // Thumbnails left behind by a photo that is gone: the picked name
-        // takes their place, a numbered name looks further.
-        for (int i = 0; take == Take::Free && n > 0 && accept && i < thumbs.size(); ++i)
-            accept = m_names->find(thumbs.at(i), candidate).isEmpty();
-        if (take == Take::Refused) {
-            NameReservations::release(key);
-            s.m_result.error = QStringLiteral("a different file of this name is stored");
-            return false;
-        }
-        if (!accept) {
-            NameReservations::release(key);
-            continue;
-        }
-        // An earlier file under another letter case keeps its spelling.
-        if (take != Take::Free)
-            candidate = QFileInfo(earlier).fileName();
-        s.m_result.name = candidate;
-        s.m_reserved = key;
-        s.m_replaces = take != Take::Free;
-        s.m_alreadyThere = take == Take::AlreadyThere;
-        return true;
-    }
-    return false;
-}
-
-// A finished photo or design image of a store that keeps earlier files: its
-// own name or none. Another file of the store being placed under the name is
-// waited for, and then met as any file there: the same bytes are the same
-// file again (and found so when placed), a different file stays unless the
-// user agreed that the order's earlier file of the name goes.
-bool PhotoStore::chooseOwnName(Staged &s, const QString &wanted)
-{
-    const QString storeFolder = m_options.tree.serverPath(m_folders.store);
-    const QString key = NameReservations::key(storeFolder, wanted);
-    if (!NameReservations::reserveWaiting(key, 120000)) {
-        s.m_result.error = QStringLiteral("the name stays taken by a file in the making");
-        return false;
-    }
-    QString found;
-    const Held what = held(s.m_serverTemp, storeFolder, wanted, &found);
-    bool placedHere = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        placedHere = m_taken.contains(wanted.toLower());
-    }
-    if (what == Held::Other && (placedHere || !m_options.mayReplace.contains(wanted.toLower()))) {
-        NameReservations::release(key);
-        s.m_result.status = Status::KeptEarlier;
-        s.m_result.name = QFileInfo(found).fileName();
-        s.m_result.error = QStringLiteral("a different file of this name stays");
-        return false;
-    }
-    // An earlier file under another letter case keeps its spelling.
-    s.m_result.name = what == Held::Nothing ? wanted : QFileInfo(found).fileName();
-    s.m_reserved = key;
-    s.m_replaces = what != Held::Nothing;
-    s.m_alreadyThere = false;
-    return true;
-}
-
-// The backup copy's name under the backup's rule, looking from the photo's
-// name (n 0) or its numbered name `from` on: the same photo already there is
-// replaced in place and never copied twice; a different photo stays.
-bool PhotoStore::chooseBackupName(Staged &s, int from)
-{
-    const Rule &rule = kindRule(m_options.kind);
-    const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
-    for (int n = from; n < kMaxNumber; ++n) {
-        const QString candidate = n == 0 ? s.m_result.name : FileOperation::numberedName(s.m_result.name, n);
-        QString found;
-        const Take take = Rule::meet(rule.backupExisting, n == 0, held(s.m_backupTemp, folder, candidate, &found));
-        if (take == Take::Next)
-            continue;
-        if (take != Take::Free && take != Take::SameAgain)
-            return false;  // no rule of the backup ends here
-        s.m_backupName = take == Take::Free ? candidate : QFileInfo(found).fileName();
-        s.m_backupNumber = n;
-        s.m_backupReplaces = take == Take::SameAgain;
-        return true;
-    }
-    return false;
 }
 
 bool PhotoStore::syncReplacements(const Staged &s) const

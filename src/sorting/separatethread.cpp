@@ -18,11 +18,6 @@ SeparateThread::SeparateThread(SortingStep step, const QString &src, const QStri
 {
 }
 
-SeparateThread::SeparateThread(const QString &photo, RelayTo<SortingJobReceiver> owner)
-    : relay(std::move(owner)), step(SortingStep::PhotoCheck), src(photo)
-{
-}
-
 SeparateThread::SeparateThread(const QJsonArray &picInfo, RelayTo<SortingJobReceiver> owner)
     : relay(std::move(owner)), step(SortingStep::PhotoMarks), picInfo(picInfo)
 {
@@ -65,9 +60,6 @@ void SeparateThread::run()
     case SortingStep::PhotoMarks:
         if (!readPicInfo(result))
             return;
-        break;
-    case SortingStep::PhotoCheck:
-        result.done = FileOperation::isFileExist(src) ? 1 : 0;
         break;
     default:
         return;

@@ -15,11 +15,11 @@
 
 // One pool job of a sorting step (SortingStep): copy one file of a copy step
 // (the finished photos bring their RAW files along), copy one photo into its
-// product folder, list the order's finished photos with their marks, or test
-// that a photo is there. It then reports its one SortingStepResult to its
-// owner's stepAnswered(), queued, so it runs on the owner's (GUI) thread: a
-// file that could not be copied is named there with why, so no photo is
-// missing from the output unnoticed.
+// product folder, or list the order's finished photos with their marks. It
+// then reports its one SortingStepResult to its owner's stepAnswered(),
+// queued, so it runs on the owner's (GUI) thread: a file that could not be
+// copied is named there with why, so no photo is missing from the output
+// unnoticed.
 // The job reports through the relay its owner holds (WindowRelay::of, taken
 // when the job is made); once that relay is cut, a job does nothing and
 // reports nothing. A job writes nothing that another thread reads: what it
@@ -50,8 +50,6 @@ public:
     // nothing is replaced. A step that is no copy step does nothing.
     SeparateThread(SortingStep step, const QString &src, const QString &dst, RelayTo<SortingJobReceiver> owner,
                    const QString &productName = QString());
-    // PhotoCheck: whether `photo` is there.
-    SeparateThread(const QString &photo, RelayTo<SortingJobReceiver> owner);
     // PhotoMarks: the order's finished photos with the marks of `picInfo`.
     SeparateThread(const QJsonArray &picInfo, RelayTo<SortingJobReceiver> owner);
     ~SeparateThread() override;
@@ -81,7 +79,7 @@ private:
     bool readPicInfo(SortingStepResult &result);
 
     RelayTo<SortingJobReceiver> relay;  // the owner's
-    SortingStep step = SortingStep::PhotoCheck;
+    SortingStep step;
     QString src;
     QString dst;
     bool overwrite = false;

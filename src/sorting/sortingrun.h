@@ -54,11 +54,12 @@ class ThumbnailPreload;
 //                the order and its barcode have answered
 // startStep() starts a step; each pool job of a step answers once, with one
 // SortingStepResult, to stepAnswered(); a request answers to its reply
-// handler, a write of the order's files (and the barcode) to outputAnswered(). A step done goes on with stepDone(), which starts the step after
-// it in the tool's SortingVariant (which copy steps a tool runs, and how each
-// request, reply and page looks, is the variant's). What the run counts of
-// the step in work is its per-order state (OrderSteps); what it learns of the
-// order is its SortingOrder.
+// handler, a write of the order's files (and the barcode) to
+// outputAnswered(). A step done goes on with stepDone(), which starts the
+// step after it in the tool's SortingVariant (which copy steps a tool runs,
+// and how each request, reply and page looks, is the variant's). What the run
+// counts of the step in work is its per-order state (OrderSteps); what it
+// learns of the order is its SortingOrder.
 //
 // The run owns everything its order produces (the order folder, the marks
 // and the finished photos of the work sheet): its jobs are handed copies of

@@ -26,8 +26,7 @@ enum class SortingStep {
     PhotoMarks,       // the finished photos listed with their marks
     Thumbnails,       // the work-sheet thumbnails written
     OrderDetail,      // the order-detail request
-    Sheets,           // the sheet files written; the order's writes and barcode answered
-    PhotoCheck        // no step of a run: a photo is there or not (a job for whoever asks)
+    Sheets            // the sheet files written; the order's writes and barcode answered
 };
 
 // What one pool job of a step reports when it is done: one value with the
@@ -40,11 +39,11 @@ struct SortingStepResult
         QString reason;
     };
 
-    SortingStep step = SortingStep::PhotoCheck;
+    SortingStep step = SortingStep::Goods;
     // The run's serial of the order the job worked for: an answer of an
     // order given up is not taken for the order in work.
     int order = 0;
-    int done = 0;                    // files copied; PhotoCheck: 1 when the photo is there
+    int done = 0;                    // files copied
     QList<FailedCopy> failedCopies;  // copies that failed, with why
     QString missing;                 // ProductPhotos: "product:photo" not among the finished photos
     QList<Image> fineImages;         // PhotoMarks: the order's finished photos with their marks

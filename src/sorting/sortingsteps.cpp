@@ -93,8 +93,6 @@ void SortingRun::startStep(SortingStep step)
         writeSheets();
         outputAnswered();
         break;
-    case SortingStep::PhotoCheck:
-        break;
     }
 }
 

@@ -1,0 +1,101 @@
+#include "importvideolistoffer.h"
+
+#include "appmessagebox.h"
+#include "importordermodel.h"
+#include "importorderrows.h"
+#include "importsharework.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+const QString kTitle = QStringLiteral("温馨提示");
+} // namespace
+
+ImportVideoListOffer::ImportVideoListOffer(QPushButton *button, ImportRun *run, const ImportOrderRows *rows,
+                                           ImportShareWork *work, QWidget *window)
+    : QObject(window)
+    , m_button(button)
+    , m_run(run)
+    , m_rows(rows)
+    , m_work(work)
+    , m_window(window)
+{
+    connect(m_button, &QPushButton::clicked, this, &ImportVideoListOffer::listVideos);
+    connect(m_run, &ImportRun::videoListAnswered, this,
+            [this](const QString &message) { AppMessageBox::information(m_window, kTitle, message); });
+}
+
+void ImportVideoListOffer::showFor(ImportTypeEnum type)
+{
+    m_button->hide();
+    if (type == ImportTrialVideo || type == ImportFineVideo) {
+        m_button->setText(type == ImportTrialVideo ? QStringLiteral("更新试拍视频到选片系统")
+                                                   : QStringLiteral("更新精修视频到选片系统"));
+        m_button->show();
+    }
+}
+
+void ImportVideoListOffer::listVideos()
+{
+    ImportOrderModel *current = m_rows->current();
+    if (!current) {
+        AppMessageBox::information(m_window, kTitle, QStringLiteral("请选择更新视频的订单"));
+        return;
+    }
+    // The folder is listed on the pool: it is on the share.
+    m_button->setEnabled(false);
+    const QString caption = m_button->text();
+    m_button->setText(QStringLiteral("正在读取视频列表..."));
+    const QPointer<ImportOrderModel> order = current;
+    const ImportTypeEnum type = m_rows->type();
+    m_work->run([folder = current->getCurOrderPath(), type] { return ImportRun::listVideos(folder, type); },
+                [this, order, type, caption](const ImportRun::VideoListing &listing) {
+                    m_button->setText(caption);
+                    m_button->setEnabled(true);
+                    if (order && order == m_rows->current() && type == m_rows->type())
+                        offer(listing);
+                });
+}
+
+void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
+{
+    if (listing.status == ImportRun::VideoListing::NoOrderFolder) {
+        AppMessageBox::information(m_window, kTitle, QStringLiteral("此订单未导视频"));
+        return;
+    }
+    if (listing.status == ImportRun::VideoListing::FolderMissing) {
+        AppMessageBox::information(m_window, kTitle, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
+        return;
+    }
+    const ImportTypeEnum type = m_rows->type();
+    const bool trial = type == ImportTrialVideo;
+    const bool fine = type == ImportFineVideo;
+    // The question is rich text; the folder and the clips' names in it are
+    // shown as they are.
+    const QString folder = listing.folder.toHtmlEscaped();
+    if (listing.names.isEmpty()) {
+        QString text;
+        if (trial)
+            text = folder + QStringLiteral("  没有试拍视频， 是否要将<font color=\"red\">选片系统 试拍视频列表</font>列表清空？ ");
+        else if (fine)
+            text = folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
+        if (AppMessageBox::information(m_window, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes)
+            m_run->sendVideoList(m_rows->current(), m_rows->type(), QString(), QString());
+        return;
+    }
+    QString head;
+    if (trial)
+        head = QStringLiteral("是否要将<font color=\"red\">选片系统 试拍视频列表</font>更新为:  <br/> ");
+    else if (fine)
+        head = QStringLiteral("是否要将<font color=\"red\">选片系统 精修视频列表</font>更新为: <br/>");
+    QString listingText;
+    for (const QString &name : listing.names)
+        listingText += name.toHtmlEscaped() + QStringLiteral("<br/>");
+    const QString text = head + QStringLiteral("<font size='18' color='blue'>") + listingText + QStringLiteral("</font>");
+    if (AppMessageBox::information(m_window, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes)
+        m_run->sendVideoList(m_rows->current(), m_rows->type(), listing.names.join(QLatin1Char('|')),
+                             listing.paths.join(QLatin1Char('|')));
+}
