@@ -31,6 +31,16 @@ class PhotoStore;
 // counts up by one per stored file, right after that file's fileStoredSigl.
 // A stop is obeyed within one file per worker: a file that is not yet in
 // place when the stop comes is dropped, never left half written.
+//
+// How it answers: by its own signals, which is the way of this family of
+// workers (a thread that is an object of its own, the ImportOrderThread of
+// a batch import run). Its receiver connects each of them with itself as the
+// context object, queued (fileStoredSigl alone runs on the thread, with the
+// thread as context, and touches nothing but a record shared with it), so a
+// receiver that goes takes its connections along and no answer reaches it
+// afterwards. The thread itself may outlive its receiver: asked to stop, it
+// ends after the files in work, and its receiver has it deleted once it
+// has finished.
 class ImportOrderThread : public QThread
 {
     Q_OBJECT

@@ -3,62 +3,67 @@
 
 #include "importcounts.h"
 #include "importjob.h"
+#include "importn8copy.h"
+#include "importorderinwork.h"
 #include "importordermodel.h"
-#include "importreport.h"
 #include "importorderthread.h"
+#include "importrunchecks.h"
+#include "importrunqueue.h"
+#include "importrunreports.h"
 #include "importstop.h"
 #include "importtype.h"
-#include "n8fileinfo.h"
 #include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
-#include "windowrelay.h"
 
-#include <QCoreApplication>
-#include <QJsonObject>
 #include <QList>
-#include <QMetaType>
-#include <QMutex>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
-#include <QThreadPool>
 #include <QWidget>
-
-#include <atomic>
-#include <functional>
-#include <memory>
-
-class HttpRequest;
 
 // One batch import run over the orders of the batch import window, without a
 // widget: it checks the orders, imports the open ones of one import type one
-// after the other, reports every order to the back end ("updatepicpath",
-// "saven8path"), follows progress, stops, and lists the orders that did not
-// finish. The window words and shows what the signals tell; tests drive the
-// run directly.
+// after the other, reports every order to the back end, follows progress,
+// stops, and lists the orders that did not finish. The window words and
+// shows what the signals tell; tests drive the run directly.
 //
-// The roots and folders are on the studio's shares: the run itself, on the
-// window's thread, makes no file-system call on them. Its checks before a
-// run and its counts go to a pool and come back as answers; the rest is
-// the order's thread's.
+// The run is the sequence of an order's steps; each piece of work it leads
+// is a class of its own:
+//  - ImportRunChecks: what refuses a run before it starts (the picks here,
+//    the roots and folders on a worker);
+//  - ImportRunQueue: the orders one after the other, and the tally at the end;
+//  - ImportOrderInWork: what the order in work was handed and has stored;
+//  - ImportOrderThread: the order's file work (folders, stores, counts);
+//  - ImportN8Copy: the copy tasks of an order's N8 directory;
+//  - ImportRunReports: the reports to the back end and their answers.
 //
-// An order starts here: the run describes its job (ImportJob: the picked
-// files and their names, the folders to make, the targets, the run's stop)
-// and hands it to the order's ImportOrderThread, which makes the folders
-// and counts what they hold (`prepared`: the run records new folders in the
-// order and tells the back end that the order starts), reports each stored
-// file and, once, how the job ended and what the folders hold then. The run
-// then updates the order and tells the window. An N8 directory's files are
-// copied on a pool of copy tasks of the run's own.
+// An order goes: the run describes its job (ImportJob: the picked files and
+// their names, the folders to make, the targets, the run's stop) and hands it
+// to the order's thread, which makes the folders and counts what they hold
+// (`prepared`: the run records new folders in the order and the back end
+// learns that the order starts), reports each stored file and, once, how the
+// job ended and what the folders hold then (`jobDone`). The run then updates
+// the order, sends its finish report and tells the window. An N8 directory's
+// files are copied by the copy tasks instead.
 //
 // An order counts as done only once the back end has taken its finish
 // report. One it did not take (no answer, a refusal) keeps its files and is
 // marked unrecorded in its model; the run's end waits for every answer and
 // names such orders, and a later run sends their report again, recounting
 // the folders, without storing the files again.
+//
+// How its workers answer: the order's thread is an object of its own on
+// another thread and answers by its signals, over Qt queued connections
+// with the run as the context (a run that goes takes its connections with
+// it; the thread ends on its own). The checks and recounts on the share
+// answer through the window's relay (ImportRunShareWork), the N8 copy tasks
+// through the run's relay (RelayTo<N8CopyReceiver>), the back end through
+// ImportRunReports (see there).
+//
+// The roots and folders are on the studio's shares: the run itself, on the
+// window's thread, makes no file-system call on them.
 //
 // Rows are the positions of the orders in the list the run was started with
 // (the window's table rows: the window only appends orders while a run goes).
@@ -72,31 +77,11 @@ class ImportRun : public QObject, public N8CopyReceiver
 {
     Q_OBJECT
 public:
-    // Why a run does not start.
-    enum class Refusal {
-        None,
-        NothingToImport,        // no orders, or none with an open import of the type
-        NoWriteAccess,          // a server photo root cannot be written
-        NoPhotosPicked,
-        NoVideosPicked,
-        NoN8FolderPicked,
-        FinishedFolderMissing   // orders whose known folder lacks "成品/" (see `orders`)
-    };
-    Q_ENUM(Refusal)
-    struct StartCheck
-    {
-        Refusal refusal = Refusal::None;
-        QStringList orders;  // folder names of the orders concerned
-    };
-
+    // Why a run does not start (see ImportRunChecks).
+    using Refusal = ImportRunChecks::Refusal;
+    using StartCheck = ImportRunChecks::StartCheck;
     // What an order's video folder holds, for the video list report.
-    struct VideoListing
-    {
-        enum Status { NoOrderFolder, FolderMissing, Listed } status = NoOrderFolder;
-        QString folder;      // the order's video folder of the type, ending in "/"
-        QStringList names;   // its plain files, as the file system lists them
-        QStringList paths;   // their absolute paths
-    };
+    using VideoListing = ImportRunReports::VideoListing;
 
     // A run for `shop`, whose ids the reports carry and whose "yptbcp" the
     // import follows; the reports go out with `session`. Each order's roots
@@ -105,8 +90,8 @@ public:
     ~ImportRun() override;
 
     // The window whose run this is: a report the back end cannot be reached
-    // for is told over it.
-    void setWindow(QWidget *window) { m_window = window; }
+    // for is told over it, and the answers of the share go through its relay.
+    void setWindow(QWidget *window);
 
     // Checks every order's pick of the type and returns a refusal at once;
     // then the run is on (isRunning) while its roots and folders are checked
@@ -120,15 +105,15 @@ public:
 
     bool isRunning() const { return m_running; }
     ImportTypeEnum importType() const { return m_importType; }
-    QList<ImportOrderModel *> orders() const { return m_orders; }
+    QList<ImportOrderModel *> orders() const { return m_queue.orders(); }
     // The order whose files are being stored, null between orders (also
     // while the run waits for the back end's answers after its last order).
     ImportOrderModel *orderInWork() const { return m_stage == Stage::None ? nullptr : m_orderInWork; }
     // Files of the order in work stored so far (exact, also after a stop).
-    int storedInWork() const { return m_record->count; }
+    int storedInWork() const { return m_inWork.stored(); }
     // Orders whose finish report has gone and is not answered yet: whether
     // the back end records them is still open.
-    QList<ImportOrderModel *> ordersAwaitingRecord() const;
+    QList<ImportOrderModel *> ordersAwaitingRecord() const { return m_reports->awaitingRecord(); }
 
     // Ends the run for good and returns when every worker is done (which a
     // share that stopped answering may hold up: for a caller that is no
@@ -163,13 +148,6 @@ public:
     static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
     void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
                        const QString &videopaths);
-
-    // The folder counts of the run, and the count of files of a type already
-    // in the order's server folder (kept in the order's selected count).
-    // (Each is a call on the share: for a worker.)
-    static int countJpgFiles(const QString &dir);
-    static int countVideoFiles(const QString &dir);
-    static void countServerFiles(ImportOrderModel *order, ImportTypeEnum importType);
 
 signals:
     // The checks passed; the first order starts right after.
@@ -215,177 +193,56 @@ public:
     void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath) override;
     void slt_n8threadmsg(QString str) override;
 
-private slots:
-    void importProgressSlot(ushort imgCount, ushort totalCount);
-    // How the job of the order in work ended.
-    void orderJobDone(ImportOrderThread::Result result);
-    void httpUploadOrderInfoJson(QJsonObject infoJson);
-    void httpUploadN8InfoJson(QJsonObject infoJson);
-    void httpUploadVideoListJson(QJsonObject infoJson);
-
 private:
     enum class Stage { None, Importing, Copying };
 
-    const ShopContext m_shop;
-    const Session m_session;
-
-    StartCheck checkPicks(const QList<ImportOrderModel *> &orders) const;
-    // The roots and folders of the run's orders, on a worker.
-    static StartCheck checkFolders(const QStringList &roots, const QStringList &orderFolders,
-                                   const QStringList &names, ImportTypeEnum importType);
+    // The steps of a run.
     void foldersChecked(const StartCheck &check);
-    static bool writeTestRoot(const QString &root);
-    // Runs `work` on the pool for the share, then `answer` with its result
-    // on this run's thread, through the window's relay when there is a
-    // window; no answer reaches a run or a window that went.
-    template <class Work, class Answer>
-    void offThread(Work work, Answer answer);
-    static QThreadPool *sharePool();
-    void orderPrepared(ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore);
-    void closingJobDone(const ImportOrderThread::Result &result);
-    void closingAnswered(const QString &failure);
-    // An imported order the back end has no record of: its folders are
-    // counted, then its report goes again.
-    void reportAgain(int row);
     bool startNextOrder(int fromRow);
-    // An order whose import of the run's type is still to do: its files, or
-    // only the report the back end did not take.
-    bool isOpen(const ImportOrderModel *order) const;
     void startOrder(int row);
-    // The order at `row` could not start: its job was refused.
-    void orderNotStarted(int row, const ImportJob::Preparation &prep, const QString &n8Path);
-    // Every picked file of the order at `row` is stored.
+    // The answers of the order's thread (see the class comment).
+    void wireOrderThread(ImportOrderThread *thread, int row);
+    // The run goes on and the order at `row` is the one whose files are stored.
+    bool importing(int row) const;
+    void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
+                       int backupBefore);
+    void orderNotStarted(int row, const ImportJob::Preparation &prep);
+    void orderJobDone(int row, const ImportOrderThread::Result &result);
     void finishOrder(int row, const ImportOrderThread::Result &result);
-    // The N8 copy plan of the order at `row`: one copy task per file.
     void startN8Copies(int row, const ImportOrderThread::Result &result);
-    // The finish report of the order at `row`, counted from `basis` (the
-    // folder counts before its import, the clips it stored) to `now` (what
-    // the folders hold now); the run's end waits for the answer.
-    void sendFinishReport(int row, const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now);
-    void awaitFinishAnswer(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
-                           const ImportOrderModel::Unrecorded &basis, HttpRequest *request);
-    // What the back end's answer to a finish report refuses; empty when it took it.
-    static QString refusalOf(const QJsonObject &reply);
-    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
-                              ImportOrderModel::Unrecorded basis, const QString &failure);
+    void n8CopyReported(int row, int totalCount, const QString &toDir, bool stored);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());
-    void n8CopyReported(int row, int totalCount, const QString &toDir);
+    // The back end's answers.
+    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+                              ImportOrderModel::Unrecorded basis, const QString &failure);
+    void recounted(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+                   const ImportCounts::Counts &now);
+    // The end.
     void checkRunEnd();
     void stopRun(void (ImportRun::*warning)());
     void endOfRun();
-    int rowOfSender() const;
-    bool validRow(int row) const { return row >= 0 && row < m_orders.size(); }
+    void closingJobDone(const ImportOrderThread::Result &result);
+    void closingAnswered(bool recorded, const QString &order, const QString &reason);
 
-    // Videos are reported as picked unless `videoNames` holds a stored name
-    // for each of them, or the names are to be taken as given (a stopped order).
-    enum class VideoNames { StoredOrPicked, AsGiven };
-    // A report during a run is quiet: the run tells its failures at its end.
-    enum class Delivery { OverWindow, Quiet };
-    HttpRequest *updateFinishInfo(ImportOrderModel *order, ImportTypeEnum importType, const QString &importype, int picnumber,
-                          int picbacknumber, const QStringList &videoNames = QStringList(),
-                          VideoNames names = VideoNames::StoredOrPicked,
-                          Delivery delivery = Delivery::OverWindow);
-    HttpRequest *updateFinishInfo(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
-                                  int picnumber, int picbacknumber, const QStringList &videoNames, VideoNames names,
-                                  Delivery delivery);
-    // The names the picked files of the order in work were stored under, in
-    // pick order; empty unless every pick is stored, or only the stored ones.
-    enum class Stored { All, SoFar };
-    QStringList storedNamesInPickOrder(Stored which) const;
-    HttpRequest *updateN8Info(ImportOrderModel *order, const QString &n8path);
-
-    QList<ImportOrderModel *> m_orders;
+    const ShopContext m_shop;
+    ImportRunReports *const m_reports;
+    ImportRunQueue m_queue;
+    ImportN8Copy m_n8Copy;
+    ImportOrderInWork m_inWork;
     ImportTypeEnum m_importType = ImportFine;
     bool m_running = false;
     bool m_checking = false;
     bool m_closing = false;
-    // A closing run's report of its order in work: the order (gone with the
-    // window once the run outlives it), what the report says of it, and
-    // whether the run deletes itself once it is answered.
-    struct Closing
-    {
-        bool waiting = false;      // closingReported is still to come
-        QPointer<ImportOrderModel> order;
-        QString name;
-        ImportReport::PicPathOrder report;
-        ImportOrderModel::Unrecorded basis;
-        bool orphan = false;
-    } m_closingReport;
+    // A closing run that outlives its window: it deletes itself once its
+    // report is answered.
+    bool m_orphan = false;
     Stage m_stage = Stage::None;
     ImportOrderModel *m_orderInWork = nullptr;
     QPointer<ImportOrderThread> m_importThread;
     QPointer<QWidget> m_window;
     QSharedPointer<ImportStop> m_stop;
-    // Orders of the run imported (or only reported again), in finishing order.
-    QList<ImportOrderModel *> m_finishedOrders;
-    quint16 m_ordersToImport = 0;
-    // The orders of finish reports sent and not answered yet (also of an
-    // earlier run), one entry per report.
-    QList<QPointer<ImportOrderModel>> m_unansweredReports;
-    // The start report of the order last started, until it is answered or
-    // given up: that order's finish report waits for it.
-    QPointer<HttpRequest> m_startReport;
-    const ImportOrderModel *m_startReportOrder = nullptr;
-    // Finish reports waiting for that answer; a run that goes first sends
-    // them unanswered rather than not at all.
-    struct WaitingFinish
-    {
-        QPointer<ImportOrderModel> order;
-        ImportTypeEnum importType;
-        ImportOrderModel::Unrecorded basis;
-        std::function<HttpRequest *()> send;
-    };
-    QList<WaitingFinish> m_afterStartReport;
-    QStringList m_unfinishedOrders;
-    // What the run counts of the order in work; reset when an order starts.
-    struct InWork
-    {
-        QStringList files;          // the files handed to its thread, in pick order
-        QString n8Dir;              // the N8 directory handed to it
-        QString n8Path;             // its N8 target root
-        int picCountBefore = 0;     // files of the type in the server folder at the start
-        int bakPicCountBefore = 0;  // the same in the backup folder
-        int n8Copied = 0;           // N8 copies reported
-        int failedFiles = 0;        // files that could not be stored
-        int n8Failed = 0;           // N8 copies that failed
-        QStringList earlierVideos;  // clips of an earlier import the back end has no record of
-    } m_inWork;
-    // Each file of the order in work as it is placed (picked path, stored
-    // name), recorded on the import thread so it is exact the moment the
-    // thread has ended, before its queued reports arrive. Shared with the
-    // thread, which may outlive the run.
-    struct StoredRecord
-    {
-        QMutex mutex;
-        QList<QPair<QString, QString>> stored;
-        std::atomic<int> count{0};
-    };
-    std::shared_ptr<StoredRecord> m_record = std::make_shared<StoredRecord>();
-    // N8 copies run on a pool of the run's own, so a closing window can drop
-    // the queued copies and stop the running ones (the pool goes once they
-    // have ended, also after the run).
-    QThreadPool *m_n8Pool = nullptr;
-    std::shared_ptr<std::atomic<bool>> m_n8Cancelled = std::make_shared<std::atomic<bool>>(false);
 };
-
-template <class Work, class Answer>
-void ImportRun::offThread(Work work, Answer answer)
-{
-    const std::shared_ptr<WindowRelay> relay = m_window ? WindowRelay::of(m_window) : nullptr;
-    const QPointer<ImportRun> self(this);
-    sharePool()->start([relay, self, work = std::move(work), answer = std::move(answer)]() mutable {
-        auto result = work();
-        auto deliver = [self, answer, result]() mutable {
-            if (self)
-                answer(std::move(result));
-        };
-        if (relay)
-            relay->post(deliver);
-        else
-            QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
-    });
-}
 
 #endif // IMPORTRUN_H

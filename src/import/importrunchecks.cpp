@@ -1,11 +1,6 @@
-// What a batch import run counts and checks: the files of a type in an
-// order's folders, and the orders before a run starts (write access to the
-// roots, the picks, the finished-photo folders).
-
-#include "importrun.h"
+#include "importrunchecks.h"
 
 #include "fileoperation.h"
-#include "importcounts.h"
 #include "importlog.h"
 #include "importordermodel.h"
 #include "orderfoldertree.h"
@@ -16,31 +11,26 @@
 #include <QFileInfo>
 #include <QUuid>
 
-// --- Counters (each a call on the share) ------------------------------------------
-
-int ImportRun::countJpgFiles(const QString &dir)
+ImportRunChecks::Folders ImportRunChecks::Folders::of(const QList<ImportOrderModel *> &orders)
 {
-    return ImportCounts::jpgFiles(dir);
+    Folders folders;
+    for (ImportOrderModel *order : orders) {
+        folders.roots << order->getPicRoot();
+        folders.orderFolders << order->getCurOrderPath();
+        folders.names << order->getOrderFolderName();
+    }
+    return folders;
 }
 
-int ImportRun::countVideoFiles(const QString &dir)
+bool ImportRunChecks::isOpen(const ImportOrderModel *order, ImportTypeEnum importType)
 {
-    return ImportCounts::videoFiles(dir);
+    return !order->isImportedOfType(importType) || order->isUnrecordedOfType(importType);
 }
-
-void ImportRun::countServerFiles(ImportOrderModel *order, ImportTypeEnum importType)
-{
-    const int count = ImportCounts::selected(order->getCurOrderPath(), importType);
-    if (count >= 0)
-        order->setSelectedCountOfType(importType, quint16(count));
-}
-
-// --- Checks --------------------------------------------------------------------------
 
 // Proves that a folder can be written below the server root. The test folder
 // has a name no one else uses, is made as one level and is removed only when
 // this test made it, so nothing that was there before is ever touched.
-bool ImportRun::writeTestRoot(const QString &root)
+bool ImportRunChecks::writeTestRoot(const QString &root)
 {
     const QString path = PathUtil::normalize(PathUtil::withSeparator(root)) + QStringLiteral("Vantor-write-test-")
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -53,8 +43,8 @@ bool ImportRun::writeTestRoot(const QString &root)
     return true;
 }
 
-// What the run can refuse without a look at the share: the picks.
-ImportRun::StartCheck ImportRun::checkPicks(const QList<ImportOrderModel *> &orders) const
+ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel *> &orders,
+                                                   ImportTypeEnum importType)
 {
     StartCheck result;
     if (orders.isEmpty()) {
@@ -63,17 +53,17 @@ ImportRun::StartCheck ImportRun::checkPicks(const QList<ImportOrderModel *> &ord
     }
     int open = 0;
     for (ImportOrderModel *order : orders) {
-        if (isVideoImport(m_importType) && order->fileListOfType(m_importType).isEmpty())
+        if (isVideoImport(importType) && order->fileListOfType(importType).isEmpty())
             result.refusal = Refusal::NoVideosPicked;
-        else if (m_importType == ImportN8Dir && order->getN8Str1().isEmpty())
+        else if (importType == ImportN8Dir && order->getN8Str1().isEmpty())
             result.refusal = Refusal::NoN8FolderPicked;
-        else if (m_importType <= ImportDesign && order->fileListOfType(m_importType).isEmpty())
+        else if (importType <= ImportDesign && order->fileListOfType(importType).isEmpty())
             result.refusal = Refusal::NoPhotosPicked;
         if (result.refusal != Refusal::None)
             return result;
         qCDebug(lcImport) << "orderMdl is:" << order->getOrderFolderName();
-        qCDebug(lcImport) << "orderMdl isImported:" << order->isImportedOfType(m_importType);
-        if (isOpen(order))
+        qCDebug(lcImport) << "orderMdl isImported:" << order->isImportedOfType(importType);
+        if (isOpen(order, importType))
             ++open;
     }
     if (open == 0)
@@ -81,14 +71,11 @@ ImportRun::StartCheck ImportRun::checkPicks(const QList<ImportOrderModel *> &ord
     return result;
 }
 
-// The server roots can be written, and the orders' known folders have their
-// "成品/" (each list has one entry per order, in the run's order).
-ImportRun::StartCheck ImportRun::checkFolders(const QStringList &roots, const QStringList &orderFolders,
-                                              const QStringList &names, ImportTypeEnum importType)
+ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, ImportTypeEnum importType)
 {
     StartCheck result;
     QStringList tested;
-    for (const QString &root : roots) {
+    for (const QString &root : folders.roots) {
         // An unusable root is refused when its order starts; it is not
         // written to. Each root is tested once.
         if (!SafePath::isUsableRoot(root) || tested.contains(root))
@@ -101,12 +88,12 @@ ImportRun::StartCheck ImportRun::checkFolders(const QStringList &roots, const QS
     }
     if (importType == ImportN8Dir)
         return result;
-    for (int i = 0; i < orderFolders.size(); ++i) {
+    for (int i = 0; i < folders.orderFolders.size(); ++i) {
         // A folder that is not usable is refused with its reason when its order starts.
-        const QString &path = orderFolders.at(i);
+        const QString &path = folders.orderFolders.at(i);
         if (!path.isEmpty() && SafePath::isUsableRoot(path)
             && !FileOperation::isDirExist(PathUtil::withSeparator(path) + OrderFolderTree::finished))
-            result.orders << names.at(i);
+            result.orders << folders.names.at(i);
     }
     if (!result.orders.isEmpty())
         result.refusal = Refusal::FinishedFolderMissing;

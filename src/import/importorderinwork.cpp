@@ -1,0 +1,100 @@
+#include "importorderinwork.h"
+
+#include "importorderthread.h"
+#include "pathutil.h"
+#include "safepath.h"
+#include "shopcontext.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+ImportOrderInWork::ImportOrderInWork(const ImportOrderModel &order, ImportTypeEnum importType,
+                                     const ShopContext &shop)
+{
+    const ImportOrderModel::Unrecorded earlier = order.unrecordedOfType(importType);
+    if (earlier.pending) {
+        // The back end has no record of the type's last import either: the
+        // finish report counts the files of both.
+        m_serverBefore = earlier.serverBefore;
+        m_backupBefore = earlier.backupBefore;
+        m_earlierVideos = earlier.storedVideos;
+    }
+    // The order folder is composed as root + month folder, so a root without
+    // its trailing separator would put the tree beside the root. Blanks
+    // around a root are no part of it, on either root.
+    auto root = [](const QString &text) {
+        const QString path = text.trimmed();
+        return SafePath::isUsableRoot(path) ? PathUtil::withSeparator(path) : QString();
+    };
+    m_targets.picRoot = root(order.getPicRoot());
+    m_targets.bakPicRoot = root(order.getBakPicRoot());
+    m_targets.n8Path = order.getN8ServerPath();
+    m_targets.yptbcp = shop.yptbcp;
+}
+
+void ImportOrderInWork::handOver(const ImportJob &job, ImportOrderThread *thread)
+{
+    m_files = job.files;
+    // Runs on the thread that places the file, with the thread as context:
+    // it touches nothing but the shared record.
+    QObject::connect(
+        thread, &ImportOrderThread::fileStoredSigl, thread,
+        [record = m_record](const QString &picPath, const QString &storedName) {
+            QMutexLocker lock(&record->mutex);
+            record->stored.append({picPath, storedName});
+            ++record->count;
+        },
+        Qt::DirectConnection);
+}
+
+void ImportOrderInWork::countedBefore(int server, int backup)
+{
+    m_serverBefore = server;
+    m_backupBefore = backup;
+}
+
+// Files are placed in the order the workers finish them; the reports list
+// them in the order they were picked.
+QStringList ImportOrderInWork::storedNamesInPickOrder(Stored which) const
+{
+    QList<QPair<QString, QString>> stored;
+    {
+        QMutexLocker lock(&m_record->mutex);
+        stored = m_record->stored;
+    }
+    QStringList names;
+    for (const QString &picked : m_files) {
+        auto it = std::find_if(stored.begin(), stored.end(),
+                               [&picked](const QPair<QString, QString> &s) { return s.first == picked; });
+        if (it == stored.end()) {
+            if (which == Stored::All)
+                return {};
+            continue;
+        }
+        names << it->second;
+        stored.erase(it);
+    }
+    return names;
+}
+
+ImportOrderModel::Unrecorded ImportOrderInWork::countsBefore() const
+{
+    ImportOrderModel::Unrecorded basis;
+    basis.serverBefore = m_serverBefore;
+    basis.backupBefore = m_backupBefore;
+    return basis;
+}
+
+ImportOrderModel::Unrecorded ImportOrderInWork::finishBasis(ImportTypeEnum importType) const
+{
+    ImportOrderModel::Unrecorded basis = countsBefore();
+    if (isVideoImport(importType)) {
+        QStringList videos = storedNamesInPickOrder(Stored::All);
+        if (videos.isEmpty())
+            videos = m_files;
+        basis.storedVideos = m_earlierVideos + videos;
+        basis.storedVideos.removeDuplicates();
+    }
+    return basis;
+}

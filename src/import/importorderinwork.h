@@ -1,0 +1,80 @@
+#ifndef IMPORTORDERINWORK_H
+#define IMPORTORDERINWORK_H
+
+#include "importjob.h"
+#include "importordermodel.h"
+#include "importtype.h"
+
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class ImportOrderThread;
+struct ShopContext;
+
+// What a batch import run knows of the order whose files its order's thread
+// is storing: the targets its job goes to, what was handed to the thread,
+// what the folders held before, and each file as it is placed, so that the
+// finish report, and the report of a run closed halfway, name exactly what
+// is there. A value the run renews when an order starts.
+//
+// Its own class because the record of placed files is written on the
+// order's thread, which may outlive the run, and read on the run's: the
+// sharing and the pick-order bookkeeping stay here, out of the run's steps.
+class ImportOrderInWork
+{
+public:
+    enum class Stored { All, SoFar };
+
+    ImportOrderInWork() = default;
+    // `order` starts an import of the type for `shop`: an earlier import the
+    // back end has no record of is counted with this one.
+    ImportOrderInWork(const ImportOrderModel &order, ImportTypeEnum importType, const ShopContext &shop);
+
+    // The order's roots and N8 target root for its job; the shop's roots are
+    // not touched. A root that cannot be used goes on empty, and the job is
+    // refused for it.
+    const ImportJob::Targets &targets() const { return m_targets; }
+    // The job is handed to `thread`: its files are recorded as they are
+    // placed, on the thread, so the record is exact the moment the thread
+    // has ended, before its queued reports arrive.
+    void handOver(const ImportJob &job, ImportOrderThread *thread);
+    // What the folders held of the type before the import.
+    void countedBefore(int server, int backup);
+    // Files stored so far (exact, also after a stop).
+    int stored() const { return m_record->count; }
+    // The names the picked files were stored under, in pick order; `All`:
+    // empty unless every pick is stored, `SoFar`: the stored ones.
+    QStringList storedNamesInPickOrder(Stored which) const;
+    // The folder counts before the import, the base of its reports.
+    ImportOrderModel::Unrecorded countsBefore() const;
+    // The same with the clips stored, for the finish report of a video import:
+    // under the names they were stored with (two clips of one name in one
+    // pick get two names), else as picked, after those of the earlier import.
+    ImportOrderModel::Unrecorded finishBasis(ImportTypeEnum importType) const;
+
+    // Files that could not be stored (or N8 copies that failed).
+    int failedFiles = 0;
+
+private:
+    ImportJob::Targets m_targets;
+    QStringList m_files;           // the files handed to its thread, in pick order
+    int m_serverBefore = 0;        // files of the type in the server folder at the start
+    int m_backupBefore = 0;        // the same in the backup folder
+    QStringList m_earlierVideos;   // clips of an earlier import the back end has no record of
+    // Shared with the thread, which may outlive the run.
+    struct StoredRecord
+    {
+        QMutex mutex;
+        QList<QPair<QString, QString>> stored;  // picked path, stored name
+        std::atomic<int> count{0};
+    };
+    std::shared_ptr<StoredRecord> m_record = std::make_shared<StoredRecord>();
+};
+
+#endif // IMPORTORDERINWORK_H

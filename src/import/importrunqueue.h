@@ -1,0 +1,72 @@
+#ifndef IMPORTRUNQUEUE_H
+#define IMPORTRUNQUEUE_H
+
+#include "importtype.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ImportOrderModel;
+
+// The orders of a batch import run, taken one after the other, and the
+// outcome of each: which order is next, which are done (imported, or only
+// reported again), which ended without their import and why, and whether
+// every order the run set out to import has an outcome. A plain value: the
+// run asks and records, nothing here starts or tells anything.
+//
+// Its own class so that the run's order of work and its closing tally
+// ("allDone") are read in one place, apart from how an order is imported.
+// Rows are the positions of the orders in the list the run was started with.
+class ImportRunQueue
+{
+public:
+    // The orders and type of a run being checked (an earlier run's are gone).
+    void take(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
+    void clear() { m_orders.clear(); }
+    // The checks passed: the orders open now are the ones the run sets out
+    // to import.
+    void begin();
+
+    const QList<ImportOrderModel *> &orders() const { return m_orders; }
+    bool validRow(int row) const { return row >= 0 && row < m_orders.size(); }
+    ImportOrderModel *at(int row) const { return m_orders.at(row); }
+    int rowOf(const ImportOrderModel *order) const;
+
+    // The first row from `fromRow` on whose import of the type is still
+    // open; -1 when there is none.
+    int nextOpen(int fromRow) const;
+    // The order at `row` has files to import; an open order that has not is
+    // imported, but the back end has no record of it.
+    bool hasFilesToImport(int row) const;
+
+    void finished(int row);
+    // The order at `row` ended without its import: it is named at the end
+    // with `refusal`, or else with the number of files that failed.
+    void unfinished(int row, const QString &refusal, int failedFiles);
+
+    // Every order the run set out to import has an outcome.
+    bool everyOrderHasOutcome() const;
+    // The tally for allDone: finished orders the back end recorded, the
+    // unfinished ones, and the finished ones it has no record of, as
+    // "<folder name>（<why>）".
+    struct Outcome
+    {
+        int recorded = 0;
+        QStringList unfinished;
+        QStringList unrecorded;
+    };
+    Outcome outcome() const;
+    int finishedCount() const { return m_finished.size(); }
+    int toImport() const { return m_toImport; }
+
+private:
+    QList<ImportOrderModel *> m_orders;
+    ImportTypeEnum m_importType = ImportFine;
+    int m_toImport = 0;
+    // Orders imported (or only reported again), in finishing order.
+    QList<ImportOrderModel *> m_finished;
+    QStringList m_unfinished;
+};
+
+#endif // IMPORTRUNQUEUE_H

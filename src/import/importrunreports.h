@@ -1,0 +1,165 @@
+#ifndef IMPORTRUNREPORTS_H
+#define IMPORTRUNREPORTS_H
+
+#include "importcounts.h"
+#include "importordermodel.h"
+#include "importreport.h"
+#include "importtype.h"
+#include "session.h"
+#include "shopcontext.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class HttpRequest;
+
+// What a batch import run tells the back end, and what the back end answers:
+// the start report of an order ("updatepicpath" with nothing stored yet), its
+// finish report (the counts its folders gained, or for an N8 directory the
+// "saven8path" report), the report that goes again for an order the back end
+// has no record of (its folders recounted on a worker first), the report of
+// a reset before an order is imported again, the video list report, and the
+// report of the order in work of a run that closes with its window.
+//
+// Its own class because the reports live by the back end's time, not the
+// run's: a finish report waits for its order's start report to be answered,
+// the run's end waits for every finish report's answer, and the closing
+// report is answered after its window is gone. The run decides what an
+// answer means for its orders; this class sends, waits, and hands the typed
+// answer back by a signal.
+//
+// How the back end answers: every request is an HttpRequest, which releases
+// itself once it has delivered its outcome, and each of its signals is
+// connected with this object as the context, so an answer whose run went
+// reaches no one. Answers that may end the run are queued, so they are
+// handled after the network code has let go of the reply. The closing
+// report's answer comes after the window has gone: its run then lives on
+// without a parent (ImportRun::outliveWindow) and this object with it, as the
+// context that takes the answer.
+class ImportRunReports : public QObject
+{
+    Q_OBJECT
+public:
+    // What an order's video folder holds, for the video list report.
+    struct VideoListing
+    {
+        enum Status { NoOrderFolder, FolderMissing, Listed } status = NoOrderFolder;
+        QString folder;      // the order's video folder of the type, ending in "/"
+        QStringList names;   // its plain files, as the file system lists them
+        QStringList paths;   // their absolute paths
+    };
+
+    ImportRunReports(const ShopContext &shop, const Session &session, QObject *parent);
+    // Finish reports still waiting for a start report's answer go unanswered
+    // rather than not at all.
+    ~ImportRunReports() override;
+
+    // The window over which a report that cannot reach the back end is told
+    // (null: none), and which relays the recount's answer.
+    void setWindow(QWidget *window) { m_window = window; }
+
+    // The import of `order` starts: nothing is stored yet. Its finish report
+    // waits for this one's answer.
+    void sendStart(ImportOrderModel *order, ImportTypeEnum importType);
+    // The report that makes an order done, counted from `basis` (the folder
+    // counts before its import, the clips it stored) to `now` (what the
+    // folders hold now); finishAnswered follows.
+    void sendFinish(ImportOrderModel *order, ImportTypeEnum importType, const ImportOrderModel::Unrecorded &basis,
+                    const ImportCounts::Counts &now);
+    // An imported order the back end has no record of: its folders are
+    // counted on a worker, then recounted follows (the order counts as
+    // awaiting its record meanwhile).
+    void recount(ImportOrderModel *order, ImportTypeEnum importType);
+    // The order's folders of the type are gone: it is reported empty.
+    void sendReset(ImportOrderModel *order, ImportTypeEnum importType);
+    void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
+                       const QString &videopaths);
+    // The order's video folder of a video type. (A call on the share: for a worker.)
+    static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
+
+    // A run closes while `order` is in work: what its report will say of the
+    // order is taken now (the order goes with the window, the report may go
+    // later); `basis` holds the folder counts before its import.
+    void holdClosing(ImportOrderModel *order, ImportTypeEnum importType, const ImportOrderModel::Unrecorded &basis);
+    // closingAnswered is still to come.
+    bool closingDue() const { return m_closing.due; }
+    // The order's thread has ended: the report goes with what the folders
+    // hold `after` it and the `names` of the files stored so far, in pick
+    // order; or, with nothing to report, closingAnswered follows at once.
+    void sendClosing(const ImportCounts::Counts &after, const QStringList &names);
+    void closeWithoutReport();
+
+    // Orders whose finish report has gone (or is about to) and is not
+    // answered yet.
+    QList<ImportOrderModel *> awaitingRecord() const;
+    bool allAnswered() const { return m_unanswered.isEmpty(); }
+
+signals:
+    // A finish report is answered: `failure` is empty when the back end took
+    // it, else why it has no record.
+    void finishAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+                        const ImportOrderModel::Unrecorded &basis, const QString &failure);
+    // The finish reports that waited for a start report have gone.
+    void startAnswered();
+    void recounted(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+                   const ImportCounts::Counts &now);
+    // The closing report is answered (also when nothing needed reporting);
+    // an order the back end has no record of is marked so, if it is still there.
+    void closingAnswered(bool recorded, const QString &order, const QString &reason);
+    // The back end's answer to a video list report ("message").
+    void videoListAnswered(const QString &message);
+
+private:
+    // Videos are reported as picked unless `videoNames` holds a stored name
+    // for each of them, or the names are to be taken as given (a stopped order).
+    enum class VideoNames { StoredOrPicked, AsGiven };
+    // A report during a run is quiet: the run tells its failures at its end.
+    enum class Delivery { OverWindow, Quiet };
+    HttpRequest *sendPicPath(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
+                             int picnumber, int picbacknumber, const QStringList &videoNames, VideoNames names,
+                             Delivery delivery);
+    HttpRequest *sendN8Path(ImportOrderModel *order, const QString &n8path);
+    void awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+                           const ImportOrderModel::Unrecorded &basis, HttpRequest *request);
+    void answerClosing(const QString &failure);
+    // What the back end's answer to a report refuses; empty when it took it.
+    static QString refusalOf(const QJsonObject &reply);
+    static void logAnswer(const QJsonObject &reply);
+
+    const ShopContext m_shop;
+    const Session m_session;
+    QPointer<QWidget> m_window;
+    // The orders of finish reports sent and not answered yet, one entry per report.
+    QList<QPointer<ImportOrderModel>> m_unanswered;
+    // The start report of the order last started, until it is answered or
+    // given up: that order's finish report waits for it.
+    QPointer<HttpRequest> m_startReport;
+    const ImportOrderModel *m_startReportOrder = nullptr;
+    struct WaitingFinish
+    {
+        QPointer<ImportOrderModel> order;
+        ImportTypeEnum importType;
+        ImportOrderModel::Unrecorded basis;
+        std::function<HttpRequest *()> send;
+    };
+    QList<WaitingFinish> m_afterStartReport;
+    // The report of a closing run's order in work.
+    struct Closing
+    {
+        bool due = false;
+        QPointer<ImportOrderModel> order;
+        QString name;
+        ImportTypeEnum importType = ImportFine;
+        ImportReport::PicPathOrder report;
+        ImportOrderModel::Unrecorded basis;
+    } m_closing;
+};
+
+#endif // IMPORTRUNREPORTS_H
