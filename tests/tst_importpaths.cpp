@@ -13,16 +13,19 @@
 #include "importordermodel.h"
 #include "importrun.h"
 #include "sentinel.h"
+#include "simulatedshare.h"
 #include "shareform.h"
 #include "testcontext.h"
 #include "testenv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -262,6 +265,49 @@ private slots:
             heard << r.form.value("importype") + QLatin1Char(' ') + r.form.value("picnumber");
         QCOMPARE(heard, (QStringList{"0 0", "1 3"}));
         QVERIFY(a->isImportedOfType(ImportFine));
+    }
+
+    // A run closed with its window reports what the order in work holds so
+    // far; that report, too, leaves only once the order's start report is
+    // answered, or the back end would keep the start it heard last.
+    void closingReportFollowsTheStartReport()
+    {
+        constexpr int kStartAnswerMs = 1500;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> startHeardAt{-1};
+        std::atomic<qint64> closingHeardAfter{-1};
+        BackendFixture backend;
+        backend->setHandler([&](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            if (r.a != QLatin1String("updatepicpath"))
+                return std::nullopt;
+            BackendServer::Reply reply = BackendServer::Reply::json({{"code", "1"}});
+            if (r.form.value("importype") == QLatin1String("0")) {
+                startHeardAt = clock.elapsed();
+                reply.withDelay(kStartAnswerMs);
+            } else {
+                closingHeardAfter = clock.elapsed() - startHeardAt;
+            }
+            return reply;
+        });
+        ImportFixture::Roots roots;
+        std::unique_ptr<ImportOrderModel> a(makeOrder(roots, "A1", {}));
+        a->setFileListOfType(ImportFine, roots.photos("a", 40));
+        // Each call on the share takes a while: the order is still in work
+        // when the window closes.
+        SimulatedShare::Scope share(roots.dir.path(), 3000);
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QSignalSpy closed(&run, &ImportRun::closingReported);
+        QCOMPARE(run.start({a.get()}, ImportFine).refusal, ImportRun::Refusal::None);
+        QVERIFY(QTest::qWaitFor([&run] { return run.storedInWork() > 0; }, 30000));
+        QVERIFY(run.stopForClose());
+        QVERIFY(closed.wait(15000));
+        QCOMPARE(closed.first().at(0).toBool(), true);
+        QVERIFY(closingHeardAfter >= kStartAnswerMs);
+        QStringList heard;
+        for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
+            heard << r.form.value("importype");
+        QCOMPARE(heard, (QStringList{"0", "1"}));
     }
 
     // The imported-photo view deletes a photo with its thumbnails by the

@@ -234,6 +234,8 @@ void ImportRunReports::holdClosing(ImportOrderModel *order, ImportTypeEnum impor
     m_closing.importType = importType;
     m_closing.report = ImportReport::PicPathOrder::from(order, importType);
     m_closing.basis = basis;
+    if (m_startReportOrder == order)
+        m_closing.startReport = m_startReport;
 }
 
 void ImportRunReports::closeWithoutReport()
@@ -242,6 +244,20 @@ void ImportRunReports::closeWithoutReport()
 }
 
 void ImportRunReports::sendClosing(const ImportCounts::Counts &after, const QStringList &names)
+{
+    if (HttpRequest *start = m_closing.startReport.data()) {
+        // Sent at once, the report could overtake the order's start report
+        // (see sendFinish). The program stays for the start report's answer
+        // as it does for the closing report's: the window may be its last.
+        start->keepProgramUntilAnswered(kClosingReportPatienceMs);
+        connect(start, &QObject::destroyed, this, [this, after, names] { sendClosingNow(after, names); },
+                Qt::QueuedConnection);
+        return;
+    }
+    sendClosingNow(after, names);
+}
+
+void ImportRunReports::sendClosingNow(const ImportCounts::Counts &after, const QStringList &names)
 {
     const int picnumber = after.server - m_closing.basis.serverBefore;
     const int picbacknumber = after.backup - m_closing.basis.backupBefore;

@@ -128,6 +128,7 @@ private:
     HttpRequest *sendN8Path(ImportOrderModel *order, const QString &n8path);
     void awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
                            const ImportOrderModel::Unrecorded &basis, HttpRequest *request);
+    void sendClosingNow(const ImportCounts::Counts &after, const QStringList &names);
     void answerClosing(const QString &failure);
     // What the back end's answer to a report refuses; empty when it took it.
     static QString refusalOf(const QJsonObject &reply);
@@ -159,6 +160,9 @@ private:
         ImportTypeEnum importType = ImportFine;
         ImportReport::PicPathOrder report;
         ImportOrderModel::Unrecorded basis;
+        // The order's start report while it is not answered: the closing
+        // report waits for it, as a finish report does.
+        QPointer<HttpRequest> startReport;
     } m_closing;
 };
 
