@@ -1,0 +1,75 @@
+#ifndef BATCHDELETETEST_H
+#define BATCHDELETETEST_H
+
+#include "appmessagebox.h"
+#include "orderinfo.h"
+#include "session.h"
+#include "shopcontext.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class BatchDeleteOrder;
+
+// What the batch deletion window's test programs share: the test shop and
+// user, orders on folders of a temporary shop, the boxes told apart from
+// the question before a run, and a run of the window's deletion waited
+// out. A test file takes them in with `using namespace BatchDeleteTesting;`.
+namespace BatchDeleteTesting {
+
+// An order with id `id` ("YY<id>" its number) on folder `path`.
+OrderInfo order(const QString &id, const QString &path, bool checked = true);
+
+// The boxes that tell the outcome (the question before a run is checked on its own).
+QStringList boxTexts();
+QList<AppMessageBox::Call> questions();
+
+// The question before a deletion gets `answer`, every other box its default.
+void answerDeletionQuestion(QMessageBox::StandardButton answer);
+
+// The back end's answer that a deletion is logged.
+QJsonObject ok();
+
+// Shop "12" of super "3", staff "501" (no photo roots) and user "77",
+// signed in at the back end the program points at when it is made.
+ShopContext shop();
+Session session();
+
+// A shop with a server and a backup photo root in a temporary folder, and a
+// folder beside them that no deletion may touch.
+struct ShopFolders
+{
+    QTemporaryDir dir;
+    QString photos, backup, outside;
+
+    ShopFolders();
+    // The test shop with these photo and backup roots.
+    ShopContext shop() const;
+    // An order folder with a photo and a hidden thumbnail folder in it.
+    QString orderFolder(const QString &root, const QString &name);
+};
+
+// Runs the window's deletion of its ticked rows and waits until the run is
+// over and every log request is answered (a late answer would otherwise show
+// its box in the following test).
+bool deleteTicked(BatchDeleteOrder &window, bool *allRemoved = nullptr);
+
+} // namespace BatchDeleteTesting
+
+// The test object of a batch deletion test program: every test case starts
+// with no box recorded and the question before a deletion answered Yes.
+class BatchDeleteTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+};
+
+#endif // BATCHDELETETEST_H

@@ -1,0 +1,335 @@
+// How a sorting run starts and ends, driven without a window against the
+// stand-in back end: the starts it refuses, the failures that end it and a
+// start again after them, two runs side by side, each run's own pool, and
+// the orders a run has taken up.
+
+#include "appmessagebox.h"
+#include "filefixture.h"
+#include "sortingfixture.h"
+#include "sortingruntest.h"
+#include "separateoutputtree.h"
+#include "sortingrun.h"
+#include "testcontext.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(BackendServer::Reply)
+
+namespace {
+
+const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
+
+using Refusal = SortingRun::Refusal;
+
+// What a start comes to: its own refusal, or the one that follows once the
+// run has checked the save folder on its pool (None when none follows).
+Refusal refusalOf(SortingRun &run)
+{
+    qRegisterMetaType<Refusal>();
+    QSignalSpy refused(&run, &SortingRun::refused);
+    const Refusal now = run.start();
+    if (now != Refusal::None)
+        return now;
+    if (!refused.wait(10000))
+        return Refusal::None;
+    return refused.first().first().value<Refusal>();
+}
+
+} // namespace
+
+class TstSortingRunStarts : public SortingRunTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::init();
+        QVERIFY(writeOrders());
+    }
+
+    void init() { QVERIFY(freshSaveFolder()); }
+
+    // A failure ends the run: the failed order is not counted as sorted and
+    // the report says so; a later start takes it again.
+    void failedOrderIsReported()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
+                                SortingFixture::order("PC", "KC", m_orders + "/C/")};
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QSignalSpy warnings(&run, &SortingRun::warning);
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!run.isSeparating());
+        QVERIFY(orders.at(0).separated);
+        QVERIFY(!orders.at(1).separated);
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.last().first().toString(), QStringLiteral("查询产品信息错误：0"));
+        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("订单KC:\n分件失败:查询产品信息错误：0\n\n"));
+        QCOMPARE(finished.first().at(2).toInt(), 1);   // sorted
+        QCOMPARE(finished.first().at(3).toInt(), 1);   // failed
+
+        // Started again, the run goes on with the failed order only.
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 3);
+        QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
+    }
+
+    // Whatever step fails, the run ends at once with the failure in its
+    // report, warning first where the window shows a box; nothing is left
+    // refusing a start as running.
+    void failuresEndTheRun_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<BackendServer::Reply>("reply");
+        QTest::addColumn<QString>("box");   // the warning; empty: none
+        const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
+        const auto code0 = BackendServer::Reply::json({{"code", "0"}});
+        for (int tool : {0, 1, 2}) {
+            const QString name = QStringList{"design ", "after-sample ", "N8 export "}.at(tool);
+            QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
+                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502 服务器出错";
+            QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
+            QTest::newRow(qPrintable(name + "picture info, code")) << tool << "getorderpic" << code0 << "查询裁剪信息错误：0";
+            QTest::newRow(qPrintable(name + "picture info, not json")) << tool << "getorderpic" << notJson << "";
+            QTest::newRow(qPrintable(name + "details, code")) << tool << "orderdetail" << code0 << "查询订单信息错误：0";
+            QTest::newRow(qPrintable(name + "details, not json")) << tool << "orderdetail" << notJson << "";
+        }
+    }
+    void failuresEndTheRun()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, action);
+        QFETCH(BackendServer::Reply, reply);
+        QFETCH(QString, box);
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        backend->setReply(action, reply);
+        QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QStringList warnings;   // each with the number of reports before it
+        connect(&run, &SortingRun::warning, this,
+                [&](const QString &text) { warnings << QString::number(finished.count()) + text; });
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!run.isSeparating());
+        QVERIFY(!orders.first().separated);
+        QVERIFY(finished.first().at(0).toString().startsWith("订单KB:\n分件失败:"));
+        QCOMPARE(finished.first().at(2).toInt(), 0);
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+        QCOMPARE(warnings, box.isEmpty() ? QStringList() : QStringList{"0" + box});
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        // The window can start again at once.
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(30000));
+    }
+
+    // A start that finds every ticked order sorted already (by a run that
+    // stopped early) ends at once: no request, no report, not left running.
+    void nothingLeftToSort()
+    {
+        BackendFixture backend;
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        orders[0].separated = true;
+        orders[1].checked = false;
+        SortingRun run(orders, SortingVariant::afterSample(), m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(refusalOf(run), Refusal::AllSorted);
+        QVERIFY(!run.isSeparating());
+        QVERIFY(!run.view().groupVisible);
+        QVERIFY(!orders.first().separated);
+        QVERIFY(TestEnv::requestsSettled(&run));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(backend->requests().isEmpty());
+    }
+
+    // The refusals of a start, without a window (a run going already:
+    // secondStartWhileRunning): nothing starts, nothing is asked of the back
+    // end, and the run says why.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("folder");   // below the test's folder
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("sorted");      // by a run that stopped early
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("missing save folder") << "missing" << true << false << Refusal::NoSaveFolder;
+        QTest::newRow("nothing ticked") << "" << false << false << Refusal::NothingTicked;
+        QTest::newRow("nothing ticked, missing folder") << "missing" << false << false << Refusal::NothingTicked;
+        QTest::newRow("all sorted") << "" << true << true << Refusal::AllSorted;
+        QTest::newRow("all sorted, missing folder") << "missing" << true << true << Refusal::NoSaveFolder;
+    }
+    void refusals()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, ticked);
+        QFETCH(bool, sorted);
+        BackendFixture backend;
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        orders[0].checked = ticked;
+        orders[0].separated = sorted;
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QTEST(refusalOf(run), "refusal");
+        QVERIFY(!run.isSeparating());
+        QVERIFY(!run.view().groupVisible);
+        QVERIFY(TestEnv::requestsSettled(&run));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
+    // A window's run refuses a second start while it goes; once it has
+    // ended, the window starts again.
+    void secondStartWhileRunning()
+    {
+        BackendFixture backend;   // answers the goods query with an error code
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(), Refusal::Running);
+        QVERIFY(run.isSeparating());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 1);
+        QCOMPARE(run.start(), Refusal::None);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(backend->requests("ordergoods20230521").size(), 2);
+    }
+
+    // Two windows sort at the same time, each its own order with its own
+    // marks: every order's photos, thumbnails and work sheet hold what
+    // belongs to it, and nothing of the other's.
+    void twoWindowsAtOnce()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        // Each order has a mark of its own; both answers come late, so both
+        // runs list their marked photos at about the same time.
+        backend->clearReply("getorderpic");
+        const QMap<QString, QJsonObject> goods = m_goods;
+        backend->setHandler([goods](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
+            const QString id = r.form.value("order_photo_id");
+            if (r.a == QLatin1String("ordergoods20230521"))
+                return BackendServer::Reply::json(goods.value(id));
+            if (r.a != QLatin1String("getorderpic"))
+                return std::nullopt;
+            const bool a = id == QLatin1String("PA");
+            const QJsonObject mark{{"picname", a ? "a.jpg" : "e.jpg"}, {"descr", a ? "A的标注" : "B的标注"},
+                                   {"pictype", "0"}, {"picx", "2"}, {"picy", "2"}, {"picwidth", "20"},
+                                   {"picheight", "10"}};
+            return BackendServer::Reply::json({{"code", "1"}, {"html", a ? "<p>KA</p>" : "<p>KB</p>"},
+                                               {"orderpicdescr", QJsonArray{mark}}})
+                    .withDelay(200);
+        });
+        QList<OrderInfo> first{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        QList<OrderInfo> second{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        SortingRun one(first, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(second, SortingVariant::design(), m_shop, TestContext::session());
+        one.setSaveFolderText(m_out);
+        two.setSaveFolderText(m_out);
+        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
+        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
+        QCOMPARE(one.start(), Refusal::None);
+        QCOMPARE(two.start(), Refusal::None);
+        QVERIFY(one.isSeparating() && two.isSeparating());
+        QVERIFY(oneFinished.wait(30000) || oneFinished.count() == 1);
+        QVERIFY(twoFinished.count() == 1 || twoFinished.wait(30000));
+        QCOMPARE(oneFinished.first().at(2).toInt(), 1);
+        QCOMPARE(twoFinished.first().at(2).toInt(), 1);
+        QCOMPARE(oneFinished.first().at(3).toInt(), 0);
+        QCOMPARE(twoFinished.first().at(3).toInt(), 0);
+
+        const QString destA = SeparateOutputTree::destination(todaysTree().orderFolder("KA-服务1 张三 快递"), true);
+        const QString destB = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"), true);
+        QCOMPARE(one.destination(), destA);
+        QCOMPARE(two.destination(), destB);
+        QCOMPARE(QDir(destA + "精修").entryList(QDir::Files, QDir::Name),
+                 QStringList({"a.CR2", "a.NEF", "a.jpg", "b.jpg", "c.JPG"}));
+        QCOMPARE(QDir(destB + "精修").entryList(QDir::Files), QStringList{"e.jpg"});
+        QCOMPARE(QDir(destA + SeparateOutputTree::workSheetThumbs).entryList(QDir::Files, QDir::Name),
+                 QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(QDir(destB + SeparateOutputTree::workSheetThumbs).entryList(QDir::Files), QStringList{"e.jpg"});
+        QCOMPARE(QString::fromUtf8(FileFixture::read(destA + "明细制作单.html")), QStringLiteral("<p>KA</p>"));
+        QCOMPARE(QString::fromUtf8(FileFixture::read(destB + "明细制作单.html")), QStringLiteral("<p>KB</p>"));
+        QVERIFY(QFile::exists(todaysTree().orderFolder("KB-服务1 张三 快递") + "外厂 KB " + kDetails + "/摆台 台 1/e.jpg"));
+
+        // Each run's own work sheet lists its order's photos with their marks.
+        const QString pageA = one.workSheetPage();
+        const QString pageB = two.workSheetPage();
+        QVERIFY(pageA.contains(QStringLiteral("A的标注")) && !pageA.contains(QStringLiteral("B的标注")));
+        QVERIFY(pageB.contains(QStringLiteral("B的标注")) && !pageB.contains(QStringLiteral("A的标注")));
+        QVERIFY(pageA.contains(QStringLiteral("已选张数 （3张）")));
+        QVERIFY(pageB.contains(QStringLiteral("已选张数 （1张）")));
+        QVERIFY(pageA.contains(destA + SeparateOutputTree::workSheetThumbs + "c.jpg"));
+        QVERIFY(!pageA.contains(QStringLiteral("e.jpg")));
+    }
+
+    // Each run has its own pool: a second window's run never touches the
+    // global pool or another run's jobs.
+    void ownPool()
+    {
+        QList<OrderInfo> orders;
+        SortingRun one(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(orders, SortingVariant::design(), m_shop, TestContext::session());
+        QVERIFY(one.pool() != QThreadPool::globalInstance());
+        QVERIFY(one.pool() != two.pool());
+        QCOMPARE(one.pool()->maxThreadCount(), SortingRun::kPoolThreads);
+        QCOMPARE(one.pool()->expiryTimeout(), -1);
+    }
+
+    // The orders a run has taken up, for which the design and after-sample
+    // windows offer the single-order import: also while the run works on
+    // another order, since the import is handed its order's row.
+    void takenUpOrders()
+    {
+        QVERIFY(SortingVariant::design().offersSingleImport);
+        QVERIFY(SortingVariant::afterSample().offersSingleImport);
+        QVERIFY(!SortingVariant::n8Export().offersSingleImport);
+
+        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        orders[1].checked = false;
+        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        QVERIFY(!run.hasTakenUp("PA"));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        run.setSaveFolderText(m_out);
+        QSignalSpy finished(&run, &SortingRun::runFinished);
+        QCOMPARE(run.start(), Refusal::None);
+        // The order in work, once the save folder is checked.
+        QTRY_VERIFY(run.hasTakenUp("PA"));
+        QVERIFY(!finished.isEmpty() || finished.wait(30000));
+        QVERIFY(!run.hasTakenUp("PB"));
+        QVERIFY(run.hasTakenUp("PA"));
+
+        // While the run works on B, A stays taken up.
+        orders[0].checked = false;
+        orders[1].checked = true;
+        QCOMPARE(run.start(), Refusal::None);
+        QTRY_VERIFY(run.hasTakenUp("PB"));
+        QVERIFY(run.hasTakenUp("PA"));
+        QVERIFY(finished.size() == 2 || finished.wait(30000));
+        QVERIFY(run.hasTakenUp("PA"));
+    }
+};
+
+QTEST_MAIN(TstSortingRunStarts)
+#include "tst_sortingrunstarts.moc"
