@@ -1,175 +1,37 @@
-// The send-out window: its search, scan, product and submission requests
-// byte for byte, the order and product tables with the set-all row, the
-// "sendgoodsinfo" JSON, the re-query after a submission, replies arriving in
-// any order, the labels it prints and the workbook it exports.
+// The send-out window's orders and products: its search, scan, product and
+// submission requests byte for byte, the order and product tables with the
+// set-all row, the "sendgoodsinfo" JSON, the re-query after a submission and
+// replies arriving in any order.
 
 #include "appmessagebox.h"
-#include "backendfixture.h"
 #include "childwidget.h"
 #include "fajiandialog.h"
-#include "filedialogs.h"
-#include "globals.h"
 #include "readablecolumns.h"
 #include "recordingprinttarget.h"
 #include "selecttool.h"
-#include "simulatedshare.h"
-#include "spreadsheetexport.h"
+#include "sendouttest.h"
 #include "tablecheck.h"
-#include "testcontext.h"
-#include "testenv.h"
-#include "wholefile.h"
-#include "xlsxreader.h"
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(OrderSearchType)
 
-namespace {
+using namespace SendOutTesting;
 
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
-const char *const kOrderList = R"({"code":"1",
-    "printshops":[{"id":"P1","name":"彩虹冲印"},{"id":"P2","name":"金像冲印"}],
-    "factorys":[{"id":"F1","name":"华艺工厂"},{"id":"F2","name":"精工工厂"}],
-    "order":[{"orderpayforkey":"K1","order_price":"3299","sheji":"周设计","shejitime":"2024-01-01",
-              "getphotodate":"2024-01-20","urgentdate":"2024-01-15","orderid":"O1","mname":"m","wname":"w"}]})";
-
-// O1's products: the first has a print shop and a factory, the others not yet.
-const char *const kGoodsO1 = R"({"code":"1","order":{
-    "ordergoods0":[{"orderid":"O1","id":"G1","goodname":"10寸相册","goodtypeid":"15","goodsizename":"10寸",
-                    "goodtype":"相册","number":"1","pnumber":"20","isurgent":"1","descr":"封面",
-                    "printshopname":"金像冲印","factoryname":"精工工厂","sendToPrintshopTime2":"2024-01-03 10:00",
-                    "sendToFactoryTime2":"2024-01-04 11:00"},
-                   {"orderid":"O1","id":"G2","goodname":"摆台","goodtypeid":"15 ","pnumber":"9","isurgent":"0"}],
-    "ordergoods2":[{"orderid":"O1","id":"G3","goodname":"油画","goodtypeid":15,"pnumber":"5","isurgent":1}]}})";
-
-// A stand-in back end whose ordergoods answers per order id, each after its
-// own delay. It starts with order K1 (id O1) and its three products.
-class SendOutBackend
-{
-public:
-    SendOutBackend()
-    {
-        m_backend->setReply("order_list", BackendServer::Reply::json(json(kOrderList)));
-        m_goods.insert(QStringLiteral("O1"), kGoodsO1);
-        m_backend->setHandler([this](const BackendServer::Request &r) -> std::optional<BackendServer::Reply> {
-            if (r.a != QLatin1String("ordergoods"))
-                return std::nullopt;
-            QMutexLocker lock(&m_mutex);
-            const QString id = r.form.value(QStringLiteral("orderid"));
-            BackendServer::Reply reply = BackendServer::Reply::bytes(m_goods.value(id, R"({"code":"1","order":{}})"),
-                                                                     "application/json");
-            return reply.withDelay(m_delays.value(id));
-        });
-    }
-    void setGoods(const QString &orderId, const QByteArray &reply, int delayMs = 0)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_goods.insert(orderId, reply);
-        m_delays.insert(orderId, delayMs);
-    }
-    BackendFixture &fixture() { return m_backend; }
-    BackendServer *operator->() { return &m_backend.server(); }
-
-private:
-    BackendFixture m_backend;
-    QMutex m_mutex;
-    QMap<QString, QByteArray> m_goods;
-    QMap<QString, int> m_delays;
-};
-
-QComboBox *comboAt(QTableWidget *table, int row, int column)
-{
-    return qobject_cast<QComboBox *>(table->cellWidget(row, column));
-}
-
-QStringList itemsOf(QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; combo && i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
-
-QString cell(QTableWidget *table, int row, int column)
-{
-    return table->item(row, column) ? table->item(row, column)->text() : QString();
-}
-
-// Searches K1 by number and shows its products.
-void showK1(FaJianDialog &dlg)
-{
-    child<QLineEdit>(&dlg, "lineEdit_orderid")->setText("K1");
-    child<QPushButton>(&dlg, "pushButton")->click();
-    QTRY_VERIFY(dlg.orders().goodsReady(0));
-    QMetaObject::invokeMethod(&dlg, "on_tableView_left_clicked",
-                              Q_ARG(QModelIndex, child<QTableView>(&dlg, "tableView_left")->model()->index(0, 1)));
-}
-// Presses "打印条码" and waits for the end of the print run, which goes on
-// off the window's thread while the button waits.
-void pressPrint(FaJianDialog &dlg)
-{
-    auto *print = child<QPushButton>(&dlg, "pushButton_print");
-    print->click();
-    QTRY_VERIFY(print->isEnabled());
-}
-} // namespace
-
-class TstSendOut : public QObject
+class TstSendOutOrders : public SendOutTest
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-
-    QByteArray token() const { return "token=" + g_token.toUtf8(); }
-
-    // Shop "SH1" ("样例影楼一店") of super "S9", staff "E7", and user "U5",
-    // signed in at the back end the program points at when it is made.
-    static ShopContext shop()
-    {
-        ShopContext s = TestContext::shop(QStringLiteral("SH1"), QStringLiteral("S9"), QStringLiteral("E7"));
-        s.shopName = QStringLiteral("样例影楼一店");
-        return s;
-    }
-    static Session session() { return TestContext::session(QStringLiteral("U5")); }
-
 private slots:
-    void initTestCase()
-    {
-        TestEnv::init();
-        QVERIFY(m_dir.isValid());
-        // The labels' barcode pictures go to a temporary folder of this run's own.
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
-        // The exports' documents folder (made when missing) too.
-        qputenv("HOME", QFile::encodeName(m_dir.path()));
-    }
-
-    void init() { AppMessageBox::clearCalls(); }
-    void cleanup()
-    {
-        PrintTarget::setFactory(nullptr);
-        FileDialogs::setResponder(nullptr);
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->inherits("CalendarPicker"))
-                w->close();
-        }
-    }
-
     // Each search sends the employee id as "uid", its own field order and
     // the keyword under its own name; the criteria keyword is trimmed, the
     // order-number field's is not.
@@ -199,6 +61,7 @@ private slots:
         QTest::newRow("电话") << "lineEdit_orderid2" << 6 << "+86&1" << "请输入电话"
                              << QByteArray(login + "&type=7&orderpayforkey=%2B86%261") << OrderSearchType::Phone;
     }
+
     void orderListBodies()
     {
         QFETCH(QString, field);
@@ -509,116 +372,6 @@ private slots:
             QCOMPARE(table->columnWidth(c), rule.at(c));
     }
 
-    // A product id from the back end names its barcode picture in the
-    // temporary folder: one that cleans to a name stays inside it, one that
-    // cleans to nothing gets no picture (it would share one with other such
-    // ids) and is named with the reason; its label is printed without one.
-    void labelsForHostileIds_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("picture");   // the file name in the temporary folder; empty: none
-        QTest::newRow("climbs, slash") << "../x/G9" << "..xG9.png";
-        QTest::newRow("climbs, backslash") << "..\\..\\G9" << "....G9.png";
-        QTest::newRow("drive path") << "C:\\G9" << "CG9.png";
-        QTest::newRow("absolute") << "/etc/G9" << "etcG9.png";
-        QTest::newRow("dotdot") << ".." << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("separators only") << "/\\" << "";
-        QTest::newRow("empty") << "" << "";
-    }
-    void labelsForHostileIds()
-    {
-        QFETCH(QString, id);
-        QFETCH(QString, picture);
-        SendOutBackend backend;
-        QJsonObject product{{"orderid", "O1"}, {"id", id}, {"goodname", "油画"}, {"goodtypeid", "15"}, {"pnumber", "1"}};
-        backend.setGoods(QStringLiteral("O1"),
-                         QJsonDocument(QJsonObject{{"code", "1"}, {"order", QJsonObject{{"ordergoods0", QJsonArray{product}}}}})
-                             .toJson(QJsonDocument::Compact));
-        FaJianDialog dlg(nullptr, shop(), session());
-        showK1(dlg);
-        QList<RecordingPrintTarget::Page> pages;
-        RecordingPrintTarget::install(QSizeF(60, 40), &pages);
-        const QString path = FaJianDialog::getCodeImagePath(id);
-        if (!path.isEmpty())
-            QFile::remove(path);
-        pressPrint(dlg);
-
-        QCOMPARE(pages.size(), 1);
-        if (picture.isEmpty()) {
-            QVERIFY(path.isEmpty());
-            QCOMPARE(AppMessageBox::calls().size(), 1);
-            QCOMPARE(AppMessageBox::lastCall().text,
-                     QStringLiteral("以下产品的编号不能用作条码图片名，标签上没有条码：\n油画（%1）：%2")
-                         .arg(id, id.isEmpty() ? QStringLiteral("名称为空") : QStringLiteral("名称去掉特殊字符后为空")));
-            return;
-        }
-        QCOMPARE(path, QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/') + picture));
-        QVERIFY(QFileInfo::exists(path));
-        QFile::remove(path);
-        QVERIFY(AppMessageBox::calls().isEmpty());
-    }
-
-    // Labels for the ticked products, one page each, with their barcode
-    // pictures drawn into the temporary folder.
-    void printLabels()
-    {
-        SendOutBackend backend;
-        FaJianDialog dlg(nullptr, shop(), session());
-        showK1(dlg);
-        auto *table = child<QTableWidget>(&dlg, "tableWidget");
-        QList<RecordingPrintTarget::Page> pages;
-        RecordingPrintTarget::install(QSizeF(60, 40), &pages);
-        for (const char *id : {"G1", "G2", "G3"})
-            QFile::remove(FaJianDialog::getCodeImagePath(QLatin1String(id)));
-
-        table->item(2, 12)->setCheckState(Qt::Unchecked);
-        // The pictures are written off the window's thread.
-        QStringList written;
-        QStringList onWindowThread;
-        WholeFile::setWatcher([&](const QString &file) {
-            written << QFileInfo(file).fileName();
-            if (QThread::currentThread() == qApp->thread())
-                onWindowThread << file;
-        });
-        pressPrint(dlg);
-        WholeFile::setWatcher({});
-        QCOMPARE(written, QStringList({"G1.png", "G3.png"}));
-        QVERIFY2(onWindowThread.isEmpty(), qPrintable(onWindowThread.join('\n')));
-        QCOMPARE(pages.size(), 2);
-        QVERIFY(QFileInfo::exists(FaJianDialog::getCodeImagePath("G1")));
-        QVERIFY(!QFileInfo::exists(FaJianDialog::getCodeImagePath("G2")));
-        QVERIFY(QFileInfo::exists(FaJianDialog::getCodeImagePath("G3")));
-        const QList<CodeImageInfo> labels = dlg.assignment().labels(shop().shopName);
-        QCOMPARE(labels.size(), 2);
-        QCOMPARE(labels.at(0).line1, QStringLiteral("10寸相册"));
-        QCOMPARE(labels.at(0).line2, QStringLiteral("10寸"));
-        QCOMPARE(labels.at(0).line3, QStringLiteral("G1  K1"));
-        QCOMPARE(labels.at(0).line4, QStringLiteral("样例影楼一店"));
-        QCOMPARE(labels.at(1).line3, QStringLiteral("G3  K1"));
-        QVERIFY(AppMessageBox::calls().isEmpty());
-
-        table->item(2, 12)->setCheckState(Qt::Checked);
-        pages.clear();
-        pressPrint(dlg);
-        QCOMPARE(pages.size(), 3);
-
-        // A job that cannot start says so, once.
-        pages.clear();
-        RecordingPrintTarget::install(QSizeF(60, 40), &pages, 0);
-        pressPrint(dlg);
-        QCOMPARE(pages.size(), 0);
-        QCOMPARE(AppMessageBox::calls().size(), 1);
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
-
-        // Nothing ticked: nothing printed, nothing said.
-        for (int row = 1; row <= 3; ++row)
-            table->item(row, 12)->setCheckState(Qt::Unchecked);
-        AppMessageBox::clearCalls();
-        pressPrint(dlg);
-        QVERIFY(AppMessageBox::calls().isEmpty());
-    }
-
     // An order without products shows one placeholder row (empty texts, the
     // order's shipping date, "否", both drop-downs on "请选择", ticked); it is
     // submitted as goods "0" without an order id, and labelled "0  K1".
@@ -699,6 +452,7 @@ private slots:
         QTest::newRow("wname only") << "" << "w" << "w";
         QTest::newRow("none") << "" << "" << "";
     }
+
     void customerName()
     {
         QFETCH(QString, mname);
@@ -706,123 +460,6 @@ private slots:
         QFETCH(QString, name);
         const QJsonObject order{{"mname", mname}, {"wname", wname}};
         QCOMPARE(FaJianOrderInfo::fromOrder(order, true).customerName, name);
-    }
-
-    // Without a printer the labels go into a PDF beside the state files, and
-    // a box says where, or that the disk refused it (the file is not there).
-    void labelsWithoutPrinter_data()
-    {
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("written") << false;
-        QTest::newRow("close refused") << true;
-    }
-    void labelsWithoutPrinter()
-    {
-        QFETCH(bool, refused);
-        if (refused && !SimulatedShare::available())
-            QSKIP("the simulated share is not preloaded");
-        SendOutBackend backend;
-        FaJianDialog dlg(nullptr, shop(), session());
-        showK1(dlg);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("labels.pdf");
-        PrintTarget::setFactory([&] { return PrintTarget::pdfFile(pdf); });
-        SimulatedShare::Scope scope{QString()};
-        if (refused)
-            SimulatedShare::failClose(dir.path());
-        pressPrint(dlg);
-        const AppMessageBox::Call said = AppMessageBox::lastCall();
-        QCOMPARE(said.title, refused ? QStringLiteral("警告") : QStringLiteral("提示"));
-        const QString where = QDir::toNativeSeparators(pdf);
-        QVERIFY2(refused ? said.text.startsWith(QStringLiteral("没有找到打印机，条码标签没有保存：\n") + where + "\n")
-                         : said.text == QStringLiteral("没有找到打印机，条码标签已保存到：\n") + where,
-                 qPrintable(said.text));
-        QFile file(pdf);
-        QCOMPARE(file.open(QIODevice::ReadOnly), !refused);
-        if (!refused)
-            QCOMPARE(file.read(5), QByteArray("%PDF-"));
-    }
-
-    // The export writes the order's products under a title row.
-    void exportProducts()
-    {
-        SendOutBackend backend;
-        FaJianDialog dlg(nullptr, shop(), session());
-        showK1(dlg);
-        auto *table = child<QTableWidget>(&dlg, "tableWidget");
-        comboAt(table, 2, 8)->setCurrentIndex(1);
-        table->item(3, 12)->setCheckState(Qt::Unchecked);
-        const QString file = m_dir.filePath("发件.xlsx");
-        QList<FileDialogs::Call> asked;
-        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
-            asked << call;
-            return QStringList{file};
-        });
-        child<QPushButton>(&dlg, "pushButton_excel")->click();
-        QTRY_VERIFY(QFileInfo::exists(file));   // written whole, off the window's thread
-        QCOMPARE(asked.size(), 1);
-        QCOMPARE(asked.first().caption, QStringLiteral("保存"));
-        QCOMPARE(asked.first().dir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        QCOMPARE(asked.first().filter, QStringLiteral("Excel 文件(*.xls *.xlsx)"));
-        QString error;
-        const QList<QStringList> rows = XlsxReader::rows(file, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows.at(0), QStringList{"订单号码：K1"});
-        QCOMPARE(rows.at(1), ProductAssignment::headers());
-        QCOMPARE(rows.at(2), (QStringList{"10寸相册", "10寸", "相册", "1", "20", "2024-01-15", "是", "封面", "金像冲印",
-                                          "2024-01-03 10:00", "精工工厂", "2024-01-04 11:00", "是"}));
-        QCOMPARE(rows.at(3).value(8), QStringLiteral("彩虹冲印"));
-        QCOMPARE(rows.at(4).value(12), QStringLiteral("否"));
-    }
-
-    // The save dialog starts in the folder, made when missing; a new
-    // workbook is created like any new file (readable by others where the
-    // umask allows), a replaced one keeps its permissions; a file that cannot
-    // be written is reported.
-    void exportFiles()
-    {
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("新文件夹/导出");
-        SpreadsheetExport::Table table;
-        table.headers = QStringList{"单号"};
-        table.rows = {QStringList{"K1"}};
-        QString answer = dir.filePath("a.xlsx");
-        // Owner, group and others; the "user" flags say what this process may do.
-        auto mode = [](const QString &path) { return QFileInfo(path).permissions() & QFile::Permissions(0x7077); };
-        QList<FileDialogs::Call> asked;
-        FileDialogs::setResponder([&](const FileDialogs::Call &call) {
-            asked << call;
-            return QStringList{answer};
-        });
-        // The file written, once the write has answered.
-        const auto exported = [&](const QString &name) {
-            QString written = QStringLiteral("-");
-            SpreadsheetExport::askAndWrite(nullptr, folder, name, table, [&written](const QString &file) { written = file; });
-            [&] { QTRY_VERIFY(written != QStringLiteral("-")); }();
-            return written;
-        };
-        QCOMPARE(exported(QString()), answer);
-        QCOMPARE(asked.last().dir, folder);
-        QVERIFY(QFileInfo(folder).isDir());
-        QFile plain(dir.filePath("plain"));
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
-        QCOMPARE(mode(answer), mode(plain.fileName()));
-
-        QVERIFY(QFile::setPermissions(answer, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-        QCOMPARE(exported("b.xlsx"), answer);
-        QCOMPARE(asked.last().dir, folder + "/b.xlsx");
-        QCOMPARE(mode(answer), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-        QCOMPARE(XlsxReader::rows(answer).value(1), QStringList{"K1"});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".export").size(), 0);
-
-        answer = dir.filePath("没有的文件夹/c.xls");
-        AppMessageBox::clearCalls();
-        QCOMPARE(exported(QString()), QString());
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
-        QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("导出失败：")));
-        QVERIFY(AppMessageBox::lastCall().text.contains("c.xlsx"));
     }
 
     void openedByTheLauncher()
@@ -841,5 +478,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSendOut)
-#include "tst_sendout.moc"
+QTEST_MAIN(TstSendOutOrders)
+#include "tst_sendoutorders.moc"
