@@ -6,6 +6,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "batchdeletetest.h"
 #include "filefixture.h"
 #include "orderfolderthread.h"
 #include "orderphotodeleter.h"
@@ -62,15 +63,7 @@ struct Shop
     }
 };
 
-OrderInfo order(const QString &id, const QString &path)
-{
-    OrderInfo o;
-    o.checked = true;
-    o.orderPhotoId = id;
-    o.orderPayForKey = QStringLiteral("YY") + id;
-    o.orderPath = path;
-    return o;
-}
+using BatchDeleteTesting::order;
 
 // Runs a deletion of `orders` for `shop` to its end; the end message.
 // Made after the test's stand-in back end, the session posts to it.

@@ -233,7 +233,6 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
         result.skipped.append({orderLabel(order), order.backendOrderPath(), reason});
     };
     const FoldersInWork busy(inWork);
-    const auto isBusy = [&busy](const QString &key) { return busy.isBusy(key); };
     QList<OrderInfo> candidates;
     QStringList candidateKeys;
     QHash<QString, int> candidateOf;
@@ -257,7 +256,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
         if (resolved.isEmpty()) {
             // A running deletion may have removed it a moment ago.
             const QString gone = folderKey(QDir::cleanPath(PathUtil::normalize(order.orderPath.trimmed())));
-            skip(order, isBusy(gone) ? kFolderInWork : kMissingFolder);
+            skip(order, busy.isBusy(gone) ? kFolderInWork : kMissingFolder);
             continue;
         }
         const QStringList realRoots = resolvedRoots(roots);
@@ -284,7 +283,7 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             skip(order, kSameFolder.arg(orderLabel(candidates.at(same))));
             continue;
         }
-        if (isBusy(key)) {
+        if (busy.isBusy(key)) {
             skip(order, kFolderInWork);
             continue;
         }

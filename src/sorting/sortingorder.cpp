@@ -33,5 +33,5 @@ ProductFolderPlan::Order SortingOrder::planOrder() const
 
 SeparateThread::Context SortingOrder::jobContext() const
 {
-    return SeparateThread::Context{shop.sjfjxz, destination, shop.fineFolderName, row.orderPath, rawNames, claim};
+    return SeparateThread::Context{shop.sjfjxz, destination, shop.fineFolderName, row.orderPath, plan.rawNames, claim};
 }

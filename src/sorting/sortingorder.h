@@ -39,8 +39,6 @@ struct SortingOrder
     // The order folder's claim, once the run holds it; every job that
     // writes into the folder holds it too, so it goes with the last of them.
     std::shared_ptr<OrderFolderClaim> claim;
-    // The RAW folder's files, listed with the order's other folders.
-    std::shared_ptr<const QSet<QString>> rawNames;
     QList<ProductPhotoInfo> products;   // the goods' products with their photos
     QString expressPage;                // the goods' express page
     SortingOrderPlan plan;              // its folders made and its photo folders listed

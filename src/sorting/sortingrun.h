@@ -2,10 +2,8 @@
 #define SORTINGRUN_H
 
 #include "expresshtml.h"
-#include "image.h"
 #include "orderdetail.h"
 #include "orderinfo.h"
-#include "productphotoinfo.h"
 #include "separatemessage.h"
 #include "session.h"
 #include "shopcontext.h"

@@ -263,7 +263,6 @@ void SortingRun::planReady(SortingOrderPlan plan)
         return;
     }
     m_order.claim = std::move(plan.claim);   // the order holds it
-    m_order.rawNames = plan.rawNames;
     m_order.plan = plan;
     if (plan.noFinishedPhotos) {
         // Nothing was made for it: no folder looks sorted.

@@ -5,7 +5,6 @@
 #include "platform.h"
 #include "safepath.h"
 
-
 namespace {
 // The 1000-pixel thumbnails the import makes of the finished photos.
 const QString kCachedThumbnails = OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000;

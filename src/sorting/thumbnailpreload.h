@@ -25,13 +25,12 @@ class ThumbnailPreload
 {
 public:
     // Starts reading `names` of the order folder `orderPath`'s "成品/", each
-    // shrunk to fit `size` pixels. `cached`, when given, lists the files of
-    // the order's 1000-pixel thumbnail folder (empty: there is no such
-    // folder): a photo is then looked for there only when listed, instead
-    // of asking the share for each.
+    // shrunk to fit `size` pixels. `cached`, when given, lists the order's
+    // 1000-pixel thumbnail folder: a photo's cached thumbnail is then looked
+    // for there only when listed, instead of asking the share for each.
     struct CacheListing {
-        bool listed = false;
-        bool folderExists = false;
+        bool listed = false;         // not listed: each photo asks the share
+        bool folderExists = false;   // when listed: whether the folder is there
         QSet<QString> files;
     };
     ThumbnailPreload(const QString &orderPath, const QStringList &names, int size, CacheListing cached);
