@@ -10,6 +10,7 @@
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importwindow.h"
+#include "importwindowtest.h"
 #include "jpegfixture.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -29,20 +29,10 @@
 
 namespace {
 
+// An order on the photo root `server`, its backup root below it.
 ImportOrderModel *makeOrder(const QString &key, const QString &server, const QString &orderPath)
 {
-    const QJsonObject picpathnew{{"picpath", server}, {"bakpicpath", server + "bak/"}, {"homepicpath", QString()},
-                                 {"n8path", QString()}};
-    return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-" + key},
-                                            {"orderpayforkey", key},
-                                            {"servicetimes", "1"},
-                                            {"wname", QStringLiteral("李")},
-                                            {"storesname", QStringLiteral("一店")},
-                                            {"phototype", QStringLiteral("写真")},
-                                            {"shotdate", "2023-05-21"},
-                                            {"orderpath", orderPath},
-                                            {"orderbakpicpath", QString()},
-                                            {"picpathnew", picpathnew}});
+    return ImportWindowTesting::makeOrder(key, QStringLiteral("1"), {server, server + "bak/", QString()}, orderPath);
 }
 
 // `count` finished photos of one colour with their thumbnails in `folder`,

@@ -13,6 +13,7 @@
 #include "importrun.h"
 #include "importreport.h"
 #include "importwindow.h"
+#include "importwindowtest.h"
 #include "testcontext.h"
 
 #include <QAbstractButton>
@@ -22,7 +23,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -36,12 +36,7 @@ using Studio = ImportFixture::Roots;
 
 using ImportContext::shop;
 
-// A body with its 13-digit "timestamp" value replaced by "T", for exact comparison.
-QString stamped(const QByteArray &body)
-{
-    return QString::fromUtf8(body).replace(QRegularExpression(QStringLiteral("timestamp=\\d{13}")),
-                                           QStringLiteral("timestamp=T"));
-}
+using ImportWindowTesting::stamped;
 
 // Every file below the roots with its bytes and its modification time: a
 // file stored again has a new one.

@@ -94,8 +94,8 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, Impo
     table->setItem(row, 1, centred(order->getStoresName()));
     table->setItem(row, 2, centred(order->getCustomerName()));
 
-    // The count the order keeps: its folder is counted on a worker (the
-    // window's refreshCounts), never here.
+    // The count the order keeps: its folder is counted on a worker
+    // (ImportOrderRows::refreshCounts), never here.
     int count = 0;
     if (type <= ImportDesign)
         count = order->selectedCountOfType(type);

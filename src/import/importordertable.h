@@ -21,8 +21,9 @@ QString importedStatus(int count);
 // "已导入(n)，后台没有记录" ("已导入，后台没有记录" without a count).
 QString unrecordedStatus(int count);
 
-// Fills row `row` for the order and the import type, counting the order's
-// server folder first. Returns the row's pick button (property "row" set).
+// Fills row `row` for the order and the import type with the count the
+// order keeps (its folder is counted elsewhere, off the window's thread).
+// Returns the row's pick button (property "row" set).
 QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportTypeEnum importType);
 
 // Whether the order holds a pick of the type: files, or the N8 folder.

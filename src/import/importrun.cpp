@@ -400,11 +400,6 @@ void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importT
     m_reports->sendReset(order, importType);
 }
 
-ImportRun::VideoListing ImportRun::listVideos(ImportOrderModel *order, ImportTypeEnum importType)
-{
-    return ImportRunReports::listVideos(order ? order->getCurOrderPath() : QString(), importType);
-}
-
 ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportTypeEnum importType)
 {
     return ImportRunReports::listVideos(orderFolder, importType);

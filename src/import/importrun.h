@@ -144,7 +144,6 @@ public:
 
     // The order's video folder of a video type, and the report of its list.
     // (A call on the share: for a worker.)
-    static VideoListing listVideos(ImportOrderModel *order, ImportTypeEnum importType);
     static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
     void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
                        const QString &videopaths);

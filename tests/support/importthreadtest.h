@@ -32,8 +32,9 @@ struct Fixture : ImportFixture::Roots
     {
     }
 
-    // The order's job as the run makes it when the order starts (its folders
-    // made then); the folders are not recorded in the order.
+    // The order's job as the run describes it when the order starts, with
+    // its folders made at once as the order's thread makes them first; the
+    // folders are not recorded in the order.
     ImportJob job(int type, ImportJob::Preparation *outcome = nullptr) const
     {
         return ImportJob::prepare(model, ImportTypeEnum(type), targets, outcome);
