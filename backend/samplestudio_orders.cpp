@@ -7,9 +7,7 @@
 #include "samplejson.h"
 
 #include <QBuffer>
-#include <QDate>
 #include <QImageWriter>
-#include <QJsonDocument>
 
 using namespace SampleJson;
 

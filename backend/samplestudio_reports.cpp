@@ -5,9 +5,6 @@
 
 #include "samplejson.h"
 
-#include <QDate>
-#include <QJsonDocument>
-
 using namespace SampleJson;
 
 // --- Reports the tools send -------------------------------------------------------

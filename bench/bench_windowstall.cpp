@@ -156,6 +156,9 @@ private:
     qint64 m_busiest = 0;
 };
 
+// What a job reports that did not come to its end.
+const StallProbe::Result kDidNotEnd{-1, -1, 0, 0, 0};
+
 // Runs the event loop until `done` holds (asked every 20 ms); false after `seconds`.
 bool waitUntil(const std::function<bool()> &done, int seconds)
 {
@@ -281,7 +284,7 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     *orderFolder = order->getCurOrderPath();
     delete dlg;
     delete order;
-    return done ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
+    return done ? stall : kDidNotEnd;
 }
 
 // A single-order import window on the order K1023, whose folders the
@@ -314,7 +317,7 @@ StallProbe::Result singleImport(BackendFixture &backend, const QString &server, 
             [&] { return !window->loadingLabel->isVisible() && allIcons(window->photoList, count); }, 600);
     const StallProbe::Result stall = probe.stop();
     delete window;
-    return done ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
+    return done ? stall : kDidNotEnd;
 }
 
 // The order of the single-order import's run, made anew: `held` photos in
@@ -365,7 +368,7 @@ StallProbe::Result singleImportRun(BackendFixture &backend, const QString &serve
     const bool stored = done && AppMessageBox::calls().first().title == QStringLiteral("导片成功!");
 
     delete window;
-    return stored ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
+    return stored ? stall : kDidNotEnd;
 }
 
 // The order "P1" of the design sorting: `count` finished photos in
@@ -422,10 +425,8 @@ StallProbe::Result designSorting(const QString &base, const QString &orderFolder
     const StallProbe::Result stall = probe.stop();
     delete window;  // with its report window
     QDir(save).removeRecursively();
-    return done && failed == 0 ? stall : StallProbe::Result{-1, -1, 0, 0, 0};
+    return done && failed == 0 ? stall : kDidNotEnd;
 }
-
-} // namespace
 
 // The jobs again with the photo roots behind the simulated share, at 0 ms
 // and at `slowMs` per call: one row per job and delay.
@@ -447,6 +448,8 @@ void printShareRows(const QString cases[], const int perPhoto[], int count,
         }
     }
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -595,7 +598,7 @@ int main(int argc, char **argv)
     const int perJob[kCases] = {1, photos, icons, picked, sorted};
     printShareRows(cases, perJob, kCases, [&](int job, int delay) {
         if (job == 3 && !runOrder(runServer, runBackup, icons))
-            return StallProbe::Result{-1, -1, 0, 0, 0};
+            return kDidNotEnd;
         SimulatedShare::Scope share(roots, delay);
         return jobs[job]();
     }, shareMs);

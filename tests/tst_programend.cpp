@@ -31,6 +31,33 @@ const int kNoShare = 3;
 const int kSlowFolders = 14;
 const int kSlowFiles = 5;
 
+// The share the test hands the program to end (its second argument), set
+// as the simulated share's root.
+QString shareOf(char **argv)
+{
+    const QString root = QString::fromLocal8Bit(argv[2]);
+    SimulatedShare::setRoot(root);
+    return root;
+}
+
+// The order folder "A1-1" on the share, ticked for deletion.
+OrderInfo orderOnShare(const QString &root)
+{
+    OrderInfo order;
+    order.checked = true;
+    order.orderPhotoId = QStringLiteral("1");
+    order.orderPath = root + QStringLiteral("/2026-12/05/A1-1");
+    return order;
+}
+
+// A deletion run for a shop whose photo root is the share.
+OrderPhotoDeleter *deleterOnShare(const QString &root)
+{
+    ShopContext shop = TestContext::shop();
+    shop.picPath = root;
+    return new OrderPhotoDeleter(shop, TestContext::session());
+}
+
 // The program to end: a deletion checking a folder, a task of the shared
 // pool and one that a closed window left running, each reading a file on the
 // share, which holds them; once all wait, its window closes and the program
@@ -40,21 +67,14 @@ int endWithHeldShare(int argc, char **argv)
     QApplication app(argc, argv);
     if (!SimulatedShare::available())
         return kNoShare;
-    const QString root = QString::fromLocal8Bit(argv[2]);
-    SimulatedShare::setRoot(root);
+    const QString root = shareOf(argv);
     SimulatedShare::hold();
 
     QThreadPool::globalInstance()->start([root] { QFileInfo::exists(root + QStringLiteral("/state.txt")); });
     auto *leftOver = new QThreadPool;
     leftOver->start([root] { QFileInfo::exists(root + QStringLiteral("/sheet.html")); });
     LeftoverWork::adopt(leftOver);
-    ShopContext shop = TestContext::shop();
-    shop.picPath = root;
-    OrderInfo order;
-    order.checked = true;
-    order.orderPhotoId = QStringLiteral("1");
-    order.orderPath = root + QStringLiteral("/2026-12/05/A1-1");
-    (new OrderPhotoDeleter(shop, TestContext::session()))->startDelLater({order});
+    deleterOnShare(root)->startDelLater({orderOnShare(root)});
 
     QWidget window;
     window.show();
@@ -78,23 +98,16 @@ int endDuringSlowDeletion(int argc, char **argv)
     QApplication app(argc, argv);
     if (!SimulatedShare::available())
         return kNoShare;
-    const QString root = QString::fromLocal8Bit(argv[2]);
-    SimulatedShare::setRoot(root);
+    const QString root = shareOf(argv);
     SimulatedShare::setDelay(30000);
 
-    ShopContext shop = TestContext::shop();
-    shop.picPath = root;
-    OrderInfo order;
-    order.checked = true;
-    order.orderPhotoId = QStringLiteral("1");
-    order.orderPath = root + QStringLiteral("/2026-12/05/A1-1");
     // The deletion window that started it closes at once, as a user quits.
     QWidget window;
     WindowRelay::cutOnClose(&window);
     window.show();
-    auto *deleter = new OrderPhotoDeleter(shop, TestContext::session());
+    OrderPhotoDeleter *deleter = deleterOnShare(root);
     deleter->setWindow(&window);
-    deleter->startDelLater({order});
+    deleter->startDelLater({orderOnShare(root)});
     QTimer::singleShot(0, &window, &QWidget::close);
     Startup::runAndLeave(app);
 }
@@ -138,7 +151,7 @@ private slots:
         QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("2026-12/05/A1-1"))));
         QByteArray output;
         QVERIFY2(runToItsEnd(kEndArgument, share.path(), &output), output.constData());
-        // It ended with both calls still held on the share.
+        // It ended with its calls still held on the share.
         QVERIFY2(output.startsWith("held "), output.constData());
         QVERIFY(QFileInfo::exists(share.filePath(QStringLiteral("2026-12/05/A1-1"))));
     }

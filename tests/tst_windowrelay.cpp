@@ -20,11 +20,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
-
-#include <atomic>
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 // Takes reports as a window does, and the reports of each kind of worker.
@@ -379,8 +378,6 @@ private slots:
         QVERIFY(!WindowRelay::renew(&w)->isOpen());  // renewed while closed
     }
 
-    // Every kind of worker reaches an open window, and reaches a window that
-    // closed while its report was on its way no more.
     // A job lets go of what it holds (an order folder's claim) before it
     // answers: the window that hears a job is done and ends its run holds
     // nothing of it any more.
@@ -427,6 +424,8 @@ private slots:
         pool.waitForDone();
     }
 
+    // Every kind of worker reaches an open window, and reaches a window that
+    // closed while its report was on its way no more.
     void workersStopAtTheClose_data()
     {
         QTest::addColumn<QString>("worker");

@@ -16,13 +16,12 @@ namespace {
 QMutex s_mutex;
 QWaitCondition s_allDone;
 int s_pending = 0;
-const int kEndWaitMs = 5000;
 
 // An application object that goes (a test program's end) first gives the
 // work still going a few seconds, as the studio program's own end does.
 void waitAtTheEnd()
 {
-    LeftoverWork::waitForAll(kEndWaitMs);
+    LeftoverWork::waitForAll(LeftoverWork::kEndWaitMs);
 }
 
 void watchTheApplicationsEnd()
@@ -79,12 +78,6 @@ void adopt(QThread *thread)
         thread->wait();
         thread->deleteLater();
     });
-}
-
-int pending()
-{
-    QMutexLocker lock(&s_mutex);
-    return s_pending;
 }
 
 bool waitForAll(int milliseconds)

@@ -17,6 +17,10 @@ class QThreadPool;
 // none is freed under the ending process.
 namespace LeftoverWork {
 
+// How long the program's end (and an application object that goes) gives
+// the work still going before it leaves without it.
+constexpr int kEndWaitMs = 5000;
+
 // What becomes of the jobs a pool still has queued when it is taken.
 enum class Queued { Dropped, Run };
 // Takes `pool` (made with new, without a parent; null does nothing): its
@@ -31,8 +35,6 @@ void adopt(QThread *thread);
 // work) on a thread nobody waits for.
 void release(std::function<void()> release);
 
-// How many adopted pools and releases are still going.
-int pending();
 // Waits until none is going, at most `milliseconds`; true when none is.
 bool waitForAll(int milliseconds);
 

@@ -7,7 +7,6 @@
 #include "formbody.h"
 #include "windowrelay.h"
 
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>

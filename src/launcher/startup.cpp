@@ -16,6 +16,12 @@
 #include <QTimer>
 #include <QTranslator>
 
+namespace {
+// How long the end waits for work that does not move on: as long as an
+// application object that goes waits for what closed windows left.
+constexpr int kEndingMs = LeftoverWork::kEndWaitMs;
+} // namespace
+
 namespace Startup {
 
 void prepare(QApplication &app)

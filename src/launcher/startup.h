@@ -23,9 +23,6 @@ void prepare(QApplication &app);
 // and pools wait for their work.
 [[noreturn]] void runAndLeave(QApplication &app);
 
-// How long the end waits for that work.
-constexpr int kEndingMs = 5000;
-
 // Qt's standard buttons, file dialogs and calendars in Chinese, like the
 // program's own texts: the Chinese default locale and Qt's translation
 // "qtbase_zh_CN.qm", looked up in Qt's translations folder, then in a

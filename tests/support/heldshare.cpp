@@ -1,26 +1,18 @@
 #include "heldshare.h"
 
-#include "simulatedshare.h"
-
-#include <QDeadlineTimer>
-#include <QThread>
+#include <chrono>
 
 namespace {
 // Far longer than any window may take to answer.
-const int kGiveUpMs = 30000;
+constexpr std::chrono::milliseconds kGiveUp(30000);
 } // namespace
 
-HeldShare::HeldShare(const QString &root)
+HeldShare::HeldShare(const QString &root) : m_share(root)
 {
-    SimulatedShare::setRoot(root);
-    SimulatedShare::markWindowThread();
-    SimulatedShare::resetCounts();
     SimulatedShare::hold();
     m_watch = std::thread([this] {
-        const QDeadlineTimer deadline(kGiveUpMs);
-        while (!m_done && !deadline.hasExpired())
-            QThread::msleep(20);
-        if (!m_done) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_ended.wait_for(lock, kGiveUp, [this] { return m_done; })) {
             m_gaveUp = true;
             SimulatedShare::release();
         }
@@ -29,10 +21,13 @@ HeldShare::HeldShare(const QString &root)
 
 HeldShare::~HeldShare()
 {
-    m_done = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_one();
     m_watch.join();
-    SimulatedShare::release();
-    SimulatedShare::setRoot(QString());
+    // The share's scope then releases the calls and forgets the root.
 }
 
 bool HeldShare::stillHeld() const

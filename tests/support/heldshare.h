@@ -1,9 +1,13 @@
 #ifndef HELDSHARE_H
 #define HELDSHARE_H
 
+#include "simulatedshare.h"
+
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 // The simulated share under `root` stops answering for as long as this
@@ -24,7 +28,10 @@ public:
     bool stillHeld() const;
 
 private:
-    std::atomic_bool m_done{false};
+    SimulatedShare::Scope m_share;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
     std::atomic_bool m_gaveUp{false};
     std::thread m_watch;
 };
