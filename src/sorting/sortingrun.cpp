@@ -57,11 +57,7 @@ void SortingRun::shutdown()
 {
     WindowRelay::of(this)->cut();
     m_awaitingSaveFolder = false;
-    if (m_thumbnails) {
-        m_thumbnails->cancel();
-        // Its reads may wait on the share: it goes on a thread of its own.
-        LeftoverWork::release([preload = std::move(m_thumbnails)] { preload->cancel(); });
-    }
+    dropThumbnails();
     delete m_barcode;
     retirePools();
     // The jobs still running hold the order folder until they end.
@@ -188,7 +184,7 @@ bool SortingRun::startNextOrder()
         m_order = SortingOrder::take(o, m_shop);
         m_report.takeOrder(o.orderPayForKey);
         m_takenUp.insert(o.orderPhotoId);
-        m_thumbnails.reset();
+        dropThumbnails();
         startStep(m_variant.steps.first());
         return false;
     }
@@ -253,8 +249,7 @@ void SortingRun::stopRun(const QString &reason)
     qCDebug(lcSorting) << "sorting stopped:" << m_variant.tool << reason;
     setSeparating(false);
     m_awaitingSaveFolder = false;
-    if (m_thumbnails)
-        m_thumbnails->cancel();
+    dropThumbnails();
     delete m_barcode;
     dropOrderAnswers();
     // The copies and writes under way hold the order folder until they end.
@@ -273,6 +268,18 @@ void SortingRun::stopRun(const QString &reason)
     changed();
     // The stopped order is not sorted either.
     emit runFinished(m_report.text(), reportFile(), m_report.sortedOrders(), m_report.failedOrders() + 1);
+}
+
+// The thumbnail preload of the order given up or done: its reads may still
+// wait on the share, and letting go of it waits for them, so it goes on a
+// thread of its own, never on the window's (a stopped run started again
+// would freeze the window until the share answers).
+void SortingRun::dropThumbnails()
+{
+    if (!m_thumbnails)
+        return;
+    m_thumbnails->cancel();
+    LeftoverWork::release([preload = std::move(m_thumbnails)] { preload->cancel(); });
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

@@ -224,6 +224,8 @@ private:
     // Ends the run for a failure of the order in work: the order is not
     // counted as sorted and the report names the failure.
     void stopRun(const QString &reason);
+    // Lets go of the order's thumbnail preload without waiting for its reads.
+    void dropThumbnails();
     // The run is over: every mark cleared, the counts and the view reset.
     void endRun();
     // The answers still to come for the order in work are dropped: it was
