@@ -78,23 +78,30 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("folder");   // the order folder as the back end gave it
         QTest::addColumn<QString>("opened");   // the folder handed to the file manager
+        const QString folder = QStringLiteral("/srv/photos/2023-05/21/A1001-1/");
         for (const bool opens : {false, true}) {
             const char *suffix = opens ? ", opens" : ", no file manager";
             QTest::newRow(qPrintable(QStringLiteral("import: 打开路径") + suffix))
-                << "orderPath" << opens << "/srv/photos/2023-05/21/A1001-1/";
+                << "orderPath" << opens << folder << "/srv/photos/2023-05/21/A1001-1/";
             QTest::newRow(qPrintable(QStringLiteral("import: 打开原始档路径") + suffix))
-                << "originPath" << opens << "/srv/photos/2023-05/21/A1001-1/照片/新建文件夹";
+                << "originPath" << opens << folder << "/srv/photos/2023-05/21/A1001-1/照片/新建文件夹";
             QTest::newRow(qPrintable(QStringLiteral("batch deletion: 打开订单目录") + suffix))
-                << "deletion" << opens << "/srv/photos/2023-05/21/A1001-1/";
+                << "deletion" << opens << folder << "/srv/photos/2023-05/21/A1001-1/";
         }
+        // A folder the back end gave without its closing separator is still
+        // the folder its sub-folders are in.
+        QTest::newRow("import: 打开原始档路径, folder without closing separator")
+            << "originPath" << true << "/srv/photos/2023-05/21/A1001-1"
+            << "/srv/photos/2023-05/21/A1001-1/照片/新建文件夹";
     }
     void windowNamesTheFolder()
     {
         QFETCH(QString, window);
         QFETCH(bool, opens);
+        QFETCH(QString, folder);
         QFETCH(QString, opened);
-        const QString folder = QStringLiteral("/srv/photos/2023-05/21/A1001-1/");
         Opening o = window == QLatin1String("deletion") ? deletionOrderFolder(folder)
                     : importPathButton(window == QLatin1String("orderPath") ? "openOrderPhotoPathBtn"
                                                                              : "openOrderOriginPathBtn",

@@ -4,6 +4,7 @@
 #include "importlog.h"
 #include "importordermodel.h"
 #include "orderfoldertree.h"
+#include "pathutil.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -172,7 +173,7 @@ void ImportOrderPanel::openPhotoFolder()
 
 void ImportOrderPanel::openRawFolder()
 {
-    QString path = m_orderPathLbl->text() + OrderFolderTree::raw;
+    QString path = PathUtil::withSeparator(m_orderPathLbl->text()) + OrderFolderTree::raw;
     path.chop(1);
     qCDebug(lcImport) << "open origin path:" << path;
     FolderOpener::open(m_window, path);

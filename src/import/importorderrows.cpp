@@ -9,6 +9,7 @@
 #include "importrun.h"
 #include "importsharework.h"
 #include "orderfoldertree.h"
+#include "pathutil.h"
 
 #include <QAction>
 #include <QCursor>
@@ -320,7 +321,7 @@ void ImportOrderRows::openFinishedFolder()
     const int row = m_table->currentRow();
     if (!validRow(row))
         return;
-    QString path = m_orders.at(row)->getCurOrderPath() + OrderFolderTree::finished;
+    QString path = PathUtil::withSeparator(m_orders.at(row)->getCurOrderPath()) + OrderFolderTree::finished;
     path.chop(1);
     qCDebug(lcImport) << "orderpath" << path;
     FolderOpener::open(m_table->window(), path);
