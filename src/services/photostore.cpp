@@ -317,7 +317,7 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         // computer's photo that took the name meanwhile wins, and this one
         // then places nothing, neither thumbnails over that photo's nor a
         // backup copy of a photo the order does not hold.
-        QStringList placed;  // what this commit put where nothing was
+        PlacedFiles placed;
         if (!placeTemp(s.m_serverTemp, storeFolder, result.name, s.m_replaces, &result.serverPath, &placed)) {
             ok = false;
             result.error = QStringLiteral("server copy not placed");
@@ -349,12 +349,11 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         // A photo not stored leaves nothing of its own under its names; a
         // file found there, or replaced, is no file of this commit.
         if (!ok) {
-            for (const QString &file : qAsConst(placed)) {
-                const QFileInfo info(file);
-                if (QFile::remove(file))
-                    m_names->remove(info.path() + QLatin1Char('/'), info.fileName());
+            for (const auto &file : qAsConst(placed)) {
+                if (QFile::remove(file.first + file.second))
+                    m_names->remove(file.first, file.second);
                 else
-                    qCWarning(lcServices) << "left under the name of a photo not stored:" << file;
+                    qCWarning(lcServices) << "left under the name of a photo not stored:" << file.first + file.second;
             }
         }
     }
