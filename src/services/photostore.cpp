@@ -13,6 +13,7 @@
 #include "storefoldernames.h"
 #include "storetemporaries.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -25,7 +26,9 @@ const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 // create: the name is the store's own and fresh, so the one create is all it
 // costs on a share (a copy that first asks whether its target exists and
 // writes a temporary of its own costs three). What a failed copy wrote is
-// removed with the temporary.
+// removed with the temporary. The copy keeps its source's modified time, as
+// a copy on Windows does (leftovers are known by their names' times, never
+// by this one).
 bool copyInto(const QString &src, const QString &temp)
 {
     QFile in(src);
@@ -39,6 +42,9 @@ bool copyInto(const QString &src, const QString &temp)
         ok = !piece.isEmpty() && out.write(piece) == piece.size();
     }
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    // Set through the open files: no further round trip on a share.
+    if (ok && !out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime))
+        qCDebug(lcServices) << "the copy does not keep its source's time:" << temp;
     out.close();
     return ok && out.error() == QFileDevice::NoError;
 }
