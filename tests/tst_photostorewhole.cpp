@@ -240,6 +240,34 @@ private slots:
             QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(path).fileName()), qPrintable(path));
     }
 
+    // A file stored as it was picked keeps the time it was last changed, as
+    // a copy does on Windows: the photo as shot, its backup copy, a finished
+    // photo and a clip. A photo turned upright is a new file.
+    void copiesKeepTheirSourcesTime_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("photo as shot, and its backup") << int(OrderFolderTree::Photos) << 1;
+        QTest::newRow("backup of a photo turned upright") << int(OrderFolderTree::Photos) << 6;
+        QTest::newRow("finished photo") << int(OrderFolderTree::Finished) << 1;
+        QTest::newRow("trial video") << int(OrderFolderTree::TrialVideos) << 1;
+    }
+    void copiesKeepTheirSourcesTime()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, orientation);
+        Order o;
+        const QString picked = o.photo("T.jpg", 3, orientation);
+        QVERIFY(age(picked, 2 * 24 * 3600));
+        const QDateTime shot = QFileInfo(picked).lastModified();
+        const PhotoStore::Result r = PhotoStore(o.options(kind)).store(picked, "T.jpg");
+        QVERIFY(r.stored());
+        if (orientation == 1)
+            QCOMPARE(QFileInfo(r.serverPath).lastModified().toSecsSinceEpoch(), shot.toSecsSinceEpoch());
+        if (kind == OrderFolderTree::Photos)
+            QCOMPARE(QFileInfo(r.backupPath).lastModified().toSecsSinceEpoch(), shot.toSecsSinceEpoch());
+    }
+
     // The counts of a parallel order go 1, 2, ... N, one report per stored
     // photo, and the end is reported exactly once, after the last count.
     void countsReachTheTotalOnce()

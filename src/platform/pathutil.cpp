@@ -13,23 +13,15 @@ namespace {
 
 // The entry of `dir` whose name equals `name` ignoring case; the smallest such
 // name when there are several, so the answer never depends on the order of
-// the listing. Reads the folder's names directly: a photo folder holds
-// thousands of entries, and no entry needs more than its name here.
+// the listing. A photo folder holds thousands of entries, and no entry needs
+// more than its name here.
 QString matchIgnoringCase(const QString &dir, const QString &name)
 {
     QString match;
-    DIR *handle = ::opendir(QFile::encodeName(dir).constData());
-    if (!handle)
-        return match;
-    while (const dirent *entry = ::readdir(handle)) {
-        const QString candidate = QFile::decodeName(entry->d_name);
-        if (candidate.compare(name, Qt::CaseInsensitive) != 0
-            || candidate == QLatin1String(".") || candidate == QLatin1String(".."))
-            continue;
-        if (match.isEmpty() || candidate < match)
+    for (const QString &candidate : PathUtil::entryNames(dir)) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0 && (match.isEmpty() || candidate < match))
             match = candidate;
     }
-    ::closedir(handle);
     return match;
 }
 
@@ -99,6 +91,27 @@ QString join(const QString &a, const QString &b)
     if (b.isEmpty())
         return normalize(a);
     return normalize(a + QLatin1Char('/') + b);
+}
+
+QStringList entryNames(const QString &folder)
+{
+    QStringList names;
+#ifdef Q_OS_WIN
+    names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Unsorted);
+#else
+    // Read directly: a listing through QDir may ask each entry for its kind.
+    DIR *handle = ::opendir(QFile::encodeName(folder).constData());
+    if (!handle)
+        return names;
+    while (const dirent *entry = ::readdir(handle)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(handle);
+#endif
+    return names;
 }
 
 QString findExisting(const QString &path)

@@ -2,6 +2,7 @@
 #define PATHUTIL_H
 
 #include <QString>
+#include <QStringList>
 
 // Paths as the studio's Windows shares and the back end write them use either
 // separator. These helpers give one form that works on the local file system.
@@ -30,6 +31,12 @@ QString withSeparator(const QString &path);
 // Joins two pieces with exactly one separator, accepting either separator on
 // both sides; the result is normalized.
 QString join(const QString &a, const QString &b);
+
+// The names of the entries of `folder` (hidden ones too, without "." and
+// ".."), in any order, in one listing that asks nothing of each entry: on a
+// share the listing is one round trip, each look at an entry one more. Empty
+// for a folder that cannot be listed.
+QStringList entryNames(const QString &folder);
 
 // The file servers are case-insensitive; this disk is not. Returns the path of
 // the existing entry whose components match `path` ignoring case (exact

@@ -13,6 +13,7 @@
 #include "storefoldernames.h"
 #include "storetemporaries.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -25,7 +26,9 @@ const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 // create: the name is the store's own and fresh, so the one create is all it
 // costs on a share (a copy that first asks whether its target exists and
 // writes a temporary of its own costs three). What a failed copy wrote is
-// removed with the temporary.
+// removed with the temporary. The copy keeps its source's modified time, as
+// a copy on Windows does (leftovers are known by their names' times, never
+// by this one).
 bool copyInto(const QString &src, const QString &temp)
 {
     QFile in(src);
@@ -39,6 +42,9 @@ bool copyInto(const QString &src, const QString &temp)
         ok = !piece.isEmpty() && out.write(piece) == piece.size();
     }
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    // Set through the open files: no further round trip on a share.
+    if (ok && !out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime))
+        qCDebug(lcServices) << "the copy does not keep its source's time:" << temp;
     out.close();
     return ok && out.error() == QFileDevice::NoError;
 }
@@ -317,7 +323,7 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         // computer's photo that took the name meanwhile wins, and this one
         // then places nothing, neither thumbnails over that photo's nor a
         // backup copy of a photo the order does not hold.
-        QStringList placed;  // what this commit put where nothing was
+        PlacedFiles placed;
         if (!placeTemp(s.m_serverTemp, storeFolder, result.name, s.m_replaces, &result.serverPath, &placed)) {
             ok = false;
             result.error = QStringLiteral("server copy not placed");
@@ -349,12 +355,11 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         // A photo not stored leaves nothing of its own under its names; a
         // file found there, or replaced, is no file of this commit.
         if (!ok) {
-            for (const QString &file : qAsConst(placed)) {
-                const QFileInfo info(file);
-                if (QFile::remove(file))
-                    m_names->remove(info.path() + QLatin1Char('/'), info.fileName());
+            for (const auto &file : qAsConst(placed)) {
+                if (QFile::remove(file.first + file.second))
+                    m_names->remove(file.first, file.second);
                 else
-                    qCWarning(lcServices) << "left under the name of a photo not stored:" << file;
+                    qCWarning(lcServices) << "left under the name of a photo not stored:" << file.first + file.second;
             }
         }
     }

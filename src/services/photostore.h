@@ -3,7 +3,9 @@
 
 #include "orderfoldertree.h"
 
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -194,10 +196,13 @@ private:
     bool chooseOwnName(Staged &staged, const QString &wanted);
     bool chooseBackupName(Staged &staged, int from);
     bool syncReplacements(const Staged &staged) const;
+    // The files a commit put where nothing was, each as its folder and its
+    // name there: what the commit removes again when it fails.
+    using PlacedFiles = QList<QPair<QString, QString>>;
     Held held(const QString &written, const QString &folder, const QString &name, QString *found) const;
     bool placeTemp(QString &temp, const QString &folder, const QString &name, bool mayReplace, QString *at,
-                   QStringList *placed);
-    bool placeBackup(Staged &staged, QStringList *placed);
+                   PlacedFiles *placed);
+    bool placeBackup(Staged &staged, PlacedFiles *placed);
     void release(Staged &staged);
     void removeTemps(Staged &staged);
     // Removes one temporary file unless placed, and gives its name free.

@@ -18,14 +18,14 @@
 // known from then on. `at`: the placed file; `placed` gains it when it
 // took a free name.
 bool PhotoStore::placeTemp(QString &temp, const QString &folder, const QString &name, bool mayReplace, QString *at,
-                           QStringList *placed)
+                           PlacedFiles *placed)
 {
     QString existing = m_names->find(folder, name);
     if (existing.isEmpty()) {
         if (Platform::renameNoReplace(temp, folder + name)) {
             m_names->add(folder, name);
             *at = folder + name;
-            placed->append(*at);
+            placed->append({folder, name});
             releaseTemp(temp);
             return true;
         }
@@ -44,7 +44,7 @@ bool PhotoStore::placeTemp(QString &temp, const QString &folder, const QString &
 // Places the backup copy under the name chosen for it. A different photo
 // that took that name meanwhile (another store, another program) stays: the
 // copy looks on from there, under the same rule.
-bool PhotoStore::placeBackup(Staged &s, QStringList *placed)
+bool PhotoStore::placeBackup(Staged &s, PlacedFiles *placed)
 {
     const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
     for (int tries = 0; tries < 100; ++tries) {

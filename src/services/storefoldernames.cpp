@@ -1,40 +1,10 @@
 #include "storefoldernames.h"
 
-#include <QDir>
-#include <QFile>
+#include "pathutil.h"
+
 #include <QMutexLocker>
 
 #include <algorithm>
-
-#ifndef Q_OS_WIN
-#include <dirent.h>
-#endif
-
-namespace {
-
-// The folder's entry names in one listing (one round trip on a share): the
-// names alone are needed, never an entry's details.
-QStringList entriesOf(const QString &folder)
-{
-    QStringList names;
-#ifdef Q_OS_WIN
-    names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Unsorted);
-#else
-    DIR *handle = ::opendir(QFile::encodeName(folder).constData());
-    if (!handle)
-        return names;
-    while (const dirent *entry = ::readdir(handle)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names << name;
-    }
-    ::closedir(handle);
-#endif
-    return names;
-}
-
-} // namespace
 
 struct StoreFolderNames::Folder
 {
@@ -74,7 +44,8 @@ StoreFolderNames::Folder &StoreFolderNames::listed(const QString &folder)
     }
     QMutexLocker lock(&known->mutex);
     if (!known->listed) {
-        for (const QString &name : entriesOf(folder))
+        // The names alone, in one listing: one round trip on a share.
+        for (const QString &name : PathUtil::entryNames(folder))
             known->names[name.toLower()] << name;
         known->listed = true;
     }

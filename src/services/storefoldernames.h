@@ -13,7 +13,7 @@
 // places there. On a share every look-up of a name is a round trip; a store
 // placing hundreds of photos asks this instead. A name another computer took
 // after the listing is learnt from the no-replace rename that fails on it
-// (taken()).
+// (the store then add()s it).
 //
 // The stores of this process that write into one folder at once (two
 // windows importing into one order) share its listing, so each knows what

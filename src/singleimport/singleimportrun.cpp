@@ -216,7 +216,7 @@ void SingleImportRun::onEnded(const SingleImportRunEnd &end)
     if (m_outcomes.storedCount() + m_outcomes.alreadyCount() > 0) {
         const int picNumber = added(m_before.kind, m_after.kind);
         const int picBakNumber = m_target.kind.countsBackup ? added(m_before.backup, m_after.backup) : 0;
-        const QByteArray body = endReportBody(picNumber, picBakNumber);
+        const QByteArray body = endReportBody()(picNumber, picBakNumber);
         qCDebug(lcSingleImport) << "提交路径地址2 url" << m_session.actions.updatepicpath;
         qCDebug(lcSingleImport) << "copyF post paras" << body;
         QNetworkReply *reply = report(m_session.actions.updatepicpath, body);
@@ -225,11 +225,12 @@ void SingleImportRun::onEnded(const SingleImportRunEnd &end)
     finishWhenReported();
 }
 
-QByteArray SingleImportRun::endReportBody(int picNumber, int picBakNumber) const
+std::function<QByteArray(int, int)> SingleImportRun::endReportBody() const
 {
-    return SingleImportRequests::picPathBody(m_session, m_shop, m_orderPhotoId, m_target.sentFolder,
-                                             m_target.sentBackupFolder, picNumber, picBakNumber,
-                                             m_target.kind.typeId);
+    return [session = m_session, shop = m_shop, id = m_orderPhotoId, path = m_target.sentFolder,
+            bak = m_target.sentBackupFolder, typeId = m_target.kind.typeId](int picNumber, int picBakNumber) {
+        return SingleImportRequests::picPathBody(session, shop, id, path, bak, picNumber, picBakNumber, typeId);
+    };
 }
 
 void SingleImportRun::onEndReported(QNetworkReply *reply)
@@ -268,11 +269,7 @@ void SingleImportRun::handOver()
     alone.recordsFile = ImageTimeFile::pathIn(m_target.folder);
     alone.counter = counter(m_target);
     alone.reportUrl = m_session.actions.updatepicpath;
-    alone.reportBody = [session = m_session, shop = m_shop, id = m_orderPhotoId, path = m_target.sentFolder,
-                        bak = m_target.sentBackupFolder, typeId = m_target.kind.typeId](int picNumber,
-                                                                                        int picBakNumber) {
-        return SingleImportRequests::picPathBody(session, shop, id, path, bak, picNumber, picBakNumber, typeId);
-    };
+    alone.reportBody = endReportBody();
     m_running = false;
     m_ending = false;
     m_store.reset();

@@ -130,7 +130,9 @@ private:
     void onStartReported(QNetworkReply *reply);
     void onEndReported(QNetworkReply *reply);
     void finishWhenReported();
-    QByteArray endReportBody(int picNumber, int picBakNumber) const;
+    // The end report's body for the photos added to the kind folder and the
+    // backup; it holds copies of what it needs, so it may outlive the run.
+    std::function<QByteArray(int picNumber, int picBakNumber)> endReportBody() const;
 
     QObject *const m_window;
     QThreadPool *const m_photos;

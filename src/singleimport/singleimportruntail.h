@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QEventLoopLocker;
+
 // The photos of an order's kind folder and, for a kind that counts it, of
 // the backup's.
 struct SingleImportCounts
@@ -38,8 +40,6 @@ struct SingleImportRunEnd
 // the back end what the run stored, and goes. The window's thread waits for
 // none of it: on a share that stopped answering the window closes at once,
 // and the back end hears of the run once the share answers again.
-class QEventLoopLocker;
-
 class SingleImportRunTail : public QObject, public SingleImportWorkerReceiver
 {
     Q_OBJECT
