@@ -298,6 +298,13 @@ private slots:
         QVERIFY(FileFixture::write(path("copy/out/kept.jpg"), "kept"));
         QFile(path("copy/big.jpg")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                    | QFileDevice::ReadGroup);
+        // A copy keeps its source's time, as a Windows copy does.
+        const QDateTime shot(QDate(2023, 5, 21), QTime(10, 30, 15));
+        for (const char *file : {"copy/big.jpg", "copy/large.jpg", "copy/empty.jpg"}) {
+            QFile f(path(QLatin1String(file)));
+            QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Append));
+            QVERIFY(f.setFileTime(shot, QFileDevice::FileModificationTime));
+        }
 
         int asked = 0;
         std::function<bool()> keepGoing;
@@ -309,6 +316,7 @@ private slots:
         if (copied) {
             QCOMPARE(FileFixture::read(path(target)), FileFixture::read(path(source)));
             QCOMPARE(QFile(path(target)).permissions(), QFile(path(source)).permissions());
+            QCOMPARE(QFileInfo(path(target)).lastModified(), shot);
         }
         QCOMPARE(FileFixture::read(path("copy/out/kept.jpg")), QByteArray("kept"));
         QStringList expected{"kept.jpg"};

@@ -368,6 +368,11 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
         return false;
     }
     bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size, keepGoing);
+    // The copy keeps its source's time, as a Windows copy does (a share that
+    // keeps no times still holds the data: not a failed copy).
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (ok)
+        ::futimens(out, times);
     ok = ::close(out) == 0 && ok;
     ::close(in);
     ok = ok && renameNoReplace(QFile::decodeName(temporary), dst);
@@ -389,6 +394,9 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
         ok = goOn(keepGoing) && !piece.isEmpty() && out.write(piece) == piece.size();
     }
     ok = ok && in.error() == QFile::NoError && out.flush();
+    // The copy keeps its source's time, as QFile::copy does here.
+    if (ok)
+        out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     out.close();
     if (!ok)
         return false;   // the temporary file goes with `out`
@@ -407,7 +415,8 @@ bool openFolder(const QString &path)
         return s_recordedOpenFolderResult;
     }
 #ifdef Q_OS_WIN
-    return QProcess::startDetached(QStringLiteral("explorer ") + QDir::toNativeSeparators(path));
+    // The folder is one argument: order folder names hold blanks.
+    return QProcess::startDetached(QStringLiteral("explorer"), {QDir::toNativeSeparators(path)});
 #else
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #endif

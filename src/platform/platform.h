@@ -78,7 +78,8 @@ bool replaceFile(const QString &from, const QString &to);
 // temporary file beside `dst` that takes its name only when complete, so no
 // one ever finds half a photo under that name, and an existing `dst` is
 // never replaced. False, with nothing left behind, when `src` is no file,
-// `dst` exists or anything fails. Windows copies as QFile::copy does; on Linux
+// `dst` exists or anything fails. The copy keeps the source's modification
+// time, as a Windows copy does. Windows copies as QFile::copy does; on Linux
 // the kernel copies the data without passing it through the program, several
 // times faster than QFile::copy there.
 // With `keepGoing`, the data goes in pieces of a few megabytes and the copy
