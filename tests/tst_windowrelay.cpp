@@ -5,7 +5,7 @@
 #include "cr2downloadwindow.h"
 #include "filefixture.h"
 #include "n8thread.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "separatethread.h"
 #include "testenv.h"
 #include "thumbnailthread.h"
@@ -277,8 +277,8 @@ private slots:
         QThreadPool pool;
         std::atomic_bool worked{false};
         bool answered = false;
-        OffThread::run(&pool, nullptr, [&worked] { worked = true; }, [&answered] { answered = true; });
-        OffThread::run(&pool, nullptr, [] { return 7; }, [&answered](int) { answered = true; });
+        ShareWork::run(&pool, nullptr, [&worked] { worked = true; }, [&answered] { answered = true; });
+        ShareWork::run(&pool, nullptr, [] { return 7; }, [&answered](int) { answered = true; });
         QVERIFY(TestEnv::workersDone(&pool, 10000));
         QVERIFY(worked);
         deliver();
@@ -402,9 +402,9 @@ private slots:
         auto held = std::make_shared<HeldByAJob>(&letGo, &goOn, &gone);
         QThreadPool pool;
         if (job == "result") {
-            OffThread::run(&pool, &w, [held] { return 1; }, [&w](int) { w.answered(); });
+            ShareWork::run(&pool, &w, [held] { return 1; }, [&w](int) { w.answered(); });
         } else if (job == "void") {
-            OffThread::run(&pool, &w, [held] {}, [&w] { w.answered(); });
+            ShareWork::run(&pool, &w, [held] {}, [&w] { w.answered(); });
         } else if (job == "copy") {
             SeparateThread::Context context;
             context.keep = held;

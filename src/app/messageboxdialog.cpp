@@ -4,7 +4,7 @@
 #include "applog.h"
 #include "appmessagebox.h"
 #include "filedialogs.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "wholefile.h"
 
 #include <QDir>
@@ -98,7 +98,7 @@ void MessageBoxDialog::on_pushButton_save_clicked()
     // run's photo copies. The buttons wait for the answer.
     ui->pushButton_save->setEnabled(false);
     ui->pushButton_close->setEnabled(false);
-    OffThread::run(
+    ShareWork::run(
             QThreadPool::globalInstance(), this,
             [path, bytes = reportBytes(m_message)] { return WholeFile::write(path, bytes); },
             [this, path](const QString &failure) { reportSaved(path, failure); });

@@ -9,7 +9,7 @@
 #include "dispatchsearchrow.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "ordersearchview.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
@@ -437,7 +437,7 @@ void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos, const QLis
     // printer, or the PDF file where there is none, takes its time. The
     // button waits for the end of the run.
     ui->pushButton_print->setEnabled(false);
-    OffThread::run(
+    ShareWork::run(
             QThreadPool::globalInstance(), this,
             [infos, pictures] {
                 for (const auto &picture : pictures)

@@ -3,7 +3,7 @@
 #include "appmessagebox.h"
 #include "dispatchlog.h"
 #include "filedialogs.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "wholefile.h"
 
 #include <QCoreApplication>
@@ -123,7 +123,7 @@ void askAndWrite(QWidget *parent, const QString &folder, const QString &name, co
     const QPointer<QWidget> window = parent;
     // Without a window the answer comes to the application.
     QObject *answered = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
-    OffThread::run(
+    ShareWork::run(
             QThreadPool::globalInstance(), answered,
             [path, table] {
                 QString error;

@@ -1,7 +1,7 @@
 #ifndef IMPORTSHAREWORK_H
 #define IMPORTSHAREWORK_H
 
-#include "offthread.h"
+#include "sharework.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -30,7 +30,7 @@ public:
     void run(Work work, Answer answer)
     {
         ++m_pending;
-        OffThread::run(m_pool, m_window, std::move(work),
+        ShareWork::run(m_pool, m_window, std::move(work),
                        [this, answer = std::move(answer)](auto &&...result) mutable {
                            --m_pending;
                            answer(std::forward<decltype(result)>(result)...);

@@ -5,6 +5,7 @@
 #include "logmask.h"
 #include "orderphotodeleter.h"
 #include "platform.h"
+#include "programend.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -33,6 +34,8 @@ void prepare(QApplication &app)
 
 void runAndLeave(QApplication &app)
 {
+    // The loop goes on after the last window while jobs still run.
+    ProgramEnd end([] { Platform::leaveNow(0); });
     const int exitCode = app.exec();
     // A deletion logs each removed folder at the back end: its requests and
     // answers need the event loop. A deletion cut off halfway leaves folders

@@ -12,8 +12,9 @@ namespace Startup {
 // texts in Chinese.
 void prepare(QApplication &app);
 
-// Runs the program's event loop, then ends the program without waiting on a
-// share: deletions still removing or logging folders are waited for while
+// Runs the program's event loop, which goes on after the last window has
+// closed until every job has ended (ProgramEnd), then ends the program
+// without waiting on a share: deletions still removing or logging folders are waited for while
 // they move on and left once they have not moved for a few seconds; the work
 // of the shared pool (a state file being written) and what closed windows
 // left running (LeftoverWork) get a few seconds to end, then

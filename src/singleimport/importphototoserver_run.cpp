@@ -8,7 +8,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "imagetimefile.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "photoquestions.h"
 #include "singleimportlog.h"
 #include "singleimportordertree.h"
@@ -296,7 +296,7 @@ void ImportPhotoToServer::on_reimportButton_clicked()
     // the back end with the folder.
     const QPointer<ImportPhotoToServer> window(this);
     auto *courier = new QObject;
-    OffThread::run(
+    ShareWork::run(
             m_folderWork, courier, [file = ImageTimeFile::pathIn(orderPath)] { ImageTimeFile::remove(file); },
             [courier, window, url = m_session.actions.updatepicpath,
              body = SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, QString(),

@@ -3,7 +3,7 @@
 #include "fileoperation.h"
 #include "iconbatch.h"
 #include "importedphotos.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "thumbnailthread1.h"
 
 #include <QListWidget>
@@ -23,7 +23,7 @@ SingleImportOrderPanel::SingleImportOrderPanel(QListWidget *list, QObject *windo
 void SingleImportOrderPanel::list(const QString &orderFolder, const SingleImportKind &kind, bool askExists, int lookup)
 {
     const int listing = ++m_listing;
-    OffThread::run(
+    ShareWork::run(
             m_folderWork, m_window,
             [orderFolder, kind, askExists] { return SingleImportListing::read(orderFolder, kind, askExists); },
             [this, listing, askExists, lookup](const SingleImportListing::Listing &found) {
@@ -103,7 +103,7 @@ QStringList SingleImportOrderPanel::selectedNames() const
 
 void SingleImportOrderPanel::remove(const QString &orderFolder, int kind, const QStringList &names)
 {
-    OffThread::run(
+    ShareWork::run(
             m_folderWork, m_window, [orderFolder, kind, names] { ImportedPhotos::remove(orderFolder, kind, names); },
             [this] { emit removed(); });
 }

@@ -1,6 +1,6 @@
 #include "singleimportordertree.h"
 
-#include "offthread.h"
+#include "sharework.h"
 #include "singleimportlookup.h"
 #include "singleimportnames.h"
 
@@ -17,7 +17,7 @@ void SingleImportOrderTree::make(const QString &serverRoot, const QString &backu
     making.serverRoot = SingleImportLookup::asFolder(serverRoot);
     making.backupRoot = SingleImportLookup::asFolder(backupRoot);
     making.subFolders = OrderFolderTree::singleOrderSubFolders();
-    OffThread::run(
+    ShareWork::run(
             folderWork, window,
             [making, serverRoot, backupRoot] {
                 std::pair<OrderFolderTree, OrderFolderTree::Failure> made{

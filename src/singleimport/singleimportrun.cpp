@@ -2,7 +2,7 @@
 
 #include "backendreply.h"
 #include "imagetimefile.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "photostore.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
@@ -59,7 +59,7 @@ void SingleImportRun::start(const Target &target, const Pick &pick, const QSet<i
     m_target = target;
     m_pick = pick;
     m_starting = true;
-    OffThread::run(m_folderWork, m_window, counter(m_target), [this, leftOut, mayReplace](const Counts &before) {
+    ShareWork::run(m_folderWork, m_window, counter(m_target), [this, leftOut, mayReplace](const Counts &before) {
         counted(leftOut, mayReplace, before);
     });
 }

@@ -2,7 +2,7 @@
 
 #include "httprequest.h"
 #include "imagetimefile.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "singleimportlog.h"
 
 #include <QEventLoopLocker>
@@ -29,7 +29,7 @@ SingleImportRunTail::~SingleImportRunTail()
 void SingleImportRunTail::end(QThreadPool *pool, const QString &records, bool whole, const QString &recordsFile,
                               const Counter &counter)
 {
-    OffThread::run(
+    ShareWork::run(
             pool, this,
             [records, whole, recordsFile, counter] {
                 SingleImportRunEnd end;

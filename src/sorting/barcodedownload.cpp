@@ -1,7 +1,7 @@
 #include "barcodedownload.h"
 
 #include "fileoperation.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "sortinglog.h"
 #include "wholefile.h"
 
@@ -85,7 +85,7 @@ QString BarcodeDownload::refusal() const
 void BarcodeDownload::save()
 {
     const QString fileName = m_fileName;
-    OffThread::run(
+    ShareWork::run(
             m_writer, this,
             [fileName, data = m_data, keep = m_keep] {
                 // Asked where the file is written: the folder may be on a share.

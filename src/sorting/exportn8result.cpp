@@ -6,7 +6,7 @@
 #include "fileoperation.h"
 #include "leftoverwork.h"
 #include "n8thread.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "sortinglog.h"
 #include "windowrelay.h"
 
@@ -84,7 +84,7 @@ void ExportN8Result::startSorting()
     ui->label->setText(QStringLiteral("开始导出N8结果..."));
     // The folder is on a share: checked on the pool, the export starts with
     // the answer (none reaches a closed window).
-    OffThread::run(
+    ShareWork::run(
             run()->pool(), this, [folder] { return FileOperation::isDirExist(folder); },
             [this, folder](bool exists) { exportInto(folder, exists); });
 }

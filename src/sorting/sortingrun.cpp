@@ -6,7 +6,7 @@
 #include "goodsreply.h"
 #include "imagedata.h"
 #include "leftoverwork.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "productfolderplan.h"
@@ -139,7 +139,7 @@ SortingRun::Refusal SortingRun::start()
     waitFor(QStringLiteral("正在检查分件路径..."));
     // The save folder is on a share: checked on the pool.
     const int start = ++m_startSerial;
-    OffThread::run(
+    ShareWork::run(
             m_pool, this, [folder = m_saveFolderText] { return FileOperation::isDirExist(folder); },
             [this, start](bool exists) {
                 if (start == m_startSerial && m_isSeparating)

@@ -8,7 +8,7 @@
 #include "backendreply.h"
 #include "fileoperation.h"
 #include "goodsreply.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "productfolderplan.h"
@@ -244,7 +244,7 @@ void SortingRun::startPlan()
     // Another window sorting this order into this folder now would replace
     // the files this run's product copies read, and the other way round: the
     // plan claims the folder first.
-    OffThread::run(
+    ShareWork::run(
             m_pool, this,
             [in = planInput(tree), order = m_orderSerial] {
                 SortingStepResult planned;

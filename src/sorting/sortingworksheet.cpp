@@ -10,7 +10,7 @@
 #include "fileoperation.h"
 #include "imagedata.h"
 #include "imageoperation.h"
-#include "offthread.h"
+#include "sharework.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
@@ -111,7 +111,7 @@ void SortingRun::writeOutput(std::function<SeparateMessage()> write)
     const int order = m_orderSerial;
     // The write holds the order folder until it is done, also when the run
     // stops or its window closes meanwhile.
-    OffThread::run(m_writes, this, [write = std::move(write), keep = keep()] { return write(); },
+    ShareWork::run(m_writes, this, [write = std::move(write), keep = keep()] { return write(); },
                    [this, order](const SeparateMessage &unwritten) {
         if (order != m_orderSerial || !isWindowShow())
             return;

@@ -1,0 +1,103 @@
+#include "sharewatch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+qint64 steadyNow()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+} // namespace
+
+ShareWatch::ShareWatch(Clock clock) : m_clock(std::move(clock)) {}
+
+qint64 ShareWatch::now() const
+{
+    return m_clock ? m_clock() : steadyNow();
+}
+
+quint64 ShareWatch::open(const QString &folder)
+{
+    const qint64 since = now();
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    QMutexLocker lock(&m_mutex);
+    movedOn(thread, since);
+    const quint64 id = m_nextId++;
+    m_open.insert(id, {QDir::toNativeSeparators(folder), since, thread});
+    return id;
+}
+
+void ShareWatch::moved(quint64 id)
+{
+    const qint64 at = now();
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_open.constFind(id);
+    if (it != m_open.cend())
+        movedOn(it->thread, at);
+}
+
+void ShareWatch::close(quint64 id)
+{
+    const qint64 at = now();
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_open.constFind(id);
+    if (it == m_open.cend())
+        return;
+    const Qt::HANDLE thread = it->thread;
+    m_open.erase(it);
+    movedOn(thread, at);
+}
+
+void ShareWatch::movedOn(Qt::HANDLE thread, qint64 at)
+{
+    for (Open &call : m_open) {
+        if (call.thread == thread)
+            call.since = at;
+    }
+}
+
+std::optional<ShareWatch::Waiting> ShareWatch::longestWaiting() const
+{
+    const qint64 at = now();
+    QMutexLocker lock(&m_mutex);
+    std::optional<Waiting> longest;
+    for (const Open &call : m_open) {
+        if (!longest || at - call.since > longest->waitedMs)
+            longest = Waiting{call.folder, at - call.since};
+    }
+    return longest;
+}
+
+int ShareWatch::callsUnderWay() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_open.size();
+}
+
+ShareWatch::Call::Call(ShareWatch *watch, const QString &folder) : m_watch(watch)
+{
+    if (m_watch)
+        m_id = m_watch->open(folder);
+}
+
+ShareWatch::Call::~Call()
+{
+    if (m_watch)
+        m_watch->close(m_id);
+}
+
+void ShareWatch::Call::moved()
+{
+    if (m_watch)
+        m_watch->moved(m_id);
+}

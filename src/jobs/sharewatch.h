@@ -1,0 +1,85 @@
+#ifndef SHAREWATCH_H
+#define SHAREWATCH_H
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The calls a job has under way on the studio's shares, each with the
+// folder it works on and the time it last moved. A call on a share that
+// stopped answering does not return for minutes; the job names it (see
+// Job::stall) instead of showing the same progress without a word.
+//
+// A worker opens a Call around each piece of work on a share (a photo
+// stored, a folder listed, a file copied) and the Call closes when the work
+// returns; a long copy that moves on piece by piece says so (moved()), so
+// only a call that has not moved counts as waiting. Calls nest: a call that
+// opens, moves or returns inside another on the same thread moves that one
+// too (a job's call that stores photo after photo waits only as long as the
+// photo in work).
+//
+// Thread-safe: workers open and close calls from any thread.
+class ShareWatch
+{
+public:
+    // Milliseconds of a steady clock; the tests' own clock stands in for it.
+    using Clock = std::function<qint64()>;
+
+    explicit ShareWatch(Clock clock = {});
+    ShareWatch(const ShareWatch &) = delete;
+    ShareWatch &operator=(const ShareWatch &) = delete;
+
+    // One call on a share, from its start to its return. Made with no
+    // watch, it watches nothing.
+    class Call
+    {
+    public:
+        Call(ShareWatch *watch, const QString &folder);
+        Call(const std::shared_ptr<ShareWatch> &watch, const QString &folder) : Call(watch.get(), folder) {}
+        ~Call();
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+
+        // The work moved on (a piece of a copy went through): it waits from now.
+        void moved();
+
+    private:
+        ShareWatch *const m_watch;
+        quint64 m_id = 0;
+    };
+
+    // The call that has waited the longest, and how long.
+    struct Waiting
+    {
+        QString folder;
+        qint64 waitedMs = 0;
+    };
+    // None while no call is under way.
+    std::optional<Waiting> longestWaiting() const;
+    int callsUnderWay() const;
+
+private:
+    struct Open
+    {
+        QString folder;
+        qint64 since = 0;
+        Qt::HANDLE thread = nullptr;
+    };
+    quint64 open(const QString &folder);
+    void moved(quint64 id);
+    void close(quint64 id);
+    // The calls of `thread` under way move on: they wait from `at`.
+    void movedOn(Qt::HANDLE thread, qint64 at);
+    qint64 now() const;
+
+    const Clock m_clock;
+    mutable QMutex m_mutex;
+    quint64 m_nextId = 1;
+    QHash<quint64, Open> m_open;
+};
+
+#endif // SHAREWATCH_H

@@ -1,0 +1,95 @@
+#include "endingwindow.h"
+
+#include "appmessagebox.h"
+#include "job.h"
+#include "jobtracker.h"
+#include "launcherlog.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EndingWindow::EndingWindow(Leave leave, QWidget *parent) : QWidget(parent), m_leave(std::move(leave))
+{
+    setWindowTitle(QStringLiteral("程序正在退出"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("以下任务还没有结束，全部结束后程序自动退出："), this));
+    m_jobs = new QLabel(this);
+    m_jobs->setObjectName(QStringLiteral("jobsLabel"));
+    m_jobs->setTextFormat(Qt::PlainText);
+    m_jobs->setWordWrap(true);
+    layout->addWidget(m_jobs);
+    m_leaveButton = new QPushButton(QStringLiteral("立即退出"), this);
+    m_leaveButton->setObjectName(QStringLiteral("leaveButton"));
+    layout->addWidget(m_leaveButton, 0, Qt::AlignRight);
+    connect(m_leaveButton, &QPushButton::clicked, this, &EndingWindow::leaveAtOnce);
+    connect(&JobTracker::instance(), &JobTracker::changed, this, &EndingWindow::refresh);
+    refresh();
+    resize(480, sizeHint().height());
+}
+
+QStringList EndingWindow::lines() const
+{
+    QStringList lines;
+    for (const Job *job : JobTracker::instance().active()) {
+        QString line = job->title();
+        if (!job->doing().isEmpty())
+            line += QStringLiteral("：") + job->doing();
+        lines << line;
+        if (!job->stall().isEmpty())
+            lines << QStringLiteral("    ") + job->stall();
+    }
+    return lines;
+}
+
+void EndingWindow::refresh()
+{
+    m_jobs->setText(lines().join(QLatin1Char('\n')));
+}
+
+void EndingWindow::leaveAtOnce()
+{
+    if (m_asking)
+        return;
+    QStringList unrecorded;
+    for (const Job *job : JobTracker::instance().active()) {
+        for (const QString &line : job->unrecorded())
+            unrecorded << line;
+    }
+    const QString text = unrecorded.isEmpty()
+                             ? QStringLiteral("任务还没有结束，立即退出吗？")
+                             : QStringLiteral("立即退出后，以下内容不会记录：\n%1\n\n确定立即退出吗？")
+                                   .arg(unrecorded.join(QLatin1Char('\n')));
+    m_asking = true;
+    const QMessageBox::StandardButton answer =
+        AppMessageBox::question(this, QStringLiteral("温馨提示"), text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No);
+    m_asking = false;
+    // The jobs may have ended while the user read the question.
+    if (answer != QMessageBox::Yes || m_jobsEnded)
+        return;
+    if (unrecorded.isEmpty())
+        qCWarning(lcLauncher) << "ended at once by the user while jobs still ran:" << lines();
+    else
+        qCWarning(lcLauncher) << "ended at once by the user; not recorded:" << unrecorded;
+    m_leave();
+}
+
+void EndingWindow::jobsEnded()
+{
+    m_jobsEnded = true;
+    close();
+}
+
+void EndingWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_jobsEnded) {
+        event->accept();
+        return;
+    }
+    // Closed by the user: the same as the button, and it stays when the
+    // user does not agree.
+    event->ignore();
+    leaveAtOnce();
+}

@@ -1,0 +1,230 @@
+// The program's jobs: their one state, the tracker that holds a job its
+// window let go until it has ended, and the naming of a call on a share that
+// does not return.
+
+#include "heldshare.h"
+#include "job.h"
+#include "jobtracker.h"
+#include "sharewatch.h"
+#include "simulatedshare.h"
+#include "testenv.h"
+#include "testjob.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <semaphore.h>
+#include <thread>
+
+namespace {
+
+// A call a test lets return when it says so.
+class Gate
+{
+public:
+    Gate() { sem_init(&m_sem, 0, 0); }
+    ~Gate() { sem_destroy(&m_sem); }
+    void open() { sem_post(&m_sem); }
+    std::function<void()> waiter()
+    {
+        return [this] { sem_wait(&m_sem); };
+    }
+
+private:
+    sem_t m_sem;
+};
+
+} // namespace
+
+class TstJobs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+
+    // Running, stopping and ended, and running again; a stop asked of a job
+    // that does not run changes nothing.
+    void oneStateWithItsTransitions()
+    {
+        TestJob job;
+        QCOMPARE(job.state(), Job::State::Ready);
+        job.stop();
+        QCOMPARE(job.state(), Job::State::Ready);
+        QCOMPARE(job.stopsAsked(), 0);
+
+        Gate gate;
+        QSignalSpy ended(&job, &Job::ended);
+        job.start(gate.waiter(), QStringLiteral("/share/A1"), QStringLiteral("A1001-1 导入 3/5"));
+        QCOMPARE(job.state(), Job::State::Running);
+        QVERIFY(job.isActive());
+        QCOMPARE(job.doing(), QStringLiteral("A1001-1 导入 3/5"));
+        job.stop();
+        job.stop();
+        QCOMPARE(job.state(), Job::State::Stopping);
+        QCOMPARE(job.stopsAsked(), 1);
+        // Stopping still waits for the call in hand.
+        QVERIFY(job.isActive());
+        gate.open();
+        QVERIFY(ended.wait());
+        QCOMPARE(job.state(), Job::State::Ended);
+        QVERIFY(job.doing().isEmpty());
+
+        job.start([] {}, QStringLiteral("/share/A1"));
+        QCOMPARE(job.state(), Job::State::Running);
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.count(), 2);
+    }
+
+    // The tracker knows the active jobs and says once when the last has
+    // ended.
+    void trackerSaysWhenTheLastJobEnds()
+    {
+        JobTracker &tracker = JobTracker::instance();
+        QVERIFY(tracker.isIdle());
+        QSignalSpy idle(&tracker, &JobTracker::idle);
+        TestJob first(QStringLiteral("导片工具"));
+        TestJob second(QStringLiteral("设计分件"));
+        Gate gate1, gate2;
+        first.start(gate1.waiter(), QStringLiteral("/share/A1"));
+        second.start(gate2.waiter(), QStringLiteral("/share/A2"));
+        QCOMPARE(tracker.active(), (QList<Job *>{&first, &second}));
+        QSignalSpy firstEnded(&first, &Job::ended);
+        gate1.open();
+        QVERIFY(firstEnded.wait());
+        QCOMPARE(idle.count(), 0);
+        QCOMPARE(tracker.active(), QList<Job *>{&second});
+        gate2.open();
+        QVERIFY(idle.wait());
+        QCOMPARE(idle.count(), 1);
+        QVERIFY(tracker.isIdle());
+    }
+
+    // A window that closes lets its job go: the job goes on without the
+    // window, reaches none of the window's parts any more, and is deleted
+    // once it has ended; a job that does not run goes with the window.
+    void aJobLetGoGoesOnAndEndsByItself()
+    {
+        auto *window = new QWidget;
+        auto *label = new QLabel(window);
+        auto *job = new TestJob(QStringLiteral("导片工具"), window);
+        job->attach(window);
+        connect(job, &Job::doingChanged, label, [label, job] { label->setText(job->doing()); });
+        Gate gate;
+        job->start(gate.waiter(), QStringLiteral("/share/A1"), QStringLiteral("A1001-1 导入 1/5"));
+        QCOMPARE(label->text(), QStringLiteral("A1001-1 导入 1/5"));
+        QVERIFY(job->hasWindow());
+
+        const QPointer<Job> alive(job);
+        job->release();
+        delete window;
+        QVERIFY(alive);
+        QVERIFY(!alive->hasWindow());
+        QCOMPARE(alive->parent(), &JobTracker::instance());
+        QCOMPARE(JobTracker::instance().active(), QList<Job *>{alive.data()});
+        job->setDoing(QStringLiteral("向后台提交导入数量"));
+        gate.open();
+        QTRY_VERIFY(alive.isNull());
+        QVERIFY(JobTracker::instance().isIdle());
+
+        auto *idleWindow = new QWidget;
+        const QPointer<Job> idleJob(new TestJob(QStringLiteral("设计分件"), idleWindow));
+        idleJob->release();
+        delete idleWindow;
+        QVERIFY(idleJob);
+        QTRY_VERIFY(idleJob.isNull());
+    }
+
+    // A call that has not returned for the stall time is named with its
+    // folder, the seconds counting, and no more once it returns.
+    void aCallThatDoesNotReturnIsNamed()
+    {
+        TestJob job;
+        job.setStallAfter(300);
+        Gate gate;
+        const QString folder = QStringLiteral("/share/2026-12/A1001-1/照片/");
+        job.start(gate.waiter(), folder);
+        QSignalSpy ended(&job, &Job::ended);
+        QTRY_VERIFY_WITH_TIMEOUT(!job.stall().isEmpty(), 5000);
+        QVERIFY2(job.stall().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(job.stall()));
+        QVERIFY2(job.stall().endsWith(QStringLiteral("秒）：") + QDir::toNativeSeparators(folder)),
+                 qPrintable(job.stall()));
+        gate.open();
+        QVERIFY(ended.wait());
+        QVERIFY(job.stall().isEmpty());
+    }
+
+    // A call waits from when it last moved; a call inside it on the same
+    // thread that opens, moves or returns moves it too (a job's call storing
+    // photo after photo waits only as long as the photo in work). Another
+    // thread's call is its own, and the longest waiting one is named.
+    void watchFindsTheLongestWaitingCall()
+    {
+        qint64 now = 0;
+        ShareWatch watch([&now] { return now; });
+        QVERIFY(!watch.longestWaiting());
+        ShareWatch::Call outer(&watch, QStringLiteral("/b"));
+        now = 4000;
+        {
+            ShareWatch::Call piece(&watch, QStringLiteral("/b/IMG_1.jpg"));
+            now = 9000;
+            piece.moved();
+            QCOMPARE(watch.longestWaiting()->waitedMs, 0);
+            now = 12000;
+            QCOMPARE(watch.longestWaiting()->waitedMs, 3000);
+        }
+        QCOMPARE(watch.longestWaiting()->folder, QDir::toNativeSeparators(QStringLiteral("/b")));
+        QCOMPARE(watch.longestWaiting()->waitedMs, 0);
+
+        Gate opened, done;
+        std::thread other([&watch, &opened, &done] {
+            ShareWatch::Call call(&watch, QStringLiteral("/d"));
+            opened.open();
+            done.waiter()();
+        });
+        opened.waiter()();
+        now = 15000;
+        outer.moved();
+        now = 16000;
+        QCOMPARE(watch.callsUnderWay(), 2);
+        QCOMPARE(watch.longestWaiting()->folder, QDir::toNativeSeparators(QStringLiteral("/d")));
+        QCOMPARE(watch.longestWaiting()->waitedMs, 4000);
+        done.open();
+        other.join();
+        QCOMPARE(watch.longestWaiting()->waitedMs, 1000);
+        ShareWatch::Call unwatched(nullptr, QStringLiteral("/c"));
+        QCOMPARE(watch.callsUnderWay(), 1);
+    }
+
+    // On the simulated share: a call held by a share that stopped
+    // answering is named after ten seconds, and no more once the share
+    // answers; the job then ends.
+    void aHeldShareIsNamedAfterTenSeconds()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("A1001-1"));
+        QVERIFY(QDir().mkpath(folder));
+        TestJob job;
+        QSignalSpy ended(&job, &Job::ended);
+        {
+            HeldShare held(dir.path());
+            job.start([folder] { QFileInfo::exists(folder + QStringLiteral("/IMG_1.jpg")); }, folder);
+            QTRY_VERIFY_WITH_TIMEOUT(!job.stall().isEmpty(), Job::kStallMs + 5000);
+            QVERIFY2(job.stall().startsWith(QStringLiteral("服务器没有响应（已等待10秒）：")), qPrintable(job.stall()));
+            QVERIFY(job.isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(job.stall().startsWith(QStringLiteral("服务器没有响应（已等待11秒）：")), 3000);
+        }
+        QVERIFY(ended.wait());
+        QVERIFY(job.stall().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstJobs)
+#include "tst_jobs.moc"
