@@ -180,49 +180,173 @@ private slots:
         QVERIFY(!resultOf(done).complete());
     }
 
-    // With the shop's finished copy, a photo whose copy in "成品/" cannot be
-    // placed (a different file took the name after the photo was written, as
-    // a finished-photo import of the same order may) is not stored: nothing
-    // of it under the name, the other file stays. Stored again, the photo
-    // takes the next free name in both folders.
-    void finishedCopyNotPlacedIsNoStoredPhoto()
+    // A listing is old news: a file that reached a folder after the store
+    // listed it (between the staging and the placing, or at any time of the
+    // run once its first photo listed the folders) is compared when the copy
+    // meets it, and so is one listed with another size than it has then (a
+    // retoucher's newer version over the same photo stored before). Only the
+    // same bytes count as the photo's copy; any other file stays, and the
+    // photo takes the next free name in every folder (the backup copy in the
+    // backup alone), leaving nothing of its own under the name it gave up.
+    void fileMetWhenPlacingStaysUnlessTheSameBytes_data()
     {
+        QTest::addColumn<QString>("folder");   // where the other file comes: "backup" or a server folder
+        QTest::addColumn<bool>("afterFirst");  // after the run's first photo (else between stage and commit)
+        QTest::addColumn<bool>("before");      // over the same photo stored before the listing
+        QTest::addColumn<bool>("same");        // the other file holds the photo's bytes
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("backupName");
+        const QString finished = OrderFolderTree::finished;
+        const QString photos = OrderFolderTree::photos;
+        QTest::newRow("retouched finished copy, between stage and commit")
+            << finished << false << false << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("retouched finished copy, after the run's first photo")
+            << finished << true << false << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("retouched finished copy over the same photo stored before")
+            << finished << false << true << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("another photo, between stage and commit")
+            << photos << false << false << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("another photo over the same photo stored before, between stage and commit")
+            << photos << false << true << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("another photo over the same photo stored before, after the run's first photo")
+            << photos << true << true << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("another backup copy, after the run's first photo")
+            << "backup" << true << false << false << "B.jpg" << "B(1).jpg";
+        QTest::newRow("another backup copy over the same photo's, between stage and commit")
+            << "backup" << false << true << false << "B.jpg" << "B(1).jpg";
+        QTest::newRow("another thumbnail, between stage and commit")
+            << "thumbnail/" << false << false << false << "B(1).jpg" << "B(1).jpg";
+        QTest::newRow("the same photo from another computer, between stage and commit")
+            << photos << false << false << true << "B.jpg" << "B.jpg";
+        QTest::newRow("the same finished copy, after the run's first photo")
+            << finished << true << false << true << "B.jpg" << "B.jpg";
+    }
+
+    void fileMetWhenPlacingStaysUnlessTheSameBytes()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, afterFirst);
+        QFETCH(bool, before);
+        QFETCH(bool, same);
+        QFETCH(QString, name);
+        QFETCH(QString, backupName);
         Order o;
         PhotoStore::Options options = o.options(OrderFolderTree::Photos);
         options.alsoFinished = true;
-        const QString picked = o.photo("F.jpg", 1, 6);
+        const QString picked = o.photo("B.jpg", 1);
+        if (before)
+            QVERIFY(PhotoStore(options).store(picked, "B.jpg").stored());
+        const QString otherPath = (folder == "backup" ? o.inBackup(OrderFolderTree::photos) : o.inServer(folder)) + "B.jpg";
+        const QByteArray other = same ? FileFixture::read(picked) : QByteArray("the retoucher's B, or another photo");
+
+        PhotoStore store(options);
+        PhotoStore::Result r;
+        if (afterFirst) {
+            QVERIFY(store.store(o.photo("A.jpg", 2), "A.jpg").stored());
+            QVERIFY(FileFixture::write(otherPath, other));
+            r = store.store(picked, "B.jpg");
+        } else {
+            PhotoStore::Staged staged = store.stage(picked, "B.jpg");
+            QCOMPARE(staged.status(), PhotoStore::Status::Stored);
+            QVERIFY(FileFixture::write(otherPath, other));
+            r = store.commit(staged);
+        }
+        QVERIFY2(r.stored(), qPrintable(r.error));
+        QCOMPARE(r.name, name);
+        QCOMPARE(r.serverPath, o.inServer(OrderFolderTree::photos) + name);
+        QCOMPARE(r.backupPath, o.inBackup(OrderFolderTree::photos) + backupName);
+        QCOMPARE(FileFixture::read(otherPath), other);
+        QCOMPARE(FileFixture::read(r.serverPath), FileFixture::read(picked));
+        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::finished) + name), FileFixture::read(picked));
+        QCOMPARE(FileFixture::read(r.backupPath), FileFixture::read(picked));
+        // Each folder: the run's first photo, what was under "B.jpg", and the photo.
+        const auto expected = [&](const QString &in, const QString &ours) {
+            QStringList names{ours};
+            if (afterFirst)
+                names << "A.jpg";
+            if (before || in == folder)
+                names << "B.jpg";
+            names.removeDuplicates();
+            names.sort();
+            return names;
+        };
+        for (const QString &sub : {OrderFolderTree::photos, OrderFolderTree::finished, QString("thumbnail/"),
+                                   QString("thumbnail100/"), QString("thumbnail2250/")})
+            QCOMPARE(files(o.inServer(sub)), expected(sub, name));
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), expected("backup", backupName));
+    }
+
+    // Finished photos, design images and videos are never numbered: a file
+    // of the name the store did not compare (one that came after the
+    // listing, or a compared one that changed since) stays and the new file
+    // is not stored, even where the store may replace the file it compared;
+    // the same bytes there count as stored.
+    void neverNumberedFileMetWhenPlacingStays_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("keepsEarlier");  // with the user's agreement to replace the name's file
+        QTest::addColumn<bool>("listedBefore");  // an earlier file of the name was compared, then changed
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<int>("status");
+        const int finished = OrderFolderTree::Finished;
+        const int kept = int(PhotoStore::Status::KeptEarlier);
+        const int stored = int(PhotoStore::Status::Stored);
+        QTest::newRow("finished photo, a retouched one came meanwhile") << finished << false << false << false << kept;
+        QTest::newRow("finished photo, the one it replaces changed meanwhile") << finished << false << true << false << kept;
+        QTest::newRow("finished photo agreed to go, changed meanwhile") << finished << true << true << false << kept;
+        QTest::newRow("design image, the same came meanwhile") << int(OrderFolderTree::Design) << false << false << true
+                                                             << stored;
+        QTest::newRow("trial video, another clip came meanwhile")
+            << int(OrderFolderTree::TrialVideos) << false << false << false << int(PhotoStore::Status::Failed);
+        QTest::newRow("trial video, the same clip came meanwhile")
+            << int(OrderFolderTree::TrialVideos) << false << false << true << stored;
+    }
+
+    void neverNumberedFileMetWhenPlacingStays()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, keepsEarlier);
+        QFETCH(bool, listedBefore);
+        QFETCH(bool, same);
+        QFETCH(int, status);
+        Order o;
+        const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(kind);
+        const QString target = o.inServer(folders.store) + "F.jpg";
+        const QString picked = o.photo("F.jpg", 5);
+        if (listedBefore)
+            QVERIFY(FileFixture::write(target, "the earlier file"));
+        PhotoStore::Options options = o.options(kind);
+        options.keepsEarlierFiles = keepsEarlier;
+        options.mayReplace.insert("f.jpg");
         PhotoStore store(options);
         PhotoStore::Staged staged = store.stage(picked, "F.jpg");
         QCOMPARE(staged.status(), PhotoStore::Status::Stored);
-        QVERIFY(FileFixture::write(o.inServer(OrderFolderTree::finished) + "F.jpg", "finished meanwhile"));
+        const QByteArray other = same ? FileFixture::read(picked) : QByteArray("the newer file, of another size");
+        QVERIFY(FileFixture::write(target, other));
+
         const PhotoStore::Result r = store.commit(staged);
-        QCOMPARE(r.status, PhotoStore::Status::Failed);
-        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::finished) + "F.jpg"), QByteArray("finished meanwhile"));
-        for (const QString &sub : {OrderFolderTree::photos, QString("thumbnail/"), QString("thumbnail100/"),
-                                   QString("thumbnail2250/")})
-            QVERIFY2(files(o.inServer(sub)).isEmpty(), qPrintable(sub));
-        QVERIFY(files(o.inBackup(OrderFolderTree::photos)).isEmpty());
+        QCOMPARE(int(r.status), status);
+        QCOMPARE(r.name, QStringLiteral("F.jpg"));
+        QVERIFY(!r.error.isEmpty() || r.stored());
+        QCOMPARE(FileFixture::read(target), other);
+        QCOMPARE(files(o.inServer(folders.store)), QStringList{"F.jpg"});
+        if (folders.hasThumbnails())
+            QCOMPARE(files(o.inServer(folders.thumb200)), r.stored() ? QStringList{"F.jpg"} : QStringList());
         for (const QString &path : everyFile(o.dir.path()))
             QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(path).fileName()), qPrintable(path));
-
-        const PhotoStore::Result again = PhotoStore(options).store(picked, "F.jpg");
-        QVERIFY(again.stored());
-        QCOMPARE(again.name, QStringLiteral("F(1).jpg"));
-        QCOMPARE(files(o.inServer(OrderFolderTree::photos)), QStringList{"F(1).jpg"});
-        QCOMPARE(files(o.inServer(OrderFolderTree::finished)), (QStringList{"F(1).jpg", "F.jpg"}));
-        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::finished) + "F(1).jpg"),
-                 FileFixture::read(o.inServer(OrderFolderTree::photos) + "F(1).jpg"));
     }
 
     // Another computer stores a different photo under the name between the
     // staging and the placing (two staff adding photos to one order): that
-    // photo wins the name and keeps its thumbnails, the backup gains no copy
-    // of a photo the order does not hold, and nothing of ours is left.
+    // photo keeps the name and its thumbnails, and this one takes the next
+    // free name, in the backup too, which gains no copy under the other
+    // photo's name; nothing of ours is left.
     void photoLosingItsNameTakesNothingOfTheOther()
     {
         Order o;
         PhotoStore store(o.options(OrderFolderTree::Photos));
-        PhotoStore::Staged staged = store.stage(o.photo("P.jpg", 1), "P.jpg");
+        const QString picked = o.photo("P.jpg", 1);
+        PhotoStore::Staged staged = store.stage(picked, "P.jpg");
         QCOMPARE(staged.status(), PhotoStore::Status::Stored);
         const QStringList thumbs{QStringLiteral("thumbnail/"), QStringLiteral("thumbnail100/"),
                                  QStringLiteral("thumbnail2250/")};
@@ -231,11 +355,15 @@ private slots:
             QVERIFY(FileFixture::write(o.inServer(sub) + "P.jpg", "its thumbnail " + sub.toUtf8()));
 
         const PhotoStore::Result r = store.commit(staged);
-        QCOMPARE(r.status, PhotoStore::Status::Failed);
+        QVERIFY2(r.stored(), qPrintable(r.error));
+        QCOMPARE(r.name, QStringLiteral("P(1).jpg"));
         QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::photos) + "P.jpg"), QByteArray("the other photo"));
-        for (const QString &sub : thumbs)
+        QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::photos) + "P(1).jpg"), FileFixture::read(picked));
+        for (const QString &sub : thumbs) {
             QCOMPARE(FileFixture::read(o.inServer(sub) + "P.jpg"), "its thumbnail " + sub.toUtf8());
-        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), QStringList());
+            QVERIFY(decodesWhole(o.inServer(sub) + "P(1).jpg"));
+        }
+        QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), QStringList{"P(1).jpg"});
         for (const QString &path : everyFile(o.dir.path()))
             QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(path).fileName()), qPrintable(path));
     }

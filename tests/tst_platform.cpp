@@ -1,6 +1,7 @@
 #include "filefixture.h"
 #include "pathutil.h"
 #include "platform.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -255,6 +256,53 @@ private slots:
             t.join();
         QCOMPARE(wins.load(), 1);
         QVERIFY(Platform::usableCores() >= 1);
+    }
+
+    // Where neither the no-replace rename nor a hard link works (some
+    // shares), placing without replacing still never replaces: another
+    // writer that takes the name right after the call first looked at it,
+    // whichever way it writes, keeps its file and the call says it placed
+    // nothing; a writer that cannot take the name leaves it to the call.
+    void renameNoReplaceWithoutExclusiveRenames_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("nobody in between") << "";
+        QTest::newRow("the name taken before") << "before";
+        QTest::newRow("another writer creates the name exclusively") << "exclusive";
+        QTest::newRow("another writer creates or truncates the name") << "truncate";
+        QTest::newRow("another writer renames its file onto the name") << "rename";
+    }
+    void renameNoReplaceWithoutExclusiveRenames()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QFETCH(QString, writer);
+        const QString folder = path("noexclusive/");
+        QDir(folder).removeRecursively();
+        const QString ours = folder + ".ours.part";
+        const QString theirs = folder + ".theirs.part";
+        const QString target = folder + "B.jpg";
+        QVERIFY(FileFixture::write(ours, "our photo") && FileFixture::write(theirs, "their photo"));
+        SimulatedShare::Scope share(folder);
+        SimulatedShare::refuseExclusiveRenames(folder);
+        bool theirsIn = writer == "before" && Platform::replaceFile(theirs, target);
+        bool looked = false;  // the call came to the way that looks first
+        SimulatedShare::afterLook(target, [&] {
+            looked = true;
+            QFile file(target);
+            if (writer == "exclusive")
+                theirsIn = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("their photo") > 0;
+            else if (writer == "truncate")
+                theirsIn = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("their photo") > 0;
+            else if (writer == "rename")
+                theirsIn = Platform::replaceFile(theirs, target);
+        });
+
+        const bool placed = Platform::renameNoReplace(ours, target);
+        QVERIFY(looked);
+        QCOMPARE(placed, !theirsIn);
+        QCOMPARE(FileFixture::read(target), theirsIn ? QByteArray("their photo") : QByteArray("our photo"));
+        QCOMPARE(QFile::exists(ours), theirsIn);
     }
 
     void setHidden()

@@ -1,12 +1,14 @@
 // Finding a file of a folder on a share by its bytes: a folder another index
 // listed a moment ago costs one listing, not a round trip per file, and what
-// changed in it since is seen all the same.
+// changed in it since is seen all the same; a size is trusted only for
+// minutes from the time it was read.
 
 #include "filefixture.h"
 #include "samecontentindex.h"
 #include "simulatedshare.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +54,31 @@ private slots:
         QCOMPARE(QFileInfo(again.find(kept)).fileName(), QStringLiteral("K-5.jpg"));
         QVERIFY(again.find(gone).isEmpty());
         QCOMPARE(QFileInfo(again.find(came)).fileName(), QStringLiteral("K-new.jpg"));
+    }
+
+    // A folder listed every few minutes: a finished photo replaced in place
+    // by a newer version between two listings is found by its new bytes
+    // once its size is twelve minutes old, although the folder was listed
+    // six minutes ago.
+    void sizeIsTrustedFromTheTimeItWasRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath("成品/");
+        const QString card = dir.filePath("card/");
+        QVERIFY(FileFixture::write(folder + "B.jpg", QByteArray(100, 'a')));
+        QVERIFY(FileFixture::write(card + "newer.jpg", QByteArray(150, 'b')));
+        qint64 now = 0;
+        SameContentIndex::setClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { SameContentIndex::setClock({}); });
+        const qint64 minute = 60 * 1000;
+
+        QVERIFY(SameContentIndex(folder, {}).find(card + "newer.jpg").isEmpty());
+        now = 6 * minute;
+        QVERIFY(SameContentIndex(folder, {}).find(card + "newer.jpg").isEmpty());
+        QVERIFY(FileFixture::write(folder + "B.jpg", QByteArray(150, 'b')));
+        now = 12 * minute;
+        QCOMPARE(QFileInfo(SameContentIndex(folder, {}).find(card + "newer.jpg")).fileName(), QStringLiteral("B.jpg"));
     }
 };
 

@@ -268,12 +268,31 @@ bool renameNoReplace(const QString &from, const QString &to)
     }
     if (errno == EEXIST)
         return false;
-    // No hard links either (some shares): look, then rename. Another writer
-    // can only slip in between on such a file system.
-    struct stat st;
-    if (::lstat(target.constData(), &st) == 0)
+    // No hard links either (some shares): the name is claimed by an exclusive
+    // create, and the file is renamed over that claim only while it is still
+    // this call's empty file. Another writer that creates the name
+    // exclusively meets the claim; one that writes into it or renames its own
+    // file onto it keeps its file, and this call places nothing. (A writer
+    // that replaces whatever is there could still replace the claim in the
+    // instant between the last look and the rename.)
+    const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claim < 0)
         return false;
-    return ::rename(source.constData(), target.constData()) == 0;
+    struct stat claimed;
+    const bool known = ::fstat(claim, &claimed) == 0;
+    ::close(claim);
+    const auto stillClaimed = [&] {
+        struct stat there;
+        return known && ::lstat(target.constData(), &there) == 0 && there.st_dev == claimed.st_dev
+               && there.st_ino == claimed.st_ino && there.st_size == 0;
+    };
+    if (!stillClaimed())
+        return false;
+    if (::rename(source.constData(), target.constData()) == 0)
+        return true;
+    if (stillClaimed())
+        ::unlink(target.constData());
+    return false;
 #endif
 }
 

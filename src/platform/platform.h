@@ -67,7 +67,10 @@ bool syncFile(QFileDevice &file);
 
 // Renames a file to `to` only while nothing exists there, in one step: of
 // two writers racing for one name exactly one wins, and no file is ever
-// replaced. False when `to` exists or the rename fails.
+// replaced. False when `to` exists or the rename fails. On a file system
+// with neither a no-replace rename nor hard links (some shares) the name is
+// first claimed by an exclusive create: an empty file stands under it until
+// the rename, and is removed again when the rename fails.
 bool renameNoReplace(const QString &from, const QString &to);
 
 // Renames a file onto `to`, replacing a file there in one step: a reader

@@ -8,13 +8,14 @@
 
 namespace ImportFiles {
 
-bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing)
+bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing, qint64 *sizeOfB)
 {
     QFile fa(a);
     QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    if (fa.size() != fb.size())
+    const bool opened = fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly);
+    if (sizeOfB)
+        *sizeOfB = fb.isOpen() ? fb.size() : -1;
+    if (!opened || fa.size() != fb.size())
         return false;
     constexpr qint64 chunk = 1 << 20;
     while (!fa.atEnd()) {

@@ -11,8 +11,10 @@ namespace ImportFiles {
 
 // True when both files exist and hold the same bytes (sizes first, then a
 // streamed comparison). With `keepGoing`, asked before each piece of the
-// comparison: when it says no, the answer is false at once.
-bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing = {});
+// comparison: when it says no, the answer is false at once. `sizeOfB`: the
+// size `b` had when opened (-1 when it could not be opened).
+bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing = {},
+                 qint64 *sizeOfB = nullptr);
 
 // Copies src to dst without replacing anything. When dst already holds the
 // same bytes the copy counts as done (a copy cut short earlier is taken up

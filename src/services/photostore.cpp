@@ -71,12 +71,14 @@ PhotoStore::Staged &PhotoStore::Staged::operator=(Staged &&other) noexcept
     m_finishedTemp = std::move(other.m_finishedTemp);
     m_backupTemp = std::move(other.m_backupTemp);
     m_thumbTemps = std::move(other.m_thumbTemps);
+    m_wanted = std::move(other.m_wanted);
+    m_number = other.m_number;
     m_reserved = std::move(other.m_reserved);
-    m_replaces = other.m_replaces;
+    m_serverFound = other.m_serverFound;
+    m_finishedFound = other.m_finishedFound;
     m_backupName = std::move(other.m_backupName);
     m_backupNumber = other.m_backupNumber;
-    m_backupReplaces = other.m_backupReplaces;
-    m_alreadyThere = other.m_alreadyThere;
+    m_backupFound = other.m_backupFound;
     m_asPicked = other.m_asPicked;
     m_bytes = other.m_bytes;
     other.m_store = nullptr;
@@ -252,9 +254,10 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         }
     }
 
-    if (!chooseName(s, wanted))
+    s.m_wanted = wanted;
+    if (!chooseName(s, 0))
         return fail(s.m_result.error.isEmpty() ? QStringLiteral("no free name") : s.m_result.error);
-    if (rule.backup && !s.m_alreadyThere && !chooseBackupName(s, 0))
+    if (rule.backup && !chooseBackupName(s, 0))
         return fail(QStringLiteral("no free backup name"));
     // A file that will take the place of another is on the disk before the
     // old one goes, so not even a power cut loses both. (Done here, while
@@ -265,20 +268,23 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     return s;
 }
 
+// The copies that will take the place of a file: the one the store agreed
+// may go, and the thumbnails of the name. (A copy whose name holds the same
+// bytes is not placed: the file there is the copy.)
 bool PhotoStore::syncReplacements(const Staged &s) const
 {
-    const QString name = s.m_result.name;
-    // (temporary, folder, name)
-    QList<std::tuple<QString, QString, QString>> files{
-        {s.m_serverTemp, m_options.tree.serverPath(m_folders.store), name},
-        {s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished), name}};
+    QStringList replacing;
+    if (s.m_serverFound.held == Held::Other)
+        replacing << s.m_serverTemp;
+    if (s.m_finishedFound.held == Held::Other)
+        replacing << s.m_finishedTemp;
     const QStringList thumbs = thumbFolders();
-    for (int i = 0; i < s.m_thumbTemps.size(); ++i)
-        files.append({s.m_thumbTemps.at(i), thumbs.at(i), name});
-    if (!s.m_backupTemp.isEmpty())
-        files.append({s.m_backupTemp, m_options.tree.backupPath(OrderFolderTree::photos), s.m_backupName});
-    for (const auto &[temp, folder, target] : qAsConst(files)) {
-        if (!temp.isEmpty() && !m_names->find(folder, target).isEmpty() && !Platform::syncFile(temp))
+    for (int i = 0; i < s.m_thumbTemps.size(); ++i) {
+        if (!m_names->find(thumbs.at(i), s.m_result.name).isEmpty())
+            replacing << s.m_thumbTemps.at(i);
+    }
+    for (const QString &temp : qAsConst(replacing)) {
+        if (!temp.isEmpty() && !Platform::syncFile(temp))
             return false;
     }
     return true;
@@ -299,10 +305,9 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     // other is not placed. Checking and placing are one step. A copy as
     // picked is the picked file's bytes: that file (off the share) answers
     // for it.
-    QMutexLocker placing(m_content ? &m_placeMutex : nullptr);
+    QMutexLocker placingLock(m_content ? &m_placeMutex : nullptr);
     const QString picked = m_content ? PathUtil::findExisting(s.m_source) : QString();
-    if (!s.m_alreadyThere
-        && ((!s.m_asPicked && alreadyStored(s, s.m_serverTemp, true)) || alreadyStored(s, picked, true))) {
+    if ((!s.m_asPicked && alreadyStored(s, s.m_serverTemp, true)) || alreadyStored(s, picked, true)) {
         const Result result = s.m_result;
         removeTemps(s);
         release(s);
@@ -311,69 +316,50 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     }
     Result &result = s.m_result;
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
-    result.serverPath = storeFolder + result.name;
-
-    bool ok = true;
-    if (s.m_alreadyThere) {
-        const QString found = m_names->find(storeFolder, result.name);
-        result.serverPath = found.isEmpty() ? QString() : storeFolder + found;
-    } else {
-        // The photo claims its name first, by the placing of the photo
-        // itself that never replaces a file it did not choose to: another
-        // computer's photo that took the name meanwhile wins, and this one
-        // then places nothing, neither thumbnails over that photo's nor a
-        // backup copy of a photo the order does not hold.
+    // A name found taken by a different file when placing: a photo takes
+    // the next free name, with all its copies; a file that is never
+    // numbered is not stored.
+    Placing placing = Placing::Failed;
+    for (int tries = 0; tries < 100; ++tries) {
+        result.serverPath = storeFolder + result.name;
+        result.backupPath.clear();
         PlacedFiles placed;
-        if (!placeTemp(s.m_serverTemp, storeFolder, result.name, s.m_replaces, &result.serverPath, &placed)) {
-            ok = false;
-            result.error = QStringLiteral("server copy not placed");
-        }
-        // The shop's finished copy: a photo whose copy there cannot be placed
-        // (a different file took the name meanwhile) is not stored.
-        if (ok && !s.m_finishedTemp.isEmpty()) {
-            QString at;
-            if (!placeTemp(s.m_finishedTemp, m_options.tree.serverPath(OrderFolderTree::finished), result.name,
-                           s.m_replaces, &at, &placed)) {
-                ok = false;
-                result.error = QStringLiteral("finished copy not placed");
-            }
-        }
-        if (ok && rule.backup && !placeBackup(s, &placed)) {
-            ok = false;
-            result.error = QStringLiteral("backup copy not placed");
-        }
-        // Thumbnails belong to the photo of their name: with the name the
-        // photo's, they take the place of any there.
-        if (ok) {
-            const QStringList thumbs = thumbFolders();
-            for (int i = 0; i < s.m_thumbTemps.size(); ++i) {
-                QString at;
-                if (!s.m_thumbTemps.at(i).isEmpty())
-                    placeTemp(s.m_thumbTemps[i], thumbs.at(i), result.name, true, &at, &placed);
-            }
+        placing = placeAll(s, &placed);
+        if (placing == Placing::Placed) {
+            for (const PlacedFile &file : qAsConst(placed))
+                releaseTemp(*file.temp);
+            break;
         }
         // A photo not stored leaves nothing of its own under its names; a
         // file found there, or replaced, is no file of this commit.
-        if (!ok) {
-            for (const auto &file : qAsConst(placed)) {
-                if (QFile::remove(file.first + file.second))
-                    m_names->remove(file.first, file.second);
-                else
-                    qCWarning(lcServices) << "left under the name of a photo not stored:" << file.first + file.second;
-            }
+        takeBack(placed);
+        if (placing != Placing::Taken || rule.existing != Rule::Number)
+            break;
+        qCDebug(lcServices) << "name taken meanwhile:" << storeFolder + result.name << "for" << s.m_source;
+        if (!chooseAgain(s)) {
+            placing = Placing::Failed;
+            result.error = QStringLiteral("no free name");
+            break;
         }
     }
+    const bool ok = placing == Placing::Placed;
     if (ok) {
         QMutexLocker lock(&m_mutex);
         m_taken.insert(result.name.toLower());
     }
-    if (ok && m_content && !s.m_alreadyThere) {
+    if (ok && m_content) {
         if (s.m_asPicked)
             m_content->addCopy(result.serverPath, picked);
         else
             m_content->add(result.serverPath, picked);
     }
     result.status = ok ? Status::Stored : Status::Failed;
+    if (placing == Placing::Taken && rule.existing == Rule::Replace) {
+        result.status = Status::KeptEarlier;
+        result.error = QStringLiteral("a different file of this name stays");
+    } else if (placing == Placing::Taken) {
+        result.error = QStringLiteral("a different file of this name is stored");
+    }
     if (!ok)
         qCDebug(lcServices) << "not stored:" << s.m_source << result.error;
     removeTemps(s);

@@ -30,10 +30,11 @@ class StoreFolderNames;
 // Names follow one rule per kind (data in kindRule()):
 //  - photos: a different photo already stored under the name, in any of its
 //    folders and whatever the letter case, is never replaced; the new one
-//    takes the next free "name(n).ext". The same photo again (a re-import) is
-//    replaced in place. The backup copy follows the same rule in the backup
-//    "照片/" (the same bytes as the unchanged photo are that photo again, a
-//    different photo there stays), so a re-import adds nothing anywhere.
+//    takes the next free "name(n).ext". The same photo again (a re-import)
+//    is left as it is and counts as stored. The backup copy follows the same
+//    rule in the backup "照片/" (the same bytes as the unchanged photo are
+//    that photo again, a different photo there stays), so a re-import adds
+//    nothing anywhere.
 //  - finished photos and design images: a file stored before replaces the
 //    old one of its name (the user has agreed to overwrite them), unless the
 //    store keeps earlier files (Options::keepsEarlierFiles): then a different
@@ -48,9 +49,22 @@ class StoreFolderNames;
 // whose bytes it has stored itself: it names the file that holds them.
 // Within one store two different picked files never end under one name: the
 // second takes a numbered name (or, where earlier files are kept, is not
-// stored). Names are reserved atomically across all
-// stores and threads of the process, and the final rename never replaces a
-// file that appeared meanwhile.
+// stored). Names are reserved atomically across all stores and threads of
+// the process.
+//
+// A listing is old news: the names are chosen from the folders as the store
+// listed them and compared what it found, but another computer, a retoucher
+// or another program may write into them at any time. Every copy a commit
+// places (the photo, the finished copy, the backup and the thumbnails) goes
+// by what the store compared under its name: a file there that it did not
+// compare (none was listed, or the one listed has another size now) is
+// compared when it is met, and counts as the copy only with the same bytes.
+// Any other file stays, and the file is placed as for any different file of
+// the name: a photo and its copies take the next free name (what the commit
+// had placed under the old one goes), a finished photo, design image or
+// video is not stored. Nothing replaces a file the store did not compare,
+// and every copy that takes a name without replacing one is placed before
+// any copy replaces a file.
 //
 // One store serves one order folder tree and one kind; several threads may
 // store through it at once. Params in, result out:
@@ -63,6 +77,18 @@ class StoreFolderNames;
 // that is being stopped) uses stage() and then commit() or discard().
 class PhotoStore
 {
+    // What a folder holds under a name (whatever its letter case), against
+    // the file that would be written there.
+    enum class Held { Nothing, Same, Other };
+    // What the store compared under a copy's chosen name: the placing goes
+    // by it, never by the listing as it is by then.
+    struct Compared
+    {
+        Held held = Held::Nothing;
+        qint64 size = -1;  // the size of the file compared
+        QString name;      // its name, in its own spelling
+    };
+
 public:
     struct Options
     {
@@ -99,8 +125,10 @@ public:
         Dropped,   // discarded by the caller before it was placed
         AlreadyStored, // storedOnce: the same bytes are in the kind's folder
                        // (name, serverPath); nothing written
-        KeptEarlier    // keepsEarlierFiles: a different file holds the name
-                       // (name) and stays; nothing written
+        KeptEarlier    // a finished photo or design image: a different file
+                       // holds the name (name) and stays, as keepsEarlierFiles
+                       // keeps it, or as one the store met only when placing;
+                       // nothing written
     };
 
     struct Result
@@ -141,13 +169,15 @@ public:
         QString m_finishedTemp;   // the same in "成品/" (photos with alsoFinished)
         QString m_backupTemp;     // the unchanged photo in the backup "照片/"
         QStringList m_thumbTemps; // 2250, 1000, 200 (the last may be empty)
+        QString m_wanted;         // the name asked for
+        int m_number = 0;         // the chosen name's number, 0 for the name asked for
         QString m_reserved;       // the reservation key of the chosen name
-        bool m_replaces = false;  // the chosen name holds an earlier file that goes
-        bool m_alreadyThere = false; // the same clip is stored already: nothing to place
+        Compared m_serverFound;   // under the chosen name in the kind's folder
+        Compared m_finishedFound; // and in "成品/"
         bool m_asPicked = false;  // the kind's copy holds the picked file's bytes (not turned)
         QString m_backupName;     // the backup copy's name (the photo's, or numbered)
         int m_backupNumber = 0;   // its number, 0 for the photo's own name
-        bool m_backupReplaces = false; // the same photo is there already: replaced in place
+        Compared m_backupFound;   // under that name in the backup
         qint64 m_bytes = 0;       // counted against the free space until placed
     };
 
@@ -186,23 +216,42 @@ public:
     void discard(Staged &staged);
 
 private:
-    // What a folder holds under a name (whatever its letter case), against
-    // the file that would be written there.
-    enum class Held { Nothing, Same, Other };
     struct Rule;
     static const Rule &kindRule(int kind);
 
-    bool chooseName(Staged &staged, const QString &wanted);
-    bool chooseOwnName(Staged &staged, const QString &wanted);
+    // Chooses the name from its number `from` on.
+    bool chooseName(Staged &staged, int from);
+    bool chooseOwnName(Staged &staged);
     bool chooseBackupName(Staged &staged, int from);
+    // The name placed was found taken: the next free one, for all copies.
+    bool chooseAgain(Staged &staged);
     bool syncReplacements(const Staged &staged) const;
-    // The files a commit put where nothing was, each as its folder and its
-    // name there: what the commit removes again when it fails.
-    using PlacedFiles = QList<QPair<QString, QString>>;
-    Held held(const QString &written, const QString &folder, const QString &name, QString *found) const;
-    bool placeTemp(QString &temp, const QString &folder, const QString &name, bool mayReplace, QString *at,
-                   PlacedFiles *placed);
-    bool placeBackup(Staged &staged, PlacedFiles *placed);
+    // Looks the name up in its folder and compares what is there with the
+    // file that would be written.
+    Compared compare(const QString &written, const QString &folder, const QString &name) const;
+
+    // How placing one copy ended.
+    enum class Placing {
+        Placed,  // the copy is in its place
+        Found,   // the same bytes are there already: they are the copy
+        Taken,   // a different file holds the name, and stays
+        Failed   // the file system refused
+    };
+    // A copy placed where nothing was, as its folder, its name there and the
+    // temporary it came from (kept until the commit ends): what a commit
+    // takes back when it does not end stored.
+    struct PlacedFile
+    {
+        QString folder;
+        QString name;
+        QString *temp;
+    };
+    using PlacedFiles = QList<PlacedFile>;
+    Placing placeAll(Staged &staged, PlacedFiles *placed);
+    Placing place(QString &temp, const QString &folder, const QString &name, const Compared &compared,
+                  QString *at, PlacedFiles *placed);
+    Placing placeBackup(Staged &staged, PlacedFiles *placed);
+    void takeBack(PlacedFiles &placed);
     void release(Staged &staged);
     void removeTemps(Staged &staged);
     // Removes one temporary file unless placed, and gives its name free.

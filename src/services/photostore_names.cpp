@@ -9,7 +9,6 @@
 #include "namereservations.h"
 #include "storefoldernames.h"
 
-#include <QFileInfo>
 #include <QMutexLocker>
 
 namespace {
@@ -33,13 +32,15 @@ const PhotoStore::Rule &PhotoStore::kindRule(int kind)
                                                                                         : OrderFolderTree::FineVideos];
 }
 
-// Finds the name the file is stored under and reserves it. Same content as a
-// stored file (for photos after turning) counts as the same file again.
-bool PhotoStore::chooseName(Staged &s, const QString &wanted)
+// Finds the name the file is stored under, from its number `from` on, and
+// reserves it. Same content as a stored file (for photos after turning)
+// counts as the same file again.
+bool PhotoStore::chooseName(Staged &s, int from)
 {
     const Rule &rule = kindRule(m_options.kind);
+    const QString &wanted = s.m_wanted;
     if (m_options.keepsEarlierFiles && rule.existing == Rule::Replace)
-        return chooseOwnName(s, wanted);
+        return chooseOwnName(s);
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
     // Each folder the file goes to, with what would be written there.
     QList<QPair<QString, QString>> targets{{storeFolder, s.m_serverTemp}};
@@ -47,7 +48,7 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         targets.append({m_options.tree.serverPath(OrderFolderTree::finished), s.m_finishedTemp});
     const QStringList thumbs = thumbFolders();
 
-    for (int n = 0; n < kMaxNumber; ++n) {
+    for (int n = from; n < kMaxNumber; ++n) {
         QString candidate = n == 0 ? wanted : FileOperation::numberedName(wanted, n);
         {
             QMutexLocker lock(&m_mutex);
@@ -62,14 +63,14 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         // holds the same bytes.
         Held inFolders = Held::Nothing;
         QString earlier;
-        for (const auto &target : qAsConst(targets)) {
-            QString found;
-            const Held here = held(target.second, target.first, candidate, &found);
-            if (here == Held::Nothing)
+        Compared found[2];
+        for (int i = 0; i < targets.size(); ++i) {
+            found[i] = compare(targets.at(i).second, targets.at(i).first, candidate);
+            if (found[i].held == Held::Nothing)
                 continue;
             if (earlier.isEmpty())
-                earlier = found;
-            inFolders = here == Held::Other || inFolders == Held::Other ? Held::Other : Held::Same;
+                earlier = found[i].name;
+            inFolders = found[i].held == Held::Other || inFolders == Held::Other ? Held::Other : Held::Same;
         }
         const Take take = Rule::meet(rule.existing, n == 0, inFolders);
         bool accept = take != Take::Next && take != Take::Refused;
@@ -88,11 +89,12 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
         }
         // An earlier file under another letter case keeps its spelling.
         if (take != Take::Free)
-            candidate = QFileInfo(earlier).fileName();
+            candidate = earlier;
         s.m_result.name = candidate;
+        s.m_number = n;
         s.m_reserved = key;
-        s.m_replaces = take != Take::Free;
-        s.m_alreadyThere = take == Take::AlreadyThere;
+        s.m_serverFound = found[0];
+        s.m_finishedFound = found[1];
         return true;
     }
     return false;
@@ -103,55 +105,70 @@ bool PhotoStore::chooseName(Staged &s, const QString &wanted)
 // waited for, and then met as any file there: the same bytes are the same
 // file again (and found so when placed), a different file stays unless the
 // user agreed that the order's earlier file of the name goes.
-bool PhotoStore::chooseOwnName(Staged &s, const QString &wanted)
+bool PhotoStore::chooseOwnName(Staged &s)
 {
+    const QString &wanted = s.m_wanted;
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
     const QString key = NameReservations::key(storeFolder, wanted);
     if (!NameReservations::reserveWaiting(key, 120000)) {
         s.m_result.error = QStringLiteral("the name stays taken by a file in the making");
         return false;
     }
-    QString found;
-    const Held what = held(s.m_serverTemp, storeFolder, wanted, &found);
+    const Compared there = compare(s.m_serverTemp, storeFolder, wanted);
     bool placedHere = false;
     {
         QMutexLocker lock(&m_mutex);
         placedHere = m_taken.contains(wanted.toLower());
     }
-    if (what == Held::Other && (placedHere || !m_options.mayReplace.contains(wanted.toLower()))) {
+    if (there.held == Held::Other && (placedHere || !m_options.mayReplace.contains(wanted.toLower()))) {
         NameReservations::release(key);
         s.m_result.status = Status::KeptEarlier;
-        s.m_result.name = QFileInfo(found).fileName();
+        s.m_result.name = there.name;
         s.m_result.error = QStringLiteral("a different file of this name stays");
         return false;
     }
     // An earlier file under another letter case keeps its spelling.
-    s.m_result.name = what == Held::Nothing ? wanted : QFileInfo(found).fileName();
+    s.m_result.name = there.held == Held::Nothing ? wanted : there.name;
+    s.m_number = 0;
     s.m_reserved = key;
-    s.m_replaces = what != Held::Nothing;
-    s.m_alreadyThere = false;
+    s.m_serverFound = there;
     return true;
 }
 
 // The backup copy's name under the backup's rule, looking from the photo's
-// name (n 0) or its numbered name `from` on: the same photo already there is
-// replaced in place and never copied twice; a different photo stays.
+// name (n 0) or its numbered name `from` on: the same photo already there
+// stays, and is not copied twice; a different photo stays.
 bool PhotoStore::chooseBackupName(Staged &s, int from)
 {
     const Rule &rule = kindRule(m_options.kind);
     const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
     for (int n = from; n < kMaxNumber; ++n) {
         const QString candidate = n == 0 ? s.m_result.name : FileOperation::numberedName(s.m_result.name, n);
-        QString found;
-        const Take take = Rule::meet(rule.backupExisting, n == 0, held(s.m_backupTemp, folder, candidate, &found));
+        const Compared there = compare(s.m_backupTemp, folder, candidate);
+        const Take take = Rule::meet(rule.backupExisting, n == 0, there.held);
         if (take == Take::Next)
             continue;
         if (take != Take::Free && take != Take::SameAgain)
             return false;  // no rule of the backup ends here
-        s.m_backupName = take == Take::Free ? candidate : QFileInfo(found).fileName();
+        s.m_backupName = take == Take::Free ? candidate : there.name;
         s.m_backupNumber = n;
-        s.m_backupReplaces = take == Take::SameAgain;
+        s.m_backupFound = there;
         return true;
     }
     return false;
+}
+
+// A photo whose name was found taken by a different file when it was placed
+// (the commit has taken back what it placed under it): the next free name
+// after it, the backup copy's from that one, and the copies that will
+// replace a file there on the disk first.
+bool PhotoStore::chooseAgain(Staged &s)
+{
+    NameReservations::release(s.m_reserved);
+    s.m_reserved.clear();
+    if (!chooseName(s, s.m_number + 1))
+        return false;
+    if (kindRule(m_options.kind).backup && !chooseBackupName(s, 0))
+        return false;
+    return syncReplacements(s);
 }

@@ -1,74 +1,178 @@
-// How a photo store puts a finished temporary file in its place, and what
-// it finds under a name: from the names it knows of each folder (listed
-// once), learning a name taken since from the rename that fails on it.
+// How a photo store puts its finished temporary files in their places, and
+// what it finds under a name: from the names it knows of each folder (listed
+// once), learning a name taken since from the rename that fails on it. A
+// listing is old news: each copy goes by what the store compared under its
+// name, and a file it did not compare is compared when the copy meets it.
 
 #include "photostore.h"
+#include "photostore_rule.h"
 
 #include "importfiles.h"
 #include "platform.h"
+#include "serviceslog.h"
 #include "storefoldernames.h"
-#include "storetemporaries.h"
 
 #include <QFileInfo>
 
-// Renames a finished temporary file into `folder` under `name`: onto the
-// entry of the name (whatever its letter case) when there is one and it may
-// go, else only while the name is free. A name found taken only by the
-// rename (another computer placed a file since the folder was listed) is
-// known from then on. `at`: the placed file; `placed` gains it when it
-// took a free name.
-bool PhotoStore::placeTemp(QString &temp, const QString &folder, const QString &name, bool mayReplace, QString *at,
-                           PlacedFiles *placed)
+// Places one copy under `name` in `folder` by what the store compared there.
+// Nothing compared: the copy takes the name while it is free. A file the
+// store compared and that still has its size is that file: the same bytes
+// count as the copy, a different file that may go is replaced. Any other
+// file met there is compared now; it stays, and counts as the copy only
+// with the same bytes. `at`: the file that is the copy; `placed` gains the
+// copy when it took a free name. Looks at a name (a round trip on a share)
+// only where something was there or is found there.
+PhotoStore::Placing PhotoStore::place(QString &temp, const QString &folder, const QString &name,
+                                      const Compared &compared, QString *at, PlacedFiles *placed)
 {
-    QString existing = m_names->find(folder, name);
-    if (existing.isEmpty()) {
-        if (Platform::renameNoReplace(temp, folder + name)) {
-            m_names->add(folder, name);
-            *at = folder + name;
-            placed->append({folder, name});
-            releaseTemp(temp);
-            return true;
+    // A file compared under another letter case is met under its own name.
+    const QString path = folder + (compared.held == Held::Nothing ? name : compared.name);
+    const auto metThere = [&] {
+        if (!ImportFiles::sameContent(temp, path))
+            return Placing::Taken;
+        *at = path;
+        return Placing::Found;
+    };
+    if (compared.held != Held::Nothing) {
+        const QFileInfo there(path);
+        if (there.exists() && there.size() != compared.size)
+            return metThere();  // changed since it was compared
+        if (there.exists() && compared.held == Held::Same) {
+            *at = path;
+            return Placing::Found;
         }
-        if (!QFileInfo::exists(folder + name))
-            return false;  // the rename itself failed
-        m_names->add(folder, name);
-        existing = name;
+        if (there.exists()) {
+            if (!Platform::replaceFile(temp, path))
+                return Placing::Failed;
+            *at = path;
+            releaseTemp(temp);
+            return Placing::Placed;
+        }
+        // Gone since: the name is free.
     }
-    if (!mayReplace || !Platform::replaceFile(temp, folder + existing))
-        return false;
-    *at = folder + existing;
-    releaseTemp(temp);
-    return true;
+    if (Platform::renameNoReplace(temp, path)) {
+        m_names->add(folder, name);
+        *at = path;
+        placed->append({folder, name, &temp});
+        return Placing::Placed;
+    }
+    if (!QFileInfo::exists(path))
+        return Placing::Failed;  // the rename itself failed
+    m_names->add(folder, name);
+    return metThere();
+}
+
+// Places every copy under the names chosen. First each copy that takes its
+// name without replacing a file: the photo first, since it claims the name
+// (a different photo that took it meanwhile wins, and this one places
+// nothing, neither thumbnails over that photo's nor a backup copy of a
+// photo the order does not hold), then the finished copy, the backup copy,
+// the thumbnails that are new. Only then the copies that replace a file:
+// the file the store agreed may go, and the thumbnails of the name, which
+// belong to the photo that holds it. So a name found taken never leaves a
+// file replaced.
+PhotoStore::Placing PhotoStore::placeAll(Staged &s, PlacedFiles *placed)
+{
+    const Rule &rule = kindRule(m_options.kind);
+    Result &result = s.m_result;
+    const QString storeFolder = m_options.tree.serverPath(m_folders.store);
+    const QString finishedFolder = m_options.tree.serverPath(OrderFolderTree::finished);
+    const QStringList thumbs = thumbFolders();
+    const bool serverReplaces = s.m_serverFound.held == Held::Other;
+    const bool finishedReplaces = s.m_finishedFound.held == Held::Other;
+    QString finishedAt;
+    QString thumbAt;
+    const auto done = [](Placing p) { return p == Placing::Placed || p == Placing::Found; };
+    const auto failed = [&](const QString &why) {
+        result.error = why;
+        return Placing::Failed;
+    };
+
+    Placing p = Placing::Placed;
+    if (!serverReplaces)
+        p = place(s.m_serverTemp, storeFolder, result.name, s.m_serverFound, &result.serverPath, placed);
+    if (p == Placing::Failed)
+        return failed(QStringLiteral("server copy not placed"));
+    if (done(p) && !s.m_finishedTemp.isEmpty() && !finishedReplaces)
+        p = place(s.m_finishedTemp, finishedFolder, result.name, s.m_finishedFound, &finishedAt, placed);
+    if (p == Placing::Failed)
+        return failed(QStringLiteral("finished copy not placed"));
+    if (done(p) && rule.backup)
+        p = placeBackup(s, placed);
+    if (p == Placing::Failed)
+        return failed(QStringLiteral("backup copy not placed"));
+    QList<int> thumbsThere;
+    for (int i = 0; done(p) && i < s.m_thumbTemps.size(); ++i) {
+        if (s.m_thumbTemps.at(i).isEmpty())
+            continue;
+        if (!m_names->find(thumbs.at(i), result.name).isEmpty()) {
+            thumbsThere << i;
+            continue;
+        }
+        // A thumbnail the file system refused leaves the photo without it.
+        const Placing thumb = place(s.m_thumbTemps[i], thumbs.at(i), result.name, {}, &thumbAt, placed);
+        if (thumb == Placing::Taken)
+            p = thumb;
+        else if (thumb == Placing::Failed)
+            qCWarning(lcServices) << "thumbnail not placed:" << thumbs.at(i) + result.name;
+    }
+    if (!done(p))
+        return p;
+
+    if (serverReplaces)
+        p = place(s.m_serverTemp, storeFolder, result.name, s.m_serverFound, &result.serverPath, placed);
+    if (done(p) && !s.m_finishedTemp.isEmpty() && finishedReplaces)
+        p = place(s.m_finishedTemp, finishedFolder, result.name, s.m_finishedFound, &finishedAt, placed);
+    if (p == Placing::Failed)
+        return failed(QStringLiteral("copy not placed over the earlier file"));
+    if (!done(p))
+        return p;
+    for (const int i : qAsConst(thumbsThere)) {
+        const QString spelled = m_names->find(thumbs.at(i), result.name);
+        if (Platform::replaceFile(s.m_thumbTemps.at(i), thumbs.at(i) + spelled))
+            releaseTemp(s.m_thumbTemps[i]);
+        else
+            qCWarning(lcServices) << "thumbnail not placed:" << thumbs.at(i) + spelled;
+    }
+    return Placing::Placed;
 }
 
 // Places the backup copy under the name chosen for it. A different photo
-// that took that name meanwhile (another store, another program) stays: the
-// copy looks on from there, under the same rule.
-bool PhotoStore::placeBackup(Staged &s, PlacedFiles *placed)
+// that holds that name (another store, another program) stays: the copy
+// looks on from there, under the same rule.
+PhotoStore::Placing PhotoStore::placeBackup(Staged &s, PlacedFiles *placed)
 {
     const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
     for (int tries = 0; tries < 100; ++tries) {
-        if (placeTemp(s.m_backupTemp, folder, s.m_backupName, s.m_backupReplaces, &s.m_result.backupPath, placed))
-            return true;
-        // Not a name taken meanwhile: the rename itself failed.
-        if (s.m_backupReplaces || m_names->find(folder, s.m_backupName).isEmpty())
-            return false;
-        if (!chooseBackupName(s, s.m_backupNumber))
-            return false;
-        if (s.m_backupReplaces && !Platform::syncFile(s.m_backupTemp))
-            return false;
+        const Placing p = place(s.m_backupTemp, folder, s.m_backupName, s.m_backupFound, &s.m_result.backupPath, placed);
+        if (p != Placing::Taken)
+            return p;
+        if (!chooseBackupName(s, s.m_backupNumber + 1))
+            return Placing::Failed;
     }
-    return false;
+    return Placing::Failed;
 }
 
-// Looks the name up in its folder (`found`: the file there, in its own
-// spelling) and compares what is there with the file that would be written.
-PhotoStore::Held PhotoStore::held(const QString &written, const QString &folder, const QString &name,
-                                  QString *found) const
+// Takes back what a commit placed where nothing was: each file goes back to
+// its temporary, to be placed again under another name or removed.
+void PhotoStore::takeBack(PlacedFiles &placed)
 {
-    const QString spelled = m_names->find(folder, name);
-    *found = spelled.isEmpty() ? QString() : folder + spelled;
-    if (found->isEmpty())
-        return Held::Nothing;
-    return ImportFiles::sameContent(written, *found) ? Held::Same : Held::Other;
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+        if (Platform::replaceFile(it->folder + it->name, *it->temp)) {
+            m_names->remove(it->folder, it->name);
+        } else {
+            qCWarning(lcServices) << "left under the name of a photo not stored:" << it->folder + it->name;
+            releaseTemp(*it->temp);
+        }
+    }
+    placed.clear();
+}
+
+PhotoStore::Compared PhotoStore::compare(const QString &written, const QString &folder, const QString &name) const
+{
+    Compared there;
+    there.name = m_names->find(folder, name);
+    if (!there.name.isEmpty())
+        there.held = ImportFiles::sameContent(written, folder + there.name, {}, &there.size) ? Held::Same : Held::Other;
+    return there;
 }

@@ -12,8 +12,7 @@ namespace PhotoStoreRule {
 // wanted, the others are its numbered names.
 enum class Take {
     Free,         // nothing there: the file takes the name
-    SameAgain,    // the same file again: replaced in place
-    AlreadyThere, // the same file again: counts as stored, left as it is
+    SameAgain,    // the same file again: left as it is, and counts as the file's
     ReplaceOther, // a different file that goes
     Next,         // a different file that stays: the next numbered name
     Refused       // a different file that stays: the file is not stored
@@ -30,12 +29,11 @@ struct PhotoStore::Rule
     using Take = PhotoStoreRule::Take;
 
     enum Existing {
-        Number,   // the same file again is replaced in place; a different one
-                  // stays and the new one takes "name(n).ext"
+        Number,   // a different file stays and the new one takes "name(n).ext"
         Replace,  // a file stored before goes
-        Refuse    // the same file again counts as stored and is left; a
-                  // different one stays and the new one is not stored
+        Refuse    // a different file stays and the new one is not stored
     };
+    // (The same file again is left as it is under every rule.)
     bool photo;      // turned upright, with thumbnails
     bool backup;     // an unchanged copy in the backup "照片/"
     Existing existing;        // in the kind's folder
@@ -47,7 +45,7 @@ struct PhotoStore::Rule
         case Held::Nothing:
             return Take::Free;
         case Held::Same:
-            return rule == Refuse ? Take::AlreadyThere : Take::SameAgain;
+            return Take::SameAgain;
         case Held::Other:
             if (firstName && rule == Replace)
                 return Take::ReplaceOther;

@@ -13,42 +13,68 @@
 
 namespace {
 
-// The sizes of the files of each folder as an index of this process last
-// listed them, with when. A folder's names are listed anew for every index,
+// The sizes of the files of each folder as indexes of this process read
+// them, each with when. A folder's names are listed anew for every index,
 // but a file still there under its name is not asked for its size again
-// soon after: on a share each size is a round trip, and a run lists the
-// order's folder right after its pick did. Never destroyed: an index may
-// still go on a worker while the program ends.
+// soon after it was read: on a share each size is a round trip, and a run
+// lists the order's folder right after its pick did. Each size keeps the
+// time it was read, so a folder listed every few minutes still reads every
+// size anew once it is older than that. Never destroyed: an index may still
+// go on a worker while the program ends.
 constexpr qint64 kSizesKeptMs = 10 * 60 * 1000;
 
-struct ListedSizes
+struct KnownSize
 {
-    QElapsedTimer listed;
-    QHash<QString, qint64> sizes;  // file name -> size
+    qint64 size = -1;
+    qint64 readAt = 0;  // nowMs() when read
 };
+using FolderSizes = QHash<QString, KnownSize>;  // file name -> size
 
 QMutex sizesMutex;
-QHash<QString, ListedSizes> &listedSizes()
+QHash<QString, FolderSizes> &knownSizes()
 {
-    static auto *const folders = new QHash<QString, ListedSizes>;
+    static auto *const folders = new QHash<QString, FolderSizes>;
     return *folders;
 }
 
-QHash<QString, qint64> recentSizes(const QString &folder)
+std::function<qint64()> &givenClock()  // under sizesMutex
 {
-    QMutexLocker lock(&sizesMutex);
-    const auto it = listedSizes().constFind(folder);
-    if (it == listedSizes().cend() || !it->listed.isValid() || it->listed.hasExpired(kSizesKeptMs))
-        return {};
-    return it->sizes;
+    static auto *const set = new std::function<qint64()>;
+    return *set;
 }
 
-void keepSizes(const QString &folder, QHash<QString, qint64> sizes)
+qint64 nowMs()  // under sizesMutex
+{
+    static QElapsedTimer steady;
+    if (givenClock())
+        return givenClock()();
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+// The sizes of the folder read in the last minutes.
+FolderSizes recentSizes(const QString &folder)
 {
     QMutexLocker lock(&sizesMutex);
-    ListedSizes &kept = listedSizes()[folder];
-    kept.listed.start();
-    kept.sizes = std::move(sizes);
+    FolderSizes recent = knownSizes().value(folder);
+    const qint64 now = nowMs();
+    for (auto it = recent.begin(); it != recent.end();)
+        it = now - it->readAt > kSizesKeptMs ? recent.erase(it) : std::next(it);
+    return recent;
+}
+
+// The folder's files as a listing found them: those gone are forgotten.
+void keepSizes(const QString &folder, FolderSizes sizes)
+{
+    QMutexLocker lock(&sizesMutex);
+    knownSizes()[folder] = std::move(sizes);
+}
+
+qint64 readNow()
+{
+    QMutexLocker lock(&sizesMutex);
+    return nowMs();
 }
 
 // A file an index's owner placed: its size is known from now on.
@@ -56,9 +82,9 @@ void keepSize(const QString &file, qint64 size)
 {
     const QFileInfo info(file);
     QMutexLocker lock(&sizesMutex);
-    const auto it = listedSizes().find(QDir::cleanPath(info.absolutePath()));
-    if (it != listedSizes().end())
-        it->sizes.insert(info.fileName(), size);
+    const auto it = knownSizes().find(QDir::cleanPath(info.absolutePath()));
+    if (it != knownSizes().end())
+        it->insert(info.fileName(), {size, nowMs()});
 }
 
 } // namespace
@@ -76,19 +102,23 @@ void SameContentIndex::listOnce()
     const QString found = PathUtil::findExisting(m_folder);
     const QDir dir(found.isEmpty() ? PathUtil::normalize(m_folder) : found);
     const QString key = QDir::cleanPath(dir.absolutePath());
-    const QHash<QString, qint64> known = recentSizes(key);
-    QHash<QString, qint64> sizes;
+    const FolderSizes known = recentSizes(key);
+    FolderSizes sizes;
     // What the window lists of the folder: hidden files are not the order's.
     // A name Windows reads as a device ("CON.jpg") is no file there, and is
-    // never opened to compare. The names are one listing; only a file not
-    // listed lately is asked for its size.
+    // never opened to compare. The names are one listing; only a file whose
+    // size was not read lately is asked for it.
     for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)) {
         if ((m_skip && m_skip(name)) || !SafePath::isPlainName(name))
             continue;
         const QString path = dir.filePath(name);
-        const qint64 size = known.contains(name) ? known.value(name) : QFileInfo(path).size();
+        KnownSize size = known.value(name);
+        if (size.size < 0) {
+            size.readAt = readNow();  // before the read: the size is at least that new
+            size.size = QFileInfo(path).size();
+        }
         sizes.insert(name, size);
-        m_listedFiles.insert(size, {path, path});
+        m_listedFiles.insert(size.size, {path, path});
     }
     keepSizes(key, std::move(sizes));
 }
@@ -125,6 +155,12 @@ QString SameContentIndex::find(const QString &file, const std::function<bool()> 
 QString SameContentIndex::findAdded(const QString &file)
 {
     return lookUp(file, true);
+}
+
+void SameContentIndex::setClock(std::function<qint64()> msNow)
+{
+    QMutexLocker lock(&sizesMutex);
+    givenClock() = std::move(msNow);
 }
 
 void SameContentIndex::add(const QString &placed, const QString &madeFrom)

@@ -11,9 +11,10 @@
 // without reading the folder's files: they are known by their size, and only
 // a file of the same size is compared byte by byte. A folder of 2,000 photos
 // is listed once, when first asked, and a photo of a size no file there has
-// costs nothing more. On a share each size is a round trip: a file another
-// index of the process listed in the last minutes, still there under its
-// name, keeps the size it was listed with. Files its owner places later are
+// costs nothing more. On a share each size is a round trip: a file whose
+// size an index of the process read in the last minutes, still there under
+// its name, keeps that size; each size is trusted from the time it was
+// read, however often the folder is listed since. Files its owner places later are
 // added to it, each with the file it was made from (the picked photo, which
 // differs from the placed one when that was turned upright), so either is
 // recognised.
@@ -37,6 +38,11 @@ public:
     // compared through that file alone, so a folder on a share is not read
     // for it.
     void addCopy(const QString &placed, const QString &copiedFrom);
+
+    // The clock the sizes' ages are told by, in milliseconds: a steady clock
+    // unless one is set (an empty one sets it back). For tests, which do not
+    // wait ten minutes.
+    static void setClock(std::function<qint64()> msNow);
 
 private:
     struct Entry

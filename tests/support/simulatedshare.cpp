@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #if defined(Q_OS_LINUX)
 #include <cstdlib>
 #include <dlfcn.h>
@@ -50,6 +52,20 @@ void call(const char *name)
         f();
 }
 
+// The hook afterLook() set; the library calls it through runHook.
+std::function<void()> &lookHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void runHook(void *)
+{
+    const std::function<void()> hook = std::exchange(lookHook(), {});
+    if (hook)
+        hook();
+}
+
 quint64 count(const char *name)
 {
     auto f = control<unsigned long long (*)()>(name);
@@ -90,6 +106,17 @@ int heldCalls()
 
 void failFlush(const QString &folder, int error) { callWithFolderAndError("simshare_fail_flush", folder, error); }
 void failClose(const QString &folder, int error) { callWithFolderAndError("simshare_fail_close", folder, error); }
+void refuseExclusiveRenames(const QString &folder) { callWithFolder("simshare_refuse_exclusive_renames", folder); }
+
+void afterLook(const QString &path, std::function<void()> hook)
+{
+    auto f = control<void (*)(const char *, void (*)(void *), void *)>("simshare_after_look");
+    if (!f)
+        return;
+    lookHook() = std::move(hook);
+    f(folderName(path).constData(), lookHook() ? &runHook : nullptr, nullptr);
+}
+
 void clearFaults() { call("simshare_clear_faults"); }
 
 void preloadOrReexec(int argc, char **argv)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <functional>
 
 // A network share simulated under a folder of the test's own: every
 // path-based file-system call of the process under the root is a round trip
@@ -27,7 +28,13 @@ void release();                           //   the window thread's calls are cou
 int heldCalls();                          //   fault fails an assertion instead of hanging the test
 void failFlush(const QString &folder, int error = EIO);  // fsync/fdatasync of files there fail
 void failClose(const QString &folder, int error = EIO);  // close of files there fails (the fd is closed)
-void clearFaults();
+// As on a share without the exclusive renames: under `folder` a rename that
+// must not replace (RENAME_NOREPLACE) and a hard link are refused.
+void refuseExclusiveRenames(const QString &folder);
+// Another writer in between: `hook` runs once, on the calling thread, right
+// after the next open or stat of `path` has returned.
+void afterLook(const QString &path, std::function<void()> hook);
+void clearFaults();                       // the flush, close, rename refusals and the hook
 
 // For a bench's main() before anything else: when the library is not
 // preloaded, starts the program again with it (same arguments); returns only

@@ -1,7 +1,8 @@
 /*
  * The C library's path-based file-system calls, each first reported to the
- * simulated share (simshare.c), and the flush and close of a file, which it
- * may refuse. Nothing here keeps state.
+ * simulated share (simshare.c), the exclusive renames, which it may refuse,
+ * the looks (opens and stats), reported again once answered, and the flush
+ * and close of a file, which it may refuse. Nothing here keeps state.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -27,32 +28,36 @@
 
 #include "simshare.h"
 
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
 EXPORT int open(const char *path, int flags, ...)
 {
     MODE_ARG(flags);
     simshare_on_path(path);
-    FORWARD(open, path, flags, mode);
+    FORWARD_LOOK(AT_FDCWD, path, open, path, flags, mode);
 }
 
 EXPORT int open64(const char *path, int flags, ...)
 {
     MODE_ARG(flags);
     simshare_on_path(path);
-    FORWARD(open64, path, flags, mode);
+    FORWARD_LOOK(AT_FDCWD, path, open64, path, flags, mode);
 }
 
 EXPORT int openat(int dirfd, const char *path, int flags, ...)
 {
     MODE_ARG(flags);
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
-    FORWARD(openat, dirfd, path, flags, mode);
+    FORWARD_LOOK(dirfd, path, openat, dirfd, path, flags, mode);
 }
 
 EXPORT int openat64(int dirfd, const char *path, int flags, ...)
 {
     MODE_ARG(flags);
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
-    FORWARD(openat64, dirfd, path, flags, mode);
+    FORWARD_LOOK(dirfd, path, openat64, dirfd, path, flags, mode);
 }
 
 /* The checked forms a fortified build calls instead of open. */
@@ -79,25 +84,33 @@ EXPORT FILE *fopen(const char *path, const char *how) { simshare_on_path(path); 
 EXPORT FILE *fopen64(const char *path, const char *how) { simshare_on_path(path); FORWARD_PTR(fopen64, path, how); }
 EXPORT DIR *opendir(const char *path) { simshare_on_path(path); FORWARD_PTR(opendir, path); }
 
-EXPORT int stat(const char *path, struct stat *buf) { simshare_on_path(path); FORWARD(stat, path, buf); }
-EXPORT int stat64(const char *path, struct stat64 *buf) { simshare_on_path(path); FORWARD(stat64, path, buf); }
-EXPORT int lstat(const char *path, struct stat *buf) { simshare_on_path(path); FORWARD(lstat, path, buf); }
-EXPORT int lstat64(const char *path, struct stat64 *buf) { simshare_on_path(path); FORWARD(lstat64, path, buf); }
+EXPORT int stat(const char *path, struct stat *buf) { simshare_on_path(path); FORWARD_LOOK(AT_FDCWD, path, stat, path, buf); }
+EXPORT int stat64(const char *path, struct stat64 *buf)
+{
+    simshare_on_path(path);
+    FORWARD_LOOK(AT_FDCWD, path, stat64, path, buf);
+}
+EXPORT int lstat(const char *path, struct stat *buf) { simshare_on_path(path); FORWARD_LOOK(AT_FDCWD, path, lstat, path, buf); }
+EXPORT int lstat64(const char *path, struct stat64 *buf)
+{
+    simshare_on_path(path);
+    FORWARD_LOOK(AT_FDCWD, path, lstat64, path, buf);
+}
 EXPORT int fstatat(int dirfd, const char *path, struct stat *buf, int flags)
 {
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
-    FORWARD(fstatat, dirfd, path, buf, flags);
+    FORWARD_LOOK(dirfd, path, fstatat, dirfd, path, buf, flags);
 }
 EXPORT int fstatat64(int dirfd, const char *path, struct stat64 *buf, int flags)
 {
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
-    FORWARD(fstatat64, dirfd, path, buf, flags);
+    FORWARD_LOOK(dirfd, path, fstatat64, dirfd, path, buf, flags);
 }
 EXPORT int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buf)
 {
     /* An empty path with AT_EMPTY_PATH asks about an open descriptor: no path. */
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
-    FORWARD(statx, dirfd, path, flags, mask, buf);
+    FORWARD_LOOK(dirfd, path, statx, dirfd, path, flags, mask, buf);
 }
 
 /* The stat entry points of C libraries before 2.33, which programs built
@@ -159,16 +172,28 @@ EXPORT int renameat(int fromfd, const char *from, int tofd, const char *to)
 EXPORT int renameat2(int fromfd, const char *from, int tofd, const char *to, unsigned int flags)
 {
     simshare_on_paths(fromfd, from, tofd, to);
+    if ((flags & RENAME_NOREPLACE) && simshare_refuses_exclusive(tofd, to)) {
+        errno = EINVAL;
+        return -1;
+    }
     FORWARD(renameat2, fromfd, from, tofd, to, flags);
 }
 EXPORT int link(const char *from, const char *to)
 {
     simshare_on_paths(AT_FDCWD, from, AT_FDCWD, to);
+    if (simshare_refuses_exclusive(AT_FDCWD, to)) {
+        errno = EPERM;
+        return -1;
+    }
     FORWARD(link, from, to);
 }
 EXPORT int linkat(int fromfd, const char *from, int tofd, const char *to, int flags)
 {
     simshare_on_paths(fromfd, from, tofd, to);
+    if (simshare_refuses_exclusive(tofd, to)) {
+        errno = EPERM;
+        return -1;
+    }
     FORWARD(linkat, fromfd, from, tofd, to, flags);
 }
 EXPORT int symlink(const char *target, const char *path) { simshare_on_path(path); FORWARD(symlink, target, path); }

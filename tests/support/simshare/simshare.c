@@ -16,6 +16,11 @@
  * Independently of the root, the flush (fsync, fdatasync) or the close of a
  * file under a given folder can be made to fail, as a share reports a
  * delayed write error exactly there. The close still closes the descriptor.
+ * Under a given folder the exclusive renames can be refused as on a share
+ * that has neither (renameat2 with RENAME_NOREPLACE fails with EINVAL, a
+ * hard link with EPERM), and a test can have a hook run right after the
+ * next look (an open or a stat) at one path, as another writer that comes
+ * in between a look and what follows it.
  *
  * Every interposer is safe before any control call, from any thread, and
  * never reaches the share's bookkeeping twice on one thread: what the
@@ -67,6 +72,12 @@ static atomic_int faultsSet;
 static struct folder root;            /* under lock */
 static struct folder flushFolder;     /* under lock */
 static struct folder closeFolder;     /* under lock */
+static struct folder exclusiveFolder; /* under lock */
+static atomic_int exclusiveSet;
+static char lookPath[PATH_MAX];       /* under lock */
+static void (*lookHook)(void *);      /* under lock */
+static void *lookArgument;            /* under lock */
+static atomic_int lookSet;
 static int flushError;
 static int closeError;
 static int holding;                   /* under lock */
@@ -305,6 +316,50 @@ int simshare_fault_for(int fd, int flush)
     return error;
 }
 
+int simshare_refuses_exclusive(int dirfd, const char *path)
+{
+    if (!atomic_load(&exclusiveSet) || inside)
+        return 0;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    int refused = 0;
+    if (absolutePath(dirfd, path, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        refused = underFolder(absolute, &exclusiveFolder);
+        pthread_mutex_unlock(&lock);
+    }
+    errno = saved;
+    inside = 0;
+    return refused;
+}
+
+void simshare_looked(int dirfd, const char *path)
+{
+    if (!atomic_load(&lookSet) || inside)
+        return;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    void (*hook)(void *) = NULL;
+    void *argument = NULL;
+    if (absolutePath(dirfd, path, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        if (lookHook && strcmp(absolute, lookPath) == 0) {
+            hook = lookHook;
+            argument = lookArgument;
+            lookHook = NULL;
+            atomic_store(&lookSet, 0);
+        }
+        pthread_mutex_unlock(&lock);
+    }
+    inside = 0;
+    /* The hook's own calls are the share's as any others. */
+    if (hook)
+        hook(argument);
+    errno = saved;
+}
+
 /* ---- control, for the test side ------------------------------------------ */
 
 EXPORT void simshare_set_root(const char *folder)
@@ -380,10 +435,35 @@ static void setFault(struct folder *f, int *errorOf, const char *folder, int err
 EXPORT void simshare_fail_flush(const char *folder, int error) { setFault(&flushFolder, &flushError, folder, error); }
 EXPORT void simshare_fail_close(const char *folder, int error) { setFault(&closeFolder, &closeError, folder, error); }
 
+EXPORT void simshare_refuse_exclusive_renames(const char *folder)
+{
+    pthread_mutex_lock(&lock);
+    setFolder(&exclusiveFolder, folder);
+    atomic_store(&exclusiveSet, exclusiveFolder.set);
+    pthread_mutex_unlock(&lock);
+}
+
+EXPORT void simshare_after_look(const char *path, void (*hook)(void *), void *argument)
+{
+    char absolute[PATH_CAP];
+    pthread_mutex_lock(&lock);
+    lookHook = NULL;
+    if (hook && path && absolutePath(AT_FDCWD, path, absolute) == 0 && strlen(absolute) < PATH_MAX) {
+        strcpy(lookPath, absolute);
+        lookHook = hook;
+        lookArgument = argument;
+    }
+    atomic_store(&lookSet, lookHook != NULL);
+    pthread_mutex_unlock(&lock);
+}
+
 EXPORT void simshare_clear_faults(void)
 {
     pthread_mutex_lock(&lock);
-    flushFolder.set = closeFolder.set = 0;
+    flushFolder.set = closeFolder.set = exclusiveFolder.set = 0;
     updateFaults();
+    atomic_store(&exclusiveSet, 0);
+    lookHook = NULL;
+    atomic_store(&lookSet, 0);
     pthread_mutex_unlock(&lock);
 }

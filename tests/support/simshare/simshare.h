@@ -50,4 +50,23 @@ void simshare_on_path(const char *path);
 /* The error a flush (`flush` true) or a close of `fd` is to give, or 0. */
 int simshare_fault_for(int fd, int flush);
 
+/* True when `path` (relative to `dirfd`) lies where the exclusive renames
+ * are refused: no RENAME_NOREPLACE, no hard links, as on some shares. */
+int simshare_refuses_exclusive(int dirfd, const char *path);
+
+/* A look at `path` (an open or a stat, relative to `dirfd`) has returned:
+ * runs the hook set for that path, once. Keeps errno. */
+void simshare_looked(int dirfd, const char *path);
+
+/* The call, then the report of the look (see simshare_looked). */
+#define FORWARD_LOOK(dirfd, path, name, ...) \
+    REAL(name); \
+    if (!real_##name) { \
+        errno = ENOSYS; \
+        return -1; \
+    } \
+    const int answer = real_##name(__VA_ARGS__); \
+    simshare_looked(dirfd, path); \
+    return answer
+
 #endif
