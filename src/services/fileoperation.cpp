@@ -372,7 +372,8 @@ bool FileOperation::copyDir(QString from, QString to, bool overwrite)
             if (!existing.isEmpty())
                 QFile::remove(existing);
         }
-        if (!QFile::copy(entry.absoluteFilePath(), destination))
+        // Through a temporary beside it: never half a file under the name.
+        if (!Platform::copyFile(entry.absoluteFilePath(), destination))
             return false;
     }
     return true;
