@@ -70,6 +70,10 @@ class ThumbnailPreload;
 // Nothing is called done that was not: every file of the order that could
 // not be copied or written is named in the report, and the order then does
 // not count as sorted.
+// Nor does anything look done that is not: an order cut off (the run
+// stopped for a failure, its window closed) leaves no empty product folder
+// its plan made; those go once the order's last job has ended
+// (OrderFolderHold).
 //
 // The run's thread writes no file: the sheets, the barcode, the marked-photo
 // copies and the state file are written on the run's writer pool (whole or
