@@ -359,16 +359,19 @@ bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &
         if (image.isNull())
             return false;
         image = rotateImage(std::move(image), direction);
-        const bool saved = image.save(first, "JPG", 100);
+        // Whole or not at all: a photo the share refused in part (at its
+        // flush or close) is never taken for turned.
+        const bool saved = WholeFile::writeImage(first, image, "JPG", WholeFile::Existing::Replaced, 100).isEmpty();
         if (saved && out)
             *out = image;
         qCDebug(lcServices) << "原图回退 QImage FastTransformation 旋转" << saved;
         if (!saved)
             return false;
     }
+    bool copied = true;
     for (int i = 1; i < targets.size(); ++i)
-        FileOperation::copyFile(first, targets.at(i), true);
-    return true;
+        copied = FileOperation::copyFile(first, targets.at(i), true) && copied;
+    return copied;
 }
 
 QImage ImageOperation::loadImageFile(QString path)

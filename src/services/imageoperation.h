@@ -49,7 +49,7 @@ public:
     // otherwise decoded, turned and saved at JPEG quality 100) and copies it to
     // the further targets. `out`, when given, receives the upright picture.
     // False for an empty target list, direction 1, or a photo that cannot be
-    // read or written.
+    // read or written whole to every target.
     static bool saveRotatedOriginal(const QString &src, const QStringList &targets,
                                     int direction, QImage *out = nullptr);
 

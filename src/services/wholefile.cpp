@@ -151,11 +151,11 @@ QString write(const QString &path, const QByteArray &bytes, Existing existing)
     return FileOperation::writeFailure(path);
 }
 
-QString writeImage(const QString &path, const QImage &image, const char *format, Existing existing)
+QString writeImage(const QString &path, const QImage &image, const char *format, Existing existing, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) {
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality)) {
         qCDebug(lcServices) << "picture not encoded:" << path << format;
         return FileOperation::writeFailure(path);
     }

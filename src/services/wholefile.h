@@ -30,12 +30,13 @@ enum class Existing { Replaced, Kept };
 // file stays as it was.
 QString write(const QString &path, const QByteArray &bytes, Existing existing = Existing::Replaced);
 
-// `image` encoded as `format` ("JPG", "png", ...) in memory and written as
-// write() writes it, in the same words. An image writer that opens the file
-// itself writes onto the name as it goes, never flushes it to the disk and
-// does not see a close the share refused.
+// `image` encoded as `format` ("JPG", "png", ...) at `quality` (-1: the
+// format's default) in memory and written as write() writes it, in the same
+// words. An image writer that opens the file itself writes onto the name as
+// it goes, never flushes it to the disk and does not see a close the share
+// refused.
 QString writeImage(const QString &path, const QImage &image, const char *format,
-                   Existing existing = Existing::Replaced);
+                   Existing existing = Existing::Replaced, int quality = -1);
 
 // As write(), with the system's own words for a failure (the N8 lists name
 // them). An existing file that may not be changed, or a folder under the
