@@ -430,7 +430,8 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
     if (ok)
         out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     out.close();
-    if (!ok)
+    // A share reports a write it could not complete at the close too.
+    if (!ok || out.error() != QFileDevice::NoError)
         return false;   // the temporary file goes with `out`
     out.setAutoRemove(false);
     if (renameNoReplace(out.fileName(), dst))
