@@ -168,7 +168,9 @@ bool FileOperation::makeDir(QString path)
 {
     if (isDirExist(path))
         return true;
-    return QDir().mkdir(pathForCreate(path));
+    // Another writer (a second sorting window into the same dated folder)
+    // may make it between the look and the make: there it is all the same.
+    return QDir().mkdir(pathForCreate(path)) || isDirExist(path);
 }
 
 QString FileOperation::createUniqueDir(QString path)
