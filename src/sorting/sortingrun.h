@@ -76,8 +76,9 @@ class ThumbnailPreload;
 // (OrderFolderHold).
 //
 // The run's thread writes no file: the sheets, the barcode, the marked-photo
-// copies and the state file are written on the run's writer pool (whole or
-// not at all where they replace an earlier file), and the order goes on to
+// copies and the state file are written on the run's writer pool, each
+// whole or not at all (WholeFile: a temporary beside it, flushed to the
+// disk, closed and renamed onto its name), and the order goes on to
 // the following one once every write has answered. A flush to the disk can
 // wait a second behind the order's fresh photo copies; the window answers
 // meanwhile.
