@@ -412,8 +412,10 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
         ::unlink(temporary.constData());
     return ok;
 #else
+#ifdef Q_OS_WIN
     if (!keepGoing)
         return copyWhole(src, dst);
+#endif
     QFile in(src);
     if (!QFileInfo(src).isFile() || QFileInfo::exists(dst) || !in.open(QIODevice::ReadOnly))
         return false;
