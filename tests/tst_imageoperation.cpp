@@ -1,6 +1,7 @@
 #include "imageoperation.h"
 #include "filefixture.h"
 #include "jpegfixture.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -256,6 +257,40 @@ private slots:
         // The upright file carries no orientation any more.
         QCOMPARE(ImageOperation::getDirection(a), 1);
         QCOMPARE(leftovers(dir.path()), QStringList());
+    }
+
+    // A photo turned in memory (no jpegtran) whose write the share refuses
+    // at its flush to the disk or at its close is no turned photo: the call
+    // says so, nothing stands under the target's name and no temporary is
+    // left (the store then keeps the photo as shot, or names it).
+    void refusedTurnedPhotoIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("atFlush");
+        QTest::newRow("flush refused") << true;
+        QTest::newRow("close refused") << false;
+    }
+    void refusedTurnedPhotoIsNotWritten()
+    {
+        QFETCH(bool, atFlush);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        useTool(NoTool);
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src.jpg");
+        QVERIFY(JpegFixture::write(src, QSize(64, 48), 6));
+        QVERIFY(QDir(dir.path()).mkpath("server/照片"));
+        const QString target = dir.filePath("server/照片/src.jpg");
+        bool turned = true;
+        {
+            SimulatedShare::Scope faults{QString()};
+            if (atFlush)
+                SimulatedShare::failFlush(dir.filePath("server/照片"));
+            else
+                SimulatedShare::failClose(dir.filePath("server/照片"));
+            turned = ImageOperation::saveRotatedOriginal(src, {target}, 6);
+        }
+        QVERIFY2(!turned, "a photo the share refused was taken for turned");
+        QCOMPARE(QDir(dir.filePath("server/照片")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void saveRotatedOriginalRefuses()

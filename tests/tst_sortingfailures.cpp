@@ -6,7 +6,9 @@
 #include "backendfixture.h"
 #include "filefixture.h"
 #include "orderfolderclaims.h"
+#include "poolhold.h"
 #include "separateoutputtree.h"
+#include "simulatedshare.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "sortingruntest.h"
@@ -31,38 +33,6 @@ namespace {
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
 
 using Refusal = SortingRun::Refusal;
-
-// Keeps every thread of a run's pool busy from its making until release():
-// the run's jobs wait meanwhile, and the run stays where it is. Held on the
-// run's writer pool, the order waits at its end for its writes.
-class PoolHold
-{
-public:
-    explicit PoolHold(QThreadPool *pool, int threads = SortingRun::kPoolThreads)
-        : m_threads(threads), m_held(std::make_shared<QSemaphore>()), m_free(std::make_shared<QSemaphore>())
-    {
-        for (int i = 0; i < m_threads; ++i) {
-            pool->start([held = m_held, free = m_free] {
-                held->release();
-                free->acquire();
-            });
-        }
-        m_held->acquire(m_threads);
-    }
-    ~PoolHold() { release(); }
-    void release()
-    {
-        if (!m_released)
-            m_free->release(m_threads);
-        m_released = true;
-    }
-
-private:
-    const int m_threads;
-    std::shared_ptr<QSemaphore> m_held;
-    std::shared_ptr<QSemaphore> m_free;
-    bool m_released = false;
-};
 
 } // namespace
 
@@ -365,6 +335,52 @@ private slots:
         QCOMPARE(ended.at(3).toInt(), 1);
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(QFileInfo(dest + written).isFile());
+    }
+
+    // The copy of a marked photo that the work sheet shows, refused by the
+    // share at its flush to the disk or at its close: named in the report
+    // with the reason, the order does not count as sorted, and the copy of
+    // an earlier sorting stays as it was (no new file, whole or in part,
+    // under the name, and no temporary left beside it).
+    void refusedMarkedCopyIsReported_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("atFlush");
+        for (int tool = 0; tool < 3; ++tool) {
+            const char *name = tool == 0 ? "design" : tool == 1 ? "after-sample" : "N8 export";
+            QTest::newRow(qPrintable(QStringLiteral("%1, flush").arg(name))) << tool << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, close").arg(name))) << tool << false;
+        }
+    }
+    void refusedMarkedCopyIsReported()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, atFlush);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString dest = SeparateOutputTree::destination(todaysTree().orderFolder("KA-服务1 张三 快递"),
+                                                             variantOf(tool).otherLevel);
+        const QString copies = dest + SeparateOutputTree::workSheetThumbs + SeparateOutputTree::markedCopies;
+        QVERIFY(FileFixture::write(copies + "a.jpg", "the copy of an earlier sorting"));
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QVariantList ended;
+        {
+            SimulatedShare::Scope faults{QString()};
+            if (atFlush)
+                SimulatedShare::failFlush(copies);
+            else
+                SimulatedShare::failClose(copies);
+            ended = sortOne(variantOf(tool), "PA", "KA");
+        }
+        QCOMPARE(ended.size(), 4);
+        const QString report = ended.at(0).toString();
+        QVERIFY2(report.split('\n').contains("a.jpg 未复制到 " + copies + "：写入失败（可能磁盘已满或网络中断）"),
+                 qPrintable(report));
+        QCOMPARE(ended.at(2).toInt(), 0);
+        QCOMPARE(ended.at(3).toInt(), 1);
+        QCOMPARE(FileFixture::read(copies + "a.jpg"), QByteArray("the copy of an earlier sorting"));
+        QCOMPARE(QDir(copies).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
     }
 
     // A finished photo that cannot be read (no picture at all) gets no

@@ -5,6 +5,7 @@
 #include "filefixture.h"
 #include "fileoperation.h"
 #include "filesizelimit.h"
+#include "imageoperation.h"
 #include "imagetimefile.h"
 #include "n8share.h"
 #include "simulatedshare.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -102,11 +104,13 @@ void TestWholeFile::refusedN8ListKeepsTheEarlierList()
 // Each writer of a file meant to stay, with the share refusing the write at
 // the flush to its disk or at the close: the failure is named in the
 // writer's words, the earlier file stays whole and no temporary is left.
+// The cached thumbnail of a finished photo never replaces one: refused, it
+// leaves no file under its name.
 void TestWholeFile::refusalAtFlushOrCloseIsNamed_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<bool>("atFlush");
-    for (const char *writer : {"work sheet", "N8 list", "state file", "shooting times"}) {
+    for (const char *writer : {"work sheet", "N8 list", "state file", "shooting times", "thumbnail cache"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, flush").arg(writer))) << QString(writer) << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, close").arg(writer))) << QString(writer) << false;
     }
@@ -123,13 +127,18 @@ void TestWholeFile::refusalAtFlushOrCloseIsNamed()
     // The state files stay in the working folder.
     const QString previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
+    const bool cache = writer == QLatin1String("thumbnail cache");
     const QString name = writer == QLatin1String("N8 list") ? QStringLiteral("产品/productList.xml")
                          : writer == QLatin1String("state file") ? QStringLiteral("path_separatePhotos.dat")
                          : writer == QLatin1String("shooting times") ? QStringLiteral("ImageTime.txt")
-                                                                       : QStringLiteral("明细制作单.html");
+                         : cache ? QStringLiteral("成品/缩略图1000/A-001.jpg")
+                                 : QStringLiteral("明细制作单.html");
     const QString path = dir.filePath(name);
     const QByteArray earlier("A-001>13:05:12 14:22:33|");
-    QVERIFY(FileFixture::write(path, earlier));
+    if (cache)
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    else
+        QVERIFY(FileFixture::write(path, earlier));
     const QString folder = QFileInfo(path).path();
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 
@@ -149,6 +158,11 @@ void TestWholeFile::refusalAtFlushOrCloseIsNamed()
             failure = result.outcome == N8Share::Outcome::Written ? QString() : share.failureLine(result);
         } else if (writer == QLatin1String("state file")) {
             failure = FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {dir.path()}, true);
+        } else if (cache) {
+            QImage picture(120, 80, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            if (!ImageOperation::saveWebViewCache(picture, path))
+                failure = QStringLiteral("not written");
         } else if (!ImageTimeFile::append(path, QStringLiteral("A-002>13:05:12 14:22:34|"))) {
             failure = QStringLiteral("not written");
         }
@@ -162,7 +176,9 @@ void TestWholeFile::refusalAtFlushOrCloseIsNamed()
         QCOMPARE(failure, QStringLiteral("\n二店门市 文件打开失败，错误原因：") + qt_error_string(EIO));
     // Appended records may have reached the file; they count as not written
     // and the caller keeps them.
-    if (writer != QLatin1String("shooting times"))
+    if (cache)
+        QVERIFY(!QFileInfo::exists(path));
+    else if (writer != QLatin1String("shooting times"))
         QCOMPARE(readAll(path), earlier);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
 }

@@ -3,8 +3,6 @@
 #include "dispatchlog.h"
 #include "wholefile.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 #include <QVector>
 
@@ -70,11 +68,7 @@ bool write(const QString &text, const QString &path)
     const QImage image = code128(text);
     if (image.isNull())
         return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    return writer.write(image) && WholeFile::write(path, bytes).isEmpty();
+    return WholeFile::writeImage(path, image, "png").isEmpty();
 }
 
 } // namespace BarcodePicture

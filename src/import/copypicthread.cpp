@@ -80,11 +80,6 @@ void CopyPicThread::importImg()
     notify(sourcePath);
 }
 
-bool CopyPicThread::copyFile(QString from, QString to)
-{
-    return ImportOrderThread::copyFile(from, to);
-}
-
 bool CopyPicThread::readImgShotDate(QString path, QString &date)
 {
     return ImportOrderThread::readImgShotDate(path, date);

@@ -35,7 +35,6 @@ public:
 
     void importImg();
     void importVideo();
-    bool copyFile(QString from, QString to);
     bool readImgShotDate(QString path, QString &date);
 
 private:

@@ -150,17 +150,7 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));
 }
 
-// --- Plain copy and shooting date -------------------------------------------------
-
-bool ImportOrderThread::copyFile(QString src, QString dst)
-{
-    qCDebug(lcImport) << "toDir=" << dst;
-    if (src == dst)
-        return true;
-    if (!QFile::exists(src))
-        return false;
-    return QFile::copy(src, dst);
-}
+// --- Shooting date -------------------------------------------------
 
 bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 {

@@ -78,8 +78,6 @@ public:
     // Workers storing files at once; one per usable core unless set.
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 
-    // Plain copy that never replaces a file.
-    static bool copyFile(QString src, QString dst);
     // Finds an EXIF-style date "20yy:mm:dd hh:mm:ss" in the first bytes of a
     // file and stores it without the century. Nothing in the import uses it.
     static bool readImgShotDate(QString path, QString &date);

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
@@ -366,6 +367,37 @@ bool copyData(int in, int out, qint64 size, const std::function<bool()> &keepGoi
 } // namespace
 #endif
 
+#ifdef Q_OS_WIN
+namespace {
+
+// The system's own copy (on a share the server copies, and the copy keeps
+// its source's time), into a temporary beside `dst` that takes the name
+// only when whole and only while it is free: QFile::copy, like CopyFile
+// onto the name, leaves half a file under it when the program ends or the
+// share fails midway.
+bool copyWhole(const QString &src, const QString &dst)
+{
+    if (!QFileInfo(src).isFile() || QFileInfo::exists(dst))
+        return false;
+    const QString temporary =
+            dst + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const std::wstring through = QDir::toNativeSeparators(temporary).toStdWString();
+    if (!CopyFileExW(QDir::toNativeSeparators(src).toStdWString().c_str(), through.c_str(), nullptr, nullptr,
+                     nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+        // A temporary of that name taken by chance is another writer's.
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            DeleteFileW(through.c_str());
+        return false;
+    }
+    if (renameNoReplace(temporary, dst))
+        return true;
+    DeleteFileW(through.c_str());
+    return false;
+}
+
+} // namespace
+#endif
+
 bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
 {
     if (!goOn(keepGoing))
@@ -399,8 +431,10 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
         ::unlink(temporary.constData());
     return ok;
 #else
+#ifdef Q_OS_WIN
     if (!keepGoing)
-        return QFile::copy(src, dst);
+        return copyWhole(src, dst);
+#endif
     QFile in(src);
     if (!QFileInfo(src).isFile() || QFileInfo::exists(dst) || !in.open(QIODevice::ReadOnly))
         return false;
@@ -417,7 +451,8 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
     if (ok)
         out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     out.close();
-    if (!ok)
+    // A share reports a write it could not complete at the close too.
+    if (!ok || out.error() != QFileDevice::NoError)
         return false;   // the temporary file goes with `out`
     out.setAutoRemove(false);
     if (renameNoReplace(out.fileName(), dst))

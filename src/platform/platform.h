@@ -82,9 +82,9 @@ bool replaceFile(const QString &from, const QString &to);
 // one ever finds half a photo under that name, and an existing `dst` is
 // never replaced. False, with nothing left behind, when `src` is no file,
 // `dst` exists or anything fails. The copy keeps the source's modification
-// time, as a Windows copy does. Windows copies as QFile::copy does; on Linux
-// the kernel copies the data without passing it through the program, several
-// times faster than QFile::copy there.
+// time, as a Windows copy does. Windows copies with its own copy call (on a
+// share, the server copies); on Linux the kernel copies the data without
+// passing it through the program, several times faster than QFile::copy.
 // With `keepGoing`, the data goes in pieces of a few megabytes and the copy
 // asks it before each: when it says no, the copy ends at once, returns false
 // and leaves nothing behind, so a stop never waits for the rest of a large

@@ -168,7 +168,9 @@ bool FileOperation::makeDir(QString path)
 {
     if (isDirExist(path))
         return true;
-    return QDir().mkdir(pathForCreate(path));
+    // Another writer (a second sorting window into the same dated folder)
+    // may make it between the look and the make: there it is all the same.
+    return QDir().mkdir(pathForCreate(path)) || isDirExist(path);
 }
 
 QString FileOperation::createUniqueDir(QString path)
@@ -372,7 +374,8 @@ bool FileOperation::copyDir(QString from, QString to, bool overwrite)
             if (!existing.isEmpty())
                 QFile::remove(existing);
         }
-        if (!QFile::copy(entry.absoluteFilePath(), destination))
+        // Through a temporary beside it: never half a file under the name.
+        if (!Platform::copyFile(entry.absoluteFilePath(), destination))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "pathutil.h"
 #include "platform.h"
 #include "serviceslog.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTransform>
@@ -359,16 +359,19 @@ bool ImageOperation::saveRotatedOriginal(const QString &src, const QStringList &
         if (image.isNull())
             return false;
         image = rotateImage(std::move(image), direction);
-        const bool saved = image.save(first, "JPG", 100);
+        // Whole or not at all: a photo the share refused in part (at its
+        // flush or close) is never taken for turned.
+        const bool saved = WholeFile::writeImage(first, image, "JPG", WholeFile::Existing::Replaced, 100).isEmpty();
         if (saved && out)
             *out = image;
         qCDebug(lcServices) << "原图回退 QImage FastTransformation 旋转" << saved;
         if (!saved)
             return false;
     }
+    bool copied = true;
     for (int i = 1; i < targets.size(); ++i)
-        FileOperation::copyFile(first, targets.at(i), true);
-    return true;
+        copied = FileOperation::copyFile(first, targets.at(i), true) && copied;
+    return copied;
 }
 
 QImage ImageOperation::loadImageFile(QString path)
@@ -423,20 +426,12 @@ bool ImageOperation::saveWebViewCache(const QImage &base, const QString &thumbPa
     const QString folder = existingOr(thumbInfo.path());
     if (!QFileInfo(folder).isDir() || !PathUtil::findExisting(thumbPath).isEmpty())
         return false;
-    // Hidden off Windows and never "*.jpg", so nobody lists or reads it while
-    // it is written; it takes the thumbnail's name only when whole, and only
-    // while that name is free.
+    // Never "*.jpg" while it is written, so nobody lists or reads it then;
+    // it takes the thumbnail's name only when whole and on the disk, and
+    // only while that name is free.
     const QString target = folder + QLatin1Char('/') + thumbInfo.fileName();
-    const QString temporary = folder + QStringLiteral("/.%1.%2.part")
-                                               .arg(thumbInfo.fileName())
-                                               .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                    QLatin1Char('0'));
     const QByteArray format = thumbInfo.suffix().toLatin1();
-    if (base.save(temporary, format.isEmpty() ? nullptr : format.constData())
-        && Platform::renameNoReplace(temporary, target))
-        return true;
-    QFile::remove(temporary);
-    return false;
+    return WholeFile::writeImage(target, base, format.constData(), WholeFile::Existing::Kept).isEmpty();
 }
 
 QImage ImageOperation::webViewThumbBase(const QString &photoPath, const QString &thumbPath, int size,

@@ -49,7 +49,7 @@ public:
     // otherwise decoded, turned and saved at JPEG quality 100) and copies it to
     // the further targets. `out`, when given, receives the upright picture.
     // False for an empty target list, direction 1, or a photo that cannot be
-    // read or written.
+    // read or written whole to every target.
     static bool saveRotatedOriginal(const QString &src, const QStringList &targets,
                                     int direction, QImage *out = nullptr);
 
@@ -69,10 +69,11 @@ public:
     // pixels while decoding (and cached at `thumbPath` when its folder exists).
     static QImage webViewBase(const QString &photoPath, const QString &thumbPath);
     // Stores `base` as the cached 1000-pixel thumbnail `thumbPath` (format
-    // from its suffix): written under a temporary name in the cache folder
-    // and renamed into place only while no thumbnail of that name exists, so
-    // an existing one is never replaced and nobody reads half a file. False
-    // when the folder is missing, a thumbnail is there already, or writing fails.
+    // from its suffix), whole (WholeFile): written under a temporary name in
+    // the cache folder, flushed to the disk and renamed into place only while
+    // no thumbnail of that name exists, so an existing one is never replaced
+    // and nobody reads half a file. False when the folder is missing, a
+    // thumbnail is there already, or any step of the write fails.
     static bool saveWebViewCache(const QImage &base, const QString &thumbPath);
     // The same picture already shrunk to fit `size` pixels, read as cheaply
     // as the file allows, without writing a cache; `baseSize` receives the

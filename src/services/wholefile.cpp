@@ -4,8 +4,10 @@
 #include "platform.h"
 #include "serviceslog.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -101,13 +103,16 @@ void showWrite(const QString &path)
         installedWatcher()(path);
 }
 
-QString writeGivingReason(const QString &path, const QByteArray &bytes, Fallback fallback)
+namespace {
+
+QString writeWhole(const QString &path, const QByteArray &bytes, Fallback fallback, Existing existing)
 {
     showWrite(path);
-    const QFileInfo existing(path);
-    if (existing.isDir())
+    // A file that is kept needs no look first: the rename refuses its name.
+    const QFileInfo earlier(existing == Existing::Replaced ? path : QString());
+    if (earlier.isDir())
         return QStringLiteral("Filename refers to a directory");
-    if (existing.exists() && !existing.isWritable())
+    if (earlier.exists() && !earlier.isWritable())
         return QStringLiteral("Existing file %1 is not writable").arg(path);
     QFile temporary;
     if (!openTemporary(path, &temporary)) {
@@ -116,23 +121,45 @@ QString writeGivingReason(const QString &path, const QByteArray &bytes, Fallback
         return temporary.errorString();
     }
     // A replaced file keeps its permissions, as it does when saved in place.
-    if (existing.isFile() && !temporary.setPermissions(existing.permissions()))
+    if (earlier.isFile() && !temporary.setPermissions(earlier.permissions()))
         qCWarning(lcServices) << "the earlier file's permissions are not kept:" << path;
     QString why = keep(temporary, bytes);
-    if (why.isEmpty() && !Platform::replaceFile(temporary.fileName(), path))
-        why = qt_error_string();
+    if (why.isEmpty()) {
+        const bool placed = existing == Existing::Replaced ? Platform::replaceFile(temporary.fileName(), path)
+                                                           : Platform::renameNoReplace(temporary.fileName(), path);
+        if (!placed)
+            why = qt_error_string();
+    }
     if (!why.isEmpty())
         temporary.remove();
     return why;
 }
 
-QString write(const QString &path, const QByteArray &bytes)
+} // namespace
+
+QString writeGivingReason(const QString &path, const QByteArray &bytes, Fallback fallback)
 {
-    const QString why = writeGivingReason(path, bytes);
+    return writeWhole(path, bytes, fallback, Existing::Replaced);
+}
+
+QString write(const QString &path, const QByteArray &bytes, Existing existing)
+{
+    const QString why = writeWhole(path, bytes, Fallback::None, existing);
     if (why.isEmpty())
         return why;
     qCDebug(lcServices) << "file not written:" << path << why;
     return FileOperation::writeFailure(path);
+}
+
+QString writeImage(const QString &path, const QImage &image, const char *format, Existing existing, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality)) {
+        qCDebug(lcServices) << "picture not encoded:" << path << format;
+        return FileOperation::writeFailure(path);
+    }
+    return write(path, bytes, existing);
 }
 
 } // namespace WholeFile

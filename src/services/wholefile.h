@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QImage;
+
 #include <functional>
 
 // A file written whole or not at all: the bytes go to a temporary file beside
@@ -15,12 +17,26 @@
 // thread.
 namespace WholeFile {
 
+// What a write does to a file that has the name already: it takes its
+// place, or it stays and the write fails (a copy that must never replace
+// what another writer put there).
+enum class Existing { Replaced, Kept };
+
 // Writes `bytes` as `path`: empty when written, else why not, in the words
 // of the reports (FileOperation::writeFailure). Written means every step
 // went through: all bytes, the flush to the disk, the close, then the
-// rename over the earlier file. On any failure the temporary goes and the
-// earlier file stays as it was.
-QString write(const QString &path, const QByteArray &bytes);
+// rename over the earlier file (with Existing::Kept, onto the name only
+// while no file has it). On any failure the temporary goes and the earlier
+// file stays as it was.
+QString write(const QString &path, const QByteArray &bytes, Existing existing = Existing::Replaced);
+
+// `image` encoded as `format` ("JPG", "png", ...) at `quality` (-1: the
+// format's default) in memory and written as write() writes it, in the same
+// words. An image writer that opens the file itself writes onto the name as
+// it goes, never flushes it to the disk and does not see a close the share
+// refused.
+QString writeImage(const QString &path, const QImage &image, const char *format,
+                   Existing existing = Existing::Replaced, int quality = -1);
 
 // As write(), with the system's own words for a failure (the N8 lists name
 // them). An existing file that may not be changed, or a folder under the

@@ -17,6 +17,13 @@ QString level(const QString &name)
     return safeComponent(name) + QLatin1Char('/');
 }
 
+// The folder above `folder`, both ending with "/".
+QString parentLevel(const QString &folder)
+{
+    const int slash = folder.lastIndexOf(QLatin1Char('/'), -2);
+    return slash < 0 ? QString() : folder.left(slash + 1);
+}
+
 } // namespace
 
 QString ProductFolderPlan::orderFolderName(const QString &orderPayForKey, const QString &serviceTimes,
@@ -135,26 +142,54 @@ QString ProductFolders::make(const ProductPhotoInfo &product, int position)
     if (product.thirdpath.isEmpty())
         return level;
     const QString folder = level + product.thirdpath;
-    if (!FileOperation::isDirExist(folder))
-        QDir().mkpath(folder);
+    if (!m_there.contains(folder) && !FileOperation::isDirExist(folder))
+        makeFolder(folder);
     return folder;
 }
 
-QString ProductFolders::productLevel(const QString &base, const ProductPhotoInfo &product, int position) const
+QString ProductFolders::productLevel(const QString &base, const ProductPhotoInfo &product, int position)
 {
     const QString planned = base + product.secoendpath;
     if (!FileOperation::isDirExist(planned)) {
-        QDir().mkpath(planned);
+        makeFolder(planned);
         return planned;
     }
-    if (position > kLastNumberedPosition)
+    if (position > kLastNumberedPosition) {
+        m_there.insert(planned);
         return planned;
+    }
     for (int k = 1;; ++k) {
         const QString candidate = base + product.numberedLevel(k);
         qCDebug(lcSorting) << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
         if (!FileOperation::isDirExist(candidate)) {
-            QDir().mkpath(candidate);
+            makeFolder(candidate);
             return candidate;
         }
+    }
+}
+
+void ProductFolders::makeFolder(const QString &folder)
+{
+    // The levels to make, from the deepest up to the first that is there
+    // (the order folder is).
+    QStringList missing{folder};
+    for (QString up = parentLevel(folder); up.size() > m_orderFolder.size() && !m_there.contains(up);
+         up = parentLevel(up)) {
+        if (FileOperation::isDirExist(up)) {
+            m_there.insert(up);
+            break;
+        }
+        missing.prepend(up);
+    }
+    for (const QString &level : qAsConst(missing)) {
+        if (QDir().mkdir(level)) {
+            m_made << level;
+        } else if (!FileOperation::isDirExist(level)) {
+            // A file of the name, or no right to make it: the copies into
+            // it fail and are named.
+            qCDebug(lcSorting) << "product folder not made:" << level;
+            return;
+        }
+        m_there.insert(level);
     }
 }

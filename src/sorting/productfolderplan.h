@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The product folders of one order in the sorting output tree:
 //   save root / yyyy-MM-dd / order folder / firstpath secoendpath thirdpath
@@ -68,13 +70,23 @@ public:
 
     static constexpr int kLastNumberedPosition = 499;
 
+    // The folders this sort has made so far, each level once, a parent
+    // before its sub-folders: what a sort that stops clears again (those
+    // still empty), never a folder that was there before.
+    const QStringList &made() const { return m_made; }
+
 private:
-    QString productLevel(const QString &base, const ProductPhotoInfo &product, int position) const;
+    QString productLevel(const QString &base, const ProductPhotoInfo &product, int position);
+    // Makes `folder` (ending with "/"), which is not there, with its missing
+    // levels below the order folder, and notes each level it made.
+    void makeFolder(const QString &folder);
 
     QString m_orderFolder;
     bool m_factoryLevel;
     // Product level as planned -> as made by this sort.
     QHash<QString, QString> m_levels;
+    QStringList m_made;
+    QSet<QString> m_there;   // levels known to be there: no second look on the share
 };
 
 #endif // PRODUCTFOLDERPLAN_H

@@ -2,7 +2,7 @@
 #define SORTINGORDER_H
 
 #include "ordergoodsinfo.h"
-#include "orderfolderclaims.h"
+#include "orderfolderhold.h"
 #include "orderinfo.h"
 #include "productfolderplan.h"
 #include "productphotoinfo.h"
@@ -38,7 +38,7 @@ struct SortingOrder
     QString destination;         // where the photo folders and the sheets go
     // The order folder's claim, once the run holds it; every job that
     // writes into the folder holds it too, so it goes with the last of them.
-    std::shared_ptr<OrderFolderClaim> claim;
+    std::shared_ptr<OrderFolderHold> claim;
     QList<ProductPhotoInfo> products;   // the goods' products with their photos
     QString expressPage;                // the goods' express page
     SortingOrderPlan plan;              // its folders made and its photo folders listed

@@ -39,7 +39,7 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
     auto claim = std::make_shared<OrderFolderClaim>(OrderFolderClaim::take(in.orderFolder));
     if (!claim->isHeld())
         return plan;
-    plan.claim = claim;
+    plan.claim = std::make_shared<OrderFolderHold>(std::move(claim));
 
     // One listing of the finished photos serves the copies, the work sheet
     // and every product's check of its photos.
@@ -95,5 +95,6 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
     ProductFolders folders(in.orderFolder, in.factoryLevel);
     for (int i = 0; i < in.products.size(); ++i)
         plan.productFolders << folders.make(in.products.at(i), i);
+    plan.claim->setMadeFolders(folders.made());
     return plan;
 }

@@ -1,7 +1,7 @@
 #ifndef SORTINGORDERPLAN_H
 #define SORTINGORDERPLAN_H
 
-#include "orderfolderclaims.h"
+#include "orderfolderhold.h"
 #include "productphotoinfo.h"
 #include "thumbnailpreload.h"
 
@@ -42,7 +42,9 @@ struct SortingOrderPlan
 
     // Held while the run or any of its jobs writes into the order folder;
     // null when another run holds the folder (nothing else was done then).
-    std::shared_ptr<OrderFolderClaim> claim;
+    // It knows the product folders made here, which go again, when still
+    // empty, if the order stops before its end.
+    std::shared_ptr<OrderFolderHold> claim;
     bool noFinishedPhotos = false;   // with needsFinishedPhotos: nothing was made
     QString unmadeFolder;            // the first output folder that could not be made
     QStringList finishedEntries;     // the copy lists, sorted by name ignoring case

@@ -60,7 +60,8 @@ void SortingRun::shutdown()
     dropThumbnails();
     delete m_barcode;
     retirePools();
-    // The jobs still running hold the order folder until they end.
+    // The jobs still running hold the order folder until they end; then the
+    // empty product folders of the order cut off go (OrderFolderHold).
     m_order.claim.reset();
 }
 
@@ -200,6 +201,10 @@ void SortingRun::dropOrderAnswers()
 
 void SortingRun::endOrder()
 {
+    // Gone to its end: its product folders stay, empty ones too (the report
+    // names a product without photos).
+    if (m_order.claim)
+        m_order.claim->keepFolders();
     m_order.claim.reset();
     m_report.endOrder();
     ++finishOrdersNum;
@@ -252,7 +257,8 @@ void SortingRun::stopRun(const QString &reason)
     dropThumbnails();
     delete m_barcode;
     dropOrderAnswers();
-    // The copies and writes under way hold the order folder until they end.
+    // The copies and writes under way hold the order folder until they end;
+    // then the empty product folders of the stopped order go (OrderFolderHold).
     m_order.claim.reset();
     m_leftOutRows << m_currentRow;
     for (int row : qAsConst(m_leftOutRows)) {

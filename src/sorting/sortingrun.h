@@ -70,10 +70,15 @@ class ThumbnailPreload;
 // Nothing is called done that was not: every file of the order that could
 // not be copied or written is named in the report, and the order then does
 // not count as sorted.
+// Nor does anything look done that is not: an order cut off (the run
+// stopped for a failure, its window closed) leaves no empty product folder
+// its plan made; those go once the order's last job has ended
+// (OrderFolderHold).
 //
 // The run's thread writes no file: the sheets, the barcode, the marked-photo
-// copies and the state file are written on the run's writer pool (whole or
-// not at all where they replace an earlier file), and the order goes on to
+// copies and the state file are written on the run's writer pool, each
+// whole or not at all (WholeFile: a temporary beside it, flushed to the
+// disk, closed and renamed onto its name), and the order goes on to
 // the following one once every write has answered. A flush to the disk can
 // wait a second behind the order's fresh photo copies; the window answers
 // meanwhile.

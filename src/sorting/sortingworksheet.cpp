@@ -9,7 +9,6 @@
 #include "barcodedownload.h"
 #include "fileoperation.h"
 #include "imagedata.h"
-#include "imageoperation.h"
 #include "sharework.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
@@ -261,15 +260,8 @@ void SortingRun::copyMarkedPhotos()
         return;
     writeOutput([marksPath, targetDir, names] {
         SeparateMessage unwritten;
-        for (const QString &name : names) {
-            const QImage image = ImageOperation::loadImageFile(marksPath + name);
-            if (!FileOperation::isDirExist(targetDir))
-                FileOperation::makeDir(targetDir);
-            // A mark without its photo in "marks/" has nothing to copy.
-            if (!image.save(targetDir + name, "JPG") && !image.isNull())
-                unwritten.failedCopies << SeparateMessage::failedCopy(marksPath + name, targetDir + name,
-                                                                      FileOperation::writeFailure(targetDir + name));
-        }
+        for (const QString &name : names)
+            WorkSheetHtml::copyMarkedPhoto(marksPath, targetDir, name, &unwritten);
         return unwritten;
     });
 }
@@ -294,6 +286,12 @@ void SortingRun::saveOwnPage()
     // page is composed where it is printed: it reads the thumbnails and
     // copies the marked photos.
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
-    writeOutput([path, in = pageInput()] { return pdfWritten(path, WorkSheetHtml::build(in)); });
+    writeOutput([path, in = pageInput()] {
+        SeparateMessage unwritten;
+        const QString page = WorkSheetHtml::build(in, nullptr, &unwritten);
+        SeparateMessage sheet = pdfWritten(path, page);
+        sheet.failedCopies << unwritten.failedCopies;
+        return sheet;
+    });
     saveExpressPdf();
 }

@@ -8,7 +8,6 @@
 #include "thumbnailpreload.h"
 #include "wholefile.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QPixmap>
 
@@ -24,20 +23,6 @@ ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, Re
 }
 
 ThumbnailThread::~ThumbnailThread() = default;
-
-QString ThumbnailThread::write(const QImage &thumb, const QString &target)
-{
-    // Encoded first and written whole or not at all: a write the disk
-    // refuses (it is full) shows, which it would not behind the image
-    // writer, and leaves no part of a thumbnail, nor an empty one, under
-    // the name.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!thumb.save(&buffer, QFileInfo(target).suffix().toLatin1().constData()))
-        return FileOperation::writeFailure(target);
-    return WholeFile::write(target, bytes);
-}
 
 bool ThumbnailThread::ownerClosing() const
 {
@@ -69,7 +54,10 @@ void ThumbnailThread::run()
             const QImage thumb = preload && preload->take(name, &scaled, &source)
                     ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
                     : ImageOperation::getWebViewThumb(image, size).toImage();
-            failure = thumb.isNull() ? kUnreadablePhoto : write(thumb, target);
+            // Written whole or not at all: no part of a thumbnail, nor an
+            // empty one, ever stands under its name.
+            const QByteArray format = QFileInfo(target).suffix().toLatin1();
+            failure = thumb.isNull() ? kUnreadablePhoto : WholeFile::writeImage(target, thumb, format.constData());
         }
         // Every hole in the sheet is named.
         if (!failure.isEmpty())

@@ -12,7 +12,6 @@
 
 #include <memory>
 
-class QImage;
 class ThumbnailPreload;
 
 // The pool job of a sorting run's Thumbnails step: writes the work-sheet
@@ -44,9 +43,6 @@ public:
 
 private:
     bool ownerClosing() const;
-    // Writes `thumb` as `target`, in the format its suffix names, whole or
-    // not at all: empty when written, else why not.
-    static QString write(const QImage &thumb, const QString &target);
 
     RelayTo<SortingJobReceiver> relay;  // the owner's
     int size = 0;

@@ -5,6 +5,7 @@
 #include "separateoutputtree.h"
 #include "sortinglog.h"
 #include "sortingnames.h"
+#include "wholefile.h"
 
 #include <QHash>
 #include <QImageReader>
@@ -88,6 +89,24 @@ QString goodsCells(const OrderGoodsInfo &g, bool indented, bool withNumber, int 
 
 } // namespace
 
+QImage WorkSheetHtml::copyMarkedPhoto(const QString &marksPath, const QString &copyDir, const QString &name,
+                                      SeparateMessage *unwritten)
+{
+    const QImage image = ImageOperation::loadImageFile(marksPath + name);
+    // A mark without its photo in "marks/" has nothing to copy.
+    if (image.isNull())
+        return image;
+    if (!FileOperation::isDirExist(copyDir))
+        FileOperation::makeDir(copyDir);
+    const QString failure = WholeFile::writeImage(copyDir + name, image, "JPG");
+    if (!failure.isEmpty()) {
+        qCDebug(lcSorting) << "marked photo not copied:" << copyDir + name << failure;
+        if (unwritten)
+            unwritten->failedCopies << SeparateMessage::failedCopy(marksPath + name, copyDir + name, failure);
+    }
+    return image;
+}
+
 QString WorkSheetHtml::markItem(const QString &markText)
 {
     const QStringList parts = markText.split(QLatin1Char('-'), Qt::KeepEmptyParts);
@@ -99,7 +118,7 @@ QString WorkSheetHtml::markItem(const QString &markText)
             + QStringLiteral("</li>");
 }
 
-QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
+QString WorkSheetHtml::build(const Input &in, int *photoCountOut, SeparateMessage *unwritten)
 {
     const OrderDetail &d = in.detail;
     QString h;
@@ -215,14 +234,9 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut)
             if (l % 2 == 0)
                 h += QStringLiteral("<tr>");
             const QString name = entry.value(0);
-            QImage image;
-            if (SortingNames::isSafePhotoName(name)) {
-                image = ImageOperation::loadImageFile(in.marksPath + name);
-                if (!FileOperation::isDirExist(copyDir))
-                    FileOperation::makeDir(copyDir);
-                if (!image.isNull())
-                    image.save(copyDir + name, "JPG");
-            }
+            const QImage image = SortingNames::isSafePhotoName(name)
+                    ? copyMarkedPhoto(in.marksPath, copyDir, name, unwritten)
+                    : QImage();
             qCDebug(lcSorting) << "tempPath Path:" << copyDir + name;
             h += QStringLiteral("<td>");
             h += QStringLiteral("<img style=\"margin-right: 10;\" src=\"file:///") + (copyDir + name).toHtmlEscaped()

@@ -4,8 +4,10 @@
 #include "image.h"
 #include "orderdetail.h"
 #include "ordergoodsinfo.h"
+#include "separatemessage.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -13,7 +15,8 @@
 // order's data, its written requirements, the marked photos with their notes,
 // the urgent and ordinary products of each service time with their photo
 // thumbnails, the album of finished photos and the signature line. It copies
-// the marked photos as JPEG into the work-sheet thumbnail folder's "marks/".
+// the marked photos as JPEG into the work-sheet thumbnail folder's "marks/"
+// (copyMarkedPhoto).
 // Every text of the input shows as text: it is HTML-escaped on the page (the
 // order's written requirements come as HTML from OrderDetail), so a "<" or
 // "&" in a back-end text neither breaks the page nor adds markup.
@@ -51,8 +54,17 @@ public:
     };
 
     // `photoCount`, when given, receives the photo total of the last product
-    // table built.
-    static QString build(const Input &input, int *photoCount = nullptr);
+    // table built; `unwritten`, the marked photos whose copies were not written.
+    static QString build(const Input &input, int *photoCount = nullptr, SeparateMessage *unwritten = nullptr);
+
+    // Copies the marked photo `name` of the order's "marks/" folder
+    // `marksPath` as a JPEG into `copyDir` (made when missing), written whole
+    // (WholeFile): a copy the share refused in part leaves no part of it,
+    // and an earlier copy stays as it was. Returns the photo read, null when
+    // there is none to copy; a copy that was not written goes into
+    // `unwritten` with why. Runs where the sheets are written, on a worker.
+    static QImage copyMarkedPhoto(const QString &marksPath, const QString &copyDir, const QString &name,
+                                  SeparateMessage *unwritten);
 
     // The list item of one mark text "a-b-n-c-note": "n. note".
     static QString markItem(const QString &markText);
