@@ -48,9 +48,15 @@ void ImportOrderThread::run()
     m_job.makeFolders(&m_result.preparation);
     const bool counted = m_job.counts && m_job.type != ImportN8Dir;
     const bool refused = m_result.preparation.refusal != ImportJob::Refusal::None;
+    // What the folders held before is counted in the folders the order knew
+    // when it started, not in those the job found: after "重新导片" the order
+    // knows none and the back end was told 0, so the finish report has to
+    // count every photo its folders hold, those of the earlier import too.
     ImportCounts::Counts before;
-    if (counted && !refused)
-        before = ImportCounts::of(m_job.folders.serverFolder(), m_job.folders.backupFolder(), m_job.type);
+    if (counted && !refused) {
+        before.server = ImportCounts::server(m_job.knownServer, m_job.type);
+        before.backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
+    }
     emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);
     if (refused) {
         emit jobDone(m_result);

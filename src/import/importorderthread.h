@@ -90,7 +90,8 @@ signals:
     // was taken). Emitted on a worker right before its hasImportedImgCount.
     void fileStoredSigl(QString picPath, QString storedName);
     // The job's folders are made (or refused: the job ends with nothing
-    // stored), with what they held of the type before (a job that counts).
+    // stored), with what the folders the order knew held of the type before
+    // (a job that counts; 0 where it knew none, whatever the job found).
     // Emitted first, before any file is stored.
     void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
     // The job is over: emitted once, last, from the thread.
