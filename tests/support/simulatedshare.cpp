@@ -90,6 +90,7 @@ int heldCalls()
 
 void failFlush(const QString &folder, int error) { callWithFolderAndError("simshare_fail_flush", folder, error); }
 void failClose(const QString &folder, int error) { callWithFolderAndError("simshare_fail_close", folder, error); }
+void failRemove(const QString &folder, int error) { callWithFolderAndError("simshare_fail_remove", folder, error); }
 void clearFaults() { call("simshare_clear_faults"); }
 
 void preloadOrReexec(int argc, char **argv)

@@ -27,6 +27,7 @@ void release();                           //   the window thread's calls are cou
 int heldCalls();                          //   fault fails an assertion instead of hanging the test
 void failFlush(const QString &folder, int error = EIO);  // fsync/fdatasync of files there fail
 void failClose(const QString &folder, int error = EIO);  // close of files there fails (the fd is closed)
+void failRemove(const QString &folder, int error = EIO); // removals of files and folders there fail
 void clearFaults();
 
 // For a bench's main() before anything else: when the library is not

@@ -16,6 +16,9 @@
  * Independently of the root, the flush (fsync, fdatasync) or the close of a
  * file under a given folder can be made to fail, as a share reports a
  * delayed write error exactly there. The close still closes the descriptor.
+ * So can the removal of a file or folder there (rmdir, unlink, remove), as
+ * a call on a share that stopped answering fails once the system gives up
+ * on it; nothing is removed then.
  *
  * Every interposer is safe before any control call, from any thread, and
  * never reaches the share's bookkeeping twice on one thread: what the
@@ -67,8 +70,10 @@ static atomic_int faultsSet;
 static struct folder root;            /* under lock */
 static struct folder flushFolder;     /* under lock */
 static struct folder closeFolder;     /* under lock */
+static struct folder removeFolder;    /* under lock */
 static int flushError;
 static int closeError;
+static int removeError;
 static int holding;                   /* under lock */
 static int heldNow;                   /* under lock */
 
@@ -305,6 +310,26 @@ int simshare_fault_for(int fd, int flush)
     return error;
 }
 
+/* The error a removal of `path` is to give, or 0. */
+int simshare_removal_fault(int dirfd, const char *path)
+{
+    if (!atomic_load(&faultsSet) || inside)
+        return 0;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    int error = 0;
+    if (path && absolutePath(dirfd, path, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        if (underFolder(absolute, &removeFolder))
+            error = removeError;
+        pthread_mutex_unlock(&lock);
+    }
+    errno = saved;
+    inside = 0;
+    return error;
+}
+
 /* ---- control, for the test side ------------------------------------------ */
 
 EXPORT void simshare_set_root(const char *folder)
@@ -365,7 +390,7 @@ EXPORT int simshare_held_calls(void)
 
 static void updateFaults(void)
 {
-    atomic_store(&faultsSet, flushFolder.set || closeFolder.set);
+    atomic_store(&faultsSet, flushFolder.set || closeFolder.set || removeFolder.set);
 }
 
 static void setFault(struct folder *f, int *errorOf, const char *folder, int error)
@@ -379,11 +404,12 @@ static void setFault(struct folder *f, int *errorOf, const char *folder, int err
 
 EXPORT void simshare_fail_flush(const char *folder, int error) { setFault(&flushFolder, &flushError, folder, error); }
 EXPORT void simshare_fail_close(const char *folder, int error) { setFault(&closeFolder, &closeError, folder, error); }
+EXPORT void simshare_fail_remove(const char *folder, int error) { setFault(&removeFolder, &removeError, folder, error); }
 
 EXPORT void simshare_clear_faults(void)
 {
     pthread_mutex_lock(&lock);
-    flushFolder.set = closeFolder.set = 0;
+    flushFolder.set = closeFolder.set = removeFolder.set = 0;
     updateFaults();
     pthread_mutex_unlock(&lock);
 }

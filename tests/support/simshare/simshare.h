@@ -50,4 +50,7 @@ void simshare_on_path(const char *path);
 /* The error a flush (`flush` true) or a close of `fd` is to give, or 0. */
 int simshare_fault_for(int fd, int flush);
 
+/* The error a removal of `path` (relative to `dirfd`) is to give, or 0. */
+int simshare_removal_fault(int dirfd, const char *path);
+
 #endif
