@@ -91,10 +91,14 @@ Outcome run(const QString &root, qint64 minAgeSecs)
     if (!QDir().mkdir(path))
         return outcome;
     outcome.written = true;
-    if (!QDir().rmdir(path)) {
-        qCWarning(lcImport) << "the probe folder of the write test could not be removed:" << path;
-        outcome.left = path;
-    }
+    if (QDir().rmdir(path))
+        return outcome;
+    // Gone all the same (another computer's test, its clock far ahead, took
+    // it for a leftover): only where the root can still be seen.
+    if (!QFileInfo::exists(path) && QDir(rootFolder(root)).exists())
+        return outcome;
+    qCWarning(lcImport) << "the probe folder of the write test could not be removed:" << path;
+    outcome.left = path;
     return outcome;
 }
 
