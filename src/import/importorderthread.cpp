@@ -121,6 +121,13 @@ void ImportOrderThread::importOrdersByType()
         pool.start(worker);
     worker();  // this thread is one of the workers
     pool.waitForDone();
+    // Photos of an earlier import whose thumbnails it did not get to write
+    // (stopped, or the share failed, in between) get them now.
+    if (!stopped()) {
+        const QStringList without = store->writeMissingThumbnails([this] { return !stopped(); });
+        if (!without.isEmpty())
+            qCWarning(lcImport) << "photos left without their thumbnails:" << without;
+    }
 }
 
 // Stages one file (the heavy part, in parallel with the other workers), then

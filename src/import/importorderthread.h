@@ -21,7 +21,8 @@ class PhotoStore;
 // type's files in them where the job asks, and
 //  - stores every picked file of the job's type through one PhotoStore, on a
 //    bounded pool of workers (one per core; a worker waiting for its jpegtran
-//    process counts as the core that process uses), or
+//    process counts as the core that process uses), and then writes the
+//    thumbnails the photos of the kind's folder lack, or
 //  - plans the copy of a picked N8 directory (the run copies the files).
 // It reads nothing of the order but its job, writes nothing but the files,
 // and tells how the job ended once, last, with jobDone: params in, a result
