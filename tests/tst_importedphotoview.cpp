@@ -12,6 +12,8 @@
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "jpegfixture.h"
+#include "photothumbnails.h"
+#include "simulatedshare.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "writewatch.h"
@@ -166,6 +168,72 @@ private slots:
         QCOMPARE(w.importedView()->count(), 4);
         QVERIFY(near(iconColour(w.importedView()->item(2)), Qt::green));
         QVERIFY(near(iconColour(w.importedView()->item(3)), Qt::red));
+        delete a;
+    }
+
+    // Photos whose thumbnails a stopped run or a failing share kept from the
+    // order: the view shows every photo the row counts, those without their
+    // 200-pixel thumbnail by the photo itself (upright, also one stored as
+    // shot with its orientation tag); then their missing thumbnails are
+    // written, from the photos, and a thumbnail that is there stays as it
+    // is. The window's thread makes no call on the share meanwhile.
+    void photosWithoutThumbnailsShownThenCompleted()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString folder = m_dir.filePath("missing/A1-1/");
+        fillOrder(folder, 1, Qt::red);  // p000, with its thumbnails
+        QVERIFY(JpegFixture::write(folder + "成品/p001.jpg", QSize(1600, 1200), 6));  // none of its thumbnails
+        QImage blue(90, 60, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(JpegFixture::writeImage(folder + "成品/p002.jpg", blue));
+        QImage yellow(90, 60, QImage::Format_RGB32);
+        yellow.fill(Qt::yellow);
+        QVERIFY(QDir().mkpath(folder + "成品缩略图2250"));
+        QVERIFY(JpegFixture::writeImage(folder + "成品缩略图2250/p002.jpg", yellow));  // the first of its three
+        const QByteArray placed2250 = FileFixture::read(folder + "成品缩略图2250/p002.jpg");
+        ImportOrderModel *a = makeOrder("A1", m_dir.filePath("missing/"), folder);
+        ImportWindow w;
+        w.add({a});
+        QCOMPARE(w.table()->item(0, 3)->text(), QStringLiteral("已导入(3)"));
+
+        SimulatedShare::Scope share(m_dir.filePath("missing"));
+        QSignalSpy written(w.loader(), &ImportedPhotoLoader::thumbnailsWritten);
+        QList<QStringList> shownWithout;
+        connect(w.loader(), &ImportedPhotoLoader::listed, w.loader(),
+                [&](const ImportedPhotos::Listing &listing) { shownWithout << listing.withoutThumbnail; });
+        w.clickRow(0);
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(shownWithout, QList<QStringList>{(QStringList{"p001.jpg", "p002.jpg"})});
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        QCOMPARE(w.importedNames(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg"}));
+        QVERIFY(near(iconColour(w.importedView()->item(0)), Qt::red));
+        QVERIFY(near(iconColour(w.importedView()->item(2)), Qt::blue));
+        // Upright: the pattern's bottom-left quarter (green) comes to the top left.
+        const QImage turned = w.importedView()->item(1)->icon().pixmap(100, 100).toImage();
+        QVERIFY(near(turned.pixel(30, 25), Qt::green));
+        QVERIFY(near(turned.pixel(70, 25), Qt::red));
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.at(0).at(0).toStringList(), QStringList());
+
+        const QSize upright(1200, 1600);
+        QCOMPARE(QImage(folder + "成品缩略图2250/p001.jpg").size(), PhotoThumbnails::chainSizes(upright).size2250);
+        QCOMPARE(QImage(folder + "成品缩略图/p001.jpg").size(), PhotoThumbnails::chainSizes(upright).size1000);
+        const QImage small(folder + "成品缩略图100/p001.jpg");
+        QCOMPARE(small.size(), PhotoThumbnails::chainSizes(upright).size200);
+        QCOMPARE(JpegFixture::quarterColour(small, 0), JpegFixture::Green);
+        QCOMPARE(FileFixture::read(folder + "成品缩略图2250/p002.jpg"), placed2250);
+        QVERIFY(near(QImage(folder + "成品缩略图100/p002.jpg").pixel(10, 10), Qt::blue));
+        QVERIFY(near(QImage(folder + "成品缩略图/p002.jpg").pixel(10, 10), Qt::blue));
+
+        // Shown again, the photos come with their thumbnails; nothing is left to write.
+        SimulatedShare::resetCounts();
+        w.clickRow(0);
+        QVERIFY(w.importedViewLoaded());
+        QCOMPARE(w.importedView()->count(), 3);
+        QCOMPARE(shownWithout.last(), QStringList());
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
         delete a;
     }
 

@@ -497,11 +497,16 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
         JpegFixture::write(folder + sub + "a.jpg", QSize(40, 20));
         JpegFixture::write(folder + sub + "b.jpg", QSize(40, 20));
     }
-    touch(folder + "成品缩略图100/notes.txt", "not an image");
+    // A photo that is no readable picture shows without an icon.
+    touch(folder + "成品/notes.jpg", "not an image");
+    touch(folder + "成品缩略图100/notes.jpg", "not an image");
+    // A thumbnail without its photo, a folder and a thumbnail the import is
+    // writing right now are no imported photos.
+    touch(folder + "成品缩略图100/gone.jpg", "no photo");
     QDir().mkpath(folder + "成品缩略图100/sub");
-    // A thumbnail the import is writing right now is no imported photo yet.
     touch(folder + "成品缩略图100/.storing-00c0ffee00c0ffee.part", "half");
     w.add({a});
+    QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
     w.clickRow(0);
     QListWidget *list = w.importedView();
     QVERIFY(w.importedViewLoaded());
@@ -509,10 +514,10 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
     names.sort();
-    QCOMPARE(names, (QStringList{"a.jpg", "b.jpg", "notes.txt"}));
+    QCOMPARE(names, (QStringList{"a.jpg", "b.jpg", "notes.jpg"}));
     for (int i = 0; i < list->count(); ++i) {
         const QIcon icon = list->item(i)->icon();
-        QCOMPARE(icon.isNull(), list->item(i)->text() == QLatin1String("notes.txt"));
+        QCOMPARE(icon.isNull(), list->item(i)->text() == QLatin1String("notes.jpg"));
     }
 
     for (int i = 0; i < list->count(); ++i)
@@ -527,6 +532,7 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
     QVERIFY(QFile::exists(folder + "照片/a.jpg"));
     QTRY_VERIFY(w.importedViewLoaded());
     QTRY_COMPARE(list->count(), 2);
+    QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
 
     // Video types have no photo folders: a deletion touches nothing.
     w.setType(3);
@@ -541,7 +547,7 @@ void TestImportOrdersPhotoDlg::importedPhotoViewAndDeletion()
 void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
 {
     // The back end writes the order folder with backslashes; its photos are
-    // counted and shown all the same.
+    // counted and shown all the same, one without its thumbnails too.
     const QString folder = m_roots.server + "known/A1-1/";
     for (const QString &sub : {"成品/", "成品缩略图/", "成品缩略图100/"}) {
         QDir().mkpath(folder + sub);
@@ -557,8 +563,9 @@ void TestImportOrdersPhotoDlg::orderFolderWithBackslashes()
     w.clickRow(0);
     QVERIFY(w.importedViewLoaded());
     QListWidget *list = w.importedView();
-    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->count(), 2);
     QVERIFY(!list->item(0)->icon().isNull());
+    QVERIFY(!list->item(1)->icon().isNull());
     delete a;
 }
 

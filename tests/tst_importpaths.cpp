@@ -348,7 +348,8 @@ private slots:
         QDir::setCurrent(previousCwd);
         QCOMPARE(Sentinel::difference(aboveBefore, Sentinel::snapshot(above.path())), QString());
         QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
-        QVERIFY(!listed);
+        // The order's own photo is listed from its own folder only.
+        QCOMPARE(listed, folder == roots.server + "A1-1");
         QCOMPARE(FileFixture::read(order + "照片/1.jpg"), QByteArray("own photo"));
     }
 

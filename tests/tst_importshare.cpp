@@ -2,21 +2,26 @@
 // on the share is counted per thread, and can be held as on a server that
 // stopped answering): the window's thread makes no call there, a held share
 // freezes nothing and the window closes, an imported photo costs few round
-// trips; and a window closed during a run with the back end down does not
-// drop the order's report.
+// trips; a window closed during a run with the back end down does not drop
+// the order's report; and the write test's folder a failing share left is
+// named, and removed by a later check.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "filefixture.h"
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
+#include "importrunchecks.h"
 #include "importwindow.h"
+#include "importwriteprobe.h"
 #include "simulatedshare.h"
 #include "testcontext.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +29,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
+
+#include <sys/time.h>
 
 namespace {
 
@@ -200,6 +208,83 @@ private slots:
         const QList<BackendServer::Request> reports = backend->requests(QStringLiteral("updatepicpath"));
         QVERIFY(!reports.isEmpty());
         QCOMPARE(reports.last().form.value(QStringLiteral("picnumber")), QStringLiteral("40"));
+    }
+
+    // The share stops answering between the write test's making of its
+    // folder and the removal: the removal fails (as a call on a share gone
+    // away does once the system gives up on it), no run starts and the box
+    // names the folder left. The next check leaves that folder, since its
+    // name says it was made a moment ago (it may be another computer's test
+    // in progress); a check an hour later takes it away. Left-over probes of
+    // this program's naming go once made an hour ago, those of earlier
+    // versions by their folder's time; a probe holding files and a folder of
+    // another name stay.
+    void probeFolderLeftByTheShareGoesAtALaterCheck()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        OnShare s;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString probe = s.server + QStringLiteral("Vantor-write-test-");
+        const QString id = QStringLiteral("0f3c2a1e-5b7d-4e9a-8c6f-2d1b3a4c5e6f");
+        const QString twoHoursAgo = probe + QString::number(now - 7200) + QLatin1Char('-') + id;
+        const QString tenMinutesAgo = probe + QString::number(now - 600) + QLatin1Char('-') + id;
+        const QString earlierVersion = probe + id;
+        const QString freshEarlierVersion = probe + QStringLiteral("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d");
+        const QString withFiles = probe + QString::number(now - 7200) + QStringLiteral("-") + QString(id).replace('0', 'a');
+        const QString otherName = probe + QStringLiteral("notes");
+        for (const QString &folder : {twoHoursAgo, tenMinutesAgo, earlierVersion, freshEarlierVersion, otherName})
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(FileFixture::write(withFiles + QStringLiteral("/keep.txt"), "keep"));
+        const struct timeval twoHours[2] = {{time_t(now - 7200), 0}, {time_t(now - 7200), 0}};
+        QCOMPARE(::utimes(QFile::encodeName(earlierVersion).constData(), twoHours), 0);
+        QVERIFY(QFileInfo(otherName).lastModified().secsTo(QDateTime::currentDateTime()) < 3600);
+
+        SimulatedShare::Scope share(s.share, 1000);
+        SimulatedShare::failRemove(s.server);
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileListOfType(ImportPhoto, s.photos("a", 1));
+        ImportWindow w(TestContext::session());
+        w.open({a.get()});
+        SimulatedShare::resetCounts();
+        w.importAll()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        const QString told = AppMessageBox::lastCall().text;
+        const QString heading = QStringLiteral("服务器写入测试的文件夹无法删除，服务器可能没有响应，请检查后再导入：\n");
+        QVERIFY2(told.startsWith(heading + probe), qPrintable(told));
+        const QString left = told.mid(heading.size());
+        QVERIFY(ImportWriteProbe::madeAt(QFileInfo(left).fileName()) >= now);
+        QVERIFY(QFileInfo(left).isDir());
+        QVERIFY(!a->isImportedOfType(ImportPhoto));
+        QVERIFY(a->getCurOrderPath().isEmpty());
+
+        // The share answers again: the run goes, and only what is over an hour old goes with it.
+        SimulatedShare::clearFaults();
+        AppMessageBox::clearCalls();
+        SimulatedShare::resetCounts();
+        w.importAll()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        for (const QString &gone : {twoHoursAgo, earlierVersion})
+            QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+        for (const QString &stays : {left, tenMinutesAgo, freshEarlierVersion, withFiles, otherName})
+            QVERIFY2(QFileInfo(stays).isDir(), qPrintable(stays));
+
+        // An hour later, whatever it was, the check of the root takes away the probes left.
+        ImportRunChecks::StartCheck later;
+        std::thread worker([&] {
+            later = ImportRunChecks::folders(ImportRunChecks::Folders::of({a.get()}), ImportPhoto, 0);
+        });
+        worker.join();
+        QCOMPARE(later.refusal, ImportRunChecks::Refusal::None);
+        for (const QString &gone : {left, tenMinutesAgo, freshEarlierVersion})
+            QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+        QCOMPARE(FileFixture::read(withFiles + QStringLiteral("/keep.txt")), QByteArray("keep"));
+        QVERIFY(QFileInfo(otherName).isDir());
     }
 };
 

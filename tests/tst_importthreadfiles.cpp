@@ -1,11 +1,14 @@
 // One order's import thread with the files it stores: photos with their
 // thumbnails, upright or as shot, the finished-photo copy, names already
-// taken, videos, and the temporaries a killed import left.
+// taken, videos, the temporaries a killed import left, and the thumbnails a
+// failing share kept from an earlier import.
 
 #include "filefixture.h"
 #include "importthreadtest.h"
 #include "jpegfixture.h"
 #include "pathutil.h"
+#include "photothumbnails.h"
+#include "simulatedshare.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,6 +263,44 @@ private slots:
         QCOMPARE(FileFixture::read(f.orderFolder() + "thumbnail2250/broken.jpg"), bytes);
         QVERIFY(!QFile::exists(f.orderFolder() + "thumbnail100/broken.jpg"));
         QCOMPARE(spies.finished(), 1);
+    }
+
+    // The share fails the 200-pixel thumbnails at their close: the photos
+    // are stored and those thumbnails are not placed (a share may hold a
+    // part of such a file); the next import of the order writes them, from
+    // the photos as stored, beside its own photo's.
+    void thumbnailsTheShareFailedComeWithTheNextImport()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Fixture f;
+        SimulatedShare::Scope share(f.dir.path());
+        const QString small = f.orderFolder() + QStringLiteral("thumbnail100/");
+        SimulatedShare::failClose(small);
+        const QStringList first = f.photos("a", 2, QSize(120, 80));
+        f.model.setFileListOfType(ImportPhoto, first);
+        {
+            ImportOrderThread thread(f.job(ImportPhoto));
+            Spies spies(&thread);
+            QVERIFY(ImportFixture::runToEnd(thread));
+            QCOMPARE(spies.result().stored, 2);
+        }
+        QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(f.orderFolder() + "thumbnail").entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        SimulatedShare::clearFaults();
+        f.model.setFileListOfType(ImportPhoto, f.photos("b", 1, QSize(60, 90)));
+        ImportOrderThread thread(f.job(ImportPhoto));
+        Spies spies(&thread);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QCOMPARE(spies.result().stored, 1);
+        const QStringList photos = QDir(f.orderFolder() + "照片").entryList(QDir::Files);
+        QCOMPARE(photos.size(), 3);
+        for (const QString &name : photos) {
+            const QImage photo(f.orderFolder() + "照片/" + name);
+            QCOMPARE(imageSize(small + name), PhotoThumbnails::chainSizes(photo.size()).size200);
+        }
     }
 
     // --- Videos ------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // taken (no answer, an HTTP error, a refusal, a reply that is no JSON
 // object). The window tells it once, at the end, for each such order and in
 // its row; the next run sends the report again for what the folders hold,
-// without storing a file again.
+// without storing a file again. And an order the back end was told 0 for by
+// "重新导片": its next import reports what its folders hold.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -395,6 +396,52 @@ private slots:
             reports << request.form.value("importype") + ":" + request.form.value("picnumber") + "/"
                            + request.form.value("picbacknumber");
         QCOMPARE(reports, (QStringList{"0:0/0", "1:5/5"}));
+    }
+
+    // "重新导片" tells the back end 0 for the order and forgets its folders;
+    // the same photos picked again go back in place, and the finish report
+    // counts what the order's folders hold, as for an order imported the
+    // first time: the back end learns 3 again, not the 0 of the reset.
+    void reImportOfTheSamePhotosReportsThem()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        const QStringList photos = s.photos("a", 3);
+        a->setFileListOfType(ImportPhoto, photos);
+        auto *window = windowWith(ImportPhoto, {a.get()});
+        auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
+        importAll->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        const QString folder = a->getCurOrderPath();
+        QCOMPARE(folder, s.server + "2023-05/21/A1-1/");
+
+        emit window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) {
+            AppMessageBox::Answer yes;
+            yes.button = QMessageBox::Yes;
+            return yes;
+        });
+        backend->clearRequests();
+        window->findChild<QPushButton *>(QStringLiteral("reImportBtn"))->click();
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+        QVERIFY(a->getCurOrderPath().isEmpty());
+
+        backend->clearRequests();
+        AppMessageBox::clearCalls();
+        a->setFileListOfType(ImportPhoto, photos);
+        importAll->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(a->getCurOrderPath(), folder);
+        QCOMPARE(QDir(folder + "照片").entryList(QDir::Files).size(), 3);
+        QStringList reports;
+        for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath")))
+            reports << request.form.value("importype") + ":" + request.form.value("picnumber") + "/"
+                           + request.form.value("picbacknumber") + " " + request.form.value("orderpicpath");
+        QCOMPARE(reports, (QStringList{"0:0/0 " + folder, "1:3/3 " + folder}));
+        delete window;
     }
 };
 

@@ -1,7 +1,7 @@
 // The simulated share the tool tests stand on: what it counts as a round
 // trip, whose thread made it, that each waits the delay, that a held share
-// holds every thread but the window's, and that the refusals at the flush
-// and the close reach the files under their folder and no others.
+// holds every thread but the window's, and that the refusals at the flush,
+// the close and a removal reach the files under their folder and no others.
 #include "simulatedshare.h"
 
 #include <QDir>
@@ -50,6 +50,7 @@ private slots:
     void heldShareHoldsAllButTheWindowThread();
     void refusalsReachFilesUnderTheirFolder_data();
     void refusalsReachFilesUnderTheirFolder();
+    void refusedRemovalsLeaveTheirEntries();
 
 private:
     std::unique_ptr<QTemporaryDir> base;
@@ -267,6 +268,33 @@ void TestSimulatedShare::refusalsReachFilesUnderTheirFolder()
             QCOMPARE(::fcntl(fd, F_GETFD), -1);
         }
     }
+}
+
+// A removal under the folder fails with the error given and removes
+// nothing, by whichever call it comes; one beside the folder goes.
+void TestSimulatedShare::refusedRemovalsLeaveTheirEntries()
+{
+    SimulatedShare::Scope scope{QString()};
+    SimulatedShare::failRemove(share, ENETRESET);
+    const QString photos = share + QStringLiteral("/photos");
+    QVERIFY(QDir().mkdir(photos + QStringLiteral("/empty")));
+    errno = 0;
+    QCOMPARE(::rmdir(local(photos + QStringLiteral("/empty")).constData()), -1);
+    QCOMPARE(errno, ENETRESET);
+    QCOMPARE(::unlink(local(photos + QStringLiteral("/a.jpg")).constData()), -1);
+    const int folder = ::open(local(photos).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(folder >= 0);
+    QCOMPARE(::unlinkat(folder, "a.jpg", 0), -1);
+    QCOMPARE(::unlinkat(folder, "empty", AT_REMOVEDIR), -1);
+    ::close(folder);
+    QVERIFY(!QFile::remove(photos + QStringLiteral("/a.jpg")));
+    QVERIFY(QFileInfo(photos + QStringLiteral("/empty")).isDir());
+    QVERIFY(QFileInfo::exists(photos + QStringLiteral("/a.jpg")));
+    QVERIFY(QFile::remove(beside + QStringLiteral("/b.jpg")));
+
+    SimulatedShare::clearFaults();
+    QVERIFY(QDir().rmdir(photos + QStringLiteral("/empty")));
+    QCOMPARE(::remove(local(photos + QStringLiteral("/a.jpg")).constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedShare)

@@ -70,8 +70,7 @@ int selected(const QString &serverFolder, ImportTypeEnum type)
     const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(type);
     if (!QDir(PathUtil::normalize(path + folders.thumb1000)).exists())
         return -1;
-    return countEntries(path + folders.store,
-                        {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")});
+    return countEntries(path + folders.store, OrderFolderTree::photoNameFilters());
 }
 
 Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type)

@@ -6,8 +6,10 @@
 #include <QRunnable>
 
 namespace {
-// A listing goes before the pictures still queued.
+// A listing goes before the pictures still queued, the thumbnails written
+// after them.
 const int kListingPriority = 1;
+const int kThumbnailPriority = -1;
 } // namespace
 
 ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize)
@@ -31,6 +33,9 @@ void ImportedPhotoLoader::list(const QString &orderFolder, ImportTypeEnum import
 {
     const int generation = ++*m_wantedListing;
     m_listing = true;
+    m_writing = false;
+    m_folder = orderFolder;
+    m_type = importType;
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
     m_pool->start(QRunnable::create([this, relay = m_relay, wanted, generation, orderFolder, importType] {
         if (*wanted != generation)
@@ -66,6 +71,7 @@ void ImportedPhotoLoader::cancel()
     ++*m_wantedLoad;
     m_pool->clear();
     m_listing = false;
+    m_writing = false;
     m_pending = 0;
 }
 
@@ -75,6 +81,34 @@ void ImportedPhotoLoader::deliverListing(int generation, const ImportedPhotos::L
         return;
     m_listing = false;
     emit listed(listing);
+    // The view shown (which cancels what it showed before) and its pictures
+    // asked for, unless a newer listing was asked for meanwhile.
+    if (!listing.withoutThumbnail.isEmpty() && !m_listing)
+        writeMissingThumbnails(*m_wantedListing);
+}
+
+// Queued behind the pictures the listing asked for; whatever the loader is
+// asked next (a listing, a cancel) stops it before its next photo.
+void ImportedPhotoLoader::writeMissingThumbnails(int generation)
+{
+    m_writing = true;
+    std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
+    m_pool->start(QRunnable::create([relay = m_relay, wanted, generation, folder = m_folder, type = m_type, this] {
+        if (*wanted != generation)
+            return;
+        const QStringList failed =
+            ImportedPhotos::writeMissingThumbnails(folder, type, [&] { return *wanted == generation; });
+        relay->post([this, generation, failed] { deliverThumbnailsWritten(generation, failed); });
+    }),
+                 kThumbnailPriority);
+}
+
+void ImportedPhotoLoader::deliverThumbnailsWritten(int generation, const QStringList &failed)
+{
+    if (generation != *m_wantedListing)
+        return;
+    m_writing = false;
+    emit thumbnailsWritten(failed);
 }
 
 void ImportedPhotoLoader::deliverIcon(int generation, int index, const QImage &icon)

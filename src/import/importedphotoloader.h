@@ -16,7 +16,9 @@
 // thread. A worker gets a copy of what it needs (the order folder and type
 // to list, or one thumbnail's path and the icon size) and its answer comes
 // back queued to the thread the loader lives on: the listing in one piece,
-// the pictures one by one as QImages ready for the screen.
+// the pictures one by one as QImages ready for the screen. A listing with
+// photos that lack their thumbnails has them written, after the pictures
+// (ImportedPhotos::writeMissingThumbnails).
 //
 // Only the latest listing answers, and a new load supersedes the pictures
 // of the one before: its workers that have not started skip their picture,
@@ -38,8 +40,9 @@ public:
     // Nothing more of the listings and loads asked so far arrives.
     void cancel();
 
-    // A listing or pictures are still to come.
-    bool isBusy() const { return m_listing || m_pending > 0; }
+    // A listing or pictures are still to come, or missing thumbnails are
+    // being written.
+    bool isBusy() const { return m_listing || m_pending > 0 || m_writing; }
     // Loads started so far.
     int loads() const { return m_loads; }
     QThreadPool *pool() { return m_pool; }
@@ -49,10 +52,15 @@ signals:
     // Picture `index` of the latest load; null for a file that is no
     // readable picture.
     void iconReady(int index, const QImage &icon);
+    // The thumbnails the latest listing's photos lacked are written, but
+    // for `failed`.
+    void thumbnailsWritten(const QStringList &failed);
 
 private:
     void deliverListing(int generation, const ImportedPhotos::Listing &listing);
     void deliverIcon(int generation, int index, const QImage &icon);
+    void writeMissingThumbnails(int generation);
+    void deliverThumbnailsWritten(int generation, const QStringList &failed);
 
     const int m_iconSize;
     QThreadPool *m_pool = nullptr;
@@ -62,6 +70,10 @@ private:
     std::shared_ptr<std::atomic<int>> m_wantedListing = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> m_wantedLoad = std::make_shared<std::atomic<int>>(0);
     bool m_listing = false;
+    // The order folder and type of the latest listing.
+    QString m_folder;
+    ImportTypeEnum m_type = ImportPhoto;
+    bool m_writing = false;
     int m_pending = 0;
     int m_loads = 0;
 };

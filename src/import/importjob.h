@@ -50,8 +50,8 @@ struct ImportJob
     QString knownServer;
     QString knownBackup;
     bool foldersPending = false;
-    // The thread counts the type's files in the folders before and after
-    // storing (for the run's reports).
+    // The thread counts the type's files before storing (in the known
+    // folders) and after (in `folders`), for the run's reports.
     bool counts = false;
 
     // Why an order's job could not be made; nothing is written for it then.

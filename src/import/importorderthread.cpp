@@ -48,9 +48,15 @@ void ImportOrderThread::run()
     m_job.makeFolders(&m_result.preparation);
     const bool counted = m_job.counts && m_job.type != ImportN8Dir;
     const bool refused = m_result.preparation.refusal != ImportJob::Refusal::None;
+    // What the folders held before is counted in the folders the order knew
+    // when it started, not in those the job found: after "重新导片" the order
+    // knows none and the back end was told 0, so the finish report has to
+    // count every photo its folders hold, those of the earlier import too.
     ImportCounts::Counts before;
-    if (counted && !refused)
-        before = ImportCounts::of(m_job.folders.serverFolder(), m_job.folders.backupFolder(), m_job.type);
+    if (counted && !refused) {
+        before.server = ImportCounts::server(m_job.knownServer, m_job.type);
+        before.backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
+    }
     emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);
     if (refused) {
         emit jobDone(m_result);
@@ -115,6 +121,13 @@ void ImportOrderThread::importOrdersByType()
         pool.start(worker);
     worker();  // this thread is one of the workers
     pool.waitForDone();
+    // Photos of an earlier import whose thumbnails it did not get to write
+    // (stopped, or the share failed, in between) get them now.
+    if (!stopped()) {
+        const QStringList without = store->writeMissingThumbnails([this] { return !stopped(); });
+        if (!without.isEmpty())
+            qCWarning(lcImport) << "photos left without their thumbnails:" << without;
+    }
 }
 
 // Stages one file (the heavy part, in parallel with the other workers), then

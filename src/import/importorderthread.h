@@ -21,7 +21,8 @@ class PhotoStore;
 // type's files in them where the job asks, and
 //  - stores every picked file of the job's type through one PhotoStore, on a
 //    bounded pool of workers (one per core; a worker waiting for its jpegtran
-//    process counts as the core that process uses), or
+//    process counts as the core that process uses), and then writes the
+//    thumbnails the photos of the kind's folder lack, or
 //  - plans the copy of a picked N8 directory (the run copies the files).
 // It reads nothing of the order but its job, writes nothing but the files,
 // and tells how the job ended once, last, with jobDone: params in, a result
@@ -88,7 +89,8 @@ signals:
     // was taken). Emitted on a worker right before its hasImportedImgCount.
     void fileStoredSigl(QString picPath, QString storedName);
     // The job's folders are made (or refused: the job ends with nothing
-    // stored), with what they held of the type before (a job that counts).
+    // stored), with what the folders the order knew held of the type before
+    // (a job that counts; 0 where it knew none, whatever the job found).
     // Emitted first, before any file is stored.
     void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
     // The job is over: emitted once, last, from the thread.

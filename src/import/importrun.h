@@ -96,9 +96,9 @@ public:
     // Checks every order's pick of the type and returns a refusal at once;
     // then the run is on (isRunning) while its roots and folders are checked
     // on a worker (write test of each server root, the finished folders):
-    // either startRefused follows (NoWriteAccess, FinishedFolderMissing: no
-    // run was started), or runStarted and the first order whose import of
-    // the type is open.
+    // either startRefused follows (NoWriteAccess, ProbeNotRemoved,
+    // FinishedFolderMissing: no run was started), or runStarted and the
+    // first order whose import of the type is open.
     StartCheck start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
     // Between start() and runStarted or startRefused.
     bool isChecking() const { return m_checking; }

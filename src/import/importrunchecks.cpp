@@ -8,8 +8,6 @@
 #include "safepath.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QUuid>
 
 ImportRunChecks::Folders ImportRunChecks::Folders::of(const QList<ImportOrderModel *> &orders)
 {
@@ -25,22 +23,6 @@ ImportRunChecks::Folders ImportRunChecks::Folders::of(const QList<ImportOrderMod
 bool ImportRunChecks::isOpen(const ImportOrderModel *order, ImportTypeEnum importType)
 {
     return !order->isImportedOfType(importType) || order->isUnrecordedOfType(importType);
-}
-
-// Proves that a folder can be written below the server root. The test folder
-// has a name no one else uses, is made as one level and is removed only when
-// this test made it, so nothing that was there before is ever touched.
-bool ImportRunChecks::writeTestRoot(const QString &root)
-{
-    const QString path = PathUtil::normalize(PathUtil::withSeparator(root)) + QStringLiteral("Vantor-write-test-")
-                         + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qCDebug(lcImport) << "delPath==" << path;
-    if (QFileInfo::exists(path))
-        return true;  // cannot happen with a fresh id; never touch what exists
-    if (!QDir().mkdir(path))
-        return false;
-    QDir().rmdir(path);
-    return true;
 }
 
 ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel *> &orders,
@@ -71,7 +53,8 @@ ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel 
     return result;
 }
 
-ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, ImportTypeEnum importType)
+ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, ImportTypeEnum importType,
+                                                     qint64 probeAgeSecs)
 {
     StartCheck result;
     QStringList tested;
@@ -81,8 +64,18 @@ ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, Imp
         if (!SafePath::isUsableRoot(root) || tested.contains(root))
             continue;
         tested << root;
-        if (QDir(PathUtil::normalize(root)).exists() && !writeTestRoot(root)) {
+        if (!QDir(PathUtil::normalize(root)).exists())
+            continue;
+        const ImportWriteProbe::Outcome probe = ImportWriteProbe::run(root, probeAgeSecs);
+        if (!probe.written) {
             result.refusal = Refusal::NoWriteAccess;
+            return result;
+        }
+        // A share that made the folder and then failed to remove it is not
+        // answering as it should: no run starts on it, and the folder is named.
+        if (!probe.left.isEmpty()) {
+            result.refusal = Refusal::ProbeNotRemoved;
+            result.orders = QStringList{probe.left};
             return result;
         }
     }

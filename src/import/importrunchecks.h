@@ -2,6 +2,7 @@
 #define IMPORTRUNCHECKS_H
 
 #include "importtype.h"
+#include "importwriteprobe.h"
 
 #include <QList>
 #include <QObject>
@@ -25,6 +26,7 @@ public:
         None,
         NothingToImport,        // no orders, or none with an open import of the type
         NoWriteAccess,          // a server photo root cannot be written
+        ProbeNotRemoved,        // the write test's folder stayed in a root (`orders`: its path)
         NoPhotosPicked,
         NoVideosPicked,
         NoN8FolderPicked,
@@ -34,7 +36,7 @@ public:
     struct StartCheck
     {
         Refusal refusal = Refusal::None;
-        QStringList orders;  // folder names of the orders concerned
+        QStringList orders;  // folder names of the orders concerned, or the folder named
     };
 
     // What the folder check reads of the orders, one entry per order in the
@@ -53,12 +55,12 @@ public:
     static bool isOpen(const ImportOrderModel *order, ImportTypeEnum importType);
     // What refuses a run without a look at the share: the picks.
     static StartCheck picks(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
-    // The server roots can be written, and the orders' known folders have
-    // their "成品/". (Calls on the share: for a worker.)
-    static StartCheck folders(const Folders &folders, ImportTypeEnum importType);
-
-private:
-    static bool writeTestRoot(const QString &root);
+    // The server roots can be written (ImportWriteProbe: a test folder is
+    // made and removed again in each, and those earlier tests left there
+    // over `probeAgeSecs` ago are removed), and the orders' known folders
+    // have their "成品/". (Calls on the share: for a worker.)
+    static StartCheck folders(const Folders &folders, ImportTypeEnum importType,
+                              qint64 probeAgeSecs = ImportWriteProbe::leftoverAgeSecs);
 };
 
 #endif // IMPORTRUNCHECKS_H

@@ -81,6 +81,10 @@ void ImportRunView::showRefusal(ImportRun::Refusal refusal, const QStringList &o
     case ImportRun::Refusal::NoWriteAccess:
         warn(QStringLiteral("您没有服务器写入权限"));
         return;
+    case ImportRun::Refusal::ProbeNotRemoved:
+        warn(QStringLiteral("服务器写入测试的文件夹无法删除，服务器可能没有响应，请检查后再导入：\n")
+             + orders.value(0));
+        return;
     case ImportRun::Refusal::NoPhotosPicked:
         warn(QStringLiteral("有订单没有选择照片"));
         return;

@@ -9,9 +9,12 @@
 #include "safepath.h"
 #include "wholefile.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImageReader>
 
 namespace ImportedPhotos {
 
@@ -23,6 +26,18 @@ QStringList typeFolders(ImportTypeEnum type)
     return type >= ImportPhoto && type <= ImportDesign ? OrderFolderTree::foldersOf(type).all() : QStringList();
 }
 
+// The kind whose photos the view shows for an import type: the types
+// without thumbnails show the photos.
+int shownKind(ImportTypeEnum importType)
+{
+    return importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
+}
+
+QString version(const QFileInfo &file)
+{
+    return QString::number(file.size()) + QLatin1Char(' ') + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
 } // namespace
 
 Listing list(const QString &orderFolder, ImportTypeEnum importType)
@@ -30,29 +45,63 @@ Listing list(const QString &orderFolder, ImportTypeEnum importType)
     // The folder comes from the back end: what is listed here may be deleted.
     if (!SafePath::isUsableRoot(orderFolder))
         return {};
-    const int kind = importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
-    QString folder = PathUtil::normalize(PathUtil::withSeparator(orderFolder) + OrderFolderTree::foldersOf(kind).thumb200);
-    folder.chop(1);
+    const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(shownKind(importType));
+    const QString base = PathUtil::normalize(PathUtil::withSeparator(orderFolder));
+    // The thumbnails by their names in lower case, as the shares match names.
+    QHash<QString, QFileInfo> thumbnails;
+    for (const QFileInfo &entry : QDir(base + folders.thumb200).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!PhotoStore::isTemporaryName(entry.fileName()))
+            thumbnails.insert(entry.fileName().toLower(), entry);
+    }
+    // The photos as the order counts them (the same names, the same listing).
     Listing listing;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &entry : entries) {
-        const QString path = folder + QLatin1Char('/') + entry.fileName();
-        if (!entry.isDir() && !PhotoStore::isTemporaryName(entry.fileName()) && FileOperation::isFileExist(path)) {
-            listing.paths << path;
-            listing.versions << QString::number(entry.size()) + QLatin1Char(' ')
-                                        + QString::number(entry.lastModified().toMSecsSinceEpoch());
-        }
+    const QFileInfoList photos = QDir(base + folders.store)
+                                     .entryInfoList(OrderFolderTree::photoNameFilters(),
+                                                    QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QFileInfo &photo : photos) {
+        const auto thumbnail = thumbnails.constFind(photo.fileName().toLower());
+        const bool found = thumbnail != thumbnails.constEnd();
+        const QFileInfo &shown = found ? *thumbnail : photo;
+        const QString folder = found ? folders.thumb200 : folders.store;
+        listing.paths << base + folder + shown.fileName();
+        listing.versions << version(shown);
+        if (!found)
+            listing.withoutThumbnail << photo.fileName();
     }
     return listing;
 }
 
-QImage icon(const QString &thumbnail, int size)
+QStringList writeMissingThumbnails(const QString &orderFolder, ImportTypeEnum importType,
+                                   const std::function<bool()> &keepGoing)
 {
-    QFile file(thumbnail);
-    QImage image;
-    if (file.open(QIODevice::ReadOnly))
-        image.loadFromData(file.readAll());
+    if (!SafePath::isUsableRoot(orderFolder))
+        return {};
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(PathUtil::withSeparator(orderFolder), QString());
+    options.kind = shownKind(importType);
+    // Beside the view's icons: one encode at a time.
+    options.parallelEncodes = false;
+    return PhotoStore(options).writeMissingThumbnails(keepGoing);
+}
+
+QImage icon(const QString &file, int size)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QImage();
+    // Read in one piece: on a share each piece asked for is a round trip.
+    QBuffer bytes;
+    bytes.setData(in.readAll());
+    bytes.open(QIODevice::ReadOnly);
+    QImageReader reader(&bytes);
+    // A photo stored as shot (it could not be turned) still says how it turns.
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    // A photo is decoded reduced (JPEG DCT scaling) to a little over the
+    // icon's size; a thumbnail as it is.
+    if (stored.isValid() && qMax(stored.width(), stored.height()) > 4 * size)
+        reader.setScaledSize(stored.scaled(2 * size, 2 * size, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
     if (image.isNull())
         return image;
     return ImageOperation::getSquareImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -7,35 +7,48 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The photos an order already has on the server, for the batch import
-// window's imported-photo view: listed by their 200-pixel thumbnails and
-// deleted with all their smaller copies.
+// window's imported-photo view: the photos of the kind's folder (those the
+// order counts), each shown by its 200-pixel thumbnail or, lacking it, by
+// the photo itself, and deleted with all their smaller copies.
 namespace ImportedPhotos {
 
 // The side of the view's square icons.
 constexpr int kIconSize = 100;
 
-// What the view lists of an order: the thumbnails, and for each its size and
-// modification time, so a listing of files written since differs.
+// What the view lists of an order: for each photo the file its icon is read
+// from (its 200-pixel thumbnail, else the photo) with that file's size and
+// modification time, so a listing of files written since differs; and the
+// names of the photos shown without their thumbnail.
 struct Listing
 {
     QStringList paths;
     QStringList versions;
+    QStringList withoutThumbnail;
     bool operator==(const Listing &other) const { return paths == other.paths && versions == other.versions; }
 };
 
-// The 200-pixel thumbnail files of the import type (photos for the types
-// without thumbnails) in the order folder; none without an order folder, or
-// with one that is not a usable root (SafePath).
+// The photos of the import type (photos for the types without thumbnails)
+// in the order folder, by name; none without an order folder, or with one
+// that is not a usable root (SafePath).
 Listing list(const QString &orderFolder, ImportTypeEnum importType);
 inline QStringList thumbnails(const QString &orderFolder, ImportTypeEnum importType)
 {
     return list(orderFolder, importType).paths;
 }
 
-// A photo's icon: its thumbnail within size x size on a white square; null
-// when it cannot be read.
-QImage icon(const QString &thumbnail, int size = kIconSize);
+// Writes the thumbnails the photos of the import type in the order folder
+// lack (PhotoStore::writeMissingThumbnails), one photo after the other;
+// `keepGoing` is asked before each. Returns the photos left without them.
+QStringList writeMissingThumbnails(const QString &orderFolder, ImportTypeEnum importType,
+                                   const std::function<bool()> &keepGoing);
+
+// A photo's icon within size x size on a white square, read from its
+// thumbnail or from the photo itself (decoded no larger than the icon
+// needs, turned upright); null when it cannot be read.
+QImage icon(const QString &file, int size = kIconSize);
 
 // Removes the named photos of an image type with their three thumbnails.
 // Only plain file names below a usable order folder are taken: nothing

@@ -53,6 +53,11 @@ OrderFolderTree::KindFolders OrderFolderTree::foldersOf(int kind)
             QString::fromUtf8(row.thumb200)};
 }
 
+QStringList OrderFolderTree::photoNameFilters()
+{
+    return {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")};
+}
+
 QStringList OrderFolderTree::serverSubFolders()
 {
     QStringList folders{photos, raw, finished, rejected, design, trialVideos, fineVideos};

@@ -47,6 +47,10 @@ public:
     };
     // Kinds outside 0 to 4 write like retouched videos.
     static KindFolders foldersOf(int kind);
+    // The names (wildcards, any letter case) of the photos in a photo,
+    // finished-photo or design folder: what an order counts of a kind and
+    // shows as its imported photos, and what has thumbnails.
+    static QStringList photoNameFilters();
 
     // Every sub-folder of a server order folder, in the order they are made,
     // and the hidden ones among them.

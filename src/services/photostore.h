@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class SameContentIndex;
@@ -205,6 +206,16 @@ public:
     static constexpr qint64 leftoverAgeSecs = 3600;
     int removeLeftovers(qint64 minAgeSecs = leftoverAgeSecs) const;
 
+    // Writes the thumbnails the photos of the kind's folder lack: a run
+    // stopped, or a share that failed, between a photo and its thumbnails,
+    // or a photo put there by hand. Each is made from the photo as stored
+    // and placed only where no thumbnail of its name is (none is replaced);
+    // a photo that changes while it is read is left for the next time.
+    // `keepGoing` is asked before each photo. Returns the photos whose
+    // thumbnails could not all be written (nor made: a picture that cannot
+    // be decoded). None for the kinds without thumbnails.
+    QStringList writeMissingThumbnails(const std::function<bool()> &keepGoing = {});
+
     // stage() + commit().
     Result store(const QString &source, const QString &name);
 
@@ -267,6 +278,9 @@ private:
     // The kind's thumbnail folders on the server, 2250, 1000 and 200 pixels
     // (the order of Staged::m_thumbTemps); none for videos.
     QStringList thumbFolders() const;
+    // The missing thumbnails of the stored photo `name`, one temporary per
+    // thumbnail folder (empty where it has its thumbnail): made and placed.
+    bool completeThumbnails(const QString &name, QStringList &temps);
 
     Options m_options;
     OrderFolderTree::KindFolders m_folders;

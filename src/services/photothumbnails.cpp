@@ -22,7 +22,9 @@ bool turnsSideways(int direction)
 
 // Encoded in memory, then written by one open of the file: a writer of
 // images that opens the file itself also looks at it first and after, and
-// on a share each look is a round trip.
+// on a share each look is a round trip. A file whose write, flush or close
+// failed is removed: the share may hold a part of it, and a file that is
+// there would be placed as a thumbnail.
 bool saveJpeg(const QImage &image, const QString &path)
 {
     QByteArray bytes;
@@ -30,10 +32,14 @@ bool saveJpeg(const QImage &image, const QString &path)
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", 100))
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly))
         return false;
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    return file.error() == QFileDevice::NoError;
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok)
+        QFile::remove(path);
+    return ok;
 }
 } // namespace
 
@@ -86,13 +92,17 @@ bool writeThumbnails(const QImage &picture2250, const QString &path2250, const Q
         return false;
     const Sizes sizes = chainSizes(picture2250.size());
     const auto policy = parallel ? std::launch::async : std::launch::deferred;
+    const auto save = [](const QImage &image, const QString &path) { return path.isEmpty() || saveJpeg(image, path); };
     // The largest encode takes longest: start it first, scale and encode the
     // smaller ones meanwhile.
-    auto big = std::async(policy, [&] { return saveJpeg(picture2250, path2250); });
-    const QImage mid = picture2250.scaled(sizes.size1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto middle = std::async(policy, [&] { return saveJpeg(mid, path1000); });
-    const QImage small = mid.scaled(sizes.size200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const bool okSmall = saveJpeg(small, path200);
+    auto big = std::async(policy, [&] { return save(picture2250, path2250); });
+    const QImage mid = path1000.isEmpty() && path200.isEmpty()
+                           ? QImage()
+                           : picture2250.scaled(sizes.size1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto middle = std::async(policy, [&] { return save(mid, path1000); });
+    const QImage small =
+        path200.isEmpty() ? QImage() : mid.scaled(sizes.size200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const bool okSmall = save(small, path200);
     const bool okMiddle = middle.get();
     const bool okBig = big.get();
     return okBig && okMiddle && okSmall;

@@ -31,8 +31,9 @@ QImage decodeFor2250(const QString &src, int direction);
 // Writes the three thumbnails (format "JPG", quality 100) from the decoded
 // 2250-pixel picture; with `parallel` the encodes run at once on helper
 // threads (a single photo), without it one after the other (a caller that
-// already keeps every core busy with photos). Returns whether all three were
-// written.
+// already keeps every core busy with photos). A path left empty is not
+// written (a photo that has that thumbnail already). Returns whether all
+// asked for were written.
 bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
                      const QString &path200, bool parallel = true);
 

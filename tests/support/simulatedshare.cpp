@@ -117,6 +117,7 @@ void afterLook(const QString &path, std::function<void()> hook)
     f(folderName(path).constData(), lookHook() ? &runHook : nullptr, nullptr);
 }
 
+void failRemove(const QString &folder, int error) { callWithFolderAndError("simshare_fail_remove", folder, error); }
 void clearFaults() { call("simshare_clear_faults"); }
 
 void preloadOrReexec(int argc, char **argv)

@@ -34,7 +34,8 @@ void refuseExclusiveRenames(const QString &folder);
 // Another writer in between: `hook` runs once, on the calling thread, right
 // after the next open or stat of `path` has returned.
 void afterLook(const QString &path, std::function<void()> hook);
-void clearFaults();                       // the flush, close, rename refusals and the hook
+void failRemove(const QString &folder, int error = EIO); // removals of files and folders there fail
+void clearFaults();                       // the flush, close, removal, rename refusals and the hook
 
 // For a bench's main() before anything else: when the library is not
 // preloaded, starts the program again with it (same arguments); returns only

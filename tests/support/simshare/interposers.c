@@ -150,14 +150,40 @@ EXPORT int mkdirat(int dirfd, const char *path, mode_t mode)
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
     FORWARD(mkdirat, dirfd, path, mode);
 }
-EXPORT int rmdir(const char *path) { simshare_on_path(path); FORWARD(rmdir, path); }
-EXPORT int unlink(const char *path) { simshare_on_path(path); FORWARD(unlink, path); }
+/* A removal the share is made to fail: it fails after its round trip. */
+#define REFUSE_REMOVAL(dirfd, path) \
+    do { \
+        const int refused = simshare_removal_fault(dirfd, path); \
+        if (refused) { \
+            errno = refused; \
+            return -1; \
+        } \
+    } while (0)
+
+EXPORT int rmdir(const char *path)
+{
+    simshare_on_path(path);
+    REFUSE_REMOVAL(AT_FDCWD, path);
+    FORWARD(rmdir, path);
+}
+EXPORT int unlink(const char *path)
+{
+    simshare_on_path(path);
+    REFUSE_REMOVAL(AT_FDCWD, path);
+    FORWARD(unlink, path);
+}
 EXPORT int unlinkat(int dirfd, const char *path, int flags)
 {
     simshare_on_paths(dirfd, path, AT_FDCWD, NULL);
+    REFUSE_REMOVAL(dirfd, path);
     FORWARD(unlinkat, dirfd, path, flags);
 }
-EXPORT int remove(const char *path) { simshare_on_path(path); FORWARD(remove, path); }
+EXPORT int remove(const char *path)
+{
+    simshare_on_path(path);
+    REFUSE_REMOVAL(AT_FDCWD, path);
+    FORWARD(remove, path);
+}
 
 EXPORT int rename(const char *from, const char *to)
 {

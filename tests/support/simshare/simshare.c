@@ -20,7 +20,9 @@
  * that has neither (renameat2 with RENAME_NOREPLACE fails with EINVAL, a
  * hard link with EPERM), and a test can have a hook run right after the
  * next look (an open or a stat) at one path, as another writer that comes
- * in between a look and what follows it.
+ * in between a look and what follows it. So can the removal of a file or
+ * folder there (rmdir, unlink, remove), as a call on a share that stopped
+ * answering fails once the system gives up on it; nothing is removed then.
  *
  * Every interposer is safe before any control call, from any thread, and
  * never reaches the share's bookkeeping twice on one thread: what the
@@ -78,8 +80,10 @@ static char lookPath[PATH_MAX];       /* under lock */
 static void (*lookHook)(void *);      /* under lock */
 static void *lookArgument;            /* under lock */
 static atomic_int lookSet;
+static struct folder removeFolder;    /* under lock */
 static int flushError;
 static int closeError;
+static int removeError;
 static int holding;                   /* under lock */
 static int heldNow;                   /* under lock */
 
@@ -360,6 +364,26 @@ void simshare_looked(int dirfd, const char *path)
     errno = saved;
 }
 
+/* The error a removal of `path` is to give, or 0. */
+int simshare_removal_fault(int dirfd, const char *path)
+{
+    if (!atomic_load(&faultsSet) || inside)
+        return 0;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    int error = 0;
+    if (path && absolutePath(dirfd, path, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        if (underFolder(absolute, &removeFolder))
+            error = removeError;
+        pthread_mutex_unlock(&lock);
+    }
+    errno = saved;
+    inside = 0;
+    return error;
+}
+
 /* ---- control, for the test side ------------------------------------------ */
 
 EXPORT void simshare_set_root(const char *folder)
@@ -420,7 +444,7 @@ EXPORT int simshare_held_calls(void)
 
 static void updateFaults(void)
 {
-    atomic_store(&faultsSet, flushFolder.set || closeFolder.set);
+    atomic_store(&faultsSet, flushFolder.set || closeFolder.set || removeFolder.set);
 }
 
 static void setFault(struct folder *f, int *errorOf, const char *folder, int error)
@@ -434,6 +458,7 @@ static void setFault(struct folder *f, int *errorOf, const char *folder, int err
 
 EXPORT void simshare_fail_flush(const char *folder, int error) { setFault(&flushFolder, &flushError, folder, error); }
 EXPORT void simshare_fail_close(const char *folder, int error) { setFault(&closeFolder, &closeError, folder, error); }
+EXPORT void simshare_fail_remove(const char *folder, int error) { setFault(&removeFolder, &removeError, folder, error); }
 
 EXPORT void simshare_refuse_exclusive_renames(const char *folder)
 {
@@ -460,7 +485,7 @@ EXPORT void simshare_after_look(const char *path, void (*hook)(void *), void *ar
 EXPORT void simshare_clear_faults(void)
 {
     pthread_mutex_lock(&lock);
-    flushFolder.set = closeFolder.set = exclusiveFolder.set = 0;
+    flushFolder.set = closeFolder.set = exclusiveFolder.set = removeFolder.set = 0;
     updateFaults();
     atomic_store(&exclusiveSet, 0);
     lookHook = NULL;

@@ -68,5 +68,7 @@ void simshare_looked(int dirfd, const char *path);
     const int answer = real_##name(__VA_ARGS__); \
     simshare_looked(dirfd, path); \
     return answer
+/* The error a removal of `path` (relative to `dirfd`) is to give, or 0. */
+int simshare_removal_fault(int dirfd, const char *path);
 
 #endif

@@ -1,0 +1,101 @@
+// The thumbnails a stored photo lacks, written after the fact: a commit
+// places the photo before its thumbnails, so a run stopped or a share that
+// failed between the two leaves a photo the order counts and no view shows.
+
+#include "photostore.h"
+
+#include "imageoperation.h"
+#include "pathutil.h"
+#include "photothumbnails.h"
+#include "serviceslog.h"
+#include "storefoldernames.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+QStringList PhotoStore::writeMissingThumbnails(const std::function<bool()> &keepGoing)
+{
+    QStringList failed;
+    if (!m_folders.hasThumbnails() || m_options.tree.serverFolder().isEmpty())
+        return failed;
+    const QString storeFolder = m_options.tree.serverPath(m_folders.store);
+    const QStringList thumbs = thumbFolders();
+    const QStringList filters = OrderFolderTree::photoNameFilters();
+    QStringList names = PathUtil::entryNames(storeFolder);
+    names.sort(Qt::CaseInsensitive);
+    int completed = 0;
+    for (const QString &name : qAsConst(names)) {
+        if (isTemporaryName(name) || !QDir::match(filters, name))
+            continue;
+        // One listing per thumbnail folder, the first time it is asked.
+        QList<int> lacking;
+        for (int i = 0; i < thumbs.size(); ++i) {
+            if (m_names->find(thumbs.at(i), name).isEmpty())
+                lacking << i;
+        }
+        if (lacking.isEmpty())
+            continue;
+        if (keepGoing && !keepGoing())
+            break;
+        QStringList temps{QString(), QString(), QString()};
+        for (int i : qAsConst(lacking))
+            temps[i] = tempIn(thumbs.at(i));
+        if (completeThumbnails(name, temps))
+            ++completed;
+        else
+            failed << name;
+        for (QString &temp : temps)
+            dropTemp(temp);
+    }
+    if (completed > 0 || !failed.isEmpty())
+        qCDebug(lcServices) << "missing thumbnails written for" << completed << "photos in" << storeFolder
+                            << "not for" << failed;
+    return failed;
+}
+
+bool PhotoStore::completeThumbnails(const QString &name, QStringList &temps)
+{
+    const QString photo = m_options.tree.serverPath(m_folders.store) + name;
+    const QFileInfo before(photo);
+    if (!before.isFile())
+        return false;
+    const qint64 size = before.size();
+    const QDateTime time = before.lastModified();
+    // The stored photo is upright unless it could not be turned: then its
+    // tag still says how.
+    const QImage picture = PhotoThumbnails::decodeFor2250(photo, ImageOperation::getDirection(photo));
+    if (picture.isNull()) {
+        qCDebug(lcServices) << "no thumbnails from a picture that cannot be decoded:" << photo;
+        return false;
+    }
+    bool ok = true;
+    if (!PhotoThumbnails::writeThumbnails(picture, temps.at(0), temps.at(1), temps.at(2), m_options.parallelEncodes)) {
+        // Those written are placed all the same (a thumbnail folder an
+        // older tree lacks costs only its own thumbnail).
+        ok = false;
+        for (QString &temp : temps) {
+            if (!temp.isEmpty() && !QFileInfo(temp).isFile())
+                dropTemp(temp);
+        }
+    }
+    // A photo written while it was read (another program saving it) gets its
+    // thumbnails from what it is once it is whole.
+    const QFileInfo after(photo);
+    if (after.size() != size || after.lastModified() != time) {
+        qCDebug(lcServices) << "changed while its thumbnails were made, left for later:" << photo;
+        return false;
+    }
+    const QStringList thumbs = thumbFolders();
+    for (int i = 0; i < temps.size(); ++i) {
+        if (temps.at(i).isEmpty())
+            continue;
+        QString at;
+        PlacedFiles placed;
+        // A thumbnail that took the name meanwhile (the photo's own commit,
+        // another computer) stays: it is made from this photo too.
+        if (!placeTemp(temps[i], thumbs.at(i), name, false, &at, &placed) && m_names->find(thumbs.at(i), name).isEmpty())
+            ok = false;
+    }
+    return ok;
+}
