@@ -2,7 +2,7 @@
 #define IMPORTEDPHOTOLOADER_H
 
 #include "importedphotos.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "windowrelay.h"
 
 #include <QImage>
@@ -32,7 +32,7 @@ public:
     ~ImportedPhotoLoader() override;
 
     // Lists the thumbnails of an order folder and type (ImportedPhotos::list).
-    void list(const QString &orderFolder, ImportTypeEnum importType);
+    void list(const QString &orderFolder, ImportKind importType);
     // Reads the icons of `thumbnails`, in their order.
     void load(const QStringList &thumbnails);
     // Nothing more of the listings and loads asked so far arrives.

@@ -2,7 +2,7 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
@@ -18,19 +18,19 @@ namespace ImportedPhotos {
 namespace {
 
 // The folder and its thumbnail folders of an image type; none for the others.
-QStringList typeFolders(ImportTypeEnum type)
+QStringList typeFolders(ImportKind type)
 {
-    return type >= ImportPhoto && type <= ImportDesign ? OrderFolderTree::foldersOf(type).all() : QStringList();
+    return ImportKinds::isPicture(type) ? OrderFolderTree::foldersOf(type).all() : QStringList();
 }
 
 } // namespace
 
-Listing list(const QString &orderFolder, ImportTypeEnum importType)
+Listing list(const QString &orderFolder, ImportKind importType)
 {
     // The folder comes from the back end: what is listed here may be deleted.
     if (!SafePath::isUsableRoot(orderFolder))
         return {};
-    const int kind = importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
+    const ImportKind kind = ImportKinds::isPicture(importType) ? importType : ImportKind::Photos;
     QString folder = PathUtil::normalize(PathUtil::withSeparator(orderFolder) + OrderFolderTree::foldersOf(kind).thumb200);
     folder.chop(1);
     Listing listing;
@@ -58,9 +58,9 @@ QImage icon(const QString &thumbnail, int size)
     return ImageOperation::getSquareImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void remove(const QString &orderFolder, int importType, const QStringList &names)
+void remove(const QString &orderFolder, ImportKind importType, const QStringList &names)
 {
-    const QStringList folders = typeFolders(static_cast<ImportTypeEnum>(importType));
+    const QStringList folders = typeFolders(importType);
     if (!SafePath::isUsableRoot(orderFolder) || folders.isEmpty())
         return;
     const QString base = PathUtil::withSeparator(orderFolder);
@@ -74,7 +74,7 @@ void remove(const QString &orderFolder, int importType, const QStringList &names
     }
 }
 
-QString photoFolder(const QString &orderFolder, ImportTypeEnum importType)
+QString photoFolder(const QString &orderFolder, ImportKind importType)
 {
     const QStringList folders = typeFolders(importType);
     if (orderFolder.isEmpty() || folders.isEmpty())

@@ -55,7 +55,7 @@ class StoreFolderNames;
 // One store serves one order folder tree and one kind; several threads may
 // store through it at once. Params in, result out:
 //
-//     PhotoStore store({tree, OrderFolderTree::Photos, alsoFinished, serverRoot});
+//     PhotoStore store({tree, ImportKind::Photos, alsoFinished, serverRoot});
 //     const PhotoStore::Result r = store.store(pickedPath, name);
 //     if (r.stored()) ... r.name, r.serverPath ...
 //
@@ -67,7 +67,7 @@ public:
     struct Options
     {
         OrderFolderTree tree;
-        int kind = OrderFolderTree::Photos;
+        ImportKind kind = ImportKind::Photos;
         // Photos also go, as the same upright file, to "成品/" (a shop option).
         bool alsoFinished = false;
         // The volume of this path must hold each photo before any of its bytes
@@ -190,7 +190,7 @@ private:
     // the file that would be written there.
     enum class Held { Nothing, Same, Other };
     struct Rule;
-    static const Rule &kindRule(int kind);
+    static const Rule &kindRule(ImportKind kind);
 
     bool chooseName(Staged &staged, const QString &wanted);
     bool chooseOwnName(Staged &staged, const QString &wanted);
