@@ -72,11 +72,11 @@ double importRun(const QString &root, const QStringList &photos, const QStringLi
     QDir().mkpath(targets.picRoot);
     QDir().mkpath(targets.bakPicRoot);
     ImportOrderModel model(order());
-    model.setFileListOfType(ImportPhoto, photos);
-    model.setFileListOfType(ImportFine, finished);
+    model.setFileListOfType(ImportKind::Photos, photos);
+    model.setFileListOfType(ImportKind::Finished, finished);
     int stored = 0;
     const double s = secondsOf([&] {
-        for (ImportTypeEnum type : {ImportPhoto, ImportFine}) {
+        for (ImportKind type : {ImportKind::Photos, ImportKind::Finished}) {
             ImportOrderThread thread(ImportJob::prepare(model, type, targets, nullptr));
             QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                              Qt::DirectConnection);

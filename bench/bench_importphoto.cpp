@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     // in parallel, the photo weighed against the server root's free space.
     PhotoStore::Options options;
     options.tree = OrderFolderTree(order, backup);
-    options.kind = OrderFolderTree::Photos;
+    options.kind = ImportKind::Photos;
     options.freeSpaceRoot = dir.path() + QStringLiteral("/server/");
     options.parallelEncodes = true;
 

@@ -191,8 +191,8 @@ int importChild(const QString &list, const QString &root)
     QDir().mkpath(targets.bakPicRoot);
     ImportOrderModel model(QJsonObject{{"orderpayforkey", "S1"}, {"servicetimes", "1"}, {"shotdate", "2024-03-09"},
                                        {"order_photo_id", "1"}});
-    model.setFileListOfType(ImportPhoto, photos);
-    ImportOrderThread thread(ImportJob::prepare(model, ImportPhoto, targets, nullptr));
+    model.setFileListOfType(ImportKind::Photos, photos);
+    ImportOrderThread thread(ImportJob::prepare(model, ImportKind::Photos, targets, nullptr));
     int stored = 0;
     QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                      Qt::DirectConnection);

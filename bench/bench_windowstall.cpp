@@ -262,7 +262,7 @@ StallProbe::Result batchImport(const QString &base, const QStringList &photos, Q
     QMetaObject::invokeMethod(dlg, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, {order}));
     // The order's root is checked on a worker before it joins the list.
     waitUntil([&] { return !dlg->isWaitingOnShare(); }, 60);
-    order->setFileListOfType(ImportPhoto, photos);
+    order->setFileListOfType(ImportKind::Photos, photos);
     emit dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
     auto *list = dlg->findChild<QListWidget *>(QStringLiteral("importedImgLstWgt"));
     waitUntil([] { return false; }, 0);  // the window is laid out and painted
@@ -572,7 +572,7 @@ int main(int argc, char **argv)
         }
         QElapsedTimer clock;
         clock.start();
-        for (const QString &path : ImportedPhotos::thumbnails(orderFolder, ImportPhoto))
+        for (const QString &path : ImportedPhotos::thumbnails(orderFolder, ImportKind::Photos))
             ImportedPhotos::icon(path);
         sync << clock.nsecsElapsed() / 1e6;
     }

@@ -256,7 +256,7 @@ private slots:
         ImportWindow w;
         w.dlg->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
         w.add({a});
-        a->setFileListOfType(ImportPhoto, photos);
+        a->setFileListOfType(ImportKind::Photos, photos);
         w.clickRow(0);
         QVERIFY(w.importedViewLoaded());
         const int loads = w.loader()->loads();
@@ -330,7 +330,7 @@ private slots:
         QTRY_COMPARE(w.importedView()->count(), agree ? 4 : 5);
         QCOMPARE(watch.written().isEmpty(), !agree);
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
-        QCOMPARE(int(a->selectedCountOfType(ImportFine)), agree ? 4 : 5);
+        QCOMPARE(int(a->selectedCountOfType(ImportKind::Finished)), agree ? 4 : 5);
         delete a;
     }
 
@@ -343,7 +343,7 @@ private slots:
         const QString folder = a->getCurOrderPath();
         for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
             QVERIFY(FileFixture::write(folder + sub + "shot.jpg", "shot"));
-        a->setFileListOfType(ImportFine, {m_dir.filePath("card/x.jpg"), m_dir.filePath("card/y.jpg")});
+        a->setFileListOfType(ImportKind::Finished, {m_dir.filePath("card/x.jpg"), m_dir.filePath("card/y.jpg")});
         ImportWindow w;
         w.add({a});
         auto *chosen = w.dlg->findChild<QTableWidget *>(QStringLiteral("selectImgTableWgt"));
@@ -394,7 +394,7 @@ private slots:
         });
         QVERIFY(QMetaObject::invokeMethod(w.dlg, "deleteImportedImgSlot"));
         AppMessageBox::setResponder(nullptr);
-        QTRY_COMPARE(int(a->selectedCountOfType(ImportPhoto)), 0);
+        QTRY_COMPARE(int(a->selectedCountOfType(ImportKind::Photos)), 0);
         for (const char *sub : {"照片/", "thumbnail/", "thumbnail100/"})
             QVERIFY2(!QFile::exists(folder + sub + "p001.jpg"), sub);
         for (const char *sub : {"成品/", "成品缩略图/", "成品缩略图100/"})

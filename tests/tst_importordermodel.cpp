@@ -43,10 +43,10 @@ private slots:
         QCOMPARE(model.getN8ServerPath(), QStringLiteral("//n8/share\\选版服务器"));
         QCOMPARE(model.getN8PathTop(), QStringLiteral("top-n8"));
         QCOMPARE(model.getOrderFolderName(), QStringLiteral("A123-2"));
-        QCOMPARE(model.orderPrefixOfType(ImportFine), QStringLiteral("A123-2"));
-        QCOMPARE(model.orderPrefixOfType(ImportPhoto), QString());
-        QCOMPARE(model.isImportedOfType(ImportN8Dir), false);
-        QCOMPARE(model.importedCountOfType(ImportPhoto), quint16(0));
+        QCOMPARE(model.orderPrefixOfType(ImportKind::Finished), QStringLiteral("A123-2"));
+        QCOMPARE(model.orderPrefixOfType(ImportKind::Photos), QString());
+        QCOMPARE(model.isImportedOfType(ImportKind::N8Dir), false);
+        QCOMPARE(model.importedCountOfType(ImportKind::Photos), quint16(0));
     }
 
     void missingValues()
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(model.getBakPicRoot(), QString());
         QCOMPARE(model.getN8ServerPath(), QStringLiteral("\\选版服务器"));
         QCOMPARE(model.getCustomerName(), QString());
-        QCOMPARE(model.folderSuffixOfType(ImportPhoto), QString());
+        QCOMPARE(model.folderSuffixOfType(ImportKind::Photos), QString());
     }
 
     void customerNameAndFolderSuffix_data()
@@ -93,19 +93,19 @@ private slots:
                  OrderInfo::fromOrderItem(QJsonObject{{"bname", bname}, {"wname", wname}, {"mname", mname}},
                                           OrderInfo::Source::AfterSample)
                          .customerName);
-        QTEST(model.folderSuffixOfType(ImportPhoto), "suffix");
-        QTEST(model.folderSuffixOfType(ImportFine), "suffix");
-        QTEST(model.folderSuffixOfType(ImportDesign), "suffix");
+        QTEST(model.folderSuffixOfType(ImportKind::Photos), "suffix");
+        QTEST(model.folderSuffixOfType(ImportKind::Finished), "suffix");
+        QTEST(model.folderSuffixOfType(ImportKind::Design), "suffix");
     }
 
     void oneFolderSuffixForEveryFileType()
     {
         ImportOrderModel model(QJsonObject{});
         model.setFolderSuffix(QStringLiteral("x"));
-        QCOMPARE(model.folderSuffixOfType(ImportPhoto), QStringLiteral("x"));
-        QCOMPARE(model.folderSuffixOfType(ImportDesign), QStringLiteral("x"));
-        QCOMPARE(model.folderSuffixOfType(ImportFineVideo), QStringLiteral("x"));
-        QCOMPARE(model.folderSuffixOfType(ImportN8Dir), QString());
+        QCOMPARE(model.folderSuffixOfType(ImportKind::Photos), QStringLiteral("x"));
+        QCOMPARE(model.folderSuffixOfType(ImportKind::Design), QStringLiteral("x"));
+        QCOMPARE(model.folderSuffixOfType(ImportKind::FineVideos), QStringLiteral("x"));
+        QCOMPARE(model.folderSuffixOfType(ImportKind::N8Dir), QString());
     }
 
     // Each type keeps its own picks: files and counters for the file types,
@@ -113,22 +113,20 @@ private slots:
     // a value outside the types reads as nothing and writes nothing.
     void perTypeRecords_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<bool>("files");
         QTest::addColumn<bool>("names");
         QTest::addColumn<bool>("flag");
-        QTest::newRow("photos") << int(ImportPhoto) << true << true << true;
-        QTest::newRow("finished photos") << int(ImportFine) << true << true << true;
-        QTest::newRow("design images") << int(ImportDesign) << true << true << true;
-        QTest::newRow("trial videos") << int(ImportTrialVideo) << true << false << true;
-        QTest::newRow("retouched videos") << int(ImportFineVideo) << true << false << true;
-        QTest::newRow("N8 directory") << int(ImportN8Dir) << false << false << true;
-        QTest::newRow("below the types") << -1 << false << false << false;
-        QTest::newRow("above the types") << int(ImportN8Dir) + 1 << false << false << false;
+        QTest::newRow("photos") << ImportKind::Photos << true << true << true;
+        QTest::newRow("finished photos") << ImportKind::Finished << true << true << true;
+        QTest::newRow("design images") << ImportKind::Design << true << true << true;
+        QTest::newRow("trial videos") << ImportKind::TrialVideos << true << false << true;
+        QTest::newRow("retouched videos") << ImportKind::FineVideos << true << false << true;
+        QTest::newRow("N8 directory") << ImportKind::N8Dir << false << false << true;
     }
     void perTypeRecords()
     {
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(bool, files);
         QFETCH(bool, names);
         QFETCH(bool, flag);
@@ -151,15 +149,14 @@ private slots:
         QCOMPARE(model.imageSuffixOfType(type), names ? QStringLiteral("S") : QString());
         QCOMPARE(model.folderSuffixOfType(type), files ? QStringLiteral("B") : QString());
 
-        for (int otherId = ImportPhoto; otherId <= ImportN8Dir; ++otherId) {
-            const auto other = static_cast<ImportTypeEnum>(otherId);
+        for (ImportKind other : ImportKinds::all) {
             if (other == type)
                 continue;
             QVERIFY2(model.fileListOfType(other).isEmpty() && model.selectedCountOfType(other) == 0
                              && model.importedCountOfType(other) == 0 && !model.isImportedOfType(other)
                              && model.imageSuffixOfType(other).isEmpty(),
-                     qPrintable(QStringLiteral("type %1 changed").arg(other)));
-            QCOMPARE(model.orderPrefixOfType(other), other == ImportFine ? QStringLiteral("A1-1") : QString());
+                     qPrintable(QStringLiteral("type %1 changed").arg(ImportKinds::typeId(other))));
+            QCOMPARE(model.orderPrefixOfType(other), other == ImportKind::Finished ? QStringLiteral("A1-1") : QString());
         }
     }
 
@@ -170,38 +167,38 @@ private slots:
         QVERIFY(!model.hasPicksNotImported());
         model.setN8Str1(QStringLiteral("/card/N8"));
         QVERIFY(model.hasPicksNotImported());
-        model.setImportedOfType(ImportFine, true);
+        model.setImportedOfType(ImportKind::Finished, true);
         QVERIFY(model.hasPicksNotImported());
-        model.setImportedOfType(ImportN8Dir, true);
+        model.setImportedOfType(ImportKind::N8Dir, true);
         QVERIFY(!model.hasPicksNotImported());
     }
 
     void importNames_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("finished with suffix") << 1 << "精修" << "/in/IMG_0001.JPG" << "IMG_0001-精修.JPG";
-        QTest::newRow("photo without suffix") << 0 << "" << "/in/a.b.jpg" << "a.b.jpg";
-        QTest::newRow("design with suffix, inner dots") << 2 << "d" << "/in/a.b.png" << "a.b-d.png";
+        QTest::newRow("finished with suffix") << ImportKind::Finished << "精修" << "/in/IMG_0001.JPG" << "IMG_0001-精修.JPG";
+        QTest::newRow("photo without suffix") << ImportKind::Photos << "" << "/in/a.b.jpg" << "a.b.jpg";
+        QTest::newRow("design with suffix, inner dots") << ImportKind::Design << "d" << "/in/a.b.png" << "a.b-d.png";
         // A name without an extension is all base: it keeps its own name.
-        QTest::newRow("no dot") << 1 << "x" << "/in/photo" << "photo-x";
-        QTest::newRow("no dot, no suffix") << 0 << "" << "C:\\in\\photo" << "photo";
-        QTest::newRow("video keeps name") << 3 << "x" << "/in/clip.mp4" << "clip.mp4";
-        QTest::newRow("retouched video keeps name") << 4 << "x" << "/in/clip.mov" << "clip.mov";
-        QTest::newRow("other type: base only") << 5 << "x" << "/in/photo" << "photo";
-        QTest::newRow("other type: base only, extension dropped") << 5 << "x" << "/in/a.b.jpg" << "a.b";
+        QTest::newRow("no dot") << ImportKind::Finished << "x" << "/in/photo" << "photo-x";
+        QTest::newRow("no dot, no suffix") << ImportKind::Photos << "" << "C:\\in\\photo" << "photo";
+        QTest::newRow("video keeps name") << ImportKind::TrialVideos << "x" << "/in/clip.mp4" << "clip.mp4";
+        QTest::newRow("retouched video keeps name") << ImportKind::FineVideos << "x" << "/in/clip.mov" << "clip.mov";
+        QTest::newRow("other type: base only") << ImportKind::N8Dir << "x" << "/in/photo" << "photo";
+        QTest::newRow("other type: base only, extension dropped") << ImportKind::N8Dir << "x" << "/in/a.b.jpg" << "a.b";
     }
     void importNames()
     {
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(QString, suffix);
         QFETCH(QString, path);
         ImportOrderModel model(QJsonObject{});
-        model.setImageSuffixOfType(ImportPhoto, suffix);
-        model.setImageSuffixOfType(ImportFine, suffix);
-        model.setImageSuffixOfType(ImportDesign, suffix);
+        model.setImageSuffixOfType(ImportKind::Photos, suffix);
+        model.setImageSuffixOfType(ImportKind::Finished, suffix);
+        model.setImageSuffixOfType(ImportKind::Design, suffix);
         const QStringList names = model.getImportImgNames({path, path}, type);
         QCOMPARE(names.size(), 2);
         QTEST(names.first(), "name");

@@ -123,7 +123,7 @@ void TestImportOrdersPhotoDlg::typeSwitch()
     ImportWindow w;
     w.add({order.get()});
     w.setType(id);
-    QCOMPARE(w.dlg->importType(), id);
+    QCOMPARE(ImportKinds::typeId(w.dlg->importType()), id);
     QCOMPARE(w.find<QLabel>("rightTitle")->text(), caption);
     QCOMPARE(w.find<QLineEdit>("prefieImageEdit")->isEnabled(), suffixEnabled);
     QPushButton *video = w.button("upDataVideoUrlsBtn");
@@ -143,18 +143,18 @@ void TestImportOrdersPhotoDlg::picksShowInTheRowAfterSwitchingBack()
     std::unique_ptr<ImportOrderModel> order(makeOrder("A1", "1", m_roots));
     ImportWindow w;
     w.add({order.get()});
-    w.setType(ImportPhoto);
+    w.setType(ImportKind::Photos);
     const QStringList photos = makePhotos("a", 5);
     FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
     w.pickButton(0)->click();
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
 
-    w.setType(ImportDesign);
+    w.setType(ImportKind::Design);
     QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
     QCOMPARE(w.find<QTableWidget>("selectImgTableWgt")->rowCount(), 0);
 
-    w.setType(ImportPhoto);
-    QCOMPARE(order->fileListOfType(ImportPhoto), photos);
+    w.setType(ImportKind::Photos);
+    QCOMPARE(order->fileListOfType(ImportKind::Photos), photos);
     QCOMPARE(w.find<QTableWidget>("selectImgTableWgt")->rowCount(), 5);
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(5)"));
     QCOMPARE(w.progressText(0), QStringLiteral("0/5"));
@@ -256,13 +256,13 @@ void TestImportOrdersPhotoDlg::removingOrdersByRow()
     const QStringList photos = makePhotos("r", 1);
     FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
     w.pickButton(0)->click();
-    QCOMPARE(c->fileListOfType(ImportPhoto), photos);
-    QVERIFY(a->fileListOfType(ImportPhoto).isEmpty());
+    QCOMPARE(c->fileListOfType(ImportKind::Photos), photos);
+    QVERIFY(a->fileListOfType(ImportKind::Photos).isEmpty());
 
     // Typing a suffix after the removal reaches no removed order.
-    const QString before = a->folderSuffixOfType(ImportPhoto);
+    const QString before = a->folderSuffixOfType(ImportKind::Photos);
     w.find<QLineEdit>("prefieFolderEdit")->setText(QStringLiteral("x"));
-    QCOMPARE(a->folderSuffixOfType(ImportPhoto), before);
+    QCOMPARE(a->folderSuffixOfType(ImportKind::Photos), before);
 
     // Out-of-range rows do nothing.
     QVERIFY(QMetaObject::invokeMethod(w.dlg, "ordersTableWgtClickedSlot", Q_ARG(int, 7)));
@@ -279,19 +279,19 @@ void TestImportOrdersPhotoDlg::removingOrdersByRow()
 
 void TestImportOrdersPhotoDlg::choosingFiles_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<ImportKind>("type");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("imageType");
-    QTest::newRow("photos") << 0 << "选择照片" << "图片文件(*.jpg *.jpeg *.png)" << true;
-    QTest::newRow("design") << 2 << "选择照片" << "图片文件(*.jpg *.jpeg *.png)" << true;
-    QTest::newRow("trial video") << 3 << "选择视频" << "视频文件(*.mp4 *.avi)" << false;
-    QTest::newRow("retouched video") << 4 << "选择视频" << "视频文件(*.mp4 *.avi)" << false;
+    QTest::newRow("photos") << ImportKind::Photos << "选择照片" << "图片文件(*.jpg *.jpeg *.png)" << true;
+    QTest::newRow("design") << ImportKind::Design << "选择照片" << "图片文件(*.jpg *.jpeg *.png)" << true;
+    QTest::newRow("trial video") << ImportKind::TrialVideos << "选择视频" << "视频文件(*.mp4 *.avi)" << false;
+    QTest::newRow("retouched video") << ImportKind::FineVideos << "选择视频" << "视频文件(*.mp4 *.avi)" << false;
 }
 
 void TestImportOrdersPhotoDlg::choosingFiles()
 {
-    const ImportTypeEnum type = ImportFixture::fetchType();
+    const ImportKind type = ImportFixture::fetchType();
     QFETCH(QString, caption);
     QFETCH(QString, filter);
     QFETCH(bool, imageType);
@@ -313,7 +313,7 @@ void TestImportOrdersPhotoDlg::choosingFiles()
     QCOMPARE(FileDialogs::calls().at(0).filter, filter);
     QCOMPARE(FileDialogs::calls().at(0).dir, QStringLiteral("."));
     QCOMPARE(b->fileListOfType(type), picked);
-    QVERIFY(a->fileListOfType(ImportPhoto).isEmpty() && a->fileListOfType(ImportTrialVideo).isEmpty());
+    QVERIFY(a->fileListOfType(ImportKind::Photos).isEmpty() && a->fileListOfType(ImportKind::TrialVideos).isEmpty());
     QCOMPARE(w.pickLabel(1), QStringLiteral("已选(3)"));
     QCOMPARE(w.progressText(1), QStringLiteral("0/3"));
     QCOMPARE(w.bar(1)->maximum(), 3);
@@ -396,7 +396,7 @@ void TestImportOrdersPhotoDlg::overwriteQuestion()
              QByteArray("token=") + g_token.toUtf8() + "&shopid=P1&superid=S1&order_photo_id=id-A1&eid=E1"
                                                        "&personid=E1&uid=U1");
     QCOMPARE(!FileDialogs::calls().isEmpty(), pickerOpens);
-    QCOMPARE(a->fileListOfType(ImportFine), pickerOpens ? photos : QStringList());
+    QCOMPARE(a->fileListOfType(ImportKind::Finished), pickerOpens ? photos : QStringList());
     if (message.isEmpty())
         QVERIFY(AppMessageBox::calls().isEmpty());
     else
@@ -425,8 +425,8 @@ void TestImportOrdersPhotoDlg::overwriteReplyActsOnAskingOrder()
     w.pickButton(0)->click();
     w.pickButton(1)->click();
     QTRY_COMPARE(FileDialogs::calls().size(), 2);
-    QCOMPARE(b->fileListOfType(ImportFine), photosB);
-    QCOMPARE(a->fileListOfType(ImportFine), photosA);
+    QCOMPARE(b->fileListOfType(ImportKind::Finished), photosB);
+    QCOMPARE(a->fileListOfType(ImportKind::Finished), photosA);
     QCOMPARE(w.pickLabel(0), QStringLiteral("已选(1)"));
     QCOMPARE(w.pickLabel(1), QStringLiteral("已选(2)"));
     qDeleteAll(QList<ImportOrderModel *>{a, b});
@@ -464,12 +464,12 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QCOMPARE(w.find<QLabel>("womanNameLbl")->textFormat(), Qt::PlainText);
     QVERIFY(folderEdit->isEnabled());
     QVERIFY(!w.button("reImportBtn")->isEnabled());
-    QCOMPARE(b->orderPrefixOfType(ImportFine), QStringLiteral("K9-3"));
+    QCOMPARE(b->orderPrefixOfType(ImportKind::Finished), QStringLiteral("K9-3"));
 
     folderEdit->setText(QStringLiteral("Li/Wang?."));
     QCOMPARE(folderEdit->text(), QStringLiteral("LiWang"));
-    QCOMPARE(b->folderSuffixOfType(ImportPhoto), QStringLiteral("LiWang"));
-    QCOMPARE(b->folderSuffixOfType(ImportDesign), QStringLiteral("LiWang"));
+    QCOMPARE(b->folderSuffixOfType(ImportKind::Photos), QStringLiteral("LiWang"));
+    QCOMPARE(b->folderSuffixOfType(ImportKind::Design), QStringLiteral("LiWang"));
 
     // Typed in the middle of the suffix, keys stay where they are typed, also
     // past a character the cleaning takes out.
@@ -477,13 +477,13 @@ void TestImportOrdersPhotoDlg::nameFieldsAndInfoPanel()
     QTest::keyClicks(folderEdit, QStringLiteral("X?Y"));
     QCOMPARE(folderEdit->text(), QStringLiteral("LiXYWang"));
     QCOMPARE(folderEdit->cursorPosition(), 4);
-    QCOMPARE(b->folderSuffixOfType(ImportFine), QStringLiteral("LiXYWang"));
+    QCOMPARE(b->folderSuffixOfType(ImportKind::Finished), QStringLiteral("LiXYWang"));
 
     w.setType(0);
     w.clickRow(1);
     w.find<QLineEdit>("prefieImageEdit")->setText(QStringLiteral("精修*"));
-    QCOMPARE(b->imageSuffixOfType(ImportPhoto), QStringLiteral("精修"));
-    QVERIFY(b->imageSuffixOfType(ImportFine).isEmpty());
+    QCOMPARE(b->imageSuffixOfType(ImportKind::Photos), QStringLiteral("精修"));
+    QVERIFY(b->imageSuffixOfType(ImportKind::Finished).isEmpty());
     qDeleteAll(QList<ImportOrderModel *>{a, b});
 }
 
@@ -591,7 +591,7 @@ void TestImportOrdersPhotoDlg::chosenNamesReadWhole()
     w.showOnLaptop();
     w.setType(0);
     w.add({a});
-    a->setImageSuffixOfType(ImportPhoto, suffix);
+    a->setImageSuffixOfType(ImportKind::Photos, suffix);
     const QStringList photos = makePhotos("a", 3);
     FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
     w.pickButton(0)->click();

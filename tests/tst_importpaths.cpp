@@ -65,7 +65,7 @@ QStringList filesBelow(const QString &folder)
 // `serverBlanks` and `backupBlanks` around them: how it ends, every entry
 // below the two roots, and the folders and counts reported, each root
 // standing as "@".
-QStringList importWithRoots(const QString &form, ImportTypeEnum type, const QString &serverBlanks = QString(),
+QStringList importWithRoots(const QString &form, ImportKind type, const QString &serverBlanks = QString(),
                             const QString &backupBlanks = QString())
 {
     BackendFixture backend;
@@ -123,39 +123,39 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<QString>("unfinished");   // A's line in the end message; empty: imported
         const QString date = QStringLiteral("A1-1（拍摄日期“%1”不是有效日期）");
         for (const char *d : {"2023-05-../../serverX", "2023-05-..\\..\\serverX", "2023-05-21/../../../serverX",
                               "2023-05-21 ../../serverX", "C:-05-21", "/2023-05-21", "", "2023-02-30"}) {
             QTest::newRow(qPrintable(QStringLiteral("shooting date ") + d))
-                << "shotdate" << d << 0 << date.arg(QString::fromUtf8(d));
+                << "shotdate" << d << ImportKind::Photos << date.arg(QString::fromUtf8(d));
         }
-        QTest::newRow("shooting date, finished photos") << "shotdate" << "2023-05-../../serverX" << 1
+        QTest::newRow("shooting date, finished photos") << "shotdate" << "2023-05-../../serverX" << ImportKind::Finished
                                                         << date.arg("2023-05-../../serverX");
         const QString folder = QStringLiteral("A1-1（订单路径不可用：%1（%2））");
         QTest::newRow("order folder folds up, slash")
-            << "orderpath" << "@/server/../serverX/" << 0 << folder.arg("@/server/../serverX/", "路径含有“.”或“..”");
+            << "orderpath" << "@/server/../serverX/" << ImportKind::Photos << folder.arg("@/server/../serverX/", "路径含有“.”或“..”");
         QTest::newRow("order folder folds up, backslash")
-            << "orderpath" << "@\\server\\..\\serverX\\" << 0
+            << "orderpath" << "@\\server\\..\\serverX\\" << ImportKind::Photos
             << folder.arg("@\\server\\..\\serverX\\", "路径含有“.”或“..”");
-        QTest::newRow("order folder relative") << "orderpath" << "serverX/" << 0
+        QTest::newRow("order folder relative") << "orderpath" << "serverX/" << ImportKind::Photos
                                                << folder.arg("serverX/", "路径不是完整路径");
-        QTest::newRow("order folder is a server") << "orderpath" << "//server/" << 0
+        QTest::newRow("order folder is a server") << "orderpath" << "//server/" << ImportKind::Photos
                                                   << folder.arg("//server/", "路径只有服务器名，没有共享文件夹");
-        QTest::newRow("backup folder folds up") << "orderbakpicpath" << "@/backup/../serverX/" << 0
+        QTest::newRow("backup folder folds up") << "orderbakpicpath" << "@/backup/../serverX/" << ImportKind::Photos
                                                 << folder.arg("@/backup/../serverX/", "路径含有“.”或“..”");
         // Cleaned names stay one level below the day folder.
-        QTest::newRow("booking number climbs") << "orderpayforkey" << "../../serverX/x" << 0 << "";
-        QTest::newRow("booking number with backslashes") << "orderpayforkey" << "..\\..\\serverX" << 0 << "";
-        QTest::newRow("booking number is a drive path") << "orderpayforkey" << "C:\\serverX" << 0 << "";
-        QTest::newRow("booking number is dotdot") << "orderpayforkey" << ".." << 0 << "";
+        QTest::newRow("booking number climbs") << "orderpayforkey" << "../../serverX/x" << ImportKind::Photos << "";
+        QTest::newRow("booking number with backslashes") << "orderpayforkey" << "..\\..\\serverX" << ImportKind::Photos << "";
+        QTest::newRow("booking number is a drive path") << "orderpayforkey" << "C:\\serverX" << ImportKind::Photos << "";
+        QTest::newRow("booking number is dotdot") << "orderpayforkey" << ".." << ImportKind::Photos << "";
     }
     void hostileOrders()
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(QString, unfinished);
         BackendFixture backend;
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
@@ -214,22 +214,22 @@ private slots:
     void shareRoots_data()
     {
         QTest::addColumn<QString>("form");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<QString>("serverBlanks");
         QTest::addColumn<QString>("backupBlanks");
-        QTest::newRow("share root, photos") << "share" << 0 << "" << "";
-        QTest::newRow("share root, backslashes, photos") << "share, backslashes" << 0 << "" << "";
-        QTest::newRow("share root, finished photos") << "share" << 1 << "" << "";
-        QTest::newRow("blanks around the backup root, photos") << "plain" << 0 << "" << "  ";
-        QTest::newRow("blanks around the server root, photos") << "plain" << 0 << " " << "";
-        QTest::newRow("share root, backslashes, blanks around both, photos") << "share, backslashes" << 0 << " "
+        QTest::newRow("share root, photos") << "share" << ImportKind::Photos << "" << "";
+        QTest::newRow("share root, backslashes, photos") << "share, backslashes" << ImportKind::Photos << "" << "";
+        QTest::newRow("share root, finished photos") << "share" << ImportKind::Finished << "" << "";
+        QTest::newRow("blanks around the backup root, photos") << "plain" << ImportKind::Photos << "" << "  ";
+        QTest::newRow("blanks around the server root, photos") << "plain" << ImportKind::Photos << " " << "";
+        QTest::newRow("share root, backslashes, blanks around both, photos") << "share, backslashes" << ImportKind::Photos << " "
                                                                              << " ";
-        QTest::newRow("blanks around both roots, finished photos") << "plain" << 1 << "  " << " ";
+        QTest::newRow("blanks around both roots, finished photos") << "plain" << ImportKind::Finished << "  " << " ";
     }
     void shareRoots()
     {
         QFETCH(QString, form);
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(QString, serverBlanks);
         QFETCH(QString, backupBlanks);
         const QStringList plain = importWithRoots(QStringLiteral("plain"), type);
@@ -255,16 +255,16 @@ private slots:
         });
         ImportFixture::Roots roots;
         std::unique_ptr<ImportOrderModel> a(makeOrder(roots, "A1", {}));
-        a->setFileListOfType(ImportFine, roots.photos("a", 3));
+        a->setFileListOfType(ImportKind::Finished, roots.photos("a", 3));
         ImportRun run(TestContext::shop(), TestContext::session());
-        QCOMPARE(run.start({a.get()}, ImportFine).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
         QVERIFY(QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000));
         QCOMPARE(HttpRequest::inFlight(), 0);
         QStringList heard;
         for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
             heard << r.form.value("importype") + QLatin1Char(' ') + r.form.value("picnumber");
         QCOMPARE(heard, (QStringList{"0 0", "1 3"}));
-        QVERIFY(a->isImportedOfType(ImportFine));
+        QVERIFY(a->isImportedOfType(ImportKind::Finished));
     }
 
     // A run closed with its window reports what the order in work holds so
@@ -292,13 +292,13 @@ private slots:
         });
         ImportFixture::Roots roots;
         std::unique_ptr<ImportOrderModel> a(makeOrder(roots, "A1", {}));
-        a->setFileListOfType(ImportFine, roots.photos("a", 40));
+        a->setFileListOfType(ImportKind::Finished, roots.photos("a", 40));
         // Each call on the share takes a while: the order is still in work
         // when the window closes.
         SimulatedShare::Scope share(roots.dir.path(), 3000);
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy closed(&run, &ImportRun::closingReported);
-        QCOMPARE(run.start({a.get()}, ImportFine).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
         QVERIFY(QTest::qWaitFor([&run] { return run.storedInWork() > 0; }, 30000));
         QVERIFY(run.stopForClose());
         QVERIFY(closed.wait(15000));
@@ -343,8 +343,8 @@ private slots:
         QVERIFY(FileFixture::write(order + "照片/1.jpg", "own photo"));
         const QString previousCwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(roots.dir.path()));
-        ImportedPhotos::remove(folder, 0, {name});
-        const bool listed = !ImportedPhotos::list(folder, ImportPhoto).paths.isEmpty();
+        ImportedPhotos::remove(folder, ImportKind::Photos, {name});
+        const bool listed = !ImportedPhotos::list(folder, ImportKind::Photos).paths.isEmpty();
         QDir::setCurrent(previousCwd);
         QCOMPARE(Sentinel::difference(aboveBefore, Sentinel::snapshot(above.path())), QString());
         QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
@@ -386,7 +386,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy failed(&run, &ImportRun::n8TargetFailed);
         QSignalSpy done(&run, &ImportRun::allDone);
-        QCOMPARE(run.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QDir::setCurrent(previousCwd);
 
@@ -397,7 +397,7 @@ private slots:
         const QString line = done.at(0).at(1).toStringList().value(0);
         QVERIFY2(line.startsWith(QStringLiteral("A1-1（N8路径不可用：%1（").arg(root)), qPrintable(line));
         QVERIFY2(line.endsWith(reason + QStringLiteral("））")), qPrintable(line));
-        QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
 };

@@ -74,28 +74,28 @@ private slots:
         Studio s;
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::runStarted);
-        QCOMPARE(run.start({}, ImportPhoto).refusal, ImportRun::Refusal::NothingToImport);
+        QCOMPARE(run.start({}, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
 
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         std::unique_ptr<ImportOrderModel> b(s.order("B2", s.server + "known/B2-1/"));
         const QList<ImportOrderModel *> orders{a.get(), b.get()};
-        QCOMPARE(run.start(orders, ImportPhoto).refusal, ImportRun::Refusal::NoPhotosPicked);
-        QCOMPARE(run.start(orders, ImportTrialVideo).refusal, ImportRun::Refusal::NoVideosPicked);
-        QCOMPARE(run.start(orders, ImportN8Dir).refusal, ImportRun::Refusal::NoN8FolderPicked);
-        a->setFileListOfType(ImportPhoto, s.photos("a", 1));
-        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
+        QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::NoPhotosPicked);
+        QCOMPARE(run.start(orders, ImportKind::TrialVideos).refusal, ImportRun::Refusal::NoVideosPicked);
+        QCOMPARE(run.start(orders, ImportKind::N8Dir).refusal, ImportRun::Refusal::NoN8FolderPicked);
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 1));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
         // The folders are checked on a worker; the run is on meanwhile.
         QSignalSpy refused(&run, &ImportRun::startRefused);
-        QCOMPARE(run.start(orders, ImportPhoto).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QVERIFY(run.isRunning() && run.isChecking());
         QVERIFY(refused.wait());
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(0).value<ImportRun::Refusal>(), ImportRun::Refusal::FinishedFolderMissing);
         QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{"B2-1"});
         QVERIFY(!run.isRunning());
-        a->setImportedOfType(ImportPhoto, true);
-        b->setImportedOfType(ImportPhoto, true);
-        QCOMPARE(run.start(orders, ImportPhoto).refusal, ImportRun::Refusal::NothingToImport);
+        a->setImportedOfType(ImportKind::Photos, true);
+        b->setImportedOfType(ImportKind::Photos, true);
+        QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
         QCOMPARE(started.count(), 0);
         QVERIFY(!run.isRunning());
         QCOMPARE(files(s.server), QStringList());  // the write tests left nothing
@@ -109,17 +109,17 @@ private slots:
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2")), c(s.order("C3"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 6));
-        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
-        b->setImportedOfType(ImportPhoto, true);
-        c->setFileListOfType(ImportPhoto, s.photos("c", 2));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 6));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
+        b->setImportedOfType(ImportKind::Photos, true);
+        c->setFileListOfType(ImportKind::Photos, s.photos("c", 2));
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::orderStarted);
         QSignalSpy progress(&run, &ImportRun::progress);
         QSignalSpy imported(&run, &ImportRun::orderImported);
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy ended(&run, &ImportRun::runEnded);
-        QCOMPARE(run.start({a.get(), b.get(), c.get()}, ImportPhoto).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get(), b.get(), c.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QVERIFY(run.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
 
@@ -133,9 +133,9 @@ private slots:
         QCOMPARE(done.at(0).at(0).toInt(), 2);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
         QCOMPARE(ended.count(), 1);
-        QVERIFY(a->isImportedOfType(ImportPhoto) && c->isImportedOfType(ImportPhoto));
-        QCOMPARE(a->importedCountOfType(ImportPhoto), quint16(6));
-        QCOMPARE(a->selectedCountOfType(ImportPhoto), quint16(6));
+        QVERIFY(a->isImportedOfType(ImportKind::Photos) && c->isImportedOfType(ImportKind::Photos));
+        QCOMPARE(a->importedCountOfType(ImportKind::Photos), quint16(6));
+        QCOMPARE(a->selectedCountOfType(ImportKind::Photos), quint16(6));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), 6);
         QVERIFY(b->getCurOrderPath().isEmpty());
 
@@ -155,13 +155,13 @@ private slots:
     // the backup for photos, replacing the earlier one for finished photos.
     void sameFilesAgainAddNothing_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::newRow("photos") << 0;
-        QTest::newRow("finished photos") << 1;
+        QTest::addColumn<ImportKind>("type");
+        QTest::newRow("photos") << ImportKind::Photos;
+        QTest::newRow("finished photos") << ImportKind::Finished;
     }
     void sameFilesAgainAddNothing()
     {
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         BackendFixture backend;
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         Studio s;
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(first && first->isImportedOfType(type));
         const QString server = first->getCurOrderPath();
         const QString backup = first->getCurOrderBakPath();
-        QTRY_COMPARE(counts(), type == 0 ? QStringLiteral("4/4") : QStringLiteral("4/0"));
+        QTRY_COMPARE(counts(), type == ImportKind::Photos ? QStringLiteral("4/4") : QStringLiteral("4/0"));
         const QMap<QString, QByteArray> before = everyFile();
 
         backend->clearRequests();
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(other && other->isImportedOfType(type));
         const QString folder = server + OrderFolderTree::foldersOf(type).store;
         QCOMPARE(FileFixture::read(backup + "照片/IMG_0001.jpg"), before.value(backup + "照片/IMG_0001.jpg"));
-        if (type == 0) {
+        if (type == ImportKind::Photos) {
             QTRY_COMPARE(counts(), QStringLiteral("1/1"));
             QCOMPARE(FileFixture::read(folder + "IMG_0001.jpg"), before.value(folder + "IMG_0001.jpg"));
             QCOMPARE(FileFixture::read(folder + "IMG_0001(1).jpg"), FileFixture::read(picked.first()));
@@ -239,19 +239,19 @@ private slots:
         BackendFixture backend;
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 3));
-        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
         Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
         QSignalSpy ended(&run, &ImportRun::runEnded);
         QSignalSpy warned(&run, &ImportRun::diskFull);
-        run.start({a.get(), b.get()}, ImportPhoto);
+        run.start({a.get(), b.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QCOMPARE(warned.count(), 1);
         QCOMPARE(done.count(), 0);
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!a->isImportedOfType(ImportPhoto));
+        QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY(b->getCurOrderPath().isEmpty());
         QDirIterator it(s.server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
@@ -267,11 +267,11 @@ private slots:
         QVERIFY(FileFixture::write(s.card + "x/clip.mp4", "first clip"));
         QVERIFY(FileFixture::write(s.card + "y/clip.mp4", "second clip"));
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportTrialVideo, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
+        a->setFileListOfType(ImportKind::TrialVideos, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
         ImportRun run(TestContext::shop(), TestContext::session());
-        run.start({a.get()}, ImportTrialVideo);
+        run.start({a.get()}, ImportKind::TrialVideos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QVERIFY(a->isImportedOfType(ImportTrialVideo));
+        QVERIFY(a->isImportedOfType(ImportKind::TrialVideos));
         const QString folder = a->getCurOrderPath() + "试拍视频/";
         QCOMPARE(files(folder), (QStringList{"clip(1).mp4", "clip.mp4"}));
         QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
@@ -291,10 +291,10 @@ private slots:
         BackendFixture backend;
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(1200, 900)));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 40, QSize(1200, 900)));
         auto *run = new ImportRun(TestContext::shop(), TestContext::session());
         QSignalSpy done(run, &ImportRun::allDone);
-        run->start({a.get()}, ImportPhoto);
+        run->start({a.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
         run->stopAndWait();
         const int stored = run->storedInWork();
@@ -304,7 +304,7 @@ private slots:
         delete run;
         QCoreApplication::sendPostedEvents();
         QCOMPARE(done.count(), 0);
-        QVERIFY(!a->isImportedOfType(ImportPhoto));
+        QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
     }
 
@@ -343,12 +343,12 @@ private slots:
             if (done == 1)
                 first->stopAndWait();
         });
-        QCOMPARE(first->start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(first->start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!first->isRunning(), 30000);
         delete first;
         const QStringList afterStop = copied();
         QVERIFY2(!afterStop.isEmpty() && !afterStop.first().startsWith("half"), qPrintable(afterStop.join(',')));
-        QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
 
@@ -356,7 +356,7 @@ private slots:
         ImportRun again(TestContext::shop(), TestContext::session());
         QSignalSpy progress(&again, &ImportRun::progress);
         QSignalSpy done(&again, &ImportRun::allDone);
-        QCOMPARE(again.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(again.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!again.isRunning(), 30000);
         QCOMPARE(copied(), names);
         QCOMPARE(progress.count(), names.size() + 1);  // 0/n when the copies start
@@ -364,23 +364,23 @@ private slots:
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 1);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
-        QVERIFY(a->isImportedOfType(ImportN8Dir));
+        QVERIFY(a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
         QCOMPARE(field(backend.lastRequest(QStringLiteral("saven8path")).body, "orderphotoid"), QStringLiteral("id-A1"));
 
         // A file of the name with other bytes stays; nothing is reported.
         backend->clearRequests();
         QVERIFY(FileFixture::write(target + names.at(7), "edited on the share"));
-        a->setImportedOfType(ImportN8Dir, false);
+        a->setImportedOfType(ImportKind::N8Dir, false);
         ImportRun third(TestContext::shop(), TestContext::session());
         QSignalSpy thirdDone(&third, &ImportRun::allDone);
-        third.start({a.get()}, ImportN8Dir);
+        third.start({a.get()}, ImportKind::N8Dir);
         QTRY_VERIFY_WITH_TIMEOUT(!third.isRunning(), 30000);
         QCOMPARE(FileFixture::read(target + names.at(7)), QByteArray("edited on the share"));
         QCOMPARE(thirdDone.count(), 1);
         QCOMPARE(thirdDone.at(0).at(0).toInt(), 0);
         QCOMPARE(thirdDone.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
-        QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
     }
@@ -399,12 +399,12 @@ private slots:
             QVERIFY(FileFixture::write(picked + QString::fromUtf8(name), name));
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
-        QCOMPARE(run.start({a.get()}, ImportN8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 0);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
-        QVERIFY(!a->isImportedOfType(ImportN8Dir));
+        QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QCOMPARE(FileFixture::tree(target), (QStringList{"1.jpg", "p", "p/2.jpg"}));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
@@ -418,27 +418,27 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("serverRoot");  // "<server>"/"<backup>": the test's own roots
         QTest::addColumn<QJsonValue>("backupRoot");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<ImportRun::Root>("root");
         const QJsonValue server("<server>"), backup("<backup>"), missing(QJsonValue::Undefined);
-        QTest::newRow("server missing") << missing << backup << 1;
-        QTest::newRow("server null") << QJsonValue() << backup << 1;
-        QTest::newRow("server number") << QJsonValue(42) << backup << 1;
-        QTest::newRow("server empty") << QJsonValue("") << backup << 1;
-        QTest::newRow("server blank") << QJsonValue("  ") << backup << 1;
-        QTest::newRow("server relative") << QJsonValue("photos/server/") << backup << 1;
-        QTest::newRow("server relative, backslashes") << QJsonValue("photos\\server\\") << backup << 1;
-        QTest::newRow("backup missing") << server << missing << 2;
-        QTest::newRow("backup null") << server << QJsonValue() << 2;
-        QTest::newRow("backup number") << server << QJsonValue(7) << 2;
-        QTest::newRow("backup blank") << server << QJsonValue(" ") << 2;
-        QTest::newRow("backup relative") << server << QJsonValue("bak") << 2;
+        QTest::newRow("server missing") << missing << backup << ImportRun::Root::Server;
+        QTest::newRow("server null") << QJsonValue() << backup << ImportRun::Root::Server;
+        QTest::newRow("server number") << QJsonValue(42) << backup << ImportRun::Root::Server;
+        QTest::newRow("server empty") << QJsonValue("") << backup << ImportRun::Root::Server;
+        QTest::newRow("server blank") << QJsonValue("  ") << backup << ImportRun::Root::Server;
+        QTest::newRow("server relative") << QJsonValue("photos/server/") << backup << ImportRun::Root::Server;
+        QTest::newRow("server relative, backslashes") << QJsonValue("photos\\server\\") << backup << ImportRun::Root::Server;
+        QTest::newRow("backup missing") << server << missing << ImportRun::Root::Backup;
+        QTest::newRow("backup null") << server << QJsonValue() << ImportRun::Root::Backup;
+        QTest::newRow("backup number") << server << QJsonValue(7) << ImportRun::Root::Backup;
+        QTest::newRow("backup blank") << server << QJsonValue(" ") << ImportRun::Root::Backup;
+        QTest::newRow("backup relative") << server << QJsonValue("bak") << ImportRun::Root::Backup;
     }
 
     void unusableRoots()
     {
         QFETCH(QJsonValue, serverRoot);
         QFETCH(QJsonValue, backupRoot);
-        QFETCH(int, code);
+        QFETCH(ImportRun::Root, root);
         BackendFixture backend;
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         Studio s;
@@ -456,24 +456,24 @@ private slots:
             {"order_photo_id", "id-A1"}, {"orderpayforkey", "A1"}, {"servicetimes", "1"},
             {"shotdate", "2023-05-21"}, {"picpathnew", roots}}));
         std::unique_ptr<ImportOrderModel> b(s.order("B2"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 2));
-        b->setFileListOfType(ImportPhoto, s.photos("b", 1));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 2));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
         const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy rootErrors(&run, &ImportRun::rootError);
         QSignalSpy done(&run, &ImportRun::allDone);
-        QCOMPARE(run.start({a.get(), b.get()}, ImportPhoto).refusal, ImportRun::Refusal::None);
+        QCOMPARE(run.start({a.get(), b.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
 
         QCOMPARE(rootErrors.count(), 1);
-        QCOMPARE(rootErrors.at(0).at(0).toInt(), code);
+        QCOMPARE(qvariant_cast<ImportRun::Root>(rootErrors.at(0).at(0)), root);
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 1);
         QCOMPARE(done.at(0).at(1).toStringList(), QStringList{"A1-1"});
-        QVERIFY(!a->isImportedOfType(ImportPhoto));
+        QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY(a->getCurOrderPath().isEmpty() && a->getCurOrderBakPath().isEmpty());
-        QVERIFY(b->isImportedOfType(ImportPhoto));
+        QVERIFY(b->isImportedOfType(ImportKind::Photos));
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), workingFolder);
         // Only the next order's folders were made.
         QCOMPARE(QDir(s.server).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -501,10 +501,10 @@ private slots:
             QVERIFY(FileFixture::write(clips.last(), bytes + QByteArray::number(i)));
         }
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportTrialVideo, clips);
+        a->setFileListOfType(ImportKind::TrialVideos, clips);
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &ImportRun::allDone);
-        run.start({a.get()}, ImportTrialVideo);
+        run.start({a.get()}, ImportKind::TrialVideos);
         while (run.storedInWork() < 1)
             QCoreApplication::processEvents();
         QSignalSpy reported(&run, &ImportRun::closingReported);
@@ -521,7 +521,7 @@ private slots:
         QCOMPARE(field(body, "videofiles"), stored.join('|'));  // clip names sort in pick order
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(done.count(), 0);
-        QVERIFY(!a->isImportedOfType(ImportTrialVideo));
+        QVERIFY(!a->isImportedOfType(ImportKind::TrialVideos));
         QVERIFY(!run.stopForClose());  // nothing more to say
     }
 };

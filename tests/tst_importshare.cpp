@@ -91,8 +91,8 @@ private slots:
         w.open({a.get(), b.get()});
         QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
 
-        a->setFileListOfType(ImportPhoto, s.photos("a", perOrder));
-        b->setFileListOfType(ImportPhoto, s.photos("b", perOrder));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", perOrder));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", perOrder));
         SimulatedShare::resetCounts();
         w.importAll()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
@@ -128,7 +128,7 @@ private slots:
         OnShare s;
         SimulatedShare::Scope share(s.share, 1000);
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 40));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 40));
         ImportWindow w(TestContext::session());
         w.open({a.get()});
         SimulatedShare::resetCounts();
@@ -178,7 +178,7 @@ private slots:
         ImportFixture::refuseFinishReports(backend, &refused, BackendFixture::refusal(kind, QStringLiteral("订单已锁定")));
         ImportFixture::Roots s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 40, QSize(640, 480)));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 40, QSize(640, 480)));
         ImportWindow w(TestContext::session());
         w.open({a.get()});
         w.importAll()->click();
@@ -191,8 +191,8 @@ private slots:
         QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("订单 A1-1 已经导入的文件已保留")));
         QVERIFY(w.dlg->isVisible());
         QVERIFY(!w.dlg->isRunning());
-        QVERIFY(a->isUnrecordedOfType(ImportPhoto));
-        QVERIFY(!a->isImportedOfType(ImportPhoto));
+        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
+        QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY2(w.status(0).endsWith(QStringLiteral("后台没有记录")), qPrintable(w.status(0)));
         QVERIFY(w.importAll()->isEnabled());
 
@@ -203,7 +203,7 @@ private slots:
         w.importAll()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
-        QVERIFY(a->isImportedOfType(ImportPhoto) && !a->isUnrecordedOfType(ImportPhoto));
+        QVERIFY(a->isImportedOfType(ImportKind::Photos) && !a->isUnrecordedOfType(ImportKind::Photos));
         QCOMPARE(w.status(0), QStringLiteral("已导入(40)"));
         const QList<BackendServer::Request> reports = backend->requests(QStringLiteral("updatepicpath"));
         QVERIFY(!reports.isEmpty());
@@ -245,7 +245,7 @@ private slots:
         SimulatedShare::Scope share(s.share, 1000);
         SimulatedShare::failRemove(s.server);
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 1));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 1));
         ImportWindow w(TestContext::session());
         w.open({a.get()});
         SimulatedShare::resetCounts();
@@ -258,7 +258,7 @@ private slots:
         const QString left = told.mid(heading.size());
         QVERIFY(ImportWriteProbe::madeAt(QFileInfo(left).fileName()) >= now);
         QVERIFY(QFileInfo(left).isDir());
-        QVERIFY(!a->isImportedOfType(ImportPhoto));
+        QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY(a->getCurOrderPath().isEmpty());
 
         // The share answers again: the run goes, and only what is over an hour old goes with it.
@@ -277,7 +277,7 @@ private slots:
         // An hour later, whatever it was, the check of the root takes away the probes left.
         ImportRunChecks::StartCheck later;
         std::thread worker([&] {
-            later = ImportRunChecks::folders(ImportRunChecks::Folders::of({a.get()}), ImportPhoto, 0);
+            later = ImportRunChecks::folders(ImportRunChecks::Folders::of({a.get()}), ImportKind::Photos, 0);
         });
         worker.join();
         QCOMPARE(later.refusal, ImportRunChecks::Refusal::None);

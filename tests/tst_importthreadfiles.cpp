@@ -42,17 +42,17 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("orientation");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<QSize>("s2250");
         QTest::addColumn<QSize>("s1000");
         QTest::addColumn<QSize>("s200");
-        QTest::newRow("upright 4000x3000") << QSize(4000, 3000) << 1 << 0 << QSize(2250, 1687) << QSize(1000, 749)
+        QTest::newRow("upright 4000x3000") << QSize(4000, 3000) << 1 << ImportKind::Photos << QSize(2250, 1687) << QSize(1000, 749)
                                            << QSize(200, 149);
-        QTest::newRow("small photo is enlarged") << QSize(1200, 800) << 1 << 1 << QSize(2250, 1500)
+        QTest::newRow("small photo is enlarged") << QSize(1200, 800) << 1 << ImportKind::Finished << QSize(2250, 1500)
                                                  << QSize(1000, 666) << QSize(200, 133);
-        QTest::newRow("orientation 6 turns") << QSize(1200, 800) << 6 << 0 << QSize(1500, 2250) << QSize(666, 1000)
+        QTest::newRow("orientation 6 turns") << QSize(1200, 800) << 6 << ImportKind::Photos << QSize(1500, 2250) << QSize(666, 1000)
                                              << QSize(133, 200);
-        QTest::newRow("design, orientation 3") << QSize(800, 600) << 3 << 2 << QSize(2250, 1687)
+        QTest::newRow("design, orientation 3") << QSize(800, 600) << 3 << ImportKind::Design << QSize(2250, 1687)
                                                << QSize(1000, 749) << QSize(200, 149);
     }
 
@@ -60,16 +60,16 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, orientation);
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(QSize, s2250);
         QFETCH(QSize, s1000);
         QFETCH(QSize, s200);
         Fixture f;
         const QString src = f.input + QStringLiteral("IMG_1.jpg");
         QVERIFY(JpegFixture::write(src, size, orientation));
-        f.model.setFileListOfType(ImportPhoto, {src});
-        f.model.setFileListOfType(ImportFine, {src});
-        f.model.setFileListOfType(ImportDesign, {src});
+        f.model.setFileListOfType(ImportKind::Photos, {src});
+        f.model.setFileListOfType(ImportKind::Finished, {src});
+        f.model.setFileListOfType(ImportKind::Design, {src});
         ImportOrderThread thread(f.job(type));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -80,20 +80,20 @@ private slots:
         const QStringList store{"照片/", "成品/", "设计/"};
         const QStringList prefix{"thumbnail", "成品缩略图", "设计缩略图"};
         const QString folder = f.orderFolder();
-        const QString stored = folder + store.at(type) + QStringLiteral("IMG_1.jpg");
+        const QString stored = folder + store.at(ImportKinds::typeId(type)) + QStringLiteral("IMG_1.jpg");
         const bool turns = orientation == 6;
         QCOMPARE(imageSize(stored), turns ? size.transposed() : size);
-        QCOMPARE(imageSize(folder + prefix.at(type) + QStringLiteral("2250/IMG_1.jpg")), s2250);
-        QCOMPARE(imageSize(folder + prefix.at(type) + QStringLiteral("/IMG_1.jpg")), s1000);
-        QCOMPARE(imageSize(folder + prefix.at(type) + QStringLiteral("100/IMG_1.jpg")), s200);
+        QCOMPARE(imageSize(folder + prefix.at(ImportKinds::typeId(type)) + QStringLiteral("2250/IMG_1.jpg")), s2250);
+        QCOMPARE(imageSize(folder + prefix.at(ImportKinds::typeId(type)) + QStringLiteral("/IMG_1.jpg")), s1000);
+        QCOMPARE(imageSize(folder + prefix.at(ImportKinds::typeId(type)) + QStringLiteral("100/IMG_1.jpg")), s200);
 
         // Upright in the server folder and thumbnails; the backup copy (photos only) is the file as shot.
-        const QImage upright(folder + prefix.at(type) + QStringLiteral("/IMG_1.jpg"));
+        const QImage upright(folder + prefix.at(ImportKinds::typeId(type)) + QStringLiteral("/IMG_1.jpg"));
         QCOMPARE(JpegFixture::quarterColour(upright, 0), JpegFixture::quarterColour(QImage(stored), 0));
         if (orientation == 6)
             QCOMPARE(JpegFixture::quarterColour(upright, 0), JpegFixture::Green);
         const QString backup = f.backupFolder() + QStringLiteral("照片/IMG_1.jpg");
-        if (type == 0)
+        if (type == ImportKind::Photos)
             QCOMPARE(FileFixture::read(backup), FileFixture::read(src));
         else
             QVERIFY(!QFile::exists(backup));
@@ -107,9 +107,9 @@ private slots:
         const QString turned = f.input + QStringLiteral("turned.jpg");
         QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
-        f.model.setFileListOfType(ImportPhoto, {up, turned});
-        f.model.setFileListOfType(ImportFine, {up});
-        ImportOrderThread photos(f.job(ImportPhoto));
+        f.model.setFileListOfType(ImportKind::Photos, {up, turned});
+        f.model.setFileListOfType(ImportKind::Finished, {up});
+        ImportOrderThread photos(f.job(ImportKind::Photos));
         f.targets.yptbcp.clear();  // the thread took its copy when it was built
         QVERIFY(ImportFixture::runToEnd(photos));
         for (const QString name : {"up.jpg", "turned.jpg"}) {
@@ -129,9 +129,9 @@ private slots:
         QDir().mkpath(f.input + "b");
         QVERIFY(JpegFixture::write(up, QSize(640, 480), 1));
         QVERIFY(JpegFixture::write(turned, QSize(640, 480), 6));
-        f.model.setFileListOfType(ImportPhoto, {up, turned});
+        f.model.setFileListOfType(ImportKind::Photos, {up, turned});
         for (int run = 0; run < 2; ++run) {
-            ImportOrderThread thread(f.job(ImportPhoto));
+            ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.finished(), 1);
@@ -151,7 +151,7 @@ private slots:
         const QByteArray thumbUp = FileFixture::read(f.orderFolder() + "thumbnail2250/IMG.jpg");
         QVERIFY(JpegFixture::write(up, QSize(480, 640), 1));
         QVERIFY(JpegFixture::write(turned, QSize(320, 240), 6));
-        ImportOrderThread thread(f.job(ImportPhoto));
+        ImportOrderThread thread(f.job(ImportKind::Photos));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished(), 1);
@@ -200,8 +200,8 @@ private slots:
         Fixture f;
         const QString src = f.input + QStringLiteral("P.jpg");
         QVERIFY(JpegFixture::write(src, QSize(320, 240), 1));
-        f.model.setFileListOfType(ImportPhoto, {src});
-        f.job(ImportPhoto);  // makes the order's tree
+        f.model.setFileListOfType(ImportKind::Photos, {src});
+        f.job(ImportKind::Photos);  // makes the order's tree
         if (byAnotherProcessLater) {
             QCOMPARE(PathUtil::findExisting(f.orderFolder() + "照片/p.jpg"), QString());
             QCOMPARE(QProcess::execute("sh", {"-c", QStringLiteral("printf 'an earlier photo' > '%1'")
@@ -212,7 +212,7 @@ private slots:
         }
 
         f.targets.yptbcp = alsoFine ? QStringLiteral("1") : QString();
-        ImportOrderThread thread(f.job(ImportPhoto));
+        ImportOrderThread thread(f.job(ImportKind::Photos));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished(), 1);
@@ -232,8 +232,8 @@ private slots:
         f.targets.bakPicRoot = f.dir.path() + QStringLiteral("\\backup\\");
         const QString src = f.input + QStringLiteral("IMG_1.jpg");
         QVERIFY(JpegFixture::write(src, QSize(400, 300), 1));
-        f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread thread(f.job(ImportPhoto));
+        f.model.setFileListOfType(ImportKind::Photos, {src});
+        ImportOrderThread thread(f.job(ImportKind::Photos));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.finished(), 1);
@@ -254,8 +254,8 @@ private slots:
         bytes.append(QByteArray(4000, '\x11'));
         const QString src = f.input + QStringLiteral("broken.jpg");
         QVERIFY(FileFixture::write(src, bytes));
-        f.model.setFileListOfType(ImportPhoto, {src});
-        ImportOrderThread thread(f.job(ImportPhoto));
+        f.model.setFileListOfType(ImportKind::Photos, {src});
+        ImportOrderThread thread(f.job(ImportKind::Photos));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(FileFixture::read(f.orderFolder() + "照片/broken.jpg"), bytes);
@@ -278,9 +278,9 @@ private slots:
         const QString small = f.orderFolder() + QStringLiteral("thumbnail100/");
         SimulatedShare::failClose(small);
         const QStringList first = f.photos("a", 2, QSize(120, 80));
-        f.model.setFileListOfType(ImportPhoto, first);
+        f.model.setFileListOfType(ImportKind::Photos, first);
         {
-            ImportOrderThread thread(f.job(ImportPhoto));
+            ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.result().stored, 2);
@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList());
 
         SimulatedShare::clearFaults();
-        f.model.setFileListOfType(ImportPhoto, f.photos("b", 1, QSize(60, 90)));
-        ImportOrderThread thread(f.job(ImportPhoto));
+        f.model.setFileListOfType(ImportKind::Photos, f.photos("b", 1, QSize(60, 90)));
+        ImportOrderThread thread(f.job(ImportKind::Photos));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QCOMPARE(spies.result().stored, 1);
@@ -314,10 +314,10 @@ private slots:
         QVERIFY(FileFixture::write(trial, "trial"));
         QVERIFY(FileFixture::write(fine, "fine"));
         QVERIFY(FileFixture::write(clash, "new clip"));
-        f.model.setFileListOfType(ImportTrialVideo, {trial});
-        f.model.setFileListOfType(ImportFineVideo, {fine});
+        f.model.setFileListOfType(ImportKind::TrialVideos, {trial});
+        f.model.setFileListOfType(ImportKind::FineVideos, {fine});
 
-        ImportOrderThread t3(f.job(ImportTrialVideo));
+        ImportOrderThread t3(f.job(ImportKind::TrialVideos));
         Spies s3(&t3);
         QThread::Priority priority = QThread::IdlePriority;
         connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));
         QCOMPARE(s3.finished(), 1);
 
-        ImportOrderThread t4(f.job(ImportFineVideo));
+        ImportOrderThread t4(f.job(ImportKind::FineVideos));
         Spies s4(&t4);
         QVERIFY(ImportFixture::runToEnd(t4));
         QCOMPARE(FileFixture::read(f.orderFolder() + "精修视频/fine.mov"), QByteArray("fine"));
@@ -336,8 +336,8 @@ private slots:
         // The same clip again counts as stored; a different clip of a stored
         // name is not copied, not counted, and the order is not finished.
         QVERIFY(FileFixture::write(f.orderFolder() + "试拍视频/clash.mp4", "old clip"));
-        f.model.setFileListOfType(ImportTrialVideo, {trial, clash});
-        ImportOrderThread again(f.job(ImportTrialVideo));
+        f.model.setFileListOfType(ImportKind::TrialVideos, {trial, clash});
+        ImportOrderThread again(f.job(ImportKind::TrialVideos));
         Spies sa(&again);
         QVERIFY(ImportFixture::runToEnd(again));
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/clash.mp4"), QByteArray("old clip"));
@@ -353,22 +353,22 @@ private slots:
     // the making and stay.
     void leftoversOfKilledImportsGo_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<QString>("yptbcp");
         QTest::addColumn<QStringList>("folders");  // "S:" below the order folder, "B:" below the backup one
         QTest::newRow("photos, also finished")
-            << int(ImportPhoto) << "1"
+            << ImportKind::Photos << "1"
             << QStringList{"S:照片/", "S:成品/", "S:thumbnail/", "S:thumbnail100/", "S:thumbnail2250/", "B:照片/"};
-        QTest::newRow("finished photos") << int(ImportFine) << ""
+        QTest::newRow("finished photos") << ImportKind::Finished << ""
                                          << QStringList{"S:成品/", "S:成品缩略图/", "S:成品缩略图100/", "S:成品缩略图2250/"};
-        QTest::newRow("design images") << int(ImportDesign) << ""
+        QTest::newRow("design images") << ImportKind::Design << ""
                                        << QStringList{"S:设计/", "S:设计缩略图/", "S:设计缩略图100/", "S:设计缩略图2250/"};
-        QTest::newRow("retouched videos") << int(ImportFineVideo) << "" << QStringList{"S:精修视频/"};
+        QTest::newRow("retouched videos") << ImportKind::FineVideos << "" << QStringList{"S:精修视频/"};
     }
 
     void leftoversOfKilledImportsGo()
     {
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(QString, yptbcp);
         QFETCH(QStringList, folders);
         Fixture f;
@@ -385,8 +385,8 @@ private slots:
             for (const QString &name : young)
                 QVERIFY(FileFixture::writeAged(folder + name, "being written", 10 * 60));
         }
-        const QString picked = f.input + (type >= ImportTrialVideo ? "clip.mp4" : "IMG_0001.jpg");
-        QVERIFY(type >= ImportTrialVideo ? FileFixture::write(picked, "clip") : JpegFixture::write(picked, QSize(64, 48)));
+        const QString picked = f.input + (ImportKinds::isVideo(type) ? "clip.mp4" : "IMG_0001.jpg");
+        QVERIFY(ImportKinds::isVideo(type) ? FileFixture::write(picked, "clip") : JpegFixture::write(picked, QSize(64, 48)));
         f.model.setFileListOfType(type, {picked});
 
         ImportOrderThread thread(f.job(type));

@@ -27,7 +27,7 @@ private slots:
     {
         Fixture f;
         ImportJob::Preparation prep;
-        const ImportJob job = f.job(ImportPhoto, &prep);
+        const ImportJob job = f.job(ImportKind::Photos, &prep);
 
         QCOMPARE(prep.refusal, ImportJob::Refusal::None);
         QVERIFY(prep.foldersMade);
@@ -48,7 +48,7 @@ private slots:
         f.model.setCurOrderPath(job.folders.serverFolder());
         f.model.setCurOrderBakPath(job.folders.backupFolder());
         f.model.setFolderSuffix(QStringLiteral("Other"));
-        const ImportJob again = f.job(ImportPhoto, &prep);
+        const ImportJob again = f.job(ImportKind::Photos, &prep);
         QVERIFY(!prep.foldersMade);
         QCOMPARE(again.folders.serverFolder(), f.orderFolder());
         QVERIFY(!QDir(f.serverRoot + QStringLiteral("2023-05/21/A123-2-Other")).exists());
@@ -60,18 +60,18 @@ private slots:
     {
         Fixture f;
         f.model.setFolderSuffix(QString());
-        QCOMPARE(f.job(ImportPhoto).folders.serverFolder(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
+        QCOMPARE(f.job(ImportKind::Photos).folders.serverFolder(), f.serverRoot + QStringLiteral("2023-05/21/A123-2/"));
 
         Fixture known;
         known.model.setCurOrderPath(known.serverRoot + QStringLiteral("known/A123-2/"));
-        QCOMPARE(known.job(ImportPhoto).folders.serverFolder(), known.serverRoot + QStringLiteral("known/A123-2/"));
+        QCOMPARE(known.job(ImportKind::Photos).folders.serverFolder(), known.serverRoot + QStringLiteral("known/A123-2/"));
         QVERIFY(!QDir(known.serverRoot + QStringLiteral("2023-05")).exists());
     }
 
     void folderNames_data()
     {
         QTest::addColumn<QJsonObject>("order");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ImportKind>("type");
         QTest::addColumn<QString>("relative");
         const QJsonObject base = Fixture::defaultOrder();
         QJsonObject noNames = base;
@@ -81,17 +81,17 @@ private slots:
         withTime["shotdate"] = "2023-05-21 10:00:00";
         QJsonObject unsafe = base;
         unsafe["orderpayforkey"] = " A/1:23";
-        QTest::newRow("photos") << base << 0 << "2023-05/21/A123-2-Li-Wang/";
-        QTest::newRow("video uses the same suffix") << base << 3 << "2023-05/21/A123-2-Li-Wang/";
-        QTest::newRow("empty suffix: no dash") << noNames << 0 << "2023-05/21/A123-2/";
-        QTest::newRow("time part stays in day") << withTime << 1 << "2023-05/21 10_00_00/A123-2-Li-Wang/";
-        QTest::newRow("unsafe booking number") << unsafe << 2 << "2023-05/21/A123-2-Li-Wang/";
+        QTest::newRow("photos") << base << ImportKind::Photos << "2023-05/21/A123-2-Li-Wang/";
+        QTest::newRow("video uses the same suffix") << base << ImportKind::TrialVideos << "2023-05/21/A123-2-Li-Wang/";
+        QTest::newRow("empty suffix: no dash") << noNames << ImportKind::Photos << "2023-05/21/A123-2/";
+        QTest::newRow("time part stays in day") << withTime << ImportKind::Finished << "2023-05/21 10_00_00/A123-2-Li-Wang/";
+        QTest::newRow("unsafe booking number") << unsafe << ImportKind::Design << "2023-05/21/A123-2-Li-Wang/";
     }
 
     void folderNames()
     {
         QFETCH(QJsonObject, order);
-        const ImportTypeEnum type = ImportFixture::fetchType();
+        const ImportKind type = ImportFixture::fetchType();
         QFETCH(QString, relative);
         Fixture f(order);
         QCOMPARE(f.job(type).folders.serverFolder(), f.serverRoot + relative);
@@ -104,7 +104,7 @@ private slots:
         Fixture f;
         f.targets.picRoot = f.dir.path() + QStringLiteral("/server");
         ImportJob::Preparation prep;
-        const ImportJob job = f.job(ImportPhoto, &prep);
+        const ImportJob job = f.job(ImportKind::Photos, &prep);
         QCOMPARE(prep.refusal, ImportJob::Refusal::FoldersNotMade);
         QVERIFY(job.folders.isEmpty());
         QVERIFY(f.model.getCurOrderPath().isEmpty());
@@ -119,7 +119,7 @@ private slots:
         Fixture f(order);
         const QString atTop = QStringLiteral("/") + f.model.getOrderFolderName() + QStringLiteral("-Li-Wang");
         ImportJob::Preparation prep;
-        const ImportJob job = f.job(ImportPhoto, &prep);
+        const ImportJob job = f.job(ImportKind::Photos, &prep);
         const bool madeAtTop = QFileInfo::exists(atTop);
         if (madeAtTop)
             QDir(atTop).removeRecursively();
@@ -137,11 +137,11 @@ private slots:
         FileFixture::write(f.dir.path() + QStringLiteral("/file"), "x");
         ImportJob::Preparation prep;
         f.targets.picRoot = f.dir.path() + QStringLiteral("/file/server/");
-        QVERIFY(f.job(ImportPhoto, &prep).folders.isEmpty());
+        QVERIFY(f.job(ImportKind::Photos, &prep).folders.isEmpty());
         QCOMPARE(prep.refusal, ImportJob::Refusal::ServerRoot);
         f.targets.picRoot = f.dir.path() + QStringLiteral("/new/deep/server/");
         f.targets.bakPicRoot = f.dir.path() + "/no/backup/";
-        QVERIFY(f.job(ImportPhoto, &prep).folders.isEmpty());
+        QVERIFY(f.job(ImportKind::Photos, &prep).folders.isEmpty());
         QCOMPARE(prep.refusal, ImportJob::Refusal::BackupRoot);
         QVERIFY(QDir(f.dir.path() + QStringLiteral("/new/deep/server")).exists());  // created with parents
     }
@@ -155,7 +155,7 @@ private slots:
         const QString b = f.input + "b.jpg";
         QVERIFY(JpegFixture::write(a, QSize(64, 48)));
         QVERIFY(JpegFixture::write(b, QSize(64, 48)));
-        f.model.setFileListOfType(ImportPhoto, {a, b});
+        f.model.setFileListOfType(ImportKind::Photos, {a, b});
         // Workers ask at once: at most one question each, all about the root
         // of the job the thread was built with.
         QStringList asked;
@@ -165,7 +165,7 @@ private slots:
             asked << path;
             return qint64(10);
         });
-        ImportOrderThread thread(f.job(ImportPhoto));
+        ImportOrderThread thread(f.job(ImportKind::Photos));
         f.targets.picRoot = QStringLiteral("/elsewhere/");  // the job holds its own copy
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -183,7 +183,7 @@ private slots:
         // The next order's run is not stopped by this one's stop.
         Platform::setFreeBytesHook({});
         f.targets.picRoot = f.serverRoot;
-        ImportOrderThread next(f.job(ImportPhoto));
+        ImportOrderThread next(f.job(ImportKind::Photos));
         Spies nextSpies(&next);
         QVERIFY(ImportFixture::runToEnd(next));
         QCOMPARE(nextSpies.finished(), 1);
@@ -197,11 +197,11 @@ private slots:
             files << f.input + QStringLiteral("p%1.jpg").arg(i);
             QVERIFY(JpegFixture::write(files.last(), QSize(64, 48)));
         }
-        f.model.setFileListOfType(ImportPhoto, files);
+        f.model.setFileListOfType(ImportKind::Photos, files);
 
         // Stop asked after the thread was built: the tree is made, nothing is copied.
         {
-            ImportOrderThread thread(f.job(ImportPhoto));
+            ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             thread.stop()->request();
             QVERIFY(ImportFixture::runToEnd(thread));
@@ -211,7 +211,7 @@ private slots:
         }
         // Stop during the run: the file in progress finishes, the next does not start.
         {
-            ImportOrderThread thread(f.job(ImportPhoto));
+            ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.stop()->request(); }, Qt::DirectConnection);
@@ -225,7 +225,7 @@ private slots:
         // A closing window interrupts only its own thread: the stop it shares
         // with the other threads of its run stays lifted.
         {
-            ImportOrderThread thread(f.job(ImportPhoto));
+            ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.requestInterruption(); }, Qt::DirectConnection);
@@ -239,7 +239,7 @@ private slots:
     void emptyListAndSkippedFiles()
     {
         Fixture f;
-        ImportOrderThread empty(f.job(ImportFine));
+        ImportOrderThread empty(f.job(ImportKind::Finished));
         Spies spies(&empty);
         QVERIFY(ImportFixture::runToEnd(empty));
         QCOMPARE(spies.progress.count() + spies.finished(), 0);
@@ -248,9 +248,9 @@ private slots:
         f.targets.picRoot = f.dir.path() + QStringLiteral("/server");
         f.model.setCurOrderPath(QString());
         f.model.setCurOrderBakPath(QString());
-        f.model.setFileListOfType(ImportPhoto, {f.input + "x.jpg"});
+        f.model.setFileListOfType(ImportKind::Photos, {f.input + "x.jpg"});
         ImportJob::Preparation prep;
-        ImportOrderThread skipped(f.job(ImportPhoto, &prep));
+        ImportOrderThread skipped(f.job(ImportKind::Photos, &prep));
         QCOMPARE(prep.refusal, ImportJob::Refusal::FoldersNotMade);
         Spies skippedSpies(&skipped);
         QVERIFY(ImportFixture::runToEnd(skipped));
@@ -276,7 +276,7 @@ private slots:
 
         // The job makes the N8 target root.
         ImportJob::Preparation prep;
-        ImportOrderThread thread(f.job(ImportN8Dir, &prep));
+        ImportOrderThread thread(f.job(ImportKind::N8Dir, &prep));
         QCOMPARE(prep.refusal, ImportJob::Refusal::None);
         const QString n8Root = f.dir.path() + QStringLiteral("/share/选版服务器");
         QVERIFY(QDir(n8Root).exists());
@@ -302,7 +302,7 @@ private slots:
         // An N8 root that cannot be made: refused, and no plan is made.
         FileFixture::write(f.dir.path() + "/blocker", "x");
         f.targets.n8Path = f.dir.path() + QStringLiteral("/blocker/选版服务器");
-        ImportOrderThread blocked(f.job(ImportN8Dir, &prep));
+        ImportOrderThread blocked(f.job(ImportKind::N8Dir, &prep));
         QCOMPARE(prep.refusal, ImportJob::Refusal::N8Root);
         Spies blockedSpies(&blocked);
         QVERIFY(ImportFixture::runToEnd(blocked));
@@ -322,7 +322,7 @@ private slots:
         f.targets.n8Path = f.dir.path() + QStringLiteral("/share\\选版服务器");
         QDir().mkpath(f.dir.path() + QStringLiteral("/share/选版服务器"));
 
-        ImportOrderThread thread(f.job(ImportN8Dir));
+        ImportOrderThread thread(f.job(ImportKind::N8Dir));
         Spies spies(&thread);
         QVERIFY(ImportFixture::runToEnd(thread));
         QVERIFY(spies.result().n8Planned);
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(list.at(0).getTargetPath(), f.targets.n8Path + QStringLiteral("/Order7/p/1.jpg"));
 
         f.model.setN8Str1(QString());
-        ImportOrderThread none(f.job(ImportN8Dir));
+        ImportOrderThread none(f.job(ImportKind::N8Dir));
         Spies noneSpies(&none);
         QVERIFY(ImportFixture::runToEnd(none));
         QCOMPARE(noneSpies.done.count(), 1);

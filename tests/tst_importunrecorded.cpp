@@ -55,10 +55,10 @@ QMap<QString, QPair<QByteArray, qint64>> everyFile(const Studio &s)
 }
 
 // A batch import window of shop() with import type `type` chosen and `orders` in its list.
-importOrdersPhotoDlg *windowWith(int type, const QList<ImportOrderModel *> &orders)
+importOrdersPhotoDlg *windowWith(ImportKind type, const QList<ImportOrderModel *> &orders)
 {
     auto *window = new importOrdersPhotoDlg(nullptr, shop(), TestContext::session());
-    window->findChild<QAbstractButton *>(QStringLiteral("typeRadio%1").arg(type))->click();
+    window->findChild<QAbstractButton *>(QStringLiteral("typeRadio%1").arg(ImportKinds::typeId(type)))->click();
     QMetaObject::invokeMethod(window, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders));
     // The orders' roots are checked on a worker.
     if (!QTest::qWaitFor([window] { return !window->isWaitingOnShare(); }, 10000))
@@ -106,9 +106,9 @@ private slots:
         Studio s;
         const Session session = TestContext::session();
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        auto *window = windowWith(ImportPhoto, {a.get(), b.get()});
-        a->setFileListOfType(ImportPhoto, s.photos("a", 3));
-        b->setFileListOfType(ImportPhoto, s.photos("b", 2));
+        auto *window = windowWith(ImportKind::Photos, {a.get(), b.get()});
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 2));
         auto *table = window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"));
         auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
 
@@ -177,13 +177,13 @@ private slots:
         QVERIFY(QDir().mkpath(folderB + QStringLiteral("成品")));
         QVERIFY(FileFixture::write(folderB + QStringLiteral("试拍视频/b.mp4"), "older clip"));
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2", folderB));
-        a->setFileListOfType(ImportTrialVideo, {s.card + "v/a.mp4"});
-        b->setFileListOfType(ImportTrialVideo, {s.card + "v/b.mp4"});
+        a->setFileListOfType(ImportKind::TrialVideos, {s.card + "v/a.mp4"});
+        b->setFileListOfType(ImportKind::TrialVideos, {s.card + "v/b.mp4"});
         QList<ImportOrderModel *> orders{a.get()};
         if (secondOrderFails)
             orders << b.get();
 
-        auto *window = windowWith(ImportTrialVideo, orders);
+        auto *window = windowWith(ImportKind::TrialVideos, orders);
         window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
         QCOMPARE(AppMessageBox::calls().size(), 1);
@@ -204,13 +204,13 @@ private slots:
         refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        auto *window = windowWith(ImportPhoto, {a.get()});
+        auto *window = windowWith(ImportKind::Photos, {a.get()});
         QPointer<importOrdersPhotoDlg> guard(window);
-        a->setFileListOfType(ImportPhoto, s.photos("a", 2));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 2));
         auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
         importAll->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
-        QVERIFY(a->isUnrecordedOfType(ImportPhoto));
+        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
 
         QList<AppMessageBox::Call> asked;
         QMessageBox::StandardButton reply = QMessageBox::No;
@@ -236,7 +236,7 @@ private slots:
         reply = QMessageBox::Ok;
         importAll->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
-        QVERIFY(!a->isUnrecordedOfType(ImportPhoto));
+        QVERIFY(!a->isUnrecordedOfType(ImportKind::Photos));
         asked.clear();
         QVERIFY(window->close());
         QCOMPARE(asked.size(), 0);
@@ -260,13 +260,13 @@ private slots:
         });
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2"));
-        auto *window = windowWith(ImportPhoto, {a.get(), b.get()});
+        auto *window = windowWith(ImportKind::Photos, {a.get(), b.get()});
         QPointer<importOrdersPhotoDlg> guard(window);
-        a->setFileListOfType(ImportPhoto, s.photos("a", 2));
-        b->setFileListOfType(ImportPhoto, s.photos("b", 2));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 2));
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 2));
         window->show();
         window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(a->isUnrecordedOfType(ImportPhoto)
+        QTRY_VERIFY_WITH_TIMEOUT(a->isUnrecordedOfType(ImportKind::Photos)
                                      && window->run()->ordersAwaitingRecord() == QList<ImportOrderModel *>{b.get()},
                                  30000);
         QVERIFY(window->isRunning());
@@ -305,20 +305,20 @@ private slots:
     // one the back end did not take: the same body but its time.
     void sameReportAgainForVideosAndN8_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::newRow("trial videos") << int(ImportTrialVideo);
-        QTest::newRow("N8 directory") << int(ImportN8Dir);
+        QTest::addColumn<ImportKind>("type");
+        QTest::newRow("trial videos") << ImportKind::TrialVideos;
+        QTest::newRow("N8 directory") << ImportKind::N8Dir;
     }
     void sameReportAgainForVideosAndN8()
     {
-        const ImportTypeEnum type = ImportFixture::fetchType();
-        const QString action = type == ImportN8Dir ? QStringLiteral("saven8path") : QStringLiteral("updatepicpath");
+        const ImportKind type = ImportFixture::fetchType();
+        const QString action = type == ImportKind::N8Dir ? QStringLiteral("saven8path") : QStringLiteral("updatepicpath");
         QSet<QString> refused{QStringLiteral("id-A1")};
         BackendFixture backend;
         refuseFinishReports(backend, &refused, BackendFixture::refusal("code 0", QStringLiteral("稍后再试")));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1", QString(), s.dir.path() + QStringLiteral("/N8/东区")));
-        if (type == ImportN8Dir) {
+        if (type == ImportKind::N8Dir) {
             const QString picked = s.card + QStringLiteral("选版/Order7");
             for (const char *name : {"p0/IMG_0001.JPG", "p1/IMG_0002.JPG"})
                 QVERIFY(FileFixture::write(picked + QLatin1Char('/') + QLatin1String(name), name));
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(everyFile(s) == before);
         QCOMPARE(backend->requests().size(), 1);
         QCOMPARE(stamped(backend.lastRequest(action).body), stamped(first));
-        if (type == ImportTrialVideo) {
+        if (type == ImportKind::TrialVideos) {
             // The two clips of one name are stored at once: either may be
             // the one that is numbered. The report names them in pick order.
             const QString folder = a->getCurOrderPath() + QStringLiteral("试拍视频/");
@@ -375,22 +375,22 @@ private slots:
         refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportPhoto, s.photos("a", 3));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
         ImportRun run(shop(), TestContext::session());
-        run.start({a.get()}, ImportPhoto);
+        run.start({a.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QVERIFY(a->isUnrecordedOfType(ImportPhoto));
+        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
 
         refused.clear();
         backend->clearRequests();
-        a->setFileListOfType(ImportPhoto, s.photos("b", 2, QSize(80, 60)));
-        a->setImportedOfType(ImportPhoto, false);  // as a new pick does
+        a->setFileListOfType(ImportKind::Photos, s.photos("b", 2, QSize(80, 60)));
+        a->setImportedOfType(ImportKind::Photos, false);  // as a new pick does
         QSignalSpy done(&run, &ImportRun::allDone);
-        run.start({a.get()}, ImportPhoto);
+        run.start({a.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 1);
-        QVERIFY(!a->isUnrecordedOfType(ImportPhoto));
+        QVERIFY(!a->isUnrecordedOfType(ImportKind::Photos));
         QStringList reports;
         for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath")))
             reports << request.form.value("importype") + ":" + request.form.value("picnumber") + "/"
@@ -409,8 +409,8 @@ private slots:
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         const QStringList photos = s.photos("a", 3);
-        a->setFileListOfType(ImportPhoto, photos);
-        auto *window = windowWith(ImportPhoto, {a.get()});
+        a->setFileListOfType(ImportKind::Photos, photos);
+        auto *window = windowWith(ImportKind::Photos, {a.get()});
         auto *importAll = window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"));
         importAll->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
@@ -430,7 +430,7 @@ private slots:
 
         backend->clearRequests();
         AppMessageBox::clearCalls();
-        a->setFileListOfType(ImportPhoto, photos);
+        a->setFileListOfType(ImportKind::Photos, photos);
         importAll->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));

@@ -53,7 +53,7 @@ void TestImportWindowClose::closingDuringRunAsksAndReports()
     QVERIFY(QMetaObject::invokeMethod(w, "getNewOrderSlot", Q_ARG(QList<ImportOrderModel *>, orders)));
     QTRY_VERIFY(!w->isWaitingOnShare());
     w->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 40, QSize(320, 240)));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 40, QSize(320, 240)));
     w->show();
     QPointer<SearchOrderWindow> search = openSearchWindow(w);
     QVERIFY(search);
@@ -97,7 +97,7 @@ void TestImportWindowClose::closingDuringRunAsksAndReports()
     QVERIFY(TestEnv::requestsSettled());
     QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), stored);
-    QVERIFY(!a->isImportedOfType(ImportPhoto));
+    QVERIFY(!a->isImportedOfType(ImportKind::Photos));
     delete a;
 }
 
@@ -106,7 +106,7 @@ void TestImportWindowClose::closingDuringRunAsksAndReports()
 void TestImportWindowClose::closingDuringRunDeclined()
 {
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 12));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 12));
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     ImportWindow w;
@@ -133,7 +133,7 @@ void TestImportWindowClose::closingDuringRunDeclined()
 
     gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
-    QVERIFY(a->isImportedOfType(ImportPhoto));
+    QVERIFY(a->isImportedOfType(ImportKind::Photos));
     QCOMPARE(filesIn(a->getCurOrderPath() + "照片").size(), 12);
     QCOMPARE(asked.last(), QStringLiteral("1个订单已经全部导完"));
     QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
@@ -166,8 +166,8 @@ void TestImportWindowClose::closingWithPicksNotImportedAsks()
         auto *dlg = new importOrdersPhotoDlg(nullptr, shop(), session());
         QPointer<importOrdersPhotoDlg> guard(dlg);
         ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-        a->setFileListOfType(ImportFine, makePhotos("a", 1));
-        a->setImportedOfType(ImportFine, true);  // imported: nothing waits
+        a->setFileListOfType(ImportKind::Finished, makePhotos("a", 1));
+        a->setImportedOfType(ImportKind::Finished, true);  // imported: nothing waits
         if (withOrder)
             QVERIFY(QMetaObject::invokeMethod(dlg, "getNewOrderSlot",
                                               Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{a})));
@@ -182,7 +182,7 @@ void TestImportWindowClose::closingWithPicksNotImportedAsks()
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "2", m_roots);
     ImportOrderModel *c = makeOrder("C3", "1", m_roots);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 2));
     c->setN8Str1(m_source);  // another type's pick counts as well
     ImportWindow w;
     w.setType(1);
@@ -199,7 +199,7 @@ void TestImportWindowClose::closingWithPicksNotImportedAsks()
     QCOMPARE(asked.at(1).text, asked.at(0).text);
     QVERIFY(w.dlg && w.dlg->isVisible());
     QCOMPARE(w.dlg->orders().size(), 3);
-    QCOMPARE(a->fileListOfType(ImportPhoto).size(), 2);
+    QCOMPARE(a->fileListOfType(ImportKind::Photos).size(), 2);
 
     reply = QMessageBox::Yes;
     QPointer<importOrdersPhotoDlg> guard = w.dlg;
@@ -262,7 +262,7 @@ void TestImportWindowClose::runEndingWhileAskedToClose()
     BackendFixture backend;
     backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 8));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 8));
     ImportWindow w;
     w.setType(0);
     w.add({a});
@@ -288,7 +288,7 @@ void TestImportWindowClose::runEndingWhileAskedToClose()
     });
     QPointer<importOrdersPhotoDlg> guard = w.dlg;
     QCOMPARE(w.dlg->close(), close);
-    QVERIFY(a->isImportedOfType(ImportPhoto));  // the run ended while the question was open
+    QVERIFY(a->isImportedOfType(ImportKind::Photos));  // the run ended while the question was open
     QCOMPARE(shownWhileAsked, QStringList());
     if (close) {
         QTRY_VERIFY(guard.isNull());

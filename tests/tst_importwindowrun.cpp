@@ -63,8 +63,8 @@ void TestImportWindowRun::importTwoOrdersEndToEnd()
     w.setType(0);
     const QStringList photosA = makePhotos("a", 3);
     const QStringList photosB = makePhotos("b", 2);
-    a->setFileListOfType(ImportPhoto, photosA);
-    b->setFileListOfType(ImportPhoto, photosB);
+    a->setFileListOfType(ImportKind::Photos, photosA);
+    b->setFileListOfType(ImportKind::Photos, photosB);
     // At every step the bar's percentage and the count beside it agree.
     QStringList disagreements;
     connect(w.dlg->run(), &ImportRun::progress, w.dlg, [&](int row, int done, int total) {
@@ -92,10 +92,10 @@ void TestImportWindowRun::importTwoOrdersEndToEnd()
     const QStringList latePhotos = makePhotos("late", 1);
     FileDialogs::setResponder([&](const FileDialogs::Call &) { return latePhotos; });
     w.pickButton(0)->click();
-    QCOMPARE(a->fileListOfType(ImportPhoto), photosA);
+    QCOMPARE(a->fileListOfType(ImportKind::Photos), photosA);
     QCOMPARE(FileDialogs::calls().size(), 0);
     w.pickButton(1)->click();
-    QCOMPARE(b->fileListOfType(ImportPhoto), latePhotos);
+    QCOMPARE(b->fileListOfType(ImportKind::Photos), latePhotos);
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 20000);
 
     const QString folderA = m_roots.server + "2023-05/21/A1-1-李/";
@@ -106,7 +106,7 @@ void TestImportWindowRun::importTwoOrdersEndToEnd()
     QCOMPARE(filesIn(folderA + "thumbnail100").size(), 3);
     QCOMPARE(filesIn(m_roots.backup + "2023-05/21/A1-1-李/照片").size(), 3);
     QCOMPARE(filesIn(folderB + "照片"), QStringList{"IMG_0001.jpg"});
-    QVERIFY(a->isImportedOfType(ImportPhoto) && b->isImportedOfType(ImportPhoto));
+    QVERIFY(a->isImportedOfType(ImportKind::Photos) && b->isImportedOfType(ImportKind::Photos));
     QCOMPARE(w.status(0), QStringLiteral("已导入(3)"));
     QCOMPARE(w.status(1), QStringLiteral("已导入(1)"));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
@@ -162,8 +162,10 @@ void TestImportWindowRun::runChecksBeforeStart()
     ImportOrderModel *a = makeOrder("A1", "1", m_roots);
     ImportOrderModel *b = makeOrder("B2", "1", m_roots, m_roots.server + "known/B2-1/");
     w.add({a, b});
-    const struct { int type; const char *text; } picks[] = {
-        {0, "有订单没有选择照片"}, {3, "有订单没有选择视频"}, {5, "有订单没有选择N8路径"}};
+    const struct { ImportKind type; const char *text; } picks[] = {
+        {ImportKind::Photos, "有订单没有选择照片"},
+        {ImportKind::TrialVideos, "有订单没有选择视频"},
+        {ImportKind::N8Dir, "有订单没有选择N8路径"}};
     for (const auto &pick : picks) {
         w.setType(pick.type);
         w.button("importAllOrdersBtn")->click();
@@ -171,8 +173,8 @@ void TestImportWindowRun::runChecksBeforeStart()
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
     }
     w.setType(0);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
-    b->setFileListOfType(ImportPhoto, makePhotos("b", 1));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 1));
+    b->setFileListOfType(ImportKind::Photos, makePhotos("b", 1));
     w.button("importAllOrdersBtn")->click();
     // The folders are checked on a worker: the window says so meanwhile.
     QCOMPARE(w.button("importAllOrdersBtn")->text(), QStringLiteral("正在检查服务器路径..."));
@@ -228,13 +230,13 @@ void TestImportWindowRun::diskFullStopAndReImport()
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
     w.setType(0);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 2));
-    b->setFileListOfType(ImportPhoto, makePhotos("b", 2));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 2));
+    b->setFileListOfType(ImportKind::Photos, makePhotos("b", 2));
     Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("服务器空间不足，请清理空间后再导入"));
-    QVERIFY(!a->isImportedOfType(ImportPhoto) && !b->isImportedOfType(ImportPhoto));
+    QVERIFY(!a->isImportedOfType(ImportKind::Photos) && !b->isImportedOfType(ImportKind::Photos));
     QVERIFY(filesIn(a->getCurOrderPath() + "照片").isEmpty());
     QVERIFY(b->getCurOrderPath().isEmpty()); // never started
     QVERIFY(w.button("importAllOrdersBtn")->isEnabled());
@@ -278,8 +280,8 @@ void TestImportWindowRun::diskFullStopAndReImport()
                                               "已选择的照片需要重新选择。\n已经导入的文件仍留在服务器上，不会删除。"
                                               "\n\n确定要重新导片吗？"));
     QCOMPARE(a->getCurOrderPath(), folder);
-    QCOMPARE(a->fileListOfType(ImportPhoto).size(), 2);
-    QVERIFY(a->isImportedOfType(ImportPhoto));
+    QCOMPARE(a->fileListOfType(ImportKind::Photos).size(), 2);
+    QVERIFY(a->isImportedOfType(ImportKind::Photos));
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     QVERIFY(w.button("reImportBtn")->isEnabled());
     QVERIFY(TestEnv::requestsSettled(w.dlg));
@@ -292,8 +294,8 @@ void TestImportWindowRun::diskFullStopAndReImport()
     QCOMPARE(asked.size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), 2);
     QVERIFY(a->getCurOrderPath().isEmpty());
-    QVERIFY(a->fileListOfType(ImportPhoto).isEmpty());
-    QVERIFY(!a->isImportedOfType(ImportPhoto));
+    QVERIFY(a->fileListOfType(ImportKind::Photos).isEmpty());
+    QVERIFY(!a->isImportedOfType(ImportKind::Photos));
     QCOMPARE(w.status(0), QStringLiteral("未导入"));
     QCOMPARE(w.pickLabel(0), QStringLiteral("未选"));
     QCOMPARE(w.progressText(0), QStringLiteral("0/0"));
@@ -320,22 +322,22 @@ void TestImportWindowRun::diskFullStopAndReImport()
 // have ends the run before anything is copied or reported.
 void TestImportWindowRun::brokenRoot_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<ImportKind>("type");
     QTest::addColumn<QString>("broken");        // which root lies under a file
     QTest::addColumn<QString>("firstBox");      // a pattern
     QTest::addColumn<QString>("lastBox");
     QTest::addColumn<bool>("secondImported");
-    QTest::newRow("backup root of one order") << 0 << "backup" << QStringLiteral("^备份服务器路径错误。$")
+    QTest::newRow("backup root of one order") << ImportKind::Photos << "backup" << QStringLiteral("^备份服务器路径错误。$")
                                               << QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1") << true;
-    QTest::newRow("N8 target of one order") << 5 << "n8" << QStringLiteral("^N8路径无法创建：\n")
+    QTest::newRow("N8 target of one order") << ImportKind::N8Dir << "n8" << QStringLiteral("^N8路径无法创建：\n")
                                             << QStringLiteral("1个订单已经全部导完\n以下订单没有导完：\nA1-1") << true;
-    QTest::newRow("month folder of every order") << 0 << "month" << QStringLiteral("^客人信息包含特殊字符，请修改后再导片$")
+    QTest::newRow("month folder of every order") << ImportKind::Photos << "month" << QStringLiteral("^客人信息包含特殊字符，请修改后再导片$")
                                                  << QStringLiteral("客人信息包含特殊字符，请修改后再导片") << false;
 }
 
 void TestImportWindowRun::brokenRoot()
 {
-    const ImportTypeEnum type = ImportFixture::fetchType();
+    const ImportKind type = ImportFixture::fetchType();
     QFETCH(QString, broken);
     QFETCH(QString, firstBox);
     QFETCH(QString, lastBox);
@@ -358,8 +360,8 @@ void TestImportWindowRun::brokenRoot()
     ImportOrderModel *b = makeOrder("B2", "1", m_roots);
     w.add({a, b});
     w.setType(type);
-    const auto kind = type == 5 ? ImportN8Dir : ImportPhoto;
-    if (kind == ImportN8Dir) {
+    const auto kind = type == ImportKind::N8Dir ? ImportKind::N8Dir : ImportKind::Photos;
+    if (kind == ImportKind::N8Dir) {
         touch(m_source + "/n8a/x.jpg");
         touch(m_source + "/n8b/y.jpg");
         a->setN8Str1(m_source + "/n8a");
@@ -405,10 +407,10 @@ void TestImportWindowRun::rootWithoutSeparator()
     ImportOrderModel *a = makeOrder("A1", "1", roots);
     w.add({a});
     w.setType(0);
-    a->setFileListOfType(ImportPhoto, makePhotos("a", 1));
+    a->setFileListOfType(ImportKind::Photos, makePhotos("a", 1));
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(a->isImportedOfType(ImportPhoto));
+    QVERIFY(a->isImportedOfType(ImportKind::Photos));
     QCOMPARE(filesIn(m_roots.server + "2023-05/21/A1-1-李/照片").size(), 1);
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     delete a;
@@ -430,13 +432,13 @@ void TestImportWindowRun::videoImportAndFailedOrder()
     touch(m_source + "/v/a.mp4", "clip a");
     touch(m_source + "/v/b.mp4", "clip b");
     touch(m_source + "/v/c.mp4", "new clip");
-    a->setFileListOfType(ImportTrialVideo, {m_source + "/v/a.mp4", m_source + "/v/b.mp4"});
-    b->setFileListOfType(ImportTrialVideo, {m_source + "/v/c.mp4"});
+    a->setFileListOfType(ImportKind::TrialVideos, {m_source + "/v/a.mp4", m_source + "/v/b.mp4"});
+    b->setFileListOfType(ImportKind::TrialVideos, {m_source + "/v/c.mp4"});
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
 
-    QVERIFY(a->isImportedOfType(ImportTrialVideo));
-    QVERIFY(!b->isImportedOfType(ImportTrialVideo));
+    QVERIFY(a->isImportedOfType(ImportKind::TrialVideos));
+    QVERIFY(!b->isImportedOfType(ImportKind::TrialVideos));
     QCOMPARE(QFile(folderB + "试拍视频/c.mp4").size(), qint64(10));
     QCOMPARE(w.status(0), QStringLiteral("已导入(2)"));
     QCOMPARE(AppMessageBox::lastCall().text,
@@ -472,7 +474,7 @@ void TestImportWindowRun::n8ImportWithProgress()
     a->setN8Str2(m_source + "/选版");
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(a->isImportedOfType(ImportN8Dir));
+    QVERIFY(a->isImportedOfType(ImportKind::N8Dir));
     QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
     QCOMPARE(w.bar(0)->maximum(), 3);
     QCOMPARE(w.bar(0)->value(), 3);
@@ -504,7 +506,7 @@ void TestImportWindowRun::n8EmptyPlanFinishes()
     a->setN8Str2(m_source);
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(a->isImportedOfType(ImportN8Dir));
+    QVERIFY(a->isImportedOfType(ImportKind::N8Dir));
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
     QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
 
@@ -516,7 +518,7 @@ void TestImportWindowRun::n8EmptyPlanFinishes()
     backend->clearRequests();
     w.button("importAllOrdersBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 10000);
-    QVERIFY(!b->isImportedOfType(ImportN8Dir));
+    QVERIFY(!b->isImportedOfType(ImportKind::N8Dir));
     // The box says what happened, not that no order was imported "in full".
     QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("以下订单没有导完：\nB2-1"));
     QVERIFY(TestEnv::requestsSettled(w.dlg));
@@ -628,16 +630,16 @@ void TestImportWindowRun::reportBodies()
     order.videos = QStringList{QStringLiteral("C:/v/a.mp4"), QStringLiteral("C:\\v\\b.mp4")};
 
     // Video orders send nothing at their start, their lists at their end.
-    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportTrialVideo, QStringLiteral("0"), 0, 0, 1).has_value());
-    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, ImportTrialVideo, QStringLiteral("1"), -2, 0, 1700000000000);
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportKind::TrialVideos, ImportReport::PicPathReport::Start, 0, 0, 1).has_value());
+    const QByteArray end = *ImportReport::updatePicPathBody(session(), shop(), order, ImportKind::TrialVideos, ImportReport::PicPathReport::Finish, -2, 0, 1700000000000);
     QVERIFY(end.startsWith("picnumber=-2&picbacknumber=0&importype=1&"));
     QVERIFY(end.endsWith("&videopaths=X:/new/2023-05/21/A-1/试拍视频/a.mp4|X:/new/2023-05/21/A-1/试拍视频/C:\\v\\b.mp4"
                          "&videofiles=a.mp4|C:\\v\\b.mp4&typeid=3"));
     // A folder outside the root goes out as the back end's own folder.
     order.currentFolder = QStringLiteral("Z:/elsewhere/A-1/");
-    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, ImportFine, QStringLiteral("1"), 1, 1, 1)
+    QVERIFY(ImportReport::updatePicPathBody(session(), shop(), order, ImportKind::Finished, ImportReport::PicPathReport::Finish, 1, 1, 1)
                 ->contains("&orderpicpath=Y:/old/A-1/&"));
-    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportN8Dir, QStringLiteral("0"), 0, 0, 1)->contains("typeid"));
+    QVERIFY(!ImportReport::updatePicPathBody(session(), shop(), order, ImportKind::N8Dir, ImportReport::PicPathReport::Start, 0, 0, 1)->contains("typeid"));
     // An empty root matches nothing.
     QCOMPARE(ImportReport::backendFolder(QStringLiteral("a/b"), QString(), QStringLiteral("R"), QStringLiteral("F")),
              QStringLiteral("F"));

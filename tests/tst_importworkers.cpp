@@ -191,11 +191,11 @@ private slots:
 
         Receiver receiver;
         QThreadPool pool;
-        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), ImportFine, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), ImportPhoto, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportTrialVideo, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportN8Dir, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), ImportPhoto, RelayTo<PhotoCopyReceiver>(&receiver)));  // no backup: nothing
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), ImportKind::Finished, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), ImportKind::Photos, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportKind::TrialVideos, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportKind::N8Dir, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), ImportKind::Photos, RelayTo<PhotoCopyReceiver>(&receiver)));  // no backup: nothing
         QVERIFY(pool.waitForDone(60000));
         QTRY_COMPARE(receiver.imported.size(), 4);
 
@@ -218,7 +218,7 @@ private slots:
         // takes the next free name, with its thumbnails.
         QVERIFY(FileFixture::write(order + "照片/P.jpg", "an earlier photo"));
         receiver.imported.clear();
-        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), ImportPhoto, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), ImportKind::Photos, RelayTo<PhotoCopyReceiver>(&receiver)));
         QVERIFY(pool.waitForDone(60000));
         QTRY_COMPARE(receiver.imported.size(), 1);
         QCOMPARE(FileFixture::read(order + "照片/P.jpg"), QByteArray("an earlier photo"));

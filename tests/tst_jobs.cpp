@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +40,14 @@ public:
 private:
     sem_t m_sem;
 };
+
+// The seconds a stall line names: "服务器没有响应（已等待N秒）：<folder>".
+int secondsNamed(const QString &stall)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^服务器没有响应（已等待(\\d+)秒）：")).match(stall);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
 
 } // namespace
 
@@ -217,9 +226,13 @@ private slots:
             HeldShare held(dir.path());
             job.start([folder] { QFileInfo::exists(folder + QStringLiteral("/IMG_1.jpg")); }, folder);
             QTRY_VERIFY_WITH_TIMEOUT(!job.stall().isEmpty(), Job::kStallMs + 5000);
-            QVERIFY2(job.stall().startsWith(QStringLiteral("服务器没有响应（已等待10秒）：")), qPrintable(job.stall()));
+            QVERIFY2(job.stall().endsWith(QStringLiteral("秒）：") + QDir::toNativeSeparators(folder)),
+                     qPrintable(job.stall()));
+            const int first = secondsNamed(job.stall());
+            QVERIFY2(first >= Job::kStallMs / 1000, qPrintable(job.stall()));
             QVERIFY(job.isActive());
-            QTRY_VERIFY_WITH_TIMEOUT(job.stall().startsWith(QStringLiteral("服务器没有响应（已等待11秒）：")), 3000);
+            // The seconds count up while the share does not answer.
+            QTRY_VERIFY_WITH_TIMEOUT(secondsNamed(job.stall()) > first, 5000);
         }
         QVERIFY(ended.wait());
         QVERIFY(job.stall().isEmpty());

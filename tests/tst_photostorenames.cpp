@@ -25,10 +25,10 @@ private slots:
         QCOMPARE(OrderFolderTree::hiddenSubFolders(),
                  (QStringList{"thumbnail/", "thumbnail100/", "thumbnail2250/", "成品缩略图/", "成品缩略图100/",
                               "成品缩略图2250/", "设计缩略图/", "设计缩略图100/", "设计缩略图2250/"}));
-        const OrderFolderTree::KindFolders design = OrderFolderTree::foldersOf(OrderFolderTree::Design);
+        const OrderFolderTree::KindFolders design = OrderFolderTree::foldersOf(ImportKind::Design);
         QCOMPARE(design.all(), (QStringList{"设计/", "设计缩略图/", "设计缩略图100/", "设计缩略图2250/"}));
-        QVERIFY(!OrderFolderTree::foldersOf(OrderFolderTree::TrialVideos).hasThumbnails());
-        QCOMPARE(OrderFolderTree::foldersOf(-1).store, QStringLiteral("精修视频/"));
+        QVERIFY(!OrderFolderTree::foldersOf(ImportKind::TrialVideos).hasThumbnails());
+        QCOMPARE(OrderFolderTree::foldersOf(ImportKind::N8Dir).store, QStringLiteral("精修视频/"));
         QCOMPARE(OrderFolderTree::relativePath("2023-05-21", " A/1:23-2 ", "Li"), QStringLiteral("2023-05/21/A123-2-Li"));
         QCOMPARE(OrderFolderTree::relativePath(QString(), "A1-1", QString()), QString());
         Order o;
@@ -42,16 +42,16 @@ private slots:
     // as for finished photos and designs.
     void sameNamesInOnePickAreAllKept_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::newRow("photos") << 0;
-        QTest::newRow("finished photos") << 1;
-        QTest::newRow("design images") << 2;
-        QTest::newRow("trial videos") << 3;
+        QTest::addColumn<ImportKind>("type");
+        QTest::newRow("photos") << ImportKind::Photos;
+        QTest::newRow("finished photos") << ImportKind::Finished;
+        QTest::newRow("design images") << ImportKind::Design;
+        QTest::newRow("trial videos") << ImportKind::TrialVideos;
     }
 
     void sameNamesInOnePickAreAllKept()
     {
-        QFETCH(int, type);
+        QFETCH(ImportKind, type);
         Order o;
         const QString folder = OrderFolderTree::foldersOf(type).store;
         QStringList picked;
@@ -74,15 +74,15 @@ private slots:
         QCOMPARE(contents.size(), 6);  // six different photos, none replaced
         // Each report names the file its photo went to.
         for (const QList<QVariant> &report : stored) {
-            if (type >= 3)
+            if (ImportKinds::isVideo(type))
                 QCOMPARE(FileFixture::read(o.inServer(folder) + report.at(1).toString()),
                          FileFixture::read(report.at(0).toString()));
             else
                 QVERIFY(names.contains(report.at(1).toString()));
         }
-        if (type <= 2)
+        if (ImportKinds::isPicture(type))
             QCOMPARE(files(o.inServer(OrderFolderTree::foldersOf(type).thumb200)), names);
-        if (type == 0)
+        if (type == ImportKind::Photos)
             QCOMPARE(files(o.inBackup(OrderFolderTree::photos)).size(), 6);
     }
 
@@ -94,8 +94,8 @@ private slots:
         QStringList picked;
         for (int i = 0; i < 16; ++i)
             picked << o.photo(QStringLiteral("c%1/P.jpg").arg(i), i + 1);
-        PhotoStore first(o.options(OrderFolderTree::Photos));
-        PhotoStore second(o.options(OrderFolderTree::Photos));
+        PhotoStore first(o.options(ImportKind::Photos));
+        PhotoStore second(o.options(ImportKind::Photos));
         QList<PhotoStore::Result> results;
         QMutex resultsMutex;
         QThreadPool pool;
@@ -126,17 +126,17 @@ private slots:
     // Of two different files of one name in one store the first placed stays.
     void keepsEarlierFilesNeverNumbers_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<bool>("agreed");
-        QTest::newRow("finished photo, kept") << int(OrderFolderTree::Finished) << false;
-        QTest::newRow("finished photo, replaced") << int(OrderFolderTree::Finished) << true;
-        QTest::newRow("design image, kept") << int(OrderFolderTree::Design) << false;
-        QTest::newRow("design image, replaced") << int(OrderFolderTree::Design) << true;
+        QTest::newRow("finished photo, kept") << ImportKind::Finished << false;
+        QTest::newRow("finished photo, replaced") << ImportKind::Finished << true;
+        QTest::newRow("design image, kept") << ImportKind::Design << false;
+        QTest::newRow("design image, replaced") << ImportKind::Design << true;
     }
 
     void keepsEarlierFilesNeverNumbers()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(bool, agreed);
         Order o;
         const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(kind);
@@ -177,7 +177,7 @@ private slots:
     {
         Order o;
         const QString turned = o.photo("T.jpg", 3, 6, QSize(128, 64));
-        PhotoStore::Options options = o.options(OrderFolderTree::Photos);
+        PhotoStore::Options options = o.options(ImportKind::Photos);
         options.alsoFinished = true;
         const PhotoStore::Result r = PhotoStore(options).store(turned, "T.jpg");
         QVERIFY(r.stored());
@@ -216,7 +216,7 @@ private slots:
         QFETCH(bool, numberedBackupCopy);
         Order o;
         const QString picked = o.photo("P.jpg", 4, orientation);
-        PhotoStore::Options options = o.options(OrderFolderTree::Photos);
+        PhotoStore::Options options = o.options(ImportKind::Photos);
         options.alsoFinished = alsoFinished;
         QVERIFY(PhotoStore(options).store(picked, "P.jpg").stored());
         if (storedAs != "P.jpg") {
@@ -254,17 +254,17 @@ private slots:
     // the same size is stored under its own name.
     void storedOnceStoresNoPhotoTwice_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<int>("orientation");
-        QTest::newRow("photo") << int(OrderFolderTree::Photos) << 1;
-        QTest::newRow("sideways photo") << int(OrderFolderTree::Photos) << 6;
-        QTest::newRow("finished photo") << int(OrderFolderTree::Finished) << 1;
-        QTest::newRow("sideways design image") << int(OrderFolderTree::Design) << 6;
+        QTest::newRow("photo") << ImportKind::Photos << 1;
+        QTest::newRow("sideways photo") << ImportKind::Photos << 6;
+        QTest::newRow("finished photo") << ImportKind::Finished << 1;
+        QTest::newRow("sideways design image") << ImportKind::Design << 6;
     }
 
     void storedOnceStoresNoPhotoTwice()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(int, orientation);
         Order o;
         const QString first = o.photo("a/IMG_1.jpg", 1, orientation, QSize(128, 64));
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(results[1 - storedOne].status, PhotoStore::Status::AlreadyStored);
         QCOMPARE(results[1 - storedOne].name, results[storedOne].name);
         QCOMPARE(files(folder), (QStringList{"K-001.jpg", results[storedOne].name}));
-        if (kind == OrderFolderTree::Photos)
+        if (kind == ImportKind::Photos)
             QCOMPARE(files(o.inBackup(OrderFolderTree::photos)), (QStringList{"K-001.jpg", results[storedOne].name}));
         // A new store finds both in the folder.
         const PhotoStore::Result later = PhotoStore(options).store(twin, "K-005.jpg");
@@ -324,8 +324,8 @@ private slots:
         Order o;
         const QString first = o.photo("a/P.jpg", 1);
         const QString second = o.photo("b/P.jpg", 2);
-        QVERIFY(PhotoStore(o.options(OrderFolderTree::Photos)).store(first, "P.jpg").stored());
-        const PhotoStore::Result other = PhotoStore(o.options(OrderFolderTree::Photos)).store(second, "P.jpg");
+        QVERIFY(PhotoStore(o.options(ImportKind::Photos)).store(first, "P.jpg").stored());
+        const PhotoStore::Result other = PhotoStore(o.options(ImportKind::Photos)).store(second, "P.jpg");
         QVERIFY(other.stored());
         QCOMPARE(other.name, QStringLiteral("P(1).jpg"));
         QCOMPARE(other.backupPath, o.inBackup(OrderFolderTree::photos) + "P(1).jpg");
@@ -338,7 +338,7 @@ private slots:
         const QString third = o.photo("c/Q.jpg", 3);
         QVERIFY(FileFixture::write(o.inBackup(OrderFolderTree::photos) + "Q.jpg", "another photo"));
         for (int run = 0; run < 2; ++run) {
-            const PhotoStore::Result r = PhotoStore(o.options(OrderFolderTree::Photos)).store(third, "Q.jpg");
+            const PhotoStore::Result r = PhotoStore(o.options(ImportKind::Photos)).store(third, "Q.jpg");
             QVERIFY(r.stored());
             QCOMPARE(r.name, QStringLiteral("Q.jpg"));
             QCOMPARE(r.backupPath, o.inBackup(OrderFolderTree::photos) + "Q(1).jpg");

@@ -41,7 +41,7 @@ private slots:
         const QString finished = o.inServer(OrderFolderTree::finished) + "F.jpg";
         QVERIFY(FileFixture::write(finished, "the earlier finished photo"));
         const QString newer = o.photo("F.jpg", 9, 6);
-        PhotoStore store(o.options(OrderFolderTree::Finished));
+        PhotoStore store(o.options(ImportKind::Finished));
 
         PhotoStore::Staged staged = store.stage(newer, "F.jpg");
         QCOMPARE(staged.status(), PhotoStore::Status::Stored);
@@ -49,7 +49,7 @@ private slots:
         store.discard(staged);
         QCOMPARE(FileFixture::read(finished), QByteArray("the earlier finished photo"));
 
-        PhotoStore::Options full = o.options(OrderFolderTree::Finished);
+        PhotoStore::Options full = o.options(ImportKind::Finished);
         full.freeSpaceRoot = o.serverRoot;
         Platform::setFreeBytesHook([](const QString &) { return qint64(100); });
         QCOMPARE(PhotoStore(full).store(newer, "F.jpg").status, PhotoStore::Status::DiskFull);
@@ -71,25 +71,25 @@ private slots:
     // every temporary not held, takes none of them: the file is stored.
     void sweepBesideAStoreTakesNoneOfItsTemporaries_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<qint64>("minAgeSecs");   // the sweep's
         for (const qint64 minAge : {PhotoStore::leftoverAgeSecs, qint64(0)}) {
             const QString sweep = minAge ? QStringLiteral(", a sweep by age") : QStringLiteral(", a sweep of all");
-            QTest::newRow(qPrintable("photo" + sweep)) << int(OrderFolderTree::Photos) << 1 << minAge;
-            QTest::newRow(qPrintable("photo turned upright" + sweep)) << int(OrderFolderTree::Photos) << 6 << minAge;
-            QTest::newRow(qPrintable("finished photo" + sweep)) << int(OrderFolderTree::Finished) << 1 << minAge;
-            QTest::newRow(qPrintable("video" + sweep)) << int(OrderFolderTree::TrialVideos) << 1 << minAge;
+            QTest::newRow(qPrintable("photo" + sweep)) << ImportKind::Photos << 1 << minAge;
+            QTest::newRow(qPrintable("photo turned upright" + sweep)) << ImportKind::Photos << 6 << minAge;
+            QTest::newRow(qPrintable("finished photo" + sweep)) << ImportKind::Finished << 1 << minAge;
+            QTest::newRow(qPrintable("video" + sweep)) << ImportKind::TrialVideos << 1 << minAge;
         }
     }
 
     void sweepBesideAStoreTakesNoneOfItsTemporaries()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(int, orientation);
         QFETCH(qint64, minAgeSecs);
         Order o;
-        const bool video = kind == OrderFolderTree::TrialVideos;
+        const bool video = kind == ImportKind::TrialVideos;
         const QString name = video ? QStringLiteral("clip.mp4") : QStringLiteral("IMG_1.jpg");
         const QString picked = video ? o.card + name : o.photo(name, 1, orientation);
         QVERIFY(!video || FileFixture::write(picked, "clip"));
@@ -112,7 +112,7 @@ private slots:
         const PhotoStore::Result r = store.commit(staged);
         QVERIFY2(r.stored(), qPrintable(r.error));
         QCOMPARE(FileFixture::read(r.serverPath).isEmpty(), false);
-        if (kind == OrderFolderTree::Photos)
+        if (kind == ImportKind::Photos)
             QCOMPARE(FileFixture::read(r.backupPath), FileFixture::read(picked));
         for (const QString &file : everyFile(o.dir.path()))
             QVERIFY2(!PhotoStore::isTemporaryName(QFileInfo(file).fileName()), qPrintable(file));
@@ -157,7 +157,7 @@ private slots:
                                   o.inBackup(OrderFolderTree::photos)};
         for (const QString &folder : folders)
             QVERIFY(FileFixture::writeAged(folder + name, "left", fileAge));
-        QCOMPARE(PhotoStore(o.options(OrderFolderTree::Photos)).removeLeftovers(), goes ? 3 : 0);
+        QCOMPARE(PhotoStore(o.options(ImportKind::Photos)).removeLeftovers(), goes ? 3 : 0);
         for (const QString &folder : folders)
             QCOMPARE(QFile::exists(folder + name), !goes);
     }
@@ -168,7 +168,7 @@ private slots:
     {
         Order o;
         QVERIFY(QDir(o.inBackup(OrderFolderTree::photos)).removeRecursively());
-        const PhotoStore::Result r = PhotoStore(o.options(OrderFolderTree::Photos)).store(o.photo("B.jpg", 1), "B.jpg");
+        const PhotoStore::Result r = PhotoStore(o.options(ImportKind::Photos)).store(o.photo("B.jpg", 1), "B.jpg");
         QCOMPARE(r.status, PhotoStore::Status::Failed);
         QVERIFY(files(o.inServer(OrderFolderTree::photos)).isEmpty());
         QVERIFY(files(o.inServer("thumbnail/")).isEmpty());
@@ -231,7 +231,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, backupName);
         Order o;
-        PhotoStore::Options options = o.options(OrderFolderTree::Photos);
+        PhotoStore::Options options = o.options(ImportKind::Photos);
         options.alsoFinished = true;
         const QString picked = o.photo("B.jpg", 1);
         if (before)
@@ -283,28 +283,28 @@ private slots:
     // the same bytes there count as stored.
     void neverNumberedFileMetWhenPlacingStays_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<bool>("keepsEarlier");  // with the user's agreement to replace the name's file
         QTest::addColumn<bool>("listedBefore");  // an earlier file of the name was compared, then changed
         QTest::addColumn<bool>("same");
         QTest::addColumn<int>("status");
-        const int finished = OrderFolderTree::Finished;
+        const ImportKind finished = ImportKind::Finished;
         const int kept = int(PhotoStore::Status::KeptEarlier);
         const int stored = int(PhotoStore::Status::Stored);
         QTest::newRow("finished photo, a retouched one came meanwhile") << finished << false << false << false << kept;
         QTest::newRow("finished photo, the one it replaces changed meanwhile") << finished << false << true << false << kept;
         QTest::newRow("finished photo agreed to go, changed meanwhile") << finished << true << true << false << kept;
-        QTest::newRow("design image, the same came meanwhile") << int(OrderFolderTree::Design) << false << false << true
+        QTest::newRow("design image, the same came meanwhile") << ImportKind::Design << false << false << true
                                                              << stored;
         QTest::newRow("trial video, another clip came meanwhile")
-            << int(OrderFolderTree::TrialVideos) << false << false << false << int(PhotoStore::Status::Failed);
+            << ImportKind::TrialVideos << false << false << false << int(PhotoStore::Status::Failed);
         QTest::newRow("trial video, the same clip came meanwhile")
-            << int(OrderFolderTree::TrialVideos) << false << false << true << stored;
+            << ImportKind::TrialVideos << false << false << true << stored;
     }
 
     void neverNumberedFileMetWhenPlacingStays()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(bool, keepsEarlier);
         QFETCH(bool, listedBefore);
         QFETCH(bool, same);
@@ -344,7 +344,7 @@ private slots:
     void photoLosingItsNameTakesNothingOfTheOther()
     {
         Order o;
-        PhotoStore store(o.options(OrderFolderTree::Photos));
+        PhotoStore store(o.options(ImportKind::Photos));
         const QString picked = o.photo("P.jpg", 1);
         PhotoStore::Staged staged = store.stage(picked, "P.jpg");
         QCOMPARE(staged.status(), PhotoStore::Status::Stored);
@@ -373,16 +373,16 @@ private slots:
     // photo and a clip. A photo turned upright is a new file.
     void copiesKeepTheirSourcesTime_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<int>("orientation");
-        QTest::newRow("photo as shot, and its backup") << int(OrderFolderTree::Photos) << 1;
-        QTest::newRow("backup of a photo turned upright") << int(OrderFolderTree::Photos) << 6;
-        QTest::newRow("finished photo") << int(OrderFolderTree::Finished) << 1;
-        QTest::newRow("trial video") << int(OrderFolderTree::TrialVideos) << 1;
+        QTest::newRow("photo as shot, and its backup") << ImportKind::Photos << 1;
+        QTest::newRow("backup of a photo turned upright") << ImportKind::Photos << 6;
+        QTest::newRow("finished photo") << ImportKind::Finished << 1;
+        QTest::newRow("trial video") << ImportKind::TrialVideos << 1;
     }
     void copiesKeepTheirSourcesTime()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(int, orientation);
         Order o;
         const QString picked = o.photo("T.jpg", 3, orientation);
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(r.stored());
         if (orientation == 1)
             QCOMPARE(QFileInfo(r.serverPath).lastModified().toSecsSinceEpoch(), shot.toSecsSinceEpoch());
-        if (kind == OrderFolderTree::Photos)
+        if (kind == ImportKind::Photos)
             QCOMPARE(QFileInfo(r.backupPath).lastModified().toSecsSinceEpoch(), shot.toSecsSinceEpoch());
     }
 

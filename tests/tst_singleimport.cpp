@@ -270,29 +270,29 @@ private slots:
     // (no backup folder) still reports, with its record.
     void importWorker_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<bool>("picture");
         QTest::addColumn<bool>("backupFolder");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("record");
-        QTest::newRow("photo") << 0 << true << true
+        QTest::newRow("photo") << ImportKind::Photos << true << true
                                << QStringList{"backup/照片/A-001.jpg", "server/thumbnail/A-001.jpg",
                                               "server/thumbnail100/A-001.jpg", "server/thumbnail2250/A-001.jpg",
                                               "server/照片/A-001.jpg"}
                                << "A-001>13:05:12 14:22:33|";
-        QTest::newRow("finished photo") << 1 << true << true
+        QTest::newRow("finished photo") << ImportKind::Finished << true << true
                                         << QStringList{"server/成品/A-001.jpg", "server/成品缩略图/A-001.jpg",
                                                        "server/成品缩略图100/A-001.jpg", "server/成品缩略图2250/A-001.jpg"}
                                         << "";
-        QTest::newRow("no picture") << 0 << false << true
+        QTest::newRow("no picture") << ImportKind::Photos << false << true
                                     << QStringList{"backup/照片/A-001.jpg", "server/thumbnail/A-001.jpg",
                                                    "server/thumbnail2250/A-001.jpg", "server/照片/A-001.jpg"}
                                     << "A-001>13:05:12 14:22:33|";
-        QTest::newRow("no backup folder") << 0 << true << false << QStringList{} << "A-001>13:05:12 14:22:33|";
+        QTest::newRow("no backup folder") << ImportKind::Photos << true << false << QStringList{} << "A-001>13:05:12 14:22:33|";
     }
     void importWorker()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(bool, picture);
         QFETCH(bool, backupFolder);
         QFETCH(QString, record);
@@ -329,9 +329,9 @@ private slots:
                 QCOMPARE(FileFixture::read(root + f), bytes);
         } else if (!files.isEmpty()) {
             // Upright on the server (the red quarter top left), as shot on the backup.
-            const QString stored = server + "o/" + (kind == 0 ? "照片" : "成品") + "/A-001.jpg";
+            const QString stored = server + "o/" + (kind == ImportKind::Photos ? "照片" : "成品") + "/A-001.jpg";
             QCOMPARE(JpegFixture::quarterColour(QImage(stored), 0), JpegFixture::Red);
-            if (kind == 0)
+            if (kind == ImportKind::Photos)
                 QCOMPARE(FileFixture::read(backup + "o/照片/A-001.jpg"), FileFixture::read(source));
         }
     }
@@ -352,7 +352,7 @@ private slots:
         QThreadPool pool;
         for (const char *source : {"one.jpg", "two.jpg", "one.jpg"}) {
             auto *worker = new ThumbnailThread1(root + source, "A-007.jpg", root + "s/o/", root + "b/o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
-            worker->setKind(0);
+            worker->setKind(ImportKind::Photos);
             pool.start(worker);
             pool.waitForDone();
         }
@@ -368,21 +368,21 @@ private slots:
     // photo), or why it was not stored.
     void importOutcome_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ImportKind>("kind");
         QTest::addColumn<QString>("trouble");  // a folder below the case made read-only, "gone" or "there"
         QTest::addColumn<QString>("failure");
-        QTest::newRow("photo stored") << 0 << "" << "";
-        QTest::newRow("picked file gone") << 0 << "gone" << "文件不存在";
-        QTest::newRow("server photo folder read-only") << 0 << "server/o/照片" << "服务器照片目录不可写";
-        QTest::newRow("backup photo folder read-only") << 0 << "backup/o/照片" << "备份目录不可写";
-        QTest::newRow("design folder read-only") << 2 << "server/o/设计" << "服务器设计目录不可写";
-        QTest::newRow("design image, backup read-only") << 2 << "backup/o/照片" << "";
-        QTest::newRow("photo there already") << 0 << "there" << "";
-        QTest::newRow("design image there already") << 2 << "there" << "";
+        QTest::newRow("photo stored") << ImportKind::Photos << "" << "";
+        QTest::newRow("picked file gone") << ImportKind::Photos << "gone" << "文件不存在";
+        QTest::newRow("server photo folder read-only") << ImportKind::Photos << "server/o/照片" << "服务器照片目录不可写";
+        QTest::newRow("backup photo folder read-only") << ImportKind::Photos << "backup/o/照片" << "备份目录不可写";
+        QTest::newRow("design folder read-only") << ImportKind::Design << "server/o/设计" << "服务器设计目录不可写";
+        QTest::newRow("design image, backup read-only") << ImportKind::Design << "backup/o/照片" << "";
+        QTest::newRow("photo there already") << ImportKind::Photos << "there" << "";
+        QTest::newRow("design image there already") << ImportKind::Design << "there" << "";
     }
     void importOutcome()
     {
-        QFETCH(int, kind);
+        QFETCH(ImportKind, kind);
         QFETCH(QString, trouble);
         QFETCH(QString, failure);
         const bool there = trouble == "there";

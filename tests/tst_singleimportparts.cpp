@@ -75,7 +75,7 @@ private slots:
                     answered << lookup;
                     last = found;
                 });
-        const SingleImportKind photos = SingleImportKind::of(0);
+        const SingleImportKind photos = SingleImportKind::of(ImportKind::Photos);
 
         panel->list(dir.path() + "/none/", photos, true, 1);
         panel->list(server, photos, true, 2);
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(answered, QList<int>{2});
 
         QSignalSpy removed(panel, &SingleImportOrderPanel::removed);
-        panel->remove(server, 0, {QStringLiteral("507K1023-hs-001.jpg")});
+        panel->remove(server, ImportKind::Photos, {QStringLiteral("507K1023-hs-001.jpg")});
         QVERIFY(removed.wait());
         QVERIFY(!QFileInfo::exists(server + "照片/507K1023-hs-001.jpg"));
         QVERIFY(!QFileInfo::exists(server + "thumbnail/507K1023-hs-001.jpg"));

@@ -326,12 +326,12 @@ private slots:
                                                                                  {"servicetimes", "1"},
                                                                                  {"shotdate", "2026-10-19"},
                                                                                  {"picpathnew", roots}}));
-        order->setFileListOfType(ImportPhoto, card.photos(QStringLiteral("b"), 2));
+        order->setFileListOfType(ImportKind::Photos, card.photos(QStringLiteral("b"), 2));
         const ShopContext launcherShop = m_launcher->shop();
         const ShopContext deletionShop = window->shop();
         ImportRun importRun(launcherShop, m_launcher->session());
         QSignalSpy started(&importRun, &ImportRun::orderStarted);
-        QCOMPARE(importRun.start({order.get()}, ImportPhoto).refusal, ImportRun::Refusal::None);
+        QCOMPARE(importRun.start({order.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY(started.count() == 1);
         QCOMPARE(m_launcher->shop().photoRoots(), launcherShop.photoRoots());
         QCOMPARE(window->shop().photoRoots(), deletionShop.photoRoots());
@@ -354,7 +354,7 @@ private slots:
         QTRY_VERIFY(!window->deleter());
         QVERIFY(QFileInfo::exists(theirs));
         QTRY_VERIFY_WITH_TIMEOUT(!importRun.isRunning(), 30000);
-        QVERIFY(order->isImportedOfType(ImportPhoto));
+        QVERIFY(order->isImportedOfType(ImportKind::Photos));
     }
 
     // The phone check that a sorting window's deletion mode opens asks for

@@ -510,7 +510,7 @@ private slots:
         FileDialogs::setResponder([&](const FileDialogs::Call &) { return photos; });
         auto *table = child<QTableWidget>(dlg, "ordersTableWgt");
         table->cellWidget(0, 4)->findChild<QPushButton *>()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(order->fileListOfType(ImportFine).size(), 5, kStepTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(order->fileListOfType(ImportKind::Finished).size(), 5, kStepTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(m_backend->actions().contains(QStringLiteral("order_isrole12finish")), kStepTimeout);
         QCOMPARE(FileDialogs::calls().size(), 1);
         QCOMPARE(FileDialogs::calls().first().kind, FileDialogs::OpenFiles);

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName,
-                             ImportTypeEnum importType, RelayTo<PhotoCopyReceiver> receiver)
+                             ImportKind importType, RelayTo<PhotoCopyReceiver> receiver)
     : relay(std::move(receiver))
     , orderDir(std::move(orderDir))
     , backupDir(std::move(backupDir))
@@ -18,7 +18,7 @@ CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString source
 {
 }
 
-CopyPicThread::CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportTypeEnum importType,
+CopyPicThread::CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportKind importType,
                              RelayTo<PhotoCopyReceiver> receiver)
     : CopyPicThread(std::move(orderDir), QString(), std::move(sourcePath), std::move(fileName), importType,
                     std::move(receiver))
@@ -29,7 +29,7 @@ CopyPicThread::~CopyPicThread() = default;
 
 void CopyPicThread::run()
 {
-    if (importType >= 0 && importType <= 2)
+    if (ImportKinds::isPicture(importType))
         importImg();
     else
         importVideo();
@@ -52,7 +52,7 @@ void CopyPicThread::importVideo()
         return;
     const PhotoStore::Result result = storeFile();
     qCDebug(lcImport) << "toDir=" << result.serverPath;
-    if (importType == 3)
+    if (importType == ImportKind::TrialVideos)
         notify(orderDir + OrderFolderTree::trialVideos + (result.stored() ? result.name : fileName));
     else
         notify(sourcePath);

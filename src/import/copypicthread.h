@@ -1,7 +1,7 @@
 #ifndef COPYPICTHREAD_H
 #define COPYPICTHREAD_H
 
-#include "importtype.h"
+#include "importkind.h"
 #include "photostore.h"
 #include "windowrelay.h"
 
@@ -25,9 +25,9 @@ public:
 class CopyPicThread : public QRunnable
 {
 public:
-    CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, ImportTypeEnum importType,
+    CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, ImportKind importType,
                   RelayTo<PhotoCopyReceiver> receiver);
-    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportTypeEnum importType,
+    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportKind importType,
                   RelayTo<PhotoCopyReceiver> receiver);
     ~CopyPicThread() override;
 
@@ -46,7 +46,7 @@ private:
     QString backupDir;
     QString sourcePath;
     QString fileName;
-    ImportTypeEnum importType;
+    ImportKind importType;
 };
 
 #endif // COPYPICTHREAD_H

@@ -37,11 +37,11 @@ QString droppingPicks(const QStringList &losses)
     return losses.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
 }
 
-QString duringRun(const ImportOrderModel *orderInWork, ImportTypeEnum type, const QStringList &losses)
+QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QStringList &losses)
 {
     QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
     if (orderInWork) {
-        if (type == ImportN8Dir)
+        if (type == ImportKind::N8Dir)
             text += QStringLiteral("订单 %1 已经复制的文件会保留。\n").arg(orderInWork->getOrderFolderName());
         else
             text += QStringLiteral("订单 %1 已经导入的文件会保留，导入的数量会提交到后台，没有导完的文件可以稍后再导。\n")

@@ -1,7 +1,7 @@
 #ifndef IMPORTCLOSEQUESTIONS_H
 #define IMPORTCLOSEQUESTIONS_H
 
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +30,7 @@ QString droppingPicks(const QStringList &losses);
 
 // The question while a run works on `orderInWork` (none: between orders)
 // of `type`, from losses(Picks::Unnamed).
-QString duringRun(const ImportOrderModel *orderInWork, ImportTypeEnum type, const QStringList &losses);
+QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QStringList &losses);
 
 // The close stopped in `order` and the back end did not record it, for
 // `reason`: the window stays.

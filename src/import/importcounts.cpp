@@ -1,6 +1,6 @@
 #include "importcounts.h"
 
-#include "importtype.h"
+#include "importkind.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 
@@ -34,37 +34,37 @@ int videoFiles(const QString &dir)
     return countEntries(dir, kVideoFilters);
 }
 
-int server(const QString &serverFolder, ImportTypeEnum type)
+int server(const QString &serverFolder, ImportKind type)
 {
     const QString folder = PathUtil::withSeparator(serverFolder);
-    if (folder.isEmpty() || type > ImportFineVideo)
+    if (folder.isEmpty() || type == ImportKind::N8Dir)
         return 0;
     const QString store = folder + OrderFolderTree::foldersOf(type).store;
-    return isVideoImport(type) ? videoFiles(store) : jpgFiles(store);
+    return ImportKinds::isVideo(type) ? videoFiles(store) : jpgFiles(store);
 }
 
 // Photos have their backup copies in "照片/"; finished photos are counted in
 // the backup's "成品/" as the back end expects, though nothing is written there.
-int backup(const QString &backupFolder, ImportTypeEnum type)
+int backup(const QString &backupFolder, ImportKind type)
 {
     const QString folder = PathUtil::withSeparator(backupFolder);
-    if (folder.isEmpty() || (type != ImportPhoto && type != ImportFine))
+    if (folder.isEmpty() || (type != ImportKind::Photos && type != ImportKind::Finished))
         return 0;
     return jpgFiles(folder + OrderFolderTree::foldersOf(type).store);
 }
 
-int selected(const QString &serverFolder, ImportTypeEnum type)
+int selected(const QString &serverFolder, ImportKind type)
 {
     const QString path = PathUtil::withSeparator(serverFolder);
     if (path.isEmpty())
         return -1;
-    if (isVideoImport(type)) {
+    if (ImportKinds::isVideo(type)) {
         const QString folder = path + OrderFolderTree::foldersOf(type).store;
         if (!QDir(PathUtil::normalize(folder)).exists())
             return -1;
         return videoFiles(folder);
     }
-    if (type > ImportDesign)
+    if (!ImportKinds::isPicture(type))
         return -1;
     // An image type counts its folder once the tree has its thumbnail folder.
     const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(type);
@@ -73,7 +73,7 @@ int selected(const QString &serverFolder, ImportTypeEnum type)
     return countEntries(path + folders.store, OrderFolderTree::photoNameFilters());
 }
 
-Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type)
+Counts of(const QString &serverFolder, const QString &backupFolder, ImportKind type)
 {
     Counts counts;
     counts.server = server(serverFolder, type);

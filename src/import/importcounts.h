@@ -1,7 +1,7 @@
 #ifndef IMPORTCOUNTS_H
 #define IMPORTCOUNTS_H
 
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QString>
 
@@ -26,10 +26,10 @@ int videoFiles(const QString &dir);
 
 // The server and backup counts of `type` in an order's folders (each with or
 // without its closing separator, empty for none), and its kept count.
-int server(const QString &serverFolder, ImportTypeEnum type);
-int backup(const QString &backupFolder, ImportTypeEnum type);
-int selected(const QString &serverFolder, ImportTypeEnum type);
-Counts of(const QString &serverFolder, const QString &backupFolder, ImportTypeEnum type);
+int server(const QString &serverFolder, ImportKind type);
+int backup(const QString &backupFolder, ImportKind type);
+int selected(const QString &serverFolder, ImportKind type);
+Counts of(const QString &serverFolder, const QString &backupFolder, ImportKind type);
 
 } // namespace ImportCounts
 

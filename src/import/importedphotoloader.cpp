@@ -29,7 +29,7 @@ ImportedPhotoLoader::~ImportedPhotoLoader()
     LeftoverWork::adopt(m_pool);
 }
 
-void ImportedPhotoLoader::list(const QString &orderFolder, ImportTypeEnum importType)
+void ImportedPhotoLoader::list(const QString &orderFolder, ImportKind importType)
 {
     const int generation = ++*m_wantedListing;
     m_listing = true;

@@ -2,7 +2,7 @@
 #define IMPORTEDPHOTOLOADER_H
 
 #include "importedphotos.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "windowrelay.h"
 
 #include <QImage>
@@ -34,7 +34,7 @@ public:
     ~ImportedPhotoLoader() override;
 
     // Lists the thumbnails of an order folder and type (ImportedPhotos::list).
-    void list(const QString &orderFolder, ImportTypeEnum importType);
+    void list(const QString &orderFolder, ImportKind importType);
     // Reads the icons of `thumbnails`, in their order.
     void load(const QStringList &thumbnails);
     // Nothing more of the listings and loads asked so far arrives.
@@ -72,7 +72,7 @@ private:
     bool m_listing = false;
     // The order folder and type of the latest listing.
     QString m_folder;
-    ImportTypeEnum m_type = ImportPhoto;
+    ImportKind m_type = ImportKind::Photos;
     bool m_writing = false;
     int m_pending = 0;
     int m_loads = 0;

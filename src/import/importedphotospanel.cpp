@@ -69,9 +69,9 @@ ImportedPhotosPanel::ImportedPhotosPanel(QHBoxLayout *filesRow, QWidget *owner, 
     });
 }
 
-void ImportedPhotosPanel::load(const QString &orderFolder, ImportTypeEnum type)
+void ImportedPhotosPanel::load(const QString &orderFolder, ImportKind type)
 {
-    const QString source = QString::number(type) + QLatin1Char(' ') + orderFolder;
+    const QString source = QString::number(ImportKinds::typeId(type)) + QLatin1Char(' ') + orderFolder;
     if (source != m_source) {
         m_source = source;
         m_view->clear();
@@ -141,7 +141,7 @@ void ImportedPhotosPanel::remove(const QStringList &names)
     ImportOrderModel *current = m_rows->current();
     if (!current)
         return;
-    const ImportTypeEnum type = m_type;
+    const ImportKind type = m_type;
     m_work->run(
         [folder = current->getCurOrderPath(), type, names] {
             ImportedPhotos::remove(folder, type, names);

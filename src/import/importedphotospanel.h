@@ -2,7 +2,7 @@
 #define IMPORTEDPHOTOSPANEL_H
 
 #include "importedphotos.h"
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +36,7 @@ public:
     // Lists `orderFolder`'s photos of `type`. Another order (or type)
     // empties the view at once; the same one keeps what it shows until the
     // new listing is in.
-    void load(const QString &orderFolder, ImportTypeEnum type);
+    void load(const QString &orderFolder, ImportKind type);
     // Nothing shown, nothing more read of what was.
     void clear();
     // Removes the chosen photos of the current order, asked first.
@@ -45,7 +45,7 @@ public:
 signals:
     // Photos of `type` were removed from `order`'s folder, which holds
     // `count` of the type now (-1: not counted); `any`: names were given.
-    void removed(ImportOrderModel *order, ImportTypeEnum type, bool any, int count);
+    void removed(ImportOrderModel *order, ImportKind type, bool any, int count);
 
 private:
     void show(const ImportedPhotos::Listing &listing);
@@ -62,7 +62,7 @@ private:
     ImportedPhotoLoader *m_loader = nullptr;
     QString m_source;
     // The type the view was filled for: a deletion takes the photos it shows.
-    ImportTypeEnum m_type = ImportFine;
+    ImportKind m_type = ImportKind::Finished;
     ImportedPhotos::Listing m_listing;
 };
 

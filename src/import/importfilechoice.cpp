@@ -37,7 +37,7 @@ void ImportFileChoice::choose(int row)
     ImportOrderModel *order = m_rows->orders().at(row);
     if (order == m_run->orderInWork())
         return; // no check and no question for a pick that cannot be taken now
-    if (m_rows->type() == ImportFine)
+    if (m_rows->type() == ImportKind::Finished)
         askSelectionFinished(order);
     else
         pick(row, order);
@@ -104,9 +104,9 @@ void ImportFileChoice::pick(int row, ImportOrderModel *order)
     // would be marked imported with it.
     if (order == m_run->orderInWork())
         return;
-    const ImportTypeEnum type = m_rows->type();
+    const ImportKind type = m_rows->type();
     int chosen = 0;
-    if (type == ImportN8Dir) {
+    if (type == ImportKind::N8Dir) {
         const QString folder =
             FileDialogs::getExistingDirectory(m_window, QStringLiteral("请选择文件路径..."), m_lastDir);
         if (folder.isEmpty()) {
@@ -122,10 +122,10 @@ void ImportFileChoice::pick(int row, ImportOrderModel *order)
         qCDebug(lcImport) << "fatherPath=" << parent;
         order->setN8Str1(folder);
         order->setN8Str2(parent);
-        order->setImportedOfType(ImportN8Dir, false);
+        order->setImportedOfType(ImportKind::N8Dir, false);
         m_lastDir = parentAbsolute;
     } else {
-        const bool video = type == ImportTrialVideo || type == ImportFineVideo;
+        const bool video = type == ImportKind::TrialVideos || type == ImportKind::FineVideos;
         const QStringList files = FileDialogs::getOpenFileNames(
             m_window, video ? QStringLiteral("选择视频") : QStringLiteral("选择照片"), m_lastDir,
             video ? QStringLiteral("视频文件(*.mp4 *.avi)") : QStringLiteral("图片文件(*.jpg *.jpeg *.png)"));

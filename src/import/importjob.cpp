@@ -97,7 +97,7 @@ Refusal makeN8Root(const QString &path)
 
 } // namespace
 
-ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportKind type, const Targets &targets,
                              Preparation *outcome)
 {
     Preparation prep;
@@ -108,14 +108,14 @@ ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportTypeEnum type,
     return job;
 }
 
-ImportJob ImportJob::describe(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+ImportJob ImportJob::describe(const ImportOrderModel &order, ImportKind type, const Targets &targets,
                               Preparation *outcome)
 {
     ImportJob job;
     job.type = type;
     job.targets = targets;
     Preparation prep;
-    if (type == ImportN8Dir) {
+    if (type == ImportKind::N8Dir) {
         job.n8Dir = order.getN8Str1();
         job.n8Parent = order.getN8Str2();
         prep.refusal = describeN8Root(targets.n8Path, &prep.reason);
@@ -135,7 +135,7 @@ void ImportJob::makeFolders(Preparation *outcome)
     if (!foldersPending)
         return;
     foldersPending = false;
-    outcome->refusal = type == ImportN8Dir ? makeN8Root(targets.n8Path) : makeOrderFolders(this, outcome);
+    outcome->refusal = type == ImportKind::N8Dir ? makeN8Root(targets.n8Path) : makeOrderFolders(this, outcome);
     if (outcome->refusal != Refusal::None)
         folders = OrderFolderTree();
 }

@@ -2,7 +2,7 @@
 #define IMPORTJOB_H
 
 #include "importstop.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "orderfoldertree.h"
 
 #include <QSharedPointer>
@@ -31,7 +31,7 @@ struct ImportJob
         QString yptbcp;
     };
 
-    ImportTypeEnum type = ImportPhoto;
+    ImportKind type = ImportKind::Photos;
     // Types 0 to 4: the picked files in pick order, and the name of each.
     QStringList files;
     QStringList names;
@@ -78,13 +78,13 @@ struct ImportJob
     // date, name and folder suffix as they are now); for type 5 the N8
     // target root. An order whose folders from the back end are not usable
     // is refused before anything is made.
-    static ImportJob prepare(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+    static ImportJob prepare(const ImportOrderModel &order, ImportKind type, const Targets &targets,
                              Preparation *outcome);
     // prepare() in two halves: describe() reads the order and refuses what
     // its texts rule out, touching no file (for the window's thread);
     // makeFolders() then makes the folders (on the order's thread). A
     // described job that was refused makes nothing.
-    static ImportJob describe(const ImportOrderModel &order, ImportTypeEnum type, const Targets &targets,
+    static ImportJob describe(const ImportOrderModel &order, ImportKind type, const Targets &targets,
                               Preparation *outcome);
     void makeFolders(Preparation *outcome);
 };

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-ImportOrderInWork::ImportOrderInWork(const ImportOrderModel &order, ImportTypeEnum importType,
+ImportOrderInWork::ImportOrderInWork(const ImportOrderModel &order, ImportKind importType,
                                      const ShopContext &shop)
 {
     const ImportOrderModel::Unrecorded earlier = order.unrecordedOfType(importType);
@@ -86,10 +86,10 @@ ImportOrderModel::Unrecorded ImportOrderInWork::countsBefore() const
     return basis;
 }
 
-ImportOrderModel::Unrecorded ImportOrderInWork::finishBasis(ImportTypeEnum importType) const
+ImportOrderModel::Unrecorded ImportOrderInWork::finishBasis(ImportKind importType) const
 {
     ImportOrderModel::Unrecorded basis = countsBefore();
-    if (isVideoImport(importType)) {
+    if (ImportKinds::isVideo(importType)) {
         QStringList videos = storedNamesInPickOrder(Stored::All);
         if (videos.isEmpty())
             videos = m_files;

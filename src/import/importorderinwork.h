@@ -3,7 +3,7 @@
 
 #include "importjob.h"
 #include "importordermodel.h"
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QList>
 #include <QMutex>
@@ -34,7 +34,7 @@ public:
     ImportOrderInWork() = default;
     // `order` starts an import of the type for `shop`: an earlier import the
     // back end has no record of is counted with this one.
-    ImportOrderInWork(const ImportOrderModel &order, ImportTypeEnum importType, const ShopContext &shop);
+    ImportOrderInWork(const ImportOrderModel &order, ImportKind importType, const ShopContext &shop);
 
     // The order's roots and N8 target root for its job; the shop's roots are
     // not touched. A root that cannot be used goes on empty, and the job is
@@ -56,7 +56,7 @@ public:
     // The same with the clips stored, for the finish report of a video import:
     // under the names they were stored with (two clips of one name in one
     // pick get two names), else as picked, after those of the earlier import.
-    ImportOrderModel::Unrecorded finishBasis(ImportTypeEnum importType) const;
+    ImportOrderModel::Unrecorded finishBasis(ImportKind importType) const;
 
     // Files that could not be stored (or N8 copies that failed).
     int failedFiles = 0;

@@ -30,7 +30,7 @@ ImportOrderModel::ImportOrderModel(const QJsonObject &orderIn, QObject *parent)
     m_n8ServerPath = convertServerPath(m_order.shopN8Path + QStringLiteral("\\选版服务器"));
     m_n8PathTop = m_order.orderN8Path;
 
-    m_types[ImportFine].orderPrefix = getOrderFolderName();
+    m_types[ImportKinds::typeId(ImportKind::Finished)].orderPrefix = getOrderFolderName();
 
     QString suffix = m_order.customerName;
     if (!m_order.role1.isEmpty())
@@ -49,7 +49,7 @@ QString ImportOrderModel::getOrderFolderName() const
     return QStringLiteral("%1-%2").arg(m_order.orderPayForKey, m_order.serviceTimes);
 }
 
-QStringList ImportOrderModel::getImportImgNames(const QStringList &files, ImportTypeEnum importType) const
+QStringList ImportOrderModel::getImportImgNames(const QStringList &files, ImportKind importType) const
 {
     QStringList names;
     names.reserve(files.size());
@@ -63,7 +63,7 @@ QStringList ImportOrderModel::getImportImgNames(const QStringList &files, Import
         const QString base = dot < 0 ? name : name.left(dot);
 
         if (hasNames(importType)) {
-            const QString &suffix = m_types[importType].imageSuffix;
+            const QString &suffix = m_types[ImportKinds::typeId(importType)].imageSuffix;
             names << (suffix.isEmpty() ? base + ext : base + QLatin1Char('-') + suffix + ext);
         } else if (hasFiles(importType)) {
             names << name;  // videos keep their names
@@ -76,17 +76,18 @@ QStringList ImportOrderModel::getImportImgNames(const QStringList &files, Import
 
 bool ImportOrderModel::hasPicksNotImported() const
 {
-    for (int type = ImportPhoto; type <= ImportFineVideo; ++type) {
-        if (!m_types[type].files.isEmpty() && !m_types[type].imported)
+    for (ImportKind type : ImportKinds::all) {
+        if (hasFiles(type) && !m_types[ImportKinds::typeId(type)].files.isEmpty()
+            && !m_types[ImportKinds::typeId(type)].imported)
             return true;
     }
-    return !m_n8Str1.isEmpty() && !m_types[ImportN8Dir].imported;
+    return !m_n8Str1.isEmpty() && !m_types[ImportKinds::typeId(ImportKind::N8Dir)].imported;
 }
 
 bool ImportOrderModel::hasUnrecordedImport() const
 {
-    for (int type = ImportPhoto; type <= ImportN8Dir; ++type) {
-        if (isUnrecordedOfType(static_cast<ImportTypeEnum>(type)))
+    for (ImportKind type : ImportKinds::all) {
+        if (isUnrecordedOfType(type))
             return true;
     }
     return false;
@@ -97,84 +98,82 @@ QString ImportOrderModel::getSampleDate() const
     return m_order.sampleDate.isEmpty() ? QStringLiteral("1970-01-01") : m_order.sampleDate;
 }
 
-QString ImportOrderModel::folderSuffixOfType(ImportTypeEnum importType) const
+QString ImportOrderModel::folderSuffixOfType(ImportKind importType) const
 {
     return hasFiles(importType) ? m_folderSuffix : QString();
 }
 
-QStringList ImportOrderModel::fileListOfType(ImportTypeEnum importType) const
+QStringList ImportOrderModel::fileListOfType(ImportKind importType) const
 {
-    return hasFiles(importType) ? m_types[importType].files : QStringList();
+    return hasFiles(importType) ? m_types[ImportKinds::typeId(importType)].files : QStringList();
 }
 
-void ImportOrderModel::setFileListOfType(ImportTypeEnum importType, const QStringList &files)
-{
-    if (hasFiles(importType))
-        m_types[importType].files = files;
-}
-
-quint16 ImportOrderModel::selectedCountOfType(ImportTypeEnum importType) const
-{
-    return hasFiles(importType) ? m_types[importType].selectedCount : 0;
-}
-
-void ImportOrderModel::setSelectedCountOfType(ImportTypeEnum importType, quint16 count)
+void ImportOrderModel::setFileListOfType(ImportKind importType, const QStringList &files)
 {
     if (hasFiles(importType))
-        m_types[importType].selectedCount = count;
+        m_types[ImportKinds::typeId(importType)].files = files;
 }
 
-quint16 ImportOrderModel::importedCountOfType(ImportTypeEnum importType) const
+quint16 ImportOrderModel::selectedCountOfType(ImportKind importType) const
 {
-    return hasFiles(importType) ? m_types[importType].importedCount : 0;
+    return hasFiles(importType) ? m_types[ImportKinds::typeId(importType)].selectedCount : 0;
 }
 
-void ImportOrderModel::setImportedCountOfType(ImportTypeEnum importType, quint16 count)
+void ImportOrderModel::setSelectedCountOfType(ImportKind importType, quint16 count)
 {
     if (hasFiles(importType))
-        m_types[importType].importedCount = count;
+        m_types[ImportKinds::typeId(importType)].selectedCount = count;
 }
 
-bool ImportOrderModel::isImportedOfType(ImportTypeEnum importType) const
+quint16 ImportOrderModel::importedCountOfType(ImportKind importType) const
 {
-    return isType(importType) && m_types[importType].imported;
+    return hasFiles(importType) ? m_types[ImportKinds::typeId(importType)].importedCount : 0;
 }
 
-void ImportOrderModel::setImportedOfType(ImportTypeEnum importType, bool imported)
+void ImportOrderModel::setImportedCountOfType(ImportKind importType, quint16 count)
 {
-    if (isType(importType))
-        m_types[importType].imported = imported;
+    if (hasFiles(importType))
+        m_types[ImportKinds::typeId(importType)].importedCount = count;
 }
 
-ImportOrderModel::Unrecorded ImportOrderModel::unrecordedOfType(ImportTypeEnum importType) const
+bool ImportOrderModel::isImportedOfType(ImportKind importType) const
 {
-    return isType(importType) ? m_types[importType].unrecorded : Unrecorded();
+    return m_types[ImportKinds::typeId(importType)].imported;
 }
 
-void ImportOrderModel::setUnrecordedOfType(ImportTypeEnum importType, const Unrecorded &unrecorded)
+void ImportOrderModel::setImportedOfType(ImportKind importType, bool imported)
 {
-    if (isType(importType))
-        m_types[importType].unrecorded = unrecorded;
+    m_types[ImportKinds::typeId(importType)].imported = imported;
 }
 
-QString ImportOrderModel::orderPrefixOfType(ImportTypeEnum importType) const
+ImportOrderModel::Unrecorded ImportOrderModel::unrecordedOfType(ImportKind importType) const
 {
-    return hasNames(importType) ? m_types[importType].orderPrefix : QString();
+    return m_types[ImportKinds::typeId(importType)].unrecorded;
 }
 
-void ImportOrderModel::setOrderPrefixOfType(ImportTypeEnum importType, const QString &prefix)
+void ImportOrderModel::setUnrecordedOfType(ImportKind importType, const Unrecorded &unrecorded)
+{
+    m_types[ImportKinds::typeId(importType)].unrecorded = unrecorded;
+}
+
+QString ImportOrderModel::orderPrefixOfType(ImportKind importType) const
+{
+    return hasNames(importType) ? m_types[ImportKinds::typeId(importType)].orderPrefix : QString();
+}
+
+void ImportOrderModel::setOrderPrefixOfType(ImportKind importType, const QString &prefix)
 {
     if (hasNames(importType))
-        m_types[importType].orderPrefix = prefix;
+        m_types[ImportKinds::typeId(importType)].orderPrefix = prefix;
 }
 
-QString ImportOrderModel::imageSuffixOfType(ImportTypeEnum importType) const
+QString ImportOrderModel::imageSuffixOfType(ImportKind importType) const
 {
-    return hasNames(importType) ? m_types[importType].imageSuffix : QString();
+    return hasNames(importType) ? m_types[ImportKinds::typeId(importType)].imageSuffix : QString();
 }
 
-void ImportOrderModel::setImageSuffixOfType(ImportTypeEnum importType, const QString &suffix)
+void ImportOrderModel::setImageSuffixOfType(ImportKind importType, const QString &suffix)
 {
     if (hasNames(importType))
-        m_types[importType].imageSuffix = suffix;
+        m_types[ImportKinds::typeId(importType)].imageSuffix = suffix;
 }

@@ -1,7 +1,7 @@
 #ifndef IMPORTORDERMODEL_H
 #define IMPORTORDERMODEL_H
 
-#include "importtype.h"
+#include "importkind.h"
 #include "orderinfo.h"
 
 #include <QJsonObject>
@@ -39,7 +39,7 @@ public:
     // path and in the same order: the photo-name suffix of types 0 to 2 goes
     // before the extension (behind a name without one), videos keep their
     // names.
-    QStringList getImportImgNames(const QStringList &files, ImportTypeEnum importType) const;
+    QStringList getImportImgNames(const QStringList &files, ImportKind importType) const;
 
     // Whether files (or an N8 folder) picked for some type wait for their
     // import: dropping the order would lose the pick.
@@ -52,17 +52,17 @@ public:
     // the file types 0 to 4, the naming strings to the image types 0 to 2,
     // the imported flag to every type 0 to 5; any other type reads as
     // nothing and is not written.
-    QStringList fileListOfType(ImportTypeEnum importType) const;
-    void setFileListOfType(ImportTypeEnum importType, const QStringList &files);
+    QStringList fileListOfType(ImportKind importType) const;
+    void setFileListOfType(ImportKind importType, const QStringList &files);
     // Files of the type the dialog last found in the order's server folder.
-    quint16 selectedCountOfType(ImportTypeEnum importType) const;
-    void setSelectedCountOfType(ImportTypeEnum importType, quint16 count);
+    quint16 selectedCountOfType(ImportKind importType) const;
+    void setSelectedCountOfType(ImportKind importType, quint16 count);
     // Files of the type the last finished run imported.
-    quint16 importedCountOfType(ImportTypeEnum importType) const;
-    void setImportedCountOfType(ImportTypeEnum importType, quint16 count);
+    quint16 importedCountOfType(ImportKind importType) const;
+    void setImportedCountOfType(ImportKind importType, quint16 count);
     // A run of the type has finished since the type's last pick.
-    bool isImportedOfType(ImportTypeEnum importType) const;
-    void setImportedOfType(ImportTypeEnum importType, bool imported);
+    bool isImportedOfType(ImportKind importType) const;
+    void setImportedOfType(ImportKind importType, bool imported);
     // An import of the type whose files are in the order's folders but whose
     // report the back end did not take: it has no record of them. The next
     // run sends the report again (recounting the folders), not the files.
@@ -74,17 +74,17 @@ public:
         QStringList storedVideos;  // the clips it stored, as the report names them
         QString reason;            // why the back end has no record
     };
-    Unrecorded unrecordedOfType(ImportTypeEnum importType) const;
-    void setUnrecordedOfType(ImportTypeEnum importType, const Unrecorded &unrecorded);
-    bool isUnrecordedOfType(ImportTypeEnum importType) const { return unrecordedOfType(importType).pending; }
-    QString orderPrefixOfType(ImportTypeEnum importType) const;
-    void setOrderPrefixOfType(ImportTypeEnum importType, const QString &prefix);
-    QString imageSuffixOfType(ImportTypeEnum importType) const;
-    void setImageSuffixOfType(ImportTypeEnum importType, const QString &suffix);
+    Unrecorded unrecordedOfType(ImportKind importType) const;
+    void setUnrecordedOfType(ImportKind importType, const Unrecorded &unrecorded);
+    bool isUnrecordedOfType(ImportKind importType) const { return unrecordedOfType(importType).pending; }
+    QString orderPrefixOfType(ImportKind importType) const;
+    void setOrderPrefixOfType(ImportKind importType, const QString &prefix);
+    QString imageSuffixOfType(ImportKind importType) const;
+    void setImageSuffixOfType(ImportKind importType, const QString &suffix);
 
     // One folder suffix names the order folder of the file types 0 to 4;
     // the N8 directory (type 5) has none.
-    QString folderSuffixOfType(ImportTypeEnum importType) const;
+    QString folderSuffixOfType(ImportKind importType) const;
     QString folderSuffix() const { return m_folderSuffix; }
     void setFolderSuffix(const QString &suffix) { m_folderSuffix = suffix; }
 
@@ -143,7 +143,7 @@ public:
     void setN8PathTop(const QString &value) { m_n8PathTop = value; }
 
 private:
-    static constexpr int kTypeCount = ImportN8Dir + 1;
+    static constexpr int kTypeCount = ImportKinds::typeId(ImportKind::N8Dir) + 1;
     // The dialog's record of one import type.
     struct TypePicks
     {
@@ -155,9 +155,8 @@ private:
         QString orderPrefix;
         QString imageSuffix;
     };
-    static bool isType(ImportTypeEnum importType) { return importType >= 0 && importType < kTypeCount; }
-    static bool hasFiles(ImportTypeEnum importType) { return importType >= ImportPhoto && importType <= ImportFineVideo; }
-    static bool hasNames(ImportTypeEnum importType) { return importType >= ImportPhoto && importType <= ImportDesign; }
+    static bool hasFiles(ImportKind importType) { return importType != ImportKind::N8Dir; }
+    static bool hasNames(ImportKind importType) { return ImportKinds::isPicture(importType); }
 
     OrderInfo m_order;
     QString m_bookTime;

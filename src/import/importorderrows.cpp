@@ -43,7 +43,7 @@ ImportOrderRows::ImportOrderRows(QVBoxLayout *layout, const ImportRun *run, Impo
     connect(m_openAction, &QAction::triggered, this, &ImportOrderRows::openFinishedFolder);
 }
 
-void ImportOrderRows::setType(ImportTypeEnum type)
+void ImportOrderRows::setType(ImportKind type)
 {
     m_type = type;
     rebuild();
@@ -215,7 +215,7 @@ void ImportOrderRows::refreshCounts(const QList<ImportOrderModel *> &orders)
     }
     if (guards.isEmpty())
         return;
-    const ImportTypeEnum type = m_type;
+    const ImportKind type = m_type;
     m_work->run(
         [folders, type] {
             QList<int> counts;
@@ -226,7 +226,7 @@ void ImportOrderRows::refreshCounts(const QList<ImportOrderModel *> &orders)
         [this, guards, type](const QList<int> &counts) {
             for (int i = 0; i < guards.size(); ++i) {
                 ImportOrderModel *order = guards.at(i);
-                if (!order || counts.at(i) < 0 || type > ImportDesign)
+                if (!order || counts.at(i) < 0 || !ImportKinds::isPicture(type))
                     continue;
                 order->setSelectedCountOfType(type, quint16(counts.at(i)));
                 const int row = m_orders.indexOf(order);
@@ -263,11 +263,11 @@ void ImportOrderRows::setStatus(int row, const QString &text)
 void ImportOrderRows::showImportedState(int row)
 {
     const ImportOrderModel *order = m_orders.at(row);
-    const int count = m_type == ImportN8Dir ? 0 : order->selectedCountOfType(m_type);
+    const int count = m_type == ImportKind::N8Dir ? 0 : order->selectedCountOfType(m_type);
     if (order->isUnrecordedOfType(m_type))
         setStatus(row, ImportOrderTable::unrecordedStatus(count));
     else
-        setStatus(row, m_type == ImportN8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
+        setStatus(row, m_type == ImportKind::N8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
 }
 
 void ImportOrderRows::showPicked(int row, int chosen)
@@ -291,9 +291,9 @@ void ImportOrderRows::showReset(int row)
 
 // After a removal the order's count of the type, and its row, show the
 // folder as it is now; a row showing another type has nothing to change.
-void ImportOrderRows::takeRemoval(ImportOrderModel *order, ImportTypeEnum type, bool any, int count)
+void ImportOrderRows::takeRemoval(ImportOrderModel *order, ImportKind type, bool any, int count)
 {
-    if (type > ImportDesign || !any)
+    if (!ImportKinds::isPicture(type) || !any)
         return;
     if (count >= 0)
         order->setSelectedCountOfType(type, quint16(count));

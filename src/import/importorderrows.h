@@ -1,7 +1,7 @@
 #ifndef IMPORTORDERROWS_H
 #define IMPORTORDERROWS_H
 
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QList>
 #include <QObject>
@@ -44,8 +44,8 @@ public:
     bool validRow(int row) const { return row >= 0 && row < m_orders.size(); }
 
     // The import type the rows show; set anew, the rows and counts follow.
-    ImportTypeEnum type() const { return m_type; }
-    void setType(ImportTypeEnum type);
+    ImportKind type() const { return m_type; }
+    void setType(ImportKind type);
 
     // The clicked order (null without one) and its row (-1 without one).
     ImportOrderModel *current() const { return m_current; }
@@ -81,7 +81,7 @@ public:
     void showReset(int row);
     // Photos of `type` were removed from `order`'s folder, which holds
     // `count` of the type now (-1: not counted); `any`: names were given.
-    void takeRemoval(ImportOrderModel *order, ImportTypeEnum type, bool any, int count);
+    void takeRemoval(ImportOrderModel *order, ImportKind type, bool any, int count);
 
 signals:
     // The pick button of the row was pressed.
@@ -113,7 +113,7 @@ private:
     QTableWidget *m_table = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_openAction = nullptr;
-    ImportTypeEnum m_type = ImportFine;
+    ImportKind m_type = ImportKind::Finished;
     QList<ImportOrderModel *> m_orders;
     ImportOrderModel *m_current = nullptr;
     // Names of the orders handed over whose roots are being checked: a

@@ -133,7 +133,7 @@ QList<ImportOrderModel *> importOrdersPhotoDlg::orders() const
     return m_rows->orders();
 }
 
-importOrdersPhotoDlg::ImportTypeEnum importOrdersPhotoDlg::importType() const
+importOrdersPhotoDlg::ImportKind importOrdersPhotoDlg::importType() const
 {
     return m_rows->type();
 }
@@ -157,11 +157,12 @@ void importOrdersPhotoDlg::chooseType(int id)
 {
     static const char *const captions[] = {"导片模式：原片", "导片模式：成品", "导片模式：设计",
                                            "导片模式：试拍视频", "导片模式：精修视频", "导片模式：N8"};
-    ImportTypeEnum type = m_rows->type();
-    if (id >= 0 && id <= 5) {
-        type = static_cast<ImportTypeEnum>(id);  // the button group's id of the kind
+    ImportKind type = m_rows->type();
+    // The button group's id is the kind's number.
+    if (const std::optional<ImportKind> chosen = ImportKinds::ofTypeId(id)) {
+        type = *chosen;
         m_rightTitle->setText(QString::fromUtf8(captions[id]));
-        m_pickPanel->setImageSuffixEditable(id == ImportPhoto);
+        m_pickPanel->setImageSuffixEditable(type == ImportKind::Photos);
     }
     m_videoOffer->showFor(type);
     m_rows->setType(type);
@@ -236,7 +237,7 @@ void importOrdersPhotoDlg::reImport()
         return;
     QString text = QStringLiteral("订单 %1 将重新导片：后台的导入数量归零，后台记录的订单路径保持不变")
                        .arg(m_rows->current()->getOrderFolderName());
-    if (m_rows->type() <= ImportDesign)
+    if (ImportKinds::isPicture(m_rows->type()))
         text += QStringLiteral("，已选择的照片需要重新选择");
     text += QStringLiteral("。\n已经导入的文件仍留在服务器上，不会删除。\n\n确定要重新导片吗？");
     if (AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)

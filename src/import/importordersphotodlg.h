@@ -5,7 +5,7 @@
 #include <QList>
 
 #include "importrun.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
@@ -49,7 +49,7 @@ class importOrdersPhotoDlg : public QDialog, public N8CopyReceiver
 
 public:
     // The import types 0 to 5, shared with the import thread and the order model.
-    using ImportTypeEnum = ::ImportTypeEnum;
+    using ImportKind = ::ImportKind;
 
     // Works for `shop` and the user of `session`, whatever the launcher
     // switches to later.
@@ -58,7 +58,7 @@ public:
 
     // Read-only views for the tool's callers and tests.
     QList<ImportOrderModel *> orders() const;
-    ImportTypeEnum importType() const;
+    ImportKind importType() const;
     bool isRunning() const;
     ImportRun *run() const { return m_run; }
     // An answer from the shares is awaited (orders handed over being

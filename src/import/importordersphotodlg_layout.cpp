@@ -50,7 +50,7 @@ void importOrdersPhotoDlg::initUI()
         m_typeGroup->addButton(radio, id);
         typeLayout->addWidget(radio);
     }
-    m_typeGroup->button(ImportFine)->setChecked(true);
+    m_typeGroup->button(ImportKinds::typeId(ImportKind::Finished))->setChecked(true);
     leftLayout->addWidget(typeBox);
     leftLayout->addSpacing(20);
     initOrderListPanel(leftLayout);

@@ -86,7 +86,7 @@ QString unrecordedStatus(int count)
            + QStringLiteral("，后台没有记录");
 }
 
-QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportTypeEnum type)
+QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportKind type)
 {
     auto *nameItem = new QTableWidgetItem(order->getOrderFolderName());
     nameItem->setCheckState(Qt::Unchecked);
@@ -97,17 +97,17 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, Impo
     // The count the order keeps: its folder is counted on a worker
     // (ImportOrderRows::refreshCounts), never here.
     int count = 0;
-    if (type <= ImportDesign)
+    if (ImportKinds::isPicture(type))
         count = order->selectedCountOfType(type);
-    else if (type <= ImportFineVideo)
+    else if (type != ImportKind::N8Dir)
         count = order->fileListOfType(type).size();
-    const int imported = type <= ImportFineVideo ? order->importedCountOfType(type) : 0;
+    const int imported = type != ImportKind::N8Dir ? order->importedCountOfType(type) : 0;
     table->setItem(row, 3, centred(order->isUnrecordedOfType(type) ? unrecordedStatus(count) : importedStatus(count)));
 
     QString pickText = QStringLiteral("选择N8路径");
-    if (type <= ImportDesign)
+    if (ImportKinds::isPicture(type))
         pickText = QStringLiteral("选择照片");
-    else if (type <= ImportFineVideo)
+    else if (type != ImportKind::N8Dir)
         pickText = QStringLiteral("选择视频");
     auto *pickButton = new QPushButton(pickText);
     pickButton->setProperty("row", row);
@@ -117,7 +117,7 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, Impo
     auto *bar = new QProgressBar;
     bar->setFixedWidth(110);
     bar->setAlignment(Qt::AlignCenter);
-    auto *progressLabel = new QLabel(type == ImportN8Dir ? QString() : QStringLiteral("%1/%1").arg(imported));
+    auto *progressLabel = new QLabel(type == ImportKind::N8Dir ? QString() : QStringLiteral("%1/%1").arg(imported));
     table->setCellWidget(row, 5, cellFrame({bar, progressLabel}, false));
 
     if (order->isImportedOfType(type)) {
@@ -128,21 +128,21 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, Impo
         // A pick stays the order's until it is imported or replaced, also
         // across a switch of the type: the row shows it as the pick did, as
         // the panel lists it and "批量导片" imports it.
-        const int chosen = type == ImportN8Dir ? 0 : order->fileListOfType(type).size();
+        const int chosen = type == ImportKind::N8Dir ? 0 : order->fileListOfType(type).size();
         setProgress(table, row, 0, 0, chosen, QStringLiteral("0/%1").arg(chosen));
         setPickLabel(table, row, pickedText(order, type));
     }
     return pickButton;
 }
 
-bool holdsPick(const ImportOrderModel *order, ImportTypeEnum type)
+bool holdsPick(const ImportOrderModel *order, ImportKind type)
 {
-    return type == ImportN8Dir ? !order->getN8Str1().isEmpty() : !order->fileListOfType(type).isEmpty();
+    return type == ImportKind::N8Dir ? !order->getN8Str1().isEmpty() : !order->fileListOfType(type).isEmpty();
 }
 
-QString pickedText(const ImportOrderModel *order, ImportTypeEnum type)
+QString pickedText(const ImportOrderModel *order, ImportKind type)
 {
-    return QStringLiteral("已选(%1)").arg(type == ImportN8Dir ? order->getN8Str1()
+    return QStringLiteral("已选(%1)").arg(type == ImportKind::N8Dir ? order->getN8Str1()
                                                               : QString::number(order->fileListOfType(type).size()));
 }
 

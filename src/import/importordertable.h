@@ -1,7 +1,7 @@
 #ifndef IMPORTORDERTABLE_H
 #define IMPORTORDERTABLE_H
 
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QString>
 #include <QVector>
@@ -24,13 +24,13 @@ QString unrecordedStatus(int count);
 // Fills row `row` for the order and the import type with the count the
 // order keeps (its folder is counted elsewhere, off the window's thread).
 // Returns the row's pick button (property "row" set).
-QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportTypeEnum importType);
+QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportKind importType);
 
 // Whether the order holds a pick of the type: files, or the N8 folder.
-bool holdsPick(const ImportOrderModel *order, ImportTypeEnum importType);
+bool holdsPick(const ImportOrderModel *order, ImportKind importType);
 // The pick label of the order's pick of the type: "已选(n)" with the number
 // of files, for the N8 folder "已选(<folder>)".
-QString pickedText(const ImportOrderModel *order, ImportTypeEnum importType);
+QString pickedText(const ImportOrderModel *order, ImportKind importType);
 
 // The row's progress: a minimum below 0 keeps the bar's range.
 void setProgress(QTableWidget *table, int row, int value, int minimum, int maximum, const QString &text);

@@ -46,7 +46,7 @@ void ImportOrderThread::run()
 {
     m_result = Result();
     m_job.makeFolders(&m_result.preparation);
-    const bool counted = m_job.counts && m_job.type != ImportN8Dir;
+    const bool counted = m_job.counts && m_job.type != ImportKind::N8Dir;
     const bool refused = m_result.preparation.refusal != ImportJob::Refusal::None;
     // What the folders held before is counted in the folders the order knew
     // when it started, not in those the job found: after "重新导片" the order
@@ -62,7 +62,7 @@ void ImportOrderThread::run()
         emit jobDone(m_result);
         return;
     }
-    if (m_job.type == ImportN8Dir)
+    if (m_job.type == ImportKind::N8Dir)
         copyN8DirToSer(m_job.n8Dir);
     else
         importOrdersByType();
@@ -84,9 +84,9 @@ PhotoStore *ImportOrderThread::newStore(bool pooled) const
     options.parallelEncodes = !pooled;
     options.tree = m_job.folders;
     options.kind = m_job.type;
-    options.alsoFinished = m_job.type == ImportPhoto && m_job.targets.yptbcp == QLatin1String("1");
+    options.alsoFinished = m_job.type == ImportKind::Photos && m_job.targets.yptbcp == QLatin1String("1");
     // Only photos are weighed against the free space of the server root.
-    if (m_job.type <= ImportDesign)
+    if (ImportKinds::isPicture(m_job.type))
         options.freeSpaceRoot = m_job.targets.picRoot;
     return new PhotoStore(options);
 }
@@ -99,7 +99,7 @@ void ImportOrderThread::importOrdersByType()
         return;
     // Without its folders every file is skipped silently; videos need no
     // backup folder.
-    const bool video = m_job.type == ImportTrialVideo || m_job.type == ImportFineVideo;
+    const bool video = m_job.type == ImportKind::TrialVideos || m_job.type == ImportKind::FineVideos;
     if (m_job.folders.serverFolder().isEmpty() || (!video && m_job.folders.backupFolder().isEmpty()))
         return;
     const int workers = qMin(m_workerCount, n);
@@ -156,7 +156,7 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
         m_result.failed << picPath;
         return;
     }
-    if (m_job.type == ImportFine)
+    if (m_job.type == ImportKind::Finished)
         qCDebug(lcImport) << "isOk==" << result.decoded;
     ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);

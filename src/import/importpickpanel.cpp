@@ -95,9 +95,9 @@ ImportPickPanel::ImportPickPanel(QVBoxLayout *layout, QHBoxLayout *filesRow, Imp
 
 void ImportPickPanel::show(ImportOrderModel *order)
 {
-    const ImportTypeEnum type = m_rows->type();
+    const ImportKind type = m_rows->type();
     QStringList files;
-    if (type <= ImportDesign) {
+    if (ImportKinds::isPicture(type)) {
         takeOrderPrefix(order);
         m_folderEdit->setText(order->folderSuffixOfType(type));
         m_imageEdit->setText(order->imageSuffixOfType(type));
@@ -169,7 +169,7 @@ void ImportPickPanel::folderSuffixTyped(const QString &text)
     const QString clean = cleanFileName(text.trimmed());
     putBackCleaned(m_folderEdit, clean);
     ImportOrderModel *order = m_rows->current();
-    if (!order || m_rows->type() > ImportDesign)
+    if (!order || !ImportKinds::isPicture(m_rows->type()))
         return;
     order->setFolderSuffix(clean);
     qCDebug(lcImport) << "修改后的路径是：" << clean;

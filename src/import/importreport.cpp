@@ -10,7 +10,7 @@ namespace ImportReport {
 
 const QString n8PathToken = QStringLiteral("5f1a9c3e7b20d486e19c0a7b3d5e2f68");
 
-PicPathOrder PicPathOrder::from(ImportOrderModel *order, ImportTypeEnum importType)
+PicPathOrder PicPathOrder::from(ImportOrderModel *order, ImportKind importType)
 {
     PicPathOrder report;
     report.orderPhotoId = order->getOrderPhotoId();
@@ -22,7 +22,7 @@ PicPathOrder PicPathOrder::from(ImportOrderModel *order, ImportTypeEnum importTy
     report.backendBakPicRoot = order->getBakPicPath();
     report.backendOrderPath = order->getOrderPath();
     report.backendOrderBakPath = order->getOrderBakPicPath();
-    if (importType == ImportTrialVideo || importType == ImportFineVideo)
+    if (ImportKinds::isVideo(importType))
         report.videos = order->fileListOfType(importType);
     return report;
 }
@@ -40,7 +40,7 @@ QString backendFolder(const QString &current, const QString &root, const QString
 }
 
 std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopContext &shop, const PicPathOrder &order,
-                                            ImportTypeEnum importType, const QString &importype, int picnumber,
+                                            ImportKind importType, PicPathReport reportKind, int picnumber,
                                             int picbacknumber, qint64 timestampMs)
 {
     const QString orderpicpath =
@@ -50,7 +50,8 @@ std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopCo
     QByteArray body = FormBody()
                           .add(QStringLiteral("picnumber"), QString::number(picnumber))
                           .add(QStringLiteral("picbacknumber"), QString::number(picbacknumber))
-                          .add(QStringLiteral("importype"), importype)
+                          .add(QStringLiteral("importype"),
+                               reportKind == PicPathReport::Start ? QStringLiteral("0") : QStringLiteral("1"))
                           .add(QStringLiteral("token"), session.token)
                           .add(QStringLiteral("order_photo_id"), order.orderPhotoId)
                           .add(QStringLiteral("orderpicpath"), orderpicpath)
@@ -59,7 +60,7 @@ std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopCo
                           .add(QStringLiteral("eid"), shop.eid)
                           .add(QStringLiteral("shopid"), shop.shopId)
                           .add(QStringLiteral("timestamp"), QString::number(timestampMs));
-    if (importType == 3 || importType == 4) {
+    if (ImportKinds::isVideo(importType)) {
         const QString folder = PathUtil::withSeparator(orderpicpath) + OrderFolderTree::foldersOf(importType).store;
         QStringList names;
         QStringList paths;
@@ -70,11 +71,11 @@ std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopCo
         }
         body += FormBody::field(QStringLiteral("videopaths"), paths.join(QLatin1Char('|')));
         body += FormBody::field(QStringLiteral("videofiles"), names.join(QLatin1Char('|')));
-        body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));
-        if (importype == QLatin1String("0"))
+        body += FormBody::field(QStringLiteral("typeid"), QString::number(ImportKinds::typeId(importType)));
+        if (reportKind == PicPathReport::Start)
             return std::nullopt;
-    } else if (importType >= 0 && importType <= 2) {
-        body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));
+    } else if (ImportKinds::isPicture(importType)) {
+        body += FormBody::field(QStringLiteral("typeid"), QString::number(ImportKinds::typeId(importType)));
     }
     return body;
 }
@@ -92,7 +93,7 @@ QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, 
 }
 
 QByteArray updateVideoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
-                           ImportTypeEnum importType, const QString &videofiles, const QString &videopaths,
+                           ImportKind importType, const QString &videofiles, const QString &videopaths,
                            qint64 timestampMs)
 {
     QByteArray body = '&' + FormBody()
@@ -105,8 +106,8 @@ QByteArray updateVideoBody(const Session &session, const ShopContext &shop, cons
                                 .add(QStringLiteral("eid"), shop.eid)
                                 .add(QStringLiteral("token"), session.token)
                                 .toByteArray();
-    if (importType == 3 || importType == 4)
-        body += FormBody::field(QStringLiteral("typeid"), QString::number(importType));
+    if (ImportKinds::isVideo(importType))
+        body += FormBody::field(QStringLiteral("typeid"), QString::number(ImportKinds::typeId(importType)));
     return body;
 }
 

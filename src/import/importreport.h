@@ -1,7 +1,7 @@
 #ifndef IMPORTREPORT_H
 #define IMPORTREPORT_H
 
-#include "importtype.h"
+#include "importkind.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -19,6 +19,11 @@ class ImportOrderModel;
 // lists ("updatevideo").
 namespace ImportReport {
 
+// Which of an order's "updatepicpath" reports: the one as its import starts
+// ("importype" "0": the folders, no count) or the one once it has ended
+// ("importype" "1": the photos it added).
+enum class PicPathReport { Start, Finish };
+
 // What "updatepicpath" says about one order.
 struct PicPathOrder
 {
@@ -31,9 +36,9 @@ struct PicPathOrder
     QString backendBakPicRoot;
     QString backendOrderPath;  // the folders the back end already knows
     QString backendOrderBakPath;
-    QStringList videos;        // picked videos of the import type (types 3 and 4)
+    QStringList videos;        // picked videos of a video kind
 
-    static PicPathOrder from(ImportOrderModel *order, ImportTypeEnum importType);
+    static PicPathOrder from(ImportOrderModel *order, ImportKind importType);
 };
 
 // A folder as the back end knows it: below the converted root it is written
@@ -43,13 +48,13 @@ QString backendFolder(const QString &current, const QString &root, const QString
 
 // Empty when nothing is to be sent (the start of a video order).
 std::optional<QByteArray> updatePicPathBody(const Session &session, const ShopContext &shop, const PicPathOrder &order,
-                                            ImportTypeEnum importType, const QString &importype, int picnumber,
+                                            ImportKind importType, PicPathReport reportKind, int picnumber,
                                             int picbacknumber, qint64 timestampMs);
 
 QByteArray saveN8PathBody(const ShopContext &shop, const QString &orderPhotoId, const QString &n8path);
 
 QByteArray updateVideoBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
-                           ImportTypeEnum importType, const QString &videofiles, const QString &videopaths,
+                           ImportKind importType, const QString &videofiles, const QString &videopaths,
                            qint64 timestampMs);
 
 // The fixed token of the N8-path report (a second one, besides the session's).

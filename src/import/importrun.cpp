@@ -45,7 +45,7 @@ void ImportRun::setWindow(QWidget *window)
 
 // --- Start ------------------------------------------------------------------------
 
-ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType)
+ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, ImportKind importType)
 {
     if (m_running)
         return {Refusal::NothingToImport, {}};
@@ -100,7 +100,7 @@ bool ImportRun::startNextOrder(int fromRow)
         qCDebug(lcImport) << order->getOrderFolderName() << "reported again";
         emit orderStarted(row);
         m_queue.finished(row);
-        if (m_importType == ImportN8Dir)
+        if (m_importType == ImportKind::N8Dir)
             m_reports->sendFinish(order, m_importType, order->unrecordedOfType(m_importType), {});
         else
             m_reports->recount(order, m_importType);  // its folders are counted first: see recounted()
@@ -192,7 +192,7 @@ void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const
     }
     if (!order->unrecordedOfType(m_importType).pending)
         m_inWork.countedBefore(serverBefore, backupBefore);
-    if (m_importType != ImportN8Dir)
+    if (m_importType != ImportKind::N8Dir)
         m_reports->sendStart(order, m_importType);
 }
 
@@ -208,7 +208,7 @@ void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
         return;
     case ImportJob::Refusal::ServerRoot:
     case ImportJob::Refusal::BackupRoot:
-        emit rootError(prep.refusal == ImportJob::Refusal::ServerRoot ? 1 : 2);
+        emit rootError(prep.refusal == ImportJob::Refusal::ServerRoot ? Root::Server : Root::Backup);
         endOrderWithoutImport(row);
         return;
     case ImportJob::Refusal::N8Root:
@@ -228,7 +228,7 @@ void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
 {
     if (!importing(row))
         return;
-    if (m_importType == ImportN8Dir) {
+    if (m_importType == ImportKind::N8Dir) {
         if (result.n8Planned)
             startN8Copies(row, result);
         else
@@ -260,7 +260,7 @@ void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
     m_queue.finished(row);
     qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(m_importThread ? m_importThread->objectName() : QString());
     m_reports->sendFinish(order, m_importType, m_inWork.finishBasis(m_importType), result.after);
-    if (result.after.selected >= 0 && m_importType <= ImportFineVideo)
+    if (result.after.selected >= 0 && m_importType != ImportKind::N8Dir)
         order->setSelectedCountOfType(m_importType, quint16(result.after.selected));
     order->setImportedCountOfType(m_importType, quint16(result.stored));
     order->setImportedOfType(m_importType, true);
@@ -332,9 +332,9 @@ void ImportRun::finishOrderN8(int row, const QString &picPath)
     m_stage = Stage::None;
     ImportOrderModel *order = m_queue.at(row);
     m_queue.finished(row);
-    order->setImportedOfType(ImportN8Dir, true);
+    order->setImportedOfType(ImportKind::N8Dir, true);
     order->setN8PathTop(picPath);
-    m_reports->sendFinish(order, ImportN8Dir, ImportOrderModel::Unrecorded(), ImportCounts::Counts());
+    m_reports->sendFinish(order, ImportKind::N8Dir, ImportOrderModel::Unrecorded(), ImportCounts::Counts());
     emit orderImported(row);
     if (!startNextOrder(row + 1))
         checkRunEnd();
@@ -345,7 +345,7 @@ void ImportRun::finishOrderN8(int row, const QString &picPath)
 // A finish report taken: the order is recorded. Not taken (no answer, a
 // refusal): the order is marked unrecorded with the reason, for the run's
 // end and for a later run.
-void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
+void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, ImportKind importType,
                                      ImportOrderModel::Unrecorded basis, const QString &failure)
 {
     ImportOrderModel *order = guard.data();
@@ -372,7 +372,7 @@ void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, Im
 
 // The folders of an order reported again are counted: its report goes with
 // what they hold now, unless the run went on to another.
-void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportTypeEnum importType,
+void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportKind importType,
                           const ImportCounts::Counts &now)
 {
     const int row = guard && m_running && !m_closing && importType == m_importType ? m_queue.rowOf(guard) : -1;
@@ -382,7 +382,7 @@ void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportTypeEnu
         checkRunEnd();
 }
 
-void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importType)
+void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType)
 {
     if (!order || m_orderInWork == order)
         return;
@@ -391,7 +391,7 @@ void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importT
     order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());
-    if (importType <= ImportDesign) {  // video and N8 picks stay as they are
+    if (ImportKinds::isPicture(importType)) {  // video and N8 picks stay as they are
         order->setFileListOfType(importType, {});
         order->setSelectedCountOfType(importType, 0);
         order->setImportedCountOfType(importType, 0);
@@ -400,12 +400,12 @@ void ImportRun::resetForReImport(ImportOrderModel *order, ImportTypeEnum importT
     m_reports->sendReset(order, importType);
 }
 
-ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportTypeEnum importType)
+ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportKind importType)
 {
     return ImportRunReports::listVideos(orderFolder, importType);
 }
 
-void ImportRun::sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
+void ImportRun::sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
                               const QString &videopaths)
 {
     m_reports->sendVideoList(order, importType, videofiles, videopaths);

@@ -11,7 +11,7 @@
 #include "importrunqueue.h"
 #include "importrunreports.h"
 #include "importstop.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
@@ -82,6 +82,9 @@ public:
     using StartCheck = ImportRunChecks::StartCheck;
     // What an order's video folder holds, for the video list report.
     using VideoListing = ImportRunReports::VideoListing;
+    // The roots of an order.
+    enum class Root { Server, Backup };
+    Q_ENUM(Root)
 
     // A run for `shop`, whose ids the reports carry and whose "yptbcp" the
     // import follows; the reports go out with `session`. Each order's roots
@@ -99,12 +102,12 @@ public:
     // either startRefused follows (NoWriteAccess, ProbeNotRemoved,
     // FinishedFolderMissing: no run was started), or runStarted and the
     // first order whose import of the type is open.
-    StartCheck start(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
+    StartCheck start(const QList<ImportOrderModel *> &orders, ImportKind importType);
     // Between start() and runStarted or startRefused.
     bool isChecking() const { return m_checking; }
 
     bool isRunning() const { return m_running; }
-    ImportTypeEnum importType() const { return m_importType; }
+    ImportKind importType() const { return m_importType; }
     QList<ImportOrderModel *> orders() const { return m_queue.orders(); }
     // The order whose files are being stored, null between orders (also
     // while the run waits for the back end's answers after its last order).
@@ -140,12 +143,12 @@ public:
 
     // Resets an order for a new import of the type (not while it runs) and
     // tells the back end that its folders are gone.
-    void resetForReImport(ImportOrderModel *order, ImportTypeEnum importType);
+    void resetForReImport(ImportOrderModel *order, ImportKind importType);
 
     // The order's video folder of a video type, and the report of its list.
     // (A call on the share: for a worker.)
-    static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
-    void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
+    static VideoListing listVideos(const QString &orderFolder, ImportKind importType);
+    void sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
                        const QString &videopaths);
 
 signals:
@@ -164,9 +167,9 @@ signals:
     void progress(int row, int done, int total);
     // The order at `row` is imported; its counts and flag are updated.
     void orderImported(int row);
-    // The order's roots cannot be used or made: 1 server root, 2 backup
-    // root. The order is listed as not finished; the run goes on.
-    void rootError(int code);
+    // The order's server or backup root cannot be used or made. The order
+    // is listed as not finished; the run goes on.
+    void rootError(ImportRun::Root root);
     void n8TargetFailed(const QString &path);
     // The run stops: the server's disk is full, or the order folder cannot
     // be made (names the file system refuses).
@@ -214,9 +217,9 @@ private:
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());
     // The back end's answers.
-    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportKind importType,
                               ImportOrderModel::Unrecorded basis, const QString &failure);
-    void recounted(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+    void recounted(const QPointer<ImportOrderModel> &order, ImportKind importType,
                    const ImportCounts::Counts &now);
     // The end.
     void checkRunEnd();
@@ -230,7 +233,7 @@ private:
     ImportRunQueue m_queue;
     ImportN8Copy m_n8Copy;
     ImportOrderInWork m_inWork;
-    ImportTypeEnum m_importType = ImportFine;
+    ImportKind m_importType = ImportKind::Finished;
     bool m_running = false;
     bool m_checking = false;
     bool m_closing = false;

@@ -79,7 +79,7 @@ bool ImportRun::stopForClose()
     m_n8Copy.drop();
     if (m_stop)
         m_stop->request();
-    const bool threadDue = order && m_importThread && m_importType != ImportN8Dir;
+    const bool threadDue = order && m_importThread && m_importType != ImportKind::N8Dir;
     if (m_importThread) {
         // Only this run's thread: another window may be importing.
         m_importThread->requestInterruption();

@@ -20,13 +20,13 @@ ImportRunChecks::Folders ImportRunChecks::Folders::of(const QList<ImportOrderMod
     return folders;
 }
 
-bool ImportRunChecks::isOpen(const ImportOrderModel *order, ImportTypeEnum importType)
+bool ImportRunChecks::isOpen(const ImportOrderModel *order, ImportKind importType)
 {
     return !order->isImportedOfType(importType) || order->isUnrecordedOfType(importType);
 }
 
 ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel *> &orders,
-                                                   ImportTypeEnum importType)
+                                                   ImportKind importType)
 {
     StartCheck result;
     if (orders.isEmpty()) {
@@ -35,11 +35,11 @@ ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel 
     }
     int open = 0;
     for (ImportOrderModel *order : orders) {
-        if (isVideoImport(importType) && order->fileListOfType(importType).isEmpty())
+        if (ImportKinds::isVideo(importType) && order->fileListOfType(importType).isEmpty())
             result.refusal = Refusal::NoVideosPicked;
-        else if (importType == ImportN8Dir && order->getN8Str1().isEmpty())
+        else if (importType == ImportKind::N8Dir && order->getN8Str1().isEmpty())
             result.refusal = Refusal::NoN8FolderPicked;
-        else if (importType <= ImportDesign && order->fileListOfType(importType).isEmpty())
+        else if (ImportKinds::isPicture(importType) && order->fileListOfType(importType).isEmpty())
             result.refusal = Refusal::NoPhotosPicked;
         if (result.refusal != Refusal::None)
             return result;
@@ -53,7 +53,7 @@ ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel 
     return result;
 }
 
-ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, ImportTypeEnum importType,
+ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, ImportKind importType,
                                                      qint64 probeAgeSecs)
 {
     StartCheck result;
@@ -79,7 +79,7 @@ ImportRunChecks::StartCheck ImportRunChecks::folders(const Folders &folders, Imp
             return result;
         }
     }
-    if (importType == ImportN8Dir)
+    if (importType == ImportKind::N8Dir)
         return result;
     for (int i = 0; i < folders.orderFolders.size(); ++i) {
         // A folder that is not usable is refused with its reason when its order starts.

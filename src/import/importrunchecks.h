@@ -1,7 +1,7 @@
 #ifndef IMPORTRUNCHECKS_H
 #define IMPORTRUNCHECKS_H
 
-#include "importtype.h"
+#include "importkind.h"
 #include "importwriteprobe.h"
 
 #include <QList>
@@ -52,14 +52,14 @@ public:
 
     // An order whose import of the type is still to do: its files, or only
     // the report the back end did not take.
-    static bool isOpen(const ImportOrderModel *order, ImportTypeEnum importType);
+    static bool isOpen(const ImportOrderModel *order, ImportKind importType);
     // What refuses a run without a look at the share: the picks.
-    static StartCheck picks(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
+    static StartCheck picks(const QList<ImportOrderModel *> &orders, ImportKind importType);
     // The server roots can be written (ImportWriteProbe: a test folder is
     // made and removed again in each, and those earlier tests left there
     // over `probeAgeSecs` ago are removed), and the orders' known folders
     // have their "成品/". (Calls on the share: for a worker.)
-    static StartCheck folders(const Folders &folders, ImportTypeEnum importType,
+    static StartCheck folders(const Folders &folders, ImportKind importType,
                               qint64 probeAgeSecs = ImportWriteProbe::leftoverAgeSecs);
 };
 

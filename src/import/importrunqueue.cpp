@@ -3,7 +3,7 @@
 #include "importordermodel.h"
 #include "importrunchecks.h"
 
-void ImportRunQueue::take(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType)
+void ImportRunQueue::take(const QList<ImportOrderModel *> &orders, ImportKind importType)
 {
     m_orders = orders;
     m_importType = importType;

@@ -1,7 +1,7 @@
 #ifndef IMPORTRUNQUEUE_H
 #define IMPORTRUNQUEUE_H
 
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +22,7 @@ class ImportRunQueue
 {
 public:
     // The orders and type of a run being checked (an earlier run's are gone).
-    void take(const QList<ImportOrderModel *> &orders, ImportTypeEnum importType);
+    void take(const QList<ImportOrderModel *> &orders, ImportKind importType);
     void clear() { m_orders.clear(); }
     // The checks passed: the orders open now are the ones the run sets out
     // to import.
@@ -62,7 +62,7 @@ public:
 
 private:
     QList<ImportOrderModel *> m_orders;
-    ImportTypeEnum m_importType = ImportFine;
+    ImportKind m_importType = ImportKind::Finished;
     int m_toImport = 0;
     // Orders imported (or only reported again), in finishing order.
     QList<ImportOrderModel *> m_finished;

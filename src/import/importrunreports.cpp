@@ -41,15 +41,15 @@ ImportRunReports::~ImportRunReports()
 // one way for the back end's answers (see the class comment), and none
 // reaches a run that went.
 
-HttpRequest *ImportRunReports::sendPicPath(ImportReport::PicPathOrder report, ImportTypeEnum importType,
-                                           const QString &importype, int picnumber, int picbacknumber,
+HttpRequest *ImportRunReports::sendPicPath(ImportReport::PicPathOrder report, ImportKind importType,
+                                           ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
                                            const QStringList &videoNames, VideoNames names, Delivery delivery)
 {
-    if (isVideoImport(importType)
+    if (ImportKinds::isVideo(importType)
         && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
         report.videos = videoNames;
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-        m_session, m_shop, report, importType, importype, picnumber, picbacknumber,
+        m_session, m_shop, report, importType, reportKind, picnumber, picbacknumber,
         QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return nullptr;
@@ -88,18 +88,18 @@ QString ImportRunReports::refusalOf(const QJsonObject &reply)
 
 // --- An order's start and finish -------------------------------------------------------
 
-void ImportRunReports::sendStart(ImportOrderModel *order, ImportTypeEnum importType)
+void ImportRunReports::sendStart(ImportOrderModel *order, ImportKind importType)
 {
     m_startReport = sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType,
-                                QStringLiteral("0"), 0, 0, {}, VideoNames::StoredOrPicked, Delivery::Quiet);
+                                ImportReport::PicPathReport::Start, 0, 0, {}, VideoNames::StoredOrPicked, Delivery::Quiet);
     m_startReportOrder = order;
 }
 
-void ImportRunReports::sendFinish(ImportOrderModel *order, ImportTypeEnum importType,
+void ImportRunReports::sendFinish(ImportOrderModel *order, ImportKind importType,
                                   const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now)
 {
     const QPointer<ImportOrderModel> guard(order);
-    if (importType == ImportN8Dir) {
+    if (importType == ImportKind::N8Dir) {
         awaitFinishAnswer(guard, importType, basis, sendN8Path(order, order->getN8PathTop()));
         return;
     }
@@ -108,7 +108,7 @@ void ImportRunReports::sendFinish(ImportOrderModel *order, ImportTypeEnum import
     const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
     auto send = [this, report, importType, picnumber = now.server - basis.serverBefore,
                  picbacknumber = now.backup - basis.backupBefore, videos = basis.storedVideos] {
-        return sendPicPath(report, importType, QStringLiteral("1"), picnumber, picbacknumber, videos,
+        return sendPicPath(report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber, videos,
                            VideoNames::AsGiven, Delivery::Quiet);
     };
     if (!m_startReport || m_startReportOrder != order) {
@@ -135,7 +135,7 @@ void ImportRunReports::sendFinish(ImportOrderModel *order, ImportTypeEnum import
 // the end box waits in an event loop of its own: it is taken after the
 // network code has let go of the reply, never from inside its finished
 // signal (a loop that releases deferred objects would free the reply under it).
-void ImportRunReports::awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+void ImportRunReports::awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportKind importType,
                                          const ImportOrderModel::Unrecorded &basis, HttpRequest *request)
 {
     if (!request)
@@ -151,7 +151,7 @@ void ImportRunReports::awaitFinishAnswer(const QPointer<ImportOrderModel> &order
     connect(request, &HttpRequest::netFailed, this, answered, Qt::QueuedConnection);
 }
 
-void ImportRunReports::recount(ImportOrderModel *order, ImportTypeEnum importType)
+void ImportRunReports::recount(ImportOrderModel *order, ImportKind importType)
 {
     const QPointer<ImportOrderModel> guard(order);
     m_unanswered << guard;
@@ -178,20 +178,20 @@ QList<ImportOrderModel *> ImportRunReports::awaitingRecord() const
 
 // --- Outside a run -------------------------------------------------------------------
 
-void ImportRunReports::sendReset(ImportOrderModel *order, ImportTypeEnum importType)
+void ImportRunReports::sendReset(ImportOrderModel *order, ImportKind importType)
 {
-    sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType, QStringLiteral("0"), 0, 0, {},
+    sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType, ImportReport::PicPathReport::Start, 0, 0, {},
                 VideoNames::StoredOrPicked, Delivery::OverWindow);
 }
 
-ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &orderFolder, ImportTypeEnum importType)
+ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &orderFolder, ImportKind importType)
 {
     VideoListing listing;
     if (orderFolder.isEmpty())
         return listing;
     // A folder the back end gave may lack its separator.
     listing.folder = PathUtil::withSeparator(orderFolder);
-    if (isVideoImport(importType))
+    if (ImportKinds::isVideo(importType))
         listing.folder += OrderFolderTree::foldersOf(importType).store;
     const QDir dir(PathUtil::normalize(listing.folder));
     if (!dir.exists()) {
@@ -209,7 +209,7 @@ ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &order
     return listing;
 }
 
-void ImportRunReports::sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
+void ImportRunReports::sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
                                      const QString &videopaths)
 {
     const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
@@ -224,7 +224,7 @@ void ImportRunReports::sendVideoList(ImportOrderModel *order, ImportTypeEnum imp
 
 // --- The closing report -----------------------------------------------------------------
 
-void ImportRunReports::holdClosing(ImportOrderModel *order, ImportTypeEnum importType,
+void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importType,
                                    const ImportOrderModel::Unrecorded &basis)
 {
     m_closing = Closing();
@@ -261,9 +261,9 @@ void ImportRunReports::sendClosingNow(const ImportCounts::Counts &after, const Q
 {
     const int picnumber = after.server - m_closing.basis.serverBefore;
     const int picbacknumber = after.backup - m_closing.basis.backupBefore;
-    if (isVideoImport(m_closing.importType))
+    if (ImportKinds::isVideo(m_closing.importType))
         m_closing.basis.storedVideos = names;
-    HttpRequest *request = sendPicPath(m_closing.report, m_closing.importType, QStringLiteral("1"), picnumber,
+    HttpRequest *request = sendPicPath(m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish, picnumber,
                                        picbacknumber, names, VideoNames::AsGiven, Delivery::Quiet);
     if (!request) {
         answerClosing(QString());

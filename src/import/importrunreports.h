@@ -4,7 +4,7 @@
 #include "importcounts.h"
 #include "importordermodel.h"
 #include "importreport.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -67,27 +67,27 @@ public:
 
     // The import of `order` starts: nothing is stored yet. Its finish report
     // waits for this one's answer.
-    void sendStart(ImportOrderModel *order, ImportTypeEnum importType);
+    void sendStart(ImportOrderModel *order, ImportKind importType);
     // The report that makes an order done, counted from `basis` (the folder
     // counts before its import, the clips it stored) to `now` (what the
     // folders hold now); finishAnswered follows.
-    void sendFinish(ImportOrderModel *order, ImportTypeEnum importType, const ImportOrderModel::Unrecorded &basis,
+    void sendFinish(ImportOrderModel *order, ImportKind importType, const ImportOrderModel::Unrecorded &basis,
                     const ImportCounts::Counts &now);
     // An imported order the back end has no record of: its folders are
     // counted on a worker, then recounted follows (the order counts as
     // awaiting its record meanwhile).
-    void recount(ImportOrderModel *order, ImportTypeEnum importType);
+    void recount(ImportOrderModel *order, ImportKind importType);
     // The order's folders of the type are gone: it is reported empty.
-    void sendReset(ImportOrderModel *order, ImportTypeEnum importType);
-    void sendVideoList(ImportOrderModel *order, ImportTypeEnum importType, const QString &videofiles,
+    void sendReset(ImportOrderModel *order, ImportKind importType);
+    void sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
                        const QString &videopaths);
     // The order's video folder of a video type. (A call on the share: for a worker.)
-    static VideoListing listVideos(const QString &orderFolder, ImportTypeEnum importType);
+    static VideoListing listVideos(const QString &orderFolder, ImportKind importType);
 
     // A run closes while `order` is in work: what its report will say of the
     // order is taken now (the order goes with the window, the report may go
     // later); `basis` holds the folder counts before its import.
-    void holdClosing(ImportOrderModel *order, ImportTypeEnum importType, const ImportOrderModel::Unrecorded &basis);
+    void holdClosing(ImportOrderModel *order, ImportKind importType, const ImportOrderModel::Unrecorded &basis);
     // closingAnswered is still to come.
     bool closingDue() const { return m_closing.due; }
     // The order's thread has ended: the report goes with what the folders
@@ -104,11 +104,11 @@ public:
 signals:
     // A finish report is answered: `failure` is empty when the back end took
     // it, else why it has no record.
-    void finishAnswered(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+    void finishAnswered(const QPointer<ImportOrderModel> &order, ImportKind importType,
                         const ImportOrderModel::Unrecorded &basis, const QString &failure);
     // The finish reports that waited for a start report have gone.
     void startAnswered();
-    void recounted(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+    void recounted(const QPointer<ImportOrderModel> &order, ImportKind importType,
                    const ImportCounts::Counts &now);
     // The closing report is answered (also when nothing needed reporting);
     // an order the back end has no record of is marked so, if it is still there.
@@ -122,11 +122,11 @@ private:
     enum class VideoNames { StoredOrPicked, AsGiven };
     // A report during a run is quiet: the run tells its failures at its end.
     enum class Delivery { OverWindow, Quiet };
-    HttpRequest *sendPicPath(ImportReport::PicPathOrder report, ImportTypeEnum importType, const QString &importype,
+    HttpRequest *sendPicPath(ImportReport::PicPathOrder report, ImportKind importType, ImportReport::PicPathReport reportKind,
                              int picnumber, int picbacknumber, const QStringList &videoNames, VideoNames names,
                              Delivery delivery);
     HttpRequest *sendN8Path(ImportOrderModel *order, const QString &n8path);
-    void awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportTypeEnum importType,
+    void awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportKind importType,
                            const ImportOrderModel::Unrecorded &basis, HttpRequest *request);
     void sendClosingNow(const ImportCounts::Counts &after, const QStringList &names);
     void answerClosing(const QString &failure);
@@ -146,7 +146,7 @@ private:
     struct WaitingFinish
     {
         QPointer<ImportOrderModel> order;
-        ImportTypeEnum importType;
+        ImportKind importType;
         ImportOrderModel::Unrecorded basis;
         std::function<HttpRequest *()> send;
     };
@@ -157,7 +157,7 @@ private:
         bool due = false;
         QPointer<ImportOrderModel> order;
         QString name;
-        ImportTypeEnum importType = ImportFine;
+        ImportKind importType = ImportKind::Finished;
         ImportReport::PicPathOrder report;
         ImportOrderModel::Unrecorded basis;
         // The order's start report while it is not answered: the closing

@@ -133,9 +133,10 @@ void ImportRunView::wire()
             m_rows->showImportedState(row);
     });
     // An order's roots cannot be used or made: that order ends, the run goes on.
-    connect(m_run, &ImportRun::rootError, this, [this](int code) {
+    connect(m_run, &ImportRun::rootError, this, [this](ImportRun::Root root) {
         if (!m_silent)
-            inform(code == 1 ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
+            inform(root == ImportRun::Root::Server ? QStringLiteral("服务器路径错误")
+                                                   : QStringLiteral("备份服务器路径错误。"));
     });
     connect(m_run, &ImportRun::n8TargetFailed, this, [this](const QString &path) {
         if (!m_silent)

@@ -26,11 +26,11 @@ ImportVideoListOffer::ImportVideoListOffer(QPushButton *button, ImportRun *run, 
             [this](const QString &message) { AppMessageBox::information(m_window, kTitle, message); });
 }
 
-void ImportVideoListOffer::showFor(ImportTypeEnum type)
+void ImportVideoListOffer::showFor(ImportKind type)
 {
     m_button->hide();
-    if (type == ImportTrialVideo || type == ImportFineVideo) {
-        m_button->setText(type == ImportTrialVideo ? QStringLiteral("更新试拍视频到选片系统")
+    if (type == ImportKind::TrialVideos || type == ImportKind::FineVideos) {
+        m_button->setText(type == ImportKind::TrialVideos ? QStringLiteral("更新试拍视频到选片系统")
                                                    : QStringLiteral("更新精修视频到选片系统"));
         m_button->show();
     }
@@ -48,7 +48,7 @@ void ImportVideoListOffer::listVideos()
     const QString caption = m_button->text();
     m_button->setText(QStringLiteral("正在读取视频列表..."));
     const QPointer<ImportOrderModel> order = current;
-    const ImportTypeEnum type = m_rows->type();
+    const ImportKind type = m_rows->type();
     m_work->run([folder = current->getCurOrderPath(), type] { return ImportRun::listVideos(folder, type); },
                 [this, order, type, caption](const ImportRun::VideoListing &listing) {
                     m_button->setText(caption);
@@ -68,9 +68,9 @@ void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
         AppMessageBox::information(m_window, kTitle, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;
     }
-    const ImportTypeEnum type = m_rows->type();
-    const bool trial = type == ImportTrialVideo;
-    const bool fine = type == ImportFineVideo;
+    const ImportKind type = m_rows->type();
+    const bool trial = type == ImportKind::TrialVideos;
+    const bool fine = type == ImportKind::FineVideos;
     // The question is rich text; the folder and the clips' names in it are
     // shown as they are.
     const QString folder = listing.folder.toHtmlEscaped();

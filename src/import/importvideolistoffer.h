@@ -2,7 +2,7 @@
 #define IMPORTVIDEOLISTOFFER_H
 
 #include "importrun.h"
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QObject>
 
@@ -27,7 +27,7 @@ public:
                          QWidget *window);
 
     // The button is shown, with its caption, for the video types only.
-    void showFor(ImportTypeEnum type);
+    void showFor(ImportKind type);
 
 private:
     void listVideos();

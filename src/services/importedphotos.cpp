@@ -2,7 +2,7 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
-#include "importtype.h"
+#include "importkind.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
@@ -21,16 +21,16 @@ namespace ImportedPhotos {
 namespace {
 
 // The folder and its thumbnail folders of an image type; none for the others.
-QStringList typeFolders(ImportTypeEnum type)
+QStringList typeFolders(ImportKind type)
 {
-    return type >= ImportPhoto && type <= ImportDesign ? OrderFolderTree::foldersOf(type).all() : QStringList();
+    return ImportKinds::isPicture(type) ? OrderFolderTree::foldersOf(type).all() : QStringList();
 }
 
 // The kind whose photos the view shows for an import type: the types
 // without thumbnails show the photos.
-int shownKind(ImportTypeEnum importType)
+ImportKind shownKind(ImportKind importType)
 {
-    return importType >= ImportPhoto && importType <= ImportDesign ? importType : ImportPhoto;
+    return ImportKinds::isPicture(importType) ? importType : ImportKind::Photos;
 }
 
 QString version(const QFileInfo &file)
@@ -40,7 +40,7 @@ QString version(const QFileInfo &file)
 
 } // namespace
 
-Listing list(const QString &orderFolder, ImportTypeEnum importType)
+Listing list(const QString &orderFolder, ImportKind importType)
 {
     // The folder comes from the back end: what is listed here may be deleted.
     if (!SafePath::isUsableRoot(orderFolder))
@@ -71,7 +71,7 @@ Listing list(const QString &orderFolder, ImportTypeEnum importType)
     return listing;
 }
 
-QStringList writeMissingThumbnails(const QString &orderFolder, ImportTypeEnum importType,
+QStringList writeMissingThumbnails(const QString &orderFolder, ImportKind importType,
                                    const std::function<bool()> &keepGoing)
 {
     if (!SafePath::isUsableRoot(orderFolder))
@@ -107,9 +107,9 @@ QImage icon(const QString &file, int size)
     return ImageOperation::getSquareImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void remove(const QString &orderFolder, int importType, const QStringList &names)
+void remove(const QString &orderFolder, ImportKind importType, const QStringList &names)
 {
-    const QStringList folders = typeFolders(static_cast<ImportTypeEnum>(importType));
+    const QStringList folders = typeFolders(importType);
     if (!SafePath::isUsableRoot(orderFolder) || folders.isEmpty())
         return;
     const QString base = PathUtil::withSeparator(orderFolder);
@@ -123,7 +123,7 @@ void remove(const QString &orderFolder, int importType, const QStringList &names
     }
 }
 
-QString photoFolder(const QString &orderFolder, ImportTypeEnum importType)
+QString photoFolder(const QString &orderFolder, ImportKind importType)
 {
     const QStringList folders = typeFolders(importType);
     if (orderFolder.isEmpty() || folders.isEmpty())

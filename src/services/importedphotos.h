@@ -1,7 +1,7 @@
 #ifndef IMPORTEDPHOTOS_H
 #define IMPORTEDPHOTOS_H
 
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QImage>
 #include <QString>
@@ -33,8 +33,8 @@ struct Listing
 // The photos of the import type (photos for the types without thumbnails)
 // in the order folder, by name; none without an order folder, or with one
 // that is not a usable root (SafePath).
-Listing list(const QString &orderFolder, ImportTypeEnum importType);
-inline QStringList thumbnails(const QString &orderFolder, ImportTypeEnum importType)
+Listing list(const QString &orderFolder, ImportKind importType);
+inline QStringList thumbnails(const QString &orderFolder, ImportKind importType)
 {
     return list(orderFolder, importType).paths;
 }
@@ -42,7 +42,7 @@ inline QStringList thumbnails(const QString &orderFolder, ImportTypeEnum importT
 // Writes the thumbnails the photos of the import type in the order folder
 // lack (PhotoStore::writeMissingThumbnails), one photo after the other;
 // `keepGoing` is asked before each. Returns the photos left without them.
-QStringList writeMissingThumbnails(const QString &orderFolder, ImportTypeEnum importType,
+QStringList writeMissingThumbnails(const QString &orderFolder, ImportKind importType,
                                    const std::function<bool()> &keepGoing);
 
 // A photo's icon within size x size on a white square, read from its
@@ -55,11 +55,11 @@ QImage icon(const QString &file, int size = kIconSize);
 // outside the order folder is ever touched, and the video and N8 types have
 // no photos to remove. On a share each removal waits for the server.
 // The kind comes as a number: the single import names its kinds by it.
-void remove(const QString &orderFolder, int importType, const QStringList &names);
+void remove(const QString &orderFolder, ImportKind importType, const QStringList &names);
 
 // The kind's own folder (with the photos themselves); empty for the types
 // that have none.
-QString photoFolder(const QString &orderFolder, ImportTypeEnum importType);
+QString photoFolder(const QString &orderFolder, ImportKind importType);
 
 } // namespace ImportedPhotos
 

@@ -46,9 +46,9 @@ QStringList OrderFolderTree::KindFolders::all() const
     return folders;
 }
 
-OrderFolderTree::KindFolders OrderFolderTree::foldersOf(int kind)
+OrderFolderTree::KindFolders OrderFolderTree::foldersOf(ImportKind kind)
 {
-    const KindRow &row = kKinds[kind >= Photos && kind <= FineVideos ? kind : FineVideos];
+    const KindRow &row = kKinds[ImportKinds::typeId(kind == ImportKind::N8Dir ? ImportKind::FineVideos : kind)];
     return {QString::fromUtf8(row.store), QString::fromUtf8(row.thumb2250), QString::fromUtf8(row.thumb1000),
             QString::fromUtf8(row.thumb200)};
 }
@@ -72,7 +72,7 @@ QStringList OrderFolderTree::singleOrderSubFolders()
 QStringList OrderFolderTree::hiddenSubFolders()
 {
     QStringList folders;
-    for (int kind : {Photos, Finished, Design}) {
+    for (ImportKind kind : {ImportKind::Photos, ImportKind::Finished, ImportKind::Design}) {
         const KindFolders f = foldersOf(kind);
         folders << f.thumb1000 << f.thumb200 << f.thumb2250;
     }

@@ -1,6 +1,8 @@
 #ifndef ORDERFOLDERTREE_H
 #define ORDERFOLDERTREE_H
 
+#include "importkind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +22,6 @@
 class OrderFolderTree
 {
 public:
-    // The kinds of files an order folder stores; they are the batch import's
-    // types 0 to 4.
-    enum Kind { Photos = 0, Finished = 1, Design = 2, TrialVideos = 3, FineVideos = 4 };
-
     // Fixed sub-folders, each ending in "/".
     static const QString photos;       // "照片/": photos as shot
     static const QString raw;          // "照片/新建文件夹/": the camera's RAW files
@@ -45,8 +43,9 @@ public:
         // photo goes through them.
         QStringList all() const;
     };
-    // Kinds outside 0 to 4 write like retouched videos.
-    static KindFolders foldersOf(int kind);
+    // An N8 directory has no folders of its own here: it writes like
+    // retouched videos.
+    static KindFolders foldersOf(ImportKind kind);
     // The names (wildcards, any letter case) of the photos in a photo,
     // finished-photo or design folder: what an order counts of a kind and
     // shows as its imported photos, and what has thumbnails.

@@ -3,11 +3,11 @@
 #include "orderfoldertree.h"
 
 QString PathSettings::getPhotoPath() const { return orderDir + OrderFolderTree::photos; }
-QString PathSettings::getThumbnailPath() const { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Photos).thumb1000; }
-QString PathSettings::getThumbnail2250Path() const { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Photos).thumb2250; }
+QString PathSettings::getThumbnailPath() const { return orderDir + OrderFolderTree::foldersOf(ImportKind::Photos).thumb1000; }
+QString PathSettings::getThumbnail2250Path() const { return orderDir + OrderFolderTree::foldersOf(ImportKind::Photos).thumb2250; }
 QString PathSettings::getFinePath() const { return orderDir + OrderFolderTree::finished; }
-QString PathSettings::getFineThumbnailPath() const { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000; }
-QString PathSettings::getFineThumbnail2250Path() const { return orderDir + OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb2250; }
+QString PathSettings::getFineThumbnailPath() const { return orderDir + OrderFolderTree::foldersOf(ImportKind::Finished).thumb1000; }
+QString PathSettings::getFineThumbnail2250Path() const { return orderDir + OrderFolderTree::foldersOf(ImportKind::Finished).thumb2250; }
 QString PathSettings::getDeletedPath() const { return orderDir + OrderFolderTree::rejected; }
 QString PathSettings::getMarksPath() const { return orderDir + QStringLiteral("marks/"); }
 

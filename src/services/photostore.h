@@ -70,7 +70,7 @@ class StoreFolderNames;
 // One store serves one order folder tree and one kind; several threads may
 // store through it at once. Params in, result out:
 //
-//     PhotoStore store({tree, OrderFolderTree::Photos, alsoFinished, serverRoot});
+//     PhotoStore store({tree, ImportKind::Photos, alsoFinished, serverRoot});
 //     const PhotoStore::Result r = store.store(pickedPath, name);
 //     if (r.stored()) ... r.name, r.serverPath ...
 //
@@ -94,7 +94,7 @@ public:
     struct Options
     {
         OrderFolderTree tree;
-        int kind = OrderFolderTree::Photos;
+        ImportKind kind = ImportKind::Photos;
         // Photos also go, as the same upright file, to "成品/" (a shop option).
         bool alsoFinished = false;
         // The volume of this path must hold each photo before any of its bytes
@@ -228,7 +228,7 @@ public:
 
 private:
     struct Rule;
-    static const Rule &kindRule(int kind);
+    static const Rule &kindRule(ImportKind kind);
 
     // Chooses the name from its number `from` on.
     bool chooseName(Staged &staged, int from);

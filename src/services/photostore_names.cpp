@@ -19,7 +19,7 @@ const int kMaxNumber = 100000;
 
 } // namespace
 
-const PhotoStore::Rule &PhotoStore::kindRule(int kind)
+const PhotoStore::Rule &PhotoStore::kindRule(ImportKind kind)
 {
     static const Rule rules[] = {
         {true, true, Rule::Number, Rule::Number},     // photos
@@ -28,8 +28,8 @@ const PhotoStore::Rule &PhotoStore::kindRule(int kind)
         {false, false, Rule::Refuse, Rule::Number},   // trial videos
         {false, false, Rule::Refuse, Rule::Number},   // retouched videos
     };
-    return rules[kind >= OrderFolderTree::Photos && kind <= OrderFolderTree::FineVideos ? kind
-                                                                                        : OrderFolderTree::FineVideos];
+    // An N8 directory stores nothing here: it is met as retouched videos.
+    return rules[ImportKinds::typeId(kind == ImportKind::N8Dir ? ImportKind::FineVideos : kind)];
 }
 
 // Finds the name the file is stored under, from its number `from` on, and

@@ -94,7 +94,10 @@ bool PhotoStore::completeThumbnails(const QString &name, QStringList &temps)
         PlacedFiles placed;
         // A thumbnail that took the name meanwhile (the photo's own commit,
         // another computer) stays: it is made from this photo too.
-        if (!placeTemp(temps[i], thumbs.at(i), name, false, &at, &placed) && m_names->find(thumbs.at(i), name).isEmpty())
+        const Placing placing = place(temps[i], thumbs.at(i), name, Compared(), &at, &placed);
+        if (placing == Placing::Placed)
+            releaseTemp(temps[i]);
+        else if (placing == Placing::Failed)
             ok = false;
     }
     return ok;

@@ -33,7 +33,7 @@ void ImportPhotoToServer::createOrderDir(QString serverRoot, QString backupRoot)
 
 void ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QString &backupRoot, bool thenRun)
 {
-    const QString appendName = m_kind.kind == OrderFolderTree::Photos ? ui->lineEdit_folderAppendName->text()
+    const QString appendName = m_kind.kind == ImportKind::Photos ? ui->lineEdit_folderAppendName->text()
                                                                       : ui->lineEdit_picAppendName->text();
     if (thenRun)
         ui->importButton->setText(QStringLiteral("正在创建订单目录..."));
@@ -157,7 +157,7 @@ void ImportPhotoToServer::import()
     m_runPick.sources = m_selection->files().mid(0, names.size());
     for (int i = 0; i < names.size(); ++i)
         m_runPick.sameAs << m_selection->sameAs().value(i, -1);
-    if (m_kind.kind == OrderFolderTree::Photos) {
+    if (m_kind.kind == ImportKind::Photos) {
         startRun({}, {});
         return;
     }

@@ -57,7 +57,7 @@ void ImportPhotoToServer::refreshBtn()
 {
     const QList<QAbstractButton *> buttons{ui->importPic1, ui->importPic2, ui->importPic3};
     for (int i = 0; i < buttons.size(); ++i) {
-        buttons.at(i)->setText(SingleImportKind::of(i).buttonText);
+        buttons.at(i)->setText(SingleImportKind::ofButton(i + 1).buttonText);
         buttons.at(i)->setEnabled(true);
     }
 }
@@ -90,7 +90,7 @@ void ImportPhotoToServer::refreshOrderPhotos()
 
 void ImportPhotoToServer::listOrder(bool lookupEnd)
 {
-    m_panel->list(PathUtil::withSeparator(orderPath), m_kind.isValid() ? m_kind : SingleImportKind::of(0), lookupEnd,
+    m_panel->list(PathUtil::withSeparator(orderPath), m_kind.isValid() ? m_kind : SingleImportKind::of(ImportKind::Photos), lookupEnd,
                   m_lookup->current());
 }
 

@@ -5,12 +5,13 @@
 
 #include <QString>
 
-// What the single-order import does differently for photos (0), finished
-// photos (1) and design images (2), as data: every kind-dependent text and
-// folder of the window and its workers comes from here.
+// What the single-order import does differently for photos, finished photos
+// and design images, as data: every kind-dependent text and folder of the
+// window and its workers comes from here.
 struct SingleImportKind
 {
-    int kind = -1;
+    ImportKind kind = ImportKind::Photos;
+    bool valid = false;            // one of the three kinds
     int buttonId = 0;              // id of the kind button in its group (1, 2, 3)
     QString buttonText;            // "导入照片"
     QString loadingText;           // "导入照片(加载中)"
@@ -25,10 +26,11 @@ struct SingleImportKind
     bool countsBackup = false;     // the backup "照片/" is counted before and after
 
     OrderFolderTree::KindFolders folders() const { return OrderFolderTree::foldersOf(kind); }
-    bool isValid() const { return kind >= 0; }
+    bool isValid() const { return valid; }
 
-    // Kinds 0 to 2; any other value gives an invalid kind.
-    static SingleImportKind of(int kind);
+    // Photos, finished photos and design images; any other kind gives an
+    // invalid kind.
+    static SingleImportKind of(ImportKind kind);
     // The kind of a kind button's id (1 to 3); invalid for any other id.
     static SingleImportKind ofButton(int id);
 };

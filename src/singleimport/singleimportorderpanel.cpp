@@ -101,7 +101,7 @@ QStringList SingleImportOrderPanel::selectedNames() const
     return names;
 }
 
-void SingleImportOrderPanel::remove(const QString &orderFolder, int kind, const QStringList &names)
+void SingleImportOrderPanel::remove(const QString &orderFolder, ImportKind kind, const QStringList &names)
 {
     ShareWork::run(
             m_folderWork, m_window, [orderFolder, kind, names] { ImportedPhotos::remove(orderFolder, kind, names); },

@@ -55,7 +55,7 @@ public:
     QStringList selectedNames() const;
     // Removes the photos `names` of `kind`, each with its three thumbnails,
     // from `orderFolder` on the folder pool; removed() follows.
-    void remove(const QString &orderFolder, int kind, const QStringList &names);
+    void remove(const QString &orderFolder, ImportKind kind, const QStringList &names);
 
 signals:
     // The latest listing: `askExists` as asked, `lookup` as handed to list().

@@ -121,7 +121,7 @@ QString SingleImportOutcomes::reportText() const
     return QStringLiteral("\n照片已导入，但后台没有记录：\n") + m_reportFailures.join(QLatin1Char('\n'));
 }
 
-QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, int kind,
+QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,
                                         const QString &source)
 {
     if (result.status == PhotoStore::Status::DiskFull)
@@ -134,7 +134,7 @@ QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const 
     const QString folder = OrderFolderTree::foldersOf(kind).store;
     if (!writableFolder(tree.serverPath(folder)))
         return QStringLiteral("服务器") + folder.chopped(1) + QStringLiteral("目录不可写");
-    if (kind == OrderFolderTree::Photos && !writableFolder(tree.backupPath(OrderFolderTree::photos)))
+    if (kind == ImportKind::Photos && !writableFolder(tree.backupPath(OrderFolderTree::photos)))
         return QStringLiteral("备份目录不可写");
     return QStringLiteral("未能保存");
 }

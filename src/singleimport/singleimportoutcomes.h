@@ -73,7 +73,7 @@ public:
 
     // Why a photo was not stored, in the words of the end box: the picked
     // file is gone, a folder it goes to cannot be written, the disk is full.
-    static QString reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, int kind,
+    static QString reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,
                              const QString &source);
 
 private:

@@ -48,7 +48,7 @@ SingleImportPick::PickRequest SingleImportSelection::request(const QStringList &
 {
     SingleImportPick::PickRequest request;
     request.picked = picked;
-    if (naming.kind.kind != OrderFolderTree::Photos)
+    if (naming.kind.kind != ImportKind::Photos)
         return request;
     if (!naming.orderFolder.isEmpty()) {
         request.numberedFolder = naming.orderFolder + naming.kind.folder;

@@ -66,7 +66,7 @@ bool ThumbnailThread1::mayReport() const
     return window.isOpen();
 }
 
-PhotoStore::Options ThumbnailThread1::storeOptions(const QString &orderPath, const QString &orderBakPath, int kind)
+PhotoStore::Options ThumbnailThread1::storeOptions(const QString &orderPath, const QString &orderBakPath, ImportKind kind)
 {
     PhotoStore::Options options;
     options.tree = OrderFolderTree(orderPath, orderBakPath);
@@ -102,7 +102,7 @@ void ThumbnailThread1::importImage()
     if (kind.isValid()) {
         // Only photos carry a shooting time for the RAW download.
         QString time;
-        if (kind.kind == OrderFolderTree::Photos)
+        if (kind.kind == ImportKind::Photos)
             getPicShotTime(srcPath, time);
         std::shared_ptr<PhotoStore> store = m_store;
         if (!store) {
@@ -129,7 +129,7 @@ void ThumbnailThread1::importImage()
         // wanted name keeps it, and this one is numbered; a photo the order
         // holds already is named as it is there. One that could not be stored
         // is recorded under the name it was given.
-        if (kind.kind == OrderFolderTree::Photos && refusal.isEmpty())
+        if (kind.kind == ImportKind::Photos && refusal.isEmpty())
             record = ImageTimeFile::record(storedName, time);
     }
     // Every photo reports, stored or not, so the window's run comes to its

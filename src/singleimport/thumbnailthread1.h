@@ -70,12 +70,12 @@ public:
 
     // What a window adds to the plain constructors.
     // The kind of its run (photos unless set).
-    void setKind(int kind) { m_kind = kind; }
+    void setKind(ImportKind kind) { m_kind = kind; }
     // The store of its run, shared by the run's workers (else one of its own).
     void setStore(std::shared_ptr<PhotoStore> store) { m_store = std::move(store); }
     // How the single-order import stores: each photo once, and no earlier
     // file of a name is replaced but those the user agreed to.
-    static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, int kind);
+    static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, ImportKind kind);
     // Set once the run is stopped: an import worker that has not started
     // stores nothing and reports its photo as not stored.
     void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
@@ -99,7 +99,7 @@ private:
     void checkPathExist();
     bool mayReport() const;
 
-    int m_kind = 0;
+    ImportKind m_kind = ImportKind::Photos;
     std::shared_ptr<PhotoStore> m_store;
     std::shared_ptr<const std::atomic_bool> m_stopped;
     QString m_smallIconPath;

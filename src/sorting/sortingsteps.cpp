@@ -63,7 +63,7 @@ void SortingRun::startStep(SortingStep step)
         break;
     case SortingStep::DesignImages:
         startCopies(step, m_order.plan.designImages,
-                    m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200),
+                    m_order.source(OrderFolderTree::foldersOf(ImportKind::Design).thumb200),
                     m_order.destination + SeparateOutputTree::design);
         break;
     case SortingStep::MarkedAlbum:
@@ -220,7 +220,7 @@ SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) co
         in.marks = m_order.source(QStringLiteral("marks/"));
     if (m_order.shop.sjfjxz == QLatin1String("1"))
         in.raw = m_order.source(OrderFolderTree::raw);
-    in.cachedThumbnails = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000);
+    in.cachedThumbnails = m_order.source(OrderFolderTree::foldersOf(ImportKind::Finished).thumb1000);
     in.listsDotEntries = m_variant.listsDotEntries;
     in.needsFinishedPhotos = m_variant.needsFinishedPhotos;
     in.earlierBarcode = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
@@ -400,7 +400,7 @@ void SortingRun::noteFailedCopy(const SortingStepResult::FailedCopy &failed)
     m_report.order().failedCopies << SeparateMessage::failedCopy(failed.source, failed.target, failed.reason);
     // The work sheet lists what was delivered.
     const QString finished = m_order.source(OrderFolderTree::finished);
-    const QString designs = m_order.source(OrderFolderTree::foldersOf(OrderFolderTree::Design).thumb200);
+    const QString designs = m_order.source(OrderFolderTree::foldersOf(ImportKind::Design).thumb200);
     if (failed.source.startsWith(finished))
         m_order.undelivered.insert(failed.source.mid(finished.size()).toCaseFolded());
     else if (failed.source.startsWith(designs))

@@ -7,7 +7,7 @@
 
 namespace {
 // The 1000-pixel thumbnails the import makes of the finished photos.
-const QString kCachedThumbnails = OrderFolderTree::foldersOf(OrderFolderTree::Finished).thumb1000;
+const QString kCachedThumbnails = OrderFolderTree::foldersOf(ImportKind::Finished).thumb1000;
 
 // Writes the 1000-pixel thumbnails that the reads found missing, for every
 // preload of the program. Nothing waits for them: not the thumbnail job, not

@@ -78,7 +78,7 @@ void cleanup()
 
 } // namespace ImportFixture
 
-ImportTypeEnum ImportFixture::fetchType(const char *column)
+ImportKind ImportFixture::fetchType(const char *column)
 {
-    return static_cast<ImportTypeEnum>(*static_cast<int *>(QTest::qData(column, qMetaTypeId<int>())));
+    return *static_cast<ImportKind *>(QTest::qData(column, qMetaTypeId<ImportKind>()));
 }

@@ -2,7 +2,7 @@
 #define IMPORTFIXTURE_H
 
 #include "backendserver.h"
-#include "importtype.h"
+#include "importkind.h"
 
 #include <QSet>
 #include <QSize>
@@ -43,7 +43,7 @@ void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, 
 bool runToEnd(QThread &thread);
 
 // The import kind of the current data row, kept in an int column.
-ImportTypeEnum fetchType(const char *column = "type");
+ImportKind fetchType(const char *column = "type");
 
 // Once per test program: the test environment.
 void initTestCase();

@@ -35,9 +35,9 @@ struct Fixture : ImportFixture::Roots
     // The order's job as the run describes it when the order starts, with
     // its folders made at once as the order's thread makes them first; the
     // folders are not recorded in the order.
-    ImportJob job(int type, ImportJob::Preparation *outcome = nullptr) const
+    ImportJob job(ImportKind type, ImportJob::Preparation *outcome = nullptr) const
     {
-        return ImportJob::prepare(model, ImportTypeEnum(type), targets, outcome);
+        return ImportJob::prepare(model, ImportKind(type), targets, outcome);
     }
 
     static QJsonObject defaultOrder()

@@ -49,7 +49,8 @@ struct ImportWindow
     QStringList importedNames() const;
 
     // Chooses the kind of import by its radio button (0 photos ... 5 N8).
-    void setType(int id) const;
+    void setType(int id) const;  // the kind button's id
+    void setType(ImportKind kind) const { setType(ImportKinds::typeId(kind)); }
     // `orders` handed over as the search window hands them; returns once
     // their roots, checked on a worker, are in.
     void add(const QList<ImportOrderModel *> &orders) const;

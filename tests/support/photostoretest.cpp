@@ -26,10 +26,10 @@ bool decodesWhole(const QString &path)
     return !image.isNull() && reader.error() == QImageReader::UnknownError;
 }
 
-ImportJob jobOf(const Order &o, const QStringList &picked, int type)
+ImportJob jobOf(const Order &o, const QStringList &picked, ImportKind type)
 {
     ImportJob job;
-    job.type = ImportTypeEnum(type);
+    job.type = ImportKind(type);
     job.files = picked;
     for (const QString &path : picked)
         job.names << QFileInfo(path).fileName();

@@ -29,7 +29,7 @@ struct Order : ImportFixture::Roots
 
     QString inServer(const QString &sub) const { return tree.serverPath(sub); }
     QString inBackup(const QString &sub) const { return tree.backupPath(sub); }
-    PhotoStore::Options options(int kind) const
+    PhotoStore::Options options(ImportKind kind) const
     {
         PhotoStore::Options o;
         o.tree = tree;
@@ -58,7 +58,7 @@ bool decodesWhole(const QString &path);
 
 // The job of the order of `o` (its folders made already) for `picked` of
 // `type`, each under its own name, as a run hands it to the order's thread.
-ImportJob jobOf(const Order &o, const QStringList &picked, int type = ImportPhoto);
+ImportJob jobOf(const Order &o, const QStringList &picked, ImportKind type = ImportKind::Photos);
 
 // How the job a spy on jobDone saw ended; empty unless it was told once.
 ImportOrderThread::Result resultOf(const QSignalSpy &done);
