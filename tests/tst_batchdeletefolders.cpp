@@ -8,6 +8,7 @@
 #include "batchdeleteorder.h"
 #include "batchdeletetest.h"
 #include "filefixture.h"
+#include "job.h"
 #include "orderphotodeleter.h"
 #include "simulatedshare.h"
 #include "testenv.h"
