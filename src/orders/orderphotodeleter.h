@@ -49,7 +49,8 @@ struct Outcome
     int folders = 0;         // folders the run set out to remove
     int removed = 0;         // and removed
     QList<Skipped> skipped;
-    bool allRemoved() const { return !declined && removed == folders; }
+    // Folders were to go, and every one went.
+    bool allRemoved() const { return folders > 0 && removed == folders; }
 };
 
 } // namespace OrderDeletion
