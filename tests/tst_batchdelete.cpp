@@ -309,6 +309,7 @@ private slots:
         auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> guard(deleter);
         QSignalSpy ended(deleter, &OrderPhotoDeleter::runEnded);
+        QSignalSpy told(deleter, &OrderPhotoDeleter::told);
         QCOMPARE(deleter->startDel({order("1", folder)}), 1);
         QVERIFY(ended.wait(5000));
         QVERIFY(ended.first().first().toBool());
@@ -317,10 +318,14 @@ private slots:
         QStringList expected{QStringLiteral("订单照片删除成功")};
         if (!box.isEmpty())
             expected.prepend(box);
-        QStringList shown = boxTexts();
+        QStringList shown;
+        for (const QList<QVariant> &box : qAsConst(told))
+            shown << box.at(1).toString();
         shown.sort();
         expected.sort();
         QCOMPARE(shown, expected);
+        // With no window the boxes go to the log only.
+        QVERIFY(AppMessageBox::calls().isEmpty());
         // The network layer may send a POST again when the connection closed unanswered.
         QVERIFY(!backend->requests("order_photo_del").isEmpty());
     }
@@ -333,6 +338,7 @@ private slots:
         backend->setReply("order_photo_del", BackendServer::Reply::json(ok()).withDelay(60000));
         const QString folder = shop.orderFolder(shop.photos, "o1");
         QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
+        QSignalSpy told(deleter.data(), &OrderPhotoDeleter::told);
         auto *manager = deleter->findChild<QNetworkAccessManager *>();
         QVERIFY(manager);
         QVERIFY(manager->transferTimeout() > 0);
@@ -340,7 +346,9 @@ private slots:
         QCOMPARE(deleter->startDel({order("1", folder)}), 1);
         QTRY_VERIFY_WITH_TIMEOUT(deleter.isNull(), 10000);
         QVERIFY(!QFileInfo::exists(folder));
-        QStringList shown = boxTexts();
+        QStringList shown;
+        for (const QList<QVariant> &box : qAsConst(told))
+            shown << box.at(1).toString();
         shown.sort();
         QCOMPARE(shown, QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n请求已取消或超时")}));
     }

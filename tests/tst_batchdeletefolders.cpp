@@ -8,6 +8,7 @@
 #include "batchdeleteorder.h"
 #include "batchdeletetest.h"
 #include "filefixture.h"
+#include "job.h"
 #include "orderphotodeleter.h"
 #include "simulatedshare.h"
 #include "testenv.h"
@@ -44,6 +45,29 @@ public:
 private:
     QSemaphore *m_gate;
     QAtomicInt *m_ran;
+};
+
+// The deletion window of a shop with one order folder, "2026-12/05/A",
+// ticked, and the back end logging deletions.
+struct OneOrderWindow
+{
+    ShopFolders shop;
+    BackendFixture backend;
+    const QString folder = shop.orderFolder(shop.photos, "2026-12/05/A");
+    BatchDeleteOrder window{nullptr, shop.shop(), session()};
+
+    OneOrderWindow()
+    {
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        window.orderList() = {order("1", folder)};
+        window.show();
+    }
+    // Presses "批量删除": its run.
+    OrderPhotoDeleter *startDeletion()
+    {
+        window.findChild<QPushButton *>("pushButton_separate")->click();
+        return window.deleter();
+    }
 };
 
 } // namespace
@@ -362,27 +386,54 @@ private slots:
         QVERIFY(backend->requests().isEmpty());
     }
 
+    // A share that stops answering while the window's run removes a folder:
+    // after a while the line below the progress names the folder the run
+    // waits for; once the share answers, the line goes while the run goes on.
+    void heldShareIsNamedWhereTheRunShowsItsProgress()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        OneOrderWindow w;
+        auto *label = w.window.findChild<QLabel *>("label");
+        auto *group = w.window.findChild<QGroupBox *>("groupBox");
+        SimulatedShare::Scope share(w.shop.dir.path());
+        QPointer<OrderPhotoDeleter> deleter = w.startDeletion();
+        QVERIFY(deleter);
+        connect(deleter.data(), &OrderPhotoDeleter::runStarted, &w.window, [] { SimulatedShare::hold(); });
+        QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
+        const QString removing = QStringLiteral("正在删除订单路径下的照片");
+        QCOMPARE(label->text(), removing);
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(removing + QStringLiteral("\n服务器没有响应（已等待")),
+                                 Job::kStallMs + 5000);
+        QVERIFY2(label->text().endsWith(QStringLiteral("秒）：") + QDir::toNativeSeparators(w.folder)),
+                 qPrintable(label->text()));
+        QVERIFY(group->isVisible());
+
+        // Slow, but answering: the removal moves on, and the line goes.
+        SimulatedShare::setDelay(300000);
+        SimulatedShare::release();
+        QTRY_VERIFY(label->text() == removing && group->isVisible());
+        SimulatedShare::setDelay(0);
+        QTRY_VERIFY(deleter.isNull());
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+        QVERIFY(!QFileInfo::exists(w.folder));
+        QVERIFY(w.backend.waitForRequests("order_photo_del", 1));
+    }
+
     // A window closed while its run removes folders (hidden, not deleted)
     // gets no box: the end goes to the log, the folders go all the same.
     void closedWindowGetsNoEndBox()
     {
-        ShopFolders shop;
-        BackendFixture backend;
-        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
-        const QString a = shop.orderFolder(shop.photos, "2026-12/05/A");
-        BatchDeleteOrder window(nullptr, shop.shop(), session());
-        window.orderList() = {order("1", a)};
-        window.show();
-        window.findChild<QPushButton *>("pushButton_separate")->click();
-        QPointer<OrderPhotoDeleter> deleter = window.deleter();
+        OneOrderWindow w;
+        QPointer<OrderPhotoDeleter> deleter = w.startDeletion();
         QVERIFY(deleter);
-        connect(deleter.data(), &OrderPhotoDeleter::runStarted, &window, [&window] { window.close(); });
+        connect(deleter.data(), &OrderPhotoDeleter::runStarted, &w.window, [&w] { w.window.close(); });
         QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
         QVERIFY(ended.wait(5000));
         QVERIFY(ended.first().first().toBool());
-        QVERIFY(backend.waitForRequests("order_photo_del", 1));
+        QVERIFY(w.backend.waitForRequests("order_photo_del", 1));
         QTRY_VERIFY(deleter.isNull());
-        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(w.folder));
         QCOMPARE(questions().size(), 1);
         QVERIFY(boxTexts().isEmpty());
     }

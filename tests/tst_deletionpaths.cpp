@@ -1,14 +1,14 @@
 // Batch deletion against hostile roots and folders from the back end: only
 // usable roots count, a folder outside them is never removed however its
 // path is spelt, a link goes as a link, and every refused order is named in
-// the end message while the others are removed. Also the thread that removes
-// one order's folder, which refuses a path that is no order folder.
+// the end message while the others are removed. Also the removal of one
+// order's folder, which refuses a path that is no order folder.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "batchdeletetest.h"
 #include "filefixture.h"
-#include "orderfolderthread.h"
+#include "orderfolderremoval.h"
 #include "orderphotodeleter.h"
 #include "platform.h"
 #include "sentinel.h"
@@ -65,29 +65,22 @@ struct Shop
 
 using BatchDeleteTesting::order;
 
-// Runs a deletion of `orders` for `shop` to its end; the end message.
-// Made after the test's stand-in back end, the session posts to it.
-QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders)
+// Runs a deletion of `orders` for `shop` to its end; the end message (and
+// its title). Made after the test's stand-in back end, the session posts to it.
+QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders, QString *title = nullptr)
 {
     QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop, TestContext::session());
+    QSignalSpy told(deleter.data(), &OrderPhotoDeleter::told);
     QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
     if (deleter->startDel(orders) > 0 && !ended.wait(10000))
         return QStringLiteral("<no end>");
     if (!QTest::qWaitFor([&deleter] { return deleter.isNull(); }, 10000))
         return QStringLiteral("<deleter left>");
-    return AppMessageBox::calls().isEmpty() ? QString() : AppMessageBox::lastCall().text;
-}
-
-// Runs the thread that removes the folder of `row` to its end; what it
-// reported removed (order id, folder).
-QList<QList<QVariant>> runFolderThread(const OrderInfo &row)
-{
-    OrderFolderThread thread(row);
-    QSignalSpy deleted(&thread, &OrderFolderThread::deleteSucceed);
-    thread.start();
-    if (!thread.wait(120000))
-        return {{QStringLiteral("<still running>")}};
-    return deleted;
+    if (told.isEmpty())
+        return QString();
+    if (title)
+        *title = told.last().at(0).toString();
+    return told.last().at(1).toString();
 }
 
 } // namespace
@@ -462,45 +455,44 @@ private slots:
             orders << order(QString::number(i + 1), shop.expand(paths.at(i)));
             lines << QStringLiteral("YY%1（%2）：%3").arg(i + 1).arg(orders.last().orderPath, reasons.at(i));
         }
-        const QString box = runDeletion(shop.context(shop.photos), orders);
+        QString title;
+        const QString box = runDeletion(shop.context(shop.photos), orders, &title);
         QCOMPARE(box, heading + QStringLiteral("\n\n以下订单未删除：\n") + lines.join(QLatin1Char('\n')));
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QCOMPARE(title, QStringLiteral("警告"));
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QCOMPARE(backend->requests().size(), 0);
     }
 
-    // --- The folder thread -----------------------------------------------------------
+    // --- The removal of one folder --------------------------------------------------
 
-    void folderThreadRemovesTheOrderFolder()
+    void folderRemovalRemovesTheOrderFolder()
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/2023-05/21/A123-2/");
         QDir().mkpath(folder + "thumbnail");
         Platform::setHidden(folder + "thumbnail");
         QVERIFY(FileFixture::write(folder + "thumbnail/.x.jpg", "x"));
-        OrderInfo row = order(QStringLiteral("77"), folder);
-        row.customerName = QStringLiteral("ignored");
-        const QList<QList<QVariant>> deleted = runFolderThread(row);
-        QCOMPARE(deleted.count(), 1);
-        QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("77"));
-        QCOMPARE(deleted.at(0).at(1).toString(), folder);
+        int moves = 0;
+        QVERIFY(OrderFolderRemoval::remove(folder, [&moves] { ++moves; }));
         QVERIFY(!QDir(folder).exists());
+        // Each folder listed and each entry removed moves the removal on.
+        QVERIFY2(moves >= 3, qPrintable(QString::number(moves)));
 
-        QCOMPARE(runFolderThread(row).count(), 0);  // the folder is gone
+        QVERIFY(!OrderFolderRemoval::remove(folder));  // the folder is gone
     }
 
-    void folderThreadRefusesUnsafeFolders_data()
+    void folderRemovalRefusesUnsafeFolders_data()
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("empty") << QString();
         QTest::newRow("relative") << QStringLiteral("keep");
         QTest::newRow("root") << QStringLiteral("/");
     }
-    void folderThreadRefusesUnsafeFolders()
+    void folderRemovalRefusesUnsafeFolders()
     {
         QFETCH(QString, path);
         QDir().mkpath(QStringLiteral("keep/inner"));  // in the test's own working folder
-        QCOMPARE(runFolderThread(order(QStringLiteral("1"), path)).count(), 0);
+        QVERIFY(!OrderFolderRemoval::remove(path));
         QVERIFY(QDir(QStringLiteral("keep/inner")).exists());
     }
 };

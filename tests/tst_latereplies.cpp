@@ -2,7 +2,8 @@
 // the back end is closed while one of its requests is on its way (the
 // stand-in back end holds the answer back), and the answer, when it comes,
 // changes nothing: no box, no other window, nothing in the window, no file,
-// no deletion, and no crash.
+// no deletion, and no crash. A job's requests (the N8 sync's list) belong to
+// no window and are answered after it closed (tst_n8sync).
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -14,7 +15,6 @@
 #include "globals.h"
 #include "importphototoserver.h"
 #include "messagedialog.h"
-#include "n8syncbaseinfodialog.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
@@ -187,14 +187,6 @@ class TstLateReplies : public QObject
                                       }};
         f["launcher, N8 stores"] = {"getn8set", BackendServer::Reply::json({{"code", "1"}, {"stores", stores}}),
                                     [shops] { return press(new SelectTool(shops, session()), "pb_syncton8"); }};
-        const QJsonArray persons{QJsonObject{{"id", "1"}, {"name", "甲"}}};
-        f["N8 sync, staff"] = {"getpersons", BackendServer::Reply::json({{"code", "1"}, {"persons", persons}}),
-                               [stores] {
-                                   auto *dialog = new N8SyncBaseInfoDialog(nullptr, session());
-                                   dialog->stores = stores;
-                                   dialog->shopId = QStringLiteral("12");
-                                   return press(dialog, "pb_syncpeo");
-                               }};
         f["put-up, search"] = {"order_list", orderList, [] {
                                    return press(new ShangJianDialog(nullptr, shop(), session()), "pushButton_2",
                                                 "lineEdit_orderid2", "K1");

@@ -1,7 +1,8 @@
 // The staff and product sync dialog as the user drives it: getpersons /
 // getgoods, progress per store, what the stores' shares hold afterwards and
 // what the dialog says about the stores it could not write, retry and
-// cancel, against the stand-in back end and shares in a temporary folder.
+// cancel, a share that stops answering, and the sync going on without the
+// dialog, against the stand-in back end and shares in a temporary folder.
 
 #include "appmessagebox.h"
 #include "childwidget.h"
@@ -10,9 +11,12 @@
 #include "heldshare.h"
 #include "n8datafile.h"
 #include "n8share.h"
+#include "jobtracker.h"
 #include "n8syncbaseinfodialog.h"
+#include "n8syncjob.h"
 #include "n8synctest.h"
 #include "n8thread.h"
+#include "n8writesummary.h"
 #include "shareform.h"
 #include "sharefolders.h"
 #include "simulatedshare.h"
@@ -77,12 +81,17 @@ class TstN8Sync : public N8SyncTest
         return out.join(QLatin1Char(','));
     }
 
-    // The dialog holds its idle worker and has started none.
-    static bool noWorkerStarted(QObject *dialog)
+    // The dialog's sync has started no worker: nothing was written.
+    static bool noWorkerStarted(N8SyncBaseInfoDialog *dialog)
     {
-        const QList<N8thread *> workers = dialog->findChildren<N8thread *>();
-        return !workers.isEmpty()
-            && std::none_of(workers.cbegin(), workers.cend(), [](N8thread *w) { return w->isRunning() || w->isFinished(); });
+        return !dialog->job() || dialog->job()->findChildren<N8thread *>().isEmpty();
+    }
+
+    // The back end's reply to getpersons: `count` staff members.
+    void replyPersons(int count)
+    {
+        m_backend->server().setReply(QStringLiteral("getpersons"),
+                                     BackendServer::Reply::json({{"code", "1"}, {"persons", persons(count)}}));
     }
 
 private slots:
@@ -102,19 +111,18 @@ private slots:
         QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
         QCOMPARE(child<QPushButton>(dialog, "pb_syncpeo")->text(), QStringLiteral("同步全部员工"));
         QCOMPARE(child<QPushButton>(dialog, "pb_syncpro")->text(), QStringLiteral("同步全部产品"));
-        QCOMPARE(dialog->findChildren<N8thread *>().size(), 1);
-        QVERIFY(noWorkerStarted(dialog));
+        QVERIFY(!dialog->job());
     }
 
     // Store names show in the status line as the back end spells them.
     void dialogStatusShowsNamesAsText()
     {
         const QString name = QStringLiteral("<b>南区&amp;</b>");
+        replyPersons(1);
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store(name, newShare())});
-        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", ""}});
-        QCoreApplication::sendPostedEvents();
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
         QLabel *status = child<QLabel>(dialog, "lb_message");
-        QCOMPARE(status->text(), runEnd(name, 0));
+        QTRY_COMPARE(status->text(), runEnd(name, 0));
         QCOMPARE(status->textFormat(), Qt::PlainText);
         dialog->close();
     }
@@ -130,12 +138,11 @@ private slots:
             names << QStringLiteral("样例影楼南区门市%1").arg(i);
             stores.append(store(names.last(), newShare()));
         }
+        replyPersons(1);
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        // The end of a staff run, as its worker reports it.
-        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", ""}});
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(label(dialog), names.join(QLatin1Char(',')) + QStringLiteral(" 门店的员工数据导入N8成功！"));
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_COMPARE(label(dialog), names.join(QLatin1Char(',')) + QStringLiteral(" 门店的员工数据导入N8成功！"));
         QCOMPARE(dialog->width(), 400);
         QLabel *status = child<QLabel>(dialog, "lb_message");
         QVERIFY2(status->height() >= status->heightForWidth(status->width()),
@@ -145,9 +152,8 @@ private slots:
         // A short line leaves the form's size alone.
         QPointer<N8SyncBaseInfoDialog> small = openDialog({store("A", newShare())});
         QVERIFY(QTest::qWaitForWindowExposed(small));
-        small->slt_threademit(QJsonObject{{"type", "门店数据导入成功"},
-                                          {"msg", "员工数据: 一店东区门市数据导入完成，开始给导入一店西区门市数据..."}});
-        QCoreApplication::sendPostedEvents();
+        child<QPushButton>(small, "pb_syncpeo")->click();
+        QTRY_COMPARE(label(small), runEnd("A", 0));
         QCOMPARE(small->size(), QSize(400, 149));
     }
 
@@ -202,7 +208,7 @@ private slots:
                  QStringLiteral("\nBn8路径错误，写入失败：") + b + QStringLiteral("\\产品")
                      + (lastFails ? QStringLiteral("\nCn8路径错误，写入失败：") + c + QStringLiteral("\\产品") : QString()));
         // No worker is left running.
-        for (N8thread *worker : dialog->findChildren<N8thread *>())
+        for (N8thread *worker : dialog->job()->findChildren<N8thread *>())
             QVERIFY(!worker->isRunning());
     }
 
@@ -275,10 +281,10 @@ private slots:
         }
     }
 
-    // The end message alone tells which stores were written: its error lines
-    // name the others in store order, also where two stores share a name or
-    // a reason runs over two lines.
-    void dialogEndMessageNamesWrittenStores_data()
+    // The worker's end message alone tells which stores were written: its
+    // error lines name the others in store order, also where two stores
+    // share a name or a reason runs over two lines.
+    void endMessageNamesWrittenStores_data()
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("errors");
@@ -293,7 +299,7 @@ private slots:
         QTest::newRow("none written") << QStringList{"A", "B"}
                                       << QStringLiteral("\nAn8路径错误，写入失败：x\nBn8路径没有写入权限：y") << runEnd("A,B", 1, false);
     }
-    void dialogEndMessageNamesWrittenStores()
+    void endMessageNamesWrittenStores()
     {
         QFETCH(QStringList, names);
         QFETCH(QString, errors);
@@ -301,17 +307,7 @@ private slots:
         QJsonArray stores;
         for (const QString &name : qAsConst(names))
             stores.append(store(name, newShare()));
-        m_backend->server().setReply(QStringLiteral("getgoods"), BackendServer::Reply::json({{"code", "1"}, {"goods", persons(1)}}));
-        QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
-        child<QPushButton>(dialog, "pb_syncpro")->click();
-        QTRY_VERIFY(buttons(dialog) == QStringLiteral("syncpeo,syncpro"));
-        AppMessageBox::clearCalls();
-        // The end of a second run, as its worker would report it.
-        dialog->slt_threademit(QJsonObject{{"type", "全部导入成功"}, {"msg", "数据全部导入完成"}, {"errormsg", errors}});
-        QCOMPARE(label(dialog), status);
-        QCOMPARE(AppMessageBox::calls().size(), errors.isEmpty() ? 0 : 1);
-        if (!errors.isEmpty())
-            QCOMPARE(AppMessageBox::lastCall().text, errors);
+        QCOMPARE(N8WriteSummary(stores, errors).statusText(1), status);
     }
 
     // A reply whose list is missing or is no list is malformed: no worker
@@ -445,48 +441,62 @@ private slots:
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品/VgStaff.xml")));
     }
 
-    // 取消 or closing the dialog while the worker writes: the worker stops
-    // between two stores, nothing it still sends reaches the dialog, and no
-    // file is left half-written.
-    void dialogStopsDuringWrite_data()
+    // 取消 while the worker writes: the sync stops between two stores,
+    // nothing it still sends reaches the dialog, and no file is left
+    // half-written. Closing the dialog instead, while the list is on its way
+    // or while the stores are written, lets the sync go on without it:
+    // every store is written, and the sync ends by itself.
+    void dialogStopsOrGoesOn_data()
     {
+        QTest::addColumn<bool>("duringRequest");
         QTest::addColumn<bool>("closeDialog");
-        QTest::newRow("取消") << false;
-        QTest::newRow("dialog closed") << true;
+        QTest::newRow("取消 during the write") << false << false;
+        QTest::newRow("dialog closed during the write") << false << true;
+        QTest::newRow("dialog closed during the request") << true << true;
     }
-    void dialogStopsDuringWrite()
+    void dialogStopsOrGoesOn()
     {
+        QFETCH(bool, duringRequest);
         QFETCH(bool, closeDialog);
         const QJsonArray list = persons(5000);
-        m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::json({{"code", "1"}, {"persons", list}}));
+        m_backend->server().setReply(QStringLiteral("getpersons"),
+                                     BackendServer::Reply::json({{"code", "1"}, {"persons", list}}).withDelay(duringRequest ? 300 : 0));
         QJsonArray stores;
         for (int i = 0; i < 200; ++i)
             stores.append(store(QStringLiteral("S%1").arg(i), newShare()));
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog(stores);
         child<QPushButton>(dialog, "pb_syncpeo")->click();
-        QTRY_VERIFY(progress(dialog)->value() >= 3);  // the first store is written
+        if (duringRequest)
+            QVERIFY(m_backend->waitForRequests(QStringLiteral("getpersons")));
+        else
+            QTRY_VERIFY(progress(dialog)->value() >= 3);  // the first store is written
+        QPointer<N8SyncJob> job = dialog->job();
         if (closeDialog) {
             dialog->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!dialog);
         } else {
             child<QPushButton>(dialog, "pb_cancel")->click();
-            // The stopped worker's messages, queued already or still to
-            // come, reach the dialog no more.
+            // The stopped sync's messages, queued already or still to come,
+            // reach the dialog no more.
             QCoreApplication::sendPostedEvents();
             QCOMPARE(label(dialog), kChooseType);
             QCOMPARE(progress(dialog)->value(), 0);
             QCOMPARE(buttons(dialog), QStringLiteral("syncpeo,syncpro"));
+            QVERIFY(!dialog->job());
         }
-        // The stopped worker ends the store at hand alone: its file is whole
-        // once it has.
-        int written = -1;
-        QTRY_VERIFY((written = ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"),
-                                                               N8DataFile::text(0, list).toUtf8()))
-                    >= 1);
+        // Let go, the sync ends alone and goes; its files are whole.
+        QTRY_VERIFY_WITH_TIMEOUT(!job, 60000);
+        const int written =
+            ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), N8DataFile::text(0, list).toUtf8());
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        if (closeDialog) {
+            QCOMPARE(written, stores.size());
+            return;
+        }
+        QVERIFY(written >= 1);
         if (written == stores.size())
             QSKIP("the write ended before the stop reached it");
-        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // A store whose N8 share is a share root, as Windows studios give it
@@ -540,10 +550,11 @@ private slots:
         QVERIFY(SimulatedShare::otherThreadCalls() > 0);
     }
 
-    // A share that stops answering while the worker writes to it: the
-    // dialog says what it waits for, goes on answering and closes at once;
-    // nothing the worker sends later reaches it.
-    void dialogClosesAtOnceOnAHeldShare()
+    // A share that stops answering while the sync writes to it: after a
+    // while the dialog's status line names it, and the dialog goes on
+    // answering and closes at once. The sync goes on without it: once the
+    // share answers, every store is written and the sync ends by itself.
+    void dialogNamesAHeldShareAndClosesAtOnce()
     {
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
@@ -552,23 +563,28 @@ private slots:
         const QJsonArray list = persons(2);
         m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::json({{"code", "1"}, {"persons", list}}));
         QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", a), store("B", b)});
+        QPointer<N8SyncJob> job;
         {
             HeldShare share(QFileInfo(a).path());
             child<QPushButton>(dialog, "pb_syncpeo")->click();
             QTRY_VERIFY(share.stillHeld());
             QCOMPARE(label(dialog), QStringLiteral("正在获取员工信息..."));
             QCOMPARE(buttons(dialog), QStringLiteral("cancel"));
+            const QString waiting = QStringLiteral("正在获取员工信息...\n服务器没有响应（已等待");
+            QTRY_VERIFY_WITH_TIMEOUT(label(dialog).startsWith(waiting), Job::kStallMs + 5000);
+            QVERIFY2(label(dialog).endsWith(QStringLiteral("秒）：") + a), qPrintable(label(dialog)));
+            job = dialog->job();
             dialog->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!dialog);
             QVERIFY2(share.stillHeld(), "the dialog closed only once the share answered");
+            QVERIFY(job && job->isActive());
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
         }
-        // The stopped worker ends the store at hand alone and writes no other.
         const QByteArray bytes = N8DataFile::text(0, list).toUtf8();
-        QTRY_VERIFY(ShareFolders::completeDataFiles({store("A", a)}, QStringLiteral("VgStaff.xml"), bytes) == 1);
-        QCOMPARE(ShareFolders::completeDataFiles({store("B", b)}, QStringLiteral("VgStaff.xml"), bytes), 0);
-        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(!job);
+        QCOMPARE(ShareFolders::completeDataFiles({store("A", a), store("B", b)}, QStringLiteral("VgStaff.xml"), bytes), 2);
+        QVERIFY(JobTracker::instance().isIdle());
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "filefixture.h"
 #include "globals.h"
 #include "heldshare.h"
+#include "job.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8synctest.h"
 #include "n8thread.h"
@@ -220,8 +221,8 @@ private slots:
     }
 
     // A share that stops answering during the check: the launcher says it
-    // checks, goes on answering and closes at once; the check's late answer
-    // opens nothing.
+    // checks, and after a while names the share below; it goes on answering
+    // and closes at once; the check's late answer opens nothing.
     void launcherClosesAtOnceOnAHeldShare()
     {
         if (!SimulatedShare::available())
@@ -234,6 +235,9 @@ private slots:
             pressSync(tool);
             QTRY_VERIFY(share.stillHeld());
             QCOMPARE(syncButton(tool)->text(), kChecking);
+            QTRY_VERIFY_WITH_TIMEOUT(syncButton(tool)->text().startsWith(kChecking + QStringLiteral("\n服务器没有响应（已等待")),
+                                     Job::kStallMs + 5000);
+            QVERIFY2(syncButton(tool)->text().endsWith(QStringLiteral("秒）：") + a), qPrintable(syncButton(tool)->text()));
             delete tool;
             QVERIFY2(share.stillHeld(), "the launcher closed only once the share answered");
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));

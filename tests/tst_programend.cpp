@@ -1,16 +1,26 @@
-// The program ends when its last window closes, also while workers are stuck
-// in calls on a share that stopped answering: it gives its work a few
-// seconds and leaves without waiting for them. The test starts this program
-// again as the program to end (its own main's way to the end), with work of
-// each kind held on the simulated share.
+// The program ends when its last window closes and its jobs have ended: a
+// deletion or a sync whose window closed goes on, its ending window names
+// it, and the program ends once it has written and reported everything, or
+// at once when the user asks for it. Work that is no job (the shared pool,
+// what closed windows left) gets a few seconds and is left when stuck on a
+// share that stopped answering. The test starts this program again as the
+// program to end (its own main's way to the end) on the simulated share.
 
 #include "appmessagebox.h"
+#include "backendfixture.h"
+#include "batchdeleteorder.h"
 #include "endingwindow.h"
+#include "globals.h"
 #include "jobtracker.h"
 #include "leftoverwork.h"
+#include "n8datafile.h"
+#include "n8syncbaseinfodialog.h"
+#include "n8syncjob.h"
 #include "orderphotodeleter.h"
+#include "sharefolders.h"
 #include "simulatedshare.h"
 #include "startup.h"
+#include "filefixture.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "testjob.h"
@@ -20,6 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -34,12 +46,12 @@
 namespace {
 
 const char kEndArgument[] = "--end-with-held-share";
-const char kSlowArgument[] = "--end-during-slow-deletion";
+const char kToolArgument[] = "--end-during-a-tool-run";
 const char kJobArgument[] = "--end-after-its-job";
 const char kLeaveArgument[] = "--leave-during-its-job";
 const int kNoShare = 3;
-const int kSlowFolders = 14;
-const int kSlowFiles = 5;
+// The stores of the sync's run, below the share.
+const QStringList kStores{QStringLiteral("A"), QStringLiteral("B")};
 
 // The share the test hands the program to end (its second argument), set
 // as the simulated share's root.
@@ -50,28 +62,10 @@ QString shareOf(char **argv)
     return root;
 }
 
-// The order folder "A1-1" on the share, ticked for deletion.
-OrderInfo orderOnShare(const QString &root)
-{
-    OrderInfo order;
-    order.checked = true;
-    order.orderPhotoId = QStringLiteral("1");
-    order.orderPath = root + QStringLiteral("/2026-12/05/A1-1");
-    return order;
-}
-
-// A deletion run for a shop whose photo root is the share.
-OrderPhotoDeleter *deleterOnShare(const QString &root)
-{
-    ShopContext shop = TestContext::shop();
-    shop.picPath = root;
-    return new OrderPhotoDeleter(shop, TestContext::session());
-}
-
-// The program to end: a deletion checking a folder, a task of the shared
-// pool and one that a closed window left running, each reading a file on the
-// share, which holds them; once all wait, its window closes and the program
-// ends as the studio program does.
+// The program to end: a task of the shared pool and one that a closed
+// window left running, each reading a file on the share, which holds them;
+// once both wait, its window closes and the program ends as the studio
+// program does.
 int endWithHeldShare(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -84,41 +78,18 @@ int endWithHeldShare(int argc, char **argv)
     auto *leftOver = new QThreadPool;
     leftOver->start([root] { QFileInfo::exists(root + QStringLiteral("/sheet.html")); });
     LeftoverWork::adopt(leftOver);
-    deleterOnShare(root)->startDelLater({orderOnShare(root)});
 
     QWidget window;
     window.show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&window] {
-        if (SimulatedShare::heldCalls() < 3)
+        if (SimulatedShare::heldCalls() < 2)
             return;
         std::printf("held %d\n", SimulatedShare::heldCalls());
         std::fflush(stdout);
         window.close();
     });
     poll.start(10);
-    Startup::runAndLeave(app);
-}
-
-// The program to end with a deletion that is slow but moves on: the share
-// answers each call after 30 ms, so the order folder's files go one by one
-// well past the program's few seconds. The window closes at once.
-int endDuringSlowDeletion(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    if (!SimulatedShare::available())
-        return kNoShare;
-    const QString root = shareOf(argv);
-    SimulatedShare::setDelay(30000);
-
-    // The deletion window that started it closes at once, as a user quits.
-    QWidget window;
-    WindowRelay::cutOnClose(&window);
-    window.show();
-    OrderPhotoDeleter *deleter = deleterOnShare(root);
-    deleter->setWindow(&window);
-    deleter->startDelLater({orderOnShare(root)});
-    QTimer::singleShot(0, &window, &QWidget::close);
     Startup::runAndLeave(app);
 }
 
@@ -130,6 +101,88 @@ EndingWindow *endingWindow()
             return window;
     }
     return nullptr;
+}
+
+// Every question is answered "是" and printed.
+void answerYes()
+{
+    AppMessageBox::setResponder([](const AppMessageBox::Call &call) {
+        std::printf("asked: %s\n", qPrintable(QString(call.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fflush(stdout);
+        return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes : call.defaultButton, -1};
+    });
+}
+
+// The program to end during a run of a tool, "deletion" or "sync", against
+// the stand-in back end at `backend`: the window starts its run, and as the
+// removals or the writes start, the share either turns slow (each call
+// `delayMs`) or stops answering, and the window, the program's last, closes.
+// The ending window's lines are printed once; on the held share its button
+// ends the program at once, otherwise the program ends by itself.
+int endDuringAToolRun(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!SimulatedShare::available())
+        return kNoShare;
+    const QString root = shareOf(argv);
+    setBackendHost(QString::fromLocal8Bit(argv[3]));
+    const QString tool = QString::fromLocal8Bit(argv[4]);
+    const int delayMs = QString::fromLocal8Bit(argv[5]).toInt();
+    const bool held = delayMs < 0;
+    answerYes();
+    const auto slowOrHeld = [held, delayMs] {
+        if (held)
+            SimulatedShare::hold();
+        else
+            SimulatedShare::setDelay(delayMs * 1000);
+    };
+
+    if (tool == QLatin1String("deletion")) {
+        ShopContext shop = TestContext::shop();
+        shop.picPath = root;
+        auto *window = new BatchDeleteOrder(nullptr, shop, TestContext::session());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        for (const QString &name : {QStringLiteral("A1-1"), QStringLiteral("A1-2")}) {
+            OrderInfo order;
+            order.checked = true;
+            order.orderPhotoId = name;
+            order.orderPayForKey = QStringLiteral("YY") + name;
+            order.orderPath = root + QStringLiteral("/2026-12/05/") + name;
+            window->orderList() << order;
+        }
+        window->show();
+        window->findChild<QPushButton *>(QStringLiteral("pushButton_separate"))->click();
+        QObject::connect(window->deleter(), &OrderPhotoDeleter::runStarted, window, [window, slowOrHeld] {
+            slowOrHeld();
+            window->close();
+        });
+    } else {
+        auto *dialog = new N8SyncBaseInfoDialog(nullptr, TestContext::session());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        for (const QString &name : kStores)
+            dialog->stores.append(ShareFolders::store(name, root + QLatin1Char('/') + name));
+        dialog->shopId = QStringLiteral("S9");
+        dialog->show();
+        dialog->findChild<QPushButton *>(QStringLiteral("pb_syncpeo"))->click();
+        QObject::connect(dialog->job(), &N8SyncJob::listReceived, dialog, [dialog, slowOrHeld] {
+            slowOrHeld();
+            dialog->close();
+        });
+    }
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&poll, held] {
+        EndingWindow *ending = endingWindow();
+        if (!ending || ending->lines().isEmpty())
+            return;
+        poll.stop();
+        std::printf("ending: %s\n", qPrintable(ending->lines().join(QLatin1Char('|'))));
+        std::fflush(stdout);
+        if (held)
+            ending->findChild<QPushButton *>(QStringLiteral("leaveButton"))->click();
+    });
+    poll.start(10);
+    Startup::runAndLeave(app);
 }
 
 // The program to end with a job whose call on the share is held: its only
@@ -183,13 +236,14 @@ int endWithAJob(int argc, char **argv, bool leave)
     Startup::runAndLeave(app);
 }
 
-// Runs this program as the program to end, with `argument`, on `share`; its
-// output, or a failure when it did not end normally with code 0.
-bool runToItsEnd(const char *argument, const QString &share, QByteArray *output)
+// Runs this program as the program to end, with `argument`, on `share` (and
+// `more` arguments); its output, or a failure when it did not end normally
+// with code 0.
+bool runToItsEnd(const char *argument, const QString &share, QByteArray *output, const QStringList &more = {})
 {
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(argument), share});
+    program.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(argument), share} + more);
     if (!program.waitForStarted())
         return false;
     // Far longer than the program's few seconds: a program that waits for
@@ -215,38 +269,90 @@ class TstProgramEnd : public QObject
 private slots:
     void initTestCase() { TestEnv::init(); }
 
+    // Work that is no job gets a few seconds: the program ends with its
+    // calls still held on the share.
     void endsWithWorkHeldOnAShare()
     {
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
         QTemporaryDir share;
-        QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("2026-12/05/A1-1"))));
         QByteArray output;
         QVERIFY2(runToItsEnd(kEndArgument, share.path(), &output), output.constData());
-        // It ended with its calls still held on the share.
-        QVERIFY2(output.contains("held "), output.constData());
-        QVERIFY(QFileInfo::exists(share.filePath(QStringLiteral("2026-12/05/A1-1"))));
+        QVERIFY2(output.contains("held 2"), output.constData());
     }
 
-    // A deletion that moves on is not cut off halfway when the program
-    // ends: a folder half removed, its removal never logged at the back end.
-    void waitsForADeletionThatMovesOn()
+    // The last window closed during a deletion or a sync: the program goes
+    // on and its ending window names the run. On a slow share (each call
+    // slow enough that a folder's removal or a store's file takes several
+    // seconds) every folder goes and is logged at the back end, every store's
+    // file is written, and then the program ends by itself. On a share that
+    // stops answering, the window's button ends it at once, after a
+    // question that names what then goes unrecorded.
+    void endsOnceAToolRunHasEnded_data()
     {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("delayMs");  // per call on the share; -1: it stops answering
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("unrecorded");
+        const QString deletion = QStringLiteral("批量删除：删除 YYA1-1 的照片文件夹 1/2");
+        const QString sync = QStringLiteral("同步员工/产品到N8：A 写入员工数据 1/2");
+        QTest::newRow("deletion, slow share") << "deletion" << 1000 << deletion << QString();
+        QTest::newRow("sync, slow share") << "sync" << 400 << sync << QString();
+        QTest::newRow("deletion, share held") << "deletion" << -1 << deletion
+                                              << QStringLiteral("YYA1-1 的照片文件夹没有删完，删除不会记录到后台 "
+                                                                "YYA1-2 的照片文件夹没有删完，删除不会记录到后台");
+        QTest::newRow("sync, share held") << "sync" << -1 << sync
+                                          << QStringLiteral("A 的员工数据不会写入N8 B 的员工数据不会写入N8");
+    }
+    void endsOnceAToolRunHasEnded()
+    {
+        QFETCH(QString, tool);
+        QFETCH(int, delayMs);
+        QFETCH(QString, ending);
+        QFETCH(QString, unrecorded);
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
         QTemporaryDir share;
-        const QString folder = share.filePath(QStringLiteral("2026-12/05/A1-1"));
-        for (int f = 0; f < kSlowFolders; ++f) {
-            const QString kind = folder + QStringLiteral("/照片%1/").arg(f);
-            QVERIFY(QDir().mkpath(kind));
-            for (int i = 0; i < kSlowFiles; ++i) {
-                QFile photo(kind + QStringLiteral("IMG_%1.jpg").arg(i));
-                QVERIFY(photo.open(QIODevice::WriteOnly));
-            }
+        QStringList folders;
+        for (const QString &name : {QStringLiteral("A1-1"), QStringLiteral("A1-2")}) {
+            folders << share.filePath(QStringLiteral("2026-12/05/") + name);
+            QVERIFY(FileFixture::write(folders.last() + QStringLiteral("/IMG_1.jpg"), "jpg"));
         }
+        QJsonArray stores;
+        for (const QString &name : kStores) {
+            stores.append(ShareFolders::store(name, share.filePath(name)));
+            QVERIFY(QDir().mkpath(share.filePath(name)));
+        }
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("order_photo_del"),
+                          BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}}));
+        const QJsonArray persons{QJsonObject{{"id", "301"}, {"name", QStringLiteral("员工1")}}};
+        backend->setReply(QStringLiteral("getpersons"),
+                          BackendServer::Reply::json({{"code", "1"}, {"persons", persons}}));
+
         QByteArray output;
-        QVERIFY2(runToItsEnd(kSlowArgument, share.path(), &output), output.constData());
-        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY2(runToItsEnd(kToolArgument, share.path(), &output,
+                             {backend->baseUrl(), tool, QString::number(delayMs)}),
+                 output.constData());
+        QVERIFY2(output.contains("ending: " + ending.toUtf8()), output.constData());
+        const bool held = delayMs < 0;
+        const QByteArray bytes = N8DataFile::text(N8DataFile::Staff, persons).toUtf8();
+        if (tool == QLatin1String("sync")) {
+            QCOMPARE(ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), bytes),
+                     held ? 0 : stores.size());
+        } else {
+            QStringList logged;
+            for (const BackendServer::Request &r : backend->requests(QStringLiteral("order_photo_del")))
+                logged << r.form.value(QStringLiteral("path"));
+            logged.sort();
+            QCOMPARE(logged, held ? QStringList() : folders);
+            for (const QString &folder : qAsConst(folders))
+                QCOMPARE(QFileInfo::exists(folder), held);
+        }
+        if (held)
+            QVERIFY2(output.contains("asked: 立即退出后，以下内容不会记录： " + unrecorded.toUtf8()), output.constData());
+        else
+            QVERIFY2(!output.contains("asked: 立即退出"), output.constData());
     }
 
     // The last window closed while a job waits on a share that stopped
@@ -321,8 +427,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], kEndArgument) == 0)
         return endWithHeldShare(argc, argv);
-    if (argc >= 3 && qstrcmp(argv[1], kSlowArgument) == 0)
-        return endDuringSlowDeletion(argc, argv);
+    if (argc >= 6 && qstrcmp(argv[1], kToolArgument) == 0)
+        return endDuringAToolRun(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], kJobArgument) == 0)
         return endWithAJob(argc, argv, false);
     if (argc >= 3 && qstrcmp(argv[1], kLeaveArgument) == 0)

@@ -141,7 +141,7 @@ QVector<int> BatchDeleteOrder::columnWidths(int w)
 
 void BatchDeleteOrder::closeEvent(QCloseEvent *event)
 {
-    // Running deletions belong to no window and carry on; the process-wide
-    // thread pool belongs to the sorting windows and is left alone.
+    // A running deletion is a job of the program: it goes on without the
+    // window (DeletionProgressView lets it go), and the program waits for it.
     event->accept();
 }

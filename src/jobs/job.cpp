@@ -139,16 +139,21 @@ void Job::setUnrecorded(const QStringList &lines)
     m_unrecorded = lines;
 }
 
+QString Job::stallText(const ShareWatch &watch, int afterMs)
+{
+    const std::optional<ShareWatch::Waiting> waiting = watch.longestWaiting();
+    if (!waiting || waiting->waitedMs < afterMs)
+        return QString();
+    return QStringLiteral("服务器没有响应（已等待%1秒）：%2").arg(waiting->waitedMs / 1000).arg(waiting->folder);
+}
+
 void Job::checkStall()
 {
-    const std::optional<ShareWatch::Waiting> waiting = m_watch->longestWaiting();
-    QString text;
-    if (waiting && waiting->waitedMs >= m_stallMs)
-        text = QStringLiteral("服务器没有响应（已等待%1秒）：%2").arg(waiting->waitedMs / 1000).arg(waiting->folder);
+    const QString text = stallText(*m_watch, m_stallMs);
     if (text == m_stall)
         return;
     if (m_stall.isEmpty())
-        qCWarning(lcJobs) << m_title << "waits on a share:" << waiting->folder;
+        qCWarning(lcJobs).noquote() << m_title << text;
     else if (text.isEmpty())
         qCInfo(lcJobs) << m_title << "the share answers again";
     m_stall = text;

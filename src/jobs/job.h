@@ -68,6 +68,10 @@ public:
 
     // The watch of the job's calls on the shares, for its workers.
     std::shared_ptr<ShareWatch> watch() const { return m_watch; }
+    // How stall() words the call of `watch` that has not returned for
+    // `afterMs`; empty while every call answers. Also for a window's own
+    // calls on a share, which are no job's (a check before a run).
+    static QString stallText(const ShareWatch &watch, int afterMs = kStallMs);
 
     // A window shows the job (its connections to the job have the window or
     // its parts as context). One window at a time.

@@ -8,6 +8,7 @@
 #include "fajiandialog.h"
 #include "formbody.h"
 #include "importordersphotodlg.h"
+#include "job.h"
 #include "launcherlog.h"
 #include "leftoverwork.h"
 #include "n8syncbaseinfodialog.h"
@@ -41,6 +42,9 @@ SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *p
     ui->w_n8->setVisible(true);
     toolGroup->addButton(ui->rb_n8fj, 7);
     setData();
+    // The seconds a share has not answered count up one by one.
+    m_storeCheckLook.setInterval(1000);
+    connect(&m_storeCheckLook, &QTimer::timeout, this, &SelectTool::showStoreCheck);
 }
 
 namespace {
@@ -213,14 +217,25 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     auto *check = new N8thread(RelayTo<N8WorkerReceiver>(this), this);
     check->stores = r.object.value(QStringLiteral("stores")).toArray();
     check->taskType = QStringLiteral("stores");
+    m_storeCheck = std::make_shared<ShareWatch>();
+    check->watch = m_storeCheck;
+    m_storeCheckLook.start();
     // Each check stays a child of the launcher; one still running when the
     // launcher goes is stopped and let go.
     check->start(QThread::InheritPriority);
 }
 
+void SelectTool::showStoreCheck()
+{
+    const QString stall = m_storeCheck ? Job::stallText(*m_storeCheck) : QString();
+    ui->pb_syncton8->setText(stall.isEmpty() ? kSyncChecking : kSyncChecking + QLatin1Char('\n') + stall);
+}
+
 void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
 {
     // A check that ends after the launcher closed opens nothing.
+    m_storeCheckLook.stop();
+    m_storeCheck.reset();
     if (WindowRelay::isClosed(this))
         return;
     ui->pb_syncton8->setText(kSyncIdle);

@@ -10,9 +10,13 @@
 #include <QJsonArray>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QButtonGroup;
+class ShareWatch;
 class QNetworkAccessManager;
 class QNetworkReply;
 class SortingWindow;
@@ -75,6 +79,9 @@ private:
     // The check's result: the reachable stores and the names of the others.
     // Asks about the others, then opens the sync dialog for the reachable ones.
     void slt_n8stores(QJsonArray storeables, QString msg) override;
+    // The N8 button while the stores are checked: below its text, a share
+    // that does not answer (Job::stallText).
+    void showStoreCheck();
 
     // The launcher's requests all carry the app token, the shop chosen in the
     // box and the signed-in user.
@@ -105,6 +112,9 @@ private:
     Ui::SelectTool *ui;
     QButtonGroup *toolGroup;
     bool isRequestingN8 = false;
+    // The store check's calls on the shares, and the look at them each second.
+    std::shared_ptr<ShareWatch> m_storeCheck;
+    QTimer m_storeCheckLook;
 };
 
 #endif // SELECTTOOL_H

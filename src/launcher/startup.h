@@ -14,14 +14,12 @@ void prepare(QApplication &app);
 
 // Runs the program's event loop, which goes on after the last window has
 // closed until every job has ended (ProgramEnd), then ends the program
-// without waiting on a share: deletions still removing or logging folders are waited for while
-// they move on and left once they have not moved for a few seconds; the work
-// of the shared pool (a state file being written) and what closed windows
-// left running (LeftoverWork) get a few seconds to end, then
-// the process leaves (Platform::leaveNow) with the loop's exit code. A
-// worker stuck in a call on a share that stopped answering would otherwise
-// keep the process, invisible, from ending: the destructors of the threads
-// and pools wait for their work.
+// without waiting on a share: the work of the shared pool (a state file being
+// written) and what closed windows left running (LeftoverWork) get a few
+// seconds to end, then the process leaves (Platform::leaveNow) with the
+// loop's exit code. A worker stuck in a call on a share that stopped
+// answering would otherwise keep the process, invisible, from ending: the
+// destructors of the threads and pools wait for their work.
 [[noreturn]] void runAndLeave(QApplication &app);
 
 // Qt's standard buttons, file dialogs and calendars in Chinese, like the

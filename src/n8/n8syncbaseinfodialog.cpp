@@ -2,19 +2,12 @@
 #include "ui_n8syncbaseinfodialog.h"
 
 #include "appmessagebox.h"
-#include "backendreply.h"
-#include "formbody.h"
-#include "leftoverwork.h"
 #include "n8log.h"
-#include "n8thread.h"
-#include "n8writesummary.h"
-#include "windowrelay.h"
+#include "n8syncjob.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QHideEvent>
 
 namespace {
-const QString kRequestFailed = QStringLiteral("网络请求错误");
 const QString kChooseType = QStringLiteral("请点击需要同步的数据类型");
 } // namespace
 
@@ -24,26 +17,32 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
     , ui(new Ui::N8SyncBaseInfoDialog)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
     setWindowTitle(QStringLiteral("同步员工/产品信息到N8系统"));
     ui->pb_retry->hide();
     ui->pb_cancel->hide();
     ui->progressBar->setMaximum(10);
     // The message names stores as the back end spells them.
     ui->lb_message->setTextFormat(Qt::PlainText);
-    manager = new QNetworkAccessManager(this);
-    // Connected once: every request of the dialog is answered here exactly once.
-    connect(manager, &QNetworkAccessManager::finished, this, &N8SyncBaseInfoDialog::query_shopdatas);
-    newWorker();
+    m_message = ui->lb_message->text();
 }
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
 {
-    // A write in progress goes on alone to the end of the store at hand.
-    dropWorker();
-    manager->disconnect(this);
-    delete manager;
+    letJobGo();
     delete ui;
+}
+
+N8SyncJob *N8SyncBaseInfoDialog::job() const
+{
+    return m_job;
+}
+
+void N8SyncBaseInfoDialog::hideEvent(QHideEvent *event)
+{
+    // Closed (hidden by the program, not minimized): the sync goes on alone.
+    if (!event->spontaneous())
+        letJobGo();
+    QDialog::hideEvent(event);
 }
 
 void N8SyncBaseInfoDialog::on_pb_syncpeo_clicked()
@@ -60,17 +59,15 @@ void N8SyncBaseInfoDialog::on_pb_syncpro_clicked()
 
 void N8SyncBaseInfoDialog::on_pb_retry_clicked()
 {
-    if (lastError == kRequestFailed)
-        req_datas();
+    req_datas();
 }
 
 void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
 {
-    dropWorker();
-    newWorker();
-    // The reply of a request still on its way will find nothing to start.
-    pendingReply = nullptr;
-    isRequesting = false;
+    const QPointer<N8SyncJob> job = m_job;
+    letJobGo();
+    if (job)
+        job->stop();
     ui->progressBar->setValue(0);
     showMessage(kChooseType);
     showIdle();
@@ -78,113 +75,63 @@ void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
 
 void N8SyncBaseInfoDialog::req_datas()
 {
-    if (isRequesting)
+    if (m_job && m_job->isActive())
         return;
-    isRequesting = true;
+    letJobGo();
     ui->progressBar->setValue(0);
     // One step for the reply, one for the XML text, one per store.
     ui->progressBar->setMaximum(stores.size() + 2);
     qCDebug(lcN8) << "可以使用的分店数量" << stores.size();
-    qCDebug(lcN8) << "进度条的最大值" << ui->progressBar->maximum();
 
-    const QString url = syncType == 0 ? m_session.actions.getpersons : m_session.actions.getgoods;
     showMessage(syncType == 0 ? QStringLiteral("正在获取员工信息...") : QStringLiteral("正在获取产品信息..."));
     ui->pb_syncpeo->hide();
     ui->pb_syncpro->hide();
     ui->pb_cancel->show();
     ui->pb_retry->hide();
 
-    const QByteArray body = FormBody()
-                                .add(QStringLiteral("token"), m_session.token)
-                                .add(QStringLiteral("shopid"), shopId)
-                                .add(QStringLiteral("uid"), m_session.uid);
-    pendingReply = BackendRequest::post(manager, url, body);
-    qCDebug(lcN8) << "获取需要导入N8的分店员工和产品 url==" << url;
-    qCDebug(lcN8) << "postData==" << body;
+    m_job = new N8SyncJob(m_session);
+    m_job->attach(this);
+    connect(m_job, &N8SyncJob::listReceived, this, &N8SyncBaseInfoDialog::step);
+    connect(m_job, &N8SyncJob::textBuilt, this, &N8SyncBaseInfoDialog::step);
+    connect(m_job, &N8SyncJob::storeDone, this, [this](const QString &message) {
+        step();
+        showMessage(message);
+    });
+    connect(m_job, &Job::doingChanged, this, &N8SyncBaseInfoDialog::showStatus);
+    connect(m_job, &Job::ended, this, &N8SyncBaseInfoDialog::jobEnded);
+    m_job->start(syncType, shopId, stores);
 }
 
-void N8SyncBaseInfoDialog::query_shopdatas(QNetworkReply *reply)
+void N8SyncBaseInfoDialog::step()
 {
-    reply->deleteLater();
-    if (reply != pendingReply)
-        return;  // the user cancelled this request
-    pendingReply = nullptr;
-
-    const BackendReply r = BackendReply::read(reply);
-    if (r.networkError) {
-        showFailed(QStringLiteral("网络请求错误！"));
-        r.showNetworkError(this);
-        return;
-    }
-    if (!r.isJson) {
-        showFailed(QStringLiteral("数据格式错误100！"));
-        return;
-    }
-    if (!r.isObject) {
-        showFailed(QStringLiteral("数据格式错误101！"));
-        return;
-    }
-    if (r.refused()) {
-        showFailed(r.message);
-        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
-        return;
-    }
-
-    // A reply without its list is no empty list: it would empty every store's file.
-    const QJsonValue list = r.object.value(syncType == 0 ? QStringLiteral("persons") : QStringLiteral("goods"));
-    if (!list.isArray()) {
-        showFailed(QStringLiteral("数据格式错误102！"));
-        return;
-    }
-
     ui->progressBar->setValue(ui->progressBar->value() + 1);
-    dropWorker();
-    newWorker();
-    if (stores.isEmpty()) {
-        // Nothing to write to, and no worker would ever report an end.
+}
+
+void N8SyncBaseInfoDialog::jobEnded()
+{
+    const N8SyncOutcome outcome = m_job->result();
+    switch (outcome.end) {
+    case N8SyncOutcome::End::Failed:
+        showFailed(outcome.status);
+        break;
+    case N8SyncOutcome::End::Written:
+    case N8SyncOutcome::End::NoStore:
         ui->progressBar->setValue(ui->progressBar->maximum());
-        showMessage(QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！"));
-        isRequesting = false;
+        showMessage(outcome.status);
         showIdle();
-        return;
+        break;
+    case N8SyncOutcome::End::Stopped:
+        showIdle();
+        break;
     }
-    startWorker(list.toArray());
-}
-
-void N8SyncBaseInfoDialog::slt_threademit(QJsonObject objc)
-{
-    const QString type = objc.value(QStringLiteral("type")).toString();
-    if (type == QStringLiteral("数据配置完成")) {
-        ui->progressBar->setValue(ui->progressBar->value() + 1);
-    } else if (type == QStringLiteral("门店数据导入成功")) {
-        ui->progressBar->setValue(ui->progressBar->value() + 1);
-        showMessage(objc.value(QStringLiteral("msg")).toString());
-    } else if (type == QStringLiteral("全部导入成功")) {
-        ui->progressBar->setValue(ui->progressBar->maximum());
-        showMessage(objc.value(QStringLiteral("msg")).toString());
-        // Every failure of the run, one line per store not written.
-        const QString errors = objc.value(QStringLiteral("errormsg")).toString();
-        if (!errors.isEmpty())
-            AppMessageBox::information(this, QStringLiteral("温馨提示"), errors);
-        finishRun(errors);
-    }
-}
-
-void N8SyncBaseInfoDialog::finishRun(const QString &errors)
-{
-    dropWorker();
-    newWorker();
-    isRequesting = false;
-    showMessage(N8WriteSummary(stores, errors).statusText(syncType));
-    showIdle();
+    if (!outcome.box.isEmpty())
+        AppMessageBox::information(this, outcome.boxTitle, outcome.box);
 }
 
 void N8SyncBaseInfoDialog::showFailed(const QString &message)
 {
     ui->pb_retry->show();
     showMessage(message);
-    lastError = kRequestFailed;
-    isRequesting = false;
 }
 
 void N8SyncBaseInfoDialog::showIdle()
@@ -197,7 +144,14 @@ void N8SyncBaseInfoDialog::showIdle()
 
 void N8SyncBaseInfoDialog::showMessage(const QString &text)
 {
-    ui->lb_message->setText(text);
+    m_message = text;
+    showStatus();
+}
+
+void N8SyncBaseInfoDialog::showStatus()
+{
+    const QString stall = m_job ? m_job->stall() : QString();
+    ui->lb_message->setText(stall.isEmpty() ? m_message : m_message + QLatin1Char('\n') + stall);
     // The label wraps a long list of stores; where the spacers cannot make
     // room for every line, the window grows.
     ui->verticalLayout->invalidate();  // drops the line count it knew
@@ -208,31 +162,10 @@ void N8SyncBaseInfoDialog::showMessage(const QString &text)
         resize(width(), needed);
 }
 
-void N8SyncBaseInfoDialog::newWorker()
+void N8SyncBaseInfoDialog::letJobGo()
 {
-    // It reports through the dialog's relay of the moment; dropping it
-    // renews the relay.
-    worker = new N8thread(RelayTo<N8WorkerReceiver>(this), this);
-}
-
-void N8SyncBaseInfoDialog::startWorker(const QJsonArray &list)
-{
-    worker->taskType = QStringLiteral("xml");
-    worker->dataArray = list;
-    worker->xmlKind = syncType;
-    worker->stores = stores;
-    worker->auxText = QString();
-    worker->start(QThread::InheritPriority);
-}
-
-void N8SyncBaseInfoDialog::dropWorker()
-{
-    if (!worker)
-        return;
-    // Not waited for: a write may wait on a share that stopped answering.
-    // The stop keeps it to the store at hand, the new relay from the dialog.
-    worker->stop();
-    WindowRelay::renew(this);
-    LeftoverWork::adopt(worker);
-    worker = nullptr;
+    // Its connections to the window and its parts go with it.
+    if (m_job)
+        m_job->release();
+    m_job.clear();
 }

@@ -1,16 +1,15 @@
 #ifndef N8SYNCBASEINFODIALOG_H
 #define N8SYNCBASEINFODIALOG_H
 
-#include "n8thread.h"
 #include "session.h"
 
 #include <QDialog>
 #include <QJsonArray>
-#include <QJsonObject>
+#include <QPointer>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class N8SyncJob;
+class QHideEvent;
 
 namespace Ui {
 class N8SyncBaseInfoDialog;
@@ -20,13 +19,13 @@ class N8SyncBaseInfoDialog;
 // one shop into the N8 share of every store it is given. The opener sets
 // `stores` (the reachable ones) and `shopId` before showing it.
 //
-// States: idle (the two sync buttons), working (取消 only: the request is on
-// its way or a worker writes), failed (取消 and 重试). The dialog always holds
-// one worker, idle until a reply starts it; each run gets a fresh one. A
-// worker that is stopped or replaced is never heard from again, and a reply
-// to a request the user cancelled starts nothing. A reply without its list
-// writes nothing; it fails as a malformed one.
-class N8SyncBaseInfoDialog : public QDialog, public N8WorkerReceiver
+// Each sync is a job (N8SyncJob) the dialog shows: its steps on the bar and
+// the status line, a share that does not answer below the line, its end
+// (the stores written, a box naming the others). States: idle (the two sync
+// buttons), working (取消 only), failed (取消 and 重试). 取消 stops the sync
+// (a write in hand ends whole) and lets it go; closing the dialog lets it go
+// without stopping it: it writes every store and ends by itself.
+class N8SyncBaseInfoDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -37,8 +36,14 @@ public:
     QString shopId;
     QJsonArray stores;
 
-    // Sends the request of the current sync type, unless one is under way.
+    // Starts a sync of the current type, unless one is under way.
     void req_datas();
+    // The sync the dialog shows (the latest), null before the first and once
+    // let go.
+    N8SyncJob *job() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_pb_syncpeo_clicked();
@@ -46,36 +51,22 @@ private slots:
     void on_pb_retry_clicked();
     void on_pb_cancel_clicked();
 
-public:
-    // The worker's progress messages, by "type".
-    void slt_threademit(QJsonObject objc) override;
-
-private slots:
-    void query_shopdatas(QNetworkReply *reply);
-
 private:
+    void step();
+    void jobEnded();
     void showFailed(const QString &message);
     void showIdle();
     void showMessage(const QString &text);
-    // Stops the current worker and lets it go without waiting for it; its
-    // messages, queued or still to come, reach the dialog no more.
-    void dropWorker();
-    // A fresh idle worker, reporting through a relay of its own.
-    void newWorker();
-    // Starts the current idle worker on the list.
-    void startWorker(const QJsonArray &list);
-    // The end of a run: the stores written named in the status line (the
-    // ones that failed when none was); `errors` are the run's failures.
-    void finishRun(const QString &errors);
+    // The status line, and below it a share that does not answer.
+    void showStatus();
+    // The sync goes on, or ends, without the dialog.
+    void letJobGo();
 
     const Session m_session;
-    QNetworkAccessManager *manager;
     int syncType = 0;
-    QString lastError;
-    N8thread *worker = nullptr;
-    bool isRequesting = false;
+    QPointer<N8SyncJob> m_job;
+    QString m_message;
     Ui::N8SyncBaseInfoDialog *ui;
-    QNetworkReply *pendingReply = nullptr;
 };
 
 #endif // N8SYNCBASEINFODIALOG_H

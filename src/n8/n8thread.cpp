@@ -42,7 +42,7 @@ void N8thread::run()
 
 void N8thread::checkStores()
 {
-    QJsonArray reachable;
+    QJsonArray reachableStores;
     QString others;
     for (const QJsonValue &value : qAsConst(stores)) {
         // The owner is going away: it waits for this run and wants no answer.
@@ -50,8 +50,13 @@ void N8thread::checkStores()
             return;
         const QJsonObject store = value.toObject();
         const N8Share share(store);
-        if (share.isReachable()) {
-            reachable.append(store);
+        bool reachable = false;
+        {
+            ShareWatch::Call call(watch, share.path());
+            reachable = share.isReachable();
+        }
+        if (reachable) {
+            reachableStores.append(store);
             continue;
         }
         if (!others.isEmpty())
@@ -60,7 +65,7 @@ void N8thread::checkStores()
     }
     if (stopFlag)
         return;
-    relay.call(&N8WorkerReceiver::slt_n8stores, reachable, others);
+    relay.call(&N8WorkerReceiver::slt_n8stores, reachableStores, others);
 }
 
 void N8thread::buildStaffXml()
@@ -114,7 +119,11 @@ void N8thread::writeToFile()
                             {QStringLiteral("errormsg"), QString()},
                             {QStringLiteral("msg"), progress}};
 
-        const N8Share::WriteResult result = share.writeDataFile(fileName, bytes);
+        N8Share::WriteResult result;
+        {
+            ShareWatch::Call call(watch, share.path());
+            result = share.writeDataFile(fileName, bytes);
+        }
         if (result.outcome == N8Share::Outcome::Written) {
             // The file is complete; a stop now only drops this store's message.
             if (stopFlag)

@@ -3,6 +3,7 @@
 
 #include "n8missingfiles.h"
 #include "orderinfo.h"
+#include "sharewatch.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 class SeparateOutputTree;
 
@@ -67,13 +69,15 @@ public:
     int xmlKind = 0;          // 0 staff, 1 products
     QJsonArray dataArray;     // the staff or product list: objects with "id" and "name"
     QJsonArray stores;        // store objects with "name" and "n8path"
-    QString auxText;          // kept for the sync dialog; no task reads it
     QString exportDir;        // root folder of the export tree
     // The export's shop settings, set with the orders: "1" also takes N8's
     // design-sync data, "0" only pictures; "1" the big images.
     QString n8IsDownloadAll;
     QString n8BigImg;
     QList<OrderInfo> orders;  // the export window's rows; only ticked ones are exported
+    // The watch of the owner's calls on the shares: each store's share is
+    // asked, and written, inside a call of it (none: not watched).
+    std::shared_ptr<ShareWatch> watch;
 
     // The XML text built last; a "write" run writes it again.
     QString xmlText;

@@ -1,7 +1,9 @@
 #include "deletionprogressview.h"
 
+#include "appmessagebox.h"
 #include "orderphotodeleter.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +18,11 @@ DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, 
     m_group->hide();
 }
 
+DeletionProgressView::~DeletionProgressView()
+{
+    letGo();
+}
+
 OrderPhotoDeleter *DeletionProgressView::deleter() const
 {
     return m_deleter;
@@ -26,23 +33,26 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
 {
     // An earlier run still going on is left to finish unseen: the progress
     // group shows one run, the latest.
-    if (m_deleter)
-        m_deleter->disconnect(this);
+    letGo();
+    if (!m_window) {
+        m_window = m_group->window();
+        m_window->installEventFilter(this);
+    }
 
     auto *deleter = new OrderPhotoDeleter(shop, session);
-    deleter->setWindow(m_group ? m_group->window() : nullptr);
+    deleter->attach(m_window);
     m_deleter = deleter;
     m_group->show();
     m_label->show();
     // The folders lie on the shares: checking them may take a while.
     connect(deleter, &OrderPhotoDeleter::planning, this, [this] {
-        m_label->setText(QStringLiteral("正在检查订单路径..."));
+        setText(QStringLiteral("正在检查订单路径..."));
         m_bar->hide();
     });
     connect(deleter, &OrderPhotoDeleter::nothingToDelete, this, [this] { m_group->hide(); });
     connect(deleter, &OrderPhotoDeleter::declined, this, [this] { m_group->hide(); });
     connect(deleter, &OrderPhotoDeleter::runStarted, this, [this](int total) {
-        m_label->setText(QStringLiteral("正在删除订单路径下的照片"));
+        setText(QStringLiteral("正在删除订单路径下的照片"));
         m_bar->setMaximum(total);
         m_bar->setValue(0);
         m_bar->show();
@@ -50,13 +60,44 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     connect(deleter, &OrderPhotoDeleter::progressChanged, this, [this](int done) { m_bar->setValue(done); });
     // While the end message is up the label says the run is over.
     connect(deleter, &OrderPhotoDeleter::runEnding, this, [this](bool everyOrderDeleted) {
-        m_label->setText(everyOrderDeleted ? QStringLiteral("删除成功")
-                                           : QStringLiteral("删除结束，部分订单照片未能删除"));
+        setText(everyOrderDeleted ? QStringLiteral("删除成功") : QStringLiteral("删除结束，部分订单照片未能删除"));
     });
     connect(deleter, &OrderPhotoDeleter::runEnded, this, [this] {
         m_group->hide();
         m_bar->hide();
     });
+    connect(deleter, &Job::doingChanged, this, &DeletionProgressView::showText);
+    connect(deleter, &OrderPhotoDeleter::told, this, [this](const QString &title, const QString &text) {
+        AppMessageBox::information(m_window, title, text);
+    });
     deleter->startDelLater(orders, std::move(confirm));
     return m_deleter;
+}
+
+bool DeletionProgressView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window is closed when the program hides it (a minimized one is not).
+    if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous())
+        letGo();
+    return false;
+}
+
+void DeletionProgressView::letGo()
+{
+    // Its connections to the window and its parts go with it.
+    if (m_deleter)
+        m_deleter->release();
+    m_deleter.clear();
+}
+
+void DeletionProgressView::setText(const QString &text)
+{
+    m_text = text;
+    showText();
+}
+
+void DeletionProgressView::showText()
+{
+    const QString stall = m_deleter ? m_deleter->stall() : QString();
+    m_label->setText(stall.isEmpty() ? m_text : m_text + QLatin1Char('\n') + stall);
 }

@@ -9,20 +9,25 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QGroupBox;
 class QLabel;
 class QProgressBar;
+class QWidget;
 
 // Starts order-photo deletions for a window and shows the latest one on the
-// window's progress group, hidden until a run starts. The runs themselves
-// belong to no window (see OrderPhotoDeleter); when the window goes, its view
-// goes with it and the runs carry on unseen.
+// window's progress group, hidden until a run starts: its progress, a share
+// that does not answer (Job::stall) below the label, and its boxes over the
+// window. The runs are jobs of the program (see OrderPhotoDeleter): when
+// the window closes, or a later run takes the group, the view lets its run
+// go on alone.
 class DeletionProgressView : public QObject
 {
     Q_OBJECT
 public:
     DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent);
+    ~DeletionProgressView() override;
 
     // Removes the folders of the ticked orders, for `shop`, logging them
     // through `session`; the view follows this run from now on. The folders
@@ -35,11 +40,21 @@ public:
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;
 
+protected:
+    // The window closes: its run goes on without it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void letGo();
+    void setText(const QString &text);
+    void showText();
+
     QPointer<QGroupBox> m_group;
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
+    QPointer<QWidget> m_window;
     QPointer<OrderPhotoDeleter> m_deleter;
+    QString m_text;
 };
 
 #endif // DELETIONPROGRESSVIEW_H

@@ -1,15 +1,13 @@
 #include "orderphotodeleter.h"
 
-#include "appmessagebox.h"
 #include "backendreply.h"
-#include "fileoperation.h"
 #include "formbody.h"
-#include "orderfolderthread.h"
+#include "orderfolderremoval.h"
 #include "orderfoldertree.h"
 #include "orderslog.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "windowrelay.h"
+#include "sharework.h"
 
 #include <algorithm>
 
@@ -20,15 +18,11 @@
 #include <QThreadPool>
 
 QSet<QString> OrderPhotoDeleter::s_foldersInWork;
-int OrderPhotoDeleter::s_runs = 0;
-quint64 OrderPhotoDeleter::s_steps = 0;
-
-quint64 OrderPhotoDeleter::progressSoFar()
-{
-    return s_steps + FileOperation::removalStepsSoFar();
-}
 
 namespace {
+
+// Folders removed at once by one run.
+constexpr int kRemovalsAtOnce = 4;
 
 const QString kEmptyPath = QStringLiteral("订单路径为空");
 const QString kRelativePath = QStringLiteral("订单路径不是完整路径");
@@ -134,14 +128,6 @@ private:
     QStringList m_sorted;
 };
 
-// The checks of a window's run: a pool of the program's own, never waited
-// for, as a check on a share that stopped answering may never come back.
-QThreadPool *planners()
-{
-    static QThreadPool *pool = new QThreadPool;
-    return pool;
-}
-
 QString orderLabel(const OrderInfo &order)
 {
     return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
@@ -172,22 +158,24 @@ QString nothingDeletedHeading(const QList<OrderPhotoDeleter::Skipped> &skipped)
 } // namespace
 
 OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent)
-    : QObject(parent), m_shop(shop), m_session(session)
+    : JobOf(QStringLiteral("批量删除"), parent)
+    , m_shop(shop)
+    , m_session(session)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_pool(new QThreadPool(this))
+    , m_stop(std::make_shared<std::atomic_bool>(false))
 {
-    // A log request that the back end never answers must not keep the
-    // deleter, and with it the program, alive: it gives up after a while
-    // without data and is told as a network error.
-    m_manager = new QNetworkAccessManager(this);
+    // A log request that the back end never answers must not keep the run,
+    // and with it the program, alive: it gives up after a while without data
+    // and is told as a network error.
     m_manager->setTransferTimeout();
-    connect(m_manager, &QNetworkAccessManager::finished, this, &OrderPhotoDeleter::submitDeleteMessageCallBack);
-    ++s_runs;
+    // A few folders at once: each removal is a long row of calls on a share.
+    m_pool->setMaxThreadCount(kRemovalsAtOnce);
 }
 
 OrderPhotoDeleter::~OrderPhotoDeleter()
 {
-    for (const QString &key : qAsConst(m_folderKeys))
-        s_foldersInWork.remove(key);
-    --s_runs;
+    releaseFolders();
 }
 
 QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringList &photoRoots)
@@ -210,22 +198,27 @@ QString OrderPhotoDeleter::unsafeReason(const QString &orderPath, const QStringL
 }
 
 OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, const QStringList &photoRoots,
-                                                const QSet<QString> &inWork)
+                                                const QSet<QString> &inWork, ShareWatch *watch)
 {
+    // Where a folder really lies is asked of its share.
+    const auto resolved = [watch](const QString &folder) {
+        ShareWatch::Call call(watch, folder);
+        return SafePath::resolvedFolder(folder);
+    };
     // The roots as they really are on disk, to catch a link inside a root
     // that leads out of it.
     QHash<QString, QString> resolvedRootOf;
-    const auto resolvedRoots = [&resolvedRootOf](const QStringList &roots) {
-        QStringList resolved;
+    const auto resolvedRoots = [&resolvedRootOf, &resolved](const QStringList &roots) {
+        QStringList real;
         for (const QString &root : roots) {
             if (root.trimmed().isEmpty())
                 continue;
             if (!resolvedRootOf.contains(root))
-                resolvedRootOf.insert(root, SafePath::resolvedFolder(root));
+                resolvedRootOf.insert(root, resolved(root));
             if (!resolvedRootOf.value(root).isEmpty())
-                resolved << resolvedRootOf.value(root);
+                real << resolvedRootOf.value(root);
         }
-        return resolved;
+        return real;
     };
 
     Plan result;
@@ -252,8 +245,8 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
             skip(order, reason);
             continue;
         }
-        const QString resolved = SafePath::resolvedFolder(order.orderPath);
-        if (resolved.isEmpty()) {
+        const QString real = resolved(order.orderPath);
+        if (real.isEmpty()) {
             // A running deletion may have removed it a moment ago.
             const QString gone = folderKey(QDir::cleanPath(PathUtil::normalize(order.orderPath.trimmed())));
             skip(order, busy.isBusy(gone) ? kFolderInWork : kMissingFolder);
@@ -262,22 +255,22 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::plan(const QList<OrderInfo> &orders, 
         const QStringList realRoots = resolvedRoots(roots);
         bool inRoot = false;
         for (const QString &root : realRoots)
-            inRoot = inRoot || SafePath::isRealFolderBelow(resolved, root);
+            inRoot = inRoot || SafePath::isRealFolderBelow(real, root);
         if (!inRoot) {
             skip(order, kOutsideRoots);
             continue;
         }
-        if (holdsAnyRoot(resolved, realRoots, Qt::CaseSensitive)) {
+        if (holdsAnyRoot(real, realRoots, Qt::CaseSensitive)) {
             skip(order, kHoldsRoot);
             continue;
         }
         // A link on the way may lead into a month or day folder ("lnk/21"
         // with lnk a link to a month): the folder is judged where it lies.
-        if (isDateFolderOfAnyRoot(resolved, realRoots)) {
+        if (isDateFolderOfAnyRoot(real, realRoots)) {
             skip(order, kDateFolder);
             continue;
         }
-        const QString key = folderKey(resolved);
+        const QString key = folderKey(real);
         const int same = candidateOf.value(key, -1);
         if (same >= 0) {
             skip(order, kSameFolder.arg(orderLabel(candidates.at(same))));
@@ -318,48 +311,51 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &o
     return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
+bool OrderPhotoDeleter::beginRun()
+{
+    if (state() != State::Ready) {
+        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is ignored";
+        return false;
+    }
+    m_phase = Phase::Planning;
+    setRunning();
+    return true;
+}
+
 int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
 {
-    if (m_started) {
-        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is ignored";
+    if (!beginRun())
         return 0;
-    }
-    m_started = true;
-    return startPlanned(currentPlan(orders, m_shop));
+    return startPlanned(plan(orders, m_shop.photoRoots(), s_foldersInWork, watch().get()));
 }
 
 void OrderPhotoDeleter::startDelLater(const QList<OrderInfo> &orders, Confirm confirm)
 {
-    if (m_started) {
-        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is ignored";
+    if (!beginRun())
         return;
-    }
-    m_started = true;
-    m_planning = true;
+    const int ticked = int(std::count_if(orders.cbegin(), orders.cend(), [](const OrderInfo &o) { return o.checked; }));
+    setDoing(QStringLiteral("检查 %1 个订单的路径").arg(ticked));
     emit planning();
     // The folders that running deletions remove as they are now; a run that
     // starts while this one is checked is caught when the plan is back.
     const QStringList roots = m_shop.photoRoots();
     const QSet<QString> inWork = s_foldersInWork;
-    planners()->start([this, orders, roots, inWork, confirm] {
-        const Plan p = plan(orders, roots, inWork);
-        // The deleter waits for this answer: it ends only once its run has.
-        QMetaObject::invokeMethod(this, [this, p, confirm] { planned(p, confirm); }, Qt::QueuedConnection);
-    });
+    const std::shared_ptr<ShareWatch> watched = watch();
+    ShareWork::run(
+        m_pool, this, [orders, roots, inWork, watched] { return plan(orders, roots, inWork, watched.get()); },
+        [this, confirm](Plan p) { planned(p, confirm); });
 }
 
 void OrderPhotoDeleter::planned(const Plan &p, const Confirm &confirm)
 {
-    m_planning = false;
-    // Nothing to remove asks nothing: the run says why.
-    if (confirm && !p.toDelete.isEmpty()) {
-        if (!windowOpen() || !confirm(p)) {
-            m_ending = true;
-            m_ended = true;
-            emit declined();
-            releaseWhenIdle();
-            return;
-        }
+    // Nothing to remove asks nothing: the run says why. A run let go by its
+    // window before it was asked removes nothing.
+    if (isStopping() || (confirm && !p.toDelete.isEmpty() && (!hasWindow() || !confirm(p)))) {
+        resultSoFar().declined = true;
+        resultSoFar().skipped = p.skipped;
+        emit declined();
+        report();
+        return;
     }
     startPlanned(p);
 }
@@ -376,58 +372,61 @@ int OrderPhotoDeleter::startPlanned(Plan p)
         p.toDelete.removeAt(i);
         p.folderKeys.removeAt(i);
     }
-    m_skipped = p.skipped;
-    m_deletenum = 0;
-    m_checkOrdersNum = p.toDelete.size();
-    if (m_checkOrdersNum == 0) {
-        m_ending = true;
+    resultSoFar().skipped = p.skipped;
+    if (p.toDelete.isEmpty()) {
         emit nothingToDelete();
-        tell(QStringLiteral("警告"), nothingDeletedHeading(m_skipped) + skippedText());
-        m_ended = true;
-        releaseWhenIdle();
+        tell(QStringLiteral("警告"), nothingDeletedHeading(p.skipped) + skippedText());
+        report();
         return 0;
     }
 
-    qCDebug(lcOrders) << "checkOrdersNum==" << m_checkOrdersNum;
+    qCDebug(lcOrders) << "checkOrdersNum==" << p.toDelete.size();
     m_folderKeys = p.folderKeys;
     for (const QString &key : qAsConst(m_folderKeys))
         s_foldersInWork.insert(key);
-    m_inWork = p.toDelete;
-    emit runStarted(m_checkOrdersNum);
+    for (const OrderInfo &order : qAsConst(p.toDelete))
+        m_folders.append({order});
+    resultSoFar().folders = m_folders.size();
+    m_phase = Phase::Removing;
+    emit runStarted(m_folders.size());
 
-    // Every folder at once, each on its own thread; the threads report back
-    // queued, so everything below runs on this object's thread.
-    for (const OrderInfo &order : p.toDelete) {
-        auto *worker = new OrderFolderThread(order, nullptr);
-        connect(worker, &OrderFolderThread::deleteSucceed, this, &OrderPhotoDeleter::updatedata);
-        connect(worker, &QThread::finished, this, &OrderPhotoDeleter::workerFinished);
-        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-        ++m_runningWorkers;
-        worker->start();
+    // Each removal answers once, on this object's thread, through its relay.
+    const std::shared_ptr<ShareWatch> watched = watch();
+    for (int i = 0; i < m_folders.size(); ++i) {
+        const QString folder = m_folders.at(i).order.orderPath;
+        ShareWork::run(
+            m_pool, this,
+            [folder, watched, stop = m_stop] {
+                if (*stop)
+                    return false;
+                // A removal that moves on waits only as long as its last step.
+                ShareWatch::Call call(watched, folder);
+                return OrderFolderRemoval::remove(folder, [&call] { call.moved(); });
+            },
+            [this, i](bool removed) { removalReturned(i, removed); });
     }
-    return m_checkOrdersNum;
+    showWork();
+    return m_folders.size();
 }
 
-void OrderPhotoDeleter::updatedata(QString mOrderid, QString deleteDir)
+void OrderPhotoDeleter::stopping()
 {
-    ++s_steps;
-    qCDebug(lcOrders) << "mOrderid==" << mOrderid;
-    qCDebug(lcOrders) << "deleteDir==" << deleteDir;
-    // The log names the folder as the back end named it.
-    QString logged = deleteDir;
-    for (int i = 0; i < m_inWork.size(); ++i) {
-        if (m_inWork.at(i).orderPhotoId == mOrderid && m_inWork.at(i).orderPath == deleteDir) {
-            logged = m_inWork.at(i).backendOrderPath();
-            m_inWork.removeAt(i);
-            break;
-        }
+    // The folder in work goes whole; the others stay.
+    *m_stop = true;
+}
+
+void OrderPhotoDeleter::removalReturned(int index, bool removed)
+{
+    ++m_returned;
+    m_folders[index].state = removed ? Folder::State::Logging : Folder::State::Left;
+    if (removed) {
+        ++resultSoFar().removed;
+        submitDeleteMessage(index);
+        emit progressChanged(result().removed, m_folders.size());
     }
-    submitDeleteMessage(mOrderid, logged);
-    ++m_deletenum;
-    qCDebug(lcOrders) << "deletenum==" << m_deletenum;
-    emit progressChanged(m_deletenum, m_checkOrdersNum);
-    if (m_deletenum == m_checkOrdersNum && !m_ending)
-        finishRun(true);
+    showWork();
+    if (m_returned == m_folders.size())
+        finishRun();
 }
 
 QByteArray OrderPhotoDeleter::deleteMessageBody(const Session &session, const ShopContext &shop,
@@ -442,98 +441,113 @@ QByteArray OrderPhotoDeleter::deleteMessageBody(const Session &session, const Sh
         .add(QStringLiteral("MANAGER_ID"), shop.eid);
 }
 
-void OrderPhotoDeleter::submitDeleteMessage(QString orderId, QString path)
+void OrderPhotoDeleter::submitDeleteMessage(int index)
 {
-    const QByteArray body = deleteMessageBody(m_session, m_shop, orderId, path);
+    // The log names the folder as the back end named it.
+    const OrderInfo &order = m_folders.at(index).order;
+    const QByteArray body = deleteMessageBody(m_session, m_shop, order.orderPhotoId, order.backendOrderPath());
     qCDebug(lcOrders) << "url_submit_delete_log" << m_session.actions.order_photo_del;
     qCDebug(lcOrders) << "postData" << body;
     ++m_pendingReports;
-    BackendRequest::post(m_manager, m_session.actions.order_photo_del, body);
+    QNetworkReply *reply = BackendRequest::post(m_manager, m_session.actions.order_photo_del, body);
+    connect(reply, &QNetworkReply::finished, this, [this, index, reply] { logAnswered(index, reply); });
 }
 
-void OrderPhotoDeleter::submitDeleteMessageCallBack(QNetworkReply *reply)
+void OrderPhotoDeleter::logAnswered(int index, QNetworkReply *reply)
 {
     // The folder is gone whatever the back end answers; a failed log is told once.
     const BackendReply r = BackendReply::read(reply);
+    reply->deleteLater();
     if (r.networkError)
         tell(QStringLiteral("警告"), r.networkErrorText(QStringLiteral("请检查网络连接\n")));
     else if (r.refused())
         tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
-    reply->deleteLater();
-    ++s_steps;
+    // Only once its box is closed: the run does not end under an open box.
+    m_folders[index].state = Folder::State::Logged;
     --m_pendingReports;
-    releaseWhenIdle();
+    showWork();
+    endWhenLogged();
 }
 
-void OrderPhotoDeleter::workerFinished()
+void OrderPhotoDeleter::finishRun()
 {
-    --m_runningWorkers;
-    if (m_runningWorkers > 0)
-        return;
-    for (const QString &key : qAsConst(m_folderKeys))
-        s_foldersInWork.remove(key);
-    m_folderKeys.clear();
-    // Every thread has ended and some folder was not removed: say which.
-    if (!m_ending)
-        finishRun(false);
-    releaseWhenIdle();
-}
-
-void OrderPhotoDeleter::finishRun(bool allRemoved)
-{
-    m_ending = true;
-    emit runEnding(allRemoved && !anyRefused(m_skipped));
+    releaseFolders();
+    const bool allRemoved = result().allRemoved();
+    emit runEnding(allRemoved && !anyRefused(result().skipped));
     if (allRemoved) {
         tell(QStringLiteral("提示"), QStringLiteral("订单照片删除成功") + skippedText());
     } else {
         QStringList left;
-        for (const OrderInfo &order : qAsConst(m_inWork))
-            left << QStringLiteral("%1（%2）").arg(orderLabel(order), order.backendOrderPath());
+        for (const Folder &folder : qAsConst(m_folders)) {
+            if (folder.state == Folder::State::Left)
+                left << QStringLiteral("%1（%2）").arg(orderLabel(folder.order), folder.order.backendOrderPath());
+        }
         tell(QStringLiteral("警告"),
              QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n')) + skippedText());
     }
-    m_checkOrdersNum = 0;
-    m_deletenum = 0;
-    m_ended = true;
     emit runEnded(allRemoved);
-    releaseWhenIdle();
+    report();
 }
 
-void OrderPhotoDeleter::setWindow(QWidget *window)
+void OrderPhotoDeleter::report()
 {
-    m_window = window;
-    m_hasWindow = window != nullptr;
+    m_phase = Phase::Reporting;
+    showWork();
+    endWhenLogged();
 }
 
-bool OrderPhotoDeleter::windowOpen() const
+void OrderPhotoDeleter::endWhenLogged()
 {
-    return !m_hasWindow || (m_window && !WindowRelay::isClosed(m_window));
+    if (m_phase != Phase::Reporting || m_pendingReports > 0 || !isActive())
+        return;
+    setEnded();
+    // One run only: nothing calls back any more.
+    release();
+}
+
+void OrderPhotoDeleter::releaseFolders()
+{
+    for (const QString &key : qAsConst(m_folderKeys))
+        s_foldersInWork.remove(key);
+    m_folderKeys.clear();
+}
+
+void OrderPhotoDeleter::showWork()
+{
+    QStringList unrecorded;
+    QString inWork;
+    for (const Folder &folder : qAsConst(m_folders)) {
+        const QString label = orderLabel(folder.order);
+        if (folder.state == Folder::State::Removing) {
+            if (inWork.isEmpty())
+                inWork = label;
+            unrecorded << QStringLiteral("%1 的照片文件夹没有删完，删除不会记录到后台").arg(label);
+        } else if (folder.state == Folder::State::Logging) {
+            unrecorded << QStringLiteral("%1 的照片文件夹已删除，后台不会记录").arg(label);
+        }
+    }
+    setUnrecorded(unrecorded);
+    if (!inWork.isEmpty())
+        setDoing(QStringLiteral("删除 %1 的照片文件夹 %2/%3").arg(inWork).arg(m_returned + 1).arg(m_folders.size()));
+    else if (m_pendingReports > 0)
+        setDoing(QStringLiteral("向后台记录删除"));
 }
 
 void OrderPhotoDeleter::tell(const QString &title, const QString &text)
 {
-    // A window closed meanwhile (gone, or only hidden) gets no box.
-    if (!windowOpen()) {
+    // With no window a box could end up behind the other windows, modal
+    // and out of reach: the log has it.
+    if (!hasWindow())
         qCWarning(lcOrders).noquote() << title << text;
-        return;
-    }
-    AppMessageBox::information(m_window, title, text);
-}
-
-void OrderPhotoDeleter::releaseWhenIdle()
-{
-    // Only once nothing can call back any more: the end message has been
-    // closed, every thread has ended and every log request is answered.
-    if (m_ended && m_runningWorkers == 0 && m_pendingReports == 0)
-        deleteLater();
+    emit told(title, text);
 }
 
 QString OrderPhotoDeleter::skippedText() const
 {
-    if (m_skipped.isEmpty())
+    if (result().skipped.isEmpty())
         return QString();
     QStringList lines;
-    for (const Skipped &s : m_skipped)
+    for (const Skipped &s : result().skipped)
         lines << QStringLiteral("%1（%2）：%3").arg(s.order, s.path, s.reason);
     return QStringLiteral("\n\n以下订单未删除：\n") + lines.join(QLatin1Char('\n'));
 }

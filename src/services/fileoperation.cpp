@@ -5,8 +5,6 @@
 #include "serviceslog.h"
 #include "wholefile.h"
 
-#include <atomic>
-
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -256,17 +254,12 @@ int FileOperation::getJpgCount(QString dir)
         .size();
 }
 
-namespace {
-std::atomic<quint64> removalSteps{0};
-} // namespace
-
-quint64 FileOperation::removalStepsSoFar()
+bool FileOperation::removeDir(QString dir, const std::function<void()> &moved)
 {
-    return removalSteps.load();
-}
-
-bool FileOperation::removeDir(QString dir)
-{
+    const auto step = [&moved] {
+        if (moved)
+            moved();
+    };
     const QString root = deletableFolder(dir);
     if (root.isEmpty())
         return false;
@@ -277,7 +270,7 @@ bool FileOperation::removeDir(QString dir)
     const QDir::Filters filters = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::Readable | QDir::Writable
                                   | QDir::NoDotAndDotDot;
     QFileInfoList work = QDir(root).entryInfoList(filters);
-    ++removalSteps;
+    step();
     QSet<QString> onList;
     QSet<QString> seen;
     for (const QFileInfo &info : qAsConst(work)) {
@@ -296,11 +289,11 @@ bool FileOperation::removeDir(QString dir)
             const QString path = info.absoluteFilePath();
             if (isRealDir(info)) {
                 const QFileInfoList children = QDir(path).entryInfoList(filters);
-                ++removalSteps;
+                step();
                 if (children.isEmpty()) {
                     if (removeEmptyFolder(path)) {
                         progress = true;
-                        ++removalSteps;
+                        step();
                     }
                     work.removeAt(i);
                     onList.remove(path);
@@ -320,7 +313,7 @@ bool FileOperation::removeDir(QString dir)
             } else {
                 if (QFile::remove(path)) {
                     progress = true;
-                    ++removalSteps;
+                    step();
                 }
                 work.removeAt(i);
                 onList.remove(path);

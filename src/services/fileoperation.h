@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Static file utilities shared by every tool: copies with a rule for existing
 // targets, folder creation and tests, folder-tree deletion and copy, the hidden
 // attribute, the file explorer, and the small string-list state files kept in
@@ -47,12 +49,10 @@ public:
 
     // Both refuse an empty, relative or root path and delete nothing then.
     // removeDir includes hidden entries; removeDirRecursive does not list them.
-    static bool removeDir(QString dir);
+    // `moved`, when given, is called after each folder listed and each entry
+    // removed: a removal that still calls it is not stuck on its share.
+    static bool removeDir(QString dir, const std::function<void()> &moved = {});
     static bool removeDirRecursive(QString dir);
-    // Folders removeDir has listed and entries it has removed in this process
-    // so far, on any thread: a deletion that still moves this on is not stuck
-    // on its share.
-    static quint64 removalStepsSoFar();
 
     static bool copyDir(QString from, QString to, bool overwrite);
 

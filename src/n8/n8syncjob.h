@@ -1,0 +1,96 @@
+#ifndef N8SYNCJOB_H
+#define N8SYNCJOB_H
+
+#include "job.h"
+#include "n8thread.h"
+#include "session.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// How a sync of the staff or product list ended.
+struct N8SyncOutcome
+{
+    enum class End {
+        Written,   // every store had its turn; `box` names those not written
+        NoStore,   // the list came, but there is no store to write it to
+        Failed,    // the back end's list did not come; `status` says why
+        Stopped    // stopped before every store had its turn
+    };
+    End end = End::Stopped;
+    // The status line: the stores written (N8WriteSummary), or why the
+    // request failed.
+    QString status;
+    // The box the run ends with, and its title; empty for none.
+    QString boxTitle;
+    QString box;
+};
+
+// One sync of a shop's staff list (getpersons) or product list (getgoods)
+// into the "产品" folder of each store's N8 share, as "VgStaff.xml" or
+// "productList.xml". A job of the program: the sync dialog starts it and
+// shows it, and lets it go when it closes; the job goes on, writes every
+// store's file and ends by itself, and the program does not end before it
+// has. A stop (the dialog's 取消) drops a request on its way and keeps a
+// write to the store at hand.
+//
+// While it runs, one phase says what it waits for: the back end's list
+// (Requesting), then the N8 worker that builds the file's text and writes it
+// store after store (Writing), each write a watched call on that store's
+// share (Job::stall names a share that does not answer). What it would leave
+// unwritten were the program ended now is each store not written yet.
+class N8SyncJob : public JobOf<N8SyncOutcome>, public N8WorkerReceiver
+{
+    Q_OBJECT
+public:
+    enum class Phase { Requesting, Writing };
+
+    // Sends the requests of `session`'s user.
+    explicit N8SyncJob(const Session &session, QObject *parent = nullptr);
+    ~N8SyncJob() override;
+
+    // Syncs the list of `kind` (N8DataFile::Kind) of shop `shopId` into the
+    // shares of `stores` (objects with "name" and "n8path"). Only when the
+    // job does not run.
+    void start(int kind, const QString &shopId, const QJsonArray &stores);
+
+signals:
+    // The back end's list has come: its text is built next.
+    void listReceived();
+    // The file's text is built: the stores are written next.
+    void textBuilt();
+    // A store other than the last had its turn; the worker's words for it.
+    void storeDone(const QString &message);
+
+protected:
+    void stopping() override;
+
+private:
+    // The N8 worker's messages, on the job's thread.
+    void slt_threademit(QJsonObject objc) override;
+    void answered(QNetworkReply *reply);
+    void workerFinished();
+    void endWith(N8SyncOutcome outcome);
+    // doing() and unrecorded() as the stores stand.
+    void showWork();
+    QString kindWord() const;
+
+    const Session m_session;
+    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    N8thread *m_worker = nullptr;
+    Phase m_phase = Phase::Requesting;
+    int m_kind = 0;
+    QJsonArray m_stores;
+    // Stores whose turn has come and gone, in store order.
+    int m_storesDone = 0;
+    // The worker's end message: every store had its turn; its failure lines.
+    bool m_allDone = false;
+    QString m_errors;
+};
+
+#endif // N8SYNCJOB_H
