@@ -9,6 +9,7 @@
 #include "jobtracker.h"
 #include "leftoverwork.h"
 #include "orderphotodeleter.h"
+#include "programtoend.h"
 #include "simulatedshare.h"
 #include "startup.h"
 #include "testcontext.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -37,7 +37,7 @@ const char kEndArgument[] = "--end-with-held-share";
 const char kSlowArgument[] = "--end-during-slow-deletion";
 const char kJobArgument[] = "--end-after-its-job";
 const char kLeaveArgument[] = "--leave-during-its-job";
-const int kNoShare = 3;
+using ProgramToEnd::kNoShare;
 const int kSlowFolders = 14;
 const int kSlowFiles = 5;
 
@@ -122,15 +122,7 @@ int endDuringSlowDeletion(int argc, char **argv)
     Startup::runAndLeave(app);
 }
 
-// The ending window, once it shows.
-EndingWindow *endingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<EndingWindow *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
+using ProgramToEnd::endingWindow;
 
 // The program to end with a job whose call on the share is held: its only
 // window closes, the ending window names what the job does, and (with
@@ -184,27 +176,12 @@ int endWithAJob(int argc, char **argv, bool leave)
 }
 
 // Runs this program as the program to end, with `argument`, on `share`; its
-// output, or a failure when it did not end normally with code 0.
+// output, or a failure when it did not end normally with code 0. Far longer
+// than the program's few seconds: a program that waits for its held workers
+// never ends, and is killed.
 bool runToItsEnd(const char *argument, const QString &share, QByteArray *output)
 {
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(argument), share});
-    if (!program.waitForStarted())
-        return false;
-    // Far longer than the program's few seconds: a program that waits for
-    // its held workers never ends, and is killed here.
-    const bool ended = program.waitForFinished(60000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
-    *output = program.readAllStandardOutput();
-    if (!ended || program.exitStatus() != QProcess::NormalExit)
-        return false;
-    if (program.exitCode() == kNoShare)
-        *output = "the program to end had no simulated share";
-    return program.exitCode() == 0;
+    return ProgramToEnd::run({QLatin1String(argument), share}, output);
 }
 
 } // namespace
