@@ -82,14 +82,14 @@ QStringList importWithRoots(const QString &form, ImportKind type, const QString 
     a->setFileListOfType(type, roots.photos("a", 3));
 
     ImportRun run(TestContext::shop(), TestContext::session());
-    QSignalSpy done(&run, &ImportRun::allDone);
+    QSignalSpy done(&run, &Job::ended);
     if (run.start({a.get()}, type).refusal != ImportRun::Refusal::None)
         return {QStringLiteral("refused at the start")};
-    if (!QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000))
+    if (!QTest::qWaitFor([&run] { return !run.isActive(); }, 30000))
         return {QStringLiteral("no end")};
     QStringList outcome;
-    for (const QList<QVariant> &end : done)
-        outcome << QStringLiteral("done %1: %2").arg(end.at(0).toInt()).arg(end.at(1).toStringList().join('|'));
+    if (done.count() == 1 && run.result().end == ImportRun::Outcome::End::Done)
+        outcome << QStringLiteral("done %1: %2").arg(run.result().finished).arg(run.result().unfinished.join('|'));
     outcome << QStringLiteral("imported: %1").arg(a->isImportedOfType(type));
     for (const QString &entry : FileFixture::tree(server.path()))
         outcome << QStringLiteral("server: ") + entry;
@@ -172,11 +172,11 @@ private slots:
         b->setFileListOfType(type, roots.photos("b", 1));
 
         ImportRun run(TestContext::shop(), TestContext::session());
-        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy done(&run, &Job::ended);
         QSignalSpy stopped(&run, &ImportRun::folderNameRefused);
         const ImportRun::StartCheck check = run.start({a.get(), b.get()}, type);
         QCOMPARE(check.refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QDir::setCurrent(previousCwd);
 
         QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
@@ -186,15 +186,15 @@ private slots:
         QVERIFY(b->isImportedOfType(type));
         const QStringList stored = filesBelow(roots.server);
         if (unfinished.isEmpty()) {
-            QCOMPARE(done.at(0).at(0).toInt(), 2);
+            QCOMPARE(run.result().finished, 2);
             QVERIFY(a->isImportedOfType(type));
             QVERIFY2(a->getCurOrderPath().startsWith(roots.server + "2023-05/21/"), qPrintable(a->getCurOrderPath()));
             QCOMPARE(QDir(roots.server + "2023-05/21").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(),
                      2);
             return;
         }
-        QCOMPARE(done.at(0).at(0).toInt(), 1);
-        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{unfinished});
+        QCOMPARE(run.result().finished, 1);
+        QCOMPARE(run.result().unfinished, QStringList{unfinished});
         QVERIFY(!a->isImportedOfType(type));
         // Nothing was written for A: B's folder is the only order folder.
         for (const QString &file : stored)
@@ -258,7 +258,7 @@ private slots:
         a->setFileListOfType(ImportKind::Finished, roots.photos("a", 3));
         ImportRun run(TestContext::shop(), TestContext::session());
         QCOMPARE(run.start({a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
-        QVERIFY(QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&run] { return !run.isActive(); }, 30000));
         QCOMPARE(HttpRequest::inFlight(), 0);
         QStringList heard;
         for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
@@ -297,12 +297,12 @@ private slots:
         // when the window closes.
         SimulatedShare::Scope share(roots.dir.path(), 3000);
         ImportRun run(TestContext::shop(), TestContext::session());
-        QSignalSpy closed(&run, &ImportRun::closingReported);
+        QSignalSpy ended(&run, &Job::ended);
         QCOMPARE(run.start({a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
         QVERIFY(QTest::qWaitFor([&run] { return run.storedInWork() > 0; }, 30000));
-        QVERIFY(run.stopForClose());
-        QVERIFY(closed.wait(15000));
-        QCOMPARE(closed.first().at(0).toBool(), true);
+        run.stop();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(run.result().unrecorded, QStringList());
         QVERIFY(closingHeardAfter >= kStartAnswerMs);
         QStringList heard;
         for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
@@ -385,16 +385,16 @@ private slots:
 
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy failed(&run, &ImportRun::n8TargetFailed);
-        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy done(&run, &Job::ended);
         QCOMPARE(run.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QDir::setCurrent(previousCwd);
 
         QVERIFY2(serverX.changes().isEmpty(), qPrintable(serverX.changes()));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(done.count(), 1);
         const QString root = share + QStringLiteral("\\选版服务器");
-        const QString line = done.at(0).at(1).toStringList().value(0);
+        const QString line = run.result().unfinished.value(0);
         QVERIFY2(line.startsWith(QStringLiteral("A1-1（N8路径不可用：%1（").arg(root)), qPrintable(line));
         QVERIFY2(line.endsWith(reason + QStringLiteral("））")), qPrintable(line));
         QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));

@@ -74,6 +74,7 @@ private slots:
         Studio s;
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::runStarted);
+        QSignalSpy ended(&run, &Job::ended);
         QCOMPARE(run.start({}, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
 
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
@@ -85,19 +86,22 @@ private slots:
         a->setFileListOfType(ImportKind::Photos, s.photos("a", 1));
         b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
         // The folders are checked on a worker; the run is on meanwhile.
-        QSignalSpy refused(&run, &ImportRun::startRefused);
+        QCOMPARE(ended.count(), 0);
         QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::None);
-        QVERIFY(run.isRunning() && run.isChecking());
-        QVERIFY(refused.wait());
-        QCOMPARE(refused.count(), 1);
-        QCOMPARE(refused.at(0).at(0).value<ImportRun::Refusal>(), ImportRun::Refusal::FinishedFolderMissing);
-        QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{"B2-1"});
-        QVERIFY(!run.isRunning());
+        QVERIFY(run.isActive() && run.isChecking());
+        QCOMPARE(run.doing(), QStringLiteral("正在检查服务器路径..."));
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(run.result().end, ImportRun::Outcome::End::Refused);
+        QCOMPARE(run.result().refusal, ImportRun::Refusal::FinishedFolderMissing);
+        QCOMPARE(run.result().refused, QStringList{"B2-1"});
+        QVERIFY(!run.isActive());
         a->setImportedOfType(ImportKind::Photos, true);
         b->setImportedOfType(ImportKind::Photos, true);
         QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
         QCOMPARE(started.count(), 0);
-        QVERIFY(!run.isRunning());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!run.isActive());
         QCOMPARE(files(s.server), QStringList());  // the write tests left nothing
     }
 
@@ -117,11 +121,10 @@ private slots:
         QSignalSpy started(&run, &ImportRun::orderStarted);
         QSignalSpy progress(&run, &ImportRun::progress);
         QSignalSpy imported(&run, &ImportRun::orderImported);
-        QSignalSpy done(&run, &ImportRun::allDone);
-        QSignalSpy ended(&run, &ImportRun::runEnded);
+        QSignalSpy ended(&run, &Job::ended);
         QCOMPARE(run.start({a.get(), b.get(), c.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
-        QVERIFY(run.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QVERIFY(run.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
 
         QCOMPARE(started.count(), 2);
         QCOMPARE(started.at(0).at(0).toInt(), 0);
@@ -129,10 +132,10 @@ private slots:
         QCOMPARE(progress.count(), 8);
         QCOMPARE(progress.at(5), (QList<QVariant>{0, 6, 6}));
         QCOMPARE(imported.count(), 2);
-        QCOMPARE(done.count(), 1);
-        QCOMPARE(done.at(0).at(0).toInt(), 2);
-        QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
         QCOMPARE(ended.count(), 1);
+        QCOMPARE(run.result().end, ImportRun::Outcome::End::Done);
+        QCOMPARE(run.result().finished, 2);
+        QCOMPARE(run.result().unfinished, QStringList());
         QVERIFY(a->isImportedOfType(ImportKind::Photos) && c->isImportedOfType(ImportKind::Photos));
         QCOMPARE(a->importedCountOfType(ImportKind::Photos), quint16(6));
         QCOMPARE(a->selectedCountOfType(ImportKind::Photos), quint16(6));
@@ -184,7 +187,7 @@ private slots:
             ImportRun run(TestContext::shop(), TestContext::session());
             if (run.start({order.get()}, type).refusal != ImportRun::Refusal::None)
                 return std::unique_ptr<ImportOrderModel>();
-            if (!QTest::qWaitFor([&run] { return !run.isRunning(); }, 30000))
+            if (!QTest::qWaitFor([&run] { return !run.isActive(); }, 30000))
                 return std::unique_ptr<ImportOrderModel>();
             return order;
         };
@@ -232,8 +235,8 @@ private slots:
         }
     }
 
-    // A full disk stops the run: the warning, then the run ends without its
-    // closing count; nothing is left of the order in work.
+    // A full disk stops the run: the warning, then the run ends stopped,
+    // without its closing count; nothing is left of the order in work.
     void diskFullStopsTheRun()
     {
         BackendFixture backend;
@@ -243,14 +246,13 @@ private slots:
         b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
         Platform::setFreeBytesHook([](const QString &) { return qint64(10); });
         ImportRun run(TestContext::shop(), TestContext::session());
-        QSignalSpy done(&run, &ImportRun::allDone);
-        QSignalSpy ended(&run, &ImportRun::runEnded);
+        QSignalSpy ended(&run, &Job::ended);
         QSignalSpy warned(&run, &ImportRun::diskFull);
         run.start({a.get(), b.get()}, ImportKind::Photos);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(warned.count(), 1);
-        QCOMPARE(done.count(), 0);
         QCOMPARE(ended.count(), 1);
+        QCOMPARE(run.result().end, ImportRun::Outcome::End::Stopped);
         QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY(b->getCurOrderPath().isEmpty());
         QDirIterator it(s.server, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -270,7 +272,7 @@ private slots:
         a->setFileListOfType(ImportKind::TrialVideos, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
         ImportRun run(TestContext::shop(), TestContext::session());
         run.start({a.get()}, ImportKind::TrialVideos);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QVERIFY(a->isImportedOfType(ImportKind::TrialVideos));
         const QString folder = a->getCurOrderPath() + "试拍视频/";
         QCOMPARE(files(folder), (QStringList{"clip(1).mp4", "clip.mp4"}));
@@ -283,27 +285,31 @@ private slots:
         QCOMPARE(field(body, "videopaths"), folder + names.at(0) + "|" + folder + names.at(1));
     }
 
-    // A run ended for good while an order is in work (its window closes):
-    // the files in work are dropped or finished whole, the count of stored
-    // files matches the folder and nothing reports afterwards.
-    void stopAndWaitMidOrder()
+    // A run stopped while an order is in work (its window closes): the
+    // files in work are dropped or finished whole, the run ends once its
+    // thread has ended and its report is answered, the count of stored
+    // files matches the folder and nothing changes afterwards.
+    void stopMidOrder()
     {
         BackendFixture backend;
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportKind::Photos, s.photos("a", 40, QSize(1200, 900)));
         auto *run = new ImportRun(TestContext::shop(), TestContext::session());
-        QSignalSpy done(run, &ImportRun::allDone);
+        QSignalSpy ended(run, &Job::ended);
         run->start({a.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
-        run->stopAndWait();
+        run->stop();
+        QVERIFY(run->isStopping());
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(run->result().end, ImportRun::Outcome::End::Stopped);
         const int stored = run->storedInWork();
         QVERIFY(stored < 40);
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
         QCOMPARE(files(a->getCurOrderPath() + "thumbnail100").size(), stored);
         delete run;
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(done.count(), 0);
+        QCOMPARE(ended.count(), 1);
         QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
     }
@@ -337,14 +343,16 @@ private slots:
             return whole;
         };
 
-        // The first run ends for good with its first copies.
+        // The first run is stopped with its first copies; it ends once every
+        // copy has returned.
         auto *first = new ImportRun(TestContext::shop(), TestContext::session());
         connect(first, &ImportRun::progress, first, [first](int, int done) {
             if (done == 1)
-                first->stopAndWait();
+                first->stop();
         });
         QCOMPARE(first->start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!first->isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isActive(), 30000);
+        QCOMPARE(first->result().end, ImportRun::Outcome::End::Stopped);
         delete first;
         const QStringList afterStop = copied();
         QVERIFY2(!afterStop.isEmpty() && !afterStop.first().startsWith("half"), qPrintable(afterStop.join(',')));
@@ -355,15 +363,14 @@ private slots:
         // Run again: every file arrives, each reported once, the order is done.
         ImportRun again(TestContext::shop(), TestContext::session());
         QSignalSpy progress(&again, &ImportRun::progress);
-        QSignalSpy done(&again, &ImportRun::allDone);
         QCOMPARE(again.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!again.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!again.isActive(), 30000);
         QCOMPARE(copied(), names);
         QCOMPARE(progress.count(), names.size() + 1);  // 0/n when the copies start
         QCOMPARE(progress.last(), (QList<QVariant>{0, 120, 120}));
-        QCOMPARE(done.count(), 1);
-        QCOMPARE(done.at(0).at(0).toInt(), 1);
-        QCOMPARE(done.at(0).at(1).toStringList(), QStringList());
+        QCOMPARE(again.result().end, ImportRun::Outcome::End::Done);
+        QCOMPARE(again.result().finished, 1);
+        QCOMPARE(again.result().unfinished, QStringList());
         QVERIFY(a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
         QCOMPARE(field(backend.lastRequest(QStringLiteral("saven8path")).body, "orderphotoid"), QStringLiteral("id-A1"));
@@ -373,13 +380,12 @@ private slots:
         QVERIFY(FileFixture::write(target + names.at(7), "edited on the share"));
         a->setImportedOfType(ImportKind::N8Dir, false);
         ImportRun third(TestContext::shop(), TestContext::session());
-        QSignalSpy thirdDone(&third, &ImportRun::allDone);
         third.start({a.get()}, ImportKind::N8Dir);
-        QTRY_VERIFY_WITH_TIMEOUT(!third.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!third.isActive(), 30000);
         QCOMPARE(FileFixture::read(target + names.at(7)), QByteArray("edited on the share"));
-        QCOMPARE(thirdDone.count(), 1);
-        QCOMPARE(thirdDone.at(0).at(0).toInt(), 0);
-        QCOMPARE(thirdDone.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
+        QCOMPARE(third.result().end, ImportRun::Outcome::End::Done);
+        QCOMPARE(third.result().finished, 0);
+        QCOMPARE(third.result().unfinished, QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
         QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
@@ -398,12 +404,10 @@ private slots:
         for (const char *name : {"1.jpg", "NUL.jpg", "p/2.jpg", "p/com1 .JPG", "AUX/3.jpg"})
             QVERIFY(FileFixture::write(picked + QString::fromUtf8(name), name));
         ImportRun run(TestContext::shop(), TestContext::session());
-        QSignalSpy done(&run, &ImportRun::allDone);
         QCOMPARE(run.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QCOMPARE(done.count(), 1);
-        QCOMPARE(done.at(0).at(0).toInt(), 0);
-        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
+        QCOMPARE(run.result().finished, 0);
+        QCOMPARE(run.result().unfinished, QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
         QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QCOMPARE(FileFixture::tree(target), (QStringList{"1.jpg", "p", "p/2.jpg"}));
         QVERIFY(TestEnv::requestsSettled());
@@ -462,15 +466,15 @@ private slots:
 
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy rootErrors(&run, &ImportRun::rootError);
-        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy ended(&run, &Job::ended);
         QCOMPARE(run.start({a.get(), b.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
 
         QCOMPARE(rootErrors.count(), 1);
         QCOMPARE(qvariant_cast<ImportRun::Root>(rootErrors.at(0).at(0)), root);
-        QCOMPARE(done.count(), 1);
-        QCOMPARE(done.at(0).at(0).toInt(), 1);
-        QCOMPARE(done.at(0).at(1).toStringList(), QStringList{"A1-1"});
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(run.result().finished, 1);
+        QCOMPARE(run.result().unfinished, QStringList{"A1-1"});
         QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY(a->getCurOrderPath().isEmpty() && a->getCurOrderBakPath().isEmpty());
         QVERIFY(b->isImportedOfType(ImportKind::Photos));
@@ -486,9 +490,10 @@ private slots:
             QCOMPARE(field(request.body, "order_photo_id"), QStringLiteral("id-B2"));
     }
 
-    // Stopped for good and reported mid-order (its window closes): once the
-    // order's thread has ended, the finish report names exactly the clips the
-    // folder holds, in pick order, and the order stays open.
+    // Stopped and reported mid-order (its window closes): once the order's
+    // thread has ended, the finish report names exactly the clips the
+    // folder holds, in pick order, the run ends with the report answered,
+    // and the order stays open.
     void stopAndReportNamesStoredClips()
     {
         BackendFixture backend;
@@ -503,14 +508,15 @@ private slots:
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportKind::TrialVideos, clips);
         ImportRun run(TestContext::shop(), TestContext::session());
-        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy ended(&run, &Job::ended);
         run.start({a.get()}, ImportKind::TrialVideos);
         while (run.storedInWork() < 1)
             QCoreApplication::processEvents();
-        QSignalSpy reported(&run, &ImportRun::closingReported);
-        QVERIFY(run.stopForClose());
-        QVERIFY(reported.wait());
-        QCOMPARE(reported.at(0).at(0).toBool(), true);
+        run.stop();
+        QVERIFY(run.isStopping());
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(run.result().end, ImportRun::Outcome::End::Stopped);
+        QCOMPARE(run.result().unrecorded, QStringList());
         const QStringList stored = files(a->getCurOrderPath() + "试拍视频/");
         QVERIFY2(!stored.isEmpty() && stored.size() < 60, qPrintable(QString::number(stored.size())));
         QCOMPARE(stored.size(), run.storedInWork());
@@ -520,9 +526,12 @@ private slots:
         QCOMPARE(field(body, "picnumber"), QString::number(stored.size()));
         QCOMPARE(field(body, "videofiles"), stored.join('|'));  // clip names sort in pick order
         QVERIFY(TestEnv::requestsSettled());
-        QCOMPARE(done.count(), 0);
+        QCOMPARE(ended.count(), 1);
         QVERIFY(!a->isImportedOfType(ImportKind::TrialVideos));
-        QVERIFY(!run.stopForClose());  // nothing more to say
+        const int reports = backend->requests(QStringLiteral("updatepicpath")).size();
+        run.stop();  // nothing more to say
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), reports);
     }
 };
 

@@ -9,13 +9,16 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
+#include "heldshare.h"
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importrun.h"
 #include "importrunchecks.h"
 #include "importwindow.h"
+#include "importwindowtest.h"
 #include "importwriteprobe.h"
+#include "logcapture.h"
 #include "simulatedshare.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -23,6 +26,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -160,53 +164,113 @@ private slots:
         QVERIFY(TestEnv::requestsSettled());
     }
 
+    // The share stops answering while "批量导片" checks the roots: after a
+    // while the window names the share below its button, counting up the
+    // seconds; once the share answers, the line goes and the run ends.
+    void heldShareIsNamedWhereTheRunShows()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        OnShare s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 2));
+        ImportWindow w(TestContext::session());
+        w.open({a.get()});
+        auto *stall = w.find<QLabel>("runStallLbl");
+        QVERIFY(stall && !stall->isVisible());
+        auto held = std::make_unique<HeldShare>(s.share);
+        w.importAll()->click();
+        QCOMPARE(w.importAll()->text(), QStringLiteral("正在检查服务器路径..."));
+        QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), 20000);
+        QVERIFY(held->stillHeld());
+        const QString named = stall->text();
+        QVERIFY2(named.startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(named));
+        QVERIFY2(named.endsWith(QStringLiteral("）：") + QDir::toNativeSeparators(s.server)), qPrintable(named));
+        QCOMPARE(w.importAll()->text(), QStringLiteral("正在检查服务器路径..."));
+        // The seconds count up while the share does not answer.
+        QTRY_VERIFY_WITH_TIMEOUT(stall->text() != named, 5000);
+        QVERIFY(stall->isVisible());
+
+        held.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
+        QVERIFY(!stall->isVisible());
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+    }
+
     // The window closed during a run while the back end does not take the
-    // report of the order in work: the window stays, the order marked as not
-    // recorded, and says so; "批量导片" sends the report again with the
-    // photos the order still lacks.
+    // report of the order in work: the window closes at once, the run ends
+    // once the back end has answered, the photos stay in the order's
+    // folders, and the log names the order and why (the closed window's
+    // order is not touched). "重新导片" in a new window then has the back
+    // end count every photo the folders hold.
     void closingWithTheBackEndDownKeepsTheOrder_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("no answer") << "closed";
-        QTest::newRow("refused") << "code 0";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no answer") << "closed" << QStringLiteral("服务器没有应答就关闭了连接");
+        QTest::newRow("refused") << "code 0" << QStringLiteral("订单已锁定");
     }
     void closingWithTheBackEndDownKeepsTheOrder()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         BackendFixture backend;
         QSet<QString> refused{QStringLiteral("id-A1")};
         ImportFixture::refuseFinishReports(backend, &refused, BackendFixture::refusal(kind, QStringLiteral("订单已锁定")));
         ImportFixture::Roots s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportKind::Photos, s.photos("a", 40, QSize(640, 480)));
-        ImportWindow w(TestContext::session());
-        w.open({a.get()});
-        w.importAll()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.dlg->run()->storedInWork() >= 2, 30000);
-        answerYes();
-        QVERIFY(!w.dlg->close());
-        QVERIFY(w.dlg->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(AppMessageBox::lastCall().text.contains(QStringLiteral("后台没有记录")), 10000);
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
-        QVERIFY(AppMessageBox::lastCall().text.startsWith(QStringLiteral("订单 A1-1 已经导入的文件已保留")));
-        QVERIFY(w.dlg->isVisible());
-        QVERIFY(!w.dlg->isRunning());
-        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
+        const QStringList photos = s.photos("a", 40, QSize(640, 480));
+        a->setFileListOfType(ImportKind::Photos, photos);
+        LogCapture::start();
+        {
+            ImportWindow w(TestContext::session());
+            w.open({a.get()});
+            w.importAll()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(w.dlg->run()->storedInWork() >= 2, 30000);
+            const QPointer<ImportRun> run = w.dlg->run();
+            answerYes();
+            QVERIFY(w.dlg->close());
+            QTRY_VERIFY(w.dlg.isNull());
+            // The run ends, and goes, once the back end has answered.
+            QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 60000);
+        }
+        const QString told = LogCapture::linesHolding(QStringLiteral("the back end has no record of the stopped import of"));
+        LogCapture::stop();
+        QVERIFY2(told.contains(QStringLiteral("A1-1")) && told.contains(reason), qPrintable(told));
+        const QString folder = a->getCurOrderPath();
+        const QString backupFolder = a->getCurOrderBakPath();
+        const int stored = ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size();
+        QVERIFY2(stored >= 2 && stored < 40, qPrintable(QString::number(stored)));
+        QCOMPARE(ImportWindowTesting::temporaryFiles(s.server), QStringList());
+        QVERIFY(!a->isUnrecordedOfType(ImportKind::Photos));
         QVERIFY(!a->isImportedOfType(ImportKind::Photos));
-        QVERIFY2(w.status(0).endsWith(QStringLiteral("后台没有记录")), qPrintable(w.status(0)));
-        QVERIFY(w.importAll()->isEnabled());
 
+        // The order as the back end now has it, in a new window: "重新导片",
+        // then the photos again.
         refused.clear();
         backend->clearRequests();
+        AppMessageBox::clearCalls();
+        std::unique_ptr<ImportOrderModel> again(s.order("A1", folder, QString(), backupFolder));
+        ImportWindow w(TestContext::session());
+        w.open({again.get()});
+        w.clickRow(0);
+        answerYes();
+        w.button("reImportBtn")->click();
+        QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath")));
+        again->setFileListOfType(ImportKind::Photos, photos);
         AppMessageBox::setResponder(nullptr);
         AppMessageBox::clearCalls();
         w.importAll()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
-        QVERIFY(a->isImportedOfType(ImportKind::Photos) && !a->isUnrecordedOfType(ImportKind::Photos));
+        QCOMPARE(again->getCurOrderPath(), folder);
+        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), 40);
         QCOMPARE(w.status(0), QStringLiteral("已导入(40)"));
         const QList<BackendServer::Request> reports = backend->requests(QStringLiteral("updatepicpath"));
         QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last().form.value(QStringLiteral("importype")), QStringLiteral("1"));
         QCOMPARE(reports.last().form.value(QStringLiteral("picnumber")), QStringLiteral("40"));
     }
 

@@ -289,8 +289,8 @@ private slots:
                  QStringLiteral("正在导片，关闭窗口将停止导片。\n"
                                 "订单 A1-1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
                                 "（再按“批量导片”可以重新提交）。\n"
-                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
-                                "也无法再提交这些记录。\n\n确定关闭吗？"));
+                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时只记入日志，"
+                                "无法再提交这些记录。\n\n确定关闭吗？"));
         QVERIFY(window->isVisible());
         QVERIFY(window->isRunning());
 
@@ -330,13 +330,13 @@ private slots:
             a->setFileListOfType(type, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
         }
         ImportRun run(shop(), TestContext::session());
-        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy ended(&run, &Job::ended);
         QSignalSpy unrecorded(&run, &ImportRun::orderUnrecorded);
         QCOMPARE(run.start({a.get()}, type).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QCOMPARE(done.count(), 1);
-        QCOMPARE(done.at(0).at(0).toInt(), 0);
-        QCOMPARE(done.at(0).at(2).toStringList(), QStringList{QStringLiteral("A1-1（稍后再试）")});
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(run.result().finished, 0);
+        QCOMPARE(run.result().unrecorded, QStringList{QStringLiteral("A1-1（稍后再试）")});
         QCOMPARE(unrecorded.count(), 1);
         QVERIFY(a->isImportedOfType(type) && a->isUnrecordedOfType(type));
         QCOMPARE(AppMessageBox::calls().size(), 0);
@@ -346,10 +346,10 @@ private slots:
         backend->clearRequests();
         const auto before = everyFile(s);
         QCOMPARE(run.start({a.get()}, type).refusal, ImportRun::Refusal::None);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QCOMPARE(done.count(), 2);
-        QCOMPARE(done.at(1).at(0).toInt(), 1);
-        QCOMPARE(done.at(1).at(2).toStringList(), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
+        QCOMPARE(ended.count(), 2);
+        QCOMPARE(run.result().finished, 1);
+        QCOMPARE(run.result().unrecorded, QStringList());
         QVERIFY(!a->isUnrecordedOfType(type));
         QVERIFY(everyFile(s) == before);
         QCOMPARE(backend->requests().size(), 1);
@@ -378,18 +378,18 @@ private slots:
         a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
         ImportRun run(shop(), TestContext::session());
         run.start({a.get()}, ImportKind::Photos);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
 
         refused.clear();
         backend->clearRequests();
         a->setFileListOfType(ImportKind::Photos, s.photos("b", 2, QSize(80, 60)));
         a->setImportedOfType(ImportKind::Photos, false);  // as a new pick does
-        QSignalSpy done(&run, &ImportRun::allDone);
+        QSignalSpy ended(&run, &Job::ended);
         run.start({a.get()}, ImportKind::Photos);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 30000);
-        QCOMPARE(done.count(), 1);
-        QCOMPARE(done.at(0).at(0).toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(run.result().finished, 1);
         QVERIFY(!a->isUnrecordedOfType(ImportKind::Photos));
         QStringList reports;
         for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath")))

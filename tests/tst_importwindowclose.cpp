@@ -38,10 +38,11 @@ private slots:
     void laptopScreenAndPanelRefresh();
 };
 
-// Closing during a run asks first. Confirmed: the order in work stops after
-// the photos in work, the back end gets the finish report with what its
-// folders really gained, nothing half written is left, and the window goes
-// with its search window.
+// Closing during a run asks first. Confirmed: the window and its search
+// window go at once; the run goes on without them, its order in work stops
+// after the photos in work, the back end gets the finish report with what
+// its folders really gained, nothing half written is left, and the run
+// ends by itself.
 void TestImportWindowClose::closingDuringRunAsksAndReports()
 {
     BackendFixture backend;
@@ -62,13 +63,16 @@ void TestImportWindowClose::closingDuringRunAsksAndReports()
     w->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
     QVERIFY(w->isRunning());
     QTRY_COMPARE(w->run()->storedInWork(), 5);
+    const QPointer<ImportRun> run = w->run();
     QList<AppMessageBox::Call> asked;
     AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
         asked << call;
         gate.release();  // the photos held now go on while the run stops
         return ::answer(QMessageBox::Yes);
     });
-    w->close();  // deletes itself
+    QVERIFY(w->close());  // deletes itself
+    QVERIFY(!w->isVisible());
+    QVERIFY(run && run->isStopping());
     QTRY_VERIFY(guard.isNull());
     QTRY_VERIFY(search.isNull());
 
@@ -78,6 +82,8 @@ void TestImportWindowClose::closingDuringRunAsksAndReports()
     QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
     QVERIFY2(asked.at(0).text.contains(QStringLiteral("A1-1")), qPrintable(asked.at(0).text));
 
+    // The run ends, and goes, once its report is answered.
+    QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 60000);
     const QString folder = a->getCurOrderPath();
     const int stored = filesIn(folder + "照片").size();
     QVERIFY2(stored >= 5 && stored < 40, qPrintable(QString::number(stored)));
@@ -87,15 +93,14 @@ void TestImportWindowClose::closingDuringRunAsksAndReports()
     QCOMPARE(temporaryFiles(m_roots.server) + temporaryFiles(m_roots.backup), QStringList());
 
     // The start report, then the finish report with the true counts.
-    QVERIFY(backend.waitForRequests(QStringLiteral("updatepicpath"), 2));
+    QVERIFY(TestEnv::requestsSettled());
+    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     const QByteArray report = backend.lastRequest(QStringLiteral("updatepicpath")).body;
     QCOMPARE(stamped(report), QStringLiteral("picnumber=%1&picbacknumber=%1&importype=1&token=%2&order_photo_id=id-A1"
                                              "&orderpicpath=%3&orderbakpicpath=%4&superid=S1&eid=E1&shopid=P1"
                                              "&timestamp=T&typeid=0")
                                   .arg(stored)
                                   .arg(g_token, folder, a->getCurOrderBakPath()));
-    QVERIFY(TestEnv::requestsSettled());
-    QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     QCOMPARE(filesIn(folder + "照片").size(), stored);
     QVERIFY(!a->isImportedOfType(ImportKind::Photos));
     delete a;

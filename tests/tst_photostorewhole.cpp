@@ -471,8 +471,7 @@ private slots:
     }
 
     // Each run owns its stop: a thread built for another order (another
-    // window) neither lifts it nor is stopped by it, and only the run that
-    // stopped releases it.
+    // window) neither lifts it nor is stopped by it.
     void stopBelongsToItsRun()
     {
         Order o;
@@ -485,8 +484,6 @@ private slots:
         QVERIFY(ImportFixture::runToEnd(other));
         QVERIFY(resultOf(done).complete());
         QVERIFY(full->isRequested());
-        full->release();
-        QVERIFY(!full->isRequested());
     }
 };
 

@@ -17,6 +17,7 @@
 #include "n8syncbaseinfodialog.h"
 #include "n8syncjob.h"
 #include "orderphotodeleter.h"
+#include "programtoend.h"
 #include "sharefolders.h"
 #include "simulatedshare.h"
 #include "startup.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -49,7 +49,7 @@ const char kEndArgument[] = "--end-with-held-share";
 const char kToolArgument[] = "--end-during-a-tool-run";
 const char kJobArgument[] = "--end-after-its-job";
 const char kLeaveArgument[] = "--leave-during-its-job";
-const int kNoShare = 3;
+using ProgramToEnd::kNoShare;
 // The stores of the sync's run, below the share.
 const QStringList kStores{QStringLiteral("A"), QStringLiteral("B")};
 
@@ -93,15 +93,7 @@ int endWithHeldShare(int argc, char **argv)
     Startup::runAndLeave(app);
 }
 
-// The ending window, once it shows.
-EndingWindow *endingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<EndingWindow *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
+using ProgramToEnd::endingWindow;
 
 // Every question is answered "是" and printed.
 void answerYes()
@@ -236,29 +228,12 @@ int endWithAJob(int argc, char **argv, bool leave)
     Startup::runAndLeave(app);
 }
 
-// Runs this program as the program to end, with `argument`, on `share` (and
-// `more` arguments); its output, or a failure when it did not end normally
-// with code 0.
+// Runs this program as the program to end, with `argument` (and `more`),
+// on `share`; its output, or a failure when it did not end normally with
+// code 0.
 bool runToItsEnd(const char *argument, const QString &share, QByteArray *output, const QStringList &more = {})
 {
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(argument), share} + more);
-    if (!program.waitForStarted())
-        return false;
-    // Far longer than the program's few seconds: a program that waits for
-    // its held workers never ends, and is killed here.
-    const bool ended = program.waitForFinished(60000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
-    *output = program.readAllStandardOutput();
-    if (!ended || program.exitStatus() != QProcess::NormalExit)
-        return false;
-    if (program.exitCode() == kNoShare)
-        *output = "the program to end had no simulated share";
-    return program.exitCode() == 0;
+    return ProgramToEnd::run(QStringList{QLatin1String(argument), share} + more, output);
 }
 
 } // namespace

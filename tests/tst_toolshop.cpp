@@ -353,7 +353,7 @@ private slots:
         QTRY_VERIFY(!QFileInfo::exists(ours));
         QTRY_VERIFY(!window->deleter());
         QVERIFY(QFileInfo::exists(theirs));
-        QTRY_VERIFY_WITH_TIMEOUT(!importRun.isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!importRun.isActive(), 30000);
         QVERIFY(order->isImportedOfType(ImportKind::Photos));
     }
 

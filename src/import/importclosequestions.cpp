@@ -26,8 +26,8 @@ QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOr
                                 "（再按“批量导片”可以重新提交）。")
                      .arg(unrecorded.join(QStringLiteral("、")));
     if (!unanswered.isEmpty())
-        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后无法得知后台是否记录，"
-                                "也无法再提交这些记录。")
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时只记入日志，"
+                                "无法再提交这些记录。")
                      .arg(unanswered.join(QStringLiteral("、")));
     return lines;
 }
@@ -52,13 +52,6 @@ QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QS
         text += line + QLatin1Char('\n');
     text += QStringLiteral("\n确定关闭吗？");
     return text;
-}
-
-QString notRecorded(const QString &order, const QString &reason)
-{
-    return QStringLiteral("订单 %1 已经导入的文件已保留，但后台没有记录导入的数量（%2）。\n"
-                          "窗口没有关闭：再按“批量导片”可以重新提交这个订单的记录。")
-        .arg(order, reason);
 }
 
 } // namespace ImportCloseQuestions

@@ -9,10 +9,9 @@
 
 class ImportOrderModel;
 
-// The words of the batch import window's close: what closing would lose,
-// the questions asked before it, and the warning when the back end did not
-// record the order the close stopped in. Plain text from the orders and the
-// run's state, read without a window; the window asks and acts.
+// The words of the batch import window's close: what closing would lose and
+// the questions asked before it. Plain text from the orders and the run's
+// state, read without a window; the window asks and acts.
 namespace ImportCloseQuestions {
 
 // Whether the lines name the orders with picks not yet imported, or leave
@@ -21,8 +20,8 @@ enum class Picks { Named, Unnamed };
 
 // One line per kind of loss, naming its orders: picks not imported (as
 // `picks` says), imports the back end did not record, and imports whose
-// report it has not answered yet (`awaiting`: once the window is gone,
-// nobody learns whether it took them). Empty: nothing would be lost.
+// report it has not answered yet (`awaiting`: once the window is gone, an
+// answer that refuses them is only logged). Empty: nothing would be lost.
 QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting, Picks picks);
 
 // The question with no run in work, from losses(Picks::Named).
@@ -31,10 +30,6 @@ QString droppingPicks(const QStringList &losses);
 // The question while a run works on `orderInWork` (none: between orders)
 // of `type`, from losses(Picks::Unnamed).
 QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QStringList &losses);
-
-// The close stopped in `order` and the back end did not record it, for
-// `reason`: the window stays.
-QString notRecorded(const QString &order, const QString &reason);
 
 } // namespace ImportCloseQuestions
 

@@ -68,8 +68,6 @@ void ImportFileChoice::selectionAnswered(QNetworkReply *reply)
     ImportOrderModel *asking = m_asking.take(reply);
     const BackendReply answer = BackendReply::read(reply);
     reply->deleteLater();
-    if (m_silent)
-        return;
     if (answer.showNetworkError(m_window))
         return;
     qCDebug(lcImport).noquote() << "query order Json:" << answer.logText();

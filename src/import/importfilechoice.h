@@ -31,10 +31,9 @@ public:
     ImportFileChoice(ImportOrderRows *rows, const ImportRun *run, const ShopContext &shop, const Session &session,
                      QWidget *window);
 
-    // The pick button of `row` was pressed.
+    // The pick button of `row` was pressed. A check still on its way when
+    // the window closes is dropped unread (WindowRelay::cutOnClose).
     void choose(int row);
-    // The window closes: answers still on their way show nothing.
-    void silence() { m_silent = true; }
 
 private:
     void askSelectionFinished(ImportOrderModel *order);
@@ -51,7 +50,6 @@ private:
     QHash<QNetworkReply *, ImportOrderModel *> m_asking;
     // Where the file dialog opens next.
     QString m_lastDir = QStringLiteral(".");
-    bool m_silent = false;
 };
 
 #endif // IMPORTFILECHOICE_H

@@ -139,3 +139,11 @@ void ImportJob::makeFolders(Preparation *outcome)
     if (outcome->refusal != Refusal::None)
         folders = OrderFolderTree();
 }
+
+QString ImportJob::shareFolder() const
+{
+    if (type == ImportKind::N8Dir)
+        return targets.n8Path;
+    const QString server = folders.serverFolder();
+    return server.isEmpty() ? targets.picRoot : server;
+}

@@ -4,10 +4,13 @@
 #include "importstop.h"
 #include "importkind.h"
 #include "orderfoldertree.h"
+#include "sharewatch.h"
 
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class ImportOrderModel;
 
@@ -44,6 +47,9 @@ struct ImportJob
     QString n8Parent;
     // The run's stop request; without one the thread makes its own.
     QSharedPointer<ImportStop> stop;
+    // The watch of the run's calls on the shares (its job's): each piece of
+    // the thread's work there is a call of it. None: nothing is watched.
+    std::shared_ptr<ShareWatch> watch;
     // What describe() leaves to makeFolders(): the roots and the tree to
     // make, and the folders the order has already (from the back end).
     OrderFolderTree::Making making;
@@ -87,6 +93,9 @@ struct ImportJob
     static ImportJob describe(const ImportOrderModel &order, ImportKind type, const Targets &targets,
                               Preparation *outcome);
     void makeFolders(Preparation *outcome);
+    // The folder the job works in, for the watch: the order's server folder
+    // once it is known, else the root it goes to.
+    QString shareFolder() const;
 };
 
 #endif // IMPORTJOB_H

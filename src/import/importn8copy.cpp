@@ -1,17 +1,14 @@
 #include "importn8copy.h"
 
-#include "leftoverwork.h"
+#include "sharework.h"
 
-#include <QThreadPool>
-
-ImportN8Copy::ImportN8Copy() : m_pool(new QThreadPool) {}
+ImportN8Copy::ImportN8Copy(QObject *parent) : QObject(parent) {}
 
 ImportN8Copy::~ImportN8Copy()
 {
-    // Nothing here waits on a share: the copies are told to stop and the
-    // pool goes once they have.
+    // A run ends only once its copies have returned; one deleted earlier
+    // (a test's run) has them stop first.
     *m_cancelled = true;
-    LeftoverWork::adopt(m_pool);
 }
 
 void ImportN8Copy::renew()
@@ -20,7 +17,8 @@ void ImportN8Copy::renew()
 }
 
 ImportN8Copy::State ImportN8Copy::start(int row, const QList<N8FileInfo> &plan, const QString &toDir,
-                                        bool pickedDirExists, RelayTo<N8CopyReceiver> receiver)
+                                        bool pickedDirExists, RelayTo<N8CopyReceiver> receiver,
+                                        const std::shared_ptr<ShareWatch> &watch)
 {
     m_tally = Tally();
     const int n = plan.size();
@@ -29,9 +27,15 @@ ImportN8Copy::State ImportN8Copy::start(int row, const QList<N8FileInfo> &plan, 
         return m_tally.state;
     }
     for (int i = 0; i < n; ++i) {
-        auto *copy = new N8ImportThread(row, i + 1, n, toDir, plan.at(i), receiver);
+        auto copy = std::make_shared<N8ImportThread>(row, i + 1, n, toDir, plan.at(i), receiver);
         copy->setCancel(m_cancelled);
-        m_pool->start(copy, 0);
+        copy->setWatch(watch);
+        ++m_underWay;
+        // Its report goes through the receiver's relay before this answer.
+        ShareWork::run(&m_pool, this, [copy] { copy->run(); }, [this] {
+            --m_underWay;
+            emit returned();
+        });
     }
     return m_tally.state;
 }
@@ -50,12 +54,5 @@ ImportN8Copy::Tally ImportN8Copy::reported(bool stored, int total)
 
 void ImportN8Copy::drop()
 {
-    m_pool->clear();
     *m_cancelled = true;
-}
-
-void ImportN8Copy::dropAndWait()
-{
-    drop();
-    m_pool->waitForDone();
 }

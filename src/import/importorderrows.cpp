@@ -126,7 +126,7 @@ void ImportOrderRows::takeChecked(const Checked &checked)
     if (!missingRoots.isEmpty())
         emit rootsMissing(missingRoots);
     refreshCounts(added);
-    if (!m_run->isRunning()) {
+    if (!m_run->isActive()) {
         rebuild();
         return;
     }

@@ -13,6 +13,7 @@
 #include "importsharework.h"
 #include "importvideolistoffer.h"
 #include "importwindowclose.h"
+#include "windowrelay.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -33,7 +34,10 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     , m_run(new ImportRun(m_shop, m_session, this))
     , m_shareWork(new ImportShareWork(this))
 {
-    m_run->setWindow(this);
+    m_run->attach(this);
+    // Closed, the window takes no more answers: its listings' and its
+    // checks' answers are dropped unread.
+    WindowRelay::cutOnClose(this);
     initUI();
     setWindowTitle(QStringLiteral("导片工具"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -45,9 +49,8 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
-    silenceParts();
-    // A report of the stopped run still due goes without the window.
-    m_run->outliveWindow();
+    // Deleted without being closed: the run stops as on a close.
+    letRunGo();
     m_searchWindows->closeAll();
 }
 
@@ -59,8 +62,8 @@ void importOrdersPhotoDlg::wireParts()
     QList<QAbstractButton *> locked = m_typeGroup->buttons();
     locked << m_addNewOrderBtn << m_selectAllBtn << m_cancelAllBtn << m_delAllOrdersBtn
            << m_orderPanel->reImportButton();
-    m_runView = new ImportRunView(m_run, m_rows, {m_importAllOrdersBtn, locked}, this);
-    m_close = new ImportWindowClose(this, m_run, m_rows, m_runView);
+    m_close = new ImportWindowClose(this, m_run, m_rows);
+    m_runView = new ImportRunView(m_run, m_rows, {m_importAllOrdersBtn, locked, m_stallLabel}, m_close, this);
     m_searchWindows = new ImportSearchWindows(m_shop, m_session, this);
     m_videoOffer = new ImportVideoListOffer(m_upDataVideoUrlsBtn, m_run, m_rows, m_shareWork, this);
 
@@ -96,26 +99,41 @@ void importOrdersPhotoDlg::wireParts()
 
     connect(m_runView, &ImportRunView::currentChanged, this, &importOrdersPhotoDlg::showCurrentAgain);
     connect(m_runView, &ImportRunView::ended, this, [this] {
-        showCurrentAgain();
-        m_pickPanel->setFolderSuffixEditable(false);
+        if (m_run->result().end != ImportRun::Outcome::End::Refused) {
+            showCurrentAgain();
+            m_pickPanel->setFolderSuffixEditable(false);
+        }
     });
-
-    connect(m_close, &ImportWindowClose::closing, this, [this] {
-        silenceParts();
-        m_searchWindows->closeAll();
-    });
-    connect(m_close, &ImportWindowClose::stayed, this, &importOrdersPhotoDlg::showCurrentAgain);
+    connect(m_close, &ImportWindowClose::runEndedWhileAsked, m_runView, &ImportRunView::showOutcome);
 }
 
-void importOrdersPhotoDlg::silenceParts()
+bool importOrdersPhotoDlg::mayClose()
 {
-    m_runView->silence();
-    m_fileChoice->silence();
+    // Agreed already (QDialog's close rejects the dialog once more).
+    if (!m_run)
+        return true;
+    if (!m_close->confirm())
+        return false;
+    letRunGo();
+    m_searchWindows->closeAll();
+    return true;
+}
+
+// The run goes on without the window: stopped (as the close question says)
+// it ends once the order in work is reported, and the program waits for it.
+void importOrdersPhotoDlg::letRunGo()
+{
+    if (!m_run)
+        return;
+    ImportRun *run = m_run;
+    m_run.clear();
+    run->release();
+    run->stop();
 }
 
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
 {
-    if (!m_close->confirm()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
@@ -124,7 +142,7 @@ void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
 
 void importOrdersPhotoDlg::reject()
 {
-    if (m_close->confirm())
+    if (mayClose())
         QDialog::reject();
 }
 
@@ -140,12 +158,12 @@ importOrdersPhotoDlg::ImportKind importOrdersPhotoDlg::importType() const
 
 bool importOrdersPhotoDlg::isRunning() const
 {
-    return m_run->isRunning();
+    return m_run && m_run->isActive();
 }
 
 bool importOrdersPhotoDlg::isWaitingOnShare() const
 {
-    return m_shareWork->isWaiting() || m_run->isChecking();
+    return m_shareWork->isWaiting() || (m_run && m_run->isChecking());
 }
 
 void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)
@@ -247,26 +265,8 @@ void importOrdersPhotoDlg::reImport()
         return;  // changed while the question was open
     m_pickPanel->clearChosen();
     m_imported->clear();
-    m_run->resetForReImport(m_rows->current(), m_rows->type());
+    m_run->resetForReImport(m_rows->current(), m_rows->type(), this);
     m_orderPanel->clearFolders();
     m_pickPanel->setFolderSuffixEditable(true);
     m_rows->showReset(m_rows->currentRow());
-}
-
-// --- N8 copy reports -------------------------------------------------------------
-
-void importOrdersPhotoDlg::importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir)
-{
-    m_run->importCopyN8ProgressSlot(row, currentCount, totalCount, toDir);
-}
-
-void importOrdersPhotoDlg::importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir,
-                                                  QString sourcePath)
-{
-    m_run->importCopyN8FailedSlot(row, currentCount, totalCount, toDir, sourcePath);
-}
-
-void importOrdersPhotoDlg::slt_n8threadmsg(QString str)
-{
-    m_run->slt_n8threadmsg(str);
 }

@@ -3,10 +3,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 #include "importrun.h"
 #include "importkind.h"
-#include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
 
@@ -38,12 +38,15 @@ class QVBoxLayout;
 //   ImportOrderPanel      the clicked order's record and folders
 //   ImportPickPanel       the clicked order's name suffixes and chosen names
 //   ImportedPhotosPanel   the photos the order has on the server
-//   ImportRunView         the run (ImportRun) started and shown
-//   ImportWindowClose     the close, its questions and its wait for the run
+//   ImportRunView         the run (ImportRun, a job) started and shown
+//   ImportWindowClose     the questions before the window closes
 //   ImportSearchWindows   the order search windows it opened
 //   ImportVideoListOffer  the video lists of the selection system
 //   ImportShareWork       the window's own calls on the shares, on a pool
-class importOrdersPhotoDlg : public QDialog, public N8CopyReceiver
+// The run is the program's job: the window attaches it, and as it closes
+// (agreed during a run) stops it and lets it go; the run then ends by
+// itself, its reports answered, and the program waits for it.
+class importOrdersPhotoDlg : public QDialog
 {
     Q_OBJECT
 
@@ -60,16 +63,12 @@ public:
     QList<ImportOrderModel *> orders() const;
     ImportKind importType() const;
     bool isRunning() const;
+    // The window's run; null once the window let it go (it closed).
     ImportRun *run() const { return m_run; }
     // An answer from the shares is awaited (orders handed over being
     // checked, counts, a listing, a removal, the run's checks before it
     // starts); the window goes on answering meanwhile.
     bool isWaitingOnShare() const;
-
-    // Reports of N8 copy tasks addressed to the window go to its run.
-    void slt_n8threadmsg(QString str) override;
-    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir) override;
-    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath) override;
 
 private slots:
     // Orders put in (as a search window hands them over); they stay the caller's.
@@ -97,11 +96,15 @@ private:
     void reImport();
     void showCurrentAgain();
     void clearOrderInfo();
-    void silenceParts();
+    // Asks, and as the window closes stops and lets go of its run.
+    bool mayClose();
+    void letRunGo();
 
     const ShopContext m_shop;
     const Session m_session;
-    ImportRun *m_run = nullptr;
+    // The job goes to the program's tracker when the window lets it go,
+    // and may be deleted before the window is.
+    QPointer<ImportRun> m_run;
     ImportShareWork *m_shareWork = nullptr;
 
     ImportOrderRows *m_rows = nullptr;
@@ -116,6 +119,7 @@ private:
 
     QButtonGroup *m_typeGroup = nullptr;
     QLabel *m_rightTitle = nullptr;
+    QLabel *m_stallLabel = nullptr;
     QPushButton *m_addNewOrderBtn = nullptr;
     QPushButton *m_importAllOrdersBtn = nullptr;
     QPushButton *m_upDataVideoUrlsBtn = nullptr;

@@ -96,6 +96,16 @@ void importOrdersPhotoDlg::initOrderListPanel(QVBoxLayout *layout)
     m_importAllOrdersBtn->setFocusPolicy(Qt::NoFocus);
     headRow->addWidget(m_importAllOrdersBtn);
     layout->addLayout(headRow);
+    // Where the run's progress shows, a call on a share that does not answer
+    // is named while it does not.
+    m_stallLabel = new QLabel(owner);
+    m_stallLabel->setObjectName(QStringLiteral("runStallLbl"));
+    m_stallLabel->setTextFormat(Qt::PlainText);
+    m_stallLabel->setWordWrap(true);
+    m_stallLabel->setAlignment(Qt::AlignRight);
+    m_stallLabel->setStyleSheet(QStringLiteral("color:red;"));
+    m_stallLabel->hide();
+    layout->addWidget(m_stallLabel);
 
     m_rows = new ImportOrderRows(layout, m_run, m_shareWork, this);
 }

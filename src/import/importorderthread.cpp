@@ -45,29 +45,39 @@ ImportOrderThread::~ImportOrderThread()
 void ImportOrderThread::run()
 {
     m_result = Result();
-    m_job.makeFolders(&m_result.preparation);
     const bool counted = m_job.counts && m_job.type != ImportKind::N8Dir;
-    const bool refused = m_result.preparation.refusal != ImportJob::Refusal::None;
-    // What the folders held before is counted in the folders the order knew
-    // when it started, not in those the job found: after "重新导片" the order
-    // knows none and the back end was told 0, so the finish report has to
-    // count every photo its folders hold, those of the earlier import too.
     ImportCounts::Counts before;
-    if (counted && !refused) {
-        before.server = ImportCounts::server(m_job.knownServer, m_job.type);
-        before.backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
+    bool refused = false;
+    {
+        const ShareWatch::Call making(m_job.watch, m_job.shareFolder());
+        m_job.makeFolders(&m_result.preparation);
+        m_result.folders = m_job.folders;
+        refused = m_result.preparation.refusal != ImportJob::Refusal::None;
+        // What the folders held before is counted in the folders the order
+        // knew when it started, not in those the job found: after "重新导片"
+        // the order knows none and the back end was told 0, so the finish
+        // report has to count every photo its folders hold, those of the
+        // earlier import too.
+        if (counted && !refused) {
+            before.server = ImportCounts::server(m_job.knownServer, m_job.type);
+            before.backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
+        }
     }
     emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);
     if (refused) {
         emit jobDone(m_result);
         return;
     }
-    if (m_job.type == ImportKind::N8Dir)
+    if (m_job.type == ImportKind::N8Dir) {
+        const ShareWatch::Call planning(m_job.watch, m_job.shareFolder());
         copyN8DirToSer(m_job.n8Dir);
-    else
+    } else {
         importOrdersByType();
-    if (counted)
+    }
+    if (counted) {
+        const ShareWatch::Call counting(m_job.watch, m_job.shareFolder());
         m_result.after = ImportCounts::of(m_job.folders.serverFolder(), m_job.folders.backupFolder(), m_job.type);
+    }
     emit jobDone(m_result);
 }
 
@@ -104,8 +114,11 @@ void ImportOrderThread::importOrdersByType()
         return;
     const int workers = qMin(m_workerCount, n);
     const std::unique_ptr<PhotoStore> store(newStore(workers > 1));
-    // What an import killed mid-file left behind would stay for good.
-    store->removeLeftovers();
+    {
+        // What an import killed mid-file left behind would stay for good.
+        const ShareWatch::Call clearing(m_job.watch, m_job.shareFolder());
+        store->removeLeftovers();
+    }
     std::atomic<int> next{0};
     auto worker = [&] {
         while (!stopped()) {
@@ -124,7 +137,11 @@ void ImportOrderThread::importOrdersByType()
     // Photos of an earlier import whose thumbnails it did not get to write
     // (stopped, or the share failed, in between) get them now.
     if (!stopped()) {
-        const QStringList without = store->writeMissingThumbnails([this] { return !stopped(); });
+        ShareWatch::Call writing(m_job.watch, m_job.shareFolder());
+        const QStringList without = store->writeMissingThumbnails([this, &writing] {
+            writing.moved();
+            return !stopped();
+        });
         if (!without.isEmpty())
             qCWarning(lcImport) << "photos left without their thumbnails:" << without;
     }
@@ -135,6 +152,9 @@ void ImportOrderThread::importOrdersByType()
 // drops the file instead, and the counts go up one at a time.
 void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, const QString &newName)
 {
+    // One photo stored is one call on the share, from its first byte
+    // staged to its place taken (or given up).
+    const ShareWatch::Call storing(m_job.watch, m_job.shareFolder());
     PhotoStore::Staged staged = store.stage(picPath, newName);
     QMutexLocker lock(&m_reportMutex);
     if (staged.status() == PhotoStore::Status::DiskFull) {

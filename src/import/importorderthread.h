@@ -26,7 +26,10 @@ class PhotoStore;
 //  - plans the copy of a picked N8 directory (the run copies the files).
 // It reads nothing of the order but its job, writes nothing but the files,
 // and tells how the job ended once, last, with jobDone: params in, a result
-// out, as the photo store does for one file.
+// out, as the photo store does for one file. Each piece of its work on the
+// share (the folders made and counted, a photo stored, the thumbnails
+// written, the N8 plan walked) is a call of the job's watch, so that a share
+// that stops answering is named by the run's job.
 //
 // Progress keeps its order-wide contract: hasImportedImgCount(n, total)
 // counts up by one per stored file, right after that file's fileStoredSigl.
@@ -62,9 +65,10 @@ public:
         // Type 5: the picked directory is there (a plan without files is
         // then a complete copy).
         bool n8DirExists = false;
-        // How the job's folders were made, and (a job that counts) what the
-        // folders held of the type after it.
+        // How the job's folders were made, the folders, and (a job that
+        // counts) what they held of the type after it.
         ImportJob::Preparation preparation;
+        OrderFolderTree folders;
         ImportCounts::Counts after;
 
         bool complete() const { return total > 0 && stored == total; }

@@ -6,29 +6,33 @@
 
 #include "importlog.h"
 #include "importordermodel.h"
-#include "importrunsharework.h"
+#include "sharework.h"
 
 ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
-    : QObject(parent)
+    : JobOf(QStringLiteral("导片工具"), parent)
     , m_shop(shop)
-    , m_reports(new ImportRunReports(shop, session, this))
+    , m_reports(new ImportRunReports(shop, session, &m_pool, watch(), this))
+    , m_n8Copy(new ImportN8Copy(this))
 {
-    qRegisterMetaType<ImportRun::Refusal>("ImportRun::Refusal");
     connect(m_reports, &ImportRunReports::finishAnswered, this, &ImportRun::finishReportAnswered);
     connect(m_reports, &ImportRunReports::recounted, this, &ImportRun::recounted);
-    connect(m_reports, &ImportRunReports::startAnswered, this, [this] {
-        if (m_running)
-            checkRunEnd();
-    });
+    connect(m_reports, &ImportRunReports::startAnswered, this, &ImportRun::checkRunEnd);
     connect(m_reports, &ImportRunReports::closingAnswered, this, &ImportRun::closingAnswered);
     connect(m_reports, &ImportRunReports::videoListAnswered, this, &ImportRun::videoListAnswered);
+    connect(m_reports, &ImportRunReports::awaitingChanged, this, &ImportRun::updateUnrecorded);
+    connect(m_n8Copy, &ImportN8Copy::returned, this, [this] {
+        // A stopped run's copies have all returned: nothing of it is left on the share.
+        if (m_phase == Phase::Copying && isStopping() && !m_n8Copy->underWay())
+            setPhase(Phase::Answers);
+        checkRunEnd();
+    });
 }
 
 ImportRun::~ImportRun()
 {
-    // Nothing here waits on a share: the order's thread and the N8 copies
-    // are told to stop and end on their own.
-    m_closing = true;
+    // Nothing here waits on a share: the order's thread is told to stop and
+    // ends on its own (a run is deleted once it has ended; only a test's run
+    // goes earlier).
     if (m_importThread) {
         disconnect(m_importThread, nullptr, this, nullptr);
         m_importThread->requestInterruption();
@@ -37,17 +41,54 @@ ImportRun::~ImportRun()
         m_stop->request();
 }
 
-void ImportRun::setWindow(QWidget *window)
+namespace {
+
+bool allowed(ImportRun::Phase from, ImportRun::Phase to)
 {
-    m_window = window;
-    m_reports->setWindow(window);
+    using P = ImportRun::Phase;
+    switch (to) {
+    case P::Idle:
+        return from == P::Checking || from == P::Answers;
+    case P::Checking:
+        return from == P::Idle;
+    case P::Importing:
+        return from == P::Checking || from == P::Importing || from == P::Copying;
+    case P::Copying:
+        return from == P::Importing;
+    case P::Answers:
+        return from == P::Checking || from == P::Importing || from == P::Copying;
+    }
+    return false;
+}
+
+} // namespace
+
+void ImportRun::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    if (!allowed(m_phase, phase)) {
+        qCWarning(lcImport) << "the run cannot go from" << m_phase << "to" << phase;
+        Q_ASSERT_X(false, "ImportRun::setPhase", "a transition the run does not have");
+        return;
+    }
+    m_phase = phase;
+    if (phase == Phase::Checking)
+        setDoing(QStringLiteral("正在检查服务器路径..."));
+    else if (phase == Phase::Answers)
+        setDoing(QStringLiteral("向后台提交导入数量"));
+}
+
+ImportOrderModel *ImportRun::orderInWork() const
+{
+    return m_phase == Phase::Importing || m_phase == Phase::Copying ? m_orderInWork : nullptr;
 }
 
 // --- Start ------------------------------------------------------------------------
 
 ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, ImportKind importType)
 {
-    if (m_running)
+    if (isActive())
         return {Refusal::NothingToImport, {}};
     m_importType = importType;
     const StartCheck result = ImportRunChecks::picks(orders, importType);
@@ -55,35 +96,37 @@ ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, 
         return result;
 
     m_queue.take(orders, importType);
-    m_running = true;
-    m_checking = true;
-    m_closing = false;
-    ImportRunShareWork::run(
-        this, m_window,
-        [folders = ImportRunChecks::Folders::of(orders), importType] {
-            return ImportRunChecks::folders(folders, importType);
-        },
-        [this](const StartCheck &check) { foldersChecked(check); });
+    resultSoFar() = Outcome();
+    m_stop = ImportStop::forRun();
+    setRunning();
+    setPhase(Phase::Checking);
+    const ImportRunChecks::Folders folders = ImportRunChecks::Folders::of(orders);
+    ShareWork::run(
+        &m_pool, this, [folders, importType] { return ImportRunChecks::folders(folders, importType); },
+        [this](const StartCheck &check) { foldersChecked(check); }, {watch(), folders.roots.value(0)});
     return result;
 }
 
 void ImportRun::foldersChecked(const StartCheck &check)
 {
-    m_checking = false;
-    if (m_closing)
+    Outcome &outcome = resultSoFar();
+    if (isStopping()) {
+        outcome.end = Outcome::End::Stopped;
+        endRun();
         return;
+    }
     if (check.refusal != Refusal::None) {
-        m_running = false;
         m_queue.clear();
-        emit startRefused(check.refusal, check.orders);
+        outcome.end = Outcome::End::Refused;
+        outcome.refusal = check.refusal;
+        outcome.refused = check.orders;
+        endRun();
         return;
     }
     m_queue.begin();
-    m_n8Copy.renew();
-    m_stop = ImportStop::forRun();
+    m_n8Copy->renew();
     emit runStarted();
-    if (!startNextOrder(0))
-        checkRunEnd();
+    nextOrder(0);
 }
 
 // Starts the first order from `fromRow` on whose import of the type is still
@@ -115,7 +158,8 @@ void ImportRun::startOrder(int row)
     ImportOrderModel *order = m_queue.at(row);
     m_inWork = ImportOrderInWork(*order, m_importType, m_shop);
     m_orderInWork = order;
-    m_stage = Stage::Importing;
+    m_nameInWork = order->getOrderFolderName();
+    setPhase(Phase::Importing);
     emit orderStarted(row);
 
     // What the order's texts rule out is known right here; its folders are
@@ -127,9 +171,11 @@ void ImportRun::startOrder(int row)
         return;
     }
     job.stop = m_stop;
+    job.watch = watch();
     job.counts = true;
+    showInWork(0, job.files.size());
     auto *thread = new ImportOrderThread(job, nullptr);
-    thread->setObjectName(order->getOrderFolderName());
+    thread->setObjectName(m_nameInWork);
     m_inWork.handOver(job, thread);
     wireOrderThread(thread, row);
     m_importThread = thread;
@@ -146,21 +192,24 @@ void ImportRun::wireOrderThread(ImportOrderThread *thread, int row)
     connect(thread, &ImportOrderThread::prepared, this,
             [this, thread, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore,
                                 int backupBefore) {
-                if (thread == m_importThread)
-                    orderPrepared(row, prep, folders, serverBefore, backupBefore);
+                if (thread == m_importThread && importing(row))
+                    orderPrepared(prep, folders, serverBefore, backupBefore);
             },
             Qt::QueuedConnection);
     connect(thread, &ImportOrderThread::hasImportedImgCount, this,
             [this, row](ushort done, ushort total) {
-                if (!m_closing && m_queue.validRow(row))
-                    emit progress(row, done, total);
+                if (!importing(row))
+                    return;
+                showInWork(done, total);
+                updateUnrecorded();
+                emit progress(row, done, total);
             },
             Qt::QueuedConnection);
     connect(thread, &ImportOrderThread::jobDone, this,
             [this, thread, row](ImportOrderThread::Result result) {
                 if (thread != m_importThread)
                     return;
-                if (m_reports->closingDue())
+                if (isStopping())
                     closingJobDone(result);
                 else
                     orderJobDone(row, result);
@@ -170,26 +219,22 @@ void ImportRun::wireOrderThread(ImportOrderThread *thread, int row)
 
 bool ImportRun::importing(int row) const
 {
-    return !m_closing && m_running && m_stage == Stage::Importing && m_queue.validRow(row)
-           && m_queue.at(row) == m_orderInWork;
+    return running() && m_phase == Phase::Importing && m_queue.validRow(row) && m_queue.at(row) == m_orderInWork;
 }
 
-// The order's folders are made (or refused) and counted: new folders are
-// recorded in the order, and the back end learns that its import starts.
-void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
-                              int serverBefore, int backupBefore)
+// The order's folders are made and counted: new folders are recorded in the
+// order, and the back end learns that its import starts. A refusal ends the
+// order once its thread has ended (orderJobDone).
+void ImportRun::orderPrepared(const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
+                              int backupBefore)
 {
-    if (!importing(row))
-        return;
     ImportOrderModel *order = m_orderInWork;
     if (prep.foldersMade) {
         order->setCurOrderPath(folders.serverFolder());
         order->setCurOrderBakPath(folders.backupFolder());
     }
-    if (prep.refusal != ImportJob::Refusal::None) {
-        orderNotStarted(row, prep);
+    if (prep.refusal != ImportJob::Refusal::None)
         return;
-    }
     if (!order->unrecordedOfType(m_importType).pending)
         m_inWork.countedBefore(serverBefore, backupBefore);
     if (m_importType != ImportKind::N8Dir)
@@ -198,7 +243,6 @@ void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const
 
 void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
 {
-    m_stage = Stage::None;
     switch (prep.refusal) {
     case ImportJob::Refusal::None:
         return;
@@ -207,27 +251,37 @@ void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
         endOrderWithoutImport(row, prep.reason);
         return;
     case ImportJob::Refusal::ServerRoot:
-    case ImportJob::Refusal::BackupRoot:
-        emit rootError(prep.refusal == ImportJob::Refusal::ServerRoot ? Root::Server : Root::Backup);
+    case ImportJob::Refusal::BackupRoot: {
+        const Root root = prep.refusal == ImportJob::Refusal::ServerRoot ? Root::Server : Root::Backup;
+        if (!hasWindow())
+            qCWarning(lcImport) << m_nameInWork << "root cannot be used or made:" << root;
+        emit rootError(root);
         endOrderWithoutImport(row);
         return;
+    }
     case ImportJob::Refusal::N8Root:
+        if (!hasWindow())
+            qCWarning(lcImport) << m_nameInWork << "N8 root cannot be made:" << m_inWork.targets().n8Path;
         emit n8TargetFailed(m_inWork.targets().n8Path);
         endOrderWithoutImport(row, prep.reason);
         return;
     case ImportJob::Refusal::FoldersNotMade:
         // Names the file system refuses: the import stops.
-        if (m_stop)
-            m_stop->request();
-        stopRun(&ImportRun::folderNameRefused);
+        stopRun(&ImportRun::folderNameRefused, "the order folder's name is refused");
         return;
     }
 }
 
+// The order's thread has ended: the order is refused, imported, or ends
+// without its import.
 void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
 {
     if (!importing(row))
         return;
+    if (result.preparation.refusal != ImportJob::Refusal::None) {
+        orderNotStarted(row, result.preparation);
+        return;
+    }
     if (m_importType == ImportKind::N8Dir) {
         if (result.n8Planned)
             startN8Copies(row, result);
@@ -236,7 +290,7 @@ void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
         return;
     }
     if (result.diskFull()) {
-        stopRun(&ImportRun::diskFull);
+        stopRun(&ImportRun::diskFull, "the server's disk is full");
         return;
     }
     for (const QString &picPath : qAsConst(result.failed))
@@ -247,7 +301,7 @@ void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
         return;
     }
     // A file failed, the folders were missing or the thread was stopped.
-    qCDebug(lcImport) << m_orderInWork->getOrderFolderName() << "ended without finishing its order";
+    qCDebug(lcImport) << m_nameInWork << "ended without finishing its order";
     endOrderWithoutImport(row);
 }
 
@@ -255,29 +309,27 @@ void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
 // what its folders gained, the order is marked imported.
 void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
 {
-    m_stage = Stage::None;
     ImportOrderModel *order = m_queue.at(row);
     m_queue.finished(row);
-    qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(m_importThread ? m_importThread->objectName() : QString());
+    qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(m_nameInWork);
     m_reports->sendFinish(order, m_importType, m_inWork.finishBasis(m_importType), result.after);
     if (result.after.selected >= 0 && m_importType != ImportKind::N8Dir)
         order->setSelectedCountOfType(m_importType, quint16(result.after.selected));
     order->setImportedCountOfType(m_importType, quint16(result.stored));
     order->setImportedOfType(m_importType, true);
     emit orderImported(row);
-
-    if (!startNextOrder(row + 1))
-        checkRunEnd();
+    nextOrder(row + 1);
 }
 
 // --- An order's N8 directory ------------------------------------------------------
 
 void ImportRun::startN8Copies(int row, const ImportOrderThread::Result &result)
 {
+    setPhase(Phase::Copying);
+    showInWork(0, result.n8Plan.size());
     emit progress(row, 0, result.n8Plan.size());
-    m_stage = Stage::Copying;
-    switch (m_n8Copy.start(row, result.n8Plan, result.n8Folder, result.n8DirExists,
-                           RelayTo<N8CopyReceiver>(this))) {
+    switch (m_n8Copy->start(row, result.n8Plan, result.n8Folder, result.n8DirExists, RelayTo<N8CopyReceiver>(this),
+                            watch())) {
     case ImportN8Copy::State::Copying:
         return;
     case ImportN8Copy::State::Complete:
@@ -299,7 +351,7 @@ void ImportRun::importCopyN8FailedSlot(int row, int currentCount, int totalCount
                                        QString sourcePath)
 {
     Q_UNUSED(currentCount)
-    if (!m_closing && m_running && m_stage == Stage::Copying)
+    if (running() && m_phase == Phase::Copying)
         qCDebug(lcImport) << "N8 copy failed:" << sourcePath;
     n8CopyReported(row, totalCount, toDir, false);
 }
@@ -313,10 +365,11 @@ void ImportRun::slt_n8threadmsg(QString str)
 // stays open for a new run.
 void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir, bool stored)
 {
-    if (m_closing || !m_running || m_stage != Stage::Copying || !m_queue.validRow(row))
+    if (!running() || m_phase != Phase::Copying || !m_queue.validRow(row))
         return;
-    const ImportN8Copy::Tally tally = m_n8Copy.reported(stored, totalCount);
+    const ImportN8Copy::Tally tally = m_n8Copy->reported(stored, totalCount);
     qCDebug(lcImport) << "开始导入=" << tally.done << "--" << totalCount;
+    showInWork(tally.done, totalCount);
     emit progress(row, tally.done, totalCount);
     if (tally.state == ImportN8Copy::State::Copying)
         return;
@@ -329,62 +382,65 @@ void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir, bo
 
 void ImportRun::finishOrderN8(int row, const QString &picPath)
 {
-    m_stage = Stage::None;
     ImportOrderModel *order = m_queue.at(row);
     m_queue.finished(row);
     order->setImportedOfType(ImportKind::N8Dir, true);
     order->setN8PathTop(picPath);
     m_reports->sendFinish(order, ImportKind::N8Dir, ImportOrderModel::Unrecorded(), ImportCounts::Counts());
     emit orderImported(row);
-    if (!startNextOrder(row + 1))
-        checkRunEnd();
+    nextOrder(row + 1);
 }
 
 // --- The back end's answers -------------------------------------------------------
 
 // A finish report taken: the order is recorded. Not taken (no answer, a
 // refusal): the order is marked unrecorded with the reason, for the run's
-// end and for a later run.
-void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, ImportKind importType,
-                                     ImportOrderModel::Unrecorded basis, const QString &failure)
+// end and for a later run. A stopped run touches no order: it names the
+// order in its result and the log.
+void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, const QString &name,
+                                     ImportKind importType, ImportOrderModel::Unrecorded basis,
+                                     const QString &failure)
 {
-    ImportOrderModel *order = guard.data();
-    if (m_closing)
+    if (!running()) {
+        if (!failure.isEmpty()) {
+            qCWarning(lcImport) << "the back end has no record of" << name << failure;
+            resultSoFar().unrecorded << name + QStringLiteral("（") + failure + QStringLiteral("）");
+        }
+        checkRunEnd();
         return;
-    // Rows are the run's list only while it goes (see the class comment).
-    const int row = m_running && order ? m_queue.rowOf(order) : -1;
+    }
+    ImportOrderModel *order = guard.data();
+    const int row = order ? m_queue.rowOf(order) : -1;
     if (order && failure.isEmpty()) {
         const bool wasUnrecorded = order->isUnrecordedOfType(importType);
         order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
         if (wasUnrecorded && m_queue.validRow(row))
             emit orderImported(row);
     } else if (order) {
-        qCDebug(lcImport) << "the back end has no record of" << order->getOrderFolderName() << failure;
+        qCDebug(lcImport) << "the back end has no record of" << name << failure;
         basis.pending = true;
         basis.reason = failure;
         order->setUnrecordedOfType(importType, basis);
         if (m_queue.validRow(row))
             emit orderUnrecorded(row);
     }
-    if (m_running)
-        checkRunEnd();
+    checkRunEnd();
 }
 
 // The folders of an order reported again are counted: its report goes with
-// what they hold now, unless the run went on to another.
+// what they hold now, unless the run went on to another or stopped.
 void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportKind importType,
                           const ImportCounts::Counts &now)
 {
-    const int row = guard && m_running && !m_closing && importType == m_importType ? m_queue.rowOf(guard) : -1;
+    const int row = guard && running() && importType == m_importType ? m_queue.rowOf(guard) : -1;
     if (m_queue.validRow(row))
         m_reports->sendFinish(guard, importType, guard->unrecordedOfType(importType), now);
-    if (m_running)
-        checkRunEnd();
+    checkRunEnd();
 }
 
-void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType)
+void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType, QWidget *window)
 {
-    if (!order || m_orderInWork == order)
+    if (!order || isActive())
         return;
     // The folders are forgotten: a report of an earlier import into them
     // that the back end did not take can no longer be counted.
@@ -397,7 +453,7 @@ void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType)
         order->setImportedCountOfType(importType, 0);
         order->setImportedOfType(importType, false);
     }
-    m_reports->sendReset(order, importType);
+    m_reports->sendReset(order, importType, window);
 }
 
 ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportKind importType)
@@ -406,7 +462,7 @@ ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, Import
 }
 
 void ImportRun::sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
-                              const QString &videopaths)
+                              const QString &videopaths, QWidget *window)
 {
-    m_reports->sendVideoList(order, importType, videofiles, videopaths);
+    m_reports->sendVideoList(order, importType, videofiles, videopaths, window);
 }

@@ -12,6 +12,7 @@
 #include "importrunreports.h"
 #include "importstop.h"
 #include "importkind.h"
+#include "job.h"
 #include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
@@ -21,18 +22,43 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
-#include <QWidget>
+#include <QThreadPool>
 
-// One batch import run over the orders of the batch import window, without a
-// widget: it checks the orders, imports the open ones of one import type one
-// after the other, reports every order to the back end, follows progress,
-// stops, and lists the orders that did not finish. The window words and
-// shows what the signals tell; tests drive the run directly.
+class QWidget;
+
+// What a batch import run came to: its job's result.
+struct ImportRunOutcome
+{
+    enum class End {
+        Done,     // every order the run set out to import has an outcome
+        Refused,  // the checks of the roots and folders refused the run: nothing was imported
+        Stopped   // stopped: its window closed, the server's disk is full or a folder's name is refused
+    };
+    End end = End::Done;
+    // Refused: why, and the orders (or the folder) it names.
+    ImportRunChecks::Refusal refusal = ImportRunChecks::Refusal::None;
+    QStringList refused;
+    // Orders imported and recorded at the back end.
+    int finished = 0;
+    // Orders not imported: "<folder name>", "<folder name>（n个文件未能导入）"
+    // or, for an order refused before anything was written, "<folder
+    // name>（<reason>）".
+    QStringList unfinished;
+    // Orders imported but not recorded at the back end: "<folder name>（<why>）".
+    QStringList unrecorded;
+};
+
+// One batch import run over the orders of the batch import window, as a job
+// of the program: it checks the orders, imports the open ones of one import
+// type one after the other, reports every order to the back end, follows
+// progress, stops, and says what came of each order (its result). Its
+// window attaches it, shows what its signals tell and lets it go when it
+// closes; tests drive the run directly.
 //
 // The run is the sequence of an order's steps; each piece of work it leads
 // is a class of its own:
 //  - ImportRunChecks: what refuses a run before it starts (the picks here,
-//    the roots and folders on a worker);
+//    the roots and folders on the run's pool);
 //  - ImportRunQueue: the orders one after the other, and the tally at the end;
 //  - ImportOrderInWork: what the order in work was handed and has stored;
 //  - ImportOrderThread: the order's file work (folders, stores, counts);
@@ -40,13 +66,13 @@
 //  - ImportRunReports: the reports to the back end and their answers.
 //
 // An order goes: the run describes its job (ImportJob: the picked files and
-// their names, the folders to make, the targets, the run's stop) and hands it
-// to the order's thread, which makes the folders and counts what they hold
-// (`prepared`: the run records new folders in the order and the back end
-// learns that the order starts), reports each stored file and, once, how the
-// job ended and what the folders hold then (`jobDone`). The run then updates
-// the order, sends its finish report and tells the window. An N8 directory's
-// files are copied by the copy tasks instead.
+// their names, the folders to make, the targets, the run's stop and watch)
+// and hands it to the order's thread, which makes the folders and counts
+// what they hold (`prepared`: the run records new folders in the order and
+// the back end learns that the order starts), reports each stored file and,
+// once, how the job ended and what the folders hold then (`jobDone`). The
+// run then updates the order, sends its finish report and tells the window.
+// An N8 directory's files are copied by the copy tasks instead.
 //
 // An order counts as done only once the back end has taken its finish
 // report. One it did not take (no answer, a refusal) keeps its files and is
@@ -54,37 +80,59 @@
 // names such orders, and a later run sends their report again, recounting
 // the folders, without storing the files again.
 //
+// Its life is the job's state (Running while it imports, Stopping once
+// stopped) and one phase, what it waits for:
+//     Idle --start()--> Checking --refused--> Idle (Ended)
+//     Checking --passed--> Importing | Copying | Answers
+//     Importing --the order's thread ended--> Importing | Copying | Answers
+//     Copying --the copies returned--> Importing | Answers
+//     Answers --every report answered--> Idle (Ended)
+// A stop (the window closes) changes no phase: the checks' answer ends the
+// run, the order in work stops after the files in work and, once its thread
+// has ended, the back end learns what the order really holds (the report of
+// a finished order, with the counts its folders gained and the videos
+// stored so far; the order stays open), N8 copies not begun are dropped and
+// running ones stop. The run ends when that report and every other one is
+// answered (or given up, named in the log). A stopped run touches no order
+// model any more: they belong to the window, which goes as it stops its
+// run; what the reports still need was taken when they were sent.
+//
 // How its workers answer: the order's thread is an object of its own on
 // another thread and answers by its signals, over Qt queued connections
 // with the run as the context (a run that goes takes its connections with
-// it; the thread ends on its own). The checks and recounts on the share
-// answer through the window's relay (ImportRunShareWork), the N8 copy tasks
-// through the run's relay (RelayTo<N8CopyReceiver>), the back end through
-// ImportRunReports (see there).
+// it; the thread ends on its own). The checks and recounts on the share run
+// on the run's pool and answer through the run's relay (ShareWork::run), as
+// do the N8 copy tasks (RelayTo<N8CopyReceiver>), and the back end through
+// ImportRunReports (see there). Every piece of work on a share is a call of
+// the job's watch, so that a share that stops answering is named (stall()).
 //
 // The roots and folders are on the studio's shares: the run itself, on the
 // window's thread, makes no file-system call on them.
 //
 // Rows are the positions of the orders in the list the run was started with
 // (the window's table rows: the window only appends orders while a run goes).
-// The run reads and updates the order models on the GUI thread only; its
-// workers get copies of what they need.
+// The run reads and updates the order models on the GUI thread only, while
+// it runs; its workers get copies of what they need.
 //
-// A warning that ends the run (diskFull, folderNameRefused) is shown by the
-// window while it handles the signal; the run lifts its stop and ends once
-// the handler returns.
-class ImportRun : public QObject, public N8CopyReceiver
+// A warning that ends the run (diskFull, folderNameRefused) and an order's
+// root that cannot be used are signals its window words; without a window
+// they are logged.
+class ImportRun : public JobOf<ImportRunOutcome>, public N8CopyReceiver
 {
     Q_OBJECT
 public:
     // Why a run does not start (see ImportRunChecks).
     using Refusal = ImportRunChecks::Refusal;
     using StartCheck = ImportRunChecks::StartCheck;
+    using Outcome = ImportRunOutcome;
     // What an order's video folder holds, for the video list report.
     using VideoListing = ImportRunReports::VideoListing;
     // The roots of an order.
     enum class Root { Server, Backup };
     Q_ENUM(Root)
+    // What the run waits for (see the class comment).
+    enum class Phase { Idle, Checking, Importing, Copying, Answers };
+    Q_ENUM(Phase)
 
     // A run for `shop`, whose ids the reports carry and whose "yptbcp" the
     // import follows; the reports go out with `session`. Each order's roots
@@ -92,76 +140,41 @@ public:
     ImportRun(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~ImportRun() override;
 
-    // The window whose run this is: a report the back end cannot be reached
-    // for is told over it, and the answers of the share go through its relay.
-    void setWindow(QWidget *window);
-
     // Checks every order's pick of the type and returns a refusal at once;
-    // then the run is on (isRunning) while its roots and folders are checked
-    // on a worker (write test of each server root, the finished folders):
-    // either startRefused follows (NoWriteAccess, ProbeNotRemoved,
-    // FinishedFolderMissing: no run was started), or runStarted and the
-    // first order whose import of the type is open.
+    // then the run is on (running, Checking) while its roots and folders are
+    // checked on a worker (write test of each server root, the finished
+    // folders): either the run ends refused (NoWriteAccess,
+    // ProbeNotRemoved, FinishedFolderMissing: nothing was started), or
+    // runStarted and the first order whose import of the type is open.
     StartCheck start(const QList<ImportOrderModel *> &orders, ImportKind importType);
-    // Between start() and runStarted or startRefused.
-    bool isChecking() const { return m_checking; }
 
-    bool isRunning() const { return m_running; }
+    Phase phase() const { return m_phase; }
+    bool isChecking() const { return m_phase == Phase::Checking; }
     ImportKind importType() const { return m_importType; }
     QList<ImportOrderModel *> orders() const { return m_queue.orders(); }
     // The order whose files are being stored, null between orders (also
     // while the run waits for the back end's answers after its last order).
-    ImportOrderModel *orderInWork() const { return m_stage == Stage::None ? nullptr : m_orderInWork; }
+    ImportOrderModel *orderInWork() const;
     // Files of the order in work stored so far (exact, also after a stop).
     int storedInWork() const { return m_inWork.stored(); }
     // Orders whose finish report has gone and is not answered yet: whether
     // the back end records them is still open.
     QList<ImportOrderModel *> ordersAwaitingRecord() const { return m_reports->awaitingRecord(); }
 
-    // Ends the run for good and returns when every worker is done (which a
-    // share that stopped answering may hold up: for a caller that is no
-    // window). The order in work stops after the files in work, queued N8
-    // copies are dropped, running ones finish. No signal follows. Another
-    // window's import is not touched.
-    void stopAndWait();
-    // Ends the run for good as its window closes, without waiting on the
-    // share: the order in work stops after the files in work, N8 copies as
-    // in stopAndWait. Once the order's thread has ended, the back end learns
-    // what the order in work really holds: the report of a finished order,
-    // with the counts its folders gained and the videos stored so far; the
-    // order stays open. closingReported then tells whether the back end
-    // recorded it; when it did not, the order is marked unrecorded (a new
-    // run sends the report again). No report goes when no file was stored
-    // (the start report already says so) nor for an N8 copy, whose report
-    // would name a directory that is not all there. Returns whether
-    // closingReported is to come; no other signal follows.
-    bool stopForClose();
-    // The window goes: a closing report still to come is sent and waited
-    // for by the run on its own, which then deletes itself; the window's
-    // orders are not touched any more. Otherwise the run goes with the window.
-    void outliveWindow();
-
     // Resets an order for a new import of the type (not while it runs) and
-    // tells the back end that its folders are gone.
-    void resetForReImport(ImportOrderModel *order, ImportKind importType);
+    // tells the back end that its folders are gone; a failure is told in a
+    // box over `window`.
+    void resetForReImport(ImportOrderModel *order, ImportKind importType, QWidget *window);
 
     // The order's video folder of a video type, and the report of its list.
     // (A call on the share: for a worker.)
     static VideoListing listVideos(const QString &orderFolder, ImportKind importType);
     void sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
-                       const QString &videopaths);
+                       const QString &videopaths, QWidget *window);
 
 signals:
     // The checks passed; the first order starts right after.
     void runStarted();
-    // The checks of the roots and folders refused the run (see start()).
-    void startRefused(ImportRun::Refusal refusal, const QStringList &orders);
-    // The order's thread of a closing run (stopForClose) has ended; its
-    // report, if any, goes now.
-    void closingStopped();
-    // The report of a closing run (stopForClose): whether the back end
-    // recorded it (also when nothing needed reporting).
-    void closingReported(bool recorded, const QString &order, const QString &reason);
     void orderStarted(int row);
     // Files stored (or N8 copies made) of the order at `row`.
     void progress(int row, int done, int total);
@@ -175,17 +188,9 @@ signals:
     // be made (names the file system refuses).
     void diskFull();
     void folderNameRefused();
-    // Every order of the run has an outcome: `finished` imported and recorded
-    // at the back end; `unfinished` listed as "<folder name>",
-    // "<folder name>（n个文件未能导入）" or, for an order refused before
-    // anything was written, "<folder name>（<reason>）"; `unrecorded` imported
-    // but not recorded, as "<folder name>（<why>）".
-    void allDone(int finished, const QStringList &unfinished, const QStringList &unrecorded);
     // The back end did not take the finish report of the order at `row`:
     // its files are there, the back end has no record (see the order model).
     void orderUnrecorded(int row);
-    // The run is over (after allDone or a stop); the controls may unlock.
-    void runEnded();
     // The back end's answer to a video list report ("message").
     void videoListAnswered(const QString &message);
 
@@ -195,9 +200,11 @@ public:
     void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath) override;
     void slt_n8threadmsg(QString str) override;
 
-private:
-    enum class Stage { None, Importing, Copying };
+protected:
+    void stopping() override;
 
+private:
+    void setPhase(Phase phase);
     // The steps of a run.
     void foldersChecked(const StartCheck &check);
     bool startNextOrder(int fromRow);
@@ -206,7 +213,7 @@ private:
     void wireOrderThread(ImportOrderThread *thread, int row);
     // The run goes on and the order at `row` is the one whose files are stored.
     bool importing(int row) const;
-    void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
+    void orderPrepared(const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
                        int backupBefore);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
     void orderJobDone(int row, const ImportOrderThread::Result &result);
@@ -216,34 +223,37 @@ private:
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());
+    // No order is in work any more: the next one, or the answers.
+    void nextOrder(int fromRow);
     // The back end's answers.
-    void finishReportAnswered(const QPointer<ImportOrderModel> &order, ImportKind importType,
+    void finishReportAnswered(const QPointer<ImportOrderModel> &order, const QString &name, ImportKind importType,
                               ImportOrderModel::Unrecorded basis, const QString &failure);
     void recounted(const QPointer<ImportOrderModel> &order, ImportKind importType,
                    const ImportCounts::Counts &now);
     // The end.
+    bool running() const { return state() == State::Running; }
     void checkRunEnd();
-    void stopRun(void (ImportRun::*warning)());
-    void endOfRun();
+    void endRun();
+    void stopRun(void (ImportRun::*warning)(), const char *why);
     void closingJobDone(const ImportOrderThread::Result &result);
     void closingAnswered(bool recorded, const QString &order, const QString &reason);
+    // What the run does now, and what ending the program now would leave
+    // unrecorded, for the job's lines.
+    void showInWork(int done, int total);
+    void updateUnrecorded();
 
     const ShopContext m_shop;
+    // The pool of the run's calls on the shares (the checks, the recounts).
+    QThreadPool m_pool;
     ImportRunReports *const m_reports;
+    ImportN8Copy *const m_n8Copy;
     ImportRunQueue m_queue;
-    ImportN8Copy m_n8Copy;
     ImportOrderInWork m_inWork;
     ImportKind m_importType = ImportKind::Finished;
-    bool m_running = false;
-    bool m_checking = false;
-    bool m_closing = false;
-    // A closing run that outlives its window: it deletes itself once its
-    // report is answered.
-    bool m_orphan = false;
-    Stage m_stage = Stage::None;
+    Phase m_phase = Phase::Idle;
     ImportOrderModel *m_orderInWork = nullptr;
+    QString m_nameInWork;
     QPointer<ImportOrderThread> m_importThread;
-    QPointer<QWidget> m_window;
     QSharedPointer<ImportStop> m_stop;
 };
 

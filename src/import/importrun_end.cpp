@@ -1,6 +1,6 @@
 // How a batch import run ends: an order that ends without its import, the
 // end once every order has an outcome and every report its answer, a stop
-// that ends the run, and the close of its window.
+// that ends the run, and the stop of its job (its window closes).
 
 #include "importrun.h"
 
@@ -11,123 +11,153 @@
 // the end of the run, and the run goes on with the following order.
 void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 {
-    m_stage = Stage::None;
     if (m_queue.validRow(row))
         m_queue.unfinished(row, refusal, m_inWork.failedFiles);
-    if (!m_running)
-        return;
-    if (!startNextOrder(row + 1))
-        checkRunEnd();
+    nextOrder(row + 1);
 }
 
+void ImportRun::nextOrder(int fromRow)
+{
+    if (startNextOrder(fromRow))
+        return;
+    setPhase(Phase::Answers);
+    checkRunEnd();
+}
+
+// The run ends once no order is in work, its copies have returned and every
+// report is answered; a running run also needs an outcome for every order.
 void ImportRun::checkRunEnd()
 {
-    qCDebug(lcImport) << "finishtCount:" << m_queue.finishedCount() << m_queue.orders().size() << m_queue.toImport()
-                      << "reports unanswered:" << m_reports->awaitingRecord().size();
-    if (!m_queue.everyOrderHasOutcome() || m_stage != Stage::None || !m_reports->allAnswered())
+    updateUnrecorded();
+    if (m_phase != Phase::Answers || !m_reports->allAnswered() || m_n8Copy->underWay())
         return;
-    qCDebug(lcImport) << "All orders import finished";
-    const ImportRunQueue::Outcome outcome = m_queue.outcome();
-    emit allDone(outcome.recorded, outcome.unfinished, outcome.unrecorded);
-    endOfRun();
-}
-
-// A stop warning: the window shows it while handling the signal; then the
-// stopped thread is waited for before the run lifts its stop, so the thread
-// cannot carry on with the order, and the run ends.
-void ImportRun::stopRun(void (ImportRun::*warning)())
-{
-    m_stage = Stage::None;
-    emit(this->*warning)();
-    if (m_importThread)
-        m_importThread->wait();
-    if (m_stop)
-        m_stop->release();
-    endOfRun();
-}
-
-void ImportRun::endOfRun()
-{
-    m_running = false;
-    m_stage = Stage::None;
-    m_orderInWork = nullptr;
-    emit runEnded();
-}
-
-void ImportRun::stopAndWait()
-{
-    m_closing = true;
-    if (m_importThread) {
-        ImportOrderThread *thread = m_importThread;
-        disconnect(thread, nullptr, this, nullptr);
-        if (thread->isRunning()) {
-            // Only this run's thread: another window may be importing.
-            thread->requestInterruption();
-            thread->wait();
-        }
+    Outcome &outcome = resultSoFar();
+    if (isStopping())
+        outcome.end = Outcome::End::Stopped;
+    if (outcome.end == Outcome::End::Done) {
+        if (!m_queue.everyOrderHasOutcome())
+            return;
+        qCDebug(lcImport) << "All orders import finished";
+        const ImportRunQueue::Outcome tally = m_queue.outcome();
+        outcome.finished = tally.recorded;
+        outcome.unfinished = tally.unfinished;
+        outcome.unrecorded = tally.unrecorded;
     }
-    m_n8Copy.dropAndWait();
-    m_running = false;
-    m_checking = false;
-    m_stage = Stage::None;
+    endRun();
 }
 
-bool ImportRun::stopForClose()
+void ImportRun::endRun()
 {
-    ImportOrderModel *order = m_running && m_stage == Stage::Importing ? m_orderInWork : nullptr;
-    m_closing = true;
-    m_n8Copy.drop();
+    setPhase(Phase::Idle);
+    m_orderInWork = nullptr;
+    const Outcome outcome = resultSoFar();
+    // Without a window nobody reads the result: the log has it.
+    if (!hasWindow()) {
+        if (!outcome.unrecorded.isEmpty())
+            qCWarning(lcImport) << "import run ended; the back end has no record of:" << outcome.unrecorded;
+        else if (outcome.end == Outcome::End::Done)
+            qCInfo(lcImport) << "import run ended:" << outcome.finished << "orders recorded, not imported:"
+                             << outcome.unfinished;
+        else
+            qCInfo(lcImport) << "import run ended, stopped or refused";
+    }
+    setEnded(outcome);
+}
+
+// A warning that stops the run: the window shows it while handling the
+// signal; the run ends once the reports it sent are answered. The order's
+// thread has ended already (its job's outcome brought the warning).
+void ImportRun::stopRun(void (ImportRun::*warning)(), const char *why)
+{
+    resultSoFar().end = Outcome::End::Stopped;
+    if (!hasWindow())
+        qCWarning(lcImport) << "import run stops:" << why;
+    emit(this->*warning)();
+    setPhase(Phase::Answers);
+    checkRunEnd();
+}
+
+// Stopped (its window closes): the order in work stops after the files in
+// work, its report is taken as it stands now (see ImportRunReports::
+// holdClosing), N8 copies not begun are dropped and running ones stop. The
+// orders are the window's, which goes as it stops its run: the run lets go
+// of them here.
+void ImportRun::stopping()
+{
     if (m_stop)
         m_stop->request();
-    const bool threadDue = order && m_importThread && m_importType != ImportKind::N8Dir;
-    if (m_importThread) {
-        // Only this run's thread: another window may be importing.
-        m_importThread->requestInterruption();
-        if (!threadDue)
-            disconnect(m_importThread, nullptr, this, nullptr);
-        else
-            disconnect(m_importThread, &ImportOrderThread::hasImportedImgCount, this, nullptr);
+    switch (m_phase) {
+    case Phase::Importing:
+        if (m_importThread) {
+            // Only this run's thread: another window may be importing.
+            m_importThread->requestInterruption();
+            if (m_importType != ImportKind::N8Dir && m_orderInWork)
+                m_reports->holdClosing(m_orderInWork, m_importType, m_inWork.countsBefore(), m_inWork.stored());
+        }
+        break;
+    case Phase::Copying:
+        m_n8Copy->drop();
+        if (!m_n8Copy->underWay())
+            setPhase(Phase::Answers);
+        break;
+    case Phase::Idle:
+    case Phase::Checking:
+    case Phase::Answers:
+        break;
     }
-    m_running = false;
-    m_checking = false;
-    m_stage = Stage::None;
-    if (!threadDue)
-        return false;
-    m_reports->holdClosing(order, m_importType, m_inWork.countsBefore());
-    return true;
+    m_queue.clear();
+    m_orderInWork = nullptr;
+    checkRunEnd();
 }
 
-void ImportRun::outliveWindow()
-{
-    if (!m_reports->closingDue())
-        return;
-    m_orphan = true;
-    setWindow(nullptr);
-    setParent(nullptr);
-}
-
-// The thread of a closing run has ended: every file it placed is in the
+// The thread of a stopped run has ended: every file it placed is in the
 // folders and in the record, and nothing half written is left under a
-// final name.
+// final name. The back end learns what the order holds now.
 void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
 {
-    if (!m_orphan)
-        emit closingStopped();
+    setPhase(Phase::Answers);
+    if (!m_reports->closingDue()) {
+        checkRunEnd();
+        return;
+    }
     const int stored = m_inWork.stored();
     if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
+        // No file was stored: the start report already says so.
         m_reports->closeWithoutReport();
         return;
     }
-    qCDebug(lcImport) << "stopped import of" << (m_importThread ? m_importThread->objectName() : QString())
-                      << "stored" << stored;
-    m_reports->sendClosing(result.after, m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
+    qCInfo(lcImport) << "stopped import of" << m_nameInWork << "stored" << stored;
+    m_reports->sendClosing(result.folders, result.after,
+                           m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
 }
 
 void ImportRun::closingAnswered(bool recorded, const QString &order, const QString &reason)
 {
-    if (m_orphan) {
-        deleteLater();
-        return;
+    if (recorded) {
+        qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
+    } else {
+        qCWarning(lcImport) << "the back end has no record of the stopped import of" << order << reason;
+        resultSoFar().unrecorded << order + QStringLiteral("（") + reason + QStringLiteral("）");
     }
-    emit closingReported(recorded, order, reason);
+    checkRunEnd();
+}
+
+// --- The job's lines ----------------------------------------------------------------
+
+void ImportRun::showInWork(int done, int total)
+{
+    if (total > 0)
+        setDoing(QStringLiteral("%1 导入 %2/%3").arg(m_nameInWork).arg(done).arg(total));
+    else
+        setDoing(QStringLiteral("%1 导入").arg(m_nameInWork));
+}
+
+// The order in work's stored files, and the reports not answered yet.
+void ImportRun::updateUnrecorded()
+{
+    QStringList lines;
+    if (running() && m_phase == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0)
+        lines << ImportRunReports::unrecordedLine(m_nameInWork, m_importType, m_inWork.stored());
+    lines << m_reports->unanswered();
+    setUnrecorded(lines);
 }

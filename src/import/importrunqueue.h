@@ -16,7 +16,7 @@ class ImportOrderModel;
 // run asks and records, nothing here starts or tells anything.
 //
 // Its own class so that the run's order of work and its closing tally
-// ("allDone") are read in one place, apart from how an order is imported.
+// (the run's result) are read in one place, apart from how an order is imported.
 // Rows are the positions of the orders in the list the run was started with.
 class ImportRunQueue
 {
@@ -47,7 +47,7 @@ public:
 
     // Every order the run set out to import has an outcome.
     bool everyOrderHasOutcome() const;
-    // The tally for allDone: finished orders the back end recorded, the
+    // The tally of the run's result: finished orders the back end recorded, the
     // unfinished ones, and the finished ones it has no record of, as
     // "<folder name>（<why>）".
     struct Outcome

@@ -3,28 +3,22 @@
 #include "backendreply.h"
 #include "httprequest.h"
 #include "importlog.h"
-#include "importrunsharework.h"
-#include "orderfoldertree.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "sharework.h"
 
 #include <QDateTime>
 #include <QDir>
 
 #include <utility>
 
-namespace {
-
-// How long a closing window's report may keep the window, or the program,
-// waiting for the back end's answer.
-constexpr int kClosingReportPatienceMs = 5000;
-
-} // namespace
-
-ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &session, QObject *parent)
+ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &session, QThreadPool *pool,
+                                   std::shared_ptr<ShareWatch> watch, QObject *parent)
     : QObject(parent)
     , m_shop(shop)
     , m_session(session)
+    , m_pool(pool)
+    , m_watch(std::move(watch))
 {
 }
 
@@ -43,7 +37,7 @@ ImportRunReports::~ImportRunReports()
 
 HttpRequest *ImportRunReports::sendPicPath(ImportReport::PicPathOrder report, ImportKind importType,
                                            ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
-                                           const QStringList &videoNames, VideoNames names, Delivery delivery)
+                                           const QStringList &videoNames, VideoNames names, QWidget *window)
 {
     if (ImportKinds::isVideo(importType)
         && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
@@ -55,9 +49,8 @@ HttpRequest *ImportRunReports::sendPicPath(ImportReport::PicPathOrder report, Im
         return nullptr;
     qCDebug(lcImport) << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qCDebug(lcImport) << "postData===" << *body;
-    HttpRequest *request = delivery == Delivery::Quiet
-                               ? HttpRequest::startQuietRequest(m_session.actions.updatepicpath, *body)
-                               : HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, m_window);
+    HttpRequest *request = window ? HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, window)
+                                  : HttpRequest::startQuietRequest(m_session.actions.updatepicpath, *body);
     connect(request, &HttpRequest::netSuccessInfo, this, &ImportRunReports::logAnswer);
     return request;
 }
@@ -91,7 +84,7 @@ QString ImportRunReports::refusalOf(const QJsonObject &reply)
 void ImportRunReports::sendStart(ImportOrderModel *order, ImportKind importType)
 {
     m_startReport = sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType,
-                                ImportReport::PicPathReport::Start, 0, 0, {}, VideoNames::StoredOrPicked, Delivery::Quiet);
+                                ImportReport::PicPathReport::Start, 0, 0, {}, VideoNames::StoredOrPicked);
     m_startReportOrder = order;
 }
 
@@ -99,89 +92,132 @@ void ImportRunReports::sendFinish(ImportOrderModel *order, ImportKind importType
                                   const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now)
 {
     const QPointer<ImportOrderModel> guard(order);
+    const QString name = order->getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
-        awaitFinishAnswer(guard, importType, basis, sendN8Path(order, order->getN8PathTop()));
+        const int key = await(order, unrecordedLine(name, importType, -1));
+        awaitFinishAnswer(key, guard, name, importType, basis, sendN8Path(order, order->getN8PathTop()));
         return;
     }
     // What the folders hold now, against what they held before the import;
     // the order is read now, as it is when its import ends.
     const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
-    auto send = [this, report, importType, picnumber = now.server - basis.serverBefore,
-                 picbacknumber = now.backup - basis.backupBefore, videos = basis.storedVideos] {
+    const int picnumber = now.server - basis.serverBefore;
+    auto send = [this, report, importType, picnumber, picbacknumber = now.backup - basis.backupBefore,
+                 videos = basis.storedVideos] {
         return sendPicPath(report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber, videos,
-                           VideoNames::AsGiven, Delivery::Quiet);
+                           VideoNames::AsGiven);
     };
+    const int key = await(order, unrecordedLine(name, importType, picnumber));
     if (!m_startReport || m_startReportOrder != order) {
-        awaitFinishAnswer(guard, importType, basis, send());
+        awaitFinishAnswer(key, guard, name, importType, basis, send());
         return;
     }
     // Every report goes over a connection of its own, and the back end keeps
     // the one it hears last: sent at once, the finish could overtake the
     // order's start report and leave the order recorded as just started with
     // no photos. It leaves once the start report is answered or given up.
-    m_unanswered << guard;
-    m_afterStartReport.append({guard, importType, basis, send});
+    m_afterStartReport.append({key, guard, name, importType, basis, send});
     connect(m_startReport.data(), &QObject::destroyed, this, [this] {
         const QList<WaitingFinish> waiting = std::exchange(m_afterStartReport, {});
-        for (const WaitingFinish &finish : waiting) {
-            m_unanswered.removeOne(finish.order);
-            awaitFinishAnswer(finish.order, finish.importType, finish.basis, finish.send());
-        }
+        for (const WaitingFinish &finish : waiting)
+            awaitFinishAnswer(finish.key, finish.order, finish.name, finish.importType, finish.basis, finish.send());
         emit startAnswered();
     }, Qt::QueuedConnection);
+}
+
+int ImportRunReports::await(ImportOrderModel *order, const QString &line)
+{
+    const int key = m_nextKey++;
+    m_awaiting.append({key, order, line});
+    emit awaitingChanged();
+    return key;
+}
+
+void ImportRunReports::answered(int key)
+{
+    for (int i = 0; i < m_awaiting.size(); ++i) {
+        if (m_awaiting.at(i).key == key) {
+            m_awaiting.removeAt(i);
+            emit awaitingChanged();
+            return;
+        }
+    }
 }
 
 // Its answer decides (see finishAnswered). The answer may end the run, and
 // the end box waits in an event loop of its own: it is taken after the
 // network code has let go of the reply, never from inside its finished
 // signal (a loop that releases deferred objects would free the reply under it).
-void ImportRunReports::awaitFinishAnswer(const QPointer<ImportOrderModel> &order, ImportKind importType,
-                                         const ImportOrderModel::Unrecorded &basis, HttpRequest *request)
+void ImportRunReports::awaitFinishAnswer(int key, const QPointer<ImportOrderModel> &order, const QString &name,
+                                         ImportKind importType, const ImportOrderModel::Unrecorded &basis,
+                                         HttpRequest *request)
 {
-    if (!request)
+    if (!request) {
+        answered(key);
         return;
-    m_unanswered << order;
-    auto answered = [this, order, importType, basis](const QString &failure) {
-        m_unanswered.removeOne(order);
-        emit finishAnswered(order, importType, basis, failure);
+    }
+    auto reply = [this, key, order, name, importType, basis](const QString &failure) {
+        answered(key);
+        emit finishAnswered(order, name, importType, basis, failure);
     };
-    connect(request, &HttpRequest::netSuccessInfo, this, [answered](const QJsonObject &reply) {
-        answered(refusalOf(reply));
+    connect(request, &HttpRequest::netSuccessInfo, this, [reply](const QJsonObject &answer) {
+        reply(refusalOf(answer));
     }, Qt::QueuedConnection);
-    connect(request, &HttpRequest::netFailed, this, answered, Qt::QueuedConnection);
+    connect(request, &HttpRequest::netFailed, this, reply, Qt::QueuedConnection);
 }
 
 void ImportRunReports::recount(ImportOrderModel *order, ImportKind importType)
 {
     const QPointer<ImportOrderModel> guard(order);
-    m_unanswered << guard;
-    ImportRunShareWork::run(
-        this, m_window,
-        [server = order->getCurOrderPath(), backup = order->getCurOrderBakPath(), importType] {
-            return ImportCounts::of(server, backup, importType);
-        },
-        [this, guard, importType](const ImportCounts::Counts &now) {
-            m_unanswered.removeOne(guard);
+    const int key = await(order, unrecordedLine(order->getOrderFolderName(), importType, -1));
+    const QString server = order->getCurOrderPath();
+    ShareWork::run(
+        m_pool, this,
+        [server, backup = order->getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
+        [this, key, guard, importType](const ImportCounts::Counts &now) {
+            answered(key);
             emit recounted(guard, importType, now);
-        });
+        },
+        {m_watch, server});
 }
 
 QList<ImportOrderModel *> ImportRunReports::awaitingRecord() const
 {
     QList<ImportOrderModel *> orders;
-    for (const QPointer<ImportOrderModel> &order : m_unanswered) {
-        if (order && !orders.contains(order))
-            orders << order;
+    for (const Awaiting &awaiting : m_awaiting) {
+        if (awaiting.order && !orders.contains(awaiting.order))
+            orders << awaiting.order;
     }
     return orders;
 }
 
+QStringList ImportRunReports::unanswered() const
+{
+    QStringList lines;
+    for (const Awaiting &awaiting : m_awaiting)
+        lines << awaiting.line;
+    if (m_closing.due)
+        lines << unrecordedLine(m_closing.name, m_closing.importType, m_closing.count);
+    return lines;
+}
+
+QString ImportRunReports::unrecordedLine(const QString &order, ImportKind importType, int count)
+{
+    if (importType == ImportKind::N8Dir)
+        return QStringLiteral("%1 的N8路径不会提交到后台").arg(order);
+    if (count < 0)
+        return QStringLiteral("%1 的导入数量不会提交到后台").arg(order);
+    const QString counted = ImportKinds::isVideo(importType) ? QStringLiteral("%1个视频").arg(count)
+                                                             : QStringLiteral("%1张").arg(count);
+    return QStringLiteral("%1 的导入数量（%2）不会提交到后台").arg(order, counted);
+}
+
 // --- Outside a run -------------------------------------------------------------------
 
-void ImportRunReports::sendReset(ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::sendReset(ImportOrderModel *order, ImportKind importType, QWidget *window)
 {
-    sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType, ImportReport::PicPathReport::Start, 0, 0, {},
-                VideoNames::StoredOrPicked, Delivery::OverWindow);
+    sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType, ImportReport::PicPathReport::Start,
+                0, 0, {}, VideoNames::StoredOrPicked, window);
 }
 
 ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &orderFolder, ImportKind importType)
@@ -210,13 +246,13 @@ ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &order
 }
 
 void ImportRunReports::sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
-                                     const QString &videopaths)
+                                     const QString &videopaths, QWidget *window)
 {
     const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
                                                           videofiles, videopaths, QDateTime::currentMSecsSinceEpoch());
     qCDebug(lcImport) << "更新选片视频地址:===" << m_session.actions.updatevideo;
     qCDebug(lcImport) << "postData===" << body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, m_window);
+    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, window);
     connect(request, &HttpRequest::netSuccessInfo, this, [this](const QJsonObject &reply) {
         emit videoListAnswered(jsonString(reply, QStringLiteral("message")));
     });
@@ -225,17 +261,18 @@ void ImportRunReports::sendVideoList(ImportOrderModel *order, ImportKind importT
 // --- The closing report -----------------------------------------------------------------
 
 void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importType,
-                                   const ImportOrderModel::Unrecorded &basis)
+                                   const ImportOrderModel::Unrecorded &basis, int stored)
 {
     m_closing = Closing();
     m_closing.due = true;
-    m_closing.order = order;
     m_closing.name = order->getOrderFolderName();
     m_closing.importType = importType;
     m_closing.report = ImportReport::PicPathOrder::from(order, importType);
     m_closing.basis = basis;
+    m_closing.count = stored;
     if (m_startReportOrder == order)
         m_closing.startReport = m_startReport;
+    emit awaitingChanged();
 }
 
 void ImportRunReports::closeWithoutReport()
@@ -243,13 +280,20 @@ void ImportRunReports::closeWithoutReport()
     answerClosing(QString());
 }
 
-void ImportRunReports::sendClosing(const ImportCounts::Counts &after, const QStringList &names)
+void ImportRunReports::sendClosing(const OrderFolderTree &folders, const ImportCounts::Counts &after,
+                                   const QStringList &names)
 {
+    // The folders the order's thread made, also when the run stopped before
+    // it heard of them.
+    if (!folders.serverFolder().isEmpty()) {
+        m_closing.report.currentFolder = folders.serverFolder();
+        m_closing.report.currentBakFolder = folders.backupFolder();
+    }
+    m_closing.count = after.server - m_closing.basis.serverBefore;
+    emit awaitingChanged();
     if (HttpRequest *start = m_closing.startReport.data()) {
         // Sent at once, the report could overtake the order's start report
-        // (see sendFinish). The program stays for the start report's answer
-        // as it does for the closing report's: the window may be its last.
-        start->keepProgramUntilAnswered(kClosingReportPatienceMs);
+        // (see sendFinish).
         connect(start, &QObject::destroyed, this, [this, after, names] { sendClosingNow(after, names); },
                 Qt::QueuedConnection);
         return;
@@ -263,16 +307,13 @@ void ImportRunReports::sendClosingNow(const ImportCounts::Counts &after, const Q
     const int picbacknumber = after.backup - m_closing.basis.backupBefore;
     if (ImportKinds::isVideo(m_closing.importType))
         m_closing.basis.storedVideos = names;
-    HttpRequest *request = sendPicPath(m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish, picnumber,
-                                       picbacknumber, names, VideoNames::AsGiven, Delivery::Quiet);
+    HttpRequest *request = sendPicPath(m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish,
+                                       picnumber, picbacknumber, names, VideoNames::AsGiven);
     if (!request) {
         answerClosing(QString());
         return;
     }
-    // The window may be the program's last: the program waits for the
-    // answer, a few seconds at most. This object stays for it (its run
-    // outlives the window), so the answer has its receiver.
-    request->keepProgramUntilAnswered(kClosingReportPatienceMs);
+    // A request that is not answered in time is given up (netFailed).
     connect(request, &HttpRequest::netSuccessInfo, this, [this](const QJsonObject &reply) {
         answerClosing(refusalOf(reply));
     }, Qt::QueuedConnection);
@@ -286,14 +327,6 @@ void ImportRunReports::answerClosing(const QString &failure)
     if (!m_closing.due)
         return;
     m_closing.due = false;
-    if (!failure.isEmpty()) {
-        qCWarning(lcImport) << "the back end has no record of the stopped import of" << m_closing.name << failure;
-        if (ImportOrderModel *order = m_closing.order.data()) {
-            ImportOrderModel::Unrecorded basis = m_closing.basis;
-            basis.pending = true;
-            basis.reason = failure;
-            order->setUnrecordedOfType(m_closing.importType, basis);
-        }
-    }
+    emit awaitingChanged();
     emit closingAnswered(failure.isEmpty(), m_closing.name, failure);
 }

@@ -4,22 +4,24 @@
 #include "importordermodel.h"
 #include "importorderrows.h"
 #include "importrun.h"
+#include "importwindowclose.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-
-#include <utility>
 
 namespace {
 const QString kWarning = QStringLiteral("警告");
 const QString kImportAll = QStringLiteral("批量导片");
 } // namespace
 
-ImportRunView::ImportRunView(ImportRun *run, ImportOrderRows *rows, const Controls &controls, QWidget *window)
+ImportRunView::ImportRunView(ImportRun *run, ImportOrderRows *rows, const Controls &controls,
+                             const ImportWindowClose *close, QWidget *window)
     : QObject(window)
     , m_run(run)
     , m_rows(rows)
     , m_controls(controls)
+    , m_close(close)
     , m_window(window)
 {
     connect(m_controls.importAll, &QPushButton::clicked, this, &ImportRunView::start);
@@ -58,7 +60,7 @@ void ImportRunView::inform(const QString &text)
 
 void ImportRunView::start()
 {
-    if (m_run->isRunning())
+    if (m_run->isActive())
         return;
     const ImportRun::StartCheck check = m_run->start(m_rows->orders(), m_rows->type());
     if (check.refusal == ImportRun::Refusal::None && m_run->isChecking()) {
@@ -104,24 +106,18 @@ void ImportRunView::showRefusal(ImportRun::Refusal refusal, const QStringList &o
     }
 }
 
-// What the run tells, in the window's words. A box that ends the run is shown
-// while the run waits for it.
+// What the run tells, in the window's words. A box that stops the run is
+// shown while the run waits for it.
 void ImportRunView::wire()
 {
-    connect(m_run, &ImportRun::startRefused, this, [this](ImportRun::Refusal refusal, const QStringList &orders) {
-        if (m_silent)
-            return;
-        showIdle();
-        showRefusal(refusal, orders);
-    });
     connect(m_run, &ImportRun::runStarted, this, [this] { showBusy(QStringLiteral("导片中...")); });
     connect(m_run, &ImportRun::progress, this, [this](int row, int done, int total) {
         // The range comes along: a table rebuilt since the pick has lost it.
-        if (!m_silent && m_rows->validRow(row))
+        if (m_rows->validRow(row))
             m_rows->setProgress(row, done, 0, total, QStringLiteral("%1/%2").arg(done).arg(total));
     });
     connect(m_run, &ImportRun::orderImported, this, [this](int row) {
-        if (m_silent || !m_rows->validRow(row))
+        if (!m_rows->validRow(row))
             return;
         m_rows->showImportedState(row);
         // The panel shows the order's new folders and photos without a click.
@@ -129,52 +125,29 @@ void ImportRunView::wire()
             emit currentChanged();
     });
     connect(m_run, &ImportRun::orderUnrecorded, this, [this](int row) {
-        if (!m_silent && m_rows->validRow(row))
+        if (m_rows->validRow(row))
             m_rows->showImportedState(row);
     });
     // An order's roots cannot be used or made: that order ends, the run goes on.
     connect(m_run, &ImportRun::rootError, this, [this](ImportRun::Root root) {
-        if (!m_silent)
-            inform(root == ImportRun::Root::Server ? QStringLiteral("服务器路径错误")
-                                                   : QStringLiteral("备份服务器路径错误。"));
+        inform(root == ImportRun::Root::Server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
     });
-    connect(m_run, &ImportRun::n8TargetFailed, this, [this](const QString &path) {
-        if (!m_silent)
-            inform(QStringLiteral("N8路径无法创建：\n") + path);
-    });
+    connect(m_run, &ImportRun::n8TargetFailed, this,
+            [this](const QString &path) { inform(QStringLiteral("N8路径无法创建：\n") + path); });
     connect(m_run, &ImportRun::diskFull, this, [this] {
-        if (!m_silent)
-            AppMessageBox::information(m_window, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"),
-                                       QMessageBox::Ok, QMessageBox::Ok);
+        AppMessageBox::information(m_window, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"),
+                                   QMessageBox::Ok, QMessageBox::Ok);
     });
-    connect(m_run, &ImportRun::folderNameRefused, this, [this] {
-        if (!m_silent)
-            inform(QStringLiteral("客人信息包含特殊字符，请修改后再导片"));
-    });
-    connect(m_run, &ImportRun::allDone, this,
-            [this](int finished, const QStringList &unfinished, const QStringList &unrecorded) {
-        if (m_silent)
-            return;
-        // The box opens with what happened: a run in which the back end
-        // recorded no order does not start by counting none.
-        QStringList parts;
-        if (finished > 0 || (unfinished.isEmpty() && unrecorded.isEmpty()))
-            parts << QStringLiteral("%1个订单已经全部导完").arg(finished);
-        if (!unfinished.isEmpty())
-            parts << QStringLiteral("以下订单没有导完：\n") + unfinished.join(QLatin1Char('\n'));
-        if (!unrecorded.isEmpty())
-            parts << QStringLiteral("照片已导入，但后台没有记录：\n") + unrecorded.join(QLatin1Char('\n'))
-                         + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
-        const QString text = parts.join(QLatin1Char('\n'));
-        if (m_holding)
-            m_heldEnd = text;
-        else
-            showEnd(text);
-    });
-    connect(m_run, &ImportRun::runEnded, this, [this] {
-        if (m_silent)
-            return;
+    connect(m_run, &ImportRun::folderNameRefused, this,
+            [this] { inform(QStringLiteral("客人信息包含特殊字符，请修改后再导片")); });
+    connect(m_run, &Job::doingChanged, this, &ImportRunView::showStall);
+    connect(m_run, &Job::ended, this, [this] {
+        // The box comes while the run still holds its controls; it does not
+        // cover the question whether to close (see ImportWindowClose).
+        if (!m_close->isAsking())
+            showOutcome();
         showIdle();
+        showStall();
         // Orders that waited during the run show their own state now, and the
         // panel what became of its order (folders made, photos stored).
         if (m_rows->table()->rowCount() > m_run->orders().size())
@@ -183,15 +156,37 @@ void ImportRunView::wire()
     });
 }
 
-void ImportRunView::releaseEndBox(bool show)
+// A call on a share that has not returned for a while is named where the
+// run shows what it does, and no more once the share answers.
+void ImportRunView::showStall()
 {
-    m_holding = false;
-    const QString text = std::exchange(m_heldEnd, QString());
-    if (show && !text.isEmpty())
-        showEnd(text);
+    const QString stall = m_run->stall();
+    m_controls.stall->setText(stall);
+    m_controls.stall->setVisible(!stall.isEmpty());
 }
 
-void ImportRunView::showEnd(const QString &text)
+void ImportRunView::showOutcome()
 {
-    AppMessageBox::information(m_window, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
+    const ImportRun::Outcome &outcome = m_run->result();
+    switch (outcome.end) {
+    case ImportRun::Outcome::End::Refused:
+        showRefusal(outcome.refusal, outcome.refused);
+        return;
+    case ImportRun::Outcome::End::Stopped:
+        return;  // its warning was shown as it stopped
+    case ImportRun::Outcome::End::Done:
+        break;
+    }
+    // The box opens with what happened: a run in which the back end
+    // recorded no order does not start by counting none.
+    QStringList parts;
+    if (outcome.finished > 0 || (outcome.unfinished.isEmpty() && outcome.unrecorded.isEmpty()))
+        parts << QStringLiteral("%1个订单已经全部导完").arg(outcome.finished);
+    if (!outcome.unfinished.isEmpty())
+        parts << QStringLiteral("以下订单没有导完：\n") + outcome.unfinished.join(QLatin1Char('\n'));
+    if (!outcome.unrecorded.isEmpty())
+        parts << QStringLiteral("照片已导入，但后台没有记录：\n") + outcome.unrecorded.join(QLatin1Char('\n'))
+                     + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
+    AppMessageBox::information(m_window, QStringLiteral("导入完成"), parts.join(QLatin1Char('\n')), QMessageBox::Ok,
+                               QMessageBox::Ok);
 }

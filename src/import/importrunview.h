@@ -9,55 +9,59 @@
 #include <QStringList>
 
 class ImportOrderRows;
+class ImportWindowClose;
 class QAbstractButton;
+class QLabel;
 class QPushButton;
 class QWidget;
 
 // The batch import run as its window shows it: "批量导片" starts the run,
 // the run's reports reach the rows (progress, import state, the orders that
 // waited) and the window's controls (locked while it runs, the button
-// saying what it does), and its refusals, faults and end are worded in
-// boxes. Its own class because it is the only place that reads the run's
-// signals: a new report of the run is shown here, and nothing else of the
-// window needs reading for it.
+// saying what it does), a call on a share that does not answer is named
+// below the button, and its refusals, faults and end are worded in boxes.
+// Its own class because it is the only place that reads the run's signals:
+// a new report of the run is shown here, and nothing else of the window
+// needs reading for it. Its connections to the run go when the window lets
+// the run go (Job::detach): a closed window shows nothing more.
 class ImportRunView : public QObject
 {
     Q_OBJECT
 
 public:
-    // The run's button and the controls a run locks.
+    // The run's button, the controls a run locks, and the line that names a
+    // share that does not answer.
     struct Controls
     {
         QPushButton *importAll = nullptr;
         QList<QAbstractButton *> locked;
+        QLabel *stall = nullptr;
     };
 
-    // Boxes have `window` as parent (also this one's parent).
-    ImportRunView(ImportRun *run, ImportOrderRows *rows, const Controls &controls, QWidget *window);
+    // Boxes have `window` as parent (also this one's parent). The box at a
+    // run's end waits while `close` asks whether to close the window.
+    ImportRunView(ImportRun *run, ImportOrderRows *rows, const Controls &controls, const ImportWindowClose *close,
+                  QWidget *window);
 
     // The controls locked, the run's button saying `caption`.
     void showBusy(const QString &caption);
     // The controls and the run's button free again.
     void showIdle();
-    // While the user is asked whether to close, the box that ends the run
-    // waits; released, it is shown (`show`) or dropped.
-    void holdEndBox() { m_holding = true; }
-    void releaseEndBox(bool show);
-    // The window closes: the run's reports show nothing more.
-    void silence() { m_silent = true; }
+    // How the last run ended (its result): a refusal, or the box at its end.
+    void showOutcome();
 
 signals:
     // The rows' current order changed on the server (imported, or the run
     // ended): the window shows it again.
     void currentChanged();
-    // The run ended and its controls are free.
+    // The run ended (its outcome shown) and its controls are free.
     void ended();
 
 private:
     void start();
     void wire();
     void showRefusal(ImportRun::Refusal refusal, const QStringList &orders);
-    void showEnd(const QString &text);
+    void showStall();
     void setControlsEnabled(bool enabled);
     void warn(const QString &text);
     void inform(const QString &text);
@@ -65,10 +69,8 @@ private:
     ImportRun *const m_run;
     ImportOrderRows *const m_rows;
     const Controls m_controls;
+    const ImportWindowClose *const m_close;
     QWidget *const m_window;
-    bool m_silent = false;
-    bool m_holding = false;
-    QString m_heldEnd;
 };
 
 #endif // IMPORTRUNVIEW_H

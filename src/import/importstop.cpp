@@ -10,11 +10,6 @@ void ImportStop::request()
     m_requested = true;
 }
 
-void ImportStop::release()
-{
-    m_requested = false;
-}
-
 bool ImportStop::isRequested() const
 {
     return m_requested;

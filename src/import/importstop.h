@@ -6,15 +6,15 @@
 #include <atomic>
 
 // The stop request of one import run, shared by the run and the workers that
-// store its files. Only the run that owns it lifts it, so one window starting
-// a new order can never lift another window's stop (a full disk).
+// store its files. Each run has a stop of its own, made as it starts, so one
+// window starting a new run can never lift another window's stop (a full
+// disk).
 class ImportStop
 {
 public:
     static QSharedPointer<ImportStop> forRun();
 
     void request();
-    void release();
     bool isRequested() const;
 
 private:

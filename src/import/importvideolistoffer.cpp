@@ -82,7 +82,7 @@ void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
             text = folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
         if (AppMessageBox::information(m_window, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes)
-            m_run->sendVideoList(m_rows->current(), m_rows->type(), QString(), QString());
+            m_run->sendVideoList(m_rows->current(), m_rows->type(), QString(), QString(), m_window);
         return;
     }
     QString head;
@@ -97,5 +97,5 @@ void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
     if (AppMessageBox::information(m_window, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)
         m_run->sendVideoList(m_rows->current(), m_rows->type(), listing.names.join(QLatin1Char('|')),
-                             listing.paths.join(QLatin1Char('|')));
+                             listing.paths.join(QLatin1Char('|')), m_window);
 }

@@ -22,7 +22,13 @@ N8ImportThread::N8ImportThread(int row, int current, int total, const QString &t
 
 void N8ImportThread::run()
 {
-    const bool copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath());
+    if (m_cancelled && *m_cancelled)
+        return;
+    bool copied = false;
+    {
+        ShareWatch::Call copying(m_watch, toDir);
+        copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath(), [&copying] { copying.moved(); });
+    }
     if (m_cancelled && *m_cancelled)
         return;
     if (copied) {
@@ -34,7 +40,7 @@ void N8ImportThread::run()
     }
 }
 
-bool N8ImportThread::copyFile(QString src, QString dst)
+bool N8ImportThread::copyFile(QString src, QString dst, const std::function<void()> &moved)
 {
     // A file (or folder) of the picked directory whose name Windows reads as
     // a device ("NUL.jpg") would be read from and written to that device
@@ -69,5 +75,9 @@ bool N8ImportThread::copyFile(QString src, QString dst)
     qCDebug(lcImport) << folder;
 
     const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
-    return ImportFiles::copyKeepingExisting(src, target, [cancelled] { return !cancelled || !*cancelled; });
+    return ImportFiles::copyKeepingExisting(src, target, [cancelled, &moved] {
+        if (moved)
+            moved();
+        return !cancelled || !*cancelled;
+    });
 }

@@ -2,12 +2,14 @@
 #define N8IMPORTTHREAD_H
 
 #include "n8fileinfo.h"
+#include "sharewatch.h"
 #include "windowrelay.h"
 
 #include <QRunnable>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // What the copy tasks of an N8 directory report to their receiver (the batch
@@ -45,11 +47,16 @@ public:
 
     void run() override;
 
-    bool copyFile(QString src, QString dst);
+    // `moved` runs with each piece copied.
+    bool copyFile(QString src, QString dst, const std::function<void()> &moved = {});
 
     // A copy whose run ends for good (its window closes) stops within a few
-    // megabytes, leaves nothing of the file and reports nothing.
+    // megabytes, leaves nothing of the file and reports nothing; one not
+    // begun yet returns at once.
     void setCancel(std::shared_ptr<const std::atomic<bool>> cancelled) { m_cancelled = std::move(cancelled); }
+    // The copy is a call of `watch` (its job's) on the target's share,
+    // moving on with each piece copied.
+    void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
 
 private:
 
@@ -61,6 +68,7 @@ private:
     // The receiver's: it may go while tasks are still queued on the pool.
     RelayTo<N8CopyReceiver> relay;
     std::shared_ptr<const std::atomic<bool>> m_cancelled;
+    std::shared_ptr<ShareWatch> m_watch;
 };
 
 #endif // N8IMPORTTHREAD_H

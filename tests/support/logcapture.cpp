@@ -1,14 +1,21 @@
 #include "logcapture.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtGlobal>
 
 namespace {
 QStringList s_lines;
 QtMessageHandler s_previous = nullptr;
+// Workers log from their own threads.
+QMutex s_mutex;
 
 void capture(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    s_lines.append(text);
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.append(text);
+    }
     if (type != QtDebugMsg && s_previous)
         s_previous(type, context, text);
 }
@@ -33,6 +40,7 @@ QStringList &lines()
 
 bool has(const QString &prefix)
 {
+    QMutexLocker lock(&s_mutex);
     for (const QString &line : qAsConst(s_lines)) {
         if (line.startsWith(prefix))
             return true;
@@ -42,6 +50,7 @@ bool has(const QString &prefix)
 
 QString linesHolding(const QString &text)
 {
+    QMutexLocker lock(&s_mutex);
     QStringList found;
     for (const QString &line : qAsConst(s_lines)) {
         if (line.contains(text))

@@ -1,0 +1,39 @@
+#include "programtoend.h"
+
+#include "endingwindow.h"
+
+#include <QApplication>
+#include <QProcess>
+
+namespace ProgramToEnd {
+
+bool run(const QStringList &arguments, QByteArray *output, int patienceMs)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!program.waitForStarted())
+        return false;
+    const bool ended = program.waitForFinished(patienceMs);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    *output = program.readAllStandardOutput();
+    if (!ended || program.exitStatus() != QProcess::NormalExit)
+        return false;
+    if (program.exitCode() == kNoShare)
+        *output = "the program to end had no simulated share";
+    return program.exitCode() == 0;
+}
+
+EndingWindow *endingWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<EndingWindow *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace ProgramToEnd

@@ -1,0 +1,328 @@
+// The program's last window is a batch import window closed during a run:
+// the run goes on as a job of the program. On a slow share, or on one that
+// stops answering and then answers again, the stopped order's report
+// reaches the back end with what its folders hold, then the program ends by
+// itself; an import of the order afterwards leaves the back end with the
+// count the folders hold. On a share that does not answer, the ending window
+// names the run, and its button ends the program at once after a question
+// that names the count the back end will not get. The test starts this
+// program again as the program to end (its own main's way to the end),
+// against the test's stand-in back end.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "endingwindow.h"
+#include "globals.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "importwindow.h"
+#include "importwindowtest.h"
+#include "jpegfixture.h"
+#include "programtoend.h"
+#include "simulatedshare.h"
+#include "startup.h"
+#include "testenv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kEndArgument[] = "--end-during-an-import";
+const int kPhotos = 5;
+// Photos stored before the share turns slow or stops answering.
+const int kStoredBefore = 2;
+// Each call on the slow share: a photo takes about 8 s to be stored.
+const int kSlowCallMicroseconds = 400000;
+
+// What the share does once the first photos are stored, as the window closes.
+enum class Share {
+    Slow,          // answers each call slowly
+    HeldThenBack,  // stops answering; answers again once the ending window shows
+    HeldForGood    // stops answering; the ending window's button ends the program
+};
+
+QString shareArgument(Share share)
+{
+    switch (share) {
+    case Share::Slow:
+        return QStringLiteral("slow");
+    case Share::HeldThenBack:
+        return QStringLiteral("held-then-back");
+    case Share::HeldForGood:
+        return QStringLiteral("held");
+    }
+    return QString();
+}
+
+// The order's roots on the share below `dir`, and the camera card beside it.
+struct Studio
+{
+    QString share;
+    QString server;
+    QString backup;
+    QString card;
+    explicit Studio(const QString &dir)
+        : share(dir + QStringLiteral("/share"))
+        , server(share + QStringLiteral("/server/"))
+        , backup(share + QStringLiteral("/backup/"))
+        , card(dir + QStringLiteral("/card/"))
+    {
+    }
+    // Order A1 on the share, with the folders the back end knows of it.
+    ImportOrderModel *order(const QString &folder = QString(), const QString &backupFolder = QString()) const
+    {
+        const QJsonObject roots{{"picpath", server}, {"bakpicpath", backup}, {"n8path", QString()}};
+        return new ImportOrderModel(QJsonObject{{"order_photo_id", "id-A1"},
+                                                {"orderpayforkey", "A1"},
+                                                {"servicetimes", "1"},
+                                                {"shotdate", "2023-05-21"},
+                                                {"orderpath", folder},
+                                                {"orderbakpicpath", backupFolder},
+                                                {"picpathnew", roots}});
+    }
+    QStringList photos() const
+    {
+        QStringList paths;
+        for (int i = 0; i < kPhotos; ++i)
+            paths << card + QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0'));
+        return paths;
+    }
+};
+
+// The program to end: a batch import window, the program's only one,
+// imports order A1's photos into the share below argv[3] against the back
+// end at argv[4]. Once the first photos are stored, the share turns as
+// argv[2] says and the window is closed ("是" to its question). The ending
+// window's lines are printed once; then the share answers again, or its
+// button ends the program.
+int endDuringAnImport(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!SimulatedShare::available())
+        return ProgramToEnd::kNoShare;
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    const Studio studio(QString::fromLocal8Bit(argv[3]));
+    setBackendHost(QString::fromLocal8Bit(argv[4]));
+    SimulatedShare::setRoot(studio.share);
+    SimulatedShare::markWindowThread();
+
+    // The photos after the first ones wait before their first byte until
+    // the window has been asked to close.
+    auto *gate = new ImportWindowTesting::PhotoGate(kStoredBefore);
+    AppMessageBox::setResponder([gate](const AppMessageBox::Call &call) {
+        std::printf("asked: %s\n", qPrintable(QString(call.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fflush(stdout);
+        gate->release();
+        return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes : call.defaultButton, -1};
+    });
+
+    std::unique_ptr<ImportOrderModel> order(studio.order());
+    auto *window = new importOrdersPhotoDlg(nullptr, ImportContext::shop(), ImportContext::session());
+    window->show();
+    window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
+    QMetaObject::invokeMethod(window, "getNewOrderSlot",
+                              Q_ARG(QList<ImportOrderModel *>, QList<ImportOrderModel *>{order.get()}));
+    order->setFileListOfType(ImportKind::Photos, studio.photos());
+
+    enum class Step { Handed, Importing, Closed, Ending } step = Step::Handed;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        switch (step) {
+        case Step::Handed:
+            if (window->isWaitingOnShare())
+                return;
+            window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+            step = Step::Importing;
+            return;
+        case Step::Importing:
+            if (!window->run() || window->run()->storedInWork() < kStoredBefore)
+                return;
+            if (mode == QLatin1String("slow"))
+                SimulatedShare::setDelay(kSlowCallMicroseconds);
+            else
+                SimulatedShare::hold();
+            step = Step::Closed;
+            window->close();
+            return;
+        case Step::Closed: {
+            EndingWindow *ending = ProgramToEnd::endingWindow();
+            if (!ending || ending->lines().isEmpty())
+                return;
+            std::printf("ending: %s\n", qPrintable(ending->lines().join(QLatin1Char('|'))));
+            std::fflush(stdout);
+            step = Step::Ending;
+            if (mode == QLatin1String("held-then-back"))
+                SimulatedShare::release();
+            else if (mode == QLatin1String("held"))
+                ending->findChild<QPushButton *>(QStringLiteral("leaveButton"))->click();
+            return;
+        }
+        case Step::Ending:
+            return;
+        }
+    });
+    poll.start(10);
+    Startup::runAndLeave(app);
+}
+
+// The program to end, on a share that turns as `share` says, against the
+// test's stand-in back end; its photos on the card below a folder of its own.
+struct ProgramRun
+{
+    BackendFixture backend;
+    QTemporaryDir dir;
+    Studio studio{dir.path()};
+    QByteArray output;
+
+    ProgramRun()
+    {
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        for (const QString &folder : {studio.server, studio.backup, studio.card})
+            QDir().mkpath(folder);
+        for (const QString &photo : studio.photos())
+            JpegFixture::write(photo, QSize(320, 240));
+    }
+    // True when the program ended by itself with code 0 (see ProgramToEnd::run).
+    bool runToItsEnd(Share share)
+    {
+        return ProgramToEnd::run({QLatin1String(kEndArgument), shareArgument(share), dir.path(), backend->baseUrl()},
+                                 &output, 120000);
+    }
+    // The output names the ending window's line of the stopped run.
+    bool namesTheStoppedRun() const
+    {
+        return output.contains(
+            QStringLiteral("ending: 导片工具：A1-1 导入 %1/%2").arg(kStoredBefore).arg(kPhotos).toUtf8());
+    }
+};
+
+// The finish reports ("importype" 1) the back end holds of order A1: the
+// photos it adds up for the server and the backup, and how many reports.
+struct Recorded
+{
+    int server = 0;
+    int backup = 0;
+    int reports = 0;
+};
+
+Recorded recorded(BackendFixture &backend)
+{
+    Recorded sum;
+    for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
+        if (request.form.value(QStringLiteral("importype")) != QLatin1String("1")
+            || request.form.value(QStringLiteral("order_photo_id")) != QLatin1String("id-A1"))
+            continue;
+        sum.server += request.form.value(QStringLiteral("picnumber")).toInt();
+        sum.backup += request.form.value(QStringLiteral("picbacknumber")).toInt();
+        ++sum.reports;
+    }
+    return sum;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Share)
+
+class TstImportEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::init(); }
+    void cleanup() { AppMessageBox::setResponder(nullptr); }
+
+    // The last window closed mid-order: the photo in work is stored or
+    // dropped whole, the back end learns what the order's folders then
+    // hold, and the program ends by itself. The order imported again
+    // afterwards: the back end holds the count its folders hold.
+    void reportsTheStoppedOrderThenEnds_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::newRow("slow share") << Share::Slow;
+        QTest::newRow("share stops answering, then answers") << Share::HeldThenBack;
+    }
+    void reportsTheStoppedOrderThenEnds()
+    {
+        QFETCH(Share, share);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ProgramRun program;
+        QVERIFY2(program.runToItsEnd(share), program.output.constData());
+        QVERIFY2(program.output.contains("asked: 正在导片，关闭窗口将停止导片。 订单 A1-1 已经导入的文件会保留，"
+                                         "导入的数量会提交到后台"),
+                 program.output.constData());
+        QVERIFY2(program.namesTheStoppedRun(), program.output.constData());
+
+        const Studio &studio = program.studio;
+        BackendFixture &backend = program.backend;
+        const QString folder = studio.server + QStringLiteral("2023-05/21/A1-1/");
+        const QString backupFolder = studio.backup + QStringLiteral("2023-05/21/A1-1/");
+        const int stored = ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size();
+        QVERIFY2(stored >= kStoredBefore && stored < kPhotos, qPrintable(QString::number(stored)));
+        QCOMPARE(ImportWindowTesting::filesIn(backupFolder + QStringLiteral("照片")).size(), stored);
+        QCOMPARE(ImportWindowTesting::temporaryFiles(studio.share), QStringList());
+        QVERIFY(TestEnv::requestsSettled());
+        const Recorded first = recorded(backend);
+        QCOMPARE(first.reports, 1);
+        QCOMPARE(first.server, stored);
+        QCOMPARE(first.backup, stored);
+
+        // The order as the back end now has it, imported again with the
+        // same photos: what the folders lacked is stored and reported.
+        std::unique_ptr<ImportOrderModel> again(studio.order(folder, backupFolder));
+        again->setFileListOfType(ImportKind::Photos, studio.photos());
+        ImportWindow w;
+        w.open({again.get()});
+        AppMessageBox::clearCalls();
+        w.importAll()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), kPhotos);
+        QVERIFY(TestEnv::requestsSettled());
+        const Recorded both = recorded(backend);
+        QCOMPARE(both.reports, 2);
+        QCOMPARE(both.server, kPhotos);
+        QCOMPARE(both.backup, kPhotos);
+    }
+
+    // The last window closed mid-order on a share that stopped answering:
+    // the ending window names the run, and its button, after a question
+    // that names the photos the back end will not learn of, ends the program
+    // at once (the share never answers again); the log names them too.
+    void leavingAtOnceNamesWhatIsNotRecorded()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ProgramRun program;
+        QVERIFY2(program.runToItsEnd(Share::HeldForGood), program.output.constData());
+        const QByteArray &output = program.output;
+        QVERIFY2(program.namesTheStoppedRun(), output.constData());
+        const QByteArray unrecorded =
+            QStringLiteral("A1-1 的导入数量（%1张）不会提交到后台").arg(kStoredBefore).toUtf8();
+        QVERIFY2(output.contains("asked: 立即退出后，以下内容不会记录： " + unrecorded), output.constData());
+        QVERIFY2(output.contains("not recorded:") && output.count(unrecorded) >= 2, output.constData());
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(recorded(program.backend).reports, 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], kEndArgument) == 0)
+        return endDuringAnImport(argc, argv);
+    QApplication app(argc, argv);
+    TstImportEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_importend.moc"
