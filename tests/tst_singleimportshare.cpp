@@ -274,7 +274,7 @@ private slots:
             QVERIFY(lookupDone(w));
             QVERIFY(chooseKind(w, "importPic1"));
             pickFiles(w, picked);
-            w->pool()->setMaxThreadCount(2);
+            w->run()->photoPool()->setMaxThreadCount(2);
             if (held == "counts")
                 SimulatedShare::hold();
             button(w, "importButton")->click();
