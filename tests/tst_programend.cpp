@@ -6,6 +6,7 @@
 
 #include "appmessagebox.h"
 #include "endingwindow.h"
+#include "endingwindowshown.h"
 #include "jobtracker.h"
 #include "leftoverwork.h"
 #include "orderphotodeleter.h"
@@ -122,16 +123,6 @@ int endDuringSlowDeletion(int argc, char **argv)
     Startup::runAndLeave(app);
 }
 
-// The ending window, once it shows.
-EndingWindow *endingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<EndingWindow *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 // The program to end with a job whose call on the share is held: its only
 // window closes, the ending window names what the job does, and (with
 // `leave`) its button ends the program at once, or the share answers again
@@ -169,7 +160,7 @@ int endWithAJob(int argc, char **argv, bool leave)
             window.close();
             return;
         }
-        EndingWindow *ending = endingWindow();
+        EndingWindow *ending = endingWindowShown();
         if (!ending)
             return;
         std::printf("ending: %s\n", qPrintable(ending->lines().join(QLatin1Char('|'))));
