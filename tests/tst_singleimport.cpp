@@ -9,8 +9,11 @@
 #include "samplejpeg.h"
 #include "singleimportnames.h"
 #include "singleimportoutcomes.h"
+#include "shottimescan.h"
+#include "singleimportfoldercheck.h"
+#include "singleimporticonreader.h"
+#include "singleimportphotoworker.h"
 #include "testenv.h"
-#include "thumbnailthread1.h"
 #include "windowrelay.h"
 
 #include <QDirIterator>
@@ -23,35 +26,36 @@
 
 namespace {
 
-// Stands in for the window: takes what the workers report.
-class Receiver : public QObject, public SingleImportWorkerReceiver
+// Stands in for the run and the window: takes what their workers report.
+class Receiver : public QObject,
+                 public SingleImportPhotoReceiver,
+                 public SingleImportIconReceiver,
+                 public SingleImportFolderReceiver
 {
     Q_OBJECT
 public:
     QStringList records;
-    QMap<int, QPixmap> icons;
-    QList<bool> checks;
-
-    void onFinishImportImage(QString imageTime) override { records << imageTime; }
-    void updateThumbIcon(int index, QPixmap pic) override { icons.insert(index, pic); }
-    void onIsPathExist(bool exist) override { checks << exist; }
-};
-
-// Stands in for a window that takes the outcome of each photo.
-class OutcomeReceiver : public QObject, public SingleImportWorkerReceiver
-{
-    Q_OBJECT
-public:
     QList<SingleImportOutcomes::Photo> photos;
-    QStringList records;
+    QMap<int, QPixmap> icons;
+    QMap<QString, bool> checks;
 
-    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure,
-                         bool alreadyThere) override
+    void photoEnded(QString record, SingleImportOutcomes::Photo photo) override
     {
-        records << imageTime;
-        photos << SingleImportOutcomes::Photo{source, storedName, failure, alreadyThere};
+        records << record;
+        photos << photo;
     }
+    void iconRead(int index, QPixmap icon) override { icons.insert(index, icon); }
+    void folderChecked(QString folder, bool exists) override { checks.insert(folder, exists); }
 };
+
+// A worker storing `source` as `name` into the order folders `server` and
+// `backup` as a run of `kind` does, reporting to `receiver`.
+SingleImportPhotoWorker *photoWorker(const QString &source, const QString &name, const QString &server,
+                                     const QString &backup, ImportKind kind, Receiver *receiver)
+{
+    const auto store = std::make_shared<PhotoStore>(SingleImportPhotoWorker::storeOptions(server, backup, kind));
+    return new SingleImportPhotoWorker(source, name, store, RelayTo<SingleImportPhotoReceiver>(receiver));
+}
 
 // The files below `root`, relative to it, sorted.
 QStringList filesBelow(const QString &root)
@@ -256,10 +260,10 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("scan-%1.jpg").arg(QTest::currentDataTag()));
         QVERIFY(writeFile(path, bytes));
         QString found;
-        QVERIFY(ThumbnailThread1::getPicShotTime(path, found));
+        QVERIFY(ShotTimeScan::importScan(path, found));
         QCOMPARE(found, time);
         QString untouched = QStringLiteral("kept");
-        QVERIFY(!ThumbnailThread1::getPicShotTime(m_dir.filePath("missing.jpg"), untouched));
+        QVERIFY(!ShotTimeScan::importScan(m_dir.filePath("missing.jpg"), untouched));
         QCOMPARE(untouched, QStringLiteral("kept"));
     }
 
@@ -310,10 +314,8 @@ private slots:
         QVERIFY(writeFile(source, bytes));
 
         Receiver receiver;
-        auto *worker = new ThumbnailThread1(source, "A-001.jpg", server + "o/", backup + "o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
-        worker->setKind(kind);
         QThreadPool pool;
-        pool.start(worker);
+        pool.start(photoWorker(source, "A-001.jpg", server + "o/", backup + "o/", kind, &receiver));
         pool.waitForDone();
         QTRY_COMPARE(receiver.records, QStringList{record});
 
@@ -351,9 +353,7 @@ private slots:
         Receiver receiver;
         QThreadPool pool;
         for (const char *source : {"one.jpg", "two.jpg", "one.jpg"}) {
-            auto *worker = new ThumbnailThread1(root + source, "A-007.jpg", root + "s/o/", root + "b/o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
-            worker->setKind(ImportKind::Photos);
-            pool.start(worker);
+            pool.start(photoWorker(root + source, "A-007.jpg", root + "s/o/", root + "b/o/", ImportKind::Photos, &receiver));
             pool.waitForDone();
         }
         QTRY_COMPARE(receiver.records.size(), 3);
@@ -400,11 +400,9 @@ private slots:
         else if (!trouble.isEmpty() && !FileFixture::setFolderReadOnly(root + trouble, true))
             QSKIP("no folder can be made read-only here");
 
-        OutcomeReceiver receiver;
-        auto *worker = new ThumbnailThread1(source, "A-001.jpg", root + "server/o/", root + "backup/o/", RelayTo<SingleImportWorkerReceiver>(&receiver), 1000);
-        worker->setKind(kind);
+        Receiver receiver;
         QThreadPool pool;
-        pool.start(worker);
+        pool.start(photoWorker(source, "A-001.jpg", root + "server/o/", root + "backup/o/", kind, &receiver));
         pool.waitForDone();
         if (!trouble.isEmpty() && trouble != "gone" && !there)
             FileFixture::setFolderReadOnly(root + trouble, false);
@@ -491,8 +489,8 @@ private slots:
     }
 
     // Icons are square, 100 pixels, read from the small thumbnail when it is
-    // there; a worker whose window is closed reports nothing; the check mode
-    // tells whether a folder exists.
+    // there; a worker whose window is closed reports nothing; the folder
+    // check tells whether a folder exists.
     void iconAndCheck()
     {
         const QString folder = m_dir.filePath("icons/");
@@ -501,15 +499,16 @@ private slots:
         QVERIFY(JpegFixture::write(folder + "thumbnail100/a.jpg", QSize(200, 100)));
         Receiver receiver;
         QThreadPool pool;
-        auto *icon = new ThumbnailThread1(folder + "thumbnail/a.jpg", 3, RelayTo<SingleImportWorkerReceiver>(&receiver), 100);
-        icon->setSmallIconPath(folder + "thumbnail100/a.jpg");
+        const RelayTo<SingleImportIconReceiver> icons(&receiver);
+        auto *icon = new SingleImportIconReader(folder + "thumbnail/a.jpg", 3, 100, icons);
+        icon->setSmallPath(folder + "thumbnail100/a.jpg");
         pool.start(icon);
-        pool.start(new ThumbnailThread1(folder + "thumbnail/missing.jpg", 4, RelayTo<SingleImportWorkerReceiver>(&receiver), 100));
-        pool.start(new ThumbnailThread1(folder, RelayTo<SingleImportWorkerReceiver>(&receiver)));
-        pool.start(new ThumbnailThread1(folder + "none", RelayTo<SingleImportWorkerReceiver>(&receiver)));
+        pool.start(new SingleImportIconReader(folder + "thumbnail/missing.jpg", 4, 100, icons));
+        pool.start(new SingleImportFolderCheck(folder, RelayTo<SingleImportFolderReceiver>(&receiver)));
+        pool.start(new SingleImportFolderCheck(folder + "none", RelayTo<SingleImportFolderReceiver>(&receiver)));
         Receiver closed;
         WindowRelay::of(&closed)->cut();
-        pool.start(new ThumbnailThread1(folder + "thumbnail/a.jpg", 5, RelayTo<SingleImportWorkerReceiver>(&closed), 100));
+        pool.start(new SingleImportIconReader(folder + "thumbnail/a.jpg", 5, 100, RelayTo<SingleImportIconReceiver>(&closed)));
         pool.waitForDone();
         QTRY_COMPARE(receiver.icons.size(), 2);
         QCOMPARE(receiver.icons.value(3).size(), QSize(100, 100));
@@ -517,7 +516,8 @@ private slots:
         QVERIFY(!receiver.icons.contains(5));
         QVERIFY(closed.icons.isEmpty());
         QTRY_COMPARE(receiver.checks.size(), 2);
-        QCOMPARE(receiver.checks.count(true), 1);
+        QCOMPARE(receiver.checks.value(folder), true);
+        QCOMPARE(receiver.checks.value(folder + "none", true), false);
     }
 };
 

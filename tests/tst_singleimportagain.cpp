@@ -114,7 +114,7 @@ private slots:
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
         QVERIFY(chooseKind(w, "importPic1"));
-        w->pool()->setMaxThreadCount(1);  // the photos are stored in pick order
+        w->run()->photoPool()->setMaxThreadCount(1);  // the photos are stored in pick order
         pickFiles(w, {camera + "a.jpg", camera + "b.jpg"});
         button(w, "importButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
@@ -458,7 +458,7 @@ private slots:
         button(w, "importButton")->click();
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         QCOMPARE(jpgs(server + "照片").size(), 2);
-        QVERIFY(TestEnv::workersDone(w->pool()));  // the leftovers go beside the run
+        QVERIFY(TestEnv::workersDone(w->run()->photoPool()));  // the leftovers go beside the run
         for (const QString &folder : folders) {
             QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
             QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));

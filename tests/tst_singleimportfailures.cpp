@@ -359,7 +359,7 @@ private slots:
         }
         ImportPhotoToServer *w = windowWithPicks("importPic1", sources);
         QVERIFY(w);
-        w->pool()->setMaxThreadCount(1);
+        w->run()->photoPool()->setMaxThreadCount(1);
         WriteWatch watch;
         AppMessageBox::Call question;
         int inWorkWhenAsked = -1;

@@ -9,7 +9,9 @@
 #include "childwidget.h"
 #include "filedialogs.h"
 #include "filefixture.h"
+#include "heldshare.h"
 #include "importphototoserver.h"
+#include "job.h"
 #include "jpegfixture.h"
 #include "samplejpeg.h"
 #include "simulatedshare.h"
@@ -17,6 +19,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -274,7 +277,7 @@ private slots:
             QVERIFY(lookupDone(w));
             QVERIFY(chooseKind(w, "importPic1"));
             pickFiles(w, picked);
-            w->pool()->setMaxThreadCount(2);
+            w->run()->photoPool()->setMaxThreadCount(2);
             if (held == "counts")
                 SimulatedShare::hold();
             button(w, "importButton")->click();
@@ -316,6 +319,45 @@ private slots:
         QCOMPARE(report.form.value("picnumber"), QString::number(stored));
         QCOMPARE(report.form.value("picbaknumber"), QString::number(stored));
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")).count('|'), stored);
+    }
+
+    // A share that stops answering while a run stores its photos is named
+    // under the progress bar once the call has waited ten seconds, counting
+    // up; once the share answers, the line goes and the run ends as ever.
+    void aShareThatStopsAnsweringIsNamed()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QVERIFY(initShare());
+        QVERIFY(makeOrder(server, backup, 1));
+        const QStringList picked = cameraPhotos(2);
+        QCOMPARE(picked.size(), 2);
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
+
+        SimulatedShare::Scope share(m_share, 100000);
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        pickFiles(w, picked);
+        auto *stall = child<QLabel>(w, "stallLabel");
+        button(w, "importButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->isRunning(), 30000);
+        QVERIFY(!stall->isVisible());
+        {
+            HeldShare held(m_share);
+            QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), Job::kStallMs + 5000);
+            QVERIFY2(stall->text().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(stall->text()));
+            QVERIFY2(stall->text().contains(QDir::toNativeSeparators(server.chopped(1))), qPrintable(stall->text()));
+            const QString first = stall->text();
+            QTRY_VERIFY_WITH_TIMEOUT(stall->text() != first, 5000);
+            QVERIFY(stall->isVisible());
+            QVERIFY(held.stillHeld());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!stall->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
+        QCOMPARE(AppMessageBox::calls().first().title, QStringLiteral("导片成功!"));
+        QVERIFY(!stall->isVisible());
+        QCOMPARE(jpgs(server + "照片").size(), 3);
     }
 
     // "重新导入" with the window closed while the records are being removed

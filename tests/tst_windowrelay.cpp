@@ -7,9 +7,9 @@
 #include "n8thread.h"
 #include "sharework.h"
 #include "separatethread.h"
+#include "singleimportfoldercheck.h"
 #include "testenv.h"
 #include "thumbnailthread.h"
-#include "thumbnailthread1.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -31,7 +31,7 @@ class Window : public QWidget,
                public SortingJobReceiver,
                public N8WorkerReceiver,
                public RawDownloadReceiver,
-               public SingleImportWorkerReceiver
+               public SingleImportFolderReceiver
 {
     Q_OBJECT
 public:
@@ -61,7 +61,7 @@ public:
     void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
     void onDownloadProcess(int, int) override { calls << "progress"; }
     void onDownloadFinish(bool, QString) override { calls << "download"; }
-    void onIsPathExist(bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
+    void folderChecked(QString, bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
 };
 
 // A window whose end waits with events going (as one waiting for its
@@ -143,12 +143,12 @@ private slots:
     {
         Window w;
         const RelayTo<SortingJobReceiver> sorting(&w);
-        const RelayTo<SingleImportWorkerReceiver> singleImport(&w);
+        const RelayTo<SingleImportFolderReceiver> singleImport(&w);
         SortingStepResult found;
         found.step = SortingStep::PhotoMarks;
         found.fineImages.append(Image());
         QVERIFY(sorting.call(&SortingJobReceiver::stepAnswered, found));
-        QVERIFY(singleImport.call(&SingleImportWorkerReceiver::onIsPathExist, false));
+        QVERIFY(singleImport.call(&SingleImportFolderReceiver::folderChecked, QString(), false));
         deliver();
         QCOMPARE(w.calls, QStringList({"marks 1", "exists 0"}));
     }
@@ -464,7 +464,7 @@ private slots:
         } else if (worker == "RAW download") {
             pool.start(new CR2DownloadRunnable(RelayTo<RawDownloadReceiver>(&w), m_dir.filePath("none"), m_dir.filePath("local"), QString()));
         } else {
-            pool.start(new ThumbnailThread1(m_dir.path(), RelayTo<SingleImportWorkerReceiver>(&w)));
+            pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
         }
         pool.waitForDone();
         if (close)

@@ -1,7 +1,7 @@
 #ifndef ICONBATCH_H
 #define ICONBATCH_H
 
-#include "thumbnailthread1.h"
+#include "singleimporticonreader.h"
 #include "windowrelay.h"
 
 #include <QObject>
@@ -13,7 +13,7 @@
 // A new listing retires the batch before: its workers skip what they have
 // not done yet, and icons they still send are dropped instead of landing on
 // the new list's rows.
-class IconBatch : public QObject, public SingleImportWorkerReceiver
+class IconBatch : public QObject, public SingleImportIconReceiver
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
 
     void retire() { WindowRelay::of(this)->cut(); }
 
-    void updateThumbIcon(int index, QPixmap pic) override { m_apply(index, pic); }
+    void iconRead(int index, QPixmap icon) override { m_apply(index, icon); }
 
 private:
     Apply m_apply;

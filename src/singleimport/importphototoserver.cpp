@@ -73,12 +73,19 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     m_selection = new SingleImportSelection(m_pool, this);
     connect(m_selection, &SingleImportSelection::read, this, &ImportPhotoToServer::onPickRead);
     connect(m_selection, &SingleImportSelection::replacingRead, this, &ImportPhotoToServer::onReplacingRead);
-    m_run = new SingleImportRun(this, m_pool, m_folderWork, manager, m_shop, m_session, m_order.orderPhotoId);
+    // The jobs have no parent: the window lets them go when it closes.
+    m_run = new SingleImportRun(m_shop, m_session, m_order.orderPhotoId, m_order.orderPayForKey);
+    m_run->attach(this);
     connect(m_run, &SingleImportRun::started, this, &ImportPhotoToServer::onRunStarted);
     connect(m_run, &SingleImportRun::progressed, this, &ImportPhotoToServer::onRunProgress);
     connect(m_run, &SingleImportRun::recordsRefused, this, &ImportPhotoToServer::onRecordsRefused);
-    connect(m_run, &SingleImportRun::ended, this, &ImportPhotoToServer::onRunEnded);
-    connect(m_run, &SingleImportRun::finished, this, &ImportPhotoToServer::onRunFinished);
+    connect(m_run, &SingleImportRun::counted, this, &ImportPhotoToServer::onRunCounted);
+    connect(m_run, &Job::ended, this, &ImportPhotoToServer::onRunEnded);
+    connect(m_run, &Job::doingChanged, this, &ImportPhotoToServer::showStall);
+    m_reset = new SingleImportReset(m_order.orderPayForKey);
+    m_reset->attach(this);
+    connect(m_reset, &Job::ended, this, &ImportPhotoToServer::onResetEnded);
+    connect(m_reset, &Job::doingChanged, this, &ImportPhotoToServer::showStall);
 
     connect(ui->importButton, &QPushButton::clicked, this, &ImportPhotoToServer::clickImportPhoto);
     connect(ui->selectButton, &QPushButton::clicked, this, &ImportPhotoToServer::clickSelectPhoto);
@@ -93,10 +100,12 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     ui->reimportButton->hide();
     ui->selectButton->hide();
     ui->progressBar->hide();
+    stallLabel = ui->stallLabel;
+    stallLabel->hide();
 
     initPhotoList();
     initPhotoTable();
-    m_closing = std::make_unique<SingleImportClosing>(m_run, m_selection, m_panel, m_pool);
+    m_closing = std::make_unique<SingleImportClosing>(m_run, m_reset, m_selection, m_panel, m_pool);
     initImportTypeButtons();
     ui->importButton->setEnabled(false);
 
@@ -112,7 +121,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 ImportPhotoToServer::~ImportPhotoToServer()
 {
     // The window waits for none of its workers (they may wait on the share).
-    m_closing->leave();
+    m_closing->close();
     LeftoverWork::adopt(m_pool, LeftoverWork::Queued::Run);
     LeftoverWork::adopt(m_folderWork, LeftoverWork::Queued::Run);
     delete ui;
@@ -215,7 +224,7 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
     }
     emit showSearch();
     // A pick or a run's check still being read is not wanted any more; the
-    // run goes on without the window, which waits for none of it.
+    // jobs go on without the window, which waits for none of it.
     const SingleImportClosing::Dropped dropped = m_closing->close();
     if (dropped.pick)
         clickClearPhoto();

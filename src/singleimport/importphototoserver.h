@@ -10,11 +10,13 @@
 #include "singleimportlookup.h"
 #include "singleimportordertree.h"
 #include "singleimportpick.h"
+#include "singleimportreset.h"
 #include "singleimportrun.h"
 
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -56,12 +58,14 @@ struct KindFolderListing;
 //                            the removal of some of them
 //  - SingleImportSelection   the photos picked, what they are to the order
 //                            and their names; what a run would replace
-//  - SingleImportRun         one run: counts, photo workers, outcomes,
-//                            records, reports, its end; SingleImportRunTail
-//                            ends it for a window that closed
+//  - SingleImportRun         the run, a job: counts, photo workers,
+//                            outcomes, records, reports, its end; it ends
+//                            by itself for a window that closed
+//  - SingleImportReset       "重新导入", a job: the records go, the back
+//                            end forgets the folder
 //  - SingleImportOrderTree   the folder tree of an order that has none
 //  - SingleImportClosing     the close: the question during a run, and the
-//                            work dropped or handed over
+//                            work dropped or let go
 // The window wires them to its form and words every text and box. Its
 // sources: importphototoserver.cpp (the form, the close), _folder.cpp (the
 // kind, the lookup's answer, the icons, the photo date, the deletion),
@@ -71,24 +75,27 @@ struct KindFolderListing;
 //
 // It works on the order it is handed, a row of a sorting window's result
 // list, and keeps its own copy of it: whatever the sorting window does
-// meanwhile, a later search or run, changes nothing here. Its workers run on
-// its own pools and never call it once it is closed; the window waits for
-// none of them when it goes (LeftoverWork). Each photo of a run reports
-// whether it was stored: the end box names the ones that were not, and the
-// back end hears only of the stored ones; the end box comes once the back
-// end has answered, and says so when it has no record of them. Finished
-// photos and design images replace different photos of their names only
-// where the user agreed to it before the run. Closed during a run, the
-// window asks first, then closes at once: the photos in work finish without
-// it, the others are not stored, and the run's records and its report of
-// what was stored follow.
+// meanwhile, a later search or run, changes nothing here. Its own workers
+// (icons, picks, listings) run on its own pools and never call it once it
+// is closed; the window waits for none of them when it goes (LeftoverWork).
+// Each photo of a run reports whether it was stored: the end box names the
+// ones that were not, and the back end hears only of the stored ones; the
+// end box comes once the back end has answered, and says so when it has no
+// record of them. Finished photos and design images replace different
+// photos of their names only where the user agreed to it before the run.
+// Closed during a run, the window asks first, then closes at once: the run
+// goes on as a job of the program, the photos in work finish without it,
+// the others are not stored, and the run's records and its report of what
+// was stored follow before the job ends (and the program with it, when the
+// window was its last). A call on the share that does not return is named
+// under the progress bar.
 //
 // The order's folders lie on the server, where every file looked at,
 // listed, made, written, removed or counted waits for it: the window does
 // none of that on its thread. Its folder pool does it (the order folder's
-// listing, the tree of a new order, the counts before and after a run, the
-// run's shooting-time records, the removals), one piece after the other in
-// the order asked, and the window goes on when the answer comes.
+// listing, the tree of a new order, the removals), one piece after the
+// other in the order asked, and the window goes on when the answer comes;
+// the run's counts and records are the run's, on its own pools.
 class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
@@ -117,6 +124,7 @@ public:
     // The widgets and folders the tests and benches look at.
     QListWidget *photoList = nullptr;       // the icons of what the order holds
     QLabel *loadingLabel = nullptr;         // "正在加载..." while a lookup goes
+    QLabel *stallLabel = nullptr;           // a call of the jobs on the share that does not return
     QStandardItemModel *photoModel = nullptr;  // the names of the photos picked
     QAction *rawDownloadAction = nullptr;
     QNetworkAccessManager *manager = nullptr;
@@ -214,22 +222,23 @@ private:
     void onRunStarted(int photos);
     void onRunProgress(int done, int inOrder);
     void onRecordsRefused(const QString &recordsFile);
-    void onRunEnded(const SingleImportRun::Counts &after);
-    void onRunFinished(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after);
+    void onRunCounted(const SingleImportRun::Counts &after);
+    void onRunEnded();
     // The end box's counts of the folders before and after the run.
     QString runCounts(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after) const;
-    void postOrderPath(const QString &path, int picNumber, int picBakNumber);
-    void orderPathPosted(QNetworkReply *reply);
+    void onResetEnded();
+    // A call of the jobs on the share that has not returned, or none.
+    void showStall();
 
     const ShopContext m_shop;
     const Session m_session;
     Ui::ImportPhotoToServer *ui = nullptr;
     OrderInfo m_order;
     SingleImportKind m_kind;
-    // The window's pools (icons, picks, photos; the work on the order's
-    // folders, one piece at a time in the order asked, never cleared and
-    // finished after the window went). Their work may wait on the share: the
-    // window that goes retires them instead of waiting (LeftoverWork).
+    // The window's pools (icons, picks; the work on the order's folders, one
+    // piece at a time in the order asked, never cleared and finished after
+    // the window went). Their work may wait on the share: the window that
+    // goes retires them instead of waiting (LeftoverWork).
     QThreadPool *const m_pool;
     QThreadPool *const m_folderWork;
     QButtonGroup *kindGroup = nullptr;
@@ -242,7 +251,9 @@ private:
     SingleImportLookup *m_lookup = nullptr;
     SingleImportOrderPanel *m_panel = nullptr;
     SingleImportSelection *m_selection = nullptr;
-    SingleImportRun *m_run = nullptr;
+    // The window's jobs; let go when it closes, they end by themselves.
+    QPointer<SingleImportRun> m_run;
+    QPointer<SingleImportReset> m_reset;
     // The pick of the run about to start, as it was when "导入" was pressed.
     SingleImportRun::Pick m_runPick;
     std::unique_ptr<SingleImportClosing> m_closing;

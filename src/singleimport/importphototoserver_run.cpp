@@ -8,21 +8,16 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "imagetimefile.h"
-#include "sharework.h"
 #include "photoquestions.h"
+#include "singleimportclosing.h"
 #include "singleimportlog.h"
 #include "singleimportordertree.h"
 #include "singleimportorderpanel.h"
 #include "singleimportrequests.h"
-#include "singleimportruntail.h"
 #include "singleimportselection.h"
-#include "windowrelay.h"
 
 #include <QLabel>
 #include <QNetworkReply>
-#include <QPointer>
-
-#include <utility>
 
 // --- Order folder tree ------------------------------------------------------------------
 
@@ -209,7 +204,7 @@ void ImportPhotoToServer::onRecordsRefused(const QString &recordsFile)
                                    + QStringLiteral("\n记录已保留，下次导入时再写入。"));
 }
 
-void ImportPhotoToServer::onRunEnded(const SingleImportRun::Counts &after)
+void ImportPhotoToServer::onRunCounted(const SingleImportRun::Counts &after)
 {
     ui->importButton->setEnabled(false);
     ui->progressBar->setValue(0);
@@ -229,44 +224,57 @@ QString ImportPhotoToServer::runCounts(const SingleImportRun::Counts &before,
     return text + QStringLiteral("    \n");
 }
 
-// The end box, once every report of the run has its answer; then a new
-// listing (after an accepted report through a new lookup) and the controls
-// free again. A window closed meanwhile has nobody to tell.
-void ImportPhotoToServer::onRunFinished(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after)
+// The end box, once every report of the run has its answer (and the user
+// said whether to close, when asked meanwhile); then a new listing (after
+// an accepted report through a new lookup) and the controls free again.
+void ImportPhotoToServer::onRunEnded()
 {
-    const SingleImportOutcomes &outcomes = m_run->outcomes();
-    if (!WindowRelay::isClosed(this))
-        AppMessageBox::information(this, outcomes.title(), runCounts(before, after) + outcomes.text());
-    if (m_run->reportAccepted())
-        queryOrderPath();
-    else
-        refreshOrderPhotos();
-    ui->importButton->setText(QStringLiteral("导入"));
-    ui->importButton->setEnabled(!m_selection->names().isEmpty());
-    refreshBtn();
+    m_closing->afterQuestion([this] {
+        const SingleImportRunResult &result = m_run->result();
+        AppMessageBox::information(this, result.outcomes.title(),
+                                   runCounts(result.before, result.after) + result.outcomes.text());
+        if (result.reportAccepted)
+            queryOrderPath();
+        else
+            refreshOrderPhotos();
+        ui->importButton->setText(QStringLiteral("导入"));
+        ui->importButton->setEnabled(!m_selection->names().isEmpty());
+        refreshBtn();
+    });
+}
+
+// Under the progress bar, as long as a call of the window's jobs on the
+// share has not returned for a while.
+void ImportPhotoToServer::showStall()
+{
+    const QString stall = !m_run->stall().isEmpty() ? m_run->stall() : m_reset->stall();
+    stallLabel->setText(stall);
+    stallLabel->setVisible(!stall.isEmpty());
 }
 
 // --- Re-import --------------------------------------------------------------------------
 
-void ImportPhotoToServer::postOrderPath(const QString &path, int picNumber, int picBakNumber)
+void ImportPhotoToServer::on_reimportButton_clicked()
 {
-    post(m_session.actions.updatepicpath,
-         SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, path, sentOrderBakPath, picNumber,
-                                           picBakNumber, m_kind.typeId),
-         &ImportPhotoToServer::orderPathPosted, "提交路径地址2 url", "copyF post paras");
+    const auto answer = AppMessageBox::question(this, QStringLiteral("注意"),
+                                                QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"),
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes || m_reset->isActive())
+        return;
+    // The records go first (they lie on the server), then the back end
+    // hears; a window closed meanwhile lets the job go, and the order is not
+    // left without records and the back end with the folder.
+    m_reset->start(orderPath.isEmpty() ? QString() : ImageTimeFile::pathIn(orderPath), m_session.actions.updatepicpath,
+                   SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, QString(),
+                                                     sentOrderBakPath, 0, 0, m_kind.typeId));
 }
 
 // An accepted reset brings a new lookup; without one the icons show the
 // folder as it is all the same.
-void ImportPhotoToServer::orderPathPosted(QNetworkReply *reply)
+void ImportPhotoToServer::onResetEnded()
 {
-    const BackendReply r = BackendReply::takeShowingNetworkError(reply, this);
-    if (r.networkError) {
-        refreshOrderPhotos();
-        return;
-    }
-    qCDebug(lcSingleImport).noquote() << "copyF Json:" << r.logText();
-    if (!r.isObject) {
+    const BackendReply &r = m_reset->result();
+    if (r.showNetworkError(this) || !r.isObject) {
         refreshOrderPhotos();
         return;
     }
@@ -277,34 +285,4 @@ void ImportPhotoToServer::orderPathPosted(QNetworkReply *reply)
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         refreshOrderPhotos();
     }
-}
-
-void ImportPhotoToServer::on_reimportButton_clicked()
-{
-    const auto answer = AppMessageBox::question(this, QStringLiteral("注意"),
-                                                QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"),
-                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
-        return;
-    if (orderPath.isEmpty()) {
-        postOrderPath(QString(), 0, 0);
-        return;
-    }
-    // The records go first (they lie on the server), then the back end
-    // hears: from the window while it is open, else on its own, so that a
-    // window closed meanwhile does not leave the order without records and
-    // the back end with the folder.
-    const QPointer<ImportPhotoToServer> window(this);
-    auto *courier = new QObject;
-    ShareWork::run(
-            m_folderWork, courier, [file = ImageTimeFile::pathIn(orderPath)] { ImageTimeFile::remove(file); },
-            [courier, window, url = m_session.actions.updatepicpath,
-             body = SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, QString(),
-                                                      sentOrderBakPath, 0, 0, m_kind.typeId)] {
-                courier->deleteLater();
-                if (window && !WindowRelay::isClosed(window))
-                    window->postOrderPath(QString(), 0, 0);
-                else
-                    SingleImportRunTail::reportWithoutWindow(url, body);
-            });
 }

@@ -17,7 +17,7 @@
 
 bool ImportPhotoToServer::isRunning() const
 {
-    return m_run->isRunning();
+    return m_run && m_run->isStoring();
 }
 
 bool ImportPhotoToServer::isReadingPick() const
@@ -27,7 +27,7 @@ bool ImportPhotoToServer::isReadingPick() const
 
 bool ImportPhotoToServer::runUnderWay() const
 {
-    return m_run->underWay() || m_selection->isChecking();
+    return (m_run && m_run->isActive()) || m_selection->isChecking();
 }
 
 QNetworkReply *ImportPhotoToServer::post(const QString &url, const QByteArray &body,

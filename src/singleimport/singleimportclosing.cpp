@@ -1,14 +1,18 @@
 #include "singleimportclosing.h"
 
 #include "singleimportorderpanel.h"
+#include "singleimportreset.h"
 #include "singleimportrun.h"
 #include "singleimportselection.h"
 
 #include <QThreadPool>
 
-SingleImportClosing::SingleImportClosing(SingleImportRun *run, SingleImportSelection *selection,
-                                         SingleImportOrderPanel *panel, QThreadPool *pool)
-    : m_run(run), m_selection(selection), m_panel(panel), m_pool(pool)
+#include <utility>
+
+SingleImportClosing::SingleImportClosing(SingleImportRun *run, SingleImportReset *reset,
+                                         SingleImportSelection *selection, SingleImportOrderPanel *panel,
+                                         QThreadPool *pool)
+    : m_run(run), m_reset(reset), m_selection(selection), m_panel(panel), m_pool(pool)
 {
 }
 
@@ -16,15 +20,23 @@ bool SingleImportClosing::mayClose(const std::function<bool()> &ask)
 {
     if (m_asking)
         return false;
-    if (!m_run->isRunning() || m_run->handedOver())
+    if (!m_run || !m_run->isStoring())
         return true;
-    // The run goes on while the user decides.
     m_asking = true;
-    m_run->holdEnd();
     const bool yes = ask();
     m_asking = false;
-    m_run->releaseEnd(yes);
+    std::function<void()> then = std::exchange(m_afterQuestion, nullptr);
+    if (!yes && then)
+        then();
     return yes;
+}
+
+void SingleImportClosing::afterQuestion(std::function<void()> show)
+{
+    if (m_asking)
+        m_afterQuestion = std::move(show);
+    else
+        show();
 }
 
 SingleImportClosing::Dropped SingleImportClosing::close()
@@ -32,28 +44,21 @@ SingleImportClosing::Dropped SingleImportClosing::close()
     Dropped dropped;
     dropped.pick = m_selection->dropReading();
     dropped.check = m_selection->dropCheck();
-    // Photos already being stored finish and report, without the window:
-    // their shooting times must reach "ImageTime.txt", or their RAW files
-    // could not be named after them, and the back end learns what the order
-    // gained.
-    handOverOrDrop();
+    m_pool->clear();
     m_panel->retireIcons();
+    letJobsGo();
     return dropped;
 }
 
-void SingleImportClosing::leave()
+// The photos in work finish without the window: their shooting times must
+// reach "ImageTime.txt", or their RAW files could not be named after them,
+// and the back end learns what the order gained.
+void SingleImportClosing::letJobsGo()
 {
-    m_selection->dropReading();
-    m_selection->dropCheck();
-    m_panel->retireIcons();
-    handOverOrDrop();
-}
-
-// The photos of a run handed over report, stored or not: none is dropped.
-void SingleImportClosing::handOverOrDrop()
-{
-    if (m_run->isRunning() || m_run->isEnding())
-        m_run->handOver();
-    if (!m_run->handedOver())
-        m_pool->clear();
+    for (Job *job : {static_cast<Job *>(m_run.data()), static_cast<Job *>(m_reset.data())}) {
+        if (!job)
+            continue;
+        job->stop();
+        job->release();
+    }
 }

@@ -1,29 +1,38 @@
 #ifndef SINGLEIMPORTCLOSING_H
 #define SINGLEIMPORTCLOSING_H
 
+#include <QPointer>
+
 #include <functional>
 
+class Job;
 class QThreadPool;
 class SingleImportOrderPanel;
+class SingleImportReset;
 class SingleImportRun;
 class SingleImportSelection;
 
-// The close of the single-order import window. During a run the user is
-// asked first, and the run's end waits for the answer instead of covering
-// the question with its box. The window that closes waits for none of its
-// work (it may wait on the share): a run goes on without it (see
-// SingleImportRun::handOver), the reading of a pick or of what a run would
-// replace stops, icons still being read stop early, and the photos not
-// started yet are dropped unless a run handed over still reports them.
+// The close of the single-order import window. While the run stores its
+// photos the user is asked first; the run goes on meanwhile, and its end box
+// waits for the answer instead of covering the question. The window that
+// closes waits for none of its work (it may wait on the share): its jobs
+// (the run, "重新导入") are stopped and let go, and end by themselves (see
+// SingleImportRun); the reading of a pick or of what a run would replace
+// stops, icons still being read stop early, and the window's work not
+// started yet is dropped.
 class SingleImportClosing
 {
 public:
-    SingleImportClosing(SingleImportRun *run, SingleImportSelection *selection, SingleImportOrderPanel *panel,
-                        QThreadPool *pool);
+    SingleImportClosing(SingleImportRun *run, SingleImportReset *reset, SingleImportSelection *selection,
+                        SingleImportOrderPanel *panel, QThreadPool *pool);
 
     // Whether the window may close now: never while the question is open,
-    // during a run only when `ask` (the question) answers yes.
+    // while the run stores its photos only when `ask` (the question)
+    // answers yes.
     bool mayClose(const std::function<bool()> &ask);
+    // Runs `show` (the run's end box) now, or while the question is open
+    // once it is answered no; a window that closes shows nothing.
+    void afterQuestion(std::function<void()> show);
 
     // What the window dropped as it closed, so that it shows it undone.
     struct Dropped
@@ -31,19 +40,20 @@ public:
         bool pick = false;   // the reading of a pick
         bool check = false;  // the check before a run
     };
-    // The window closes: see the class.
+    // The window closes, or goes without closing: see the class.
     Dropped close();
-    // The window goes: as close(), for a window that goes without closing.
-    void leave();
 
 private:
-    void handOverOrDrop();
+    void letJobsGo();
 
-    SingleImportRun *const m_run;
+    const QPointer<SingleImportRun> m_run;
+    const QPointer<SingleImportReset> m_reset;
     SingleImportSelection *const m_selection;
     SingleImportOrderPanel *const m_panel;
     QThreadPool *const m_pool;
     bool m_asking = false;  // the close question is open
+    // What waits for the answer.
+    std::function<void()> m_afterQuestion;
 };
 
 #endif // SINGLEIMPORTCLOSING_H

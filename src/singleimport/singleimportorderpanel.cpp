@@ -4,7 +4,7 @@
 #include "iconbatch.h"
 #include "importedphotos.h"
 #include "sharework.h"
-#include "thumbnailthread1.h"
+#include "singleimporticonreader.h"
 
 #include <QListWidget>
 #include <QStyle>
@@ -86,9 +86,10 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
         const QString &file = files.at(i);
         const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
         const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
-        auto *worker = new ThumbnailThread1(file, i, RelayTo<SingleImportWorkerReceiver>(m_iconBatch.data()), kIconSize);
+        auto *worker = new SingleImportIconReader(file, i, kIconSize,
+                                                  RelayTo<SingleImportIconReceiver>(m_iconBatch.data()));
         if (!smallFolder.isEmpty())
-            worker->setSmallIconPath(orderFolder + smallFolder + FileOperation::getFileName(file));
+            worker->setSmallPath(orderFolder + smallFolder + FileOperation::getFileName(file));
         m_iconPool->start(worker, 0);
     }
 }

@@ -2,42 +2,71 @@
 
 #include "backendreply.h"
 #include "imagetimefile.h"
-#include "sharework.h"
 #include "photostore.h"
+#include "platform.h"
+#include "sharework.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "singleimportrequests.h"
-#include "thumbnailthread1.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QThreadPool>
-#include <QTimer>
-
-#include <utility>
 
 namespace {
-// How long the end box waits for the back end's answer to a report.
-constexpr int kReportWaitMs = 30000;
+
+using Phase = SingleImportRun::Phase;
+
+bool allowed(Phase from, Phase to)
+{
+    switch (to) {
+    case Phase::Counting:
+        return from == Phase::Idle;
+    case Phase::Storing:
+        return from == Phase::Counting;
+    case Phase::Recording:
+        return from == Phase::Storing;
+    case Phase::Reporting:
+        return from == Phase::Recording;
+    case Phase::Idle:
+        return from == Phase::Counting || from == Phase::Reporting;
+    }
+    return false;
+}
+
+// The photos a run added to a folder: what its count grew by, but no more
+// than the run stored.
+int added(int before, int after, int stored)
+{
+    return qBound(0, after - before, stored);
+}
+
 } // namespace
 
-SingleImportRun::SingleImportRun(QObject *window, QThreadPool *photos, QThreadPool *folderWork,
-                                 QNetworkAccessManager *manager, const ShopContext &shop, const Session &session,
-                                 const QString &orderPhotoId)
-    : QObject(window)
-    , m_window(window)
-    , m_photos(photos)
-    , m_folderWork(folderWork)
-    , m_manager(manager)
+// The end of the photos as the folder pool leaves it: whether the run's
+// records reached "ImageTime.txt", and the folders counted after it.
+struct SingleImportRun::End
+{
+    bool recorded = true;
+    // Every photo had its turn: the run was not stopped before its end.
+    bool whole = true;
+    Counts after;
+};
+
+SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session, const QString &orderPhotoId,
+                                 const QString &orderKey)
+    : JobOf(QStringLiteral("单个订单导入"))
     , m_shop(shop)
     , m_session(session)
     , m_orderPhotoId(orderPhotoId)
+    , m_orderKey(orderKey)
+    // The job's own: a window's close aborts the replies of the managers below it.
+    , m_manager(new QNetworkAccessManager(this))
 {
+    m_photos.setMaxThreadCount(Platform::usableCores());
+    m_folderWork.setMaxThreadCount(1);
 }
 
-SingleImportRun::~SingleImportRun()
-{
-    delete m_tail;
-}
+SingleImportRun::~SingleImportRun() = default;
 
 std::function<SingleImportRun::Counts()> SingleImportRun::counter(const Target &target)
 {
@@ -48,111 +77,121 @@ std::function<SingleImportRun::Counts()> SingleImportRun::counter(const Target &
     };
 }
 
-int SingleImportRun::added(int before, int after) const
+void SingleImportRun::setPhase(Phase phase)
 {
-    return SingleImportRunTail::added(before, after, m_outcomes.storedCount());
+    if (!allowed(m_phase, phase)) {
+        qCWarning(lcSingleImport) << "a run cannot go from" << m_phase << "to" << phase;
+        Q_ASSERT_X(false, "SingleImportRun::setPhase", "a transition the run does not have");
+        return;
+    }
+    m_phase = phase;
+    tell();
+}
+
+// The lines of the program's ending window: what the run does, and what the
+// program would leave unrecorded were it ended now.
+void SingleImportRun::tell()
+{
+    switch (m_phase) {
+    case Phase::Idle:
+        return;  // the job's end clears both
+    case Phase::Counting:
+    case Phase::Storing:
+        setDoing(QStringLiteral("%1 导入 %2/%3").arg(m_orderKey).arg(m_done).arg(m_pick.names.size()));
+        break;
+    case Phase::Recording:
+        setDoing(m_orderKey + QStringLiteral(" 写入拍摄时间记录"));
+        break;
+    case Phase::Reporting:
+        setDoing(m_orderKey + QStringLiteral(" 向后台提交导入数量"));
+        break;
+    }
+    QStringList lines;
+    if (const int records = m_records.count(QLatin1Char('|')))
+        lines << QStringLiteral("%1 的拍摄时间记录（%2条）").arg(m_orderKey).arg(records);
+    if (const int stored = resultSoFar().outcomes.storedCount())
+        lines << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
+    setUnrecorded(lines);
 }
 
 void SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
                             const QSet<QString> &mayReplace)
 {
+    if (isActive())
+        return;
     m_target = target;
     m_pick = pick;
-    m_starting = true;
-    ShareWork::run(m_folderWork, m_window, counter(m_target), [this, leftOut, mayReplace](const Counts &before) {
-        counted(leftOut, mayReplace, before);
-    });
+    m_done = 0;
+    resultSoFar() = SingleImportRunResult();
+    m_stopped = std::make_shared<std::atomic_bool>(false);
+    setRunning();
+    setPhase(Phase::Counting);
+    ShareWork::run(
+            &m_folderWork, this, counter(m_target),
+            [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); },
+            {watch(), m_target.folder});
 }
 
-void SingleImportRun::counted(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)
+void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)
 {
-    m_starting = false;
-    m_before.kind = before.kind;
+    resultSoFar().before.kind = before.kind;
     if (m_target.kind.countsBackup)
-        m_before.backup = before.backup;
-    qCDebug(lcSingleImport) << "oriOrderPicCount" << m_before.kind << "oriBackPicCount" << m_before.backup;
+        resultSoFar().before.backup = before.backup;
+    qCDebug(lcSingleImport) << "oriOrderPicCount" << before.kind << "oriBackPicCount" << resultSoFar().before.backup;
+    if (isStopping()) {
+        // Stopped before a photo went: nothing is stored, nothing to tell.
+        setPhase(Phase::Idle);
+        setEnded();
+        return;
+    }
+    setPhase(Phase::Storing);
     emit started(m_pick.names.size());
-    m_done = 0;
-    m_outcomes.clear();
-    m_reportAccepted = false;
-    m_running = true;
+    store(leftOut, mayReplace);
+}
 
+void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
+{
     // One store for the run: two picked files never end under one name.
     PhotoStore::Options options =
-            ThumbnailThread1::storeOptions(m_target.folder, m_target.backupFolder, m_target.kind.kind);
+            SingleImportPhotoWorker::storeOptions(m_target.folder, m_target.backupFolder, m_target.kind.kind);
     options.mayReplace = mayReplace;
     m_store = std::make_shared<PhotoStore>(options);
-    m_tail = new SingleImportRunTail(
-            [this](QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere) {
-                onImportOutcome(imageTime, source, storedName, failure, alreadyThere);
-            },
-            [this](const SingleImportRunEnd &end) { onEnded(end); });
-    m_workers = 0;
-    m_workerReports = 0;
-    // What an import killed mid-file left behind would stay for good. Only
-    // files untouched for an hour go, none of this run's: the order's folders
-    // on the share are listed for them beside the run.
-    m_photos->start([store = std::shared_ptr<const PhotoStore>(m_store)] { store->removeLeftovers(); });
-    QList<ThumbnailThread1 *> workers;
+    QList<SingleImportPhotoWorker *> workers;
     for (int i = 0; i < m_pick.names.size(); ++i) {
         if (m_pick.sameAs.at(i) >= 0)
             continue;  // a photo picked twice follows its first pick
         if (leftOut.contains(i))
             continue;
-        auto *worker = new ThumbnailThread1(m_pick.sources.at(i), m_pick.names.at(i), m_target.folder,
-                                            m_target.backupFolder, m_tail->workers(), 1000);
-        worker->setKind(m_target.kind.kind);
-        worker->setStore(m_store);
-        worker->setStopped(m_tail->stopped());
+        auto *worker = new SingleImportPhotoWorker(m_pick.sources.at(i), m_pick.names.at(i), m_store,
+                                                   RelayTo<SingleImportPhotoReceiver>(this));
+        worker->setWatch(watch());
+        worker->setStopped(m_stopped);
         workers << worker;
     }
-    if (!workers.isEmpty()) {
-        QNetworkReply *reply = report(
-                m_session.actions.updatepicpath2,
-                SingleImportRequests::picPath2Body(m_session, m_shop, m_orderPhotoId, m_target.sentFolder,
-                                                   m_target.sentBackupFolder));
-        connect(reply, &QNetworkReply::finished, this, [this, reply] { onStartReported(reply); });
-    }
-    m_workers = workers.size();
-    for (ThumbnailThread1 *worker : qAsConst(workers))
-        m_photos->start(worker, 0);
-    // The photos the user kept out end here (and with the last of them a run
-    // that stores nothing).
+    if (!workers.isEmpty())
+        report(Report::Folder);
+    // What an import killed mid-file left behind would stay for good. Only
+    // files untouched for an hour go, none of this run's: the order's folders
+    // on the share are listed for them beside the run, which ends after it.
+    m_inWork = workers.size() + 1;
+    ShareWork::run(
+            &m_photos, this, [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); },
+            [this](int) { inWorkEnded(); }, {watch(), m_target.folder});
+    for (SingleImportPhotoWorker *worker : qAsConst(workers))
+        m_photos.start(worker, 0);
+    // The photos the user kept out end here.
     for (int i : leftOut)
         settle(i, {m_pick.sources.at(i), m_pick.names.at(i), QString(), false, true});
 }
 
-// A report of the run: the end box waits for its answer, or for the time it
-// is given, and says whether the back end has the photos on record.
-QNetworkReply *SingleImportRun::report(const QString &url, const QByteArray &body)
+void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo photo)
 {
-    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
-    ++m_pendingReports;
-    QTimer::singleShot(kReportWaitMs, reply, &QNetworkReply::abort);
-    return reply;
-}
-
-void SingleImportRun::onStartReported(QNetworkReply *reply)
-{
-    const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcSingleImport).noquote() << "上传路径obj" << r.logText();
-    --m_pendingReports;
-    if (!r.ok())
-        m_outcomes.addReportFailure(QStringLiteral("提交订单路径失败：") + r.refusalText());
-    finishWhenReported();
-}
-
-void SingleImportRun::onImportOutcome(QString imageTime, QString source, QString storedName, QString failure,
-                                      bool alreadyThere)
-{
-    if (!m_running)
-        return;
-    ++m_workerReports;
     // A photo that is not there has no shooting time to record; one the
     // order held already is recorded once (the file keeps no record twice).
-    if (failure.isEmpty())
-        m_records += imageTime;
-    settle(m_pick.sources.indexOf(source), {source, storedName, failure, alreadyThere});
+    if (photo.failure.isEmpty())
+        m_records += record;
+    settle(m_pick.sources.indexOf(photo.source), photo);
+    inWorkEnded();
 }
 
 // One picked photo of the run has ended, and with it the ones picked twice
@@ -160,118 +199,125 @@ void SingleImportRun::onImportOutcome(QString imageTime, QString source, QString
 // under its name, or they are left out or failed for its reason).
 void SingleImportRun::settle(int pick, const SingleImportOutcomes::Photo &photo)
 {
-    m_outcomes.add(photo);
+    SingleImportOutcomes &outcomes = resultSoFar().outcomes;
+    outcomes.add(photo);
     ++m_done;
     for (int j = 0; pick >= 0 && j < m_pick.sameAs.size(); ++j) {
         if (m_pick.sameAs.at(j) != pick)
             continue;
         const bool inOrder = photo.failure.isEmpty() && !photo.leftOut;
-        m_outcomes.add({m_pick.sources.at(j), photo.name, photo.failure, inOrder, photo.leftOut});
+        outcomes.add({m_pick.sources.at(j), photo.name, photo.failure, inOrder, photo.leftOut});
         ++m_done;
     }
     // The folder as the run leaves it: what it held, and what was added.
-    emit progressed(m_done, m_before.kind + m_outcomes.storedCount());
-    if (m_done < m_pick.names.size() || m_handedOver)
+    emit progressed(m_done, resultSoFar().before.kind + outcomes.storedCount());
+    tell();
+}
+
+// Once every photo and the clean-up have ended, the run's records go to
+// "ImageTime.txt" (for a run cut short only when there are some) and its
+// folders are counted again, on the folder pool.
+void SingleImportRun::inWorkEnded()
+{
+    if (--m_inWork > 0)
         return;
-    if (m_holdEnd)
-        m_endHeld = true;
-    else
-        finish();
-}
-
-void SingleImportRun::releaseEnd(bool closing)
-{
-    m_holdEnd = false;
-    if (std::exchange(m_endHeld, false) && !closing)
-        finish();
-}
-
-// The run's records go to "ImageTime.txt" and its folders are counted on
-// the folder pool.
-void SingleImportRun::finish()
-{
-    m_running = false;
+    const bool whole = !isStopping();
     m_store.reset();
-    m_ending = true;
-    m_tail->end(m_folderWork, m_records, !m_handedOver, ImageTimeFile::pathIn(m_target.folder), counter(m_target));
+    setPhase(Phase::Recording);
+    ShareWork::run(
+            &m_folderWork, this,
+            [records = m_records, whole, file = ImageTimeFile::pathIn(m_target.folder), count = counter(m_target)] {
+                End end;
+                end.whole = whole;
+                if (whole || !records.isEmpty())
+                    end.recorded = ImageTimeFile::append(file, records);
+                end.after = count();
+                return end;
+            },
+            [this](const End &end) { recorded(end); }, {watch(), m_target.folder});
 }
 
-void SingleImportRun::onEnded(const SingleImportRunEnd &end)
+void SingleImportRun::recorded(const End &end)
 {
-    m_ending = false;
-    m_tail->deleteLater();
-    m_tail = nullptr;
-    // Records that cannot be written stay for the next run and are not lost.
-    if (end.recorded)
+    SingleImportRunResult &result = resultSoFar();
+    // Records that cannot be written stay for the next run and are not lost
+    // while the window is open.
+    if (end.recorded) {
         m_records.clear();
-    else
-        emit recordsRefused(ImageTimeFile::pathIn(m_target.folder));
-    m_after = end.after;
-    emit ended(m_after);
-    m_outcomes.orderBy(m_pick.sources);
-    // The back end hears of the photos stored (none, when the order held
-    // them all already), and of nothing when no photo is in the order. The
-    // end box waits for its answer: it says whether the back end has them.
-    m_endPending = true;
-    if (m_outcomes.storedCount() + m_outcomes.alreadyCount() > 0) {
-        const int picNumber = added(m_before.kind, m_after.kind);
-        const int picBakNumber = m_target.kind.countsBackup ? added(m_before.backup, m_after.backup) : 0;
-        const QByteArray body = endReportBody()(picNumber, picBakNumber);
-        qCDebug(lcSingleImport) << "提交路径地址2 url" << m_session.actions.updatepicpath;
-        qCDebug(lcSingleImport) << "copyF post paras" << body;
-        QNetworkReply *reply = report(m_session.actions.updatepicpath, body);
-        connect(reply, &QNetworkReply::finished, this, [this, reply] { onEndReported(reply); });
+    } else {
+        result.refusedRecords = m_records;
+        const QString recordsFile = ImageTimeFile::pathIn(m_target.folder);
+        if (!hasWindow())
+            qCWarning(lcSingleImport) << "records not written, the window closed:" << recordsFile << m_records;
+        emit recordsRefused(recordsFile);
     }
-    finishWhenReported();
+    result.after = end.after;
+    emit counted(result.after);
+    result.outcomes.orderBy(m_pick.sources);
+    setPhase(Phase::Reporting);
+    // The back end hears of the photos stored (none, when the order held
+    // them all already), and of nothing when no photo is in the order; of a
+    // run cut short, only of the photos it stored. The end waits for its
+    // answer: the end box says whether the back end has them.
+    const int stored = result.outcomes.storedCount();
+    if (stored + (end.whole ? result.outcomes.alreadyCount() : 0) > 0)
+        report(Report::Added);
+    endWhenReported();
 }
 
-std::function<QByteArray(int, int)> SingleImportRun::endReportBody() const
+void SingleImportRun::report(Report which)
 {
-    return [session = m_session, shop = m_shop, id = m_orderPhotoId, path = m_target.sentFolder,
-            bak = m_target.sentBackupFolder, typeId = m_target.kind.typeId](int picNumber, int picBakNumber) {
-        return SingleImportRequests::picPathBody(session, shop, id, path, bak, picNumber, picBakNumber, typeId);
-    };
+    const SingleImportRunResult &result = resultSoFar();
+    const int stored = result.outcomes.storedCount();
+    const bool folder = which == Report::Folder;
+    const QString url = folder ? m_session.actions.updatepicpath2 : m_session.actions.updatepicpath;
+    const QByteArray body =
+            folder ? SingleImportRequests::picPath2Body(m_session, m_shop, m_orderPhotoId, m_target.sentFolder,
+                                                        m_target.sentBackupFolder)
+                   : SingleImportRequests::picPathBody(
+                             m_session, m_shop, m_orderPhotoId, m_target.sentFolder, m_target.sentBackupFolder,
+                             added(result.before.kind, result.after.kind, stored),
+                             m_target.kind.countsBackup ? added(result.before.backup, result.after.backup, stored) : 0,
+                             m_target.kind.typeId);
+    qCDebug(lcSingleImport) << "report url" << url;
+    qCDebug(lcSingleImport) << "report paras" << body;
+    QNetworkReply *reply = SingleImportRequests::postReport(m_manager, url, body);
+    ++m_pendingReports;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, which] { reported(reply, which); });
 }
 
-void SingleImportRun::onEndReported(QNetworkReply *reply)
+void SingleImportRun::reported(QNetworkReply *reply, Report which)
 {
     const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcSingleImport).noquote() << "copyF Json:" << r.logText();
+    qCDebug(lcSingleImport).noquote() << "report answered:" << r.logText();
     --m_pendingReports;
-    if (r.ok())
-        m_reportAccepted = true;
-    else
-        m_outcomes.addReportFailure(QStringLiteral("提交导入数量失败：") + r.refusalText());
-    finishWhenReported();
+    if (r.ok() && which == Report::Added) {
+        resultSoFar().reportAccepted = true;
+    } else if (!r.ok()) {
+        const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
+                                                         : QStringLiteral("提交导入数量失败："))
+                                + r.refusalText();
+        if (!hasWindow())
+            qCWarning(lcSingleImport) << "report of a closed window failed:" << m_orderKey << failure;
+        resultSoFar().outcomes.addReportFailure(failure);
+    }
+    endWhenReported();
 }
 
-// The end box, once every report of the run has its answer.
-void SingleImportRun::finishWhenReported()
+// The end, once every report of the run has its answer.
+void SingleImportRun::endWhenReported()
 {
-    if (!m_endPending || m_pendingReports > 0)
+    if (m_phase != Phase::Reporting || m_pendingReports > 0)
         return;
-    m_endPending = false;
-    emit finished(m_before, m_after);
+    setPhase(Phase::Idle);
+    if (!hasWindow())
+        qCInfo(lcSingleImport) << "ended without its window:" << m_orderKey << "stored"
+                               << resultSoFar().outcomes.storedCount() << "reported"
+                               << resultSoFar().reportAccepted;
+    setEnded();
 }
 
-void SingleImportRun::handOver()
+void SingleImportRun::stopping()
 {
-    m_handedOver = true;
-    SingleImportRunTail::Alone alone;
-    alone.stored = m_outcomes.storedCount();
-    alone.notStored = m_outcomes.failed().size();
-    alone.already = m_outcomes.alreadyCount();
-    alone.records = m_records;
-    alone.outstanding = m_running ? m_workers - m_workerReports : 0;
-    alone.endUnderWay = m_ending;
-    alone.before = m_before;
-    alone.countsBackup = m_target.kind.countsBackup;
-    alone.recordsFile = ImageTimeFile::pathIn(m_target.folder);
-    alone.counter = counter(m_target);
-    alone.reportUrl = m_session.actions.updatepicpath;
-    alone.reportBody = endReportBody();
-    m_running = false;
-    m_ending = false;
-    m_store.reset();
-    std::exchange(m_tail, nullptr)->handOver(std::move(alone));
+    *m_stopped = true;
 }

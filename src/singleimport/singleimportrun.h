@@ -1,39 +1,70 @@
 #ifndef SINGLEIMPORTRUN_H
 #define SINGLEIMPORTRUN_H
 
+#include "job.h"
 #include "session.h"
 #include "shopcontext.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
-#include "singleimportruntail.h"
+#include "singleimportphotoworker.h"
 
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class PhotoStore;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QThreadPool;
 
-// One run of the single-order import window at a time, from its start to
-// its end box: the folders counted before it, a photo worker per picked
-// photo on the window's pool, what became of each photo, the run's
-// shooting-time records and the counts after it (on the folder pool: on a
-// share each waits for the server), and its reports to the back end (the
-// order folder at the start, the photos added at the end). finished()
-// comes once the back end has answered them, or their time ran out.
+// The photos of an order's kind folder and, for a kind that counts it, of
+// the backup's.
+struct SingleImportCounts
+{
+    int kind = 0;
+    int backup = 0;
+};
+
+// What one run of the single-order import did: the end box's counts and
+// lists, and whether the back end has the photos on record.
+struct SingleImportRunResult
+{
+    SingleImportCounts before;
+    SingleImportCounts after;
+    // What became of each picked photo, and the reports that failed.
+    SingleImportOutcomes outcomes;
+    // The back end took the photos the run added.
+    bool reportAccepted = false;
+    // The records "ImageTime.txt" refused; the run keeps them for its next start.
+    QString refusedRecords;
+};
+
+// One run of the single-order import window, a job: the folders counted
+// before it, a photo worker per picked photo on the run's photo pool, what
+// became of each photo, the run's shooting-time records and the counts
+// after it (on the run's folder pool: on a share each waits for the
+// server), and its reports to the back end (the order folder at the start,
+// the photos added at the end). It ends once the back end has answered
+// them, or their time ran out; its result is what the end box says.
 //
-// The window words what the run tells it (progress, the end box) and asks
-// the user before it closes during a run: meanwhile the run's end waits
-// (holdEnd()). Closed, the window hands the run over (handOver()), and the
-// run's tail ends it alone.
-class SingleImportRun : public QObject
+// The window shows the run while it is open, through the run's signals; the
+// run never reads its window. Closed during the run, the window stops it
+// and lets it go: the photos in work finish and the others are not stored,
+// the records of the stored ones are written, the folders counted and the
+// back end told what the order gained; then the job ends by itself. A
+// refused write or report is then named in the log.
+//
+// What the run waits for is its phase, beside the job's state:
+//   Idle --start()--> Counting --> Storing --> Recording --> Reporting --> Idle
+//                        \--stopped: nothing is stored------------------------^
+// One run at a time; an ended run starts again for the window's next
+// "导入", with the records that could not be written kept for it.
+class SingleImportRun : public JobOf<SingleImportRunResult>, public SingleImportPhotoReceiver
 {
     Q_OBJECT
 public:
@@ -58,54 +89,42 @@ public:
         QVector<int> sameAs;
     };
 
-    // `window`: whose relay carries the folder pool's answers; photos on
-    // `photos`, the work on the order's folders on `folderWork`, the
-    // reports through `manager` for `shop` and `session`'s user.
-    SingleImportRun(QObject *window, QThreadPool *photos, QThreadPool *folderWork, QNetworkAccessManager *manager,
-                    const ShopContext &shop, const Session &session, const QString &orderPhotoId);
+    enum class Phase {
+        Idle,       // no run
+        Counting,   // the folders are counted before the photos go
+        Storing,    // the photo workers store the photos
+        Recording,  // the records are written and the folders counted again
+        Reporting   // the back end's answers to the run's reports
+    };
+    Q_ENUM(Phase)
+
+    // The runs of the order `orderPhotoId` (`orderKey` as the staff read it)
+    // for `shop` and `session`'s user.
+    SingleImportRun(const ShopContext &shop, const Session &session, const QString &orderPhotoId,
+                    const QString &orderKey);
     ~SingleImportRun() override;
 
+    Phase phase() const { return m_phase; }
     // The photos are being stored.
-    bool isRunning() const { return m_running; }
-    // Its records and counts are on the folder pool.
-    bool isEnding() const { return m_ending; }
-    // A run, or its start or end, is under way: no other starts.
-    bool underWay() const { return m_running || m_starting || m_ending || m_endPending; }
-    // The window closed during the run and handed it over.
-    bool handedOver() const { return m_handedOver; }
-
+    bool isStoring() const { return m_phase == Phase::Storing; }
     // The picked photos that have ended, stored or not.
     int done() const { return m_done; }
     // The records of the photos stored and not yet written to "ImageTime.txt";
     // records that could not be written stay for the next run.
     const QString &records() const { return m_records; }
-    const SingleImportOutcomes &outcomes() const { return m_outcomes; }
-    // The back end took the photos the last run added.
-    bool reportAccepted() const { return m_reportAccepted; }
     const Target &target() const { return m_target; }
-    const Counts &before() const { return m_before; }
+    // The pool the photos are stored on.
+    QThreadPool *photoPool() { return &m_photos; }
 
-    // The count of `target`'s folders for the folder pool: it holds copies
-    // of the folders, never the window.
+    // The count of `target`'s folders, for a pool: it holds copies of what
+    // it needs.
     static std::function<Counts()> counter(const Target &target);
-    // The photos of the run that a folder gained: what its count grew by,
-    // but no more than the run stored.
-    int added(int before, int after) const;
 
     // The run of `pick` into `target`: the picks in `leftOut` are not
     // stored, the names (lower case) in `mayReplace` may replace the order's
     // photos of theirs. The folders are counted first; started() follows.
+    // For a run that is not active.
     void start(const Target &target, const Pick &pick, const QSet<int> &leftOut, const QSet<QString> &mayReplace);
-
-    // While the window asks whether to close, a run that ends waits; when
-    // the answer is no, it ends then.
-    void holdEnd() { m_holdEnd = true; }
-    void releaseEnd(bool closing);
-
-    // The run goes on without the window (see SingleImportRunTail): its
-    // records are written and the back end is told what it stored, by a
-    // request that outlives the window. For a run or its end under way.
-    void handOver();
 
 signals:
     // The folders are counted and the photos go: `photos` picks in all.
@@ -114,56 +133,51 @@ signals:
     void progressed(int done, int inOrder);
     // The run's records could not be written to `recordsFile`; they are kept.
     void recordsRefused(const QString &recordsFile);
-    // The photos have ended and the folders are counted again.
-    void ended(const SingleImportRun::Counts &after);
-    // The back end answered the run's reports (or their time ran out): the
-    // end box.
-    void finished(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after);
+    // The photos have ended, their records are written and the folders
+    // counted again; the reports' answers follow, then the end.
+    void counted(const SingleImportRun::Counts &after);
+
+protected:
+    void stopping() override;
 
 private:
-    void counted(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before);
-    void onImportOutcome(QString imageTime, QString source, QString storedName, QString failure, bool alreadyThere);
+    struct End;
+    // The run's two reports: the order folder at its start, the photos
+    // added at its end.
+    enum class Report { Folder, Added };
+    void setPhase(Phase phase);
+    // What the run does and would leave unrecorded, as it is now.
+    void tell();
+    void countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before);
+    void store(const QSet<int> &leftOut, const QSet<QString> &mayReplace);
+    void photoEnded(QString record, SingleImportOutcomes::Photo photo) override;
     void settle(int pick, const SingleImportOutcomes::Photo &photo);
-    void finish();
-    void onEnded(const SingleImportRunEnd &end);
-    QNetworkReply *report(const QString &url, const QByteArray &body);
-    void onStartReported(QNetworkReply *reply);
-    void onEndReported(QNetworkReply *reply);
-    void finishWhenReported();
-    // The end report's body for the photos added to the kind folder and the
-    // backup; it holds copies of what it needs, so it may outlive the run.
-    std::function<QByteArray(int picNumber, int picBakNumber)> endReportBody() const;
+    void inWorkEnded();
+    void recorded(const End &end);
+    void report(Report which);
+    void reported(QNetworkReply *reply, Report which);
+    void endWhenReported();
 
-    QObject *const m_window;
-    QThreadPool *const m_photos;
-    QThreadPool *const m_folderWork;
-    QNetworkAccessManager *const m_manager;
     const ShopContext m_shop;
     const Session m_session;
     const QString m_orderPhotoId;
+    const QString m_orderKey;
+    QNetworkAccessManager *const m_manager;
+    QThreadPool m_photos;
+    // The work on the order's folders, one piece after the other.
+    QThreadPool m_folderWork;
 
+    Phase m_phase = Phase::Idle;
     Target m_target;
     Pick m_pick;
-    Counts m_before;
-    Counts m_after;
-    bool m_starting = false;  // the folders are counted before the run
-    bool m_running = false;
-    bool m_ending = false;    // the run's records and counts are on the folder pool
-    bool m_handedOver = false;
-    bool m_holdEnd = false;   // the window asks whether to close
-    bool m_endHeld = false;   // the run ended while it asked
     int m_done = 0;
+    // Photo workers and the clean-up beside them that have not answered.
+    int m_inWork = 0;
     QString m_records;
-    SingleImportOutcomes m_outcomes;
     std::shared_ptr<PhotoStore> m_store;
-    // Where the run's photo workers report; it ends the run for a closed window.
-    SingleImportRunTail *m_tail = nullptr;
-    int m_workers = 0;        // photo workers the run started
-    int m_workerReports = 0;  // of those that reported
-    // The end box waits for the answers to the run's reports.
-    bool m_endPending = false;
+    // Set once the run stops: a photo worker not started yet stores nothing.
+    std::shared_ptr<std::atomic_bool> m_stopped;
     int m_pendingReports = 0;
-    bool m_reportAccepted = false;  // the back end took the run's counts
 };
 
 #endif // SINGLEIMPORTRUN_H

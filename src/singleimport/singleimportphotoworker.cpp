@@ -1,0 +1,82 @@
+#include "singleimportphotoworker.h"
+
+#include "imagetimefile.h"
+#include "safepath.h"
+#include "shottimescan.h"
+#include "singleimportkind.h"
+#include "singleimportlog.h"
+
+SingleImportPhotoWorker::SingleImportPhotoWorker(QString source, QString name, std::shared_ptr<PhotoStore> store,
+                                                 RelayTo<SingleImportPhotoReceiver> run)
+    : m_source(std::move(source)), m_name(std::move(name)), m_store(std::move(store)), m_run(std::move(run))
+{
+    setAutoDelete(true);
+}
+
+SingleImportPhotoWorker::~SingleImportPhotoWorker() = default;
+
+PhotoStore::Options SingleImportPhotoWorker::storeOptions(const QString &orderPath, const QString &orderBakPath,
+                                                          ImportKind kind)
+{
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(orderPath, orderBakPath);
+    options.kind = kind;
+    options.freeSpaceRoot = orderPath;
+    options.parallelEncodes = false;  // the pool keeps every core busy already
+    // A photo the order holds already, picked again or twice, is not stored again.
+    options.storedOnce = true;
+    // Finished photos and design images keep their picked names and are
+    // never numbered: a different file of the name stays unless the user
+    // agreed that it goes (the window fills mayReplace).
+    options.keepsEarlierFiles = true;
+    return options;
+}
+
+void SingleImportPhotoWorker::run()
+{
+    QString record;
+    SingleImportOutcomes::Photo photo;
+    if (m_stopped && *m_stopped) {
+        // The run was stopped before this photo's turn: it ends unstored,
+        // and the run learns so, to come to its end.
+        photo = {m_source, m_name, QStringLiteral("未导入：导片已停止")};
+    } else {
+        ShareWatch::Call call(m_watch, m_store->options().tree.serverFolder());
+        photo = store(&record);
+    }
+    m_run.call(&SingleImportPhotoReceiver::photoEnded, record, photo);
+}
+
+SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record) const
+{
+    const ImportKind kind = m_store->options().kind;
+    SingleImportOutcomes::Photo photo{m_source, m_name, QStringLiteral("未能保存")};
+    if (!SingleImportKind::of(kind).isValid())
+        return photo;
+    // Only photos carry a shooting time for the RAW download.
+    QString time;
+    if (kind == ImportKind::Photos)
+        ShotTimeScan::importScan(m_source, time);
+    // The name is made from the order number the back end gave: one that is
+    // not a plain file name is refused, and not recorded either.
+    const QString refusal = SafePath::nameRefusal(m_name);
+    const PhotoStore::Result stored = refusal.isEmpty() ? m_store->store(m_source, m_name) : PhotoStore::Result();
+    photo.alreadyThere = stored.status == PhotoStore::Status::AlreadyStored;
+    if (stored.stored() || photo.alreadyThere) {
+        photo.name = stored.name;
+        photo.failure.clear();
+    } else if (!refusal.isEmpty()) {
+        photo.failure = QStringLiteral("照片名不可用：") + refusal;
+    } else {
+        photo.failure = SingleImportOutcomes::reasonFor(stored, m_store->options().tree, kind, m_source);
+        qCDebug(lcSingleImport) << "空照片：" << m_store->options().tree.serverFolder() << m_source << stored.error
+                                << photo.failure;
+    }
+    // The record names the photo as stored: a different photo under the
+    // wanted name keeps it, and this one is numbered; a photo the order holds
+    // already is named as it is there. One that could not be stored is
+    // recorded under the name it was given.
+    if (kind == ImportKind::Photos && refusal.isEmpty())
+        *record = ImageTimeFile::record(photo.name, time);
+    return photo;
+}

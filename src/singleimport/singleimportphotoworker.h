@@ -1,0 +1,70 @@
+#ifndef SINGLEIMPORTPHOTOWORKER_H
+#define SINGLEIMPORTPHOTOWORKER_H
+
+#include "photostore.h"
+#include "sharewatch.h"
+#include "singleimportoutcomes.h"
+#include "windowrelay.h"
+
+#include <QRunnable>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+// What a single-order import run learns of each of its photos, on its own
+// thread (see SingleImportRun).
+class SingleImportPhotoReceiver
+{
+public:
+    virtual ~SingleImportPhotoReceiver() = default;
+    // The photo has ended: stored under photo.name (an empty failure) or why
+    // not, or found in the order already (photo.alreadyThere, under
+    // photo.name), in which case nothing was stored. `record` is its
+    // shooting-time record for "ImageTime.txt" ("" for none).
+    virtual void photoEnded(QString record, SingleImportOutcomes::Photo photo) = 0;
+};
+
+// Stores one photo of a single-order import run into the order folder, on
+// the run's pool, through the run's photo store: upright on the server with
+// its three thumbnails, as shot on the backup for photos; never in place of
+// a different photo the user did not agree to replace, and not at all when
+// the kind's folder holds its bytes already. Its shooting time becomes an
+// "ImageTime.txt" record (photos only).
+//
+// Every worker reports to its run, stored or not, so that the run comes to
+// its end; the store runs inside a call of the run's share watch, so a share
+// that stops answering is named. The pool deletes the worker after run().
+class SingleImportPhotoWorker : public QRunnable
+{
+public:
+    // `source` stored as `name` by `store`; the outcome goes to `run`.
+    SingleImportPhotoWorker(QString source, QString name, std::shared_ptr<PhotoStore> store,
+                            RelayTo<SingleImportPhotoReceiver> run);
+    ~SingleImportPhotoWorker() override;
+
+    void run() override;
+
+    // How the single-order import stores: each photo once, and no earlier
+    // file of a name is replaced but those the user agreed to.
+    static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, ImportKind kind);
+
+    // The watch of the run's calls on the share.
+    void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
+    // Set once the run is stopped: a worker that has not started stores
+    // nothing and reports its photo as not stored.
+    void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
+
+private:
+    // Stores the photo; its record goes to `record`.
+    SingleImportOutcomes::Photo store(QString *record) const;
+
+    const QString m_source;
+    const QString m_name;
+    const std::shared_ptr<PhotoStore> m_store;
+    const RelayTo<SingleImportPhotoReceiver> m_run;
+    std::shared_ptr<ShareWatch> m_watch;
+    std::shared_ptr<const std::atomic_bool> m_stopped;
+};
+
+#endif // SINGLEIMPORTPHOTOWORKER_H

@@ -1,0 +1,41 @@
+#ifndef SINGLEIMPORTRESET_H
+#define SINGLEIMPORTRESET_H
+
+#include "backendreply.h"
+#include "job.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThreadPool>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// "重新导入" of the single-order import window, a job: the order's
+// shooting-time records go (they lie on the share, so on the job's pool),
+// then the back end is told to forget the order's folder. Its result is the
+// back end's answer, which the window words. Closed meanwhile, the window
+// lets the job go: it ends by itself once the back end has answered, and a
+// report refused then is named in the log.
+class SingleImportReset : public JobOf<BackendReply>
+{
+    Q_OBJECT
+public:
+    // The resets of the order `orderKey` (as the staff read it).
+    explicit SingleImportReset(const QString &orderKey);
+    ~SingleImportReset() override;
+
+    // Removes `recordsFile` (nothing for an empty one), then posts the
+    // report `body` to `url`. For a job that is not active.
+    void start(const QString &recordsFile, const QString &url, const QByteArray &body);
+
+private:
+    void post(const QString &url, const QByteArray &body);
+    void answered(QNetworkReply *reply);
+
+    const QString m_orderKey;
+    QNetworkAccessManager *const m_manager;
+    QThreadPool m_folderWork;
+};
+
+#endif // SINGLEIMPORTRESET_H
