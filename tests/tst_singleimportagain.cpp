@@ -435,6 +435,19 @@ private slots:
         QCOMPARE(w->photoList->item(0)->text(), QStringLiteral("507K1023-hs-001.jpg"));
     }
 
+    // Opens the window on the order at `server` and `backup` and imports
+    // `photo` into its photos; null when a step before the import failed.
+    ImportPhotoToServer *importPhoto(const QString &server, const QString &backup, const QString &photo)
+    {
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
+        ImportPhotoToServer *w = openWindow();
+        if (!lookupDone(w) || !chooseKind(w, "importPic1"))
+            return nullptr;
+        pickFiles(w, {photo});
+        button(w, "importButton")->click();
+        return w;
+    }
+
     // Temporary files of an import killed mid-file: the next import into the
     // folders takes those untouched for over an hour; younger ones may be
     // another computer's files in the making and stay.
@@ -452,12 +465,8 @@ private slots:
             QVERIFY(FileFixture::writeAged(folder + young, "being written", 10 * 60));
         }
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(1, 21)));
-        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
-        ImportPhotoToServer *w = openWindow();
-        QVERIFY(lookupDone(w));
-        QVERIFY(chooseKind(w, "importPic1"));
-        pickFiles(w, {m_case + "camera/a.jpg"});
-        button(w, "importButton")->click();
+        ImportPhotoToServer *w = importPhoto(server, backup, m_case + "camera/a.jpg");
+        QVERIFY(w);
         QVERIFY(m_backend->waitForRequests("updatepicpath", 1, 30000));
         QCOMPARE(jpgs(server + "照片").size(), 2);
         QVERIFY(TestEnv::workersDone(w->run()->photoPool()));  // the leftovers go beside the run
@@ -481,12 +490,8 @@ private slots:
         const QString kept = server + "thumbnail/507K1023-hs-001.jpg";
         const QByteArray keptBytes = FileFixture::read(kept);
         QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(6, 21)));
-        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
-        ImportPhotoToServer *w = openWindow();
-        QVERIFY(lookupDone(w));
-        QVERIFY(chooseKind(w, "importPic1"));
-        pickFiles(w, {m_case + "camera/a.jpg"});
-        button(w, "importButton")->click();
+        ImportPhotoToServer *w = importPhoto(server, backup, m_case + "camera/a.jpg");
+        QVERIFY(w);
         QTRY_VERIFY_WITH_TIMEOUT(w->run() && w->run()->state() == Job::State::Ended, 30000);
 
         const QStringList photos = jpgs(server + "照片");
