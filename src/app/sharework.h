@@ -34,8 +34,9 @@ struct Watched
 // (WindowRelay::of): a window that closed, or a receiver that went
 // meanwhile, gets no answer. `receiver` is a window or a job. The work
 // itself always runs to its end; with no receiver its answer goes nowhere.
+// `priority` places it in the pool's queue (QThreadPool::start).
 template <class Work, class Answer>
-void run(QThreadPool *pool, QObject *receiver, Work work, Answer answer, Watched watched = {})
+void run(QThreadPool *pool, QObject *receiver, Work work, Answer answer, Watched watched = {}, int priority = 0)
 {
     const std::shared_ptr<WindowRelay> relay = WindowRelay::of(receiver);
     // What the work holds (a folder's claim, say) goes before the answer is
@@ -57,7 +58,7 @@ void run(QThreadPool *pool, QObject *receiver, Work work, Answer answer, Watched
             if (relay)
                 relay->post([answer, result = std::move(result)]() mutable { answer(std::move(result)); });
         }
-    });
+    }, priority);
 }
 
 } // namespace ShareWork

@@ -2,8 +2,9 @@
 
 #include "leftoverwork.h"
 #include "platform.h"
+#include "sharework.h"
 
-#include <QRunnable>
+#include <optional>
 
 namespace {
 // A listing goes before the pictures still queued, the thumbnails written
@@ -16,7 +17,6 @@ ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize)
     : QObject(parent)
     , m_iconSize(iconSize)
     , m_pool(new QThreadPool)
-    , m_relay(WindowRelay::to(this))
 {
     // Half the cores: the window's own thread keeps room to answer.
     m_pool->setMaxThreadCount(qMax(1, Platform::usableCores() / 2));
@@ -24,7 +24,6 @@ ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize)
 
 ImportedPhotoLoader::~ImportedPhotoLoader()
 {
-    m_relay->cut();
     cancel();
     LeftoverWork::adopt(m_pool);
 }
@@ -37,13 +36,18 @@ void ImportedPhotoLoader::list(const QString &orderFolder, ImportKind importType
     m_folder = orderFolder;
     m_type = importType;
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
-    m_pool->start(QRunnable::create([this, relay = m_relay, wanted, generation, orderFolder, importType] {
-        if (*wanted != generation)
-            return;
-        const ImportedPhotos::Listing listing = ImportedPhotos::list(orderFolder, importType);
-        relay->post([this, generation, listing] { deliverListing(generation, listing); });
-    }),
-                 kListingPriority);
+    ShareWork::run(
+        m_pool, this,
+        [wanted, generation, orderFolder, importType]() -> std::optional<ImportedPhotos::Listing> {
+            if (*wanted != generation)
+                return std::nullopt;
+            return ImportedPhotos::list(orderFolder, importType);
+        },
+        [this, generation](const std::optional<ImportedPhotos::Listing> &listing) {
+            if (listing)
+                deliverListing(generation, *listing);
+        },
+        {}, kListingPriority);
 }
 
 void ImportedPhotoLoader::load(const QStringList &thumbnails)
@@ -55,13 +59,18 @@ void ImportedPhotoLoader::load(const QStringList &thumbnails)
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedLoad;
     for (int i = 0; i < thumbnails.size(); ++i) {
         const QString path = thumbnails.at(i);
-        m_pool->start(QRunnable::create([this, relay = m_relay, wanted, generation, i, path, size] {
-            if (*wanted != generation)
-                return;
-            // Opaque in the screen's own format, the window takes it as it is.
-            const QImage icon = ImportedPhotos::icon(path, size).convertToFormat(QImage::Format_RGB32);
-            relay->post([this, generation, i, icon] { deliverIcon(generation, i, icon); });
-        }));
+        ShareWork::run(
+            m_pool, this,
+            [wanted, generation, path, size]() -> std::optional<QImage> {
+                if (*wanted != generation)
+                    return std::nullopt;
+                // Opaque in the screen's own format, the window takes it as it is.
+                return ImportedPhotos::icon(path, size).convertToFormat(QImage::Format_RGB32);
+            },
+            [this, generation, i](const std::optional<QImage> &icon) {
+                if (icon)
+                    deliverIcon(generation, i, *icon);
+            });
     }
 }
 
@@ -93,14 +102,18 @@ void ImportedPhotoLoader::writeMissingThumbnails(int generation)
 {
     m_writing = true;
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
-    m_pool->start(QRunnable::create([relay = m_relay, wanted, generation, folder = m_folder, type = m_type, this] {
-        if (*wanted != generation)
-            return;
-        const QStringList failed =
-            ImportedPhotos::writeMissingThumbnails(folder, type, [&] { return *wanted == generation; });
-        relay->post([this, generation, failed] { deliverThumbnailsWritten(generation, failed); });
-    }),
-                 kThumbnailPriority);
+    ShareWork::run(
+        m_pool, this,
+        [wanted, generation, folder = m_folder, type = m_type]() -> std::optional<QStringList> {
+            if (*wanted != generation)
+                return std::nullopt;
+            return ImportedPhotos::writeMissingThumbnails(folder, type, [&] { return *wanted == generation; });
+        },
+        [this, generation](const std::optional<QStringList> &failed) {
+            if (failed)
+                deliverThumbnailsWritten(generation, *failed);
+        },
+        {}, kThumbnailPriority);
 }
 
 void ImportedPhotoLoader::deliverThumbnailsWritten(int generation, const QStringList &failed)

@@ -3,7 +3,6 @@
 
 #include "importedphotos.h"
 #include "importkind.h"
-#include "windowrelay.h"
 
 #include <QImage>
 #include <QObject>
@@ -64,7 +63,6 @@ private:
 
     const int m_iconSize;
     QThreadPool *m_pool = nullptr;
-    std::shared_ptr<WindowRelay> m_relay;
     // The listing and the load whose answers are wanted; workers read them
     // before they start.
     std::shared_ptr<std::atomic<int>> m_wantedListing = std::make_shared<std::atomic<int>>(0);
