@@ -33,6 +33,7 @@ bool ThumbnailThread::ownerClosing() const
 
 void ThumbnailThread::run()
 {
+    ShareWatch::Call call(m_watch, separateDestDir);
     FileOperation::makeDir(separateDestDir);
     const QString thumbDir = separateDestDir + SeparateOutputTree::workSheetThumbs;
     FileOperation::makeDir(thumbDir);
@@ -64,6 +65,7 @@ void ThumbnailThread::run()
             result.unsaved << SeparateMessage::unsavedFile(target, failure);
         else
             ++result.done;
+        call.moved();
     }
     // Written: the order folder goes free before the run hears of it.
     m_keep.reset();
