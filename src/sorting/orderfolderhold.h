@@ -38,6 +38,8 @@ public:
     void setMadeFolders(QStringList made) { m_made = std::move(made); }
     // The order has gone to its end: its folders stay as they are.
     void keepFolders() { m_made.clear(); }
+    // Its end removes the product folders made that are still empty.
+    bool clearsFolders() const { return !m_made.isEmpty(); }
 
 private:
     std::shared_ptr<OrderFolderClaim> m_claim;

@@ -17,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -143,6 +142,8 @@ SortingRun::Refusal SortingRun::start()
     if (m_export && m_saveFolderText.isEmpty())
         return Refusal::NoSaveFolder;
     checkOrdersNum = checkedCount();
+    // The report of a run starts with its first order; a refused press above
+    // must not drop what a running run has collected.
     m_report.clear();
     m_leftOutRows.clear();
     m_saveFolder.clear();
@@ -336,8 +337,7 @@ void SortingRun::dropWork(bool queued)
     dropOrderAnswers();
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
-    const QStringList &made = m_order.plan.productFolders;
-    const bool folders = m_order.claim && std::any_of(made.cbegin(), made.cend(), [](const QString &f) { return !f.isEmpty(); });
+    const bool folders = m_order.claim && m_order.claim->clearsFolders();
     setUnrecorded(folders ? QStringList{m_order.row.orderPayForKey + QStringLiteral(" 的空产品文件夹不会删除")}
                           : QStringList());
     m_order.claim.reset();

@@ -22,8 +22,6 @@
 
 #include <QNetworkReply>
 
-#include <algorithm>
-
 namespace {
 // The bar's share of the steps after the copies: the product copies count
 // ten, the picture info and the photo marks one each, and two more are left
@@ -333,8 +331,8 @@ void SortingRun::planReady(SortingOrderPlan plan)
             + copies(SortingStep::DesignImages, plan.designImages) + copies(SortingStep::MarkedAlbum, plan.markEntries)
             + m_steps.productCopies.size();
     // What the order's end would still write, and what a stop would clear.
-    QStringList unrecorded{m_order.row.orderPayForKey + QStringLiteral(" 的制作单不会写入")};
-    if (std::any_of(plan.productFolders.cbegin(), plan.productFolders.cend(), [](const QString &f) { return !f.isEmpty(); }))
+    QStringList unrecorded{m_order.row.orderPayForKey + QStringLiteral(" 的制作单和条形码不会写入")};
+    if (m_order.claim->clearsFolders())
         unrecorded << m_order.row.orderPayForKey + QStringLiteral(" 的空产品文件夹不会删除");
     setUnrecorded(unrecorded);
     stepDone(SortingStep::Plan);

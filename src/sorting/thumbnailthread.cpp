@@ -26,8 +26,9 @@ ThumbnailThread::~ThumbnailThread() = default;
 
 bool ThumbnailThread::ownerClosing() const
 {
-    // A closing window waits for its pool: stop between photos so that wait
-    // stays short. Nobody would receive the thumbnails of that order anyway.
+    // An owner that goes waits for its pool: stop between photos so that
+    // wait stays short. Nobody would receive the thumbnails of that order
+    // anyway.
     return relay.isCut();
 }
 
