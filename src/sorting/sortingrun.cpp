@@ -89,11 +89,6 @@ int SortingRun::checkedCount() const
     return n;
 }
 
-void SortingRun::startJob(QRunnable *job, int priority)
-{
-    m_pool->start(job, priority);
-}
-
 SeparateThread *SortingRun::job(SeparateThread *made) const
 {
     SeparateThread::Context context = m_order.jobContext();

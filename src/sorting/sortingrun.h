@@ -33,7 +33,6 @@ class SeparateThread;
 class SeparateOutputTree;
 class SortingExport;
 class QNetworkAccessManager;
-class QRunnable;
 class QNetworkReply;
 struct BackendReply;
 class ThumbnailPreload;
@@ -121,8 +120,9 @@ struct SortingOutcome
 // The save folder's check, the order folder's claim, its output and product
 // folders and the listings of its photo folders are one job on the pool
 // (SortingOrderPlan) whose answer the order waits for; the view says what
-// the run waits for meanwhile. Every call on a share runs inside a call of
-// the run's watch (Job::watch).
+// the run waits for meanwhile. Every call of the sorting on a share runs
+// inside a call of the run's watch (Job::watch); the N8 tool's worker, which
+// does an export's copies, knows no watch.
 class SortingRun : public JobOf<SortingOutcome>, public SortingJobReceiver
 {
     Q_OBJECT
@@ -379,7 +379,6 @@ private:
     void waitFor(const QString &text);
     // The report file proposed for the run.
     QString reportFile() const;
-    void startJob(QRunnable *job, int priority);
     // The order folder's hold, for a job that writes into it.
     std::shared_ptr<void> keep() const { return m_order.claim; }
     // `made`, handed what it reads of the order in work.

@@ -356,7 +356,7 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            startJob(job(new SeparateThread(step, from + entry, to + entry, RelayTo<SortingJobReceiver>(this))), 0);
+            m_pool->start(job(new SeparateThread(step, from + entry, to + entry, RelayTo<SortingJobReceiver>(this))));
             continue;
         }
         SortingStepResult refused;
@@ -413,9 +413,8 @@ void SortingRun::startProductCopies()
     const QList<ProductCopy> copies = m_steps.productCopies;
     m_steps.expected = copies.size();
     for (const ProductCopy &copy : copies) {
-        startJob(job(new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target,
-                                        RelayTo<SortingJobReceiver>(this), copy.product)),
-                 0);
+        m_pool->start(job(new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target,
+                                             RelayTo<SortingJobReceiver>(this), copy.product)));
     }
     if (copies.isEmpty()) {
         SortingStepResult none;

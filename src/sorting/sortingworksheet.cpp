@@ -178,7 +178,7 @@ void SortingRun::startPhotoMarks()
 {
     // The job lists the order's finished photos with their marks and sends
     // them back with its result.
-    startJob(job(new SeparateThread(m_steps.pictureMarks, RelayTo<SortingJobReceiver>(this))), 0);
+    m_pool->start(job(new SeparateThread(m_steps.pictureMarks, RelayTo<SortingJobReceiver>(this))));
 }
 
 void SortingRun::startThumbnails()
@@ -186,7 +186,7 @@ void SortingRun::startThumbnails()
     auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, RelayTo<SortingJobReceiver>(this), kThumbSize, m_thumbnails);
     thumbnails->holdWhileRunning(keep(), watch());
     thumbnails->forOrder(m_orderSerial);
-    startJob(thumbnails, 0);
+    m_pool->start(thumbnails);
 }
 
 void SortingRun::thumbnailsWritten(const SortingStepResult &result)
