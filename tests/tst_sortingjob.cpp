@@ -256,7 +256,11 @@ private slots:
             if (closed) {
                 first->close();
                 QTRY_VERIFY(first.isNull());
+                // Stopped, the run clears up the order it cut off, which
+                // the ending window would name.
                 QVERIFY(firstRun);
+                QTRY_COMPARE(firstRun->doing(), QStringLiteral("KB 删除空的产品文件夹"));
+                QCOMPARE(firstRun->unrecorded(), QStringList{"KB 的空产品文件夹不会删除"});
             }
             QSignalSpy refused(second->run(), &SortingRun::runFinished);
             child<QPushButton>(second, "pushButton_separate")->click();
