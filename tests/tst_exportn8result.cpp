@@ -8,7 +8,7 @@
 #include "filefixture.h"
 #include "formbody.h"
 #include "globals.h"
-#include "leftoverwork.h"
+#include "jobtracker.h"
 #include "multiselectcombobox.h"
 #include "n8selectionfixture.h"
 #include "n8thread.h"
@@ -135,8 +135,9 @@ private slots:
         for (const char *hidden : {"groupBox", "progressBar", "label", "label_finishOrdersNum"})
             QVERIFY2(child<QWidget>(&w, hidden)->isHidden(), hidden);
         QCOMPARE(child<QProgressBar>(&w, "progressBar")->value(), 0);
+        // The worker belongs to the window's run (a job), through its export.
         QVERIFY(w.n8Thread());
-        QCOMPARE(w.n8Thread()->parent(), &w);
+        QCOMPARE(w.n8Thread()->parent()->parent(), w.run());
         QVERIFY(!w.n8Thread()->isRunning());
         QVERIFY(!w.isSeparating());
     }
@@ -265,7 +266,7 @@ private slots:
 
         // A message of another kind changes nothing.
         const QJsonObject other{{"type", "other"}};
-        w.slt_exportN8Result(other);
+        w.n8Reports()->slt_exportN8Result(other);
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
     }
 
@@ -274,7 +275,7 @@ private slots:
     {
         ExportN8Result w(nullptr, shop(), TestContext::session());
         const QJsonObject progress{{"type", "update_msg"}, {"alert", "正在拷贝<b>版面&amp;</b>.psd, 请稍后..."}};
-        w.slt_exportN8Result(progress);
+        w.n8Reports()->slt_exportN8Result(progress);
         auto *label = child<QLabel>(&w, "label");
         QCOMPARE(label->text(), progress.value("alert").toString());
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -293,7 +294,7 @@ private slots:
         const int minimum = w.minimumSizeHint().width();
         const QJsonObject progress{{"type", "update_msg"},
                                    {"alert", "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后..."}};
-        w.slt_exportN8Result(progress);
+        w.n8Reports()->slt_exportN8Result(progress);
         QCoreApplication::processEvents();
         QCOMPARE(child<QLabel>(&w, "label")->text(), progress.value("alert").toString());
         QVERIFY(child<QGroupBox>(&w, "groupBox")->minimumSizeHint().width() < width);
@@ -347,8 +348,9 @@ private slots:
         w->close();
         QTRY_VERIFY(w.isNull());
         // The window goes at once; the export it stopped ends on its own
-        // thread a moment later, removing the layout it was copying.
-        QVERIFY(LeftoverWork::waitForAll(30000));
+        // thread a moment later, removing the layout it was copying, and
+        // the run ends with it.
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
         QVERIFY(TestEnv::requestsSettled());
         QVERIFY(!hasBox(QStringLiteral("温馨提示")));
         const QString result = SeparateOutputTree::n8ResultFolder(todaysTree(out).orderFolder("A-服务次2 李-王"));

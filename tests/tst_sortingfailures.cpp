@@ -96,11 +96,14 @@ private slots:
         QVERIFY(!photos.isEmpty());
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> oneOrders{SortingFixture::order("PL", "KL", m_orders + "/L/")};
-        QList<OrderInfo> twoOrders{SortingFixture::order("PL", "KL", m_orders + "/L/"),
-                                   SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        const auto oneOrders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
+        const auto twoOrders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/"),
+                                                     SortingFixture::order("PB", "KB", m_orders + "/B/")});
         SortingRun one(oneOrders, variantOf(first), m_shop, TestContext::session());
         SortingRun two(twoOrders, variantOf(second), m_shop, TestContext::session());
+        // The first run shows in its window.
+        QObject windowOfOne;
+        one.attach(&windowOfOne);
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         QSignalSpy oneFinished(&one, &SortingRun::runFinished);
@@ -125,7 +128,7 @@ private slots:
         const QString destB = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"),
                                                               variantOf(second).otherLevel);
         QVERIFY(QFile::exists(SeparateOutputTree::shopFolder(destB, "精修") + "e.jpg"));
-        QVERIFY(!twoOrders.at(0).separated);
+        QVERIFY(!twoOrders->at(0).separated);
 
         QVERIFY(oneFinished.wait(60000));
         QCOMPARE(oneFinished.first().at(2).toInt(), 1);
@@ -143,7 +146,7 @@ private slots:
             QVERIFY2(!all.next().contains(" (1)"), qPrintable(all.filePath()));
 
         // The order is done: the second window sorts it now.
-        twoOrders[1].checked = false;
+        (*twoOrders)[1].checked = false;
         QCOMPARE(two.start(), Refusal::None);
         QVERIFY(twoFinished.wait(60000));
         QCOMPARE(twoFinished.last().at(2).toInt(), 1);
@@ -171,8 +174,8 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         if (!closed)
             backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}));
-        QList<OrderInfo> oneOrders{SortingFixture::order("PL", "KL", m_orders + "/L/")};
-        QList<OrderInfo> twoOrders = oneOrders;
+        const auto oneOrders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
+        const auto twoOrders = SortingFixture::rows(*oneOrders);
         SortingRun one(oneOrders, SortingVariant::design(), m_shop, TestContext::session());
         SortingRun two(twoOrders, SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
@@ -184,7 +187,7 @@ private slots:
         if (closed) {
             QTRY_VERIFY_WITH_TIMEOUT(QDir(orderL + "其它/精修").exists(), 10000);
             hold->release();
-            one.shutdown();
+            one.stop();
         } else {
             QVERIFY(oneFinished.wait(60000));
             QCOMPARE(oneFinished.first().at(3).toInt(), 1);
@@ -211,21 +214,26 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}).withDelay(100));
-        QList<OrderInfo> orders{SortingFixture::order("PL", "KL", m_orders + "/L/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         QCOMPARE(run.start(), Refusal::None);
-        QVERIFY(finished.wait(60000));
-        QCOMPARE(finished.first().at(3).toInt(), 1);
+        // Ended by the refused order detail, the run waits for that write.
+        QTRY_VERIFY_WITH_TIMEOUT(run.phase() == SortingRun::Phase::Finishing, 60000);
         QVERIFY(!QFile::exists(orderL + "其它/条形码.jpg"));
 
         QVERIFY(!OrderFolderClaim::take(orderL).isHeld());
+        QVERIFY(run.isSeparating());
+        QCOMPARE(finished.count(), 0);
         hold.release();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(orderL + "其它/条形码.jpg"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!OrderFolderClaim::isClaimed(orderL), 10000);
+        // Its report comes once the write has ended and the folder is free.
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+        QVERIFY(QFile::exists(orderL + "其它/条形码.jpg"));
+        QVERIFY(!OrderFolderClaim::isClaimed(orderL));
         QVERIFY(OrderFolderClaim::take(orderL).isHeld());
     }
 

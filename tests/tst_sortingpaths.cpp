@@ -114,11 +114,11 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(
             backend.server(), {{"PA", goodsReply(field.startsWith("row:") ? QString() : field, value)}});
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", order)};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", order)});
         if (field == "row:orderPayForKey")
-            orders[0].orderPayForKey = value;
+            (*orders)[0].orderPayForKey = value;
         if (field == "row:customerName")
-            orders[0].customerName = value;
+            (*orders)[0].customerName = value;
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -162,7 +162,7 @@ private slots:
 
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), {{"PA", goodsReply(QString(), QString())}});
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", order)};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", order)});
         SortingRun run(orders, variant, m_shop, TestContext::session());
         run.setSaveFolderText(save);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -247,7 +247,7 @@ private slots:
                                                  tool == 0 ? OrderInfo::Source::Sorting
                                                            : OrderInfo::Source::AfterSample);
         row.checked = true;
-        QList<OrderInfo> orders{row};
+        const auto orders = SortingFixture::rows({row});
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
         QSignalSpy finished(&run, &SortingRun::runFinished);

@@ -74,10 +74,10 @@ private slots:
     {
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
-                                SortingFixture::order("PX", "KX", m_orders + "/X/"),
-                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        orders[1].checked = false;
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                                  SortingFixture::order("PX", "KX", m_orders + "/X/"),
+                                                  SortingFixture::order("PB", "KB", m_orders + "/B/")});
+        (*orders)[1].checked = false;
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
-        for (const OrderInfo &o : orders)
+        for (const OrderInfo &o : *orders)
             QVERIFY(!o.separated);
 
         // Requests: one goods query per ticked order, in table order.
@@ -158,8 +158,8 @@ private slots:
         QFETCH(int, tool);
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
-                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                                  SortingFixture::order("PB", "KB", m_orders + "/B/")});
         const QDate firstDay(2024, 12, 31);
         QDate now = firstDay;
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
@@ -217,8 +217,8 @@ private slots:
                  "son_good":[{"id":"62","goodname":"小框","goodtypename":"框类","goodamount":"3","picpath":"a.jpg"}]}]}})"));
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
-                                SortingFixture::order("PS", "KS", m_orders + "/A/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                                  SortingFixture::order("PS", "KS", m_orders + "/A/")});
         SortingRun run(orders, variant, m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -304,7 +304,7 @@ private slots:
         const QByteArray kept = FileFixture::read(cache + "b.jpg");
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         int seenMaximum = 0;

@@ -61,8 +61,8 @@ private slots:
     {
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/"),
-                                SortingFixture::order("PC", "KC", m_orders + "/C/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/"),
+                                                  SortingFixture::order("PC", "KC", m_orders + "/C/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
-        QVERIFY(orders.at(0).separated);
-        QVERIFY(!orders.at(1).separated);
+        QVERIFY(orders->at(0).separated);
+        QVERIFY(!orders->at(1).separated);
         QCOMPARE(warnings.count(), 1);
         QCOMPARE(warnings.last().first().toString(), QStringLiteral("查询产品信息错误：0"));
         QCOMPARE(finished.first().at(0).toString(), QStringLiteral("订单KC:\n分件失败:查询产品信息错误：0\n\n"));
@@ -116,7 +116,7 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply(action, reply);
-        QList<OrderInfo> orders{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/")});
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
-        QVERIFY(!orders.first().separated);
+        QVERIFY(!orders->first().separated);
         QVERIFY(finished.first().at(0).toString().startsWith("订单KB:\n分件失败:"));
         QCOMPARE(finished.first().at(2).toInt(), 0);
         QCOMPARE(finished.first().at(3).toInt(), 1);
@@ -142,17 +142,17 @@ private slots:
     void nothingLeftToSort()
     {
         BackendFixture backend;
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
-                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        orders[0].separated = true;
-        orders[1].checked = false;
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                                  SortingFixture::order("PB", "KB", m_orders + "/B/")});
+        (*orders)[0].separated = true;
+        (*orders)[1].checked = false;
         SortingRun run(orders, SortingVariant::afterSample(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(refusalOf(run), Refusal::AllSorted);
         QVERIFY(!run.isSeparating());
         QVERIFY(!run.view().groupVisible);
-        QVERIFY(!orders.first().separated);
+        QVERIFY(!orders->first().separated);
         QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
         QVERIFY(backend->requests().isEmpty());
@@ -179,9 +179,9 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(bool, sorted);
         BackendFixture backend;
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        orders[0].checked = ticked;
-        orders[0].separated = sorted;
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
+        (*orders)[0].checked = ticked;
+        (*orders)[0].separated = sorted;
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -199,7 +199,7 @@ private slots:
     void secondStartWhileRunning()
     {
         BackendFixture backend;   // answers the goods query with an error code
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -239,8 +239,8 @@ private slots:
                                                {"orderpicdescr", QJsonArray{mark}}})
                     .withDelay(200);
         });
-        QList<OrderInfo> first{SortingFixture::order("PA", "KA", m_orders + "/A/")};
-        QList<OrderInfo> second{SortingFixture::order("PB", "KB", m_orders + "/B/")};
+        const auto first = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
+        const auto second = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/")});
         SortingRun one(first, SortingVariant::design(), m_shop, TestContext::session());
         SortingRun two(second, SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
@@ -286,7 +286,7 @@ private slots:
     // global pool or another run's jobs.
     void ownPool()
     {
-        QList<OrderInfo> orders;
+        const auto orders = SortingFixture::rows();
         SortingRun one(orders, SortingVariant::design(), m_shop, TestContext::session());
         SortingRun two(orders, SortingVariant::design(), m_shop, TestContext::session());
         QVERIFY(one.pool() != QThreadPool::globalInstance());
@@ -304,9 +304,9 @@ private slots:
         QVERIFY(SortingVariant::afterSample().offersSingleImport);
         QVERIFY(!SortingVariant::n8Export().offersSingleImport);
 
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/"),
-                                SortingFixture::order("PB", "KB", m_orders + "/B/")};
-        orders[1].checked = false;
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
+                                                  SortingFixture::order("PB", "KB", m_orders + "/B/")});
+        (*orders)[1].checked = false;
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         QVERIFY(!run.hasTakenUp("PA"));
         BackendFixture backend;
@@ -321,8 +321,8 @@ private slots:
         QVERIFY(run.hasTakenUp("PA"));
 
         // While the run works on B, A stays taken up.
-        orders[0].checked = false;
-        orders[1].checked = true;
+        (*orders)[0].checked = false;
+        (*orders)[1].checked = true;
         QCOMPARE(run.start(), Refusal::None);
         QTRY_VERIFY(run.hasTakenUp("PB"));
         QVERIFY(run.hasTakenUp("PA"));

@@ -12,6 +12,7 @@
 #include "exportn8result.h"
 #include "filedialogs.h"
 #include "filefixture.h"
+#include "jobtracker.h"
 #include "leftoverwork.h"
 #include "messageboxdialog.h"
 #include "n8selectionfixture.h"
@@ -218,6 +219,7 @@ private slots:
         AppMessageBox::setResponder(nullptr);
         while (MessageBoxDialog *report = visibleTopLevel<MessageBoxDialog>())
             report->close();
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
         QVERIFY(LeftoverWork::waitForAll(30000));
     }
 
@@ -288,6 +290,8 @@ private slots:
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
             SimulatedShare::release();
         }
+        // The run the window let go ends once the share answers.
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
         QVERIFY(LeftoverWork::waitForAll(30000));
         QCoreApplication::processEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
@@ -319,7 +323,7 @@ private slots:
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
             SimulatedShare::release();
             QTRY_COMPARE(asked.size(), 1);
-            QVERIFY(w->run()->pool()->waitForDone(10000));
+            QVERIFY(w->folderChecks()->waitForDone(10000));
             QCoreApplication::processEvents();
             QCOMPARE(asked.size(), 1);
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
@@ -351,7 +355,7 @@ private slots:
             QTRY_VERIFY(w.isNull());
             SimulatedShare::release();
         }
-        QVERIFY(LeftoverWork::waitForAll(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
         QCoreApplication::processEvents();
     }
 };

@@ -104,7 +104,7 @@ int endDuringMarkedCopy(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     BackendFixture backend;
     SortingFixture::serveSortingActions(backend.server(), {{"PM", goodsOfM()}});
-    QList<OrderInfo> orders{SortingFixture::order("PM", "KM", folder + "/orders/M/")};
+    const auto orders = SortingFixture::rows({SortingFixture::order("PM", "KM", folder + "/orders/M/")});
     SortingRun run(orders, SortingVariant::afterSample(), SortingFixture::ordinaryShop(), TestContext::session());
     run.setSaveFolderText(folder + "/out");
     run.setClock([] { return kRunDay; });
@@ -173,7 +173,7 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         if (!closed)
             backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}));
-        QList<OrderInfo> orders{SortingFixture::order("PS", "KS", m_orders + "/S/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PS", "KS", m_orders + "/S/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy finished(&run, &SortingRun::runFinished);
@@ -183,15 +183,21 @@ private slots:
         QCOMPARE(run.start(), Refusal::None);
         if (closed) {
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(photo), 10000);
-            run.shutdown();
+            run.stop();
         } else {
-            QVERIFY(finished.wait(30000));
-            QCOMPARE(finished.first().at(3).toInt(), 1);
+            // Ended by the refused order detail, the run waits for its work.
+            QTRY_VERIFY_WITH_TIMEOUT(run.phase() == SortingRun::Phase::Finishing, 30000);
             // A write of the order is still to come: nothing is cleared yet.
             QVERIFY(QDir(orderS + "本店/相册 KS " + kDetails).exists());
         }
+        QSignalSpy ended(&run, &Job::ended);
         hold.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!OrderFolderClaim::isClaimed(orderS), 10000);
+        // The run ends once the clean-up is done too.
+        QVERIFY(ended.wait(10000));
+        QVERIFY(!OrderFolderClaim::isClaimed(orderS));
+        QCOMPARE(finished.size(), closed ? 0 : 1);
+        if (!closed)
+            QCOMPARE(finished.first().at(3).toInt(), 1);
 
         const QStringList expected{"外厂 KS " + kDetails + "/", "外厂 KS " + kDetails + "/摆台 台 1/", "本店/"};
         QCOMPARE(productFolders(orderS, destination), expected);
@@ -215,7 +221,7 @@ private slots:
         QVERIFY(FileFixture::write(copies + "a.jpg", "the copy of an earlier sorting"));
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders{SortingFixture::order("PA", "KA", m_orders + "/A/")};
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         {
@@ -224,7 +230,7 @@ private slots:
             SimulatedShare::hold();
             QCOMPARE(run.start(), Refusal::None);
             QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
-            run.shutdown();
+            run.stop();
             SimulatedShare::failClose(copies);
             SimulatedShare::release();
             QTRY_VERIFY_WITH_TIMEOUT(!OrderFolderClaim::isClaimed(orderA), 10000);

@@ -194,7 +194,7 @@ private slots:
             QVERIFY(QDir().mkpath(destination("KB") + "明细制作单.html"));
         answers.replaceInStrings(QRegularExpression("^out$"), m_out);
 
-        QList<OrderInfo> orders = twoOrders();
+        const auto orders = SortingFixture::rows(twoOrders());
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folderInField ? m_out : QString());
         RunRecorder recorder(&run, answers);
@@ -223,7 +223,7 @@ private slots:
     {
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        QList<OrderInfo> orders = twoOrders();
+        const auto orders = SortingFixture::rows(twoOrders());
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.useSaveFolder(m_out);
         QVERIFY(!run.isSeparating());
@@ -231,7 +231,7 @@ private slots:
         QSignalSpy finished(&run, &SortingRun::runFinished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(asked.wait(10000));
-        run.shutdown();
+        run.stop();
         run.useSaveFolder(m_out);
         QVERIFY(TestEnv::workersDone(run.pool()));
         QVERIFY(TestEnv::requestsSettled(&run));

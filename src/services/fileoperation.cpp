@@ -102,7 +102,8 @@ QString FileOperation::numberedName(const QString &path, int n)
     return path + counter;
 }
 
-bool FileOperation::copyFile(QString src, QString dst, bool overwrite, QString *reason)
+bool FileOperation::copyFile(QString src, QString dst, bool overwrite, QString *reason,
+                             const std::function<void()> &moved)
 {
     const auto failed = [reason](const QString &why) {
         if (reason)
@@ -129,13 +130,20 @@ bool FileOperation::copyFile(QString src, QString dst, bool overwrite, QString *
         else
             dst = firstFreeNumberedName(dst);
     }
-    if (Platform::copyFile(source, dst))
+    std::function<bool()> pieces;
+    if (moved) {
+        pieces = [&moved] {
+            moved();
+            return true;
+        };
+    }
+    if (Platform::copyFile(source, dst, pieces))
         return true;
     // Another worker may have taken the free name between the search and the
     // copy (the copy never replaces a file): take the next free one.
     for (int attempt = 0; !overwrite && attempt < 100 && !PathUtil::findExisting(dst).isEmpty(); ++attempt) {
         dst = firstFreeNumberedName(requested);
-        if (Platform::copyFile(source, dst))
+        if (Platform::copyFile(source, dst, pieces))
             return true;
     }
     if (!QFileInfo(source).isReadable())

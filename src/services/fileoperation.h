@@ -21,7 +21,10 @@ public:
     // nothing touched. With `overwrite` an existing target file is replaced;
     // without it the copy takes the first free name "base(n).suffix". On
     // failure `reason` (when given) says why, in the words of the reports.
-    static bool copyFile(QString src, QString dst, bool overwrite, QString *reason = nullptr);
+    // With `moved`, the data goes in pieces, and `moved` is called before
+    // each: a copy that still calls it is not stuck on its share.
+    static bool copyFile(QString src, QString dst, bool overwrite, QString *reason = nullptr,
+                         const std::function<void()> &moved = {});
     // Why a file could not be written at `path`, as far as can be seen
     // afterwards: its folder is missing, a folder holds its name, ... A
     // Chinese text for the reports that name the file.

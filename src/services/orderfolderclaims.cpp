@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 namespace {
 
 QMutex s_mutex;
-QSet<QString> s_claimed;
+QHash<QString, quint64> s_claimed;   // folder key -> holder
 
 } // namespace
 
@@ -40,17 +40,21 @@ QString OrderFolderClaim::keyOf(const QString &folder)
     return QDir::cleanPath(parts.join(QLatin1Char('/'))).toCaseFolded();
 }
 
-OrderFolderClaim OrderFolderClaim::take(const QString &folder)
+OrderFolderClaim OrderFolderClaim::take(const QString &folder, quint64 holder)
 {
     OrderFolderClaim claim;
     const QString key = keyOf(folder);
     if (key.isEmpty())
         return claim;
     QMutexLocker lock(&s_mutex);
-    if (s_claimed.contains(key))
+    const auto held = s_claimed.constFind(key);
+    if (held != s_claimed.cend()) {
+        claim.m_holder = *held;
         return claim;
-    s_claimed.insert(key);
+    }
+    s_claimed.insert(key, holder);
     claim.m_key = key;
+    claim.m_holder = holder;
     return claim;
 }
 
@@ -67,9 +71,10 @@ OrderFolderClaim::~OrderFolderClaim()
 }
 
 OrderFolderClaim::OrderFolderClaim(OrderFolderClaim &&other) noexcept
-    : m_key(std::move(other.m_key))
+    : m_key(std::move(other.m_key)), m_holder(other.m_holder)
 {
     other.m_key.clear();
+    other.m_holder = 0;
 }
 
 OrderFolderClaim &OrderFolderClaim::operator=(OrderFolderClaim &&other) noexcept
@@ -77,7 +82,9 @@ OrderFolderClaim &OrderFolderClaim::operator=(OrderFolderClaim &&other) noexcept
     if (this != &other) {
         release();
         m_key = std::move(other.m_key);
+        m_holder = other.m_holder;
         other.m_key.clear();
+        other.m_holder = 0;
     }
     return *this;
 }
@@ -89,4 +96,5 @@ void OrderFolderClaim::release()
     QMutexLocker lock(&s_mutex);
     s_claimed.remove(m_key);
     m_key.clear();
+    m_holder = 0;
 }

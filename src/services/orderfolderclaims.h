@@ -13,6 +13,9 @@
 //
 // Folders are compared as the shares see them: either separator, letter case
 // ignored, links and "." or ".." levels resolved as far as the folder exists.
+// A claim names who took it (a run's number), so that a run that finds the
+// folder claimed can say whose run holds it.
+//
 // Thread-safe; the claims are the process's own (another computer's runs are
 // not seen).
 class OrderFolderClaim
@@ -25,13 +28,17 @@ public:
     OrderFolderClaim(const OrderFolderClaim &) = delete;
     OrderFolderClaim &operator=(const OrderFolderClaim &) = delete;
 
-    // Claims `folder` for the caller; a claim that is not held when another
-    // claim holds the folder already (or the path is empty).
-    static OrderFolderClaim take(const QString &folder);
+    // Claims `folder` for `holder` (0: nobody in particular); a claim that is
+    // not held when another claim holds the folder already (or the path is
+    // empty).
+    static OrderFolderClaim take(const QString &folder, quint64 holder = 0);
     // Whether some claim holds `folder` now.
     static bool isClaimed(const QString &folder);
 
     bool isHeld() const { return !m_key.isEmpty(); }
+    // Held: who took it. Not held: who holds the folder (0 when none does,
+    // or nobody in particular).
+    quint64 holder() const { return m_holder; }
     // Gives the folder free; nothing when not held.
     void release();
 
@@ -39,6 +46,7 @@ private:
     static QString keyOf(const QString &folder);
 
     QString m_key;
+    quint64 m_holder = 0;
 };
 
 #endif // ORDERFOLDERCLAIMS_H

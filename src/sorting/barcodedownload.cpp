@@ -96,7 +96,7 @@ void BarcodeDownload::save()
                     FileOperation::hideFile(fileName);
                 return why;
             },
-            [this](const QString &why) { finish(why); });
+            [this](const QString &why) { finish(why); }, {m_watch, QFileInfo(fileName).path()});
 }
 
 void BarcodeDownload::finish(const QString &why)

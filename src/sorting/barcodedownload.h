@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class ShareWatch;
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QThreadPool;
@@ -28,8 +30,13 @@ public:
                     QObject *parent = nullptr, QThreadPool *writer = nullptr);
     ~BarcodeDownload() override;
 
-    // The write holds `keep` (the order folder's claim) until it is done.
-    void holdWhileWriting(std::shared_ptr<void> keep) { m_keep = std::move(keep); }
+    // The write holds `keep` (the order folder's claim) until it is done, as
+    // a call of `watch` on the share.
+    void holdWhileWriting(std::shared_ptr<void> keep, std::shared_ptr<ShareWatch> watch = nullptr)
+    {
+        m_keep = std::move(keep);
+        m_watch = std::move(watch);
+    }
 
     // Bytes that read as an image by their content, whatever they are called.
     static bool isImage(const QByteArray &bytes);
@@ -57,6 +64,7 @@ private:
     QString m_fileName;
     QThreadPool *m_writer;
     std::shared_ptr<void> m_keep;
+    std::shared_ptr<ShareWatch> m_watch;
     QByteArray m_data;
     bool m_tooLarge = false;
     // The manager owns the reply and may go first.

@@ -3,21 +3,23 @@
 
 #include "sortingwindow.h"
 
-#include <QJsonObject>
+#include <QPointer>
 
 class N8thread;
+class N8WorkerReceiver;
+class N8Export;
 
 // The N8 export window (launcher tool 7, mode "N8分件"): search orders as the
 // sorting windows do, each row with its paths on the N8 server, tick them,
-// choose a folder, and the start button has the window's N8 worker copy the
+// choose a folder, and the start button has the N8 tool's worker copy the
 // ticked orders' selection results into a dated tree there; its progress
 // texts show in the progress box and its report in a box at the end.
 //
-// The search, the table, the deletion mode and the sorting chain the window
-// carries are the sorting windows' common part with the N8 variant; the
-// start button exports instead of starting that chain. The one worker lives
-// as long as the window and reports through the window's relay, which closing
-// cuts, so nothing it still sends reaches a closed window.
+// The search, the table, the deletion mode and the run the window carries
+// are the sorting windows' common part with the N8 variant; the run's work
+// is the export (N8Export, a SortingExport) instead of the sorting chain.
+// The worker belongs to the run, a job: closing the window stops the export,
+// which ends at its next file or piece of one, and the program waits for it.
 namespace Ui {
 class ExportN8Result;
 }
@@ -25,31 +27,24 @@ class ExportN8Result;
 class ExportN8Result : public SortingForm<Ui::ExportN8Result>
 {
     Q_OBJECT
-public slots:
-    // The worker's messages: "update_msg" (a progress text) and "all_finish"
-    // (the HTML report, at the end).
-    void slt_exportN8Result(QJsonObject msgObjc);
-
 public:
     // Works for `shop` and the user of `session`, whatever the launcher
     // switches to later.
     ExportN8Result(QWidget *parent, const ShopContext &shop, const Session &session);
     ~ExportN8Result() override;
 
-    N8thread *n8Thread() const { return m_n8Thread; }
-    // An export or a sorting run is under way.
+    // The run's N8 worker, and where it reports (as the worker does); null
+    // once the run has gone.
+    N8thread *n8Thread() const;
+    N8WorkerReceiver *n8Reports() const;
+    // The export is under way.
     bool isSeparating() const;
 
 protected:
-    void startSorting() override;
-    void closeEvent(QCloseEvent *event) override;
+    void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders) override;
 
 private:
-    // The export folder was checked: the export starts, or is refused.
-    void exportInto(const QString &folder, bool exists);
-
-    N8thread *m_n8Thread = nullptr;
-    bool m_exporting = false;
+    QPointer<N8Export> m_export;
 };
 
 #endif // EXPORTN8RESULT_H

@@ -43,31 +43,42 @@ void SeparateThread::run()
     SortingStepResult result;
     result.step = step;
     result.order = context.order;
+    {
+        // Named, should it not return, by the folder it works in.
+        ShareWatch::Call call(context.watch, step == SortingStep::PhotoMarks ? context.orderPath : QFileInfo(dst).path());
+        moved = [&call] { call.moved(); };
+        const bool done = work(result);
+        moved = nullptr;
+        if (!done)
+            return;
+    }
+    // The copy is over: the order folder goes free before the run hears of
+    // it, so that a run that ends on this answer holds nothing any more.
+    context.keep.reset();
+    relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
+}
+
+bool SeparateThread::work(SortingStepResult &result)
+{
     switch (step) {
     case SortingStep::FinishedPhotos:
         finalPhotoCopy(result);
-        break;
+        return true;
     case SortingStep::MarkedAlbum:
         qCDebug(lcSorting) << "拷贝标注相册：" << "from: " << src << "to: " << dst;
         Q_FALLTHROUGH();
     case SortingStep::RejectedPhotos:
     case SortingStep::DesignImages:
         copy(src, dst, result);
-        break;
+        return true;
     case SortingStep::ProductPhotos:
         productPhotoCopy(result);
-        break;
+        return true;
     case SortingStep::PhotoMarks:
-        if (!readPicInfo(result))
-            return;
-        break;
+        return readPicInfo(result);
     default:
-        return;
+        return false;
     }
-    // The copy is over: the order folder goes free before the run hears of
-    // it, so that a run that ends on this answer holds nothing any more.
-    context.keep.reset();
-    relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
 }
 
 QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, const QString &dst,
@@ -105,7 +116,7 @@ bool SeparateThread::copy(const QString &from, const QString &to, SortingStepRes
     if (QFileInfo(from).isDir())
         return false;
     QString reason;
-    if (FileOperation::copyFile(from, to, overwrite, &reason)) {
+    if (FileOperation::copyFile(from, to, overwrite, &reason, moved)) {
         ++result.done;
         return true;
     }

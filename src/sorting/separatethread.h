@@ -2,6 +2,7 @@
 #define SEPARATETHREAD_H
 
 #include "image.h"
+#include "sharewatch.h"
 #include "sortingjobreceiver.h"
 #include "windowrelay.h"
 
@@ -11,6 +12,7 @@
 #include <QRunnable>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // One pool job of a sorting step (SortingStep): copy one file of a copy step
@@ -42,6 +44,9 @@ public:
         // a copy still writes.
         std::shared_ptr<void> keep;
         int order = 0;             // the run's serial of the order, given back with the result
+        // The run's watch: the job's work on the share is one call of it,
+        // which each piece of a copy moves on.
+        std::shared_ptr<ShareWatch> watch;
     };
 
     // A copy step's job: `src` to `dst`, replacing what is there. For
@@ -69,11 +74,15 @@ public:
 
 private:
     bool ownerShown() const;
+    // The step's work; false when there is nothing to report.
+    bool work(SortingStepResult &result);
     // Copies `from` to `to`; a file that cannot be copied goes into the
     // result (as `name` when given: the photo as its product names it). A
     // folder among the entries listed for copying is no photo and is passed
     // over.
     bool copy(const QString &from, const QString &to, SortingStepResult &result, const QString &name = QString());
+    // The job's call on the share moved on (a piece of a copy went through).
+    std::function<void()> moved;
     void finalPhotoCopy(SortingStepResult &result);
     void productPhotoCopy(SortingStepResult &result);
     bool readPicInfo(SortingStepResult &result);

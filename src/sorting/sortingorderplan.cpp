@@ -36,10 +36,12 @@ bool SortingOrderPlan::hasFinishedPhoto(const QString &name) const
 SortingOrderPlan SortingOrderPlan::make(const Input &in)
 {
     SortingOrderPlan plan;
-    auto claim = std::make_shared<OrderFolderClaim>(OrderFolderClaim::take(in.orderFolder));
-    if (!claim->isHeld())
+    auto claim = std::make_shared<OrderFolderClaim>(OrderFolderClaim::take(in.orderFolder, in.holder));
+    if (!claim->isHeld()) {
+        plan.heldBy = claim->holder();
         return plan;
-    plan.claim = std::make_shared<OrderFolderHold>(std::move(claim));
+    }
+    plan.claim = std::make_shared<OrderFolderHold>(std::move(claim), in.holdEnd);
 
     // One listing of the finished photos serves the copies, the work sheet
     // and every product's check of its photos.

@@ -24,6 +24,8 @@ struct SortingOrderPlan
     // not listed.
     struct Input {
         QString orderFolder;            // claimed first
+        quint64 holder = 0;             // the run that claims it
+        OrderFolderHold::EndRunner holdEnd;   // where the hold's end runs (see OrderFolderHold)
         QStringList outputFolders;      // made in this order, each with its parent there already
         QString finished;               // the order's "成品/"
         QString rejected;
@@ -45,6 +47,7 @@ struct SortingOrderPlan
     // It knows the product folders made here, which go again, when still
     // empty, if the order stops before its end.
     std::shared_ptr<OrderFolderHold> claim;
+    quint64 heldBy = 0;              // without the claim: the run that holds the folder
     bool noFinishedPhotos = false;   // with needsFinishedPhotos: nothing was made
     QString unmadeFolder;            // the first output folder that could not be made
     QStringList finishedEntries;     // the copy lists, sorted by name ignoring case

@@ -34,6 +34,7 @@ void SortingReport::stopOrder(const QString &label, const QString &reason)
         stopped.orderLabel = label;
     stopped.failure = reason;
     m_records << stopped;
+    ++m_failed;
     m_order = SeparateMessage();
 }
 

@@ -26,7 +26,7 @@ public:
     // The order in work is over: sorted when nothing of it failed.
     void endOrder();
     // The run stops for `reason` while at the order `label`: the order is
-    // recorded with the reason, and not counted.
+    // recorded with the reason, and counted as not sorted.
     void stopOrder(const QString &label, const QString &reason);
 
     const QList<SeparateMessage> &records() const { return m_records; }

@@ -28,6 +28,16 @@ namespace {
 // as room.
 const int kLaterStepsProgress = 14;
 const int kProductCopiesProgress = 10;
+
+// What the run does in a step of an order, as the ending window lists it;
+// the copy steps count their copies instead.
+const struct {
+    SortingStep step;
+    const char *words;
+} kStepWords[] = {{SortingStep::Goods, "查询产品信息"},         {SortingStep::SaveFolder, "等待选择分件保存路径"},
+                  {SortingStep::Plan, "正在创建分件文件夹"},     {SortingStep::PictureInfo, "查询裁剪信息"},
+                  {SortingStep::PhotoMarks, "读取照片标注"},     {SortingStep::Thumbnails, "写入制作单缩略图"},
+                  {SortingStep::OrderDetail, "查询订单信息"},    {SortingStep::Sheets, "写入制作单"}};
 } // namespace
 
 // --- The step driver -----------------------------------------------------------------
@@ -37,6 +47,7 @@ void SortingRun::startStep(SortingStep step)
     m_steps.step = step;
     m_steps.expected = 0;
     m_steps.answered = 0;
+    sayDoing(step);
     switch (step) {
     case SortingStep::Goods:
         waitFor(QStringLiteral("正在查询产品信息..."));
@@ -47,7 +58,6 @@ void SortingRun::startStep(SortingStep step)
             sortInto(m_saveFolderText);
             break;
         }
-        m_awaitingSaveFolder = true;
         emit saveFolderNeeded();
         break;
     case SortingStep::Plan:
@@ -106,10 +116,26 @@ void SortingRun::stepDone(SortingStep step)
     startStep(m_variant.stepAfter(step));
 }
 
+void SortingRun::sayDoing(SortingStep step)
+{
+    QString words = QStringLiteral("正在拷贝 %1/%2").arg(m_steps.copiesDone).arg(m_steps.copiesTotal);
+    for (const auto &named : kStepWords) {
+        if (named.step == step)
+            words = QString::fromUtf8(named.words);
+    }
+    setDoing(m_order.row.orderPayForKey + QLatin1Char(' ') + words);
+}
+
+void SortingRun::copied()
+{
+    ++m_steps.copiesDone;
+    sayDoing(m_steps.step);
+}
+
 void SortingRun::stepAnswered(SortingStepResult result)
 {
     // An answer of an order given up, or of a step over, changes nothing.
-    if (!isWindowShow() || !m_isSeparating || result.order != m_orderSerial || result.step != m_steps.step)
+    if (!awaits(result.step) || result.order != m_orderSerial)
         return;
     for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies))
         noteFailedCopy(failed);
@@ -176,9 +202,9 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
 
 void SortingRun::useSaveFolder(const QString &folder)
 {
-    if (!m_awaitingSaveFolder || !isWindowShow())
+    // The question is open while the order waits in this step.
+    if (!awaits(SortingStep::SaveFolder))
         return;
-    m_awaitingSaveFolder = false;
     sortInto(folder);
 }
 
@@ -188,8 +214,9 @@ void SortingRun::sortInto(const QString &folder)
         stopRun(QStringLiteral("未选择分件保存路径"));
         return;
     }
-    writeOutput([folder] {
-        FileOperation::writeStrings(QStringLiteral("path_separatePhotos.dat"), {folder}, true);
+    const QString state = QStringLiteral("path_separatePhotos.dat");
+    writeOutput(state, [state, folder] {
+        FileOperation::writeStrings(state, {folder}, true);
         return SeparateMessage();
     });
     m_saveFolder = PathUtil::withSeparator(folder);
@@ -238,15 +265,18 @@ void SortingRun::startPlan()
             row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
     m_order.destination = SeparateOutputTree::destination(
             m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
-    m_pool->clear();
     m_view.groupVisible = true;
     waitFor(QStringLiteral("正在创建分件文件夹..."));
     // Another window sorting this order into this folder now would replace
     // the files this run's product copies read, and the other way round: the
-    // plan claims the folder first.
-    ShareWork::run(
-            m_pool, this,
-            [in = planInput(tree), order = m_orderSerial] {
+    // plan claims the folder first, in the name of this run; the hold it
+    // makes ends through the run.
+    SortingOrderPlan::Input in = planInput(tree);
+    in.holder = m_id;
+    in.holdEnd = holdEnd();
+    runOnShare(
+            m_pool, m_order.orderFolder,
+            [in = std::move(in), order = m_orderSerial] {
                 SortingStepResult planned;
                 planned.step = SortingStep::Plan;
                 planned.order = order;
@@ -259,7 +289,7 @@ void SortingRun::startPlan()
 void SortingRun::planReady(SortingOrderPlan plan)
 {
     if (!plan.claim) {
-        leaveOrderOut();
+        leaveOrderOut(plan.heldBy);
         return;
     }
     m_order.claim = std::move(plan.claim);   // the order holds it
@@ -292,6 +322,19 @@ void SortingRun::planReady(SortingOrderPlan plan)
     m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
     m_view.finishedVisible = true;
     changed();
+    planProductCopies();
+    const auto copies = [this](SortingStep step, const QStringList &batch) {
+        return m_variant.runs(step) ? batch.size() : 0;
+    };
+    m_steps.copiesTotal = copies(SortingStep::FinishedPhotos, plan.finishedEntries)
+            + copies(SortingStep::RejectedPhotos, plan.rejectedEntries)
+            + copies(SortingStep::DesignImages, plan.designImages) + copies(SortingStep::MarkedAlbum, plan.markEntries)
+            + m_steps.productCopies.size();
+    // What the order's end would still write, and what a stop would clear.
+    QStringList unrecorded{m_order.row.orderPayForKey + QStringLiteral(" 的制作单和条形码不会写入")};
+    if (m_order.claim->clearsFolders())
+        unrecorded << m_order.row.orderPayForKey + QStringLiteral(" 的空产品文件夹不会删除");
+    setUnrecorded(unrecorded);
     stepDone(SortingStep::Plan);
 }
 
@@ -313,7 +356,7 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            startJob(job(new SeparateThread(step, from + entry, to + entry, RelayTo<SortingJobReceiver>(this))), 0);
+            m_pool->start(job(new SeparateThread(step, from + entry, to + entry, RelayTo<SortingJobReceiver>(this))));
             continue;
         }
         SortingStepResult refused;
@@ -327,18 +370,17 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
 void SortingRun::copyAnswered(const SortingStepResult &result)
 {
     advance();
+    copied();
     if (++m_steps.answered == m_steps.expected)
         stepDone(result.step);
 }
 
-void SortingRun::startProductCopies()
+void SortingRun::planProductCopies()
 {
-    m_steps.progressBase = m_view.progressValue;
-    m_steps.productReport = SeparateMessage();
-    m_steps.productReport.orderLabel = m_order.row.orderPayForKey;
-    SeparateMessage local;
+    if (!m_variant.runs(SortingStep::ProductPhotos))
+        return;
+    SeparateMessage &local = m_steps.productPlan;
     local.orderLabel = m_order.row.orderPayForKey;
-    QList<SeparateThread *> copies;
     for (int i = 0; i < m_order.products.size(); ++i) {
         const ProductPhotoInfo &product = m_order.products.at(i);
         const QString label = product.label();
@@ -356,21 +398,31 @@ void SortingRun::startProductCopies()
         for (const QString &name : product.picNames) {
             const QString missing = label + QLatin1Char(':') + name;
             if (m_order.plan.hasFinishedPhoto(name))
-                copies << new SeparateThread(SortingStep::ProductPhotos, name, folder + name, RelayTo<SortingJobReceiver>(this), label);
+                m_steps.productCopies << ProductCopy{name, folder + name, label};
             else if (!local.missingPhotos.contains(missing))
                 local.missingPhotos << missing;
         }
     }
+}
+
+void SortingRun::startProductCopies()
+{
+    m_steps.progressBase = m_view.progressValue;
+    m_steps.productReport = SeparateMessage();
+    m_steps.productReport.orderLabel = m_order.row.orderPayForKey;
+    const QList<ProductCopy> copies = m_steps.productCopies;
     m_steps.expected = copies.size();
-    for (SeparateThread *copy : qAsConst(copies))
-        startJob(job(copy), 0);
+    for (const ProductCopy &copy : copies) {
+        m_pool->start(job(new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target,
+                                             RelayTo<SortingJobReceiver>(this), copy.product)));
+    }
     if (copies.isEmpty()) {
         SortingStepResult none;
         none.step = SortingStep::ProductPhotos;
         none.order = m_orderSerial;
         productAnswered(none);
     }
-    m_report.add(local);
+    m_report.add(m_steps.productPlan);
 }
 
 void SortingRun::productAnswered(const SortingStepResult &result)
@@ -378,6 +430,8 @@ void SortingRun::productAnswered(const SortingStepResult &result)
     // The product copies fill their share of the bar evenly.
     const int n = m_steps.expected;
     const int k = ++m_steps.answered;
+    if (n > 0)
+        copied();
     const double share = double(kProductCopiesProgress) / qMax(n, 1);
     const int value = m_steps.progressBase + (n == 0 ? kProductCopiesProgress : int(k * share));
     if (value > m_view.progressValue)

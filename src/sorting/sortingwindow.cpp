@@ -4,12 +4,14 @@
 #include "deletionprogressview.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
+#include "leftoverwork.h"
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
 #include "orderresulttable.h"
 #include "ordersearchview.h"
 #include "sortinglog.h"
+#include "sharework.h"
 #include "sortingnames.h"
 #include "windowrelay.h"
 
@@ -24,7 +26,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRunnable>
 #include <QThreadPool>
 #include <QTableView>
 
@@ -34,17 +35,34 @@ const QString kDeleteMode = QStringLiteral("批量删除");
 
 SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &shop, const Session &session,
                              QWidget *parent)
-    : QDialog(parent), m_shop(shop), m_session(session)
+    : QDialog(parent)
+    , m_shop(shop)
+    , m_session(session)
+    , m_rows(std::make_shared<QList<OrderInfo>>())
+    , m_orderList(*m_rows)
+    , m_folderChecks(new QThreadPool)
 {
-    m_run = new SortingRun(m_orderList, variant, m_shop, m_session, this);
+    // Not a child of the window: closing the window aborts the replies of
+    // every network manager below it, and the run's must go on.
+    m_run = new SortingRun(m_rows, variant, m_shop, m_session);
+    m_run->attach(this);
     WindowRelay::cutOnClose(this);
 }
 
 SortingWindow::~SortingWindow()
 {
-    // The run's jobs report to the run, which goes first with its pool.
-    delete m_run;
-    m_run = nullptr;
+    // A window deleted without being closed stops its run too.
+    letRunGo();
+    // A check on a share that does not answer is not waited for.
+    LeftoverWork::adopt(m_folderChecks);
+}
+
+void SortingWindow::letRunGo()
+{
+    if (!m_run)
+        return;
+    m_run->stop();
+    m_run->release();
 }
 
 void SortingWindow::wire(const Widgets &widgets)
@@ -103,6 +121,7 @@ void SortingWindow::wire(const Widgets &widgets)
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     connect(m_w.pathLineEdit, &QLineEdit::textChanged, m_run, &SortingRun::setSaveFolderText);
     connect(m_run, &SortingRun::viewChanged, this, &SortingWindow::updateRunView);
+    connect(m_run, &Job::doingChanged, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
     connect(m_run, &SortingRun::runFinished, this, &SortingWindow::showRunReport);
@@ -168,9 +187,9 @@ void SortingWindow::refreshTableView()
 // field is empty) open at the save folder the field shows, at the user's home
 // while there is none: never at the folder some dialog showed last (a camera
 // card that a hasty "选择" would make the save folder). The save folder is on
-// a share: whether it is there is asked on the run's pool, ahead of the
-// run's copies, and the dialog opens with the answer; the window answers
-// meanwhile, and a press while the answer is out opens no second dialog.
+// a share: whether it is there is asked on the window's own pool, and the
+// dialog opens with the answer; the window answers meanwhile, and a press
+// while the answer is out opens no second dialog.
 void SortingWindow::chooseSaveFolder(std::function<void(const QString &)> chosen)
 {
     const auto open = [this, chosen](const QString &start) {
@@ -184,16 +203,12 @@ void SortingWindow::chooseSaveFolder(std::function<void(const QString &)> chosen
     if (m_checkingSaveFolder)
         return;
     m_checkingSaveFolder = true;
-    const std::shared_ptr<WindowRelay> relay = WindowRelay::of(this);
-    const auto answer = [this, open, current](bool exists) {
-        m_checkingSaveFolder = false;
-        open(exists ? current : QDir::homePath());
-    };
-    m_run->pool()->start(QRunnable::create([relay, answer, current] {
-                             const bool exists = FileOperation::isDirExist(current);
-                             relay->post([answer, exists] { answer(exists); });
-                         }),
-                         1);
+    ShareWork::run(
+            m_folderChecks, this, [current] { return FileOperation::isDirExist(current); },
+            [this, open, current](bool exists) {
+                m_checkingSaveFolder = false;
+                open(exists ? current : QDir::homePath());
+            });
 }
 
 void SortingWindow::on_selectPathButton_clicked()
@@ -278,10 +293,15 @@ OrderPhotoDeleter *SortingWindow::deleter() const
 void SortingWindow::updateRunView()
 {
     const SortingRun::View &v = m_run->view();
-    m_w.groupBox->setVisible(v.groupVisible);
-    if (v.queryLabelVisible && !v.queryText.isEmpty())
+    // A call on the share that does not answer is named where the run says
+    // what it waits for, until the share answers.
+    const QString stall = m_run->stall();
+    m_w.groupBox->setVisible(v.groupVisible || !stall.isEmpty());
+    if (!stall.isEmpty())
+        m_w.label->setText(stall);
+    else if (!v.queryText.isEmpty())
         m_w.label->setText(v.queryText);
-    m_w.label->setVisible(v.queryLabelVisible);
+    m_w.label->setVisible(v.queryLabelVisible || !stall.isEmpty());
     m_w.progressBar->setMaximum(v.progressMaximum);
     m_w.progressBar->setValue(v.progressValue);
     m_w.progressBar->setVisible(v.progressVisible);
@@ -323,8 +343,8 @@ QVector<int> SortingWindow::columnWidths(int w)
 
 void SortingWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_run->variant().closeLogLine.isEmpty())
+    if (m_run && !m_run->variant().closeLogLine.isEmpty())
         qCDebug(lcSorting) << m_run->variant().closeLogLine;
-    m_run->shutdown();
+    letRunGo();
     event->accept();
 }

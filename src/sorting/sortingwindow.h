@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class DeletionProgressView;
 class MultiSelectComboBox;
@@ -26,6 +28,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QThreadPool;
 
 // What the sorting windows (design sorting, after-sample sorting, N8 export)
 // have in common: the order search by search type and ticked stores (the
@@ -36,6 +39,11 @@ class QTableView;
 // widgets carry the same object names; its tool's SortingVariant says how its
 // rows and its run differ. The form's slots connect by name to the slots
 // below.
+//
+// The run is a job (SortingRun) the window attaches to while it is open;
+// closing the window stops the run and lets it go: the run ends by itself
+// once its work under way has returned. The result list is shared with the
+// run, which marks the orders it takes also once the window has gone.
 class SortingWindow : public QDialog
 {
     Q_OBJECT
@@ -56,7 +64,11 @@ public:
     static QVector<int> columnWidths(int tableWidth);
 
     QList<OrderInfo> &orderList() { return m_orderList; }
+    // The window's run; null once the window has closed and let it go.
     SortingRun *run() const { return m_run; }
+    // Where the window checks the save folder of "选择路径" (its own work,
+    // not the run's).
+    QThreadPool *folderChecks() const { return m_folderChecks; }
     // The shop the window was opened for: its searches, runs and deletions
     // and the windows it opens work for this shop until it closes.
     const ShopContext &shop() const { return m_shop; }
@@ -121,8 +133,11 @@ private slots:
     // The run's questions and warnings, in the window's words.
     void askSaveFolder();
     void showRunWarning(const QString &text);
-    void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
     void openSingleImport(const OrderInfo &order);
+
+protected slots:
+    // The run's end report (the N8 export words its own).
+    virtual void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
 
 private:
     // Asks for a save folder, starting at the one the field shows; `chosen`
@@ -131,13 +146,18 @@ private:
     void setSearchTypes(const QStringList &types);
     bool showFound(const QJsonArray &rows);
 
+    // The run stops and goes on without the window.
+    void letRunGo();
+
     const ShopContext m_shop;
     const Session m_session;
     Widgets m_w{};
     OrderResultTable *m_table = nullptr;
-    QList<OrderInfo> m_orderList;
+    const SortingRun::Rows m_rows;   // shared with the run
+    QList<OrderInfo> &m_orderList;   // *m_rows
     OrderSearchView *m_search = nullptr;
-    SortingRun *m_run = nullptr;
+    QPointer<SortingRun> m_run;
+    QThreadPool *m_folderChecks = nullptr;
     DeletionProgressView *m_deletion = nullptr;
     bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check
 };

@@ -78,7 +78,7 @@ void SortingRun::startDownloadBar()
     // The order waits for its barcode: whether it was saved goes into the
     // report. An earlier one was hidden with the order's folders.
     auto *download = new BarcodeDownload(m_manager, url, m_order.barcodeFile, this, m_writes);
-    download->holdWhileWriting(keep());
+    download->holdWhileWriting(keep(), watch());
     m_barcode = download;
     ++m_steps.pendingWrites;
     connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
@@ -90,8 +90,6 @@ void SortingRun::startDownloadBar()
 void SortingRun::barcodeFinished(bool ok, const QString &failure)
 {
     m_barcode = nullptr;
-    if (!isWindowShow())
-        return;
     --m_steps.pendingWrites;
     if (!ok)
         noteUnsaved(m_order.barcodeFile, failure);
@@ -104,15 +102,15 @@ void SortingRun::outputAnswered()
         stepDone(SortingStep::Sheets);
 }
 
-void SortingRun::writeOutput(std::function<SeparateMessage()> write)
+void SortingRun::writeOutput(const QString &file, std::function<SeparateMessage()> write)
 {
     ++m_steps.pendingWrites;
     const int order = m_orderSerial;
     // The write holds the order folder until it is done, also when the run
     // stops or its window closes meanwhile.
-    ShareWork::run(m_writes, this, [write = std::move(write), keep = keep()] { return write(); },
-                   [this, order](const SeparateMessage &unwritten) {
-        if (order != m_orderSerial || !isWindowShow())
+    runOnShare(m_writes, file, [write = std::move(write), keep = keep()] { return write(); },
+               [this, order](const SeparateMessage &unwritten) {
+        if (order != m_orderSerial || m_phase != Phase::Sorting)
             return;
         --m_steps.pendingWrites;
         m_report.order().failedCopies << unwritten.failedCopies;
@@ -180,15 +178,15 @@ void SortingRun::startPhotoMarks()
 {
     // The job lists the order's finished photos with their marks and sends
     // them back with its result.
-    startJob(job(new SeparateThread(m_steps.pictureMarks, RelayTo<SortingJobReceiver>(this))), 0);
+    m_pool->start(job(new SeparateThread(m_steps.pictureMarks, RelayTo<SortingJobReceiver>(this))));
 }
 
 void SortingRun::startThumbnails()
 {
     auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, RelayTo<SortingJobReceiver>(this), kThumbSize, m_thumbnails);
-    thumbnails->holdWhileRunning(keep());
+    thumbnails->holdWhileRunning(keep(), watch());
     thumbnails->forOrder(m_orderSerial);
-    startJob(thumbnails, 0);
+    m_pool->start(thumbnails);
 }
 
 void SortingRun::thumbnailsWritten(const SortingStepResult &result)
@@ -213,7 +211,7 @@ void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
     if (!acceptedOrStopped(r, QStringLiteral("查询订单信息")))
         return;
     const OrderInfo &row = m_order.row;
-    m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, m_orderList, row.orderPhotoId, m_variant.detail);
+    m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, {row}, row.orderPhotoId, m_variant.detail);
     stepDone(SortingStep::OrderDetail);
 }
 
@@ -258,7 +256,7 @@ void SortingRun::copyMarkedPhotos()
     }
     if (names.isEmpty())
         return;
-    writeOutput([marksPath, targetDir, names] {
+    writeOutput(targetDir, [marksPath, targetDir, names] {
         SeparateMessage unwritten;
         for (const QString &name : names)
             WorkSheetHtml::copyMarkedPhoto(marksPath, targetDir, name, &unwritten);
@@ -269,7 +267,7 @@ void SortingRun::copyMarkedPhotos()
 void SortingRun::saveExpressPdf()
 {
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::ExpressSheet);
-    writeOutput([path, html = m_order.expressPage] { return pdfWritten(path, html); });
+    writeOutput(path, [path, html = m_order.expressPage] { return pdfWritten(path, html); });
 }
 
 void SortingRun::saveHTML()
@@ -277,7 +275,7 @@ void SortingRun::saveHTML()
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheet);
     qCDebug(lcSorting) << "saveFilepath:" << m_order.destination;
     // Written whole or not at all: a sheet that fails keeps the earlier one.
-    writeOutput([path, html = m_order.workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
+    writeOutput(path, [path, html = m_order.workSheetHtml] { return sheetWritten(path, WholeFile::write(path, html.toUtf8())); });
 }
 
 void SortingRun::saveOwnPage()
@@ -286,7 +284,7 @@ void SortingRun::saveOwnPage()
     // page is composed where it is printed: it reads the thumbnails and
     // copies the marked photos.
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
-    writeOutput([path, in = pageInput()] {
+    writeOutput(path, [path, in = pageInput()] {
         SeparateMessage unwritten;
         const QString page = WorkSheetHtml::build(in, nullptr, &unwritten);
         SeparateMessage sheet = pdfWritten(path, page);

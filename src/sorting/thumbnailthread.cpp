@@ -26,13 +26,15 @@ ThumbnailThread::~ThumbnailThread() = default;
 
 bool ThumbnailThread::ownerClosing() const
 {
-    // A closing window waits for its pool: stop between photos so that wait
-    // stays short. Nobody would receive the thumbnails of that order anyway.
+    // An owner that goes waits for its pool: stop between photos so that
+    // wait stays short. Nobody would receive the thumbnails of that order
+    // anyway.
     return relay.isCut();
 }
 
 void ThumbnailThread::run()
 {
+    ShareWatch::Call call(m_watch, separateDestDir);
     FileOperation::makeDir(separateDestDir);
     const QString thumbDir = separateDestDir + SeparateOutputTree::workSheetThumbs;
     FileOperation::makeDir(thumbDir);
@@ -64,6 +66,7 @@ void ThumbnailThread::run()
             result.unsaved << SeparateMessage::unsavedFile(target, failure);
         else
             ++result.done;
+        call.moved();
     }
     // Written: the order folder goes free before the run hears of it.
     m_keep.reset();

@@ -2,6 +2,7 @@
 #define THUMBNAILTHREAD_H
 
 #include "image.h"
+#include "sharewatch.h"
 #include "sortingjobreceiver.h"
 #include "windowrelay.h"
 
@@ -36,8 +37,13 @@ public:
     // The run's serial of the order, given back with the result.
     void forOrder(int order) { m_order = order; }
     // The job holds `keep` (the order folder's claim) until its writes end,
-    // before it answers.
-    void holdWhileRunning(std::shared_ptr<void> keep) { m_keep = std::move(keep); }
+    // before it answers; its work on the share is a call of `watch`, which
+    // each thumbnail written moves on.
+    void holdWhileRunning(std::shared_ptr<void> keep, std::shared_ptr<ShareWatch> watch = nullptr)
+    {
+        m_keep = std::move(keep);
+        m_watch = std::move(watch);
+    }
 
     void run() override;
 
@@ -51,6 +57,7 @@ private:
     std::shared_ptr<ThumbnailPreload> preload;
     int m_order = 0;
     std::shared_ptr<void> m_keep;
+    std::shared_ptr<ShareWatch> m_watch;
 };
 
 #endif // THUMBNAILTHREAD_H

@@ -86,6 +86,11 @@ QString outFolder(const QString &root)
     return out;
 }
 
+std::shared_ptr<QList<OrderInfo>> rows(const QList<OrderInfo> &orders)
+{
+    return std::make_shared<QList<OrderInfo>>(orders);
+}
+
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName)
 {

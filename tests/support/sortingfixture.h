@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Order folders and stand-in back-end replies for the sorting tools' tests.
 namespace SortingFixture {
 
@@ -40,6 +42,9 @@ void addToolRows();
 // An order row as the search would give it.
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));
+
+// A result list as a sorting window shares it with its run.
+std::shared_ptr<QList<OrderInfo>> rows(const QList<OrderInfo> &orders = {});
 
 // The orders most sorting tests sort, written below `ordersRoot`, with
 // their goods replies by order id. "A/" (order "PA", number "KA"): three

@@ -39,7 +39,7 @@ SortingVariant SortingRunTest::variantOf(int tool)
 QVariantList SortingRunTest::sortOne(const SortingVariant &variant, const QString &id, const QString &key,
                                      QString *destination)
 {
-    QList<OrderInfo> orders{SortingFixture::order(id, key, m_orders + QLatin1Char('/') + key.mid(1) + QLatin1Char('/'))};
+    const auto orders = SortingFixture::rows({SortingFixture::order(id, key, m_orders + QLatin1Char('/') + key.mid(1) + QLatin1Char('/'))});
     SortingRun run(orders, variant, m_shop, TestContext::session());
     run.setSaveFolderText(m_out);
     QSignalSpy finished(&run, &SortingRun::runFinished);
