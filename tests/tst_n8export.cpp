@@ -9,6 +9,8 @@
 #include "n8thread.h"
 #include "sentinel.h"
 #include "separateoutputtree.h"
+#include "sharewatch.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 
 #include <QDate>
@@ -590,6 +592,37 @@ private slots:
             QVERIFY2(QRegularExpression("^\\d{3}\\.psd$").match(f).hasMatch(), qPrintable(f));
             QCOMPARE(QFileInfo(orderFolder(m_out, "A") + "选版结果/" + f).size(), F::largeLayoutSize());
         }
+    }
+
+    // Each layout exported is a call on the share of the run's watch, so a
+    // share that stops answering mid-export is named with the file in copy.
+    void eachExportedFileIsAWatchedCall()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ExportOwner owner;
+        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
+        worker.taskType = QStringLiteral("exportN8result");
+        worker.exportDir = m_out;
+        worker.orders = {F::order(m_root, "A", "0512-Li")};
+        worker.watch = std::make_shared<ShareWatch>();
+        QStringList watched;
+        {
+            // Every call on the export folder is slow: a copy stays under way
+            // long enough to be seen.
+            SimulatedShare::Scope share(m_out, 100000);
+            worker.start();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    if (const auto waiting = worker.watch->longestWaiting())
+                        watched << QDir::fromNativeSeparators(waiting->folder);
+                    return !watched.isEmpty() && watched.last().endsWith(QStringLiteral(".jpg"));
+                }(),
+                30000);
+        }
+        QVERIFY(worker.wait(60000));
+        QVERIFY2(watched.last().startsWith(m_out + QLatin1Char('/')), qPrintable(watched.last()));
+        QCOMPARE(worker.watch->callsUnderWay(), 0);
     }
 };
 

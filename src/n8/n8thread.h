@@ -76,7 +76,8 @@ public:
     QString n8BigImg;
     QList<OrderInfo> orders;  // the export window's rows; only ticked ones are exported
     // The watch of the owner's calls on the shares: each store's share is
-    // asked, and written, inside a call of it (none: not watched).
+    // asked, and written, inside a call of it, and each exported order and
+    // file inside one (none: not watched).
     std::shared_ptr<ShareWatch> watch;
 
     // The XML text built last; a "write" run writes it again.

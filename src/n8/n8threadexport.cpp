@@ -68,8 +68,12 @@ void N8thread::exportSelectedOrders()
     for (const OrderInfo &order : qAsConst(orders)) {
         if (stopFlag)
             return;
-        if (order.checked)
-            exportOrder(order, tree, report);
+        if (!order.checked)
+            continue;
+        // The order's checks, listings and folders are calls on the shares
+        // too; each file copied inside moves the call on.
+        ShareWatch::Call call(watch, order.orderPath);
+        exportOrder(order, tree, report);
     }
     // A stopped export has an owner that is going away and wants no answer.
     if (stopFlag)
@@ -261,7 +265,13 @@ void N8thread::copyFolder(const QString &source, const QString &target, const QS
 
 bool N8thread::exportFile(const QString &source, const QString &target, const QString &name)
 {
-    const auto keepGoing = [this] { return !stopFlag; };
+    // A layout of hundreds of megabytes goes piece by piece: the call
+    // waits only while a piece does not go through.
+    ShareWatch::Call call(watch, target);
+    const auto keepGoing = [this, &call] {
+        call.moved();
+        return !stopFlag;
+    };
     const bool there = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
     if (!there && Platform::copyFile(source, target, keepGoing))
         return true;

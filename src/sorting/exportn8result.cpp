@@ -37,9 +37,11 @@ public:
 
     QString openingText() const override { return QStringLiteral("开始导出N8结果..."); }
 
-    void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop) override
+    void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop,
+               const std::shared_ptr<ShareWatch> &watch) override
     {
         m_report.clear();
+        m_worker->watch = watch;
         m_worker->taskType = QStringLiteral("exportN8result");
         m_worker->exportDir = folder;
         m_worker->orders = orders;

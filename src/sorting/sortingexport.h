@@ -2,11 +2,14 @@
 #define SORTINGEXPORT_H
 
 #include "orderinfo.h"
+#include "sharewatch.h"
 #include "shopcontext.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 // The work of a sorting window that exports instead of sorting (the N8
 // export window: the N8 tool's worker copies the ticked orders' selection
@@ -21,8 +24,10 @@ public:
 
     // What the window shows while the export folder is checked.
     virtual QString openingText() const = 0;
-    // Exports the ticked ones of `orders` into `folder`, for `shop`.
-    virtual void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop) = 0;
+    // Exports the ticked ones of `orders` into `folder`, for `shop`; its
+    // calls on the shares are watched by `watch` (the run's).
+    virtual void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop,
+                       const std::shared_ptr<ShareWatch> &watch) = 0;
     // Asks the export to end soon; finished() follows once its work has returned.
     virtual void stop() = 0;
 

@@ -198,7 +198,7 @@ void SortingRun::startExport(const QString &folder)
 {
     m_phase = Phase::Exporting;
     setUnrecorded({QStringLiteral("所选订单的N8选版结果没有全部导出")});
-    m_export->start(folder, m_orderList, m_shop);
+    m_export->start(folder, m_orderList, m_shop, watch());
 }
 
 void SortingRun::waitFor(const QString &text)
