@@ -370,20 +370,30 @@ bool copyData(int in, int out, qint64 size, const std::function<bool()> &keepGoi
 #ifdef Q_OS_WIN
 namespace {
 
+// Asked by the system's copy after each piece it copied: a stop cancels
+// the copy, and the system removes what it wrote.
+DWORD CALLBACK copyGoesOn(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE,
+                          LPVOID keepGoing)
+{
+    return goOn(*static_cast<const std::function<bool()> *>(keepGoing)) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+}
+
 // The system's own copy (on a share the server copies, and the copy keeps
 // its source's time), into a temporary beside `dst` that takes the name
 // only when whole and only while it is free: QFile::copy, like CopyFile
 // onto the name, leaves half a file under it when the program ends or the
-// share fails midway.
-bool copyWhole(const QString &src, const QString &dst)
+// share fails midway. With `keepGoing`, asked after each piece.
+bool copyWhole(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
 {
     if (!QFileInfo(src).isFile() || QFileInfo::exists(dst))
         return false;
     const QString temporary =
             dst + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const std::wstring through = QDir::toNativeSeparators(temporary).toStdWString();
-    if (!CopyFileExW(QDir::toNativeSeparators(src).toStdWString().c_str(), through.c_str(), nullptr, nullptr,
-                     nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+    if (!CopyFileExW(QDir::toNativeSeparators(src).toStdWString().c_str(), through.c_str(),
+                     keepGoing ? copyGoesOn : nullptr,
+                     keepGoing ? const_cast<std::function<bool()> *>(&keepGoing) : nullptr, nullptr,
+                     COPY_FILE_FAIL_IF_EXISTS)) {
         // A temporary of that name taken by chance is another writer's.
         if (GetLastError() != ERROR_FILE_EXISTS)
             DeleteFileW(through.c_str());
@@ -430,11 +440,9 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
     if (!ok)
         ::unlink(temporary.constData());
     return ok;
+#elif defined(Q_OS_WIN)
+    return copyWhole(src, dst, keepGoing);
 #else
-#ifdef Q_OS_WIN
-    if (!keepGoing)
-        return copyWhole(src, dst);
-#endif
     QFile in(src);
     if (!QFileInfo(src).isFile() || QFileInfo::exists(dst) || !in.open(QIODevice::ReadOnly))
         return false;

@@ -85,10 +85,10 @@ bool replaceFile(const QString &from, const QString &to);
 // time, as a Windows copy does. Windows copies with its own copy call (on a
 // share, the server copies); on Linux the kernel copies the data without
 // passing it through the program, several times faster than QFile::copy.
-// With `keepGoing`, the data goes in pieces of a few megabytes and the copy
-// asks it before each: when it says no, the copy ends at once, returns false
-// and leaves nothing behind, so a stop never waits for the rest of a large
-// file on a slow share.
+// With `keepGoing`, the copy asks it between pieces of the data (a few
+// megabytes here, the system's own pieces on Windows): when it says no, the
+// copy ends at once, returns false and leaves nothing behind, so a stop
+// never waits for the rest of a large file on a slow share.
 bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing = {});
 
 // Opens a folder in the file manager (explorer with a backslash path on
