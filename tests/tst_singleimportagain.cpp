@@ -10,9 +10,7 @@
 #include "filedialogs.h"
 #include "filefixture.h"
 #include "importphototoserver.h"
-#include "singleimportrun.h"
 #include "jpegfixture.h"
-#include "job.h"
 #include "singleimportfixture.h"
 #include "singleimportselection.h"
 #include "testenv.h"
@@ -474,33 +472,6 @@ private slots:
             QVERIFY2(!QFile::exists(folder + old), qPrintable(folder));
             QCOMPARE(FileFixture::read(folder + young), QByteArray("being written"));
         }
-    }
-
-    // An earlier run cut short between a photo and its thumbnails (or a
-    // photo put there by hand) leaves the order's photos without them: the
-    // next import that goes to its end writes those missing, and replaces
-    // none that is there.
-    void missingThumbnailsWrittenByTheNextImport()
-    {
-        const QString server = m_case + "o/";
-        const QString backup = m_case + "bak/";
-        QVERIFY(makeOrder(server, backup, 2));
-        const QString bare = QStringLiteral("507K1023-hs-002.jpg");
-        QVERIFY(QFile::remove(server + "thumbnail/" + bare) && QFile::remove(server + "thumbnail100/" + bare));
-        const QString kept = server + "thumbnail/507K1023-hs-001.jpg";
-        const QByteArray keptBytes = FileFixture::read(kept);
-        QVERIFY(FileFixture::write(m_case + "camera/a.jpg", cameraPhoto(6, 21)));
-        ImportPhotoToServer *w = importPhoto(server, backup, m_case + "camera/a.jpg");
-        QVERIFY(w);
-        QTRY_VERIFY_WITH_TIMEOUT(w->run() && w->run()->state() == Job::State::Ended, 30000);
-
-        const QStringList photos = jpgs(server + "照片");
-        QCOMPARE(photos.size(), 3);
-        for (const QString &folder : {"thumbnail/", "thumbnail100/", "thumbnail2250/"}) {
-            for (const QString &photo : photos)
-                QVERIFY2(QImage(server + folder + photo).width() > 0, qPrintable(folder + photo));
-        }
-        QCOMPARE(FileFixture::read(kept), keptBytes);
     }
 };
 

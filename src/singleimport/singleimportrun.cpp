@@ -215,28 +215,22 @@ void SingleImportRun::settle(int pick, const SingleImportOutcomes::Photo &photo)
 }
 
 // Once every photo and the clean-up have ended, the run's records go to
-// "ImageTime.txt" (for a run cut short only when there are some), a run
-// that went to its end writes the thumbnails the order's photos lack (an
-// earlier run cut short between a photo and its thumbnails), and its
+// "ImageTime.txt" (for a run cut short only when there are some) and its
 // folders are counted again, on the folder pool.
 void SingleImportRun::inWorkEnded()
 {
     if (--m_inWork > 0)
         return;
     const bool whole = !isStopping();
-    std::shared_ptr<PhotoStore> store = whole ? std::move(m_store) : nullptr;
     m_store.reset();
     setPhase(Phase::Recording);
     ShareWork::run(
             &m_folderWork, this,
-            [records = m_records, whole, store, file = ImageTimeFile::pathIn(m_target.folder),
-             count = counter(m_target)] {
+            [records = m_records, whole, file = ImageTimeFile::pathIn(m_target.folder), count = counter(m_target)] {
                 End end;
                 end.whole = whole;
                 if (whole || !records.isEmpty())
                     end.recorded = ImageTimeFile::append(file, records);
-                if (store)
-                    store->writeMissingThumbnails();
                 end.after = count();
                 return end;
             },
