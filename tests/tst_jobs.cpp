@@ -186,6 +186,8 @@ private slots:
             QCOMPARE(watch.longestWaiting()->waitedMs, 0);
             now = 12000;
             QCOMPARE(watch.longestWaiting()->waitedMs, 3000);
+            // The call inside is the one the thread waits on: it is named.
+            QCOMPARE(watch.longestWaiting()->folder, QDir::toNativeSeparators(QStringLiteral("/b/IMG_1.jpg")));
         }
         QCOMPARE(watch.longestWaiting()->folder, QDir::toNativeSeparators(QStringLiteral("/b")));
         QCOMPARE(watch.longestWaiting()->waitedMs, 0);

@@ -70,10 +70,16 @@ std::optional<ShareWatch::Waiting> ShareWatch::longestWaiting() const
 {
     const qint64 at = now();
     QMutexLocker lock(&m_mutex);
+    // Calls of one thread move on together, so they wait equally long; the
+    // one opened last is the one inside, what the thread waits on now.
     std::optional<Waiting> longest;
-    for (const Open &call : m_open) {
-        if (!longest || at - call.since > longest->waitedMs)
-            longest = Waiting{call.folder, at - call.since};
+    quint64 longestId = 0;
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it) {
+        const qint64 waited = at - it->since;
+        if (!longest || waited > longest->waitedMs || (waited == longest->waitedMs && it.key() > longestId)) {
+            longest = Waiting{it->folder, waited};
+            longestId = it.key();
+        }
     }
     return longest;
 }
