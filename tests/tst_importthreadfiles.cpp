@@ -8,6 +8,7 @@
 #include "jpegfixture.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
+#include "storetemporaries.h"
 #include "simulatedshare.h"
 
 #include <QDir>
@@ -267,16 +268,26 @@ private slots:
 
     // The share fails the 200-pixel thumbnails at their close: the photos
     // are stored and those thumbnails are not placed (a share may hold a
-    // part of such a file); the next import of the order writes them, from
-    // the photos as stored, beside its own photo's.
+    // part of such a file), also when the share refuses to remove what it
+    // holds of them; the next import of the order writes them, from the
+    // photos as stored, beside its own photo's.
+    void thumbnailsTheShareFailedComeWithTheNextImport_data()
+    {
+        QTest::addColumn<bool>("removalFails");
+        QTest::newRow("the part is removed") << false;
+        QTest::newRow("the part stays") << true;
+    }
     void thumbnailsTheShareFailedComeWithTheNextImport()
     {
+        QFETCH(bool, removalFails);
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
         Fixture f;
         SimulatedShare::Scope share(f.dir.path());
         const QString small = f.orderFolder() + QStringLiteral("thumbnail100/");
         SimulatedShare::failClose(small);
+        if (removalFails)
+            SimulatedShare::failRemove(small);
         const QStringList first = f.photos("a", 2, QSize(120, 80));
         f.model.setFileListOfType(ImportKind::Photos, first);
         {
@@ -287,7 +298,10 @@ private slots:
         }
         QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 2);
         QCOMPARE(QDir(f.orderFolder() + "thumbnail").entryList(QDir::Files).size(), 2);
-        QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList());
+        for (const QString &name : QDir(small).entryList(QDir::Files | QDir::Hidden)) {
+            QVERIFY2(removalFails, qPrintable(name));
+            QVERIFY2(StoreTemporaries::isTemporaryName(name), qPrintable(name));
+        }
 
         SimulatedShare::clearFaults();
         f.model.setFileListOfType(ImportKind::Photos, f.photos("b", 1, QSize(60, 90)));

@@ -232,14 +232,13 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         const QImage picture = PhotoThumbnails::decodeFor2250(src, direction);
         s.m_result.decoded = !picture.isNull();
         if (s.m_result.decoded) {
-            if (!PhotoThumbnails::writeThumbnails(picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1),
-                                                  s.m_thumbTemps.at(2), m_options.parallelEncodes)) {
-                qCDebug(lcServices) << "thumbnails not all written:" << src;
-                // Those not written are not placed (looked at only on this
-                // rare way: each look costs a round trip on a share).
-                for (QString &temp : s.m_thumbTemps) {
-                    if (!QFileInfo(temp).isFile())
-                        dropTemp(temp);
+            const PhotoThumbnails::Written written = PhotoThumbnails::writeThumbnails(
+                picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1), s.m_thumbTemps.at(2), m_options.parallelEncodes);
+            // One not whole is not placed, even when part of it is there.
+            for (int i = 0; i < 3; ++i) {
+                if (!written[i]) {
+                    qCDebug(lcServices) << "thumbnail not written:" << s.m_thumbTemps.at(i) << "of" << src;
+                    dropTemp(s.m_thumbTemps[i]);
                 }
             }
         } else {

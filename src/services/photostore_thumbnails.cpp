@@ -70,13 +70,14 @@ bool PhotoStore::completeThumbnails(const QString &name, QStringList &temps)
         return false;
     }
     bool ok = true;
-    if (!PhotoThumbnails::writeThumbnails(picture, temps.at(0), temps.at(1), temps.at(2), m_options.parallelEncodes)) {
-        // Those written are placed all the same (a thumbnail folder an
-        // older tree lacks costs only its own thumbnail).
-        ok = false;
-        for (QString &temp : temps) {
-            if (!temp.isEmpty() && !QFileInfo(temp).isFile())
-                dropTemp(temp);
+    const PhotoThumbnails::Written written =
+        PhotoThumbnails::writeThumbnails(picture, temps.at(0), temps.at(1), temps.at(2), m_options.parallelEncodes);
+    // Those written are placed all the same (a thumbnail folder an older tree
+    // lacks costs only its own thumbnail); one not whole is not placed.
+    for (int i = 0; i < 3; ++i) {
+        if (!written[i]) {
+            ok = false;
+            dropTemp(temps[i]);
         }
     }
     // A photo written while it was read (another program saving it) gets its

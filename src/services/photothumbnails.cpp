@@ -22,9 +22,7 @@ bool turnsSideways(int direction)
 
 // Encoded in memory, then written by one open of the file: a writer of
 // images that opens the file itself also looks at it first and after, and
-// on a share each look is a round trip. A file whose write, flush or close
-// failed is removed: the share may hold a part of it, and a file that is
-// there would be placed as a thumbnail.
+// on a share each look is a round trip.
 bool saveJpeg(const QImage &image, const QString &path)
 {
     QByteArray bytes;
@@ -34,12 +32,9 @@ bool saveJpeg(const QImage &image, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    const bool ok = file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok)
-        QFile::remove(path);
-    return ok;
+    return ok && file.error() == QFileDevice::NoError;
 }
 } // namespace
 
@@ -85,11 +80,11 @@ QImage decodeFor2250(const QString &src, int direction)
     return ImageOperation::rotateImage(image, direction);
 }
 
-bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
-                     const QString &path200, bool parallel)
+Written writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
+                        const QString &path200, bool parallel)
 {
     if (picture2250.isNull())
-        return false;
+        return {path2250.isEmpty(), path1000.isEmpty(), path200.isEmpty()};
     const Sizes sizes = chainSizes(picture2250.size());
     const auto policy = parallel ? std::launch::async : std::launch::deferred;
     const auto save = [](const QImage &image, const QString &path) { return path.isEmpty() || saveJpeg(image, path); };
@@ -105,7 +100,7 @@ bool writeThumbnails(const QImage &picture2250, const QString &path2250, const Q
     const bool okSmall = save(small, path200);
     const bool okMiddle = middle.get();
     const bool okBig = big.get();
-    return okBig && okMiddle && okSmall;
+    return {okBig, okMiddle, okSmall};
 }
 
 } // namespace PhotoThumbnails

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
+
 // The three JPEG thumbnails of an imported photo (2250, 1000 and 200 pixels).
 // Their sizes are those of a chain of aspect-keeping scalings, each from the
 // one before, so existing trees and viewers see the same sizes as always; the
@@ -32,9 +34,11 @@ QImage decodeFor2250(const QString &src, int direction);
 // 2250-pixel picture; with `parallel` the encodes run at once on helper
 // threads (a single photo), without it one after the other (a caller that
 // already keeps every core busy with photos). A path left empty is not
-// written (a photo that has that thumbnail already). Returns whether all
-// asked for were written.
-bool writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
+// written (a photo that has that thumbnail already). Returns, per path, whether
+// it is whole: written, flushed and closed (an empty path counts as whole).
+// One that is not may still be on the disk, in part: the caller drops it.
+using Written = std::array<bool, 3>;
+Written writeThumbnails(const QImage &picture2250, const QString &path2250, const QString &path1000,
                      const QString &path200, bool parallel = true);
 
 } // namespace PhotoThumbnails
