@@ -239,6 +239,37 @@ private slots:
         QCOMPARE(QDir(copies).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
     }
 
+    // The window closes while the work-sheet thumbnails are written (the
+    // share holds the first): the job stops after the thumbnail in work and
+    // writes none of the order's other photos for a run that has stopped.
+    void windowClosedDuringTheWorkSheetThumbnails()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
+        const SortingVariant variant = SortingVariant::design();
+        const QString thumbs = SeparateOutputTree::destination(orderA, variant.otherLevel)
+                               + SeparateOutputTree::workSheetThumbs;
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
+        SortingRun run(orders, variant, m_shop, TestContext::session());
+        run.setSaveFolderText(m_out);
+        QSignalSpy ended(&run, &Job::ended);
+        {
+            SimulatedShare::Scope share(thumbs);
+            SimulatedShare::hold();
+            QCOMPARE(run.start(), Refusal::None);
+            QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
+            run.stop();
+            SimulatedShare::release();
+            QVERIFY(ended.wait(10000));
+        }
+        // The order has three finished photos.
+        const QStringList written = QDir(thumbs).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(written.size() <= 1, qPrintable(written.join(' ')));
+    }
+
     // The program ends in the middle of the bytes of a marked photo's copy:
     // the copy of an earlier sorting stays whole under the name.
     void programEndedDuringAMarkedCopy()

@@ -31,14 +31,14 @@ SeparateThread *SeparateThread::in(const Context &c)
     return this;
 }
 
-bool SeparateThread::ownerShown() const
+bool SeparateThread::wanted() const
 {
-    return relay.isOpen();
+    return relay.isOpen() && !(context.stopAsked && *context.stopAsked);
 }
 
 void SeparateThread::run()
 {
-    if (!ownerShown())
+    if (!wanted())
         return;
     SortingStepResult result;
     result.step = step;
@@ -150,7 +150,7 @@ bool SeparateThread::readPicInfo(SortingStepResult &result)
 {
     QList<Image> marks;
     for (const QJsonValue &value : picInfo) {
-        if (!ownerShown())
+        if (!wanted())
             return false;
         const QJsonObject o = value.toObject();
         const auto s = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };
@@ -165,7 +165,7 @@ bool SeparateThread::readPicInfo(SortingStepResult &result)
         image.setMarkRect(QRect(x, y, w, h), ellipse);
         marks.append(image);
     }
-    if (!ownerShown())
+    if (!wanted())
         return false;
     ImageData photos(context.orderPath, marks);
     photos.importImage(FINE);

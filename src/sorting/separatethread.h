@@ -12,6 +12,7 @@
 #include <QRunnable>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,6 +48,8 @@ public:
         // The run's watch: the job's work on the share is one call of it,
         // which each piece of a copy moves on.
         std::shared_ptr<ShareWatch> watch;
+        // Set when the run stops: the job gives up before its next piece.
+        std::shared_ptr<const std::atomic_bool> stopAsked;
     };
 
     // A copy step's job: `src` to `dst`, replacing what is there. For
@@ -73,7 +76,8 @@ public:
                                                     const QSet<QString> *listed = nullptr);
 
 private:
-    bool ownerShown() const;
+    // The run still wants the job's work: not stopped, nor gone.
+    bool wanted() const;
     // The step's work; false when there is nothing to report.
     bool work(SortingStepResult &result);
     // Copies `from` to `to`; a file that cannot be copied goes into the

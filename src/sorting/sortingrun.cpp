@@ -94,6 +94,7 @@ SeparateThread *SortingRun::job(SeparateThread *made) const
     SeparateThread::Context context = m_order.jobContext();
     context.order = m_orderSerial;
     context.watch = watch();
+    context.stopAsked = m_stopAsked;
     return made->in(context);
 }
 
@@ -146,6 +147,7 @@ SortingRun::Refusal SortingRun::start()
     m_refusal = Refusal::None;
     m_runDate = m_clock();
     const int start = ++m_start;
+    m_stopAsked = std::make_shared<std::atomic_bool>(false);
     const std::shared_ptr<WindowRelay> relay = WindowRelay::of(this);
     m_inHand = std::shared_ptr<void>(nullptr, [relay, this, start](void *) {
         // Its last holder may be an answer that the ending program drops
@@ -308,6 +310,7 @@ void SortingRun::stopRun(const QString &reason)
 
 void SortingRun::stopping()
 {
+    *m_stopAsked = true;
     if (m_phase == Phase::Exporting) {
         // It ends once the export's worker has returned.
         m_export->stop();
@@ -382,6 +385,9 @@ void SortingRun::finish(Refusal refusal, bool over)
         return;
     m_phase = Phase::Finishing;
     m_refusal = refusal;
+    // An ended run holds no reads of its last order: letting go of them
+    // later, as the run goes, would wait for the share on the window's thread.
+    dropThumbnails();
     if (over || refusal != Refusal::None) {
         // The marks go, so the next press sorts the ticked orders again.
         for (OrderInfo &o : m_orderList)

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -418,6 +419,9 @@ private:
     // Held by every piece of the run's work under way (and by the run until
     // it finishes); the last holder tells the run, which then ends.
     std::shared_ptr<void> m_inHand;
+    // Set when the run is stopped (its window closed): the jobs under way
+    // that work photo after photo stop between two, not at the order's end.
+    std::shared_ptr<std::atomic_bool> m_stopAsked = std::make_shared<std::atomic_bool>(false);
     Refusal m_refusal = Refusal::None;   // a start refused after all, reported at the end
     QString m_exportReport;
 

@@ -184,7 +184,7 @@ void SortingRun::startPhotoMarks()
 void SortingRun::startThumbnails()
 {
     auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, RelayTo<SortingJobReceiver>(this), kThumbSize, m_thumbnails);
-    thumbnails->holdWhileRunning(keep(), watch());
+    thumbnails->holdWhileRunning(keep(), watch(), m_stopAsked);
     thumbnails->forOrder(m_orderSerial);
     m_pool->start(thumbnails);
 }

@@ -26,10 +26,10 @@ ThumbnailThread::~ThumbnailThread() = default;
 
 bool ThumbnailThread::ownerClosing() const
 {
-    // An owner that goes waits for its pool: stop between photos so that
-    // wait stays short. Nobody would receive the thumbnails of that order
-    // anyway.
-    return relay.isCut();
+    // A stopped run still waits for its work to end: stop between photos so
+    // that wait stays short. Nobody would receive the thumbnails of that
+    // order anyway.
+    return relay.isCut() || (m_stopAsked && *m_stopAsked);
 }
 
 void ThumbnailThread::run()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class ThumbnailPreload;
@@ -38,11 +39,14 @@ public:
     void forOrder(int order) { m_order = order; }
     // The job holds `keep` (the order folder's claim) until its writes end,
     // before it answers; its work on the share is a call of `watch`, which
-    // each thumbnail written moves on.
-    void holdWhileRunning(std::shared_ptr<void> keep, std::shared_ptr<ShareWatch> watch = nullptr)
+    // each thumbnail written moves on; once `stopAsked` is set, it writes no
+    // further thumbnail.
+    void holdWhileRunning(std::shared_ptr<void> keep, std::shared_ptr<ShareWatch> watch = nullptr,
+                          std::shared_ptr<const std::atomic_bool> stopAsked = nullptr)
     {
         m_keep = std::move(keep);
         m_watch = std::move(watch);
+        m_stopAsked = std::move(stopAsked);
     }
 
     void run() override;
@@ -58,6 +62,7 @@ private:
     int m_order = 0;
     std::shared_ptr<void> m_keep;
     std::shared_ptr<ShareWatch> m_watch;
+    std::shared_ptr<const std::atomic_bool> m_stopAsked;
 };
 
 #endif // THUMBNAILTHREAD_H
