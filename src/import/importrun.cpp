@@ -435,6 +435,9 @@ void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportKind im
     const int row = guard && running() && importType == m_importType ? m_queue.rowOf(guard) : -1;
     if (m_queue.validRow(row))
         m_reports->sendFinish(guard, importType, guard->unrecordedOfType(importType), now);
+    else if (guard && !running())
+        qCWarning(lcImport) << "stopped before the count of" << guard->getOrderFolderName()
+                            << "went to the back end again: it keeps the count it had";
     checkRunEnd();
 }
 

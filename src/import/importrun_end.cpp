@@ -123,6 +123,7 @@ void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
     const int stored = m_inWork.stored();
     if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
         // No file was stored: the start report already says so.
+        qCInfo(lcImport) << "stopped import of" << m_nameInWork << "stored nothing: no report to send";
         m_reports->closeWithoutReport();
         return;
     }
@@ -134,7 +135,8 @@ void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
 void ImportRun::closingAnswered(bool recorded, const QString &order, const QString &reason)
 {
     if (recorded) {
-        qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
+        if (m_inWork.stored() > 0)
+            qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
     } else {
         qCWarning(lcImport) << "the back end has no record of the stopped import of" << order << reason;
         resultSoFar().unrecorded << order + QStringLiteral("（") + reason + QStringLiteral("）");
