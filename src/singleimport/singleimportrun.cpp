@@ -245,7 +245,6 @@ void SingleImportRun::recorded(const End &end)
     if (end.recorded) {
         m_records.clear();
     } else {
-        result.refusedRecords = m_records;
         const QString recordsFile = ImageTimeFile::pathIn(m_target.folder);
         if (!hasWindow())
             qCWarning(lcSingleImport) << "records not written, the window closed:" << recordsFile << m_records;

@@ -40,8 +40,6 @@ struct SingleImportRunResult
     SingleImportOutcomes outcomes;
     // The back end took the photos the run added.
     bool reportAccepted = false;
-    // The records "ImageTime.txt" refused; the run keeps them for its next start.
-    QString refusedRecords;
 };
 
 // One run of the single-order import window, a job: the folders counted

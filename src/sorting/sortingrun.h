@@ -122,8 +122,8 @@ struct SortingOutcome
 // folders and the listings of its photo folders are one job on the pool
 // (SortingOrderPlan) whose answer the order waits for; the view says what
 // the run waits for meanwhile. Every call of the sorting on a share runs
-// inside a call of the run's watch (Job::watch); the N8 tool's worker, which
-// does an export's copies, knows no watch.
+// inside a call of the run's watch (Job::watch), the N8 export's orders and
+// copies too.
 class SortingRun : public JobOf<SortingOutcome>, public SortingJobReceiver
 {
     Q_OBJECT
