@@ -30,7 +30,7 @@ private slots:
     {
         AppMessageBox::setResponder(nullptr);
         AppMessageBox::clearCalls();
-        LogCapture::lines().clear();
+        LogCapture::clear();
     }
 
     void followsTheRequestConvention_data()

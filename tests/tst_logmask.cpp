@@ -45,7 +45,7 @@ private slots:
     }
     void init()
     {
-        LogCapture::lines().clear();
+        LogCapture::clear();
         AppMessageBox::clearCalls();
     }
     void cleanup()

@@ -460,7 +460,7 @@ private slots:
         QFETCH(bool, closeDialog);
         const QJsonArray list = persons(5000);
         m_backend->server().setReply(QStringLiteral("getpersons"),
-                                     BackendServer::Reply::json({{"code", "1"}, {"persons", list}}).withDelay(duringRequest ? 300 : 0));
+                                     BackendServer::Reply::json({{"code", "1"}, {"persons", list}}).withDelay(duringRequest ? 3000 : 0));
         QJsonArray stores;
         for (int i = 0; i < 200; ++i)
             stores.append(store(QStringLiteral("S%1").arg(i), newShare()));

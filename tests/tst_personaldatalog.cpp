@@ -83,7 +83,7 @@ private slots:
     void init()
     {
         QVERIFY(freshSaveFolder());
-        LogCapture::lines().clear();
+        LogCapture::clear();
     }
 
     // Every sorting tool reads the order's whole record and its products:

@@ -25,6 +25,7 @@ namespace LogCapture {
 
 void start()
 {
+    clear();
     s_previous = qInstallMessageHandler(capture);
 }
 
@@ -33,8 +34,15 @@ void stop()
     qInstallMessageHandler(s_previous);
 }
 
-QStringList &lines()
+void clear()
 {
+    QMutexLocker lock(&s_mutex);
+    s_lines.clear();
+}
+
+QStringList lines()
+{
+    QMutexLocker lock(&s_mutex);
     return s_lines;
 }
 

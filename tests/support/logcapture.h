@@ -8,9 +8,12 @@
 // Debug lines are kept only; warnings and worse also go on to the handler
 // that was in place (the test log).
 namespace LogCapture {
+// Starts keeping lines, none kept before.
 void start();
 void stop();
-QStringList &lines();
+void clear();
+// The lines kept so far (workers log from their own threads meanwhile).
+QStringList lines();
 // True when a kept line starts with `prefix`.
 bool has(const QString &prefix);
 // The kept lines that hold `text`, one per line; empty when there is none.
