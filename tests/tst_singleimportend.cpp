@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,7 +34,6 @@ using namespace SingleImportFixture;
 namespace {
 
 const char kCloseArgument[] = "--close-during-a-slow-photo";
-const int kNoShare = 3;
 // Per call on the share: the photo in work takes about 8 s.
 const int kDelayUs = 500000;
 
@@ -55,7 +53,7 @@ int closeDuringASlowPhoto(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (!SimulatedShare::available())
-        return kNoShare;
+        return ProgramToEnd::kNoShare;
     SimulatedShare::setRoot(QString::fromLocal8Bit(argv[2]));
     setBackendHost(QString::fromLocal8Bit(argv[3]));
     const QStringList picked = QString::fromLocal8Bit(argv[4]).split(QLatin1Char('|'));
@@ -121,18 +119,12 @@ private slots:
             backend->setReply(action, accepted());
         backend->setReply("get_order_path", orderPathReply(server, backup));
 
-        QProcess program;
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QCoreApplication::applicationFilePath(),
-                      {QLatin1String(kCloseArgument), share, backend->baseUrl(), picked.join(QLatin1Char('|'))});
-        QVERIFY(program.waitForStarted());
-        // The back end of the test answers meanwhile; a program that never
-        // ends by itself is killed.
-        QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 120000);
-        const QByteArray output = program.readAll();
-        if (program.exitCode() == kNoShare)
-            QSKIP("the program to end had no simulated share");
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, output.constData());
+        // The back end of the test answers meanwhile, on its own thread; a
+        // program that never ends by itself is killed.
+        QByteArray output;
+        QVERIFY2(ProgramToEnd::run({QLatin1String(kCloseArgument), share, backend->baseUrl(), picked.join(QLatin1Char('|'))},
+                                   &output, 120000),
+                 output.constData());
         QVERIFY2(output.contains("closed at 0\n"), output.constData());
         QVERIFY2(output.contains("asked: 警告\n"), output.constData());
         QVERIFY2(output.contains("ending: 单个订单导入：K1023 导入 0/2"), output.constData());

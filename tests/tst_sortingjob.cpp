@@ -14,6 +14,7 @@
 #include "messageboxdialog.h"
 #include "orderfolderclaims.h"
 #include "poolhold.h"
+#include "programtoend.h"
 #include "searchorder.h"
 #include "separateoutputtree.h"
 #include "simulatedshare.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -43,7 +43,6 @@
 namespace {
 
 const char kEndArgument[] = "--end-after-closed-sorting";
-const int kNoShare = 3;
 const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快递】");
 // Each call on the finished-photo folder's share takes this long: the copy
 // of the photo in work takes about eight seconds, longer than the program's
@@ -78,16 +77,6 @@ QString finishedFolderOfB(int tool, const QString &save)
     return SeparateOutputTree::shopFolder(SeparateOutputTree::destination(orderFolderOfB(save), tool == 0), "精修");
 }
 
-// The ending window, once it shows.
-EndingWindow *endingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<EndingWindow *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 // The program to end (its second argument the test's folder, the third the
 // tool): the tool's window, its only one, sorts order KB; once the copy of
 // the order's finished photo waits on the slow share (the order's folders
@@ -98,7 +87,7 @@ int endAfterClosedSorting(int argc, char **argv)
     QApplication app(argc, argv);
     TestEnv::init();
     if (!SimulatedShare::available())
-        return kNoShare;
+        return ProgramToEnd::kNoShare;
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const int tool = QByteArray(argv[3]).toInt();
     const QString orders = folder + "/orders";
@@ -122,7 +111,7 @@ int endAfterClosedSorting(int argc, char **argv)
             window->close();
             window = nullptr;
         }
-        EndingWindow *ending = endingWindow();
+        EndingWindow *ending = ProgramToEnd::endingWindow();
         if (!ending || printed)
             return;
         printed = true;
@@ -171,20 +160,9 @@ private slots:
         QFETCH(QString, title);
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
-        QProcess program;
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QCoreApplication::applicationFilePath(), {kEndArgument, m_out, QString::number(tool)});
-        QVERIFY(program.waitForStarted());
         // A program that waits for nothing, or for ever, fails here.
-        const bool ended = program.waitForFinished(120000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        const QByteArray output = program.readAll();
-        QVERIFY2(ended && program.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(program.exitCode() != kNoShare, "the program to end had no simulated share");
-        QVERIFY2(program.exitCode() == 0, output.constData());
+        QByteArray output;
+        QVERIFY2(ProgramToEnd::run({kEndArgument, m_out, QString::number(tool)}, &output, 120000), output.constData());
         QVERIFY2(output.contains("ending: " + title.toUtf8() + "：KB 正在拷贝"), output.constData());
 
         // The copy under way is whole under its name, nothing beside it.
