@@ -119,12 +119,7 @@ int endDuringAnImport(int argc, char **argv)
     // The photos after the first ones wait before their first byte until
     // the window has been asked to close.
     auto *gate = new ImportWindowTesting::PhotoGate(kStoredBefore);
-    AppMessageBox::setResponder([gate](const AppMessageBox::Call &call) {
-        std::printf("asked: %s\n", qPrintable(QString(call.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        std::fflush(stdout);
-        gate->release();
-        return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes : call.defaultButton, -1};
-    });
+    ProgramToEnd::answerQuestionsYes([gate] { gate->release(); });
 
     std::unique_ptr<ImportOrderModel> order(studio.order());
     auto *window = new importOrdersPhotoDlg(nullptr, ImportContext::shop(), ImportContext::session());

@@ -95,16 +95,6 @@ int endWithHeldShare(int argc, char **argv)
 
 using ProgramToEnd::endingWindow;
 
-// Every question is answered "是" and printed.
-void answerYes()
-{
-    AppMessageBox::setResponder([](const AppMessageBox::Call &call) {
-        std::printf("asked: %s\n", qPrintable(QString(call.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        std::fflush(stdout);
-        return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes : call.defaultButton, -1};
-    });
-}
-
 // The program to end during a run of a tool, "deletion" or "sync", against
 // the stand-in back end at `backend`: the window starts its run, and as the
 // removals or the writes start, the share either turns slow (each call
@@ -121,7 +111,7 @@ int endDuringAToolRun(int argc, char **argv)
     const QString tool = QString::fromLocal8Bit(argv[4]);
     const int delayMs = QString::fromLocal8Bit(argv[5]).toInt();
     const bool held = delayMs < 0;
-    answerYes();
+    ProgramToEnd::answerQuestionsYes();
     const auto slowOrHeld = [held, delayMs] {
         if (held)
             SimulatedShare::hold();

@@ -1,9 +1,12 @@
 #include "programtoend.h"
 
+#include "appmessagebox.h"
 #include "endingwindow.h"
 
 #include <QApplication>
 #include <QProcess>
+
+#include <cstdio>
 
 namespace ProgramToEnd {
 
@@ -34,6 +37,17 @@ EndingWindow *endingWindow()
             return window;
     }
     return nullptr;
+}
+
+void answerQuestionsYes(std::function<void()> asked)
+{
+    AppMessageBox::setResponder([asked = std::move(asked)](const AppMessageBox::Call &call) {
+        std::printf("asked: %s\n", qPrintable(QString(call.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fflush(stdout);
+        if (asked)
+            asked();
+        return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes : call.defaultButton, -1};
+    });
 }
 
 } // namespace ProgramToEnd

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 class EndingWindow;
 
 // A test program that starts itself again as "the program to end": its own
@@ -23,6 +25,11 @@ bool run(const QStringList &arguments, QByteArray *output, int patienceMs = 6000
 
 // In the program to end: the ending window once it shows, else null.
 EndingWindow *endingWindow();
+
+// In the program to end: every box is printed ("asked: " and its text on one
+// line) and answered, a question "是", any other with its default button;
+// `asked`, when given, runs after each.
+void answerQuestionsYes(std::function<void()> asked = nullptr);
 
 } // namespace ProgramToEnd
 
