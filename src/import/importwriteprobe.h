@@ -27,7 +27,6 @@ struct Outcome
 {
     bool written = false;  // the folder could be made in the root
     QString left;          // made, but it could not be removed: its path
-    bool passed() const { return written && left.isEmpty(); }
 };
 
 // Removes the left-over probe folders of `root` (those made at least
