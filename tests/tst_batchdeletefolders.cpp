@@ -438,6 +438,56 @@ private slots:
         QVERIFY(boxTexts().isEmpty());
     }
 
+    // A second run from the window while the first still removes: the
+    // progress follows the second, and the first still tells its end over
+    // the window, here the folder it could not remove. Once the window
+    // closes, both go on without it: no box (the log has their ends), and
+    // the second, not asked yet, removes nothing.
+    void earlierRunOfTheWindowStillTellsItsEnd_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("window open") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void earlierRunOfTheWindowStillTellsItsEnd()
+    {
+        QFETCH(bool, closed);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        OneOrderWindow w;
+        const QString later = w.shop.orderFolder(w.shop.photos, "2026-12/05/B");
+        SimulatedShare::Scope share(w.shop.dir.path());
+        SimulatedShare::failRemove(w.folder);
+        QPointer<OrderPhotoDeleter> first = w.startDeletion();
+        QVERIFY(first);
+        connect(first.data(), &OrderPhotoDeleter::runStarted, &w.window, [] { SimulatedShare::hold(); });
+        QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
+
+        w.window.orderList() = {order("2", later)};
+        QPointer<OrderPhotoDeleter> second = w.startDeletion();
+        QVERIFY(second && second != first);
+        QVERIFY(first->isActive());
+        if (closed)
+            QVERIFY(w.window.close());
+        SimulatedShare::release();
+        QTRY_VERIFY(first.isNull() && second.isNull());
+        QVERIFY(QFileInfo::exists(w.folder));
+        QCOMPARE(QFileInfo::exists(later), closed);
+
+        QStringList told;
+        for (const AppMessageBox::Call &call : AppMessageBox::calls()) {
+            if (call.icon == QMessageBox::Question)
+                continue;
+            QVERIFY(call.parent);
+            QCOMPARE(call.parent->window(), &w.window);
+            told << call.text;
+        }
+        told.sort();
+        const QStringList bothEnds{QStringLiteral("订单照片删除成功"),
+                                   QStringLiteral("部分订单照片未能删除：\nYY1（%1）").arg(w.folder)};
+        QCOMPARE(told, closed ? QStringList() : bothEnds);
+    }
+
     void runsOfTwoWindowsNeverShareAFolder()
     {
         ShopFolders shop;

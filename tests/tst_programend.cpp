@@ -49,6 +49,7 @@ const char kEndArgument[] = "--end-with-held-share";
 const char kToolArgument[] = "--end-during-a-tool-run";
 const char kJobArgument[] = "--end-after-its-job";
 const char kLeaveArgument[] = "--leave-during-its-job";
+const char kAskedArgument[] = "--its-job-ends-while-asked";
 using ProgramToEnd::kNoShare;
 // The stores of the sync's run, below the share.
 const QStringList kStores{QStringLiteral("A"), QStringLiteral("B")};
@@ -94,6 +95,13 @@ int endWithHeldShare(int argc, char **argv)
 }
 
 using ProgramToEnd::endingWindow;
+
+// Prints the question asked, on one line.
+void printAsked(const QString &text)
+{
+    std::printf("asked: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    std::fflush(stdout);
+}
 
 // The program to end during a run of a tool, "deletion" or "sync", against
 // the stand-in back end at `backend`: the window starts its run, and as the
@@ -167,22 +175,31 @@ int endDuringAToolRun(int argc, char **argv)
     Startup::runAndLeave(app);
 }
 
+// What the program to end with a job does once its ending window shows.
+enum class Then {
+    ShareAnswers,           // the share answers again
+    Leave,                  // the window's button, and "是" to its question
+    ShareAnswersWhileAsked, // the button's question shows for real, and the share answers meanwhile
+};
+
 // The program to end with a job whose call on the share is held: its only
-// window closes, the ending window names what the job does, and (with
-// `leave`) its button ends the program at once, or the share answers again
-// and the program ends by itself once the job has written its record.
-int endWithAJob(int argc, char **argv, bool leave)
+// window closes, the ending window names what the job does, and its button
+// ends the program at once, or the share answers again (also while the
+// button's question is open) and the program ends by itself once the job
+// has written its record.
+int endWithAJob(int argc, char **argv, Then then)
 {
     QApplication app(argc, argv);
     if (!SimulatedShare::available())
         return kNoShare;
     const QString root = shareOf(argv);
     SimulatedShare::hold();
-    AppMessageBox::setResponder([](const AppMessageBox::Call &call) {
-        std::printf("asked: %s\n", qPrintable(QString(call.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        std::fflush(stdout);
-        return AppMessageBox::Answer{QMessageBox::Yes, -1};
-    });
+    if (then == Then::Leave) {
+        AppMessageBox::setResponder([](const AppMessageBox::Call &call) {
+            printAsked(call.text);
+            return AppMessageBox::Answer{QMessageBox::Yes, -1};
+        });
+    }
 
     QWidget window;
     auto *job = new TestJob(QStringLiteral("导片工具"), &window);
@@ -196,7 +213,8 @@ int endWithAJob(int argc, char **argv, bool leave)
                QStringLiteral("A1001-1 导入 3/5"));
     window.show();
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &window, [&window, job, leave] {
+    bool clicked = false;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&window, job, then, &clicked] {
         if (window.isVisible()) {
             if (SimulatedShare::heldCalls() == 0)
                 return;
@@ -204,15 +222,31 @@ int endWithAJob(int argc, char **argv, bool leave)
             window.close();
             return;
         }
+        if (then == Then::ShareAnswersWhileAsked && clicked) {
+            // The real box runs its own loop, in which this timer goes on.
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && SimulatedShare::heldCalls() > 0) {
+                printAsked(box->text());
+                SimulatedShare::release();
+            }
+            return;
+        }
         EndingWindow *ending = endingWindow();
         if (!ending)
             return;
         std::printf("ending: %s\n", qPrintable(ending->lines().join(QLatin1Char('|'))));
         std::fflush(stdout);
-        if (leave)
-            ending->findChild<QPushButton *>(QStringLiteral("leaveButton"))->click();
-        else
+        QPushButton *leave = ending->findChild<QPushButton *>(QStringLiteral("leaveButton"));
+        if (then == Then::Leave) {
+            leave->click();
+        } else if (then == Then::ShareAnswersWhileAsked) {
+            // Clicked outside this timer's call: the timer is not called
+            // again while a call of it is under way.
+            clicked = true;
+            QTimer::singleShot(0, leave, &QPushButton::click);
+        } else {
             SimulatedShare::release();
+        }
     });
     poll.start(10);
     Startup::runAndLeave(app);
@@ -323,19 +357,23 @@ private slots:
     // The last window closed while a job waits on a share that stopped
     // answering: the program goes on and its ending window names what the
     // job does. Once the share answers, the job writes its record and the
-    // program ends by itself; or the window's button ends the program at
-    // once, after a question that names what is then not recorded, which
-    // the log names too.
+    // program ends by itself, also when that comes while the window's
+    // question is open (the question goes, and the window with it); or the
+    // window's button ends the program at once, after a question that names
+    // what is then not recorded, which the log names too.
     void endsOnceItsJobHasEnded_data()
     {
         QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("recorded");
-        QTest::newRow("the share answers again") << QByteArray(kJobArgument) << true;
-        QTest::newRow("the user leaves at once") << QByteArray(kLeaveArgument) << false;
+        QTest::newRow("the share answers again") << QByteArray(kJobArgument) << false << true;
+        QTest::newRow("the user leaves at once") << QByteArray(kLeaveArgument) << true << false;
+        QTest::newRow("the share answers while the user is asked") << QByteArray(kAskedArgument) << true << true;
     }
     void endsOnceItsJobHasEnded()
     {
         QFETCH(QByteArray, argument);
+        QFETCH(bool, asked);
         QFETCH(bool, recorded);
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
@@ -346,9 +384,12 @@ private slots:
         QVERIFY2(runToItsEnd(argument.constData(), share, &output), output.constData());
         QVERIFY2(output.contains("ending: 导片工具：A1001-1 导入 3/5"), output.constData());
         QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("record.txt"))), recorded);
+        QVERIFY2(output.contains("asked: 立即退出后，以下内容不会记录： A1001-1 的导入数量（3张）") == asked,
+                 output.constData());
+        // The log says the user ended the program only when the user did.
+        QVERIFY2(output.contains("ended at once by the user") == !recorded, output.constData());
         if (recorded)
             return;
-        QVERIFY2(output.contains("asked: 立即退出后，以下内容不会记录： A1001-1 的导入数量（3张）"), output.constData());
         QVERIFY2(output.contains("not recorded:") && output.count("A1001-1 的导入数量（3张）") >= 2, output.constData());
     }
 
@@ -395,9 +436,11 @@ int main(int argc, char **argv)
     if (argc >= 6 && qstrcmp(argv[1], kToolArgument) == 0)
         return endDuringAToolRun(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], kJobArgument) == 0)
-        return endWithAJob(argc, argv, false);
+        return endWithAJob(argc, argv, Then::ShareAnswers);
     if (argc >= 3 && qstrcmp(argv[1], kLeaveArgument) == 0)
-        return endWithAJob(argc, argv, true);
+        return endWithAJob(argc, argv, Then::Leave);
+    if (argc >= 3 && qstrcmp(argv[1], kAskedArgument) == 0)
+        return endWithAJob(argc, argv, Then::ShareAnswersWhileAsked);
     QApplication app(argc, argv);
     TstProgramEnd test;
     QTEST_SET_MAIN_SOURCE_PATH

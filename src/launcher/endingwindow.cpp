@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,8 +51,14 @@ void EndingWindow::refresh()
 
 void EndingWindow::leaveAtOnce()
 {
+    if (askToLeave())
+        close();
+}
+
+bool EndingWindow::askToLeave()
+{
     if (m_asking)
-        return;
+        return false;
     QStringList unrecorded;
     for (const Job *job : JobTracker::instance().active()) {
         for (const QString &line : job->unrecorded())
@@ -66,30 +73,41 @@ void EndingWindow::leaveAtOnce()
         AppMessageBox::question(this, QStringLiteral("温馨提示"), text, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No);
     m_asking = false;
-    // The jobs may have ended while the user read the question.
-    if (answer != QMessageBox::Yes || m_jobsEnded)
-        return;
+    // The jobs ended while the user read the question: nothing is left
+    // unrecorded, so the window closes as it does at the jobs' end.
+    if (m_jobsEnded)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
     if (unrecorded.isEmpty())
         qCWarning(lcLauncher) << "ended at once by the user while jobs still ran:" << lines();
     else
         qCWarning(lcLauncher) << "ended at once by the user; not recorded:" << unrecorded;
     m_leave();
+    return false;
 }
 
 void EndingWindow::jobsEnded()
 {
     m_jobsEnded = true;
-    close();
+    if (!m_asking) {
+        close();
+        return;
+    }
+    // The open question is a box on the stack of askToLeave(), in its own
+    // loop, and a child of this window: closing the window now would delete
+    // it under that loop. It is closed instead; askToLeave() closes the
+    // window once the question has returned.
+    for (QMessageBox *box : findChildren<QMessageBox *>(QString(), Qt::FindDirectChildrenOnly))
+        box->reject();
 }
 
 void EndingWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_jobsEnded) {
-        event->accept();
-        return;
-    }
     // Closed by the user: the same as the button, and it stays when the
     // user does not agree.
-    event->ignore();
-    leaveAtOnce();
+    if (m_jobsEnded || askToLeave())
+        event->accept();
+    else
+        event->ignore();
 }

@@ -29,7 +29,8 @@ public:
 
     // The button: asks, and ends the program when the user agrees.
     void leaveAtOnce();
-    // Every job has ended: the window closes without asking.
+    // Every job has ended: the window closes without asking. While its
+    // question is open, the question closes first and then the window.
     void jobsEnded();
 
 protected:
@@ -37,6 +38,9 @@ protected:
 
 private:
     void refresh();
+    // Asks, and ends the program when the user agrees; true when the jobs
+    // ended while the question was open (the window is to close then).
+    bool askToLeave();
 
     const Leave m_leave;
     QLabel *m_jobs = nullptr;

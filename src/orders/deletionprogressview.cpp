@@ -31,42 +31,46 @@ OrderPhotoDeleter *DeletionProgressView::deleter() const
 OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop,
                                                   const Session &session, OrderPhotoDeleter::Confirm confirm)
 {
-    // An earlier run still going on is left to finish unseen: the progress
-    // group shows one run, the latest.
-    letGo();
     if (!m_window) {
         m_window = m_group->window();
         m_window->installEventFilter(this);
     }
+    // The progress group shows one run, the latest: an earlier run still
+    // going on leaves it, but stays with the window, which tells its end
+    // (a folder it could not remove is no less told for a later click).
+    delete m_display;
+    m_display = new QObject(this);
+    m_runs.removeAll(nullptr);
 
     auto *deleter = new OrderPhotoDeleter(shop, session);
     deleter->attach(m_window);
     m_deleter = deleter;
+    m_runs.append(deleter);
     m_group->show();
     m_label->show();
     // The folders lie on the shares: checking them may take a while.
-    connect(deleter, &OrderPhotoDeleter::planning, this, [this] {
+    connect(deleter, &OrderPhotoDeleter::planning, m_display, [this] {
         setText(QStringLiteral("正在检查订单路径..."));
         m_bar->hide();
     });
-    connect(deleter, &OrderPhotoDeleter::nothingToDelete, this, [this] { m_group->hide(); });
-    connect(deleter, &OrderPhotoDeleter::declined, this, [this] { m_group->hide(); });
-    connect(deleter, &OrderPhotoDeleter::runStarted, this, [this](int total) {
+    connect(deleter, &OrderPhotoDeleter::nothingToDelete, m_display, [this] { m_group->hide(); });
+    connect(deleter, &OrderPhotoDeleter::declined, m_display, [this] { m_group->hide(); });
+    connect(deleter, &OrderPhotoDeleter::runStarted, m_display, [this](int total) {
         setText(QStringLiteral("正在删除订单路径下的照片"));
         m_bar->setMaximum(total);
         m_bar->setValue(0);
         m_bar->show();
     });
-    connect(deleter, &OrderPhotoDeleter::progressChanged, this, [this](int done) { m_bar->setValue(done); });
+    connect(deleter, &OrderPhotoDeleter::progressChanged, m_display, [this](int done) { m_bar->setValue(done); });
     // While the end message is up the label says the run is over.
-    connect(deleter, &OrderPhotoDeleter::runEnding, this, [this](bool everyOrderDeleted) {
+    connect(deleter, &OrderPhotoDeleter::runEnding, m_display, [this](bool everyOrderDeleted) {
         setText(everyOrderDeleted ? QStringLiteral("删除成功") : QStringLiteral("删除结束，部分订单照片未能删除"));
     });
-    connect(deleter, &OrderPhotoDeleter::runEnded, this, [this] {
+    connect(deleter, &OrderPhotoDeleter::runEnded, m_display, [this] {
         m_group->hide();
         m_bar->hide();
     });
-    connect(deleter, &Job::doingChanged, this, &DeletionProgressView::showText);
+    connect(deleter, &Job::doingChanged, m_display, [this] { showText(); });
     connect(deleter, &OrderPhotoDeleter::told, this, [this](const QString &title, const QString &text) {
         AppMessageBox::information(m_window, title, text);
     });
@@ -84,9 +88,12 @@ bool DeletionProgressView::eventFilter(QObject *watched, QEvent *event)
 
 void DeletionProgressView::letGo()
 {
-    // Its connections to the window and its parts go with it.
-    if (m_deleter)
-        m_deleter->release();
+    // Their connections to the window and its parts go with them.
+    for (const QPointer<OrderPhotoDeleter> &run : qAsConst(m_runs)) {
+        if (run)
+            run->release();
+    }
+    m_runs.clear();
     m_deleter.clear();
 }
 

@@ -17,11 +17,11 @@ class QProgressBar;
 class QWidget;
 
 // Starts order-photo deletions for a window and shows the latest one on the
-// window's progress group, hidden until a run starts: its progress, a share
-// that does not answer (Job::stall) below the label, and its boxes over the
-// window. The runs are jobs of the program (see OrderPhotoDeleter): when
-// the window closes, or a later run takes the group, the view lets its run
-// go on alone.
+// window's progress group, hidden until a run starts: its progress and a
+// share that does not answer (Job::stall) below the label. Every run of the
+// window shows its boxes over it, also one whose group a later run took.
+// The runs are jobs of the program (see OrderPhotoDeleter): when the window
+// closes, the view lets its runs go on alone.
 class DeletionProgressView : public QObject
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     OrderPhotoDeleter *deleter() const;
 
 protected:
-    // The window closes: its run goes on without it.
+    // The window closes: its runs go on without it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -53,7 +53,11 @@ private:
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
+    // The run the group shows, and every run of the window not let go yet.
     QPointer<OrderPhotoDeleter> m_deleter;
+    QList<QPointer<OrderPhotoDeleter>> m_runs;
+    // The context of the group's connections to the run it shows.
+    QObject *m_display = nullptr;
     QString m_text;
 };
 

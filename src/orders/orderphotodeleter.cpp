@@ -351,7 +351,6 @@ void OrderPhotoDeleter::planned(const Plan &p, const Confirm &confirm)
     // Nothing to remove asks nothing: the run says why. A run let go by its
     // window before it was asked removes nothing.
     if (isStopping() || (confirm && !p.toDelete.isEmpty() && (!hasWindow() || !confirm(p)))) {
-        resultSoFar().declined = true;
         resultSoFar().skipped = p.skipped;
         emit declined();
         report();

@@ -45,7 +45,6 @@ struct Plan
 // What a run did, as it goes; its result once it has ended.
 struct Outcome
 {
-    bool declined = false;   // asked and told no (or stopped) before anything was removed
     int folders = 0;         // folders the run set out to remove
     int removed = 0;         // and removed
     QList<Skipped> skipped;
@@ -141,8 +140,6 @@ public:
     // The folders are being checked: no question asked yet, nothing removed.
     bool isPlanning() const { return isActive() && m_phase == Phase::Planning; }
 
-    int checkOrdersNum() const { return m_folders.size(); }
-    int deletenum() const { return result().removed; }
     QList<Skipped> skipped() const { return result().skipped; }
 
 signals:
