@@ -209,11 +209,13 @@ public:
     // Writes the thumbnails the photos of the kind's folder lack: a run
     // stopped, or a share that failed, between a photo and its thumbnails,
     // or a photo put there by hand. Each is made from the photo as stored
-    // and placed only where no thumbnail of its name is (none is replaced);
-    // a photo that changes while it is read is left for the next time.
+    // and placed only where no thumbnail of its name is (none is replaced),
+    // in the thumbnail folders the tree has (an older one lacks some); a
+    // photo that changes while it is read is left for the next time.
     // `keepGoing` is asked before each photo. Returns the photos whose
     // thumbnails could not all be written (nor made: a picture that cannot
-    // be decoded). None for the kinds without thumbnails.
+    // be decoded, which this process does not read again while it is
+    // unchanged). None for the kinds without thumbnails.
     QStringList writeMissingThumbnails(const std::function<bool()> &keepGoing = {});
 
     // stage() + commit().
