@@ -1,7 +1,8 @@
 // The thumbnails a stored photo lacks, written after the fact (each batch
 // import's end and each showing of an order in the imported-photo view asks
-// for them): only in the thumbnail folders the order's tree has, and a photo
-// that cannot be decoded is not read again while it is unchanged.
+// for them): only in the thumbnail folders the order's tree has, never for a
+// name that is no plain file name, and a photo that cannot be decoded is not
+// read again while it is unchanged.
 
 #include "filefixture.h"
 #include "photostoretest.h"
@@ -95,6 +96,19 @@ private slots:
         }
         for (const QString &path : everyFile(o.dir.path()))
             QVERIFY2(!path.contains(".storing-"), qPrintable(path));
+    }
+
+    // A name of the folder's listing that is no plain file name (one that
+    // Windows reads as a device) is never made a path: that photo gets no
+    // thumbnails, the others get theirs.
+    void onlyPlainNamesGetThumbnails()
+    {
+        Order o;
+        for (const char *name : {"a.jpg", "con.jpg"})
+            QVERIFY(JpegFixture::write(o.inServer(kPhotos.store) + name, QSize(60, 40)));
+        QCOMPARE(PhotoStore(o.options(ImportKind::Photos)).writeMissingThumbnails(), QStringList());
+        for (const QString &folder : {kPhotos.thumb2250, kPhotos.thumb1000, kPhotos.thumb200})
+            QCOMPARE(files(o.inServer(folder)), QStringList{"a.jpg"});
     }
 
     // A photo that cannot be decoded stays without its 200-pixel thumbnail:

@@ -7,6 +7,7 @@
 #include "imageoperation.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
+#include "safepath.h"
 #include "serviceslog.h"
 #include "storefoldernames.h"
 
@@ -58,7 +59,9 @@ QStringList PhotoStore::writeMissingThumbnails(const std::function<bool()> &keep
     names.sort(Qt::CaseInsensitive);
     int completed = 0;
     for (const QString &name : qAsConst(names)) {
-        if (isTemporaryName(name) || !QDir::match(filters, name))
+        // A name of the share's listing becomes a path only as one file of
+        // the folder (not a device Windows would read instead).
+        if (isTemporaryName(name) || !SafePath::isPlainName(name) || !QDir::match(filters, name))
             continue;
         // One listing per thumbnail folder, the first time it is asked.
         QList<int> lacking;
