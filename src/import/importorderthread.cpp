@@ -109,7 +109,7 @@ void ImportOrderThread::importOrdersByType()
         return;
     // Without its folders every file is skipped silently; videos need no
     // backup folder.
-    const bool video = m_job.type == ImportKind::TrialVideos || m_job.type == ImportKind::FineVideos;
+    const bool video = ImportKinds::isVideo(m_job.type);
     if (m_job.folders.serverFolder().isEmpty() || (!video && m_job.folders.backupFolder().isEmpty()))
         return;
     const int workers = qMin(m_workerCount, n);
