@@ -6,12 +6,14 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "filefixture.h"
+#include "importcounts.h"
 #include "importedphotoloader.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "jpegfixture.h"
+#include "orderfoldertree.h"
 #include "photothumbnails.h"
 #include "simulatedshare.h"
 #include "testcontext.h"
@@ -402,6 +404,33 @@ private slots:
         QTRY_VERIFY(w.importedViewLoaded());
         QTRY_COMPARE(w.importedView()->count(), 0);
         delete a;
+    }
+
+    // A photo store's files in the making are no photos of the order: their
+    // leading dot hides nothing on Windows, and jpegtran's output beside one
+    // ends in ".jpg". Listed as Windows lists them, they are neither shown
+    // (nor so deleted) nor counted; the view and the count list so here.
+    void storeTemporariesAreNoPhotos_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("turned beside a temporary") << ".storing-1700000000-00000000000a11ce.part.rotz.jpg";
+        QTest::newRow("turned beside an earlier version's temporary") << ".storing-00000000000a11ce.part.rotz.jpg";
+    }
+    void storeTemporariesAreNoPhotos()
+    {
+        QFETCH(QString, name);
+        const QString folder = m_dir.filePath(QStringLiteral("temporaries-%1/A1-1/").arg(QTest::currentDataTag()));
+        fillOrder(folder, 2, Qt::red);
+        QVERIFY(FileFixture::write(folder + "成品/" + name, "in the making"));
+        const QStringList photos{"p000.jpg", "p001.jpg"};
+        QStringList listed;
+        const QFileInfoList asOnWindows =
+            OrderFolderTree::countedEntries(folder + "成品/", OrderFolderTree::photoNameFilters(), QDir::Hidden);
+        for (const QFileInfo &entry : asOnWindows)
+            listed << entry.fileName();
+        QCOMPARE(listed, photos);
+        QCOMPARE(ImportedPhotos::list(folder, ImportKind::Finished).paths.size(), 2);
+        QCOMPARE(ImportCounts::selected(folder, ImportKind::Finished), 2);
     }
 
     // "重新导片" empties the view while its pictures are being read: no more

@@ -6,6 +6,7 @@
 #include "filefixture.h"
 #include "importthreadtest.h"
 #include "jpegfixture.h"
+#include "pacedwatch.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
 #include "storetemporaries.h"
@@ -358,6 +359,26 @@ private slots:
         QCOMPARE(sa.progress.count(), 1);
         QCOMPARE(sa.result().failed, QStringList{clash});
         QCOMPARE(sa.finished(), 0);
+    }
+
+    // A clip of megabytes on a slow share: its call moves on with each
+    // piece copied, so the run never names a share that does not answer
+    // while the bytes go through.
+    void longCopyMovesItsCall()
+    {
+        Fixture f;
+        const QString clip = f.input + "fine.mp4";
+        QVERIFY(FileFixture::write(clip, QByteArray(6 << 20, 'v')));
+        f.model.setFileListOfType(ImportKind::FineVideos, {clip});
+        ImportJob job = f.job(ImportKind::FineVideos);
+        PacedWatch paced(f.orderFolder());
+        job.watch = paced.watch();
+        ImportOrderThread thread(job);
+        Spies spies(&thread);
+        QVERIFY(ImportFixture::runToEnd(thread));
+        QCOMPARE(spies.finished(), 1);
+        QCOMPARE(QFileInfo(f.orderFolder() + "精修视频/fine.mp4").size(), qint64(6 << 20));
+        QVERIFY2(paced.longestWait() <= PacedWatch::kPieceMs, qPrintable(QString::number(paced.longestWait())));
     }
 
     // Temporary files of an earlier import that was killed mid-file (the

@@ -6,6 +6,7 @@
 #include "imagetimefile.h"
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
+#include "pacedwatch.h"
 #include "samplejpeg.h"
 #include "singleimportnames.h"
 #include "singleimportoutcomes.h"
@@ -336,6 +337,30 @@ private slots:
             if (kind == ImportKind::Photos)
                 QCOMPARE(FileFixture::read(backup + "o/照片/A-001.jpg"), FileFixture::read(source));
         }
+    }
+
+    // A photo of megabytes on a slow share: the worker's call moves on with
+    // each piece copied (the photo, its backup copy and, since it cannot be
+    // decoded, its two plain thumbnail copies), so the run never names a
+    // share that does not answer while the bytes go through.
+    void longCopyMovesItsCall()
+    {
+        const QString root = m_dir.filePath("paced/");
+        QVERIFY(writeFile(root + "card/big.jpg", QByteArray(4 << 20, '\x11')));
+        QVERIFY(QDir().mkpath(root + "s") && QDir().mkpath(root + "b"));
+        QVERIFY(!OrderFolderTree::create(root + "s/", root + "b/", "o").isEmpty());
+        PacedWatch paced(root + "s/");
+        Receiver receiver;
+        SingleImportPhotoWorker *worker =
+            photoWorker(root + "card/big.jpg", "A-001.jpg", root + "s/o/", root + "b/o/", ImportKind::Photos, &receiver);
+        worker->setWatch(paced.watch());
+        QThreadPool pool;
+        pool.start(worker);
+        pool.waitForDone();
+        QTRY_COMPARE(receiver.photos.size(), 1);
+        QCOMPARE(receiver.photos.first().failure, QString());
+        QCOMPARE(QFileInfo(root + "s/o/照片/A-001.jpg").size(), qint64(4 << 20));
+        QVERIFY2(paced.longestWait() <= PacedWatch::kPieceMs, qPrintable(QString::number(paced.longestWait())));
     }
 
     // A different photo under the name stays; the new one is numbered and

@@ -12,12 +12,11 @@ namespace {
 const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.avi"), QStringLiteral("*.m4v"),
                                    QStringLiteral("*.wmv")};
 
-// One listing of the folder; a missing folder holds nothing.
+// One listing of the folder, without a store's files in the making; a
+// missing folder holds nothing.
 int countEntries(const QString &dir, const QStringList &filters)
 {
-    return QDir(PathUtil::normalize(dir))
-        .entryList(filters, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted)
-        .size();
+    return OrderFolderTree::countedEntries(PathUtil::normalize(dir), filters).size();
 }
 
 } // namespace

@@ -123,7 +123,7 @@ void ImportFileChoice::pick(int row, ImportOrderModel *order)
         order->setImportedOfType(ImportKind::N8Dir, false);
         m_lastDir = parentAbsolute;
     } else {
-        const bool video = type == ImportKind::TrialVideos || type == ImportKind::FineVideos;
+        const bool video = ImportKinds::isVideo(type);
         const QStringList files = FileDialogs::getOpenFileNames(
             m_window, video ? QStringLiteral("选择视频") : QStringLiteral("选择照片"), m_lastDir,
             video ? QStringLiteral("视频文件(*.mp4 *.avi)") : QStringLiteral("图片文件(*.jpg *.jpeg *.png)"));

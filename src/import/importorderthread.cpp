@@ -109,7 +109,7 @@ void ImportOrderThread::importOrdersByType()
         return;
     // Without its folders every file is skipped silently; videos need no
     // backup folder.
-    const bool video = m_job.type == ImportKind::TrialVideos || m_job.type == ImportKind::FineVideos;
+    const bool video = ImportKinds::isVideo(m_job.type);
     if (m_job.folders.serverFolder().isEmpty() || (!video && m_job.folders.backupFolder().isEmpty()))
         return;
     const int workers = qMin(m_workerCount, n);
@@ -153,9 +153,11 @@ void ImportOrderThread::importOrdersByType()
 void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, const QString &newName)
 {
     // One photo stored is one call on the share, from its first byte
-    // staged to its place taken (or given up).
-    const ShareWatch::Call storing(m_job.watch, m_job.shareFolder());
-    PhotoStore::Staged staged = store.stage(picPath, newName);
+    // staged to its place taken (or given up); each piece copied moves it
+    // on, so a video of gigabytes on a slow share is not named as a share
+    // that does not answer.
+    ShareWatch::Call storing(m_job.watch, m_job.shareFolder());
+    PhotoStore::Staged staged = store.stage(picPath, newName, [&storing] { storing.moved(); });
     QMutexLocker lock(&m_reportMutex);
     if (staged.status() == PhotoStore::Status::DiskFull) {
         store.discard(staged);

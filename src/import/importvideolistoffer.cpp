@@ -29,7 +29,7 @@ ImportVideoListOffer::ImportVideoListOffer(QPushButton *button, ImportRun *run, 
 void ImportVideoListOffer::showFor(ImportKind type)
 {
     m_button->hide();
-    if (type == ImportKind::TrialVideos || type == ImportKind::FineVideos) {
+    if (ImportKinds::isVideo(type)) {
         m_button->setText(type == ImportKind::TrialVideos ? QStringLiteral("更新试拍视频到选片系统")
                                                    : QStringLiteral("更新精修视频到选片系统"));
         m_button->show();

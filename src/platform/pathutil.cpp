@@ -93,17 +93,25 @@ QString join(const QString &a, const QString &b)
     return normalize(a + QLatin1Char('/') + b);
 }
 
-QStringList entryNames(const QString &folder)
+QStringList entryNames(const QString &folder, bool *listed)
 {
     QStringList names;
+    if (listed)
+        *listed = true;
 #ifdef Q_OS_WIN
     names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                    QDir::Unsorted);
+    // An empty listing says nothing of the folder: asked only then.
+    if (listed && names.isEmpty())
+        *listed = QDir(folder).exists();
 #else
     // Read directly: a listing through QDir may ask each entry for its kind.
     DIR *handle = ::opendir(QFile::encodeName(folder).constData());
-    if (!handle)
+    if (!handle) {
+        if (listed)
+            *listed = false;
         return names;
+    }
     while (const dirent *entry = ::readdir(handle)) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name != QLatin1String(".") && name != QLatin1String(".."))

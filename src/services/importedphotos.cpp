@@ -53,11 +53,11 @@ Listing list(const QString &orderFolder, ImportKind importType)
         if (!PhotoStore::isTemporaryName(entry.fileName()))
             thumbnails.insert(entry.fileName().toLower(), entry);
     }
-    // The photos as the order counts them (the same names, the same listing).
+    // The photos as the order counts them (the same names, the same listing):
+    // a store's temporary is none, nor to be deleted.
     Listing listing;
-    const QFileInfoList photos = QDir(base + folders.store)
-                                     .entryInfoList(OrderFolderTree::photoNameFilters(),
-                                                    QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QFileInfoList photos =
+        OrderFolderTree::countedEntries(base + folders.store, OrderFolderTree::photoNameFilters());
     for (const QFileInfo &photo : photos) {
         const auto thumbnail = thumbnails.constFind(photo.fileName().toLower());
         const bool found = thumbnail != thumbnails.constEnd();

@@ -4,11 +4,14 @@
 #include "pathutil.h"
 #include "safepath.h"
 #include "serviceslog.h"
+#include "storetemporaries.h"
 
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTime>
+
+#include <algorithm>
 
 const QString OrderFolderTree::photos = QStringLiteral("照片/");
 const QString OrderFolderTree::raw = QStringLiteral("照片/新建文件夹/");
@@ -56,6 +59,18 @@ OrderFolderTree::KindFolders OrderFolderTree::foldersOf(ImportKind kind)
 QStringList OrderFolderTree::photoNameFilters()
 {
     return {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")};
+}
+
+QFileInfoList OrderFolderTree::countedEntries(const QString &folder, const QStringList &nameFilters,
+                                             QDir::Filters shown)
+{
+    QFileInfoList entries = QDir(folder).entryInfoList(nameFilters, QDir::AllEntries | QDir::NoDotAndDotDot | shown);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const QFileInfo &entry) {
+                                     return StoreTemporaries::isTemporaryName(entry.fileName());
+                                 }),
+                  entries.end());
+    return entries;
 }
 
 QStringList OrderFolderTree::serverSubFolders()

@@ -28,8 +28,8 @@ const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 // writes a temporary of its own costs three). What a failed copy wrote is
 // removed with the temporary. The copy keeps its source's modified time, as
 // a copy on Windows does (leftovers are known by their names' times, never
-// by this one).
-bool copyInto(const QString &src, const QString &temp)
+// by this one). `moved` is told of each piece that went through.
+bool copyInto(const QString &src, const QString &temp, const std::function<void()> &moved)
 {
     QFile in(src);
     QFile out(temp);
@@ -40,6 +40,8 @@ bool copyInto(const QString &src, const QString &temp)
     while (ok && !in.atEnd()) {
         const QByteArray piece = in.read(kStep);
         ok = !piece.isEmpty() && out.write(piece) == piece.size();
+        if (ok && moved)
+            moved();
     }
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
     // Set through the open files: no further round trip on a share.
@@ -72,6 +74,7 @@ PhotoStore::Staged &PhotoStore::Staged::operator=(Staged &&other) noexcept
     m_backupTemp = std::move(other.m_backupTemp);
     m_thumbTemps = std::move(other.m_thumbTemps);
     m_wanted = std::move(other.m_wanted);
+    m_moved = std::move(other.m_moved);
     m_number = other.m_number;
     m_reserved = std::move(other.m_reserved);
     m_serverFound = other.m_serverFound;
@@ -106,9 +109,9 @@ PhotoStore::PhotoStore(Options options)
 
 PhotoStore::~PhotoStore() = default;
 
-PhotoStore::Result PhotoStore::store(const QString &source, const QString &name)
+PhotoStore::Result PhotoStore::store(const QString &source, const QString &name, const std::function<void()> &moved)
 {
-    Staged staged = stage(source, name);
+    Staged staged = stage(source, name, moved);
     return commit(staged);
 }
 
@@ -145,10 +148,16 @@ QStringList PhotoStore::temporaryFolders() const
     return folders;
 }
 
-PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wanted)
+PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wanted,
+                                     const std::function<void()> &moved)
 {
     Staged s;
     s.m_source = source;
+    s.m_moved = moved;
+    const auto movedOn = [&s] {
+        if (s.m_moved)
+            s.m_moved();
+    };
     s.m_result.status = Status::Failed;
     const Rule &rule = kindRule(m_options.kind);
     const OrderFolderTree &tree = m_options.tree;
@@ -198,7 +207,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             qCDebug(lcServices) << "rotation failed, storing the photo as shot:" << src;
             QFile::remove(s.m_serverTemp);
         }
-        if (!turned && !copyInto(src, s.m_serverTemp))
+        movedOn();
+        if (!turned && !copyInto(src, s.m_serverTemp, s.m_moved))
             return fail(QStringLiteral("server copy not written"));
         s.m_asPicked = !turned;
         // A photo stored before is there upright: its upright copy is what
@@ -209,19 +219,19 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             s.m_store = nullptr;
             return s;
         }
-    } else if (!copyInto(src, s.m_serverTemp)) {
+    } else if (!copyInto(src, s.m_serverTemp, s.m_moved)) {
         return fail(QStringLiteral("server copy not written"));
     } else {
         s.m_asPicked = true;
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
-        if (!copyInto(s.m_serverTemp, s.m_finishedTemp))
+        if (!copyInto(s.m_serverTemp, s.m_finishedTemp, s.m_moved))
             return fail(QStringLiteral("finished copy not written"));
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!copyInto(src, s.m_backupTemp))
+        if (!copyInto(src, s.m_backupTemp, s.m_moved))
             return fail(QStringLiteral("backup copy not written"));
     }
 
@@ -231,9 +241,11 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         // One reduced decode (JPEG DCT scaling), then the three encodes.
         const QImage picture = PhotoThumbnails::decodeFor2250(src, direction);
         s.m_result.decoded = !picture.isNull();
+        movedOn();
         if (s.m_result.decoded) {
             const PhotoThumbnails::Written written = PhotoThumbnails::writeThumbnails(
                 picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1), s.m_thumbTemps.at(2), m_options.parallelEncodes);
+            movedOn();
             // One not whole is not placed, even when part of it is there.
             for (int i = 0; i < 3; ++i) {
                 if (!written[i]) {
@@ -246,7 +258,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             // 200-pixel thumbnail.
             qCDebug(lcServices) << "picPath=" << src;
             for (int i = 0; i < 2; ++i) {
-                if (!copyInto(src, s.m_thumbTemps.at(i)))
+                if (!copyInto(src, s.m_thumbTemps.at(i), s.m_moved))
                     dropTemp(s.m_thumbTemps[i]);
             }
             dropTemp(s.m_thumbTemps[2]);

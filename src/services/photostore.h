@@ -171,6 +171,7 @@ public:
         QString m_backupTemp;     // the unchanged photo in the backup "照片/"
         QStringList m_thumbTemps; // 2250, 1000, 200 (the last may be empty)
         QString m_wanted;         // the name asked for
+        std::function<void()> m_moved; // told as the work moves on (stage())
         int m_number = 0;         // the chosen name's number, 0 for the name asked for
         QString m_reserved;       // the reservation key of the chosen name
         Compared m_serverFound;   // under the chosen name in the kind's folder
@@ -209,18 +210,26 @@ public:
     // Writes the thumbnails the photos of the kind's folder lack: a run
     // stopped, or a share that failed, between a photo and its thumbnails,
     // or a photo put there by hand. Each is made from the photo as stored
-    // and placed only where no thumbnail of its name is (none is replaced);
-    // a photo that changes while it is read is left for the next time.
+    // and placed only where no thumbnail of its name is (none is replaced),
+    // in the thumbnail folders the tree has (an older one lacks some); a
+    // photo that changes while it is read is left for the next time.
     // `keepGoing` is asked before each photo. Returns the photos whose
     // thumbnails could not all be written (nor made: a picture that cannot
-    // be decoded). None for the kinds without thumbnails.
+    // be decoded, which this process does not read again while it is
+    // unchanged). None for the kinds without thumbnails.
     QStringList writeMissingThumbnails(const std::function<bool()> &keepGoing = {});
 
     // stage() + commit().
-    Result store(const QString &source, const QString &name);
+    Result store(const QString &source, const QString &name, const std::function<void()> &moved = {});
 
     // Writes everything under temporary names and reserves the final name.
-    Staged stage(const QString &source, const QString &name);
+    // `moved` is told on the calling thread each time the work moves on: a
+    // piece (1 MB) of a copy or of a comparison went through, a photo was
+    // turned, its thumbnails were made. A caller that names a share call
+    // that does not answer (a video of gigabytes takes minutes on a slow
+    // share) says there that its call moved. It comes with each file: the
+    // store is shared by workers, each with a call of its own.
+    Staged stage(const QString &source, const QString &name, const std::function<void()> &moved = {});
     // Renames the staged files into place.
     Result commit(Staged &staged);
     // Removes the temporary files and frees the name.
@@ -239,7 +248,9 @@ private:
     bool syncReplacements(const Staged &staged) const;
     // Looks the name up in its folder and compares what is there with the
     // file that would be written.
-    Compared compare(const QString &written, const QString &folder, const QString &name) const;
+    // `moved` is told of each piece compared.
+    Compared compare(const QString &written, const QString &folder, const QString &name,
+                     const std::function<void()> &moved) const;
 
     // How placing one copy ended.
     enum class Placing {

@@ -65,7 +65,7 @@ bool PhotoStore::chooseName(Staged &s, int from)
         QString earlier;
         Compared found[2];
         for (int i = 0; i < targets.size(); ++i) {
-            found[i] = compare(targets.at(i).second, targets.at(i).first, candidate);
+            found[i] = compare(targets.at(i).second, targets.at(i).first, candidate, s.m_moved);
             if (found[i].held == Held::Nothing)
                 continue;
             if (earlier.isEmpty())
@@ -114,7 +114,7 @@ bool PhotoStore::chooseOwnName(Staged &s)
         s.m_result.error = QStringLiteral("the name stays taken by a file in the making");
         return false;
     }
-    const Compared there = compare(s.m_serverTemp, storeFolder, wanted);
+    const Compared there = compare(s.m_serverTemp, storeFolder, wanted, s.m_moved);
     bool placedHere = false;
     {
         QMutexLocker lock(&m_mutex);
@@ -144,7 +144,7 @@ bool PhotoStore::chooseBackupName(Staged &s, int from)
     const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
     for (int n = from; n < kMaxNumber; ++n) {
         const QString candidate = n == 0 ? s.m_result.name : FileOperation::numberedName(s.m_result.name, n);
-        const Compared there = compare(s.m_backupTemp, folder, candidate);
+        const Compared there = compare(s.m_backupTemp, folder, candidate, s.m_moved);
         const Take take = Rule::meet(rule.backupExisting, n == 0, there.held);
         if (take == Take::Next)
             continue;

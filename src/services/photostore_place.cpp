@@ -168,11 +168,21 @@ void PhotoStore::takeBack(PlacedFiles &placed)
     placed.clear();
 }
 
-PhotoStore::Compared PhotoStore::compare(const QString &written, const QString &folder, const QString &name) const
+PhotoStore::Compared PhotoStore::compare(const QString &written, const QString &folder, const QString &name,
+                                         const std::function<void()> &moved) const
 {
     Compared there;
     there.name = m_names->find(folder, name);
-    if (!there.name.isEmpty())
-        there.held = ImportFiles::sameContent(written, folder + there.name, {}, &there.size) ? Held::Same : Held::Other;
+    if (there.name.isEmpty())
+        return there;
+    // A clip of gigabytes is compared piece by piece: each one moves on.
+    std::function<bool()> goOn;
+    if (moved) {
+        goOn = [&moved] {
+            moved();
+            return true;
+        };
+    }
+    there.held = ImportFiles::sameContent(written, folder + there.name, goOn, &there.size) ? Held::Same : Held::Other;
     return there;
 }

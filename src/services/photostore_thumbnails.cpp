@@ -7,12 +7,37 @@
 #include "imageoperation.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
+#include "safepath.h"
 #include "serviceslog.h"
 #include "storefoldernames.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace {
+
+// The photos of this process that could not be decoded, as path, size and
+// time: one stays without its 200-pixel thumbnail for good, and each batch
+// import's end and each showing of its order would read it again for
+// nothing. A photo written anew is tried again.
+QMutex undecodableMutex;
+QSet<QString> &undecodable()
+{
+    static auto *const photos = new QSet<QString>;
+    return *photos;
+}
+
+QString versionKey(const QString &photo, qint64 size, const QDateTime &time)
+{
+    return photo + QLatin1Char('\n') + QString::number(size) + QLatin1Char('\n')
+           + QString::number(time.toMSecsSinceEpoch());
+}
+
+} // namespace
 
 QStringList PhotoStore::writeMissingThumbnails(const std::function<bool()> &keepGoing)
 {
@@ -21,16 +46,26 @@ QStringList PhotoStore::writeMissingThumbnails(const std::function<bool()> &keep
         return failed;
     const QString storeFolder = m_options.tree.serverPath(m_folders.store);
     const QStringList thumbs = thumbFolders();
+    // A thumbnail folder an older tree lacks (no "thumbnail2250/") is none a
+    // photo lacks its thumbnail in: nothing is written there, and a photo
+    // with the others is not read for it.
+    QList<int> present;
+    for (int i = 0; i < thumbs.size(); ++i) {
+        if (m_names->isThere(thumbs.at(i)))
+            present << i;
+    }
     const QStringList filters = OrderFolderTree::photoNameFilters();
     QStringList names = PathUtil::entryNames(storeFolder);
     names.sort(Qt::CaseInsensitive);
     int completed = 0;
     for (const QString &name : qAsConst(names)) {
-        if (isTemporaryName(name) || !QDir::match(filters, name))
+        // A name of the share's listing becomes a path only as one file of
+        // the folder (not a device Windows would read instead).
+        if (isTemporaryName(name) || !SafePath::isPlainName(name) || !QDir::match(filters, name))
             continue;
         // One listing per thumbnail folder, the first time it is asked.
         QList<int> lacking;
-        for (int i = 0; i < thumbs.size(); ++i) {
+        for (int i : qAsConst(present)) {
             if (m_names->find(thumbs.at(i), name).isEmpty())
                 lacking << i;
         }
@@ -62,11 +97,19 @@ bool PhotoStore::completeThumbnails(const QString &name, QStringList &temps)
         return false;
     const qint64 size = before.size();
     const QDateTime time = before.lastModified();
+    const QString version = versionKey(photo, size, time);
+    {
+        QMutexLocker lock(&undecodableMutex);
+        if (undecodable().contains(version))
+            return false;
+    }
     // The stored photo is upright unless it could not be turned: then its
     // tag still says how.
     const QImage picture = PhotoThumbnails::decodeFor2250(photo, ImageOperation::getDirection(photo));
     if (picture.isNull()) {
         qCDebug(lcServices) << "no thumbnails from a picture that cannot be decoded:" << photo;
+        QMutexLocker lock(&undecodableMutex);
+        undecodable().insert(version);
         return false;
     }
     bool ok = true;

@@ -10,6 +10,7 @@ struct StoreFolderNames::Folder
 {
     QMutex mutex;
     bool listed = false;
+    bool there = true;  // the listing could be made
     QHash<QString, QStringList> names;  // lower case -> spellings
 };
 
@@ -45,7 +46,7 @@ StoreFolderNames::Folder &StoreFolderNames::listed(const QString &folder)
     QMutexLocker lock(&known->mutex);
     if (!known->listed) {
         // The names alone, in one listing: one round trip on a share.
-        for (const QString &name : PathUtil::entryNames(folder))
+        for (const QString &name : PathUtil::entryNames(folder, &known->there))
             known->names[name.toLower()] << name;
         known->listed = true;
     }
@@ -73,10 +74,18 @@ QString StoreFolderNames::find(const QString &folder, const QString &name)
     return *std::min_element(spellings.begin(), spellings.end());
 }
 
+bool StoreFolderNames::isThere(const QString &folder)
+{
+    Folder &known = listed(folder);
+    QMutexLocker lock(&known.mutex);
+    return known.there;
+}
+
 void StoreFolderNames::add(const QString &folder, const QString &name)
 {
     Folder &known = listed(folder);
     QMutexLocker lock(&known.mutex);
+    known.there = true;
     QStringList &spellings = known.names[name.toLower()];
     if (!spellings.contains(name))
         spellings << name;

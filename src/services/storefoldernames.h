@@ -33,6 +33,9 @@ public:
     // The entry of `folder` (ending with its separator) named `name`
     // whatever its letter case, in its own spelling; empty when there is none.
     QString find(const QString &folder, const QString &name);
+    // Whether `folder` was there when it was listed (or has had a name
+    // added since): an older order tree lacks some thumbnail folders.
+    bool isThere(const QString &folder);
     // `name` is in `folder` now (placed by the store, or found taken).
     void add(const QString &folder, const QString &name);
     // `name` left `folder` (a file of the store that was removed again).

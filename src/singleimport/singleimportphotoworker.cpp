@@ -42,12 +42,12 @@ void SingleImportPhotoWorker::run()
         photo = {m_source, m_name, QStringLiteral("未导入：导片已停止")};
     } else {
         ShareWatch::Call call(m_watch, m_store->options().tree.serverFolder());
-        photo = store(&record);
+        photo = store(&record, [&call] { call.moved(); });
     }
     m_run.call(&SingleImportPhotoReceiver::photoEnded, record, photo);
 }
 
-SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record) const
+SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, const std::function<void()> &moved) const
 {
     const ImportKind kind = m_store->options().kind;
     SingleImportOutcomes::Photo photo{m_source, m_name, QStringLiteral("未能保存")};
@@ -60,7 +60,7 @@ SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record) cons
     // The name is made from the order number the back end gave: one that is
     // not a plain file name is refused, and not recorded either.
     const QString refusal = SafePath::nameRefusal(m_name);
-    const PhotoStore::Result stored = refusal.isEmpty() ? m_store->store(m_source, m_name) : PhotoStore::Result();
+    const PhotoStore::Result stored = refusal.isEmpty() ? m_store->store(m_source, m_name, moved) : PhotoStore::Result();
     photo.alreadyThere = stored.status == PhotoStore::Status::AlreadyStored;
     if (stored.stored() || photo.alreadyThere) {
         photo.name = stored.name;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // What a single-order import run learns of each of its photos, on its own
@@ -34,7 +35,8 @@ public:
 //
 // Every worker reports to its run, stored or not, so that the run comes to
 // its end; the store runs inside a call of the run's share watch, so a share
-// that stops answering is named. The pool deletes the worker after run().
+// that stops answering is named (a long copy that goes on is not: each piece
+// moves the call on). The pool deletes the worker after run().
 class SingleImportPhotoWorker : public QRunnable
 {
 public:
@@ -56,8 +58,9 @@ public:
     void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
 
 private:
-    // Stores the photo; its record goes to `record`.
-    SingleImportOutcomes::Photo store(QString *record) const;
+    // Stores the photo; its record goes to `record`. `moved` is told as the
+    // store moves on (PhotoStore::stage()).
+    SingleImportOutcomes::Photo store(QString *record, const std::function<void()> &moved) const;
 
     const QString m_source;
     const QString m_name;
