@@ -198,11 +198,16 @@ void ImportRun::wireOrderThread(ImportOrderThread *thread, int row)
             Qt::QueuedConnection);
     connect(thread, &ImportOrderThread::hasImportedImgCount, this,
             [this, row](ushort done, ushort total) {
-                if (!importing(row))
-                    return;
-                showInWork(done, total);
-                updateUnrecorded();
-                emit progress(row, done, total);
+                if (importing(row)) {
+                    showInWork(done, total);
+                    updateUnrecorded();
+                    emit progress(row, done, total);
+                } else if (isStopping() && m_phase == Phase::Importing && m_queue.validRow(row)
+                           && m_queue.at(row) == m_orderInWork) {
+                    // Stopped, the order's thread still ends the photos in
+                    // work: the ending window says how far it has come.
+                    showInWork(done, total);
+                }
             },
             Qt::QueuedConnection);
     connect(thread, &ImportOrderThread::jobDone, this,
