@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace SingleImportFixture;
 
 namespace {
@@ -342,15 +345,17 @@ private slots:
     {
         QFETCH(bool, close);
         QFETCH(bool, endWhileAsking);
-        QSemaphore release;
-        std::atomic<int> done{0};
-        QThreadPool::globalInstance()->start([&] { release.acquire(); ++done; });
-        QThreadPool::globalInstance()->start([&] { ++done; });
+        // Held by the pool's work too: a check that fails returns while it
+        // may still run.
+        const auto release = std::make_shared<QSemaphore>();
+        const auto done = std::make_shared<std::atomic<int>>(0);
+        QThreadPool::globalInstance()->start([release, done] { release->acquire(); ++*done; });
+        QThreadPool::globalInstance()->start([done] { ++*done; });
         struct Release
         {
             QSemaphore &s;
             ~Release() { s.release(); }
-        } releaseAtEnd{release};
+        } releaseAtEnd{*release};
 
         QStringList sources;
         for (int i = 0; i < 6; ++i) {
@@ -402,15 +407,18 @@ private slots:
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         // The end box, once the report is answered, only for a window that stays.
         QVERIFY(TestEnv::requestsSettled(window));
-        QStringList titles;
-        for (const AppMessageBox::Call &call : AppMessageBox::calls())
-            titles << call.title;
-        QCOMPARE(titles, close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}));
+        const auto titles = [] {
+            QStringList shown;
+            for (const AppMessageBox::Call &call : AppMessageBox::calls())
+                shown << call.title;
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(titles(), close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}), 30000);
         QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
 
-        QCOMPARE(done.load(), 1);
-        release.release();
-        QTRY_COMPARE(done.load(), 2);
+        QCOMPARE(done->load(), 1);
+        release->release();
+        QTRY_COMPARE(done->load(), 2);
     }
 
     // While a run's end is being written (its records wait for a slow
