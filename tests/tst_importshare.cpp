@@ -282,7 +282,7 @@ private slots:
     // in progress); a check an hour later takes it away. Left-over probes of
     // this program's naming go once made an hour ago, those of earlier
     // versions by their folder's time; a probe holding files and a folder of
-    // another name stay.
+    // another name (also a probe's name followed by a line break) stay.
     void probeFolderLeftByTheShareGoesAtALaterCheck()
     {
         if (!SimulatedShare::available())
@@ -299,7 +299,8 @@ private slots:
         const QString freshEarlierVersion = probe + QStringLiteral("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d");
         const QString withFiles = probe + QString::number(now - 7200) + QStringLiteral("-") + QString(id).replace('0', 'a');
         const QString otherName = probe + QStringLiteral("notes");
-        for (const QString &folder : {twoHoursAgo, tenMinutesAgo, earlierVersion, freshEarlierVersion, otherName})
+        const QString lineBreak = probe + QString::number(now - 7200) + QLatin1Char('-') + QString(id).replace('0', 'b') + '\n';
+        for (const QString &folder : {twoHoursAgo, tenMinutesAgo, earlierVersion, freshEarlierVersion, otherName, lineBreak})
             QVERIFY(QDir().mkpath(folder));
         QVERIFY(FileFixture::write(withFiles + QStringLiteral("/keep.txt"), "keep"));
         const struct timeval twoHours[2] = {{time_t(now - 7200), 0}, {time_t(now - 7200), 0}};
@@ -335,7 +336,7 @@ private slots:
         QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
         for (const QString &gone : {twoHoursAgo, earlierVersion})
             QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
-        for (const QString &stays : {left, tenMinutesAgo, freshEarlierVersion, withFiles, otherName})
+        for (const QString &stays : {left, tenMinutesAgo, freshEarlierVersion, withFiles, otherName, lineBreak})
             QVERIFY2(QFileInfo(stays).isDir(), qPrintable(stays));
 
         // An hour later, whatever it was, the check of the root takes away the probes left.
@@ -349,6 +350,7 @@ private slots:
             QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
         QCOMPARE(FileFixture::read(withFiles + QStringLiteral("/keep.txt")), QByteArray("keep"));
         QVERIFY(QFileInfo(otherName).isDir());
+        QVERIFY(QFileInfo(lineBreak).isDir());
     }
 };
 

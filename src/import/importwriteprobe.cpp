@@ -16,12 +16,14 @@ namespace {
 const QString kPrefix = QStringLiteral("Vantor-write-test-");
 
 // "<prefix><seconds>-<id>" now, "<prefix><id>" in earlier versions. Windows
-// reads names without regard to case, and so does this.
+// reads names without regard to case, and so does this. The whole name, to
+// its very end: '$' would also take a name that goes on with a line break.
 const QRegularExpression &nameForm()
 {
     static const QRegularExpression form(
-        QStringLiteral("^Vantor-write-test-(?:(\\d{1,12})-)?"
-                       "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("Vantor-write-test-(?:(\\d{1,12})-)?"
+                           "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")),
         QRegularExpression::CaseInsensitiveOption);
     return form;
 }
