@@ -173,6 +173,8 @@ private:
         BackendServer::Reply reply = m_request.path == QLatin1String("/index.php")
                                          ? m_server->replyFor(m_request)
                                          : BackendServer::Reply::httpStatus(404);
+        if (reply.neverAnswer)
+            return;
         if (reply.delayMs > 0)
             QTimer::singleShot(reply.delayMs, this, [this, reply] { answer(reply); });
         else
@@ -278,6 +280,13 @@ BackendServer::Reply BackendServer::Reply::closed()
 {
     Reply r;
     r.closeWithoutAnswer = true;
+    return r;
+}
+
+BackendServer::Reply BackendServer::Reply::unanswered()
+{
+    Reply r;
+    r.neverAnswer = true;
     return r;
 }
 

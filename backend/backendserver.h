@@ -52,11 +52,15 @@ public:
         QByteArray contentType = "application/json";
         int delayMs = 0;                   // answer after this many milliseconds
         bool closeWithoutAnswer = false;   // drop the connection instead of answering
+        bool neverAnswer = false;          // keep the connection and send nothing
 
         static Reply json(const QJsonObject &o);
         static Reply httpStatus(int code);
         static Reply bytes(const QByteArray &b, const QByteArray &type);
         static Reply closed();
+        // A back end that took the request and went quiet: no byte comes
+        // until the client gives up.
+        static Reply unanswered();
         Reply &withDelay(int ms)
         {
             delayMs = ms;

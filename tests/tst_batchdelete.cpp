@@ -19,7 +19,6 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -334,15 +333,12 @@ private slots:
     {
         ShopFolders shop;
         BackendFixture backend;
-        // Far longer than the test waits: only giving up ends the deleter.
-        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()).withDelay(60000));
+        // Only giving up at the time limit ends the deleter.
+        const ShortTimeLimit limit;
+        backend->setReply("order_photo_del", BackendServer::Reply::unanswered());
         const QString folder = shop.orderFolder(shop.photos, "o1");
         QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
         QSignalSpy told(deleter.data(), &OrderPhotoDeleter::told);
-        auto *manager = deleter->findChild<QNetworkAccessManager *>();
-        QVERIFY(manager);
-        QVERIFY(manager->transferTimeout() > 0);
-        manager->setTransferTimeout(100);
         QCOMPARE(deleter->startDel({order("1", folder)}), 1);
         QTRY_VERIFY_WITH_TIMEOUT(deleter.isNull(), 10000);
         QVERIFY(!QFileInfo::exists(folder));

@@ -100,7 +100,8 @@ private slots:
     }
 
     // The box says why: the HTTP status when one came, and the cause in
-    // words; over the window the request was sent for.
+    // words; over the window the request was sent for. A back end that took
+    // the request and went quiet is given up at the time limit.
     void networkErrorShowsBoxThenSignals_data()
     {
         QTest::addColumn<int>("kind");
@@ -110,6 +111,7 @@ private slots:
         QTest::newRow("closed without answer") << 1 << true << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
         QTest::newRow("404") << 404 << true << QStringLiteral("网络请求错误\n404 服务器上没有这个地址");
         QTest::newRow("500") << 500 << false << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::newRow("never answered") << 2 << true << QStringLiteral("网络请求错误\n请求已取消或超时");
     }
     void networkErrorShowsBoxThenSignals()
     {
@@ -117,10 +119,13 @@ private slots:
         QFETCH(bool, forWindow);
         QFETCH(QString, text);
         BackendFixture fx;
+        const ShortTimeLimit limit;
         if (kind == 0)
             setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
         else if (kind == 1)
             fx->setReply("updatepicpath", BackendServer::Reply::closed());
+        else if (kind == 2)
+            fx->setReply("updatepicpath", BackendServer::Reply::unanswered());
         else
             fx->setReply("updatepicpath", BackendServer::Reply::httpStatus(kind));
 
@@ -326,6 +331,14 @@ private slots:
         request = HttpRequest::startNetPixmapRequest(TestContext::actions().getbarcodegen, gone);
         delete gone;
         QTRY_VERIFY(request.isNull());
+
+        // A picture that never comes is given up at the time limit.
+        const ShortTimeLimit limit;
+        fx->setReply("getbarcodegen", BackendServer::Reply::unanswered());
+        request = HttpRequest::startNetPixmapRequest(TestContext::actions().getbarcodegen, &label);
+        QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), 10000);
+        QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(12, 7));
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 };
 

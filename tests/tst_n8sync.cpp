@@ -371,7 +371,8 @@ private slots:
     }
 
     // Every failure of the request ends in the failed state: 重试 and 取消,
-    // the reason in the status line; 重试 then asks again.
+    // the reason in the status line; 重试 then asks again. A list the back
+    // end never sends is given up at the time limit.
     void dialogRequestFailures_data()
     {
         QTest::addColumn<QString>("kind");
@@ -380,6 +381,8 @@ private slots:
         QTest::newRow("no HTTP answer") << "closed" << "网络请求错误！"
                                         << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
         QTest::newRow("HTTP 500") << "500" << "网络请求错误！" << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::newRow("never answered") << "unanswered" << "网络请求错误！"
+                                        << QStringLiteral("网络请求错误\n请求已取消或超时");
         QTest::newRow("not JSON") << "html" << "数据格式错误100！" << QString();
         QTest::newRow("not an object") << "array" << "数据格式错误101！" << QString();
         QTest::newRow("failing code") << "code 0" << "无权访问该分店" << QStringLiteral("无权访问该分店");
@@ -390,6 +393,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, status);
         QFETCH(QString, box);
+        const ShortTimeLimit limit;
         m_backend->server().setReply(QStringLiteral("getpersons"),
                                      BackendFixture::refusal(kind, QStringLiteral("无权访问该分店"), {{"persons", persons(1)}}));
         const QString share = newShare();

@@ -8,6 +8,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "backendreply.h"
 #include "batchdeleteorder.h"
 #include "endingwindow.h"
 #include "globals.h"
@@ -108,7 +109,9 @@ void printAsked(const QString &text)
 // removals or the writes start, the share either turns slow (each call
 // `delayMs`) or stops answering, and the window, the program's last, closes.
 // The ending window's lines are printed once; on the held share its button
-// ends the program at once, otherwise the program ends by itself.
+// ends the program at once, otherwise the program ends by itself. The tool
+// "unanswered sync" is a sync whose window closes as its list is asked for,
+// which the back end never sends.
 int endDuringAToolRun(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -147,6 +150,10 @@ int endDuringAToolRun(int argc, char **argv)
             window->close();
         });
     } else {
+        const bool unanswered = tool == QLatin1String("unanswered sync");
+        // Long enough for the ending window to show first.
+        if (unanswered)
+            BackendRequest::setTimeLimitMsForTests(3000);
         auto *dialog = new N8SyncBaseInfoDialog(nullptr, TestContext::session());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         for (const QString &name : kStores)
@@ -154,10 +161,13 @@ int endDuringAToolRun(int argc, char **argv)
         dialog->shopId = QStringLiteral("S9");
         dialog->show();
         dialog->findChild<QPushButton *>(QStringLiteral("pb_syncpeo"))->click();
-        QObject::connect(dialog->job(), &N8SyncJob::listReceived, dialog, [dialog, slowOrHeld] {
-            slowOrHeld();
-            dialog->close();
-        });
+        if (unanswered)
+            QTimer::singleShot(0, dialog, &QWidget::close);  // once the program runs its loop
+        else
+            QObject::connect(dialog->job(), &N8SyncJob::listReceived, dialog, [dialog, slowOrHeld] {
+                slowOrHeld();
+                dialog->close();
+            });
     }
 
     QTimer poll;
@@ -286,7 +296,9 @@ private slots:
     // seconds) every folder goes and is logged at the back end, every store's
     // file is written, and then the program ends by itself. On a share that
     // stops answering, the window's button ends it at once, after a
-    // question that names what then goes unrecorded.
+    // question that names what then goes unrecorded. A sync whose list the
+    // back end never sends ends at the time limit, named in the log, and the
+    // program with it.
     void endsOnceAToolRunHasEnded_data()
     {
         QTest::addColumn<QString>("tool");
@@ -302,6 +314,8 @@ private slots:
                                                                 "YYA1-2 的照片文件夹没有删完，删除不会记录到后台");
         QTest::newRow("sync, share held") << "sync" << -1 << sync
                                           << QStringLiteral("A 的员工数据不会写入N8 B 的员工数据不会写入N8");
+        QTest::newRow("sync, list never answered") << "unanswered sync" << 0
+                                                   << QStringLiteral("同步员工/产品到N8：获取员工信息") << QString();
     }
     void endsOnceAToolRunHasEnded()
     {
@@ -326,8 +340,10 @@ private slots:
         backend->setReply(QStringLiteral("order_photo_del"),
                           BackendServer::Reply::json({{"code", "1"}, {"message", "ok"}}));
         const QJsonArray persons{QJsonObject{{"id", "301"}, {"name", QStringLiteral("员工1")}}};
+        const bool listSent = tool != QLatin1String("unanswered sync");
         backend->setReply(QStringLiteral("getpersons"),
-                          BackendServer::Reply::json({{"code", "1"}, {"persons", persons}}));
+                          listSent ? BackendServer::Reply::json({{"code", "1"}, {"persons", persons}})
+                                   : BackendServer::Reply::unanswered());
 
         QByteArray output;
         QVERIFY2(runToItsEnd(kToolArgument, share.path(), &output,
@@ -336,9 +352,11 @@ private slots:
         QVERIFY2(output.contains("ending: " + ending.toUtf8()), output.constData());
         const bool held = delayMs < 0;
         const QByteArray bytes = N8DataFile::text(N8DataFile::Staff, persons).toUtf8();
-        if (tool == QLatin1String("sync")) {
+        if (tool.endsWith(QLatin1String("sync"))) {
             QCOMPARE(ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), bytes),
-                     held ? 0 : stores.size());
+                     held || !listSent ? 0 : stores.size());
+            if (!listSent)
+                QVERIFY2(output.contains("网络请求错误\n请求已取消或超时"), output.constData());
         } else {
             QStringList logged;
             for (const BackendServer::Request &r : backend->requests(QStringLiteral("order_photo_del")))

@@ -10,9 +10,41 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+
+namespace {
+// Every answer of the back end comes within a few seconds; half a minute of
+// silence is a back end that will not answer.
+constexpr int kTimeLimitMs = 30000;
+std::atomic<int> g_timeLimitMs{kTimeLimitMs};
+} // namespace
+
+int BackendRequest::timeLimitMs()
+{
+    return g_timeLimitMs.load();
+}
+
+void BackendRequest::setTimeLimitMsForTests(int ms)
+{
+    g_timeLimitMs = ms > 0 ? ms : kTimeLimitMs;
+}
+
+QNetworkRequest BackendRequest::makeGet(const QString &url)
+{
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    // Per request, so that no manager's own setting (none by default) decides.
+    request.setTransferTimeout(timeLimitMs());
+    return request;
+}
+
+QNetworkReply *BackendRequest::get(QNetworkAccessManager *manager, const QString &url)
+{
+    return manager->get(makeGet(url));
+}
+
 QNetworkRequest BackendRequest::make(const QString &actionUrl, int bodySize)
 {
-    QNetworkRequest request{QUrl(actionUrl, QUrl::TolerantMode)};
+    QNetworkRequest request = makeGet(actionUrl);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
     return request;

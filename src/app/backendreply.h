@@ -11,10 +11,23 @@ class QNetworkAccessManager;
 class QWidget;
 
 // The request side of the back-end convention: a POST of a form body with
-// exactly two headers (Content-Type and Content-Length).
+// exactly two headers (Content-Type and Content-Length). Every request of the
+// program to the back end is made here, and each carries the one time limit:
+// a request during which nothing moves for that long is given up and ends as
+// a network error (OperationCanceledError), so no window waits and no job
+// keeps the program for good on a back end that took the connection and went
+// quiet.
 namespace BackendRequest {
 QNetworkRequest make(const QString &actionUrl, int bodySize);
 QNetworkReply *post(QNetworkAccessManager *manager, const QString &actionUrl, const QByteArray &body);
+// A GET of `url` (a picture the back end makes), with the time limit and no header.
+QNetworkRequest makeGet(const QString &url);
+QNetworkReply *get(QNetworkAccessManager *manager, const QString &url);
+
+// The time limit, in milliseconds: half a minute.
+int timeLimitMs();
+// Tests shorten it to see a request given up; 0 or less sets it back.
+void setTimeLimitMsForTests(int ms);
 }
 
 // One reply of the back end, read once: the network outcome, the JSON object

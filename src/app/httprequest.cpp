@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 #include <atomic>
 
@@ -45,11 +44,10 @@ HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &
     return request;
 }
 
-HttpRequest *HttpRequest::startQuietRequest(const QString &url, const QByteArray &body, int timeoutMs)
+HttpRequest *HttpRequest::startQuietRequest(const QString &url, const QByteArray &body)
 {
     auto *request = new HttpRequest;
     request->m_quiet = true;
-    request->m_manager->setTransferTimeout(timeoutMs);
     request->post(url, body, true);
     return request;
 }
@@ -72,18 +70,18 @@ HttpRequest *HttpRequest::startNetPixmapRequest(const QString &url, QLabel *labe
 {
     auto *request = new HttpRequest;
     request->m_label = label;
-    QNetworkRequest netRequest{QUrl(url, QUrl::TolerantMode)};
+    QNetworkRequest netRequest = BackendRequest::makeGet(url);
     netRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netPixmapReply);
     request->m_manager->get(netRequest);
     return request;
 }
 
-void HttpRequest::keepProgramUntilAnswered(int patienceMs)
+void HttpRequest::keepProgramUntilAnswered()
 {
+    // The request releases itself once answered or given up, and the lock with it.
     auto *keepRunning = new QEventLoopLocker;
     connect(this, &QObject::destroyed, [keepRunning] { delete keepRunning; });
-    QTimer::singleShot(patienceMs, this, &QObject::deleteLater);
 }
 
 void HttpRequest::netReply(QNetworkReply *reply)

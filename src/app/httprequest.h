@@ -35,16 +35,16 @@ public:
     // Posts a report whose failure its caller tells in its own words (one
     // message for several reports instead of a box each): no box is shown;
     // a network error, and a body that is no JSON object, arrive as
-    // netFailed. Without an answer within `timeoutMs` the request is given
-    // up (a network error), so the caller never waits for good.
-    static HttpRequest *startQuietRequest(const QString &url, const QByteArray &body, int timeoutMs = 30000);
+    // netFailed; one given up at the back end's time limit is a network
+    // error, so the caller never waits for good.
+    static HttpRequest *startQuietRequest(const QString &url, const QByteArray &body);
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
     // For a report sent as its window closes: the program stays (that window
-    // may be its last) until the request is answered, or given up after
-    // `patienceMs`.
-    void keepProgramUntilAnswered(int patienceMs = 30000);
+    // may be its last) until the request is answered, or given up at the
+    // back end's time limit.
+    void keepProgramUntilAnswered();
 
     // Requests of the program whose answer is still to come or to be
     // handled: none left, every outcome has been delivered (tests wait for

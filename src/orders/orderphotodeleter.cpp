@@ -165,10 +165,6 @@ OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &ses
     , m_pool(new QThreadPool(this))
     , m_stop(std::make_shared<std::atomic_bool>(false))
 {
-    // A log request that the back end never answers must not keep the run,
-    // and with it the program, alive: it gives up after a while without data
-    // and is told as a network error.
-    m_manager->setTransferTimeout();
     // A few folders at once: each removal is a long row of calls on a share.
     m_pool->setMaxThreadCount(kRemovalsAtOnce);
 }

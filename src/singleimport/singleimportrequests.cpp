@@ -1,17 +1,8 @@
 #include "singleimportrequests.h"
 
-#include "backendreply.h"
 #include "formbody.h"
 
-#include <QNetworkReply>
-#include <QTimer>
-
 namespace SingleImportRequests {
-
-namespace {
-// How long a run waits for the back end's answer to a report.
-constexpr int kReportWaitMs = 30000;
-} // namespace
 
 QByteArray orderPathBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId)
 {
@@ -64,13 +55,6 @@ QByteArray picPathBody(const Session &session, const ShopContext &shop, const QS
         .add(QStringLiteral("picbaknumber"), QString::number(picBakNumber))
         .add(QStringLiteral("MANAGER_ID"), shop.eid)
         .add(QStringLiteral("typeid"), QString::number(typeId));
-}
-
-QNetworkReply *postReport(QNetworkAccessManager *manager, const QString &url, const QByteArray &body)
-{
-    QNetworkReply *reply = BackendRequest::post(manager, url, body);
-    QTimer::singleShot(kReportWaitMs, reply, &QNetworkReply::abort);
-    return reply;
 }
 
 } // namespace SingleImportRequests

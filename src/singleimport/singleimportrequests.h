@@ -7,9 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // The form bodies of the single-order import's five back-end actions, field
 // by field in the order the back end reads them. The token comes from the
 // session, the ids from the window's shop; the order id is the window's.
@@ -30,11 +27,6 @@ QByteArray picPath2Body(const Session &session, const ShopContext &shop, const Q
 QByteArray picPathBody(const Session &session, const ShopContext &shop, const QString &orderPhotoId,
                        const QString &orderPath, const QString &orderBakPath, int picNumber, int picBakNumber,
                        int typeId);
-
-// Posts a report of a run (updatepicpath2, updatepicpath) to `url` with
-// `manager`: the run waits for its answer, which comes, or the request is
-// aborted after half a minute (a failed report).
-QNetworkReply *postReport(QNetworkAccessManager *manager, const QString &url, const QByteArray &body);
 
 } // namespace SingleImportRequests
 

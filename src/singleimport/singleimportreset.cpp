@@ -1,5 +1,6 @@
 #include "singleimportreset.h"
 
+#include "backendreply.h"
 #include "imagetimefile.h"
 #include "sharework.h"
 #include "singleimportlog.h"
@@ -43,7 +44,7 @@ void SingleImportReset::post(const QString &url, const QByteArray &body)
     setDoing(m_orderKey + QStringLiteral(" 向后台提交重新导入"));
     qCDebug(lcSingleImport) << "reset url" << url;
     qCDebug(lcSingleImport) << "reset paras" << body;
-    QNetworkReply *reply = SingleImportRequests::postReport(m_manager, url, body);
+    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { answered(reply); });
 }
 

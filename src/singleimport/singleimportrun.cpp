@@ -280,7 +280,7 @@ void SingleImportRun::report(Report which)
                              m_target.kind.typeId);
     qCDebug(lcSingleImport) << "report url" << url;
     qCDebug(lcSingleImport) << "report paras" << body;
-    QNetworkReply *reply = SingleImportRequests::postReport(m_manager, url, body);
+    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
     ++m_pendingReports;
     connect(reply, &QNetworkReply::finished, this, [this, reply, which] { reported(reply, which); });
 }

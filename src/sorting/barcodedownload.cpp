@@ -1,5 +1,6 @@
 #include "barcodedownload.h"
 
+#include "backendreply.h"
 #include "fileoperation.h"
 #include "sharework.h"
 #include "sortinglog.h"
@@ -12,15 +13,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThreadPool>
-#include <QUrl>
 
 BarcodeDownload::BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
                                  QObject *parent, QThreadPool *writer)
     : QObject(parent), m_fileName(fileName), m_writer(writer ? writer : QThreadPool::globalInstance())
 {
-    QNetworkRequest request;
-    request.setUrl(QUrl(url, QUrl::TolerantMode));
-    m_reply = manager->get(request);
+    m_reply = BackendRequest::get(manager, url);
     connect(m_reply, &QNetworkReply::readyRead, this, &BarcodeDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &BarcodeDownload::onDownloadProgress);
     connect(m_reply, &QNetworkReply::finished, this, &BarcodeDownload::replyFinished);

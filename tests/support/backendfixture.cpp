@@ -41,6 +41,8 @@ BackendServer::Reply BackendFixture::refusal(const QString &kind, const QString 
 {
     if (kind == QLatin1String("closed"))
         return BackendServer::Reply::closed();
+    if (kind == QLatin1String("unanswered"))
+        return BackendServer::Reply::unanswered();
     if (kind == QLatin1String("html"))
         return BackendServer::Reply::bytes("<html>", "text/html");
     if (kind == QLatin1String("array"))

@@ -1,6 +1,7 @@
 #ifndef BACKENDFIXTURE_H
 #define BACKENDFIXTURE_H
 
+#include "backendreply.h"
 #include "backendserver.h"
 
 #include <QJsonObject>
@@ -27,6 +28,7 @@ public:
     BackendServer::Request lastRequest(const QString &action) const;
 
     // A reply the client must refuse, by kind: "closed" (no HTTP answer),
+    // "unanswered" (the request taken and never answered: see ShortTimeLimit),
     // "404" or "500" (that HTTP status), "html" (not JSON), "array" (JSON but
     // not an object), "code 0" (a failing code with `message`), "numeric 1"
     // (code 1 as a number, with `message` and the `extra` keys), "no code"
@@ -37,6 +39,18 @@ public:
 private:
     BackendServer m_server;
     QString m_previousHost;
+};
+
+// The back end's time limit (BackendRequest) shortened for a scope, so that
+// a test sees a request given up without waiting half a minute. Long enough
+// that every answer a test delays on purpose still comes in time.
+class ShortTimeLimit
+{
+public:
+    explicit ShortTimeLimit(int ms = 1500) { BackendRequest::setTimeLimitMsForTests(ms); }
+    ~ShortTimeLimit() { BackendRequest::setTimeLimitMsForTests(0); }
+    ShortTimeLimit(const ShortTimeLimit &) = delete;
+    ShortTimeLimit &operator=(const ShortTimeLimit &) = delete;
 };
 
 #endif // BACKENDFIXTURE_H
