@@ -250,6 +250,7 @@ void Job::setRunning()
     m_step = -1;
     ++m_stepEpoch;
     m_finishing = false;
+    m_holdsWork = false;
     m_end = JobEnd::Done;
     setState(State::Running);
 }
@@ -259,6 +260,7 @@ void Job::finish()
     if (!isActive())
         return;
     m_finishing = true;
+    m_holdsWork = true;
     endWhenBack();
 }
 
@@ -289,6 +291,7 @@ JobPiece Job::piece(JobPiece::OnStop onStop, JobPiece::Scope scope)
     ticket->stop = m_stop;
     ticket->watch = m_watch;
     ++m_inHand;
+    m_holdsWork = true;
     return JobPiece(std::move(ticket));
 }
 
@@ -314,6 +317,9 @@ void Job::pieceReturned(quint64 id)
 
 void Job::endWhenBack()
 {
+    // A start that has not handed its work to the layer ends itself.
+    if (!m_holdsWork)
+        return;
     if (m_inHand > 0 || !isActive() || !(m_finishing || isStopping()) || m_endQueued)
         return;
     // Ends from the event loop, never inside the code that let go of the
