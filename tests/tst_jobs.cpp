@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
 #include <semaphore.h>
 #include <thread>
 
@@ -48,6 +49,57 @@ int secondsNamed(const QString &stall)
         QRegularExpression(QStringLiteral("^服务器没有响应（已等待(\\d+)秒）：")).match(stall);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
+
+struct PieceOutcome : JobOutcome
+{
+    int concluded = 0;
+};
+
+// A job whose pieces the test holds and answers itself.
+class PieceJob : public JobOf<PieceOutcome>
+{
+public:
+    enum class Step { First, Second };
+
+    PieceJob() : JobOf(QStringLiteral("测试任务"))
+    {
+        declareSteps<Step>({{Step::First, {}}, {Step::Second, {Step::First}}});
+        m_pool.setMaxThreadCount(1);
+    }
+    ~PieceJob() override { m_pool.waitForDone(); }
+
+    void begin()
+    {
+        resetResult();
+        setRunning();
+        enterStep(Step::First);
+    }
+    using Job::enterStep;
+    using Job::finish;
+    using Job::piece;
+    void endNow() { setEnded(PieceOutcome()); }
+
+    // Runs `work` on the job's pool; its answer counts in `answered`.
+    void onItsPool(std::function<void(const JobPiece &)> work, JobPiece::OnStop onStop, int *answered)
+    {
+        const JobPiece held = piece(onStop);
+        held.onStop([this] { ++stopReactions; });
+        m_pool.start([held, work, answered] {
+            if (held.isStopped())
+                return;
+            work(held);
+            held.answer([answered] { ++*answered; });
+        });
+    }
+
+    int stopReactions = 0;
+
+protected:
+    void concluding() override { ++resultSoFar().concluded; }
+
+private:
+    QThreadPool m_pool;
+};
 
 } // namespace
 
@@ -147,6 +199,127 @@ private slots:
         delete idleWindow;
         QVERIFY(idleJob);
         QTRY_VERIFY(idleJob.isNull());
+    }
+
+    // Finished, a job ends once its last piece has returned, and not
+    // before; its result is put together once.
+    void aJobEndsWhenItsLastPieceReturns()
+    {
+        PieceJob job;
+        QSignalSpy ended(&job, &Job::ended);
+        job.begin();
+        std::optional<JobPiece> first = job.piece();
+        std::optional<JobPiece> second = job.piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
+        QCOMPARE(job.piecesInHand(), 2);
+        job.finish();
+        QVERIFY(job.isFinishing());
+        first.reset();
+        // The other is still in hand: the job waits for it.
+        QTRY_COMPARE(job.piecesInHand(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(job.isActive());
+        second.reset();
+        QVERIFY(ended.wait());
+        QCOMPARE(job.state(), Job::State::Ended);
+        QCOMPARE(job.end(), JobEnd::Done);
+        QCOMPARE(job.result().concluded, 1);
+
+        // Nothing in hand: finishing ends it at once.
+        job.begin();
+        job.finish();
+        QVERIFY(ended.wait());
+        QCOMPARE(job.result().concluded, 1);
+    }
+
+    // An answer reaches the job only while its piece is current: not once
+    // the step it belongs to moved on, not from an earlier start, and not
+    // after a stop for a piece a stop drops (one a stop finishes is taken).
+    void anAnswerOfAnEarlierStepOrStartIsDropped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<int>("onStop");
+        QTest::addColumn<bool>("taken");
+        const int step = int(JobPiece::Scope::Step);
+        const int run = int(JobPiece::Scope::Run);
+        const int drop = int(JobPiece::OnStop::Drop);
+        const int keep = int(JobPiece::OnStop::Finish);
+        QTest::newRow("nothing") << "none" << step << drop << true;
+        QTest::newRow("the step moved on") << "step" << step << drop << false;
+        QTest::newRow("the step moved on, a piece of the run") << "step" << run << drop << true;
+        QTest::newRow("the same step again") << "again" << step << drop << false;
+        QTest::newRow("a new start") << "restart" << run << drop << false;
+        QTest::newRow("stopped") << "stop" << run << drop << false;
+        QTest::newRow("stopped, a piece that finishes") << "stop" << run << keep << true;
+    }
+    void anAnswerOfAnEarlierStepOrStartIsDropped()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, scope);
+        QFETCH(int, onStop);
+        QFETCH(bool, taken);
+        PieceJob job;
+        job.begin();
+        const JobPiece held = job.piece(JobPiece::OnStop(onStop), JobPiece::Scope(scope));
+        if (change == QLatin1String("step")) {
+            job.enterStep(PieceJob::Step::Second);
+        } else if (change == QLatin1String("again")) {
+            job.enterStep(PieceJob::Step::First);
+        } else if (change == QLatin1String("restart")) {
+            // Ended at once with the piece still out (only a job whose
+            // owner gives up on its work does so), then started again.
+            job.endNow();
+            job.begin();
+        } else if (change == QLatin1String("stop")) {
+            job.stop();
+        }
+        bool answered = false;
+        // Answered from another thread, as a worker does.
+        std::thread([held, &answered] { held.answer([&answered] { answered = true; }); }).join();
+        // A current piece's answer queued behind it says when it has been seen.
+        bool marker = false;
+        JobPiece::Scope markerScope = JobPiece::Scope::Run;
+        const JobPiece after = job.isActive() ? job.piece(JobPiece::OnStop::Finish, markerScope) : JobPiece();
+        after.answer([&marker] { marker = true; });
+        QTRY_VERIFY(marker);
+        QCOMPARE(answered, taken);
+    }
+
+    // A stop reaches every piece in hand: each its reaction, once; a queued
+    // task does not begin, the one at work sees its token; the job ends
+    // once both have returned, and says it was stopped.
+    void aStopReachesEveryPieceInHand()
+    {
+        PieceJob job;
+        QSignalSpy ended(&job, &Job::ended);
+        job.begin();
+        Gate working;
+        Gate release;
+        bool sawStop = false;
+        bool queuedRan = false;
+        int answered = 0;
+        job.onItsPool(
+                [&](const JobPiece &piece) {
+                    working.open();
+                    release.waiter()();
+                    sawStop = piece.stopToken().isStopped();
+                },
+                JobPiece::OnStop::Finish, &answered);
+        job.onItsPool([&](const JobPiece &) { queuedRan = true; }, JobPiece::OnStop::Drop, &answered);
+        working.waiter()();
+        job.stop();
+        job.stop();
+        QCOMPARE(job.stopReactions, 2);
+        QVERIFY(job.isActive());
+        release.open();
+        QVERIFY(ended.wait());
+        QVERIFY(sawStop);
+        QVERIFY(!queuedRan);
+        // The piece that finishes on a stop was answered.
+        QCOMPARE(answered, 1);
+        QCOMPARE(job.end(), JobEnd::Stopped);
+        QCOMPARE(job.result().end, JobEnd::Stopped);
     }
 
     // A call that has not returned for the stall time is named with its

@@ -27,14 +27,13 @@
 class QWidget;
 
 // What a batch import run came to: its job's result.
-struct ImportRunOutcome
+// Its end: Done, every order the run set out to import has an outcome;
+// Refused, the checks of the roots and folders refused the run (nothing was
+// imported); Stopped, its window closed, the server's disk is full or a
+// folder's name is refused.
+struct ImportRunOutcome : JobOutcome
 {
-    enum class End {
-        Done,     // every order the run set out to import has an outcome
-        Refused,  // the checks of the roots and folders refused the run: nothing was imported
-        Stopped   // stopped: its window closed, the server's disk is full or a folder's name is refused
-    };
-    End end = End::Done;
+    using End = JobEnd;
     // Refused: why, and the orders (or the folder) it names.
     ImportRunChecks::Refusal refusal = ImportRunChecks::Refusal::None;
     QStringList refused;

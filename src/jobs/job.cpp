@@ -3,7 +3,10 @@
 #include "jobslog.h"
 #include "jobtracker.h"
 
+#include <QCoreApplication>
 #include <QEventLoopLocker>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
@@ -29,8 +32,154 @@ bool allowed(Job::State from, Job::State to)
 
 } // namespace
 
+namespace JobWork {
+
+// The job's side of its pieces, which outlives the job: a piece that
+// answers or returns after the job has gone finds it cut and goes unseen.
+class Link
+{
+public:
+    explicit Link(Job *job) : m_job(job) {}
+
+    // From now on nothing reaches the job. On the job's thread.
+    void cut()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_job = nullptr;
+    }
+
+    // Runs `call` with the job later on the job's thread, unless cut by then.
+    void post(std::function<void(Job *)> call)
+    {
+        // Held while the call is queued: the job cannot go in between.
+        QMutexLocker lock(&m_mutex);
+        if (!m_job)
+            return;
+        Job *job = m_job;
+        QMetaObject::invokeMethod(
+                job,
+                [job, call = std::move(call)] {
+                    // The event reached the job, so it is there; a job in its
+                    // destructor has cut its link already.
+                    if (job->m_link->isOpen())
+                        call(job);
+                },
+                Qt::QueuedConnection);
+    }
+
+    // The piece `id` has returned.
+    void returned(quint64 id)
+    {
+        post([id](Job *job) { job->pieceReturned(id); });
+    }
+
+    bool isOpen() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_job != nullptr;
+    }
+    // The job, on its own thread only.
+    Job *job() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_job;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    Job *m_job = nullptr;
+};
+
+// One piece in hand: what it belongs to, and the job to tell when its last
+// copy goes.
+struct Ticket
+{
+    std::shared_ptr<Link> link;
+    quint64 id = 0;
+    int start = 0;
+    quint64 stepEpoch = 0;
+    JobPiece::OnStop onStop = JobPiece::OnStop::Drop;
+    JobPiece::Scope scope = JobPiece::Scope::Step;
+    StopToken stop;
+    std::shared_ptr<ShareWatch> watch;
+
+    ~Ticket()
+    {
+        // The last copy may go with an answer that the ending program drops
+        // unread, under the lock of its queue: nobody waits for the job then.
+        if (QCoreApplication::closingDown())
+            return;
+        link->returned(id);
+    }
+};
+
+} // namespace JobWork
+
+// --- JobPiece -----------------------------------------------------------------------
+
+bool JobPiece::isStopped() const
+{
+    return m_ticket && m_ticket->onStop == OnStop::Drop && m_ticket->stop.isStopped();
+}
+
+bool JobPiece::dropsOnStop() const
+{
+    return m_ticket && m_ticket->onStop == OnStop::Drop;
+}
+
+StopToken JobPiece::stopToken() const
+{
+    return m_ticket ? m_ticket->stop : StopToken();
+}
+
+std::shared_ptr<ShareWatch> JobPiece::watch() const
+{
+    return m_ticket ? m_ticket->watch : nullptr;
+}
+
+bool JobPiece::isCurrent() const
+{
+    if (!m_ticket)
+        return false;
+    const Job *job = m_ticket->link->job();
+    if (!job || m_ticket->start != job->m_start)
+        return false;
+    if (m_ticket->scope == Scope::Step && m_ticket->stepEpoch != job->m_stepEpoch)
+        return false;
+    return !isStopped();
+}
+
+void JobPiece::answer(std::function<void()> call) const
+{
+    if (!m_ticket)
+        return;
+    // The answer holds the piece: it is in hand until the answer has run.
+    m_ticket->link->post([piece = *this, call = std::move(call)](Job *) {
+        if (piece.isCurrent())
+            call();
+    });
+}
+
+void JobPiece::onStop(std::function<void()> reaction) const
+{
+    if (!m_ticket)
+        return;
+    Job *job = m_ticket->link->job();
+    if (!job)
+        return;
+    Q_ASSERT(QThread::currentThread() == job->thread());
+    if (job->m_state == Job::State::Stopping) {
+        reaction();
+        return;
+    }
+    job->m_stopReactions[m_ticket->id] << std::move(reaction);
+}
+
+// --- Job ----------------------------------------------------------------------------
+
 Job::Job(const QString &title, QObject *parent)
-    : QObject(parent), m_title(title), m_watch(std::make_shared<ShareWatch>())
+    : QObject(parent), m_title(title), m_watch(std::make_shared<ShareWatch>()),
+      m_link(std::make_shared<JobWork::Link>(this))
 {
     m_stallCheck.setInterval(kStallCheckMs);
     connect(&m_stallCheck, &QTimer::timeout, this, &Job::checkStall);
@@ -39,6 +188,9 @@ Job::Job(const QString &title, QObject *parent)
 
 Job::~Job()
 {
+    // A piece still in hand (only a test's job goes before its work is back)
+    // answers nowhere.
+    m_link->cut();
     JobTracker::instance().remove(this);
 }
 
@@ -79,20 +231,127 @@ void Job::stop()
 {
     if (m_state != State::Running)
         return;
+    m_stop.stop();
     setState(State::Stopping);
+    // Each reaction once; a piece that returns meanwhile has none left.
+    const QHash<quint64, QList<std::function<void()>>> reactions = std::exchange(m_stopReactions, {});
+    for (const QList<std::function<void()>> &list : reactions) {
+        for (const std::function<void()> &reaction : list)
+            reaction();
+    }
     stopping();
+    endWhenBack();
 }
 
 void Job::setRunning()
 {
+    ++m_start;
+    m_stop = StopToken();
+    m_step = -1;
+    ++m_stepEpoch;
+    m_finishing = false;
+    m_holdsWork = false;
+    m_end = JobEnd::Done;
     setState(State::Running);
+}
+
+void Job::finish()
+{
+    if (!isActive())
+        return;
+    m_finishing = true;
+    m_holdsWork = true;
+    endWhenBack();
 }
 
 void Job::setEnded()
 {
+    if (m_inHand > 0)
+        qCWarning(lcJobs) << m_title << "ends with" << m_inHand << "pieces of its work in hand";
+    m_end = settleEnd(m_state == State::Stopping);
+    m_step = -1;
+    ++m_stepEpoch;
     m_doing.clear();
     m_unrecorded.clear();
     setState(State::Ended);
+}
+
+JobPiece Job::piece(JobPiece::OnStop onStop, JobPiece::Scope scope)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!isActive())
+        qCWarning(lcJobs) << m_title << "starts a piece of work while not running";
+    auto ticket = std::make_shared<JobWork::Ticket>();
+    ticket->link = m_link;
+    ticket->id = m_nextPiece++;
+    ticket->start = m_start;
+    ticket->stepEpoch = m_stepEpoch;
+    ticket->onStop = onStop;
+    ticket->scope = scope;
+    ticket->stop = m_stop;
+    ticket->watch = m_watch;
+    ++m_inHand;
+    m_holdsWork = true;
+    return JobPiece(std::move(ticket));
+}
+
+void Job::startThread(QThread *thread, const JobPiece &piece)
+{
+    piece.onStop([thread = QPointer<QThread>(thread)] {
+        if (thread)
+            thread->requestInterruption();
+    });
+    // In hand until the thread has finished; the thread goes after it.
+    auto inHand = std::make_shared<JobPiece>(piece);
+    connect(thread, &QThread::finished, this, [inHand] { *inHand = JobPiece(); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void Job::pieceReturned(quint64 id)
+{
+    --m_inHand;
+    m_stopReactions.remove(id);
+    endWhenBack();
+}
+
+void Job::endWhenBack()
+{
+    // A start that has not handed its work to the layer ends itself.
+    if (!m_holdsWork)
+        return;
+    if (m_inHand > 0 || !isActive() || !(m_finishing || isStopping()) || m_endQueued)
+        return;
+    // Ends from the event loop, never inside the code that let go of the
+    // last piece: that code goes on as it was.
+    m_endQueued = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_endQueued = false;
+                if (m_inHand > 0 || !isActive() || !(m_finishing || isStopping()))
+                    return;
+                concluding();
+                setEnded();
+            },
+            Qt::QueuedConnection);
+}
+
+void Job::enterStepValue(int step)
+{
+    if (!isActive()) {
+        qCWarning(lcJobs) << m_title << "enters step" << step << "while not running";
+        return;
+    }
+    const auto rule = m_stepRules.constFind(step);
+    const bool declared = rule != m_stepRules.constEnd();
+    const bool allowed = declared && (rule->isEmpty() ? m_step == -1 : rule->contains(m_step));
+    if (!allowed && !(declared && m_step == step)) {
+        qCWarning(lcJobs) << m_title << "cannot go from step" << m_step << "to" << step;
+        Q_ASSERT_X(false, "Job::enterStep", "a transition the job did not declare");
+    }
+    m_step = step;
+    ++m_stepEpoch;
 }
 
 void Job::setState(State state)

@@ -1,17 +1,43 @@
 #ifndef JOB_H
 #define JOB_H
 
+#include "jobpiece.h"
 #include "sharewatch.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 class QEventLoopLocker;
+
+namespace JobWork {
+class Link;
+}
+
+// How a job's run ended; every job's result says it first (JobOutcome).
+enum class JobEnd {
+    Done,      // it did what it set out to do (what it left is in its result)
+    Stopped,   // stopped before its end (its window closed, the user said so)
+    Failed,    // it could not go on (a request that failed, a full disk)
+    Refused    // it did not start its work: a check refused it
+};
+
+// The part of a job's result that is the same for every job.
+struct JobOutcome
+{
+    JobEnd end = JobEnd::Done;
+};
 
 // One run of a tool as the program sees it: a batch or single-order import,
 // a sorting, a deletion, a sync. A run belongs to the program, not to the
@@ -23,9 +49,20 @@ class QEventLoopLocker;
 // The life of a job is one state:
 //     Ready --start--> Running --stop()--> Stopping --> Ended
 //                         \------------------------------^
-// and an ended job may run again (a window's next start). Stopping means
-// the job was asked to stop: it starts nothing new and ends once the calls
-// in work have returned, its records written and its reports answered.
+// and an ended job may run again (a window's next start).
+//
+// A job holds its work in hand. Every piece of it (a call on a share, a
+// request to the back end, a worker's task) starts through piece() or a
+// helper on top of it (onPool, startThread, the back end's request), gets
+// the job's one stop token and watch, and answers on the job's thread
+// (JobPiece): an answer of an earlier start or step, or one a stop drops,
+// never reaches the job's code. While it runs, the job goes through the
+// steps it declares (declareSteps, enterStep). When it is done it says so
+// (finish()); when it is asked to stop (stop(), its window closing) the
+// pieces in hand hear it. Either way it ends by itself once no piece is
+// left in hand: it puts its result together (concluding()), and ended() is
+// its one end signal. A job shows no box and reads no window: its window
+// puts the result in words.
 //
 // What it does now is one line (doing(): "A1001-1 导入 3/5", "向后台提交导入
 // 数量"); a call on a share that has not returned for kStallMs is named
@@ -33,10 +70,8 @@ class QEventLoopLocker;
 // until the share answers. Its window shows both where it shows progress, the
 // ending window when there is none.
 //
-// A tool's run derives from Job (or JobOf<Result> for a typed result), sets
-// its state, its line and what would go unrecorded, and hands watch() to its
-// workers, which open a ShareWatch::Call around each piece of work on a
-// share. Jobs live on the GUI thread.
+// A tool's run derives from JobOf<Result>, whose Result says how the run
+// ended (JobOutcome) and what it did and left. Jobs live on the GUI thread.
 class Job : public QObject
 {
     Q_OBJECT
@@ -56,6 +91,18 @@ public:
     // Running or stopping: the program waits for it.
     bool isActive() const { return m_state == State::Running || m_state == State::Stopping; }
     bool isStopping() const { return m_state == State::Stopping; }
+    // Running and done: it starts nothing more and ends once its work is back.
+    bool isFinishing() const { return isActive() && m_finishing; }
+    // How the last run ended; valid once ended() came.
+    JobEnd end() const { return m_end; }
+
+    // The step in work while the job is active (its own enum's value); -1
+    // when it has none.
+    int stepValue() const { return m_step; }
+    // Pieces of its work in hand (started and not yet returned).
+    int piecesInHand() const { return m_inHand; }
+    // The stop of the current (or last) start.
+    StopToken stopToken() const { return m_stop; }
 
     // What the job does now, one line; empty when it does nothing.
     QString doing() const { return m_doing; }
@@ -87,34 +134,113 @@ public:
     void release();
 
 public slots:
-    // Asks a running job to stop (Stopping): it ends once its work in hand
-    // has returned. Nothing for a job that is not running.
+    // Asks a running job to stop (Stopping): the pieces in hand hear it, and
+    // the job ends once they have returned. Nothing for a job that is not
+    // running.
     void stop();
 
 signals:
     void stateChanged(Job::State state);
     // doing() or stall() changed.
     void doingChanged();
-    // The job has ended (state Ended); what it did is its result.
+    // The job has ended (state Ended); how is end(), what it did its result.
     void ended();
 
 protected:
-    // Ready or Ended -> Running.
+    // Ready or Ended -> Running: a new start, with a stop token of its own;
+    // the answers of an earlier start's pieces go unread.
     void setRunning();
-    // Running or Stopping -> Ended; clears its line and what was unrecorded.
+    // The job is done: it starts nothing more and ends once no piece is in
+    // hand (at once when none is). Also while it is stopping.
+    void finish();
+    // The last piece of a job that is done or stopping has returned: the
+    // job puts its result together; ended() follows.
+    virtual void concluding() {}
+    // Running -> Stopping has happened: the job's own reaction to a stop
+    // (its pieces' reactions and its token have been told already). A job
+    // that can go on no further calls finish() here.
+    virtual void stopping() {}
+
+    // Ends the job now, with nothing in hand (a start refused before any
+    // piece of work began). Running or Stopping -> Ended.
     void setEnded();
     void setDoing(const QString &text);
     void setUnrecorded(const QStringList &lines);
-    // Running -> Stopping has happened: stop the work (queued work dropped,
-    // workers told); the job ends itself (setEnded) once its work returned.
-    virtual void stopping() {}
+
+    // A piece of work starts now (see JobPiece), on the job's thread while it
+    // is active.
+    JobPiece piece(JobPiece::OnStop onStop = JobPiece::OnStop::Drop, JobPiece::Scope scope = JobPiece::Scope::Step);
+    // A piece whose worker answers with a call of the job's `method`.
+    template <class... Args, class J, class... Params>
+    JobAnswer<Args...> answerTo(void (J::*method)(Params...), JobPiece::OnStop onStop = JobPiece::OnStop::Drop,
+                                JobPiece::Scope scope = JobPiece::Scope::Step)
+    {
+        return JobAnswer<Args...>(piece(onStop, scope), static_cast<J *>(this), method);
+    }
+
+    // Runs `work` on `pool` as a piece, inside a call of the job's watch on
+    // `folder` (a call on a share: named when it does not return); `answer`
+    // gets its result (or, for work without one, is called alone) on the
+    // job's thread. A piece a stop drops does not begin once stopped.
+    template <class Work, class Answer>
+    void onPool(QThreadPool *pool, const QString &folder, Work work, Answer answer,
+                JobPiece::OnStop onStop = JobPiece::OnStop::Drop, JobPiece::Scope scope = JobPiece::Scope::Step,
+                int priority = 0);
+
+    // Starts `thread` (made without a parent) as `piece`: in hand until the
+    // thread has finished, then the thread is deleted; a stop asks it to stop
+    // (QThread::requestInterruption; a worker may ask the piece's stop token
+    // instead). Its signals reach the job through listen() with the piece.
+    void startThread(QThread *thread, const JobPiece &piece);
+    // Connects `signal` of `sender`, a worker of `piece`, to `handler` on
+    // the job's thread: each emission is an answer of the piece.
+    template <class Sender, class Signal, class Handler>
+    void listen(const JobPiece &piece, Sender *sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this,
+                [piece, handler](auto &&...args) {
+                    if (piece.isCurrent())
+                        handler(std::forward<decltype(args)>(args)...);
+                },
+                Qt::QueuedConnection);
+    }
+
+    // The steps of the job's run, its own enum: each with the steps it may
+    // come after; a step with none comes first. Declared once, in the
+    // constructor.
+    template <class Step>
+    void declareSteps(std::initializer_list<std::pair<Step, std::initializer_list<Step>>> steps)
+    {
+        for (const auto &step : steps) {
+            QList<int> after;
+            for (Step before : step.second)
+                after << int(before);
+            m_stepRules.insert(int(step.first), after);
+        }
+    }
+    // The job goes on to `step` (a declared transition): the answers of the
+    // pieces of the step before that are bound to it go unread. Entering the
+    // step it is in starts it afresh (the next order's).
+    template <class Step>
+    void enterStep(Step step)
+    {
+        enterStepValue(int(step));
+    }
 
     // A shorter time before a call is named, for tests.
     void setStallAfter(int milliseconds) { m_stallMs = milliseconds; }
 
 private:
+    friend class JobPiece;
+    friend class JobWork::Link;
     void setState(State state);
     void checkStall();
+    void enterStepValue(int step);
+    // The piece `id` has returned (every copy of it is gone).
+    void pieceReturned(quint64 id);
+    void endWhenBack();
+    // How the run ended: its result is told (JobOf).
+    virtual JobEnd settleEnd(bool stopped) { return stopped ? JobEnd::Stopped : JobEnd::Done; }
 
     const QString m_title;
     State m_state = State::Ready;
@@ -129,14 +255,31 @@ private:
     // window closed (JobTracker and the program's end take over).
     std::unique_ptr<QEventLoopLocker> m_keepsProgram;
     bool m_released = false;
+
+    // The work in hand.
+    const std::shared_ptr<JobWork::Link> m_link;
+    StopToken m_stop;
+    int m_start = 0;
+    quint64 m_stepEpoch = 0;
+    int m_step = -1;
+    QHash<int, QList<int>> m_stepRules;
+    quint64 m_nextPiece = 1;
+    int m_inHand = 0;
+    QHash<quint64, QList<std::function<void()>>> m_stopReactions;
+    bool m_finishing = false;
+    // The start's work is in the layer's hands (a piece, finish()).
+    bool m_holdsWork = false;
+    bool m_endQueued = false;
+    JobEnd m_end = JobEnd::Done;
 };
 
-// A job whose outcome is a value of its own (counts, the orders left out, a
-// report): a tool's run says what it did with one typed result, set as it
-// ends.
+// A job with a result of its own: how it ended (JobOutcome) and what it did
+// and left (counts, the orders left out, a report), put together as it ends.
 template <class Result>
 class JobOf : public Job
 {
+    static_assert(std::is_base_of<JobOutcome, Result>::value, "a job's result says how it ended");
+
 public:
     using Job::Job;
 
@@ -144,6 +287,7 @@ public:
     const Result &result() const { return m_result; }
 
 protected:
+    // Ends the job now with `result` (see Job::setEnded).
     void setEnded(Result result)
     {
         m_result = std::move(result);
@@ -151,9 +295,47 @@ protected:
     }
     using Job::setEnded;
     Result &resultSoFar() { return m_result; }
+    // A new start's result, empty.
+    void resetResult() { m_result = Result(); }
 
 private:
+    JobEnd settleEnd(bool stopped) override
+    {
+        if (stopped && m_result.end == JobEnd::Done)
+            m_result.end = JobEnd::Stopped;
+        return m_result.end;
+    }
+
     Result m_result{};
 };
+
+template <class Work, class Answer>
+void Job::onPool(QThreadPool *pool, const QString &folder, Work work, Answer answer, JobPiece::OnStop onStop,
+                 JobPiece::Scope scope, int priority)
+{
+    const JobPiece held = piece(onStop, scope);
+    pool->start(
+            [held, folder, work = std::optional<Work>(std::move(work)), answer = std::move(answer)]() mutable {
+                if (held.isStopped())
+                    return;
+                std::optional<ShareWatch::Call> call;
+                call.emplace(held.watch(), folder);
+                // What the work holds (a folder's claim, say) goes before the
+                // answer is sent: the job told the work is done finds nothing
+                // of it still held.
+                if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
+                    (*work)();
+                    work.reset();
+                    call.reset();
+                    held.answer([answer]() mutable { answer(); });
+                } else {
+                    auto result = (*work)();
+                    work.reset();
+                    call.reset();
+                    held.answer([answer, result = std::move(result)]() mutable { answer(std::move(result)); });
+                }
+            },
+            priority);
+}
 
 #endif // JOB_H

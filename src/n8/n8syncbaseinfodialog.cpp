@@ -111,16 +111,16 @@ void N8SyncBaseInfoDialog::jobEnded()
 {
     const N8SyncOutcome outcome = m_job->result();
     switch (outcome.end) {
-    case N8SyncOutcome::End::Failed:
+    case JobEnd::Failed:
         showFailed(outcome.status);
         break;
-    case N8SyncOutcome::End::Written:
-    case N8SyncOutcome::End::NoStore:
+    case JobEnd::Done:
         ui->progressBar->setValue(ui->progressBar->maximum());
         showMessage(outcome.status);
         showIdle();
         break;
-    case N8SyncOutcome::End::Stopped:
+    case JobEnd::Stopped:
+    case JobEnd::Refused:
         showIdle();
         break;
     }

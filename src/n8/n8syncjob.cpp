@@ -2,17 +2,33 @@
 
 #include "backendreply.h"
 #include "formbody.h"
+#include "jobrequest.h"
 #include "n8datafile.h"
 #include "n8log.h"
 #include "n8share.h"
 #include "n8writesummary.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
+
+N8SyncMessage N8SyncMessage::read(const QJsonObject &objc)
+{
+    N8SyncMessage message;
+    const QString type = objc.value(QStringLiteral("type")).toString();
+    if (type == QStringLiteral("数据配置完成"))
+        message.kind = Kind::TextBuilt;
+    else if (type == QStringLiteral("门店数据导入成功"))
+        message.kind = Kind::StoreDone;
+    else if (type == QStringLiteral("全部导入成功"))
+        message.kind = Kind::AllDone;
+    message.text = objc.value(QStringLiteral("msg")).toString();
+    message.errors = objc.value(QStringLiteral("errormsg")).toString();
+    return message;
+}
 
 N8SyncJob::N8SyncJob(const Session &session, QObject *parent)
     : JobOf(QStringLiteral("同步员工/产品到N8"), parent), m_session(session), m_manager(new QNetworkAccessManager(this))
 {
+    declareSteps<Step>({{Step::Requesting, {}}, {Step::Writing, {Step::Requesting}}});
 }
 
 // Deleted once ended: its worker has finished.
@@ -23,19 +39,18 @@ QString N8SyncJob::kindWord() const
     return m_kind == N8DataFile::Staff ? QStringLiteral("员工") : QStringLiteral("产品");
 }
 
-void N8SyncJob::start(int kind, const QString &shopId, const QJsonArray &stores)
+N8SyncJob::Refusal N8SyncJob::start(int kind, const QString &shopId, const QJsonArray &stores)
 {
     if (isActive())
-        return;
+        return Refusal::Running;
     m_kind = kind;
     m_stores = stores;
     m_storesDone = 0;
     m_allDone = false;
     m_errors.clear();
-    delete m_worker;
-    m_worker = nullptr;
-    m_phase = Phase::Requesting;
+    resetResult();
     setRunning();
+    enterStep(Step::Requesting);
     showWork();
 
     const QString url = kind == N8DataFile::Staff ? m_session.actions.getpersons : m_session.actions.getgoods;
@@ -45,17 +60,15 @@ void N8SyncJob::start(int kind, const QString &shopId, const QJsonArray &stores)
                                 .add(QStringLiteral("uid"), m_session.uid);
     qCDebug(lcN8) << "获取需要导入N8的分店员工和产品 url==" << url;
     qCDebug(lcN8) << "postData==" << body;
-    m_reply = BackendRequest::post(m_manager, url, body);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] { answered(reply); });
+    // A list asked for and no longer wanted is dropped by a stop: nothing was written.
+    JobRequest::post(piece(JobPiece::OnStop::Drop), m_manager, url, body,
+                     [this](const BackendReply &reply) { answered(reply); });
+    return Refusal::None;
 }
 
-void N8SyncJob::answered(QNetworkReply *reply)
+void N8SyncJob::answered(const BackendReply &r)
 {
-    reply->deleteLater();
-    m_reply = nullptr;
-    const BackendReply r = BackendReply::read(reply);
-    N8SyncOutcome failed;
-    failed.end = N8SyncOutcome::End::Failed;
+    N8SyncOutcome &failed = resultSoFar();
     failed.boxTitle = QStringLiteral("警告");
     if (r.networkError) {
         failed.status = QStringLiteral("网络请求错误！");
@@ -74,86 +87,77 @@ void N8SyncJob::answered(QNetworkReply *reply)
     if (failed.status.isEmpty() && !list.isArray())
         failed.status = QStringLiteral("数据格式错误102！");
     if (!failed.status.isEmpty()) {
-        endWith(failed);
+        failed.end = JobEnd::Failed;
+        finish();
         return;
     }
+    resetResult();
 
     emit listReceived();
     if (m_stores.isEmpty()) {
         // Nothing to write to, and no worker would ever report an end.
-        N8SyncOutcome none;
-        none.end = N8SyncOutcome::End::NoStore;
-        none.status = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
-        endWith(none);
+        resultSoFar().status = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
+        finish();
         return;
     }
-    m_phase = Phase::Writing;
-    m_worker = new N8thread(RelayTo<N8WorkerReceiver>(this), this);
-    m_worker->watch = watch();
-    m_worker->taskType = QStringLiteral("xml");
-    m_worker->dataArray = list.toArray();
-    m_worker->xmlKind = m_kind;
-    m_worker->stores = m_stores;
-    // Comes after the worker's last message: both are queued on this thread.
-    connect(m_worker, &QThread::finished, this, &N8SyncJob::workerFinished);
-    m_worker->start(QThread::InheritPriority);
+    enterStep(Step::Writing);
+    // The write in hand ends whole on a stop (the worker's own stop between
+    // two stores); its messages are still taken.
+    const JobPiece worker = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
+    auto *messages = new N8SyncMessages(worker, [this](const N8SyncMessage &m) { workerSaid(m); }, this);
+    auto *thread = new N8thread(RelayTo<N8WorkerReceiver>(messages), nullptr);
+    connect(thread, &QThread::finished, messages, &QObject::deleteLater);
+    thread->watch = watch();
+    thread->stopFlag = worker.stopToken();
+    thread->taskType = QStringLiteral("xml");
+    thread->dataArray = list.toArray();
+    thread->xmlKind = m_kind;
+    thread->stores = m_stores;
+    startThread(thread, worker);
     showWork();
+    finish();
 }
 
-void N8SyncJob::slt_threademit(QJsonObject objc)
+void N8SyncJob::workerSaid(const N8SyncMessage &message)
 {
-    const QString type = objc.value(QStringLiteral("type")).toString();
-    if (type == QStringLiteral("数据配置完成")) {
+    switch (message.kind) {
+    case N8SyncMessage::Kind::TextBuilt:
         emit textBuilt();
-    } else if (type == QStringLiteral("门店数据导入成功")) {
+        break;
+    case N8SyncMessage::Kind::StoreDone:
         ++m_storesDone;
         showWork();
-        emit storeDone(objc.value(QStringLiteral("msg")).toString());
-    } else if (type == QStringLiteral("全部导入成功")) {
+        emit storeDone(message.text);
+        break;
+    case N8SyncMessage::Kind::AllDone:
         ++m_storesDone;
         m_allDone = true;
         // Every failure of the run, one line per store not written.
-        m_errors = objc.value(QStringLiteral("errormsg")).toString();
+        m_errors = message.errors;
         showWork();
+        break;
+    case N8SyncMessage::Kind::Other:
+        break;
     }
 }
 
-void N8SyncJob::workerFinished()
+void N8SyncJob::concluding()
 {
-    N8SyncOutcome outcome;
-    if (m_allDone) {
-        outcome.end = N8SyncOutcome::End::Written;
-        outcome.status = N8WriteSummary(m_stores, m_errors).statusText(m_kind);
-        outcome.boxTitle = QStringLiteral("温馨提示");
-        outcome.box = m_errors;
+    N8SyncOutcome &outcome = resultSoFar();
+    if (stepValue() == int(Step::Writing)) {
+        outcome = N8SyncOutcome();
+        if (m_allDone) {
+            outcome.status = N8WriteSummary(m_stores, m_errors).statusText(m_kind);
+            outcome.boxTitle = QStringLiteral("温馨提示");
+            outcome.box = m_errors;
+        } else {
+            outcome.end = JobEnd::Stopped;
+        }
     }
-    endWith(outcome);
-}
-
-void N8SyncJob::stopping()
-{
-    if (m_phase == Phase::Writing) {
-        // The write in hand ends whole; the worker then finishes.
-        m_worker->stop();
-        return;
-    }
-    if (m_reply) {
-        // A list asked for and no longer wanted: nothing was written.
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    endWith(N8SyncOutcome());
-}
-
-void N8SyncJob::endWith(N8SyncOutcome outcome)
-{
     qCInfo(lcN8).noquote() << title() << outcome.status;
     // With no window a box could end up behind the other windows: the log has it.
     if (!hasWindow() && !outcome.box.isEmpty())
         qCWarning(lcN8).noquote() << outcome.boxTitle << outcome.box;
-    setEnded(std::move(outcome));
 }
 
 void N8SyncJob::showWork()
@@ -162,7 +166,7 @@ void N8SyncJob::showWork()
     for (int i = m_storesDone; i < m_stores.size(); ++i)
         unwritten << QStringLiteral("%1 的%2数据不会写入N8").arg(N8Share(m_stores.at(i).toObject()).name(), kindWord());
     setUnrecorded(unwritten);
-    if (m_phase == Phase::Requesting)
+    if (stepValue() == int(Step::Requesting))
         setDoing(QStringLiteral("获取%1信息").arg(kindWord()));
     else if (m_storesDone < m_stores.size())
         setDoing(QStringLiteral("%1 写入%2数据 %3/%4")

@@ -2,7 +2,7 @@
 #define N8SYNCJOB_H
 
 #include "job.h"
-#include "n8thread.h"
+#include "n8syncmessages.h"
 #include "session.h"
 
 #include <QJsonArray>
@@ -10,18 +10,14 @@
 #include <QString>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+struct BackendReply;
 
-// How a sync of the staff or product list ended.
-struct N8SyncOutcome
+// How a sync of the staff or product list ended: Done, every store had its
+// turn (`box` names those not written), or the list came and there is no
+// store to write it to; Failed, the back end's list did not come (`status`
+// says why); Stopped before every store had its turn.
+struct N8SyncOutcome : JobOutcome
 {
-    enum class End {
-        Written,   // every store had its turn; `box` names those not written
-        NoStore,   // the list came, but there is no store to write it to
-        Failed,    // the back end's list did not come; `status` says why
-        Stopped    // stopped before every store had its turn
-    };
-    End end = End::Stopped;
     // The status line: the stores written (N8WriteSummary), or why the
     // request failed.
     QString status;
@@ -38,25 +34,26 @@ struct N8SyncOutcome
 // has. A stop (the dialog's 取消) drops a request on its way and keeps a
 // write to the store at hand.
 //
-// While it runs, one phase says what it waits for: the back end's list
-// (Requesting), then the N8 worker that builds the file's text and writes it
-// store after store (Writing), each write a watched call on that store's
-// share (Job::stall names a share that does not answer). What it would leave
-// unwritten were the program ended now is each store not written yet.
-class N8SyncJob : public JobOf<N8SyncOutcome>, public N8WorkerReceiver
+// Its steps: the back end's list (Requesting), then the N8 worker that
+// builds the file's text and writes it store after store (Writing), each
+// write a watched call on that store's share (Job::stall names a share that
+// does not answer). What it would leave unwritten were the program ended now
+// is each store not written yet.
+class N8SyncJob : public JobOf<N8SyncOutcome>
 {
     Q_OBJECT
 public:
-    enum class Phase { Requesting, Writing };
+    enum class Step { Requesting, Writing };
+    // Why start() does not start a sync.
+    enum class Refusal { None, Running };
 
     // Sends the requests of `session`'s user.
     explicit N8SyncJob(const Session &session, QObject *parent = nullptr);
     ~N8SyncJob() override;
 
     // Syncs the list of `kind` (N8DataFile::Kind) of shop `shopId` into the
-    // shares of `stores` (objects with "name" and "n8path"). Only when the
-    // job does not run.
-    void start(int kind, const QString &shopId, const QJsonArray &stores);
+    // shares of `stores` (objects with "name" and "n8path").
+    Refusal start(int kind, const QString &shopId, const QJsonArray &stores);
 
 signals:
     // The back end's list has come: its text is built next.
@@ -66,24 +63,17 @@ signals:
     // A store other than the last had its turn; the worker's words for it.
     void storeDone(const QString &message);
 
-protected:
-    void stopping() override;
-
 private:
-    // The N8 worker's messages, on the job's thread.
-    void slt_threademit(QJsonObject objc) override;
-    void answered(QNetworkReply *reply);
-    void workerFinished();
-    void endWith(N8SyncOutcome outcome);
+    void answered(const BackendReply &reply);
+    // The worker's messages, read at its edge (N8SyncMessages).
+    void workerSaid(const N8SyncMessage &message);
+    void concluding() override;
     // doing() and unrecorded() as the stores stand.
     void showWork();
     QString kindWord() const;
 
     const Session m_session;
     QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
-    N8thread *m_worker = nullptr;
-    Phase m_phase = Phase::Requesting;
     int m_kind = 0;
     QJsonArray m_stores;
     // Stores whose turn has come and gone, in store order.

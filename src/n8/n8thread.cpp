@@ -15,12 +15,12 @@ N8thread::~N8thread() = default;
 
 void N8thread::stop()
 {
-    stopFlag = true;
+    stopFlag.stop();
 }
 
 void N8thread::start(Priority priority)
 {
-    stopFlag = false;
+    stopFlag = StopToken();
     QThread::start(priority);
 }
 
@@ -46,7 +46,7 @@ void N8thread::checkStores()
     QString others;
     for (const QJsonValue &value : qAsConst(stores)) {
         // The owner is going away: it waits for this run and wants no answer.
-        if (stopFlag)
+        if (stopFlag.isStopped())
             return;
         const QJsonObject store = value.toObject();
         const N8Share share(store);
@@ -63,7 +63,7 @@ void N8thread::checkStores()
             others += QLatin1Char(',');
         others += share.unreachableText();
     }
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return;
     relay.call(&N8WorkerReceiver::slt_n8stores, reachableStores, others);
 }
@@ -82,16 +82,16 @@ void N8thread::buildXml(int kind)
 {
     QString text = N8DataFile::opening();
     for (const QJsonValue &item : qAsConst(dataArray)) {
-        if (stopFlag)
+        if (stopFlag.isStopped())
             return;
         text += N8DataFile::record(kind, item.toObject());
     }
     text += N8DataFile::closing();
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return;
     sendThreadEmit(QJsonObject{{QStringLiteral("type"), QStringLiteral("数据配置完成")}, {QStringLiteral("xmlstr"), text}});
     xmlText = text;
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return;
     writeToFile();
 }
@@ -104,7 +104,7 @@ void N8thread::writeToFile()
     const QByteArray bytes = xmlText.toUtf8();
     QString errors;
     for (int i = 0; i < stores.size(); ++i) {
-        if (stopFlag)
+        if (stopFlag.isStopped())
             return;
         const N8Share share(stores.at(i).toObject());
         const bool last = i == stores.size() - 1;
@@ -126,7 +126,7 @@ void N8thread::writeToFile()
         }
         if (result.outcome == N8Share::Outcome::Written) {
             // The file is complete; a stop now only drops this store's message.
-            if (stopFlag)
+            if (stopFlag.isStopped())
                 return;
         } else {
             if (result.outcome == N8Share::Outcome::OpenFailed)

@@ -4,6 +4,7 @@
 #include "n8missingfiles.h"
 #include "orderinfo.h"
 #include "sharewatch.h"
+#include "stoptoken.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -80,6 +81,10 @@ public:
     // file inside one (none: not watched).
     std::shared_ptr<ShareWatch> watch;
 
+    // The stop request of the task; start() gives each task a fresh one. A
+    // job that starts the worker itself hands it its own stop token.
+    StopToken stopFlag;
+
     // The XML text built last; a "write" run writes it again.
     QString xmlText;
 
@@ -130,7 +135,6 @@ private:
     void sendExportResult(const QJsonObject &message);
     void sendUpdateMsg(const QString &msg);
 
-    std::atomic_bool stopFlag{false};
 
     // State of the order being exported.
     bool hasFinishedPhotos = false;

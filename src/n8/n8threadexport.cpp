@@ -66,7 +66,7 @@ void N8thread::exportSelectedOrders()
     // One date for the whole run, even past midnight.
     const SeparateOutputTree tree(exportDir, QDate::currentDate());
     for (const OrderInfo &order : qAsConst(orders)) {
-        if (stopFlag)
+        if (stopFlag.isStopped())
             return;
         if (!order.checked)
             continue;
@@ -76,7 +76,7 @@ void N8thread::exportSelectedOrders()
         exportOrder(order, tree, report);
     }
     // A stopped export has an owner that is going away and wants no answer.
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return;
     sendExportResult(QJsonObject{{QStringLiteral("type"), QStringLiteral("all_finish")},
                                  {QStringLiteral("message"), report}});
@@ -153,7 +153,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
     } else {
         line(kPlain, QStringLiteral("</font> 创建选版结果导出目录失败，请检查权限"));
     }
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return;
 
     // The shop that takes everything also takes N8's design-sync data.
@@ -174,7 +174,7 @@ void N8thread::exportOrder(const OrderInfo &order, const SeparateOutputTree &tre
             designSyncCopied = true;
         }
     }
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return;
 
     if (withDesignSync && !resultCopied && !designSyncCopied)
@@ -225,7 +225,7 @@ void N8thread::copyFolder(const QString &source, const QString &target, const QS
             QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QDir targetDir(to);
     for (const QFileInfo &entry : entries) {
-        if (stopFlag)
+        if (stopFlag.isStopped())
             return;
         const QString name = entry.fileName();
         const QString sourcePath = entry.absoluteFilePath();
@@ -270,12 +270,12 @@ bool N8thread::exportFile(const QString &source, const QString &target, const QS
     ShareWatch::Call call(watch, target);
     const auto keepGoing = [this, &call] {
         call.moved();
-        return !stopFlag;
+        return !stopFlag.isStopped();
     };
     const bool there = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
     if (!there && Platform::copyFile(source, target, keepGoing))
         return true;
-    if (stopFlag)
+    if (stopFlag.isStopped())
         return false;
     if (!QFile(source).open(QIODevice::ReadOnly)) {
         missFile(N8MissingFiles::Unreadable, name);
@@ -284,7 +284,7 @@ bool N8thread::exportFile(const QString &source, const QString &target, const QS
     } else if (ImportFiles::sameContent(source, target, keepGoing)) {
         // Exported before, the same bytes: nothing to do.
         return true;
-    } else if (stopFlag) {
+    } else if (stopFlag.isStopped()) {
         return false;
     } else {
         // Never replaced: the earlier export stays as it is, and the report says so.

@@ -43,7 +43,7 @@ struct Plan
 };
 
 // What a run did, as it goes; its result once it has ended.
-struct Outcome
+struct Outcome : JobOutcome
 {
     int folders = 0;         // folders the run set out to remove
     int removed = 0;         // and removed

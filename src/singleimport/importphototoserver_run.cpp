@@ -273,7 +273,7 @@ void ImportPhotoToServer::on_reimportButton_clicked()
 // folder as it is all the same.
 void ImportPhotoToServer::onResetEnded()
 {
-    const BackendReply &r = m_reset->result();
+    const BackendReply &r = m_reset->result().reply;
     if (r.showNetworkError(this) || !r.isObject) {
         refreshOrderPhotos();
         return;

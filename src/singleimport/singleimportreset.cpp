@@ -54,5 +54,7 @@ void SingleImportReset::answered(QNetworkReply *reply)
     qCDebug(lcSingleImport).noquote() << "reset answered:" << r.logText();
     if (!r.ok() && !hasWindow())
         qCWarning(lcSingleImport) << "reset of a closed window failed:" << m_orderKey << r.refusalText();
-    setEnded(r);
+    SingleImportResetOutcome outcome;
+    outcome.reply = r;
+    setEnded(outcome);
 }

@@ -11,13 +11,19 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+// What a reset came to: the back end's answer to it.
+struct SingleImportResetOutcome : JobOutcome
+{
+    BackendReply reply;
+};
+
 // "重新导入" of the single-order import window, a job: the order's
 // shooting-time records go (they lie on the share, so on the job's pool),
 // then the back end is told to forget the order's folder. Its result is the
 // back end's answer, which the window words. Closed meanwhile, the window
 // lets the job go: it ends by itself once the back end has answered, and a
 // report refused then is named in the log.
-class SingleImportReset : public JobOf<BackendReply>
+class SingleImportReset : public JobOf<SingleImportResetOutcome>
 {
     Q_OBJECT
 public:

@@ -32,7 +32,7 @@ struct SingleImportCounts
 
 // What one run of the single-order import did: the end box's counts and
 // lists, and whether the back end has the photos on record.
-struct SingleImportRunResult
+struct SingleImportRunResult : JobOutcome
 {
     SingleImportCounts before;
     SingleImportCounts after;

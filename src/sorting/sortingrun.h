@@ -42,7 +42,7 @@ class ThumbnailPreload;
 // report), the report file proposed in the dated folder it sorted into, and
 // how many orders were sorted and how many were not (left out, stopped, or
 // with a file that failed). An export's report is the export's own.
-struct SortingOutcome
+struct SortingOutcome : JobOutcome
 {
     QString report;
     QString fileName;

@@ -1,7 +1,5 @@
 #include "testjob.h"
 
-#include "sharework.h"
-
 TestJob::TestJob(const QString &title, QObject *parent) : Job(title, parent), m_pool(new QThreadPool)
 {
     m_pool->setMaxThreadCount(1);
@@ -20,5 +18,8 @@ void TestJob::start(std::function<void()> work, const QString &folder, const QSt
 {
     setRunning();
     setDoing(doing);
-    ShareWork::run(m_pool, this, std::move(work), [this] { setEnded(); }, {watch(), folder});
+    // Runs also when stopped: a call on a share that is under way cannot be
+    // taken back, and the job ends once it has returned.
+    onPool(m_pool, folder, std::move(work), [] {}, JobPiece::OnStop::Finish);
+    finish();
 }

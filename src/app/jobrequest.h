@@ -1,0 +1,27 @@
+#ifndef JOBREQUEST_H
+#define JOBREQUEST_H
+
+#include "backendreply.h"
+#include "jobpiece.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// A request to the back end as a piece of a job's work: posted through the
+// one request helper (BackendRequest, with its time limit), its reply read
+// once and handed to `answer` on the job's thread, unless the piece's
+// answers go unread by then (JobPiece). A piece that a stop drops is aborted
+// by the stop; one that a stop finishes (a report) goes on to its answer.
+// The piece is in hand until the reply has gone.
+namespace JobRequest {
+
+void post(const JobPiece &piece, QNetworkAccessManager *manager, const QString &url, const QByteArray &body,
+          std::function<void(const BackendReply &)> answer);
+
+} // namespace JobRequest
+
+#endif // JOBREQUEST_H

@@ -1,0 +1,38 @@
+#include "windowwork.h"
+
+#include "jobslog.h"
+
+WindowWork::WindowWork(const QString &title, QObject *window, int threads)
+    : JobOf(title), m_relay(WindowRelay::of(window))
+{
+    m_pool.setMaxThreadCount(qMax(1, threads));
+    attach(window);
+}
+
+// Deleted once ended (letGo), or with nothing in hand: the pool has no work
+// left that waits on a share.
+WindowWork::~WindowWork() = default;
+
+void WindowWork::begin(const QString &doing)
+{
+    if (!isActive() || isStopping()) {
+        if (isStopping())
+            qCWarning(lcJobs) << title() << "starts work while its window lets it go";
+        else
+            setRunning();
+    }
+    setDoing(doing);
+    // It ends as soon as nothing is in hand; a later call starts it again.
+    finish();
+}
+
+void WindowWork::dropQueued()
+{
+    m_pool.clear();
+}
+
+void WindowWork::letGo()
+{
+    stop();
+    release();
+}

@@ -1,0 +1,76 @@
+#ifndef WINDOWWORK_H
+#define WINDOWWORK_H
+
+#include "job.h"
+#include "windowrelay.h"
+
+#include <QString>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
+
+// What a window's own work on the shares came to: nothing of its own (the
+// answers went to the window as they came).
+struct WindowWorkOutcome : JobOutcome
+{
+};
+
+// The work a window does on the shares for itself (a listing, the
+// thumbnails it writes, a file it saves, a download), as a job of the
+// program. Each call runs on the work's own pool and answers the window on
+// its thread, unless the window has closed by then. A call on a share may
+// not return for minutes; so the window never waits for it: when the window
+// closes it lets the work go (letGo), the work not begun is dropped (unless
+// it finishes on a stop), the work in hand goes on without the window, the
+// ending window names it, and the program does not end before it has
+// returned.
+//
+// The job runs while any of its work is in hand and ends when the last
+// returns; the next call starts it again.
+class WindowWork : public JobOf<WindowWorkOutcome>
+{
+public:
+    // `title`: the tool, as the ending window names it. Answers go to
+    // `window` through its relay (WindowRelay::of); the window owns the work
+    // and lets it go when it closes. `threads`: calls at once.
+    WindowWork(const QString &title, QObject *window, int threads = 1);
+    ~WindowWork() override;
+
+    // Runs `work` on the pool inside a watched call on `folder` (named when
+    // it does not return), while `doing` says what it is; then `answer`
+    // with its result (or alone) on the window's thread, unless the window
+    // has closed. Queued by `priority` (QThreadPool::start); one that
+    // finishes on a stop runs also once the window has let it go.
+    template <class Work, class Answer>
+    void run(const QString &doing, const QString &folder, Work work, Answer answer, int priority = 0,
+             JobPiece::OnStop onStop = JobPiece::OnStop::Drop)
+    {
+        begin(doing);
+        onPool(
+                &m_pool, folder, std::move(work),
+                [relay = m_relay, answer = std::move(answer)](auto &&...result) mutable {
+                    if (relay && relay->isOpen())
+                        answer(std::forward<decltype(result)>(result)...);
+                },
+                onStop, JobPiece::Scope::Run, priority);
+    }
+
+    // An answer is still to come.
+    bool isWaiting() const { return piecesInHand() > 0; }
+    // The queued work not begun that a stop drops goes, the answers still to
+    // come go nowhere (the window's relay is cut as it closes).
+    void dropQueued();
+
+    // The window closes: its work not begun goes (dropQueued) and the rest
+    // goes on without it (Job::release).
+    void letGo();
+
+private:
+    void begin(const QString &doing);
+
+    const std::shared_ptr<WindowRelay> m_relay;
+    QThreadPool m_pool;
+};
+
+#endif // WINDOWWORK_H

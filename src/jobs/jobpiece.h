@@ -1,0 +1,114 @@
+#ifndef JOBPIECE_H
+#define JOBPIECE_H
+
+#include "stoptoken.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+class Job;
+class ShareWatch;
+
+namespace JobWork {
+struct Ticket;
+}
+
+// One piece of a job's work in hand: a call on a share run on a pool, a
+// request to the back end, a worker's task, a question to the window. The
+// job starts each through Job::piece() (or a helper on top of it: onPool,
+// startThread, the back end's request) and holds it until every copy of the
+// piece has gone; a job that is stopping or done ends by itself once no
+// piece is left (Job::finish). So a job knows all of its work is back
+// without counting it itself, and no work of it outlives it unseen.
+//
+// A piece answers through answer(), from any thread: the answer runs on the
+// job's thread, unless by then the job has gone, the start or step the piece
+// belongs to is over (Scope), or the job was stopped and the piece is one a
+// stop drops (OnStop). Dropped answers are never seen by the job's code, so
+// a job needs no counter of its own against stale answers.
+//
+// Copies share the one piece; thread-safe.
+class JobPiece
+{
+public:
+    // What a stop of the job does to the piece.
+    enum class OnStop {
+        Drop,    // not begun: it does not run; its answers go unread
+        Finish   // it runs to its end and its answers are taken (a report, a record)
+    };
+    // How long the piece's answers are the job's.
+    enum class Scope {
+        Step,    // the step it was started in (Job::enterStep)
+        Run      // the start it was started in
+    };
+
+    JobPiece() = default;
+    bool isNull() const { return !m_ticket; }
+
+    // The job was stopped and a stop drops this piece: a worker going file
+    // after file stops between two, a queued task does not begin.
+    bool isStopped() const;
+    // A stop of the job drops the piece (OnStop::Drop).
+    bool dropsOnStop() const;
+    // The job's stop of the piece's start, for a worker that asks it itself.
+    StopToken stopToken() const;
+    // The job's watch of its calls on the shares.
+    std::shared_ptr<ShareWatch> watch() const;
+
+    // On the job's thread: an answer of the piece now would be taken.
+    bool isCurrent() const;
+    // Runs `call` later on the job's thread as an answer of the piece (see
+    // the class comment). From any thread.
+    void answer(std::function<void()> call) const;
+    // On the job's thread, while the piece is in hand: what a stop of the job
+    // does to it besides its token (a request aborted, a thread asked to
+    // stop). Runs once, on the job's thread. It must not hold the piece.
+    void onStop(std::function<void()> reaction) const;
+
+private:
+    friend class Job;
+    explicit JobPiece(std::shared_ptr<JobWork::Ticket> ticket) : m_ticket(std::move(ticket)) {}
+
+    std::shared_ptr<JobWork::Ticket> m_ticket;
+};
+
+// A typed answer of a piece, for a worker: it calls the answer with its
+// values from any thread, and the job's method runs with them on the job's
+// thread, as JobPiece::answer says. The compiler checks the types on both
+// sides; copies share the piece.
+template <class... Args>
+class JobAnswer
+{
+public:
+    JobAnswer() = default;
+    template <class J, class... Params>
+    JobAnswer(JobPiece piece, J *job, void (J::*method)(Params...))
+        : m_piece(std::move(piece)), m_call([job, method](Args... args) { (job->*method)(std::move(args)...); })
+    {
+        static_assert(sizeof...(Params) == sizeof...(Args), "an answer passes every argument of its method");
+    }
+
+    explicit operator bool() const { return !m_piece.isNull(); }
+    const JobPiece &piece() const { return m_piece; }
+    bool isStopped() const { return m_piece.isStopped(); }
+
+    void operator()(Args... args) const
+    {
+        if (m_piece.isNull())
+            return;
+        m_piece.answer([call = m_call, values = std::make_tuple(std::move(args)...)]() mutable {
+            std::apply(call, std::move(values));
+        });
+    }
+
+private:
+    JobPiece m_piece;
+    std::function<void(Args...)> m_call;
+};
+
+#endif // JOBPIECE_H
