@@ -2,7 +2,10 @@
 // window let go until it has ended, and the naming of a call on a share that
 // does not return.
 
+#include "backendfixture.h"
 #include "heldshare.h"
+#include "jobrequest.h"
+#include "testcontext.h"
 #include "job.h"
 #include "jobtracker.h"
 #include "sharewatch.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -53,6 +57,7 @@ int secondsNamed(const QString &stall)
 struct PieceOutcome : JobOutcome
 {
     int concluded = 0;
+    QString failure;
 };
 
 // A job whose pieces the test holds and answers itself.
@@ -79,6 +84,18 @@ public:
     using Job::piece;
     void endNow() { setEnded(PieceOutcome()); }
 
+    // Posts one request as the job's work; a reply it cannot use fails the job.
+    void request(const QString &url)
+    {
+        JobRequest::post(piece(), &m_manager, url, "token=t", [this](const BackendReply &reply) {
+            if (!reply.ok()) {
+                resultSoFar().end = JobEnd::Failed;
+                resultSoFar().failure = reply.refusalText();
+            }
+        });
+        finish();
+    }
+
     // Runs `work` on the job's pool; its answer counts in `answered`.
     void onItsPool(std::function<void(const JobPiece &)> work, JobPiece::OnStop onStop, int *answered)
     {
@@ -99,6 +116,7 @@ protected:
 
 private:
     QThreadPool m_pool;
+    QNetworkAccessManager m_manager;
 };
 
 } // namespace
@@ -320,6 +338,30 @@ private slots:
         QCOMPARE(answered, 1);
         QCOMPARE(job.end(), JobEnd::Stopped);
         QCOMPARE(job.result().end, JobEnd::Stopped);
+    }
+
+    // A request the back end takes and never answers runs out of time: the
+    // job ends, failed, with the failure named; a stop aborts one that a
+    // stop drops, and the job ends stopped.
+    void aRequestThatRunsOutOfTimeEndsTheJob()
+    {
+        BackendFixture backend;
+        const ShortTimeLimit limit;
+        backend->setReply("updatepicpath", BackendServer::Reply::unanswered());
+        PieceJob job;
+        QSignalSpy ended(&job, &Job::ended);
+        job.begin();
+        job.request(TestContext::actions().updatepicpath);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(job.end(), JobEnd::Failed);
+        QVERIFY2(job.result().failure.contains(QStringLiteral("超时")), qPrintable(job.result().failure));
+
+        job.begin();
+        job.request(TestContext::actions().updatepicpath);
+        QVERIFY(backend.waitForRequests("updatepicpath", 2));
+        job.stop();
+        QVERIFY(ended.wait(1000));
+        QCOMPARE(job.end(), JobEnd::Stopped);
     }
 
     // A call that has not returned for the stall time is named with its
