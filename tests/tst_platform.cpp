@@ -355,9 +355,9 @@ private slots:
         }
 
         int asked = 0;
-        std::function<bool()> keepGoing;
+        Platform::CopySteps keepGoing;
         if (goOn >= 0)
-            keepGoing = [&asked, goOn] { return asked++ < goOn; };
+            keepGoing = [&asked, goOn](Platform::CopySide) { return asked++ < goOn; };
         QCOMPARE(Platform::copyFile(path(source), path(target), keepGoing), copied);
         if (goOn > 1)
             QVERIFY2(asked >= 3, qPrintable(QString::number(asked)));   // 9 MB in steps of a few

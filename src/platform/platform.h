@@ -77,6 +77,16 @@ bool renameNoReplace(const QString &from, const QString &to);
 // sees the old file or the new one, never a part of either.
 bool replaceFile(const QString &from, const QString &to);
 
+// What a copy waits on at a moment: reading its source, writing its target,
+// or both at once where the system moves the data from one to the other
+// itself (Windows' copy call, the kernel's copy) and the program cannot tell
+// which of the two holds it up. A copy on a share that stops answering is
+// named by the side it waits on.
+enum class CopySide { Source, Target, Both };
+// Told by a copy each time it turns to a side and before each piece of its
+// data, with the side it waits on next; when it says no, the copy ends.
+using CopySteps = std::function<bool(CopySide side)>;
+
 // Copies the file `src` to `dst`, which must not exist. The data goes into a
 // temporary file beside `dst` that takes its name only when complete, so no
 // one ever finds half a photo under that name, and an existing `dst` is
@@ -85,11 +95,12 @@ bool replaceFile(const QString &from, const QString &to);
 // time, as a Windows copy does. Windows copies with its own copy call (on a
 // share, the server copies); on Linux the kernel copies the data without
 // passing it through the program, several times faster than QFile::copy.
-// With `keepGoing`, the copy asks it between pieces of the data (a few
-// megabytes here, the system's own pieces on Windows): when it says no, the
-// copy ends at once, returns false and leaves nothing behind, so a stop
-// never waits for the rest of a large file on a slow share.
-bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing = {});
+// With `steps`, the copy tells them each side it turns to and asks them
+// between pieces of the data (a few megabytes here, the system's own pieces
+// on Windows): when they say no, the copy ends at once, returns false and
+// leaves nothing behind, so a stop never waits for the rest of a large file
+// on a slow share.
+bool copyFile(const QString &src, const QString &dst, const CopySteps &steps = {});
 
 // Opens a folder in the file manager (explorer with a backslash path on
 // Windows). False when nothing opened it: elsewhere no file manager is set up

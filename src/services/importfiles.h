@@ -1,6 +1,8 @@
 #ifndef IMPORTFILES_H
 #define IMPORTFILES_H
 
+#include "platform.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,9 +12,10 @@
 namespace ImportFiles {
 
 // True when both files exist and hold the same bytes (sizes first, then a
-// streamed comparison). With `keepGoing`, asked before each piece of the
-// comparison: when it says no, the answer is false at once. `sizeOfB`: the
-// size `b` had when opened (-1 when it could not be opened).
+// streamed comparison). With `keepGoing`, asked before the files are opened
+// and before each piece of the comparison: when it says no, the answer is
+// false at once. `sizeOfB`: the size `b` had when opened (-1 when it could
+// not be opened).
 bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing = {},
                  qint64 *sizeOfB = nullptr);
 
@@ -21,9 +24,10 @@ bool sameContent(const QString &a, const QString &b, const std::function<bool()>
 // again without failing on what it left); when it holds other bytes the copy
 // fails and dst stays. Missing folders of dst are created. The data goes
 // under a temporary name that dst takes only when complete, so a copy that
-// is stopped (`keepGoing` says no) or dies leaves no part of a file as dst.
-bool copyKeepingExisting(const QString &src, const QString &dst,
-                         const std::function<bool()> &keepGoing = {});
+// is stopped (`steps` say no, Platform::copyFile) or dies leaves no part of
+// a file as dst. `steps` are told of the side the copy waits on, a
+// comparison as both sides.
+bool copyKeepingExisting(const QString &src, const QString &dst, const Platform::CopySteps &steps = {});
 
 } // namespace ImportFiles
 

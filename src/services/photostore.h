@@ -2,6 +2,7 @@
 #define PHOTOSTORE_H
 
 #include "orderfoldertree.h"
+#include "platform.h"
 
 #include <QList>
 #include <QMutex>
@@ -171,7 +172,7 @@ public:
         QString m_backupTemp;     // the unchanged photo in the backup "照片/"
         QStringList m_thumbTemps; // 2250, 1000, 200 (the last may be empty)
         QString m_wanted;         // the name asked for
-        std::function<void()> m_moved; // told as the work moves on (stage())
+        std::function<void()> m_moved; // told as the work in the order's folders moves on (stage())
         int m_number = 0;         // the chosen name's number, 0 for the name asked for
         QString m_reserved;       // the reservation key of the chosen name
         Compared m_serverFound;   // under the chosen name in the kind's folder
@@ -220,16 +221,23 @@ public:
     QStringList writeMissingThumbnails(const std::function<bool()> &keepGoing = {});
 
     // stage() + commit().
-    Result store(const QString &source, const QString &name, const std::function<void()> &moved = {});
+    Result store(const QString &source, const QString &name, const Platform::CopySteps &steps = {});
 
     // Writes everything under temporary names and reserves the final name.
-    // `moved` is told on the calling thread each time the work moves on: a
-    // piece (1 MB) of a copy or of a comparison went through, a photo was
-    // turned, its thumbnails were made. A caller that names a share call
-    // that does not answer (a video of gigabytes takes minutes on a slow
-    // share) says there that its call moved. It comes with each file: the
-    // store is shared by workers, each with a call of its own.
-    Staged stage(const QString &source, const QString &name, const std::function<void()> &moved = {});
+    // `steps` are told on the calling thread each time the work moves on,
+    // with the side it waits on next: before each piece (1 MB) of a copy or
+    // of a comparison, as a photo is read, turned, its thumbnails written,
+    // its name chosen. The picked file is the source; the order's folders
+    // (the kind's, the backup's and the thumbnails') are the target; a
+    // comparison of the picked file with the order's files and a photo
+    // turned by a tool that reads and writes at once are both. A caller that
+    // names a share call that does not answer (a video of gigabytes takes
+    // minutes on a slow share) says there that its call moved, and names the
+    // side it waits on (ShareWatch::Call::copying). They are told, not
+    // asked: the file is staged to its end. They come with each file (the
+    // store is shared by workers, each with a call of its own) and are told
+    // until the file is committed or discarded.
+    Staged stage(const QString &source, const QString &name, const Platform::CopySteps &steps = {});
     // Renames the staged files into place.
     Result commit(Staged &staged);
     // Removes the temporary files and frees the name.

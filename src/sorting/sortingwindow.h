@@ -159,6 +159,7 @@ private:
     QPointer<SortingRun> m_run;
     QThreadPool *m_folderChecks = nullptr;
     DeletionProgressView *m_deletion = nullptr;
+    QLabel *m_stallLine = nullptr;   // the run's call on a share that does not answer
     bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check
 };
 
