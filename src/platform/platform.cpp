@@ -275,7 +275,9 @@ bool renameNoReplace(const QString &from, const QString &to)
     // exclusively meets the claim; one that writes into it or renames its own
     // file onto it keeps its file, and this call places nothing. (A writer
     // that replaces whatever is there could still replace the claim in the
-    // instant between the last look and the rename.)
+    // instant between the last look and the rename.) A program that ends
+    // between the create and the rename leaves the empty claim under the
+    // name, beside the file it never renamed: removeEmptyFile() takes it.
     const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (claim < 0)
         return false;

@@ -70,8 +70,25 @@ bool syncFile(QFileDevice &file);
 // replaced. False when `to` exists or the rename fails. On a file system
 // with neither a no-replace rename nor hard links (some shares) the name is
 // first claimed by an exclusive create: an empty file stands under it until
-// the rename, and is removed again when the rename fails.
+// the rename, and is removed again when the rename fails. A program that
+// ends in between (killed, a power cut) leaves that empty file under the
+// name: no file of anybody's, which removeEmptyFile() takes.
 bool renameNoReplace(const QString &from, const QString &to);
+
+// Removes the file `path` only while it is empty (what a placement cut short
+// between its claim and its rename leaves, see renameNoReplace): a file with
+// bytes stays, and so does one another writer places or writes there
+// meanwhile. On Windows the size is read and the file removed through one
+// handle that lets no other program write, move or replace it in between.
+// Elsewhere nothing locks a file: it is moved to `aside` (a free temporary
+// name in its folder) and looked at there; anything but the empty file
+// looked at before goes back under its name. (Only where the program ends,
+// or a third writer takes the name, in the instant between that move and the
+// way back does another writer's file stay under `aside`; a writer that
+// already holds the empty file open and writes into it after the last look
+// loses what it wrote.) True when the empty file is gone; then the name is
+// free for a renameNoReplace().
+bool removeEmptyFile(const QString &path, const QString &aside);
 
 // Renames a file onto `to`, replacing a file there in one step: a reader
 // sees the old file or the new one, never a part of either.

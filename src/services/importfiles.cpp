@@ -8,18 +8,23 @@
 
 namespace ImportFiles {
 
-bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing, qint64 *sizeOfB)
+bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing, FileVersion *versionOfB)
 {
     if (keepGoing && !keepGoing()) {
-        if (sizeOfB)
-            *sizeOfB = -1;
+        if (versionOfB)
+            *versionOfB = FileVersion();
         return false;
     }
     QFile fa(a);
     QFile fb(b);
     const bool opened = fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly);
-    if (sizeOfB)
-        *sizeOfB = fb.isOpen() ? fb.size() : -1;
+    if (versionOfB) {
+        *versionOfB = FileVersion();
+        if (fb.isOpen()) {
+            versionOfB->size = fb.size();
+            versionOfB->modified = fb.fileTime(QFileDevice::FileModificationTime);
+        }
+    }
     if (!opened || fa.size() != fb.size())
         return false;
     constexpr qint64 chunk = 1 << 20;

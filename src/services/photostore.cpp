@@ -188,15 +188,19 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     if (!SafePath::isPlainName(wanted))
         return fail(SafePath::nameRefusal(wanted));
     const QString src = PathUtil::findExisting(source);
-    if (src.isEmpty() || !QFileInfo(src).isFile())
+    const QFileInfo picked(src);
+    if (src.isEmpty() || !picked.isFile())
         return fail(QStringLiteral("picked file missing"));
+    // An empty file under a name is none in an order (a placement cut short
+    // leaves one): one picked is not made one.
+    if (picked.size() == 0)
+        return fail(QStringLiteral("picked file is empty"));
     tell(CopySide::Both);
     if (alreadyStored(s, src, false))
         return s;
 
     if (rule.photo && !m_options.freeSpaceRoot.isEmpty()) {
-        tell(CopySide::Source);
-        const qint64 size = QFileInfo(src).size();
+        const qint64 size = picked.size();
         tell(CopySide::Target);
         const qint64 available = Platform::freeBytes(PathUtil::normalize(m_options.freeSpaceRoot));
         // Photos being stored by other workers count as written already.
