@@ -15,7 +15,10 @@
 #include "importreport.h"
 #include "importwindow.h"
 #include "importwindowtest.h"
+#include "logcapture.h"
+#include "owedreport.h"
 #include "testcontext.h"
+#include "testenv.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -148,6 +151,44 @@ private slots:
         AppMessageBox::clearCalls();
         importAll->click();
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
+        delete window;
+    }
+
+    // What the run will owe the back end cannot be kept in the state folder
+    // (a file stands where its folder would be): a box over the window and
+    // the log name the record as the first photo is placed, once; the run
+    // goes on, and the back end gets the order's count as always.
+    void aCountNotKeptIsNamed()
+    {
+        TestEnv::forgetOwed();
+        QFile blocker(OwedReport::folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        auto *window = windowWith(ImportKind::Photos, {a.get()});
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        LogCapture::start();
+        window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        LogCapture::stop();
+        QVERIFY(QFile::remove(OwedReport::folder()));
+
+        const QList<AppMessageBox::Call> boxes = AppMessageBox::calls();
+        QCOMPARE(boxes.size(), 2);
+        const QString named = QStringLiteral("导入数量无法保存到本机：") + OwedReport::folder() + QLatin1Char('/');
+        QVERIFY2(boxes.at(0).text.startsWith(named), qPrintable(boxes.at(0).text));
+        QVERIFY2(boxes.at(0).text.contains(QStringLiteral("（所在文件夹不存在）\n导片继续；")),
+                 qPrintable(boxes.at(0).text));
+        QVERIFY(boxes.at(0).parent);
+        QCOMPARE(boxes.at(0).parent->window(), static_cast<QWidget *>(window));
+        QCOMPARE(boxes.at(1).text, QStringLiteral("1个订单已经全部导完"));
+        QVERIFY(!LogCapture::linesHolding(QStringLiteral("the count owed to the back end is not kept")).isEmpty());
+        const BackendServer::Request finish = backend.lastRequest(QStringLiteral("updatepicpath"));
+        QCOMPARE(finish.form.value(QStringLiteral("importype")), QStringLiteral("1"));
+        QCOMPARE(finish.form.value(QStringLiteral("picnumber")), QStringLiteral("3"));
         delete window;
     }
 
@@ -287,10 +328,10 @@ private slots:
         QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
         QCOMPARE(asked.at(0).text,
                  QStringLiteral("正在导片，关闭窗口将停止导片。\n"
-                                "订单 A1-1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
-                                "（再按“批量导片”可以重新提交）。\n"
-                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时只记入日志，"
-                                "无法再提交这些记录。\n\n确定关闭吗？"));
+                                "订单 A1-1 的照片已导入，但后台没有记录，关闭窗口后导入数量保存在本机，下次登录时提交"
+                                "（再按“批量导片”可以现在重新提交）。\n"
+                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时，导入数量保存在本机，"
+                                "下次登录时提交。\n\n确定关闭吗？"));
         QVERIFY(window->isVisible());
         QVERIFY(window->isRunning());
 

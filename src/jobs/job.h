@@ -65,6 +65,10 @@ public:
     // What the job has not written or reported yet, each a line: what
     // would go unrecorded were the program ended at once.
     QStringList unrecorded() const { return m_unrecorded; }
+    // What the job has not reported yet but keeps in the program's state
+    // folder, each a line: a program ended at once sends it at its next
+    // start (an import's count, see OwedReport).
+    QStringList kept() const { return m_kept; }
 
     // The watch of the job's calls on the shares, for its workers.
     std::shared_ptr<ShareWatch> watch() const { return m_watch; }
@@ -101,10 +105,11 @@ signals:
 protected:
     // Ready or Ended -> Running.
     void setRunning();
-    // Running or Stopping -> Ended; clears its line and what was unrecorded.
+    // Running or Stopping -> Ended; clears its line and what was unrecorded or kept.
     void setEnded();
     void setDoing(const QString &text);
     void setUnrecorded(const QStringList &lines);
+    void setKept(const QStringList &lines);
     // Running -> Stopping has happened: stop the work (queued work dropped,
     // workers told); the job ends itself (setEnded) once its work returned.
     virtual void stopping() {}
@@ -121,6 +126,7 @@ private:
     QString m_doing;
     QString m_stall;
     QStringList m_unrecorded;
+    QStringList m_kept;
     std::shared_ptr<ShareWatch> m_watch;
     QTimer m_stallCheck;
     int m_stallMs = kStallMs;
