@@ -17,6 +17,7 @@
 #include "importwindowtest.h"
 #include "logcapture.h"
 #include "owedreport.h"
+#include "signin.h"
 #include "testcontext.h"
 #include "testenv.h"
 
@@ -442,11 +443,23 @@ private slots:
     // "重新导片" tells the back end 0 for the order and forgets its folders;
     // the same photos picked again go back in place, and the finish report
     // counts what the order's folders hold, as for an order imported the
-    // first time: the back end learns 3 again, not the 0 of the reset.
+    // first time: the back end learns 3 again, not the 0 of the reset. A
+    // count the back end did not take before the reset is owed no more: it
+    // goes neither with that import nor at a sign-in.
+    void reImportOfTheSamePhotosReportsThem_data()
+    {
+        QTest::addColumn<bool>("firstTaken");
+        QTest::newRow("first import recorded") << true;
+        QTest::newRow("first import not recorded") << false;
+    }
     void reImportOfTheSamePhotosReportsThem()
     {
+        QFETCH(bool, firstTaken);
+        QSet<QString> refused;
+        if (!firstTaken)
+            refused << QStringLiteral("id-A1");
         BackendFixture backend;
-        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("code 0", QStringLiteral("订单已锁定")));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         const QStringList photos = s.photos("a", 3);
@@ -457,6 +470,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
         const QString folder = a->getCurOrderPath();
         QCOMPARE(folder, s.server + "2023-05/21/A1-1/");
+        QCOMPARE(a->isUnrecordedOfType(ImportKind::Photos), !firstTaken);
+        refused.clear();
 
         emit window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
         AppMessageBox::setResponder([](const AppMessageBox::Call &) {
@@ -483,6 +498,9 @@ private slots:
                            + request.form.value("picbacknumber") + " " + request.form.value("orderpicpath");
         QCOMPARE(reports, (QStringList{"0:0/0 " + folder, "1:3/3 " + folder}));
         delete window;
+        QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), TestContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     }
 };
 

@@ -57,6 +57,16 @@ void setFolders(OwedReport &record, const OrderFolderTree &folders)
     record.setHeader(header);
 }
 
+QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString &orderId, ImportKind importType)
+{
+    QList<std::shared_ptr<OwedReport>> records;
+    for (const std::shared_ptr<OwedReport> &record : OwedReport::owed(shopId, {tool}, {orderId})) {
+        if (record->header().report.value(kTypeId).toInt(-1) == ImportKinds::typeId(importType))
+            records << record;
+    }
+    return records;
+}
+
 OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
 {
     return [session, shop](const OwedReport &record) -> std::optional<OwedReportSend::Request> {

@@ -27,6 +27,10 @@ OwedReport::Header header(const ImportOrderModel &order, ImportKind importType, 
 // The order's folders the photos go to, before the first is placed.
 void setFolders(OwedReport &record, const OrderFolderTree &folders);
 
+// The records of this tool for `orderId`'s imports of the kind in the shop
+// that no object of the process holds (see OwedReport::owed: for a worker).
+QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString &orderId, ImportKind importType);
+
 // The finish report of a record of this tool, as the back end of `session`
 // in `shop` takes it.
 OwedReportSend::Builder builder(const Session &session, const ShopContext &shop);

@@ -458,7 +458,10 @@ void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType,
     if (!order || isActive())
         return;
     // The folders are forgotten: a report of an earlier import into them
-    // that the back end did not take can no longer be counted.
+    // that the back end did not take can no longer be counted, nor can a
+    // count of the type still owed since an earlier program: the back end
+    // is told the order holds none, and the next import counts every file.
+    m_reports->dropOwed(order, importType);
     order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());

@@ -262,6 +262,19 @@ void ImportRunReports::dropThen(const QList<std::shared_ptr<OwedReport>> &owed, 
     }, std::move(then));
 }
 
+void ImportRunReports::dropOwed(ImportOrderModel *order, ImportKind importType)
+{
+    ShareWork::run(
+        OwedReport::writer(), this,
+        [held = order->unrecordedOfType(importType).owed, shopId = m_shop.shopId, orderId = order->getOrderPhotoId(),
+         importType] {
+            for (const std::shared_ptr<OwedReport> &record :
+                 held + ImportOwedReport::owedFor(shopId, orderId, importType))
+                record->drop();
+        },
+        [] {});
+}
+
 void ImportRunReports::sendOwed(const QList<ImportOrderModel *> &orders)
 {
     QStringList ids;

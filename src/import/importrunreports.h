@@ -86,6 +86,11 @@ public:
     // counted on a worker, then recounted follows (the order counts as
     // awaiting its record meanwhile).
     void recount(ImportOrderModel *order, ImportKind importType);
+    // What an earlier import of the type still owes for the order goes
+    // unsent (on the state folder's thread, before anything read there
+    // after), the records the order holds and those left by an earlier
+    // program alike: its reset tells the back end the order holds none.
+    void dropOwed(ImportOrderModel *order, ImportKind importType);
     // The order's folders of the type are gone: it is reported empty. A
     // failure is told in a box over `window`.
     void sendReset(ImportOrderModel *order, ImportKind importType, QWidget *window);
