@@ -186,11 +186,15 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
         qCDebug(lcImport) << "isOk==" << result.decoded;
     // The run's report owes the file once it is in place: kept before it is
     // counted, so what the run says it stored is never more than is kept (a
-    // write that fails is logged and named by the run).
+    // write that fails is logged and named by the run). Written outside the
+    // lock: the files the other workers place meanwhile go in one write.
     if (m_job.owed) {
         const QStringList placed = PlacedPhotos::of(result);
-        if (!placed.isEmpty())
+        if (!placed.isEmpty()) {
+            lock.unlock();
             m_job.owed->add(placed);
+            lock.relock();
+        }
     }
     ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);
