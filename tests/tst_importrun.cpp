@@ -8,12 +8,14 @@
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importrun.h"
+#include "importwindowtest.h"
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "platform.h"
 #include "testcontext.h"
 #include "testenv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QImageReader>
@@ -312,6 +314,34 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QCOMPARE(files(a->getCurOrderPath() + "照片").size(), stored);
+    }
+
+    // Stopped while the thread's counts of the photos it stored are still
+    // queued to the run: the job's line, which the ending window shows,
+    // names the photos stored all the same.
+    void stopNamesTheStoredCountAtOnce()
+    {
+        BackendFixture backend;
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 6));
+        ImportWindowTesting::PhotoGate gate(0);  // every photo waits before its first byte
+        ImportRun run(TestContext::shop(), TestContext::session());
+        QSignalSpy ended(&run, &Job::ended);
+        run.start({a.get()}, ImportKind::Photos);
+        const QString line = a->getOrderFolderName() + QStringLiteral(" 导入 %1/6");
+        QTRY_COMPARE(run.doing(), line.arg(0));
+        // Two photos go through; no event is taken until they are stored.
+        gate.passing = 2;
+        QDeadlineTimer deadline(30000);
+        while (run.storedInWork() < 2 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QCOMPARE(run.storedInWork(), 2);
+        run.stop();
+        QCOMPARE(run.doing(), line.arg(2));
+        gate.release();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(run.storedInWork(), 2);
     }
 
     // An N8 copy cut short by its closing window leaves whole files only. A

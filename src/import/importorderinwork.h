@@ -48,6 +48,8 @@ public:
     void countedBefore(int server, int backup);
     // Files stored so far (exact, also after a stop).
     int stored() const { return m_record->count; }
+    // Files handed to its thread.
+    int handedOver() const { return m_files.size(); }
     // The names the picked files were stored under, in pick order; `All`:
     // empty unless every pick is stored, `SoFar`: the stored ones.
     QStringList storedNamesInPickOrder(Stored which) const;

@@ -203,17 +203,18 @@ void ImportRun::wireOrderThread(ImportOrderThread *thread, int row)
             },
             Qt::QueuedConnection);
     connect(thread, &ImportOrderThread::hasImportedImgCount, this,
-            [this, row](ushort done, ushort total) {
+            [this, thread, row](ushort done, ushort total) {
                 if (importing(row)) {
                     showInWork(done, total);
                     updateUnrecorded();
                     nameUnkeptRecord();
                     emit progress(row, done, total);
-                } else if (isStopping() && m_phase == Phase::Importing && m_queue.validRow(row)
-                           && m_queue.at(row) == m_orderInWork) {
-                    // Stopped, the order's thread still ends the photos in
-                    // work: the ending window says how far it has come.
-                    showInWork(done, total);
+                } else if (isStopping() && m_phase == Phase::Importing && thread == m_importThread) {
+                    // Stopped (the run has let go of its orders), the
+                    // order's thread still ends the photos in work: the
+                    // ending window says how far it has come. From the
+                    // record, as a count queued before the stop is behind it.
+                    showStoredInWork();
                 }
             },
             Qt::QueuedConnection);

@@ -255,6 +255,7 @@ private:
     // What the run does now, and what ending the program now would leave
     // unrecorded, for the job's lines.
     void showInWork(int done, int total);
+    void showStoredInWork();
     void updateUnrecorded();
 
     const ShopContext m_shop;

@@ -93,6 +93,9 @@ void ImportRun::stopping()
             m_importThread->requestInterruption();
             if (m_importType != ImportKind::N8Dir && m_orderInWork)
                 m_reports->holdClosing(m_orderInWork, m_importType, m_inWork.countsBefore(), m_inWork.stored());
+            // The thread's count of the last photo stored may still be on
+            // its way: the ending window shows the record's from the start.
+            showStoredInWork();
         }
         break;
     case Phase::Copying:
@@ -152,6 +155,12 @@ void ImportRun::showInWork(int done, int total)
         setDoing(QStringLiteral("%1 导入 %2/%3").arg(m_nameInWork).arg(done).arg(total));
     else
         setDoing(QStringLiteral("%1 导入").arg(m_nameInWork));
+}
+
+// Exact also while the thread's own counts are still queued.
+void ImportRun::showStoredInWork()
+{
+    showInWork(m_inWork.stored(), m_inWork.handedOver());
 }
 
 // The order in work's stored files, and the reports not answered yet: what

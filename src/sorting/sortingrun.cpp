@@ -337,8 +337,7 @@ void SortingRun::dropWork(bool queued)
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();
-    setUnrecorded(folders ? QStringList{m_order.row.orderPayForKey + QStringLiteral(" 的空产品文件夹不会删除")}
-                          : QStringList());
+    setUnrecorded(folders ? QStringList{foldersStayLine(m_order.row.orderPayForKey)} : QStringList());
     m_order.claim.reset();
 }
 
@@ -370,6 +369,10 @@ void SortingRun::removeEmptyFolders(const QString &label, const QString &folder,
                                     const std::function<void()> &removal, const std::shared_ptr<void> &inHand)
 {
     setDoing(label + QStringLiteral(" 删除空的产品文件夹"));
+    // Also the hold of a plan that came back after the stop ends here: the
+    // stop could not name its folders then.
+    if (m_phase == Phase::Finishing)
+        setUnrecorded({foldersStayLine(label)});
     ShareWork::run(
             m_writes, this, [removal, inHand] { removal(); },
             [this, inHand] {
@@ -377,6 +380,11 @@ void SortingRun::removeEmptyFolders(const QString &label, const QString &folder,
                     setUnrecorded({});
             },
             {watch(), folder});
+}
+
+QString SortingRun::foldersStayLine(const QString &label)
+{
+    return label + QStringLiteral(" 的空产品文件夹不会删除");
 }
 
 void SortingRun::finish(Refusal refusal, bool over)

@@ -307,6 +307,8 @@ private:
     OrderFolderHold::EndRunner holdEnd();
     void removeEmptyFolders(const QString &label, const QString &folder, const std::function<void()> &removal,
                             const std::shared_ptr<void> &inHand);
+    // The job's line for an order whose empty product folders are still to go.
+    static QString foldersStayLine(const QString &label);
     // The run whose number is `id`, among the program's jobs; null when none.
     static const SortingRun *runNumbered(quint64 id);
 

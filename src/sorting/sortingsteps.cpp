@@ -333,7 +333,7 @@ void SortingRun::planReady(SortingOrderPlan plan)
     // What the order's end would still write, and what a stop would clear.
     QStringList unrecorded{m_order.row.orderPayForKey + QStringLiteral(" 的制作单和条形码不会写入")};
     if (m_order.claim->clearsFolders())
-        unrecorded << m_order.row.orderPayForKey + QStringLiteral(" 的空产品文件夹不会删除");
+        unrecorded << foldersStayLine(m_order.row.orderPayForKey);
     setUnrecorded(unrecorded);
     stepDone(SortingStep::Plan);
 }
