@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -304,29 +303,60 @@ private slots:
         ShopFolders shop;
         BackendFixture backend;
         backend->setReply("order_photo_del", reply);
+        // Two folders whose logs fail alike: the failure is told once.
         const QString folder = shop.orderFolder(shop.photos, "o1");
+        const QString second = shop.orderFolder(shop.photos, "o2");
         auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> guard(deleter);
-        QSignalSpy ended(deleter, &OrderPhotoDeleter::runEnded);
-        QSignalSpy told(deleter, &OrderPhotoDeleter::told);
-        QCOMPARE(deleter->startDel({order("1", folder)}), 1);
-        QVERIFY(ended.wait(5000));
-        QVERIFY(ended.first().first().toBool());
-        QTRY_VERIFY(guard.isNull());   // released once the log was answered
-        QVERIFY(!QFileInfo::exists(folder));
+        RunEnd end(deleter);
+        QCOMPARE(deleter->start({order("1", folder), order("2", second)}), OrderPhotoDeleter::Refusal::None);
+        QVERIFY(end.wait());   // gone once every log was answered
+        QCOMPARE(end.count(), 1);
+        QVERIFY(end.outcome().allRemoved());
+        QCOMPARE(end.outcome().end, JobEnd::Done);
+        QCOMPARE(end.outcome().failedLogs.size(), box.isEmpty() ? 0 : 2);
+        QVERIFY(guard.isNull());
+        QVERIFY(!QFileInfo::exists(folder) && !QFileInfo::exists(second));
         QStringList expected{QStringLiteral("订单照片删除成功")};
         if (!box.isEmpty())
-            expected.prepend(box);
-        QStringList shown;
-        for (const QList<QVariant> &box : qAsConst(told))
-            shown << box.at(1).toString();
-        shown.sort();
-        expected.sort();
-        QCOMPARE(shown, expected);
+            expected << box;
+        QCOMPARE(end.boxTexts(), expected);
         // With no window the boxes go to the log only.
         QVERIFY(AppMessageBox::calls().isEmpty());
         // The network layer may send a POST again when the connection closed unanswered.
-        QVERIFY(!backend->requests("order_photo_del").isEmpty());
+        QVERIFY(backend->requests("order_photo_del").size() >= 2);
+    }
+
+    // Over its window a run tells its end once it has ended, every log
+    // answered: the end message, then the failed log; the label says the
+    // run is over while they are up.
+    void failedLogIsToldOverTheWindowOnceTheRunHasEnded()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del",
+                          BackendServer::Reply::json({{"code", "0"}, {"message", "无权限"}}).withDelay(200));
+        const QString folder = shop.orderFolder(shop.photos, "o1");
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
+        window.orderList() = {order("1", folder)};
+        QStringList whenTold;
+        AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+            if (call.icon == QMessageBox::Question)
+                return AppMessageBox::Answer{QMessageBox::Yes, -1};
+            const OrderPhotoDeleter *run = window.deleter();
+            whenTold << QStringLiteral("%1 %2").arg(run && run->state() == Job::State::Ended ? "ended" : "running",
+                                                   window.findChild<QLabel *>("label")->text());
+            return AppMessageBox::Answer{call.defaultButton, -1};
+        });
+        bool allRemoved = false;
+        QVERIFY(deleteTicked(window, &allRemoved));
+        QVERIFY(allRemoved);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(boxTexts(), QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("无权限\t0")}));
+        QCOMPARE(whenTold, QStringList({QStringLiteral("ended 删除成功"), QStringLiteral("ended 删除成功")}));
+        for (const AppMessageBox::Call &call : AppMessageBox::calls())
+            QCOMPARE(call.parent.data(), &window);
+        QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
     }
 
     void unansweredLogGivesUpAndTheDeleterGoes()
@@ -338,15 +368,12 @@ private slots:
         backend->setReply("order_photo_del", BackendServer::Reply::unanswered());
         const QString folder = shop.orderFolder(shop.photos, "o1");
         QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
-        QSignalSpy told(deleter.data(), &OrderPhotoDeleter::told);
-        QCOMPARE(deleter->startDel({order("1", folder)}), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(deleter.isNull(), 10000);
+        RunEnd end(deleter);
+        QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
+        QVERIFY(end.wait(10000));
         QVERIFY(!QFileInfo::exists(folder));
-        QStringList shown;
-        for (const QList<QVariant> &box : qAsConst(told))
-            shown << box.at(1).toString();
-        shown.sort();
-        QCOMPARE(shown, QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n请求已取消或超时")}));
+        QCOMPARE(end.boxTexts(),
+                 QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n请求已取消或超时")}));
     }
 };
 

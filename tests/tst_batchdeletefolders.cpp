@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRunnable>
 #include <QSemaphore>
-#include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -290,7 +289,7 @@ private slots:
         window->findChild<QPushButton *>("pushButton_separate")->click();
         QPointer<OrderPhotoDeleter> deleter = window->deleter();
         QVERIFY(deleter);
-        QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
+        RunEnd end(deleter);
         // The window closes as the removals start, with no event processed
         // in between: every removal reaches the deleter after it is gone.
         connect(deleter.data(), &OrderPhotoDeleter::runStarted, this, [window] {
@@ -309,9 +308,9 @@ private slots:
         for (const BackendServer::Request &r : backend->requests("order_photo_del"))
             logged.insert(r.form.value("path"));
         QCOMPARE(logged, QSet<QString>(folders.begin(), folders.end()));
-        QTRY_COMPARE(ended.size(), 1);
-        QVERIFY(ended.first().first().toBool());
-        QTRY_VERIFY(deleter.isNull());
+        QVERIFY(end.wait());
+        QCOMPARE(end.count(), 1);
+        QVERIFY(end.outcome().allRemoved());
         for (const QString &f : folders)
             QVERIFY(!QFileInfo::exists(f));
         // With its window gone the end goes to the log: a box without a
@@ -428,11 +427,10 @@ private slots:
         QPointer<OrderPhotoDeleter> deleter = w.startDeletion();
         QVERIFY(deleter);
         connect(deleter.data(), &OrderPhotoDeleter::runStarted, &w.window, [&w] { w.window.close(); });
-        QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
-        QVERIFY(ended.wait(5000));
-        QVERIFY(ended.first().first().toBool());
+        RunEnd end(deleter);
+        QVERIFY(end.wait());
+        QVERIFY(end.outcome().allRemoved());
         QVERIFY(w.backend.waitForRequests("order_photo_del", 1));
-        QTRY_VERIFY(deleter.isNull());
         QVERIFY(!QFileInfo::exists(w.folder));
         QCOMPARE(questions().size(), 1);
         QVERIFY(boxTexts().isEmpty());
@@ -497,21 +495,28 @@ private slots:
         const QString own = shop.orderFolder(shop.photos, "own");
         QPointer<OrderPhotoDeleter> first = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> second = new OrderPhotoDeleter(shop.shop(), session());
-        QSignalSpy firstEnded(first.data(), &OrderPhotoDeleter::runEnded);
-        QSignalSpy secondEnded(second.data(), &OrderPhotoDeleter::runEnded);
-        QCOMPARE(first->startDel({order("1", folder)}), 1);
-        // The same folder, one inside it and one around it are all busy.
-        QCOMPARE(second->startDel({order("1", folder), order("2", own), order("3", folder + "/照片"),
-                                   order("4", shop.photos + "/2026")}),
-                 1);
-        QCOMPARE(second->skipped().size(), 3);
-        for (const OrderPhotoDeleter::Skipped &s : second->skipped())
+        RunEnd firstEnd(first);
+        RunEnd secondEnd(second);
+        // The second starts as the first has taken its folder: the same
+        // folder, one inside it and one around it are all busy.
+        connect(first.data(), &OrderPhotoDeleter::runStarted, this, [&] {
+            QCOMPARE(second->start({order("1", folder), order("2", own), order("3", folder + "/照片"),
+                                    order("4", shop.photos + "/2026")}),
+                     OrderPhotoDeleter::Refusal::None);
+        });
+        QCOMPARE(first->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
+        // A deleter serves one run.
+        QCOMPARE(first->start({order("2", own)}), OrderPhotoDeleter::Refusal::Started);
+        QVERIFY(firstEnd.wait());
+        QVERIFY(secondEnd.wait());
+        QCOMPARE(firstEnd.outcome().folders, 1);
+        QCOMPARE(secondEnd.outcome().folders, 1);
+        QCOMPARE(secondEnd.outcome().skipped.size(), 3);
+        for (const OrderPhotoDeleter::Skipped &s : secondEnd.outcome().skipped)
             QCOMPARE(s.reason, QStringLiteral("订单路径正在删除中"));
-        QTRY_COMPARE(firstEnded.size(), 1);
-        QTRY_COMPARE(secondEnded.size(), 1);
-        QVERIFY(firstEnded.first().first().toBool() && secondEnded.first().first().toBool());
+        QVERIFY(firstEnd.outcome().allRemoved() && secondEnd.outcome().allRemoved());
         QVERIFY(backend.waitForRequests("order_photo_del", 2));
-        QTRY_VERIFY(first.isNull() && second.isNull());
+        QVERIFY(!QFileInfo::exists(own));
     }
 };
 

@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QPointer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,18 +67,14 @@ using BatchDeleteTesting::order;
 // its title). Made after the test's stand-in back end, the session posts to it.
 QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders, QString *title = nullptr)
 {
-    QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop, TestContext::session());
-    QSignalSpy told(deleter.data(), &OrderPhotoDeleter::told);
-    QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
-    if (deleter->startDel(orders) > 0 && !ended.wait(10000))
+    auto *deleter = new OrderPhotoDeleter(shop, TestContext::session());
+    BatchDeleteTesting::RunEnd end(deleter);
+    deleter->start(orders);
+    if (!end.wait(10000))
         return QStringLiteral("<no end>");
-    if (!QTest::qWaitFor([&deleter] { return deleter.isNull(); }, 10000))
-        return QStringLiteral("<deleter left>");
-    if (told.isEmpty())
-        return QString();
     if (title)
-        *title = told.last().at(0).toString();
-    return told.last().at(1).toString();
+        *title = end.firstTitle();
+    return end.boxTexts().value(0);
 }
 
 } // namespace

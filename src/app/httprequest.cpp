@@ -5,7 +5,6 @@
 #include "backendreply.h"
 #include "formbody.h"
 
-#include <QEventLoopLocker>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLabel>
@@ -75,13 +74,6 @@ HttpRequest *HttpRequest::startNetPixmapRequest(const QString &url, QLabel *labe
     connect(request->m_manager, &QNetworkAccessManager::finished, request, &HttpRequest::netPixmapReply);
     request->m_manager->get(netRequest);
     return request;
-}
-
-void HttpRequest::keepProgramUntilAnswered()
-{
-    // The request releases itself once answered or given up, and the lock with it.
-    auto *keepRunning = new QEventLoopLocker;
-    connect(this, &QObject::destroyed, [keepRunning] { delete keepRunning; });
 }
 
 void HttpRequest::netReply(QNetworkReply *reply)

@@ -41,11 +41,6 @@ public:
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
-    // For a report sent as its window closes: the program stays (that window
-    // may be its last) until the request is answered, or given up at the
-    // back end's time limit.
-    void keepProgramUntilAnswered();
-
     // Requests of the program whose answer is still to come or to be
     // handled: none left, every outcome has been delivered (tests wait for
     // this before they say that nothing more arrives).

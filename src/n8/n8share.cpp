@@ -12,11 +12,6 @@ const QString kDataFolder = QStringLiteral("产品");
 const QString kFolderMissing = QStringLiteral("n8路径错误，写入失败：");
 const QString kFolderNotWritable = QStringLiteral("n8路径没有写入权限：");
 const QString kOpenFailed = QStringLiteral(" 文件打开失败，错误原因：");
-
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
 } // namespace
 
 N8Share::N8Share(const QJsonObject &store)
@@ -54,7 +49,7 @@ QString N8Share::unreachableText() const
 QString N8Share::dataFolderText() const
 {
     QString path = m_path;
-    while (!path.isEmpty() && isSeparator(path.back()))
+    while (!path.isEmpty() && PathUtil::isSeparator(path.back()))
         path.chop(1);
     return path + QLatin1Char('\\') + kDataFolder;
 }

@@ -1,6 +1,7 @@
 #include "deletionprogressview.h"
 
 #include "appmessagebox.h"
+#include "deletionwords.h"
 #include "orderphotodeleter.h"
 
 #include <QEvent>
@@ -49,12 +50,8 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     m_group->show();
     m_label->show();
     // The folders lie on the shares: checking them may take a while.
-    connect(deleter, &OrderPhotoDeleter::planning, m_display, [this] {
-        setText(QStringLiteral("正在检查订单路径..."));
-        m_bar->hide();
-    });
-    connect(deleter, &OrderPhotoDeleter::nothingToDelete, m_display, [this] { m_group->hide(); });
-    connect(deleter, &OrderPhotoDeleter::declined, m_display, [this] { m_group->hide(); });
+    setText(QStringLiteral("正在检查订单路径..."));
+    m_bar->hide();
     connect(deleter, &OrderPhotoDeleter::runStarted, m_display, [this](int total) {
         setText(QStringLiteral("正在删除订单路径下的照片"));
         m_bar->setMaximum(total);
@@ -62,19 +59,13 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
         m_bar->show();
     });
     connect(deleter, &OrderPhotoDeleter::progressChanged, m_display, [this](int done) { m_bar->setValue(done); });
-    // While the end message is up the label says the run is over.
-    connect(deleter, &OrderPhotoDeleter::runEnding, m_display, [this](bool everyOrderDeleted) {
-        setText(everyOrderDeleted ? QStringLiteral("删除成功") : QStringLiteral("删除结束，部分订单照片未能删除"));
-    });
-    connect(deleter, &OrderPhotoDeleter::runEnded, m_display, [this] {
-        m_group->hide();
-        m_bar->hide();
-    });
     connect(deleter, &Job::doingChanged, m_display, [this] { showText(); });
-    connect(deleter, &OrderPhotoDeleter::told, this, [this](const QString &title, const QString &text) {
-        AppMessageBox::information(m_window, title, text);
+    // Also the end of a run whose group a later run took.
+    connect(deleter, &Job::ended, this, [this, deleter, display = QPointer<QObject>(m_display)] {
+        const OrderDeletion::Outcome outcome = deleter->result();
+        tellEnd(outcome, display && display == m_display);
     });
-    deleter->startDelLater(orders, std::move(confirm));
+    deleter->start(orders, std::move(confirm));
     return m_deleter;
 }
 
@@ -95,6 +86,23 @@ void DeletionProgressView::letGo()
     }
     m_runs.clear();
     m_deleter.clear();
+}
+
+void DeletionProgressView::tellEnd(const OrderDeletion::Outcome &outcome, bool shown)
+{
+    // While the end message is up the label says the run is over; a run
+    // that removed nothing leaves the group at once.
+    const QString line = DeletionWords::endLine(outcome);
+    if (shown && line.isEmpty())
+        m_group->hide();
+    else if (shown)
+        setText(line);
+    for (const DeletionWords::Box &box : DeletionWords::boxes(outcome))
+        AppMessageBox::information(m_window, box.title, box.text);
+    if (shown) {
+        m_group->hide();
+        m_bar->hide();
+    }
 }
 
 void DeletionProgressView::setText(const QString &text)

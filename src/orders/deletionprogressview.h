@@ -19,9 +19,9 @@ class QWidget;
 // Starts order-photo deletions for a window and shows the latest one on the
 // window's progress group, hidden until a run starts: its progress and a
 // share that does not answer (Job::stall) below the label. Every run of the
-// window shows its boxes over it, also one whose group a later run took.
-// The runs are jobs of the program (see OrderPhotoDeleter): when the window
-// closes, the view lets its runs go on alone.
+// window tells its end over it (DeletionWords), also one whose group a later
+// run took. The runs are jobs of the program (see OrderPhotoDeleter): when
+// the window closes, the view lets its runs go on alone.
 class DeletionProgressView : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     // through `session`; the view follows this run from now on. The folders
     // are checked off the window's thread while the view says so; `confirm`,
     // when given, is asked with the plan before anything is removed (see
-    // OrderPhotoDeleter::startDelLater). Returns the run while it lasts.
+    // OrderPhotoDeleter::start). Returns the run while it lasts.
     OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop, const Session &session,
                                 OrderPhotoDeleter::Confirm confirm = OrderPhotoDeleter::Confirm());
 
@@ -46,6 +46,9 @@ protected:
 
 private:
     void letGo();
+    // A run has ended: its end in words; `shown` when its run is the one
+    // the group shows.
+    void tellEnd(const OrderDeletion::Outcome &outcome, bool shown);
     void setText(const QString &text);
     void showText();
 

@@ -1,20 +1,19 @@
 #include "orderphotodeleter.h"
 
-#include "backendreply.h"
+#include "deletionwords.h"
 #include "formbody.h"
+#include "jobrequest.h"
 #include "orderfolderremoval.h"
 #include "orderfoldertree.h"
 #include "orderslog.h"
 #include "pathutil.h"
 #include "safepath.h"
-#include "sharework.h"
 
 #include <algorithm>
 
 #include <QDir>
 #include <QHash>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QThreadPool>
 
 QSet<QString> OrderPhotoDeleter::s_foldersInWork;
@@ -133,29 +132,24 @@ QString orderLabel(const OrderInfo &order)
     return order.orderPayForKey.isEmpty() ? order.orderPhotoId : order.orderPayForKey;
 }
 
-// Orders whose folder was refused as unsafe keep their photos: the run did
-// not do all it was asked. An order with no folder, or one deleted with
-// another order's folder, is no such order.
-bool anyRefused(const QList<OrderPhotoDeleter::Skipped> &skipped)
+} // namespace
+
+bool OrderDeletion::Outcome::everyOrderDeleted() const
 {
+    // Orders whose folder was refused as unsafe keep their photos: the run
+    // did not do all it was asked.
     static const QStringList refusals{kRelativePath, kRootPath, kOutsideRoots, kNoUsableRoot, kHoldsRoot,
                                       kDateFolder};
-    return std::any_of(skipped.begin(), skipped.end(),
-                       [](const OrderPhotoDeleter::Skipped &s) { return refusals.contains(s.reason); });
-}
-
-// The first line of the box when no folder may be removed: "订单路径不存在"
-// only where that is why (no order names a folder that is there); a folder
-// refused for a reason of its own is no missing folder.
-QString nothingDeletedHeading(const QList<OrderPhotoDeleter::Skipped> &skipped)
-{
-    const bool missing = std::all_of(skipped.begin(), skipped.end(), [](const OrderPhotoDeleter::Skipped &s) {
-        return s.reason == kMissingFolder || s.reason == kEmptyPath;
+    return allRemoved() && std::none_of(skipped.cbegin(), skipped.cend(), [](const Skipped &s) {
+        return refusals.contains(s.reason);
     });
-    return missing ? kMissingFolder : QStringLiteral("订单照片没有删除");
 }
 
-} // namespace
+bool OrderDeletion::Outcome::onlyMissingFolders() const
+{
+    return std::all_of(skipped.cbegin(), skipped.cend(),
+                       [](const Skipped &s) { return s.reason == kMissingFolder || s.reason == kEmptyPath; });
+}
 
 OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent)
     : JobOf(QStringLiteral("批量删除"), parent)
@@ -163,10 +157,13 @@ OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &ses
     , m_session(session)
     , m_manager(new QNetworkAccessManager(this))
     , m_pool(new QThreadPool(this))
-    , m_stop(std::make_shared<std::atomic_bool>(false))
 {
     // A few folders at once: each removal is a long row of calls on a share.
     m_pool->setMaxThreadCount(kRemovalsAtOnce);
+    declareSteps<Step>({{Step::Planning, {}}, {Step::Removing, {Step::Planning}}});
+    // One run only: it goes once its end has been told (after the receivers
+    // of ended(), also a window's box over it).
+    connect(this, &Job::ended, this, &QObject::deleteLater);
 }
 
 OrderPhotoDeleter::~OrderPhotoDeleter()
@@ -307,55 +304,49 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &o
     return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
-bool OrderPhotoDeleter::beginRun()
+OrderPhotoDeleter::Refusal OrderPhotoDeleter::start(const QList<OrderInfo> &orders, Confirm confirm)
 {
     if (state() != State::Ready) {
-        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is ignored";
-        return false;
+        qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is refused";
+        return Refusal::Started;
     }
-    m_phase = Phase::Planning;
     setRunning();
-    return true;
-}
-
-int OrderPhotoDeleter::startDel(const QList<OrderInfo> &orders)
-{
-    if (!beginRun())
-        return 0;
-    return startPlanned(plan(orders, m_shop.photoRoots(), s_foldersInWork, watch().get()));
-}
-
-void OrderPhotoDeleter::startDelLater(const QList<OrderInfo> &orders, Confirm confirm)
-{
-    if (!beginRun())
-        return;
-    const int ticked = int(std::count_if(orders.cbegin(), orders.cend(), [](const OrderInfo &o) { return o.checked; }));
-    setDoing(QStringLiteral("检查 %1 个订单的路径").arg(ticked));
-    emit planning();
+    enterStep(Step::Planning);
+    const auto isTicked = [](const OrderInfo &o) { return o.checked; };
+    setDoing(QStringLiteral("检查 %1 个订单的路径").arg(std::count_if(orders.cbegin(), orders.cend(), isTicked)));
     // The folders that running deletions remove as they are now; a run that
     // starts while this one is checked is caught when the plan is back.
     const QStringList roots = m_shop.photoRoots();
     const QSet<QString> inWork = s_foldersInWork;
-    const std::shared_ptr<ShareWatch> watched = watch();
-    ShareWork::run(
-        m_pool, this, [orders, roots, inWork, watched] { return plan(orders, roots, inWork, watched.get()); },
-        [this, confirm](Plan p) { planned(p, confirm); });
+    // Each look at a folder is a call of its own, named when it waits; the
+    // check as a whole goes by the first ticked folder.
+    const auto first = std::find_if(orders.cbegin(), orders.cend(), isTicked);
+    onPool(
+        m_pool, first == orders.cend() ? QString() : first->orderPath,
+        [orders, roots, inWork, watched = watch()] { return plan(orders, roots, inWork, watched.get()); },
+        [this, confirm = std::move(confirm)](Plan p) { planned(std::move(p), confirm); });
+    return Refusal::None;
 }
 
-void OrderPhotoDeleter::planned(const Plan &p, const Confirm &confirm)
+void OrderPhotoDeleter::planned(Plan p, const Confirm &confirm)
 {
+    resultSoFar().skipped = p.skipped;
     // Nothing to remove asks nothing: the run says why. A run let go by its
     // window before it was asked removes nothing.
-    if (isStopping() || (confirm && !p.toDelete.isEmpty() && (!hasWindow() || !confirm(p)))) {
-        resultSoFar().skipped = p.skipped;
-        emit declined();
-        report();
+    if (confirm && !p.toDelete.isEmpty() && (!hasWindow() || !confirm(p))) {
+        resultSoFar().refusal = Refusal::Declined;
+        finish();
         return;
     }
-    startPlanned(p);
+    // Stopped while it asked.
+    if (isStopping()) {
+        finish();
+        return;
+    }
+    removeFolders(std::move(p));
 }
 
-int OrderPhotoDeleter::startPlanned(Plan p)
+void OrderPhotoDeleter::removeFolders(Plan p)
 {
     // Another run may have taken some of the folders since they were checked.
     const FoldersInWork busy(s_foldersInWork);
@@ -369,10 +360,9 @@ int OrderPhotoDeleter::startPlanned(Plan p)
     }
     resultSoFar().skipped = p.skipped;
     if (p.toDelete.isEmpty()) {
-        emit nothingToDelete();
-        tell(QStringLiteral("警告"), nothingDeletedHeading(p.skipped) + skippedText());
-        report();
-        return 0;
+        resultSoFar().refusal = Refusal::NothingToRemove;
+        finish();
+        return;
     }
 
     qCDebug(lcOrders) << "checkOrdersNum==" << p.toDelete.size();
@@ -382,37 +372,31 @@ int OrderPhotoDeleter::startPlanned(Plan p)
     for (const OrderInfo &order : qAsConst(p.toDelete))
         m_folders.append({order});
     resultSoFar().folders = m_folders.size();
-    m_phase = Phase::Removing;
+    enterStep(Step::Removing);
     emit runStarted(m_folders.size());
 
-    // Each removal answers once, on this object's thread, through its relay.
-    const std::shared_ptr<ShareWatch> watched = watch();
+    // A removal begun goes whole, and its answer is taken whatever comes
+    // (a removed folder is logged); one not begun when the run is stopped
+    // removes nothing.
     for (int i = 0; i < m_folders.size(); ++i) {
         const QString folder = m_folders.at(i).order.orderPath;
-        ShareWork::run(
-            m_pool, this,
-            [folder, watched, stop = m_stop] {
-                if (*stop)
+        onPool(
+            m_pool, folder,
+            [folder, watched = watch(), stop = stopToken()] {
+                if (stop.isStopped())
                     return false;
                 // A removal that moves on waits only as long as its last step.
                 ShareWatch::Call call(watched, folder);
                 return OrderFolderRemoval::remove(folder, [&call] { call.moved(); });
             },
-            [this, i](bool removed) { removalReturned(i, removed); });
+            [this, i](bool removed) { removalReturned(i, removed); }, JobPiece::OnStop::Finish,
+            JobPiece::Scope::Run);
     }
     showWork();
-    return m_folders.size();
-}
-
-void OrderPhotoDeleter::stopping()
-{
-    // The folder in work goes whole; the others stay.
-    *m_stop = true;
 }
 
 void OrderPhotoDeleter::removalReturned(int index, bool removed)
 {
-    ++m_returned;
     m_folders[index].state = removed ? Folder::State::Logging : Folder::State::Left;
     if (removed) {
         ++resultSoFar().removed;
@@ -420,8 +404,13 @@ void OrderPhotoDeleter::removalReturned(int index, bool removed)
         emit progressChanged(result().removed, m_folders.size());
     }
     showWork();
-    if (m_returned == m_folders.size())
-        finishRun();
+    const bool allBack = std::none_of(m_folders.cbegin(), m_folders.cend(),
+                                      [](const Folder &f) { return f.state == Folder::State::Removing; });
+    if (allBack) {
+        // Other runs may take these folders' neighbours now; the logs end the run.
+        releaseFolders();
+        finish();
+    }
 }
 
 QByteArray OrderPhotoDeleter::deleteMessageBody(const Session &session, const ShopContext &shop,
@@ -443,61 +432,38 @@ void OrderPhotoDeleter::submitDeleteMessage(int index)
     const QByteArray body = deleteMessageBody(m_session, m_shop, order.orderPhotoId, order.backendOrderPath());
     qCDebug(lcOrders) << "url_submit_delete_log" << m_session.actions.order_photo_del;
     qCDebug(lcOrders) << "postData" << body;
-    ++m_pendingReports;
-    QNetworkReply *reply = BackendRequest::post(m_manager, m_session.actions.order_photo_del, body);
-    connect(reply, &QNetworkReply::finished, this, [this, index, reply] { logAnswered(index, reply); });
+    // The folder is gone: its log goes out and is answered, stopped or not.
+    JobRequest::post(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager,
+                     m_session.actions.order_photo_del, body,
+                     [this, index](const BackendReply &reply) { logAnswered(index, reply); });
 }
 
-void OrderPhotoDeleter::logAnswered(int index, QNetworkReply *reply)
+void OrderPhotoDeleter::logAnswered(int index, const BackendReply &reply)
 {
-    // The folder is gone whatever the back end answers; a failed log is told once.
-    const BackendReply r = BackendReply::read(reply);
-    reply->deleteLater();
-    if (r.networkError)
-        tell(QStringLiteral("警告"), r.networkErrorText(QStringLiteral("请检查网络连接\n")));
-    else if (r.refused())
-        tell(QStringLiteral("警告"), r.message + QLatin1Char('\t') + r.code);
-    // Only once its box is closed: the run does not end under an open box.
+    // The folder is gone whatever the back end answers; a body it cannot
+    // read is no refusal.
+    if (reply.networkError || reply.refused())
+        resultSoFar().failedLogs.append({orderLabel(m_folders.at(index).order), reply});
     m_folders[index].state = Folder::State::Logged;
-    --m_pendingReports;
     showWork();
-    endWhenLogged();
 }
 
-void OrderPhotoDeleter::finishRun()
+void OrderPhotoDeleter::concluding()
 {
     releaseFolders();
-    const bool allRemoved = result().allRemoved();
-    emit runEnding(allRemoved && !anyRefused(result().skipped));
-    if (allRemoved) {
-        tell(QStringLiteral("提示"), QStringLiteral("订单照片删除成功") + skippedText());
-    } else {
-        QStringList left;
-        for (const Folder &folder : qAsConst(m_folders)) {
-            if (folder.state == Folder::State::Left)
-                left << QStringLiteral("%1（%2）").arg(orderLabel(folder.order), folder.order.backendOrderPath());
-        }
-        tell(QStringLiteral("警告"),
-             QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n')) + skippedText());
+    Outcome &outcome = resultSoFar();
+    for (const Folder &folder : qAsConst(m_folders)) {
+        if (folder.state == Folder::State::Left || folder.state == Folder::State::Removing)
+            outcome.left.append({orderLabel(folder.order), folder.order.backendOrderPath(), QString()});
     }
-    emit runEnded(allRemoved);
-    report();
-}
-
-void OrderPhotoDeleter::report()
-{
-    m_phase = Phase::Reporting;
-    showWork();
-    endWhenLogged();
-}
-
-void OrderPhotoDeleter::endWhenLogged()
-{
-    if (m_phase != Phase::Reporting || m_pendingReports > 0 || !isActive())
-        return;
-    setEnded();
-    // One run only: nothing calls back any more.
-    release();
+    if (outcome.refusal != Refusal::None)
+        outcome.end = JobEnd::Refused;
+    // With no window a box could end up behind the other windows, modal
+    // and out of reach: the log has its words.
+    if (!hasWindow()) {
+        for (const DeletionWords::Box &box : DeletionWords::boxes(outcome))
+            qCWarning(lcOrders).noquote() << box.title << box.text;
+    }
 }
 
 void OrderPhotoDeleter::releaseFolders()
@@ -511,38 +477,25 @@ void OrderPhotoDeleter::showWork()
 {
     QStringList unrecorded;
     QString inWork;
+    int returned = 0;
+    bool logging = false;
     for (const Folder &folder : qAsConst(m_folders)) {
         const QString label = orderLabel(folder.order);
         if (folder.state == Folder::State::Removing) {
             if (inWork.isEmpty())
                 inWork = label;
             unrecorded << QStringLiteral("%1 的照片文件夹没有删完，删除不会记录到后台").arg(label);
-        } else if (folder.state == Folder::State::Logging) {
+            continue;
+        }
+        ++returned;
+        if (folder.state == Folder::State::Logging) {
+            logging = true;
             unrecorded << QStringLiteral("%1 的照片文件夹已删除，后台不会记录").arg(label);
         }
     }
     setUnrecorded(unrecorded);
     if (!inWork.isEmpty())
-        setDoing(QStringLiteral("删除 %1 的照片文件夹 %2/%3").arg(inWork).arg(m_returned + 1).arg(m_folders.size()));
-    else if (m_pendingReports > 0)
+        setDoing(QStringLiteral("删除 %1 的照片文件夹 %2/%3").arg(inWork).arg(returned + 1).arg(m_folders.size()));
+    else if (logging)
         setDoing(QStringLiteral("向后台记录删除"));
-}
-
-void OrderPhotoDeleter::tell(const QString &title, const QString &text)
-{
-    // With no window a box could end up behind the other windows, modal
-    // and out of reach: the log has it.
-    if (!hasWindow())
-        qCWarning(lcOrders).noquote() << title << text;
-    emit told(title, text);
-}
-
-QString OrderPhotoDeleter::skippedText() const
-{
-    if (result().skipped.isEmpty())
-        return QString();
-    QStringList lines;
-    for (const Skipped &s : result().skipped)
-        lines << QStringLiteral("%1（%2）：%3").arg(s.order, s.path, s.reason);
-    return QStringLiteral("\n\n以下订单未删除：\n") + lines.join(QLatin1Char('\n'));
 }

@@ -1,6 +1,7 @@
 #ifndef ORDERPHOTODELETER_H
 #define ORDERPHOTODELETER_H
 
+#include "backendreply.h"
 #include "job.h"
 #include "orderinfo.h"
 #include "session.h"
@@ -14,19 +15,17 @@
 #include <QStringList>
 #include <QVector>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QThreadPool;
 class ShareWatch;
 
 // What a deletion was asked and what it did; OrderPhotoDeleter's types.
 namespace OrderDeletion {
 
-// A ticked order that gets no removal, and why.
+// A ticked order that gets no removal, and why; or a folder the run could
+// not remove (no reason: it stayed).
 struct Skipped
 {
     QString order;   // the order's booking number, else its id
@@ -42,14 +41,42 @@ struct Plan
     QList<Skipped> skipped;
 };
 
-// What a run did, as it goes; its result once it has ended.
+// Why a deletion removed nothing.
+enum class Refusal {
+    None,
+    Started,           // the deleter serves one run, and it has started (start() refuses)
+    NothingToRemove,   // no ticked order had a folder that may be removed
+    Declined           // the question before the run said no, or its window had gone
+};
+
+// A removed folder whose log the back end did not take.
+struct FailedLog
+{
+    QString order;        // as Skipped::order
+    BackendReply reply;   // a network error or a refusal
+};
+
+// How a run ended and what it did: Done once every removal has returned
+// and every log has been answered (some folders may have stayed: `left`);
+// Refused (`refusal`) when it removed nothing; Stopped when stopped first.
 struct Outcome : JobOutcome
 {
-    int folders = 0;         // folders the run set out to remove
-    int removed = 0;         // and removed
-    QList<Skipped> skipped;
+    Refusal refusal = Refusal::None;
+    int folders = 0;           // folders the run set out to remove
+    int removed = 0;           // and removed
+    QList<Skipped> skipped;    // ticked orders with no removal
+    QList<Skipped> left;       // folders that stayed, in list order
+    QList<FailedLog> failedLogs;
+
     // Folders were to go, and every one went.
     bool allRemoved() const { return folders > 0 && removed == folders; }
+    // Every ticked order's folder went: none stayed, none was refused as
+    // unsafe (an order with no folder, or one deleted with another order's
+    // folder, is no such order).
+    bool everyOrderDeleted() const;
+    // Nothing was removed because no ticked order names a folder that is
+    // there (and none was refused for a reason of its own).
+    bool onlyMissingFolders() const;
 };
 
 } // namespace OrderDeletion
@@ -62,15 +89,15 @@ struct Outcome : JobOutcome
 // that starts it attaches to it and lets it go (release) when it closes; the
 // run goes on, removes and logs its folders, and the program does not end
 // before it has (unless the user leaves at once). One deleter serves one
-// run and goes once the run has ended: its end message told, every folder's
-// removal returned and every log answered. Its boxes (the question before
-// it, its end message, a failed log) are told(), worded by its window; with
-// no window they go to the log.
+// run: it ends once every folder's removal and every log is back, and goes
+// then (deleteLater). Its result says what was removed, skipped and left and
+// which logs failed; its window puts that in words (DeletionWords), and with
+// no window the words go to the log.
 //
-// The life of a run is the job's state, and while it runs one phase says
-// what it waits for: the checks of its folders (Planning), the removals
-// (Removing: every folder on the run's pool, the logs sent as they go), or,
-// its end message told, the back end's answers to its logs (Reporting).
+// Its steps: the checks of the ticked orders' folders (Planning), then the
+// removals, every folder on the run's pool with its log sent as it goes
+// (Removing). A stop keeps the removal in work (the folder goes whole) and
+// every log; the removals not begun remove nothing.
 //
 // Before anything is removed, every ticked order's folder is checked: an
 // empty, relative or root path, a path outside the photo roots of the shop
@@ -88,9 +115,9 @@ struct Outcome : JobOutcome
 //
 // The order folders lie on the photo servers' shares: every check and every
 // removal is a call on a share, which may take long or not answer at all.
-// Each is watched (Job::stall names the folder of one that does not return);
-// a window's run (startDelLater) checks them on the run's pool, so the window
-// goes on answering and can be closed meanwhile.
+// Each runs on the run's pool and is watched (Job::stall names the folder of
+// one that does not return), so the window goes on answering and can be
+// closed meanwhile.
 class OrderPhotoDeleter : public JobOf<OrderDeletion::Outcome>
 {
     Q_OBJECT
@@ -98,29 +125,23 @@ public:
     using Skipped = OrderDeletion::Skipped;
     using Plan = OrderDeletion::Plan;
     using Outcome = OrderDeletion::Outcome;
+    using Refusal = OrderDeletion::Refusal;
 
-    // What a running deletion waits for.
-    enum class Phase { Planning, Removing, Reporting };
+    enum class Step { Planning, Removing };
 
     // A run for `shop`: its photo roots bound what may be removed, its ids
     // go with the logs, which `session` sends.
     OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
-    // Checks the ticked orders and starts the removal of every folder to
-    // remove. Returns the number of folders in work; with none, tells why and
-    // ends. Only the first call starts a run. The checks run on the calling
-    // thread: not for a window's thread.
-    int startDel(const QList<OrderInfo> &orders);
-
     // Asked with the plan on this object's thread before anything is removed.
     using Confirm = std::function<bool(const Plan &)>;
-    // As startDel, with the checks on the run's pool: planning() now, then,
-    // once the plan is back, the run starts as startDel starts it. `confirm`,
-    // when given, is asked first while a window is attached; when it says
-    // no, or the window has let the run go meanwhile, nothing is removed,
-    // declined() is sent and the run ends. Only the first call starts a run.
-    void startDelLater(const QList<OrderInfo> &orders, Confirm confirm = Confirm());
+    // Checks the ticked orders' folders on the run's pool, then removes
+    // every folder to remove. `confirm`, when given, is asked first while a
+    // window is attached; when it says no, or the window has let the run go
+    // meanwhile, nothing is removed (Refusal::Declined). Refuses a second
+    // start.
+    Refusal start(const QList<OrderInfo> &orders, Confirm confirm = Confirm());
 
     static QByteArray deleteMessageBody(const Session &session, const ShopContext &shop, const QString &orderId,
                                         const QString &path);
@@ -138,34 +159,14 @@ public:
     static Plan currentPlan(const QList<OrderInfo> &orders, const ShopContext &shop);
 
     // The folders are being checked: no question asked yet, nothing removed.
-    bool isPlanning() const { return isActive() && m_phase == Phase::Planning; }
+    bool isPlanning() const { return isActive() && stepValue() == int(Step::Planning); }
 
     QList<Skipped> skipped() const { return result().skipped; }
 
 signals:
-    // The folders are being checked (startDelLater).
-    void planning();
-    // The confirmation said no (or its window had gone): nothing was removed.
-    void declined();
-    // The run has started with this many folders to remove.
-    void runStarted(int checkOrdersNum);
-    // No ticked order had a folder that may be removed: nothing was removed.
-    void nothingToDelete();
-    void progressChanged(int deletenum, int checkOrdersNum);
-    // The run is over (as runEnded), sent before its end message is told:
-    // what the window shows beside the message is the end, not the work.
-    // True when every ticked order's folder went: none was left, none refused.
-    void runEnding(bool everyOrderDeleted);
-    // The run is over: every folder removed (true), or every removal
-    // returned with some folders left (false). Sent after the end message
-    // was told; the logs may still be on their way (the job ends with them).
-    void runEnded(bool allRemoved);
-    // A box for the run's window: its end message, a failed log. Also sent
-    // with no window attached, when it goes to the log.
-    void told(const QString &title, const QString &text);
-
-protected:
-    void stopping() override;
+    // The removals start, this many folders.
+    void runStarted(int folders);
+    void progressChanged(int removed, int folders);
 
 private:
     // One folder of the run, from its removal to its log.
@@ -176,35 +177,22 @@ private:
         State state = State::Removing;
     };
 
-    bool beginRun();
-    void planned(const Plan &plan, const Confirm &confirm);
-    // Starts the run of `plan` (checked a moment ago): returns the number of
-    // folders in work, as startDel.
-    int startPlanned(Plan plan);
+    void planned(Plan plan, const Confirm &confirm);
+    void removeFolders(Plan plan);
     void removalReturned(int index, bool removed);
     void submitDeleteMessage(int index);
-    void logAnswered(int index, QNetworkReply *reply);
-    void finishRun();
-    // The end message is told: the job ends once every log is answered.
-    void report();
-    void endWhenLogged();
+    void logAnswered(int index, const BackendReply &reply);
+    void concluding() override;
     void releaseFolders();
     // doing() and unrecorded() as the folders stand.
     void showWork();
-    void tell(const QString &title, const QString &text);
-    QString skippedText() const;
 
     const ShopContext m_shop;
     const Session m_session;
     QNetworkAccessManager *m_manager = nullptr;
     QThreadPool *m_pool = nullptr;
-    // Set by a stop: the removals not started yet remove nothing.
-    const std::shared_ptr<std::atomic_bool> m_stop;
-    Phase m_phase = Phase::Planning;
     QStringList m_folderKeys;   // folders this run holds in the shared set
     QVector<Folder> m_folders;
-    int m_returned = 0;
-    int m_pendingReports = 0;
 
     // Folders that running deletions remove, across all windows (GUI thread only).
     static QSet<QString> s_foldersInWork;

@@ -8,6 +8,13 @@
 // separator. These helpers give one form that works on the local file system.
 namespace PathUtil {
 
+// Either separator: the shares and the back end write backslashes, Qt and
+// this disk '/'.
+inline bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
 // Off Windows every backslash becomes '/', so "a\\b" is a real sub-folder.
 // Runs of separators collapse to one, except a leading "//" (a network path).
 // A trailing separator is kept. On Windows the text is returned as it is,

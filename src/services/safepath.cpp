@@ -27,11 +27,6 @@ const QString kNoShare = QStringLiteral("路径只有服务器名，没有共享
 const QString kSystemDrive = QStringLiteral("路径是系统盘的根目录");
 const QString kDevicePath = QStringLiteral("路径是设备路径");
 
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
 // Windows drops trailing dots and blanks, so "..", ". ." and "... " all name
 // the folder above or this one.
 bool isDotName(const QString &name)
@@ -142,7 +137,7 @@ QString nameRefusal(const QString &name)
         return kEmptyName;
     if (isDotName(name))
         return kDotName;
-    if (std::any_of(name.cbegin(), name.cend(), isSeparator))
+    if (std::any_of(name.cbegin(), name.cend(), PathUtil::isSeparator))
         return kSeparator;
     if (startsWithDrive(name))
         return kDrive;
@@ -175,7 +170,7 @@ QString cleanNameRefusal(const QString &text)
 
 QString withoutSeparators(const QString &text)
 {
-    if (!std::any_of(text.cbegin(), text.cend(), isSeparator))
+    if (!std::any_of(text.cbegin(), text.cend(), PathUtil::isSeparator))
         return text;
     QString v = text;
     v.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -203,7 +198,7 @@ QString relativeRefusal(const QString &relative)
     if (parts.isEmpty())
         return kEmptyName;
     const QString text = relative.trimmed();
-    if (!text.isEmpty() && isSeparator(text.at(0)))
+    if (!text.isEmpty() && PathUtil::isSeparator(text.at(0)))
         return kSeparator;
     for (const QString &part : parts) {
         const QString why = nameRefusal(part);

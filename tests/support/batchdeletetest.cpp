@@ -1,6 +1,7 @@
 #include "batchdeletetest.h"
 
 #include "batchdeleteorder.h"
+#include "deletionwords.h"
 #include "filefixture.h"
 #include "orderphotodeleter.h"
 #include "testcontext.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QtTest>
 
 OrderInfo BatchDeleteTesting::order(const QString &id, const QString &path, bool checked)
@@ -92,17 +92,44 @@ QString BatchDeleteTesting::ShopFolders::orderFolder(const QString &root, const 
     return folder;
 }
 
+BatchDeleteTesting::RunEnd::RunEnd(OrderPhotoDeleter *deleter) : m_deleter(deleter)
+{
+    connect(deleter, &Job::ended, this, [this, deleter] {
+        ++m_count;
+        m_outcome = deleter->result();
+    });
+}
+
+bool BatchDeleteTesting::RunEnd::wait(int ms)
+{
+    return QTest::qWaitFor([this] { return m_count > 0 && m_deleter.isNull(); }, ms);
+}
+
+QStringList BatchDeleteTesting::RunEnd::boxTexts() const
+{
+    QStringList texts;
+    for (const DeletionWords::Box &box : DeletionWords::boxes(m_outcome))
+        texts << box.text;
+    return texts;
+}
+
+QString BatchDeleteTesting::RunEnd::firstTitle() const
+{
+    return DeletionWords::boxes(m_outcome).value(0).title;
+}
+
 bool BatchDeleteTesting::deleteTicked(BatchDeleteOrder &window, bool *allRemoved)
 {
     window.findChild<QPushButton *>("pushButton_separate")->click();
-    QPointer<OrderPhotoDeleter> deleter = window.deleter();
+    OrderPhotoDeleter *deleter = window.deleter();
     if (!deleter)
         return false;
-    QSignalSpy ended(deleter.data(), &OrderPhotoDeleter::runEnded);
-    if (!ended.wait(5000) || !QTest::qWaitFor([&deleter] { return deleter.isNull(); }, 5000))
+    RunEnd end(deleter);
+    // A run that removed nothing is no deletion of the ticked rows.
+    if (!end.wait() || end.outcome().folders == 0)
         return false;
     if (allRemoved)
-        *allRemoved = ended.first().first().toBool();
+        *allRemoved = end.outcome().allRemoved();
     return true;
 }
 

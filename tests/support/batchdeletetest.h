@@ -3,12 +3,14 @@
 
 #include "appmessagebox.h"
 #include "orderinfo.h"
+#include "orderphotodeleter.h"
 #include "session.h"
 #include "shopcontext.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -51,6 +53,27 @@ struct ShopFolders
     ShopContext shop() const;
     // An order folder with a photo and a hidden thumbnail folder in it.
     QString orderFolder(const QString &root, const QString &name);
+};
+
+// The end of a deletion run as it came: how often ended() came, the result
+// then, and the boxes that tell it (the window's words, also where no
+// window shows them).
+class RunEnd : public QObject
+{
+public:
+    explicit RunEnd(OrderPhotoDeleter *deleter);
+    // Waits until the run has ended and the deleter has gone.
+    bool wait(int ms = 5000);
+    int count() const { return m_count; }
+    const OrderDeletion::Outcome &outcome() const { return m_outcome; }
+    // The texts of its boxes, in the order they show; the title of the first.
+    QStringList boxTexts() const;
+    QString firstTitle() const;
+
+private:
+    QPointer<OrderPhotoDeleter> m_deleter;
+    int m_count = 0;
+    OrderDeletion::Outcome m_outcome;
 };
 
 // Runs the window's deletion of its ticked rows and waits until the run is
