@@ -595,7 +595,8 @@ private slots:
     }
 
     // Each layout exported is a call on the share of the run's watch, so a
-    // share that stops answering mid-export is named with the file in copy.
+    // share that stops answering mid-export is named: the export folder the
+    // copy writes into, where the export's share is the slow one.
     void eachExportedFileIsAWatchedCall()
     {
         if (!SimulatedShare::available())
@@ -616,12 +617,13 @@ private slots:
                 [&] {
                     if (const auto waiting = worker.watch->longestWaiting())
                         watched << QDir::fromNativeSeparators(waiting->folder);
-                    return !watched.isEmpty() && watched.last().endsWith(QStringLiteral(".jpg"));
+                    return !watched.isEmpty() && watched.last().startsWith(m_out + QLatin1Char('/'));
                 }(),
                 30000);
         }
         QVERIFY(worker.wait(60000));
-        QVERIFY2(watched.last().startsWith(m_out + QLatin1Char('/')), qPrintable(watched.last()));
+        const QStringList copied = QDir(watched.last()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        QVERIFY2(!copied.isEmpty(), qPrintable(watched.last()));
         QCOMPARE(worker.watch->callsUnderWay(), 0);
     }
 };

@@ -305,6 +305,63 @@ private slots:
         QCOMPARE(QFile::exists(ours), theirsIn);
     }
 
+    // The empty file a placement cut short leaves under a name goes only
+    // while it is empty at the step that removes it: a file with bytes, and
+    // one another writer writes into, puts in its place or takes away right
+    // after the call looked, stays as that writer left it, and nothing is
+    // left aside.
+    void removeEmptyFile_data()
+    {
+        QTest::addColumn<QByteArray>("there");  // what the name holds; "-": nothing, "/": a folder
+        QTest::addColumn<QString>("writer");    // what another writer does right after the look
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("an empty file") << QByteArray() << "" << true;
+        QTest::newRow("a file with bytes") << QByteArray("a photo") << "" << false;
+        QTest::newRow("no file") << QByteArray("-") << "" << false;
+        QTest::newRow("a folder") << QByteArray("/") << "" << false;
+        QTest::newRow("another writer writes into it") << QByteArray() << "write" << false;
+        QTest::newRow("another writer renames its file onto it") << QByteArray() << "rename" << false;
+        QTest::newRow("another writer removes it") << QByteArray() << "remove" << false;
+    }
+    void removeEmptyFile()
+    {
+        QFETCH(QByteArray, there);
+        QFETCH(QString, writer);
+        QFETCH(bool, removed);
+        if (!writer.isEmpty() && !SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString folder = path("emptyleft/");
+        QDir(folder).removeRecursively();
+        const QString target = folder + "IMG_1.jpg";
+        const QString aside = folder + ".aside.part";
+        QVERIFY(FileFixture::write(folder + ".theirs.part", "their photo"));
+        if (there == "/")
+            QVERIFY(QDir().mkpath(target));
+        else if (there != "-")
+            QVERIFY(FileFixture::write(target, there));
+        SimulatedShare::Scope share(folder);
+        SimulatedShare::refuseExclusiveRenames(folder);
+        QByteArray left = there;  // what the name holds in the end ("-": nothing)
+        SimulatedShare::afterLook(target, [&] {
+            QFile file(target);
+            if (writer == "write" && file.open(QIODevice::WriteOnly) && file.write("their photo") > 0)
+                left = "their photo";
+            else if (writer == "rename" && Platform::replaceFile(folder + ".theirs.part", target))
+                left = "their photo";
+            else if (writer == "remove" && file.remove())
+                left = "-";
+        });
+
+        QCOMPARE(Platform::removeEmptyFile(target, aside), removed);
+        if (removed || left == "-")
+            QVERIFY(!QFileInfo::exists(target));
+        else if (left == "/")
+            QVERIFY(QFileInfo(target).isDir());
+        else
+            QCOMPARE(FileFixture::read(target), left);
+        QVERIFY(!QFileInfo::exists(aside));
+    }
+
     void setHidden()
     {
         QVERIFY(Platform::setHidden(path("Orders/readme.txt")));
@@ -355,9 +412,9 @@ private slots:
         }
 
         int asked = 0;
-        std::function<bool()> keepGoing;
+        Platform::CopySteps keepGoing;
         if (goOn >= 0)
-            keepGoing = [&asked, goOn] { return asked++ < goOn; };
+            keepGoing = [&asked, goOn](Platform::CopySide) { return asked++ < goOn; };
         QCOMPARE(Platform::copyFile(path(source), path(target), keepGoing), copied);
         if (goOn > 1)
             QVERIFY2(asked >= 3, qPrintable(QString::number(asked)));   // 9 MB in steps of a few

@@ -6,11 +6,14 @@
 #include "cr2downloadrunnable.h"
 #include "cr2downloadwindow.h"
 #include "filefixture.h"
+#include "job.h"
 #include "samplejpeg.h"
 #include "sentinel.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 #include "toplevel.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -360,6 +363,39 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(namesIn(m_case + "local2").size(), 50);
         QCOMPARE(AppMessageBox::calls().size(), 1);
+    }
+
+    // The server stops answering as a photo is copied (held from its first
+    // look on, when the copy opens it): the window names both folders below
+    // its bar, the copy being compared with its source then; once the server
+    // answers, the line goes and the download ends as ever.
+    void aHeldServerIsNamedBelowTheBar()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString photos = m_case + "照片/";
+        FileFixture::write(photos + "A-001.jpg", photo(1));
+        auto *w = new CR2DownLoadWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<CR2DownLoadWindow> guard(w);
+        w->show();
+        auto *stall = w->findChild<QLabel *>("stallLabel");
+        QVERIFY(stall && !stall->isVisible());
+        {
+            SimulatedShare::Scope server(photos);
+            SimulatedShare::afterLook(photos + "A-001.jpg", [] { SimulatedShare::hold(); });
+            w->startDownload(QString(), photos, m_case + "local");
+            QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), Job::kStallMs + 5000);
+            QVERIFY2(stall->text().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(stall->text()));
+            QVERIFY2(stall->text().endsWith(QStringLiteral("）：从") + QDir::toNativeSeparators(m_case + "照片")
+                                            + QStringLiteral("复制到") + QDir::toNativeSeparators(m_case + "local")),
+                     qPrintable(stall->text()));
+            QCOMPARE(stall->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QVERIFY(SimulatedShare::heldCalls() > 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("下载完毕！\n\n"));
+        QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.jpg"});
     }
 };
 

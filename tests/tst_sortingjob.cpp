@@ -1,8 +1,9 @@
 // A sorting window's run belongs to the program, not to the window: closed
 // mid-run, the last window leaves the run to end by itself (the copy under
 // way whole, the empty product folders of the order cut off gone), and the
-// program ends after it; a share that stops answering is named where the
-// window says what the run waits for; and an order that a closed window's
+// program ends after it; a share that stops answering is named, by the
+// folder the run waits on, below what the window says the run does; and an
+// order that a closed window's
 // run still holds is named as such to another window, which sorts it once
 // that run has ended.
 
@@ -10,7 +11,6 @@
 #include "childwidget.h"
 #include "endingwindow.h"
 #include "filefixture.h"
-#include "heldshare.h"
 #include "messageboxdialog.h"
 #include "orderfolderclaims.h"
 #include "poolhold.h"
@@ -176,11 +176,27 @@ private slots:
         QVERIFY(!QDir(orderFolderOfB(save) + "外厂 KB " + kDetails).exists());
     }
 
-    // The share stops answering while the run makes the order's folders:
-    // after ten seconds the window names the folder it waits for where it
-    // says what the run does, and no more once the share answers.
-    void stallWhileMakingTheFolders()
+    // A share stops answering during the run: after ten seconds the window
+    // names the folder the run waits on below what the run does, which
+    // stays, and no more once the share answers. While the run makes the
+    // order's folders, that is the save folder's; while it copies the
+    // order's photos out of the server, the server's folder the copy reads,
+    // not the save folder it would write into, which answers.
+    void stallNamesTheFolderWaitedOn_data()
     {
+        QTest::addColumn<bool>("server");   // the server holds its calls, else the dated folder below the save folder
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("doing"); // what the window says the run does meanwhile; empty: nothing
+        QTest::newRow("making the folders") << false << QStringLiteral("KB-服务1 张三 快递")
+                                            << QStringLiteral("正在创建分件文件夹...");
+        QTest::newRow("copying from the server")
+                << true << QStringLiteral("）：") + QDir::toNativeSeparators(m_orders + "/B/成品") << QString();
+    }
+    void stallNamesTheFolderWaitedOn()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, named);
+        QFETCH(QString, doing);
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
         BackendFixture backend;
@@ -191,19 +207,38 @@ private slots:
         SortingEnds ends(w->run());
         QSignalSpy finished(&ends, &SortingEnds::finished);
         auto *label = child<QLabel>(w, "label");
+        auto *stall = child<QLabel>(w, "stallLabel");
+        QVERIFY(!stall->isVisible());
+        const QString photo = m_orders + "/B/成品/e.jpg";
         {
-            // The save folder answers; the dated folder below it does not.
-            HeldShare share(SeparateOutputTree(m_out, QDate::currentDate()).datedFolder());
+            SimulatedShare::Scope share(server ? m_orders : SeparateOutputTree(m_out, QDate::currentDate()).datedFolder());
+            // The server stops answering once the order's photo is first
+            // looked at (its folders are only listed before): by its copy,
+            // or by the work sheet's thumbnails read beside the copies.
+            if (server)
+                SimulatedShare::afterLook(photo, [] { SimulatedShare::hold(); });
+            else
+                SimulatedShare::hold();
             child<QPushButton>(w, "pushButton_separate")->click();
-            QTRY_COMPARE(label->text(), QStringLiteral("正在创建分件文件夹..."));
-            QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("服务器没有响应（已等待")), 15000);
-            QVERIFY(label->isVisible());
-            QVERIFY2(label->text().contains(QStringLiteral("KB-服务1 张三 快递")), qPrintable(label->text()));
-            QVERIFY(share.stillHeld());
+            if (!doing.isEmpty())
+                QTRY_COMPARE(label->text(), doing);
+            QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), 15000);
+            // Named as the import windows name it: red, not the bold black
+            // of what the run does.
+            QVERIFY2(stall->text().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(stall->text()));
+            QVERIFY2(stall->text().contains(named), qPrintable(stall->text()));
+            QCOMPARE(stall->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QVERIFY(!stall->font().bold());
+            if (!doing.isEmpty()) {
+                QCOMPARE(label->text(), doing);
+                QVERIFY(label->isVisible());
+            }
+            QVERIFY(SimulatedShare::heldCalls() > 0);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!label->text().startsWith(QStringLiteral("服务器没有响应")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stall->isVisible(), 5000);
         QVERIFY(finished.count() == 1 || finished.wait(30000));
         QCOMPARE(finished.first().at(3).toInt(), 0);
+        QCOMPARE(FileFixture::read(finishedFolderOfB(0, m_out) + "e.jpg"), FileFixture::read(photo));
         w->close();
         QTRY_VERIFY(w.isNull());
     }

@@ -7,9 +7,11 @@
 
 // What a batch import counts in an order's folders: the files of a type in
 // the server and backup folders (what the reports to the back end carry) and
-// the count an order keeps of its type. Plain functions of the folders; the
-// folders are on the studio's shares, so a window has them counted on a
-// worker and takes the answer.
+// the count an order keeps of its type, each as OrderFolderTree::countedEntries
+// lists the folder (a store's file in the making, or the empty file a
+// placement cut short leaves under a name, is none). Plain functions of the
+// folders; the folders are on the studio's shares, so a window has them
+// counted on a worker and takes the answer.
 namespace ImportCounts {
 
 struct Counts

@@ -9,6 +9,7 @@
 #include "importorderpanel.h"
 #include "importorderrows.h"
 #include "importpickpanel.h"
+#include "stallline.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -100,11 +101,8 @@ void importOrdersPhotoDlg::initOrderListPanel(QVBoxLayout *layout)
     // is named while it does not.
     m_stallLabel = new QLabel(owner);
     m_stallLabel->setObjectName(QStringLiteral("runStallLbl"));
-    m_stallLabel->setTextFormat(Qt::PlainText);
-    m_stallLabel->setWordWrap(true);
+    StallLine::setUp(m_stallLabel);
     m_stallLabel->setAlignment(Qt::AlignRight);
-    m_stallLabel->setStyleSheet(QStringLiteral("color:red;"));
-    m_stallLabel->hide();
     layout->addWidget(m_stallLabel);
 
     m_rows = new ImportOrderRows(layout, m_run, m_shareWork, this);

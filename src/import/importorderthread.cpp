@@ -155,9 +155,11 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     // One photo stored is one call on the share, from its first byte
     // staged to its place taken (or given up); each piece copied moves it
     // on, so a video of gigabytes on a slow share is not named as a share
-    // that does not answer.
+    // that does not answer; the call names the side it waits on, the picked
+    // file's folder or the order's.
     ShareWatch::Call storing(m_job.watch, m_job.shareFolder());
-    PhotoStore::Staged staged = store.stage(picPath, newName, [&storing] { storing.moved(); });
+    PhotoStore::Staged staged =
+            store.stage(picPath, newName, storing.copying(QFileInfo(picPath).path(), m_job.shareFolder()));
     QMutexLocker lock(&m_reportMutex);
     if (staged.status() == PhotoStore::Status::DiskFull) {
         store.discard(staged);

@@ -3,8 +3,8 @@
 #include "backendreply.h"
 #include "httprequest.h"
 #include "importlog.h"
+#include "orderfoldertree.h"
 #include "pathutil.h"
-#include "photostore.h"
 #include "sharework.h"
 
 #include <QDateTime>
@@ -235,10 +235,11 @@ ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &order
         return listing;
     }
     listing.status = VideoListing::Listed;
-    // A clip being stored right now is not in the folder yet.
-    for (const QString &name : dir.entryList(QDir::Files, QDir::Unsorted)) {
-        if (!PhotoStore::isTemporaryName(name))
-            listing.names << name;
+    // A clip being stored right now is not in the folder yet, nor is an
+    // empty file a placement cut short left under a clip's name.
+    for (const QFileInfo &entry : OrderFolderTree::countedEntries(dir.path(), {})) {
+        if (entry.isFile())
+            listing.names << entry.fileName();
     }
     for (const QString &name : qAsConst(listing.names))
         listing.paths << dir.absoluteFilePath(name);

@@ -5,6 +5,7 @@
 #include "importorderrows.h"
 #include "importrun.h"
 #include "importwindowclose.h"
+#include "stallline.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -160,9 +161,7 @@ void ImportRunView::wire()
 // run shows what it does, and no more once the share answers.
 void ImportRunView::showStall()
 {
-    const QString stall = m_run->stall();
-    m_controls.stall->setText(stall);
-    m_controls.stall->setVisible(!stall.isEmpty());
+    StallLine::show(m_controls.stall, m_run->stall());
 }
 
 void ImportRunView::showOutcome()

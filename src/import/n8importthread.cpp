@@ -26,8 +26,8 @@ void N8ImportThread::run()
         return;
     bool copied = false;
     {
-        ShareWatch::Call copying(m_watch, toDir);
-        copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath(), [&copying] { copying.moved(); });
+        ShareWatch::Call copying(m_watch, QFileInfo(fileInfo.getSourcePath()).path());
+        copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath(), copying);
     }
     if (m_cancelled && *m_cancelled)
         return;
@@ -40,7 +40,7 @@ void N8ImportThread::run()
     }
 }
 
-bool N8ImportThread::copyFile(QString src, QString dst, const std::function<void()> &moved)
+bool N8ImportThread::copyFile(QString src, QString dst, ShareWatch::Call &call)
 {
     // A file (or folder) of the picked directory whose name Windows reads as
     // a device ("NUL.jpg") would be read from and written to that device
@@ -63,6 +63,10 @@ bool N8ImportThread::copyFile(QString src, QString dst, const std::function<void
 
     const QString target = PathUtil::normalize(dst);
     const QString folder = PathUtil::normalize(shownFolder);
+    const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
+    const Platform::CopySteps steps =
+            call.copying(QFileInfo(src).path(), folder, [cancelled] { return !cancelled || !*cancelled; });
+    steps(Platform::CopySide::Target);
 
     QString message;
     if (!QDir(folder).exists()) {
@@ -74,10 +78,5 @@ bool N8ImportThread::copyFile(QString src, QString dst, const std::function<void
     relay.call(&N8CopyReceiver::slt_n8threadmsg, message);
     qCDebug(lcImport) << folder;
 
-    const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
-    return ImportFiles::copyKeepingExisting(src, target, [cancelled, &moved] {
-        if (moved)
-            moved();
-        return !cancelled || !*cancelled;
-    });
+    return ImportFiles::copyKeepingExisting(src, target, steps);
 }

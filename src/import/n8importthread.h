@@ -47,15 +47,16 @@ public:
 
     void run() override;
 
-    // `moved` runs with each piece copied.
-    bool copyFile(QString src, QString dst, const std::function<void()> &moved = {});
+    // The copy is `call` on the shares: it names the folder the copy waits
+    // on, and moves on with each piece copied.
+    bool copyFile(QString src, QString dst, ShareWatch::Call &call);
 
     // A copy whose run ends for good (its window closes) stops within a few
     // megabytes, leaves nothing of the file and reports nothing; one not
     // begun yet returns at once.
     void setCancel(std::shared_ptr<const std::atomic<bool>> cancelled) { m_cancelled = std::move(cancelled); }
-    // The copy is a call of `watch` (its job's) on the target's share,
-    // moving on with each piece copied.
+    // The copy is a call of `watch` (its job's) on the shares, naming the
+    // folder it waits on and moving on with each piece copied.
     void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
 
 private:

@@ -37,13 +37,16 @@ quint64 ShareWatch::open(const QString &folder)
     return id;
 }
 
-void ShareWatch::moved(quint64 id)
+void ShareWatch::moved(quint64 id, const QString *folder)
 {
     const qint64 at = now();
     QMutexLocker lock(&m_mutex);
-    const auto it = m_open.constFind(id);
-    if (it != m_open.cend())
-        movedOn(it->thread, at);
+    const auto it = m_open.find(id);
+    if (it == m_open.end())
+        return;
+    if (folder)
+        it->folder = QDir::toNativeSeparators(*folder);
+    movedOn(it->thread, at);
 }
 
 void ShareWatch::close(quint64 id)
@@ -84,6 +87,19 @@ std::optional<ShareWatch::Waiting> ShareWatch::longestWaiting() const
     return longest;
 }
 
+QString ShareWatch::copyFolder(Platform::CopySide side, const QString &source, const QString &target)
+{
+    switch (side) {
+    case Platform::CopySide::Source:
+        return source;
+    case Platform::CopySide::Target:
+        return target;
+    case Platform::CopySide::Both:
+        break;
+    }
+    return QStringLiteral("从%1复制到%2").arg(source, target);
+}
+
 int ShareWatch::callsUnderWay() const
 {
     QMutexLocker lock(&m_mutex);
@@ -106,4 +122,23 @@ void ShareWatch::Call::moved()
 {
     if (m_watch)
         m_watch->moved(m_id);
+}
+
+void ShareWatch::Call::waitsOn(const QString &folder)
+{
+    if (m_watch)
+        m_watch->moved(m_id, &folder);
+}
+
+Platform::CopySteps ShareWatch::Call::copying(const QString &source, const QString &target,
+                                              std::function<bool()> keepGoing)
+{
+    using Platform::CopySide;
+    // Worded once: a copy tells a step for each piece of its data.
+    return [this, reads = copyFolder(CopySide::Source, source, target),
+            writes = copyFolder(CopySide::Target, source, target), both = copyFolder(CopySide::Both, source, target),
+            keepGoing = std::move(keepGoing)](CopySide side) {
+        waitsOn(side == CopySide::Source ? reads : side == CopySide::Target ? writes : both);
+        return !keepGoing || keepGoing();
+    };
 }

@@ -1,6 +1,8 @@
 #ifndef SHAREWATCH_H
 #define SHAREWATCH_H
 
+#include "platform.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -17,10 +19,13 @@
 // A worker opens a Call around each piece of work on a share (a photo
 // stored, a folder listed, a file copied) and the Call closes when the work
 // returns; a long copy that moves on piece by piece says so (moved()), so
-// only a call that has not moved counts as waiting. Calls nest: a call that
-// opens, moves or returns inside another on the same thread moves that one
-// too (a job's call that stores photo after photo waits only as long as the
-// photo in work).
+// only a call that has not moved counts as waiting. A copy names the folder
+// it waits on at each moment (copying()): its source while it reads, its
+// target while it writes, both while the system copies from one to the
+// other; a share that stops answering mid-copy is the one named. Calls
+// nest: a call that opens, moves or returns inside another on the same
+// thread moves that one too (a job's call that stores photo after photo
+// waits only as long as the photo in work).
 //
 // Thread-safe: workers open and close calls from any thread.
 class ShareWatch
@@ -46,6 +51,16 @@ public:
 
         // The work moved on (a piece of a copy went through): it waits from now.
         void moved();
+        // The work moved on and waits on `folder` from now.
+        void waitsOn(const QString &folder);
+        // The steps of a copy in this call from the folder `source` into the
+        // folder `target`, for the copy to tell (Platform::copyFile and the
+        // copies made through it): each step moves the call on, and the call
+        // names the folder of the side the copy waits on (copyFolder()). With
+        // `keepGoing`, asked at each step: no ends the copy. The call
+        // outlives the copy.
+        Platform::CopySteps copying(const QString &source, const QString &target,
+                                    std::function<bool()> keepGoing = {});
 
     private:
         ShareWatch *const m_watch;
@@ -58,6 +73,11 @@ public:
         QString folder;
         qint64 waitedMs = 0;
     };
+    // How a call names the side of a copy from the folder `source` into the
+    // folder `target` it waits on: the one folder, or for the system's own
+    // copy, where either may hold it up, "从<source>复制到<target>".
+    static QString copyFolder(Platform::CopySide side, const QString &source, const QString &target);
+
     // None while no call is under way.
     std::optional<Waiting> longestWaiting() const;
     int callsUnderWay() const;
@@ -70,7 +90,7 @@ private:
         Qt::HANDLE thread = nullptr;
     };
     quint64 open(const QString &folder);
-    void moved(quint64 id);
+    void moved(quint64 id, const QString *folder = nullptr);
     void close(quint64 id);
     // The calls of `thread` under way move on: they wait from `at`.
     void movedOn(Qt::HANDLE thread, qint64 at);

@@ -266,22 +266,25 @@ void N8thread::copyFolder(const QString &source, const QString &target, const QS
 bool N8thread::exportFile(const QString &source, const QString &target, const QString &name)
 {
     // A layout of hundreds of megabytes goes piece by piece: the call
-    // waits only while a piece does not go through.
-    ShareWatch::Call call(watch, target);
-    const auto keepGoing = [this, &call] {
-        call.moved();
-        return !stopFlag.isStopped();
-    };
+    // waits only while a piece does not go through, and names the side the
+    // copy waits on.
+    const QString targetFolder = QFileInfo(target).path();
+    ShareWatch::Call call(watch, targetFolder);
+    const Platform::CopySteps steps =
+            call.copying(QFileInfo(source).path(), targetFolder, [this] { return !stopFlag.isStopped(); });
     const bool there = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
-    if (!there && Platform::copyFile(source, target, keepGoing))
+    if (!there && Platform::copyFile(source, target, steps))
         return true;
     if (stopFlag.isStopped())
         return false;
-    if (!QFile(source).open(QIODevice::ReadOnly)) {
+    steps(Platform::CopySide::Source);
+    const bool readable = QFile(source).open(QIODevice::ReadOnly);
+    steps(Platform::CopySide::Target);
+    if (!readable) {
         missFile(N8MissingFiles::Unreadable, name);
     } else if (!QFileInfo::exists(target)) {
         missFile(N8MissingFiles::NotCopied, name);
-    } else if (ImportFiles::sameContent(source, target, keepGoing)) {
+    } else if (ImportFiles::sameContent(source, target, [&steps] { return steps(Platform::CopySide::Both); })) {
         // Exported before, the same bytes: nothing to do.
         return true;
     } else if (stopFlag.isStopped()) {

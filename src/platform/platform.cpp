@@ -275,7 +275,9 @@ bool renameNoReplace(const QString &from, const QString &to)
     // exclusively meets the claim; one that writes into it or renames its own
     // file onto it keeps its file, and this call places nothing. (A writer
     // that replaces whatever is there could still replace the claim in the
-    // instant between the last look and the rename.)
+    // instant between the last look and the rename.) A program that ends
+    // between the create and the rename leaves the empty claim under the
+    // name, beside the file it never renamed: removeEmptyFile() takes it.
     const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (claim < 0)
         return false;
@@ -315,9 +317,10 @@ namespace {
 // a stop waits well under a second even on a slow share.
 constexpr qint64 kCopyStep = 4 << 20;
 
-bool goOn(const std::function<bool()> &keepGoing)
+// The copy turns to `side` (or goes on there with its next piece).
+bool goOn(const CopySteps &steps, CopySide side)
 {
-    return !keepGoing || keepGoing();
+    return !steps || steps(side);
 }
 
 } // namespace
@@ -326,13 +329,15 @@ bool goOn(const std::function<bool()> &keepGoing)
 namespace {
 
 // All of `in` from its start into `out`: in the kernel where the file system
-// allows, else through a buffer. With `keepGoing`, in steps it is asked before.
-bool copyData(int in, int out, qint64 size, const std::function<bool()> &keepGoing)
+// allows (which side holds it up is not known then), else through a buffer,
+// read from the source and written to the target in turn. With `steps`, in
+// pieces they are told of.
+bool copyData(int in, int out, qint64 size, const CopySteps &steps)
 {
-    const qint64 step = keepGoing ? kCopyStep : size;
+    const qint64 step = steps ? kCopyStep : size;
     qint64 left = size;
     while (left > 0) {
-        if (!goOn(keepGoing))
+        if (!goOn(steps, CopySide::Both))
             return false;
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(qMin(left, step)), 0);
         if (n > 0) {
@@ -346,13 +351,15 @@ bool copyData(int in, int out, qint64 size, const std::function<bool()> &keepGoi
         if (::lseek(in, size - left, SEEK_SET) < 0 || ::lseek(out, size - left, SEEK_SET) < 0)
             return false;
         for (;;) {
-            if (!goOn(keepGoing))
+            if (!goOn(steps, CopySide::Source))
                 return false;
             const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
             if (got < 0)
                 return false;
             if (got == 0)
                 return true;
+            if (!goOn(steps, CopySide::Target))
+                return false;
             for (ssize_t done = 0; done < got;) {
                 const ssize_t put = ::write(out, buffer.constData() + done, size_t(got - done));
                 if (put <= 0)
@@ -371,35 +378,37 @@ bool copyData(int in, int out, qint64 size, const std::function<bool()> &keepGoi
 namespace {
 
 // Asked by the system's copy after each piece it copied: a stop cancels
-// the copy, and the system removes what it wrote.
+// the copy, and the system removes what it wrote. The system reads and
+// writes the pieces itself: which side holds it up is not known.
 DWORD CALLBACK copyGoesOn(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE,
-                          LPVOID keepGoing)
+                          LPVOID steps)
 {
-    return goOn(*static_cast<const std::function<bool()> *>(keepGoing)) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+    return goOn(*static_cast<const CopySteps *>(steps), CopySide::Both) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
 }
 
 // The system's own copy (on a share the server copies, and the copy keeps
 // its source's time), into a temporary beside `dst` that takes the name
 // only when whole and only while it is free: QFile::copy, like CopyFile
 // onto the name, leaves half a file under it when the program ends or the
-// share fails midway. With `keepGoing`, asked after each piece.
-bool copyWhole(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
+// share fails midway. With `steps`, told of each side and each piece.
+bool copyWhole(const QString &src, const QString &dst, const CopySteps &steps)
 {
-    if (!QFileInfo(src).isFile() || QFileInfo::exists(dst))
+    if (!QFileInfo(src).isFile() || !goOn(steps, CopySide::Target) || QFileInfo::exists(dst))
         return false;
     const QString temporary =
             dst + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const std::wstring through = QDir::toNativeSeparators(temporary).toStdWString();
+    if (!goOn(steps, CopySide::Both))
+        return false;
     if (!CopyFileExW(QDir::toNativeSeparators(src).toStdWString().c_str(), through.c_str(),
-                     keepGoing ? copyGoesOn : nullptr,
-                     keepGoing ? const_cast<std::function<bool()> *>(&keepGoing) : nullptr, nullptr,
+                     steps ? copyGoesOn : nullptr, steps ? const_cast<CopySteps *>(&steps) : nullptr, nullptr,
                      COPY_FILE_FAIL_IF_EXISTS)) {
         // A temporary of that name taken by chance is another writer's.
         if (GetLastError() != ERROR_FILE_EXISTS)
             DeleteFileW(through.c_str());
         return false;
     }
-    if (renameNoReplace(temporary, dst))
+    if (goOn(steps, CopySide::Target) && renameNoReplace(temporary, dst))
         return true;
     DeleteFileW(through.c_str());
     return false;
@@ -408,16 +417,17 @@ bool copyWhole(const QString &src, const QString &dst, const std::function<bool(
 } // namespace
 #endif
 
-bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
+bool copyFile(const QString &src, const QString &dst, const CopySteps &steps)
 {
-    if (!goOn(keepGoing))
+    if (!goOn(steps, CopySide::Source))
         return false;
 #ifdef Q_OS_LINUX
     const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat info;
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || QFileInfo::exists(dst)) {
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || !goOn(steps, CopySide::Target)
+        || QFileInfo::exists(dst)) {
         ::close(in);
         return false;
     }
@@ -428,10 +438,11 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
         ::close(in);
         return false;
     }
-    bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size, keepGoing);
+    bool ok = ::fchmod(out, info.st_mode & 07777) == 0 && copyData(in, out, info.st_size, steps);
     // The copy keeps its source's time, as a Windows copy does (a share that
     // keeps no times still holds the data: not a failed copy).
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ok = ok && goOn(steps, CopySide::Target);
     if (ok)
         ::futimens(out, times);
     ok = ::close(out) == 0 && ok;
@@ -441,18 +452,20 @@ bool copyFile(const QString &src, const QString &dst, const std::function<bool()
         ::unlink(temporary.constData());
     return ok;
 #elif defined(Q_OS_WIN)
-    return copyWhole(src, dst, keepGoing);
+    return copyWhole(src, dst, steps);
 #else
     QFile in(src);
-    if (!QFileInfo(src).isFile() || QFileInfo::exists(dst) || !in.open(QIODevice::ReadOnly))
+    if (!QFileInfo(src).isFile() || !in.open(QIODevice::ReadOnly) || !goOn(steps, CopySide::Target)
+        || QFileInfo::exists(dst))
         return false;
     QTemporaryFile out(dst + QStringLiteral(".XXXXXX"));
     if (!out.open())
         return false;
     bool ok = true;
     while (ok && !in.atEnd()) {
-        const QByteArray piece = in.read(kCopyStep);
-        ok = goOn(keepGoing) && !piece.isEmpty() && out.write(piece) == piece.size();
+        ok = goOn(steps, CopySide::Source);
+        const QByteArray piece = ok ? in.read(kCopyStep) : QByteArray();
+        ok = ok && goOn(steps, CopySide::Target) && !piece.isEmpty() && out.write(piece) == piece.size();
     }
     ok = ok && in.error() == QFile::NoError && out.flush();
     // The copy keeps its source's time, as QFile::copy does here.

@@ -70,12 +70,39 @@ bool syncFile(QFileDevice &file);
 // replaced. False when `to` exists or the rename fails. On a file system
 // with neither a no-replace rename nor hard links (some shares) the name is
 // first claimed by an exclusive create: an empty file stands under it until
-// the rename, and is removed again when the rename fails.
+// the rename, and is removed again when the rename fails. A program that
+// ends in between (killed, a power cut) leaves that empty file under the
+// name: no file of anybody's, which removeEmptyFile() takes.
 bool renameNoReplace(const QString &from, const QString &to);
+
+// Removes the file `path` only while it is empty (what a placement cut short
+// between its claim and its rename leaves, see renameNoReplace): a file with
+// bytes stays, and so does one another writer places or writes there
+// meanwhile. On Windows the size is read and the file removed through one
+// handle that lets no other program write, move or replace it in between.
+// Elsewhere nothing locks a file: it is moved to `aside` (a free temporary
+// name in its folder) and looked at there; anything but the empty file
+// looked at before goes back under its name. (Only where the program ends,
+// or a third writer takes the name, in the instant between that move and the
+// way back does another writer's file stay under `aside`; a writer that
+// already holds the empty file open and writes into it after the last look
+// loses what it wrote.) True when the empty file is gone; then the name is
+// free for a renameNoReplace().
+bool removeEmptyFile(const QString &path, const QString &aside);
 
 // Renames a file onto `to`, replacing a file there in one step: a reader
 // sees the old file or the new one, never a part of either.
 bool replaceFile(const QString &from, const QString &to);
+
+// What a copy waits on at a moment: reading its source, writing its target,
+// or both at once where the system moves the data from one to the other
+// itself (Windows' copy call, the kernel's copy) and the program cannot tell
+// which of the two holds it up. A copy on a share that stops answering is
+// named by the side it waits on.
+enum class CopySide { Source, Target, Both };
+// Told by a copy each time it turns to a side and before each piece of its
+// data, with the side it waits on next; when it says no, the copy ends.
+using CopySteps = std::function<bool(CopySide side)>;
 
 // Copies the file `src` to `dst`, which must not exist. The data goes into a
 // temporary file beside `dst` that takes its name only when complete, so no
@@ -85,11 +112,12 @@ bool replaceFile(const QString &from, const QString &to);
 // time, as a Windows copy does. Windows copies with its own copy call (on a
 // share, the server copies); on Linux the kernel copies the data without
 // passing it through the program, several times faster than QFile::copy.
-// With `keepGoing`, the copy asks it between pieces of the data (a few
-// megabytes here, the system's own pieces on Windows): when it says no, the
-// copy ends at once, returns false and leaves nothing behind, so a stop
-// never waits for the rest of a large file on a slow share.
-bool copyFile(const QString &src, const QString &dst, const std::function<bool()> &keepGoing = {});
+// With `steps`, the copy tells them each side it turns to and asks them
+// between pieces of the data (a few megabytes here, the system's own pieces
+// on Windows): when they say no, the copy ends at once, returns false and
+// leaves nothing behind, so a stop never waits for the rest of a large file
+// on a slow share.
+bool copyFile(const QString &src, const QString &dst, const CopySteps &steps = {});
 
 // Opens a folder in the file manager (explorer with a backslash path on
 // Windows). False when nothing opened it: elsewhere no file manager is set up

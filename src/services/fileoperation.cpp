@@ -103,21 +103,30 @@ QString FileOperation::numberedName(const QString &path, int n)
 }
 
 bool FileOperation::copyFile(QString src, QString dst, bool overwrite, QString *reason,
-                             const std::function<void()> &moved)
+                             const Platform::CopySteps &steps)
 {
     const auto failed = [reason](const QString &why) {
         if (reason)
             *reason = why;
         return false;
     };
+    // Told, not asked: this copy goes to its end.
+    const auto turnTo = [&steps](Platform::CopySide side) {
+        if (steps)
+            steps(side);
+        return true;
+    };
+    const Platform::CopySteps told = steps ? Platform::CopySteps(turnTo) : Platform::CopySteps();
     dst.replace(QLatin1Char('\\'), QLatin1Char('/'));
     dst = PathUtil::normalize(dst);
     if (src == dst)
         return true;
+    turnTo(Platform::CopySide::Source);
     const QString source = PathUtil::findExisting(src);
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return failed(QStringLiteral("源文件不存在"));
 
+    turnTo(Platform::CopySide::Target);
     dst = pathForCreate(dst);
     const QString requested = dst;
     const QString existingTarget = PathUtil::findExisting(dst);
@@ -130,24 +139,22 @@ bool FileOperation::copyFile(QString src, QString dst, bool overwrite, QString *
         else
             dst = firstFreeNumberedName(dst);
     }
-    std::function<bool()> pieces;
-    if (moved) {
-        pieces = [&moved] {
-            moved();
-            return true;
-        };
-    }
-    if (Platform::copyFile(source, dst, pieces))
+    if (Platform::copyFile(source, dst, told))
         return true;
     // Another worker may have taken the free name between the search and the
     // copy (the copy never replaces a file): take the next free one.
-    for (int attempt = 0; !overwrite && attempt < 100 && !PathUtil::findExisting(dst).isEmpty(); ++attempt) {
+    for (int attempt = 0; !overwrite && attempt < 100; ++attempt) {
+        turnTo(Platform::CopySide::Target);
+        if (PathUtil::findExisting(dst).isEmpty())
+            break;
         dst = firstFreeNumberedName(requested);
-        if (Platform::copyFile(source, dst, pieces))
+        if (Platform::copyFile(source, dst, told))
             return true;
     }
+    turnTo(Platform::CopySide::Source);
     if (!QFileInfo(source).isReadable())
         return failed(QStringLiteral("源文件无法读取"));
+    turnTo(Platform::CopySide::Target);
     return failed(writeFailure(dst));
 }
 

@@ -1,6 +1,8 @@
 #ifndef FILEOPERATION_H
 #define FILEOPERATION_H
 
+#include "platform.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +23,13 @@ public:
     // nothing touched. With `overwrite` an existing target file is replaced;
     // without it the copy takes the first free name "base(n).suffix". On
     // failure `reason` (when given) says why, in the words of the reports.
-    // With `moved`, the data goes in pieces, and `moved` is called before
-    // each: a copy that still calls it is not stuck on its share.
+    // With `steps`, the data goes in pieces, and the copy tells them before
+    // each piece and each look at its source or its target which side it
+    // waits on (Platform::copyFile): a copy that still tells them is not
+    // stuck on its share, and one that is is known by the side it waits on.
+    // They are told, not asked: the copy goes to its end.
     static bool copyFile(QString src, QString dst, bool overwrite, QString *reason = nullptr,
-                         const std::function<void()> &moved = {});
+                         const Platform::CopySteps &steps = {});
     // Why a file could not be written at `path`, as far as can be seen
     // afterwards: its folder is missing, a folder holds its name, ... A
     // Chinese text for the reports that name the file.

@@ -59,8 +59,12 @@ Listing list(const QString &orderFolder, ImportKind importType)
     const QFileInfoList photos =
         OrderFolderTree::countedEntries(base + folders.store, OrderFolderTree::photoNameFilters());
     for (const QFileInfo &photo : photos) {
+        // A thumbnail or photo that is an empty file is none (a placement cut
+        // short left it): its size, read for the version anyway, tells.
         const auto thumbnail = thumbnails.constFind(photo.fileName().toLower());
-        const bool found = thumbnail != thumbnails.constEnd();
+        const bool found = thumbnail != thumbnails.constEnd() && thumbnail->size() > 0;
+        if (!found && photo.size() == 0)
+            continue;
         const QFileInfo &shown = found ? *thumbnail : photo;
         const QString folder = found ? folders.thumb200 : folders.store;
         listing.paths << base + folder + shown.fileName();

@@ -21,7 +21,9 @@ constexpr int kIconSize = 100;
 // What the view lists of an order: for each photo the file its icon is read
 // from (its 200-pixel thumbnail, else the photo) with that file's size and
 // modification time, so a listing of files written since differs; and the
-// names of the photos shown without their thumbnail.
+// names of the photos shown without their thumbnail. An empty file under a
+// name (what a placement cut short leaves) is neither a photo nor a
+// thumbnail.
 struct Listing
 {
     QStringList paths;

@@ -8,13 +8,23 @@
 
 namespace ImportFiles {
 
-bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing, qint64 *sizeOfB)
+bool sameContent(const QString &a, const QString &b, const std::function<bool()> &keepGoing, FileVersion *versionOfB)
 {
+    if (keepGoing && !keepGoing()) {
+        if (versionOfB)
+            *versionOfB = FileVersion();
+        return false;
+    }
     QFile fa(a);
     QFile fb(b);
     const bool opened = fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly);
-    if (sizeOfB)
-        *sizeOfB = fb.isOpen() ? fb.size() : -1;
+    if (versionOfB) {
+        *versionOfB = FileVersion();
+        if (fb.isOpen()) {
+            versionOfB->size = fb.size();
+            versionOfB->modified = fb.fileTime(QFileDevice::FileModificationTime);
+        }
+    }
     if (!opened || fa.size() != fb.size())
         return false;
     constexpr qint64 chunk = 1 << 20;
@@ -29,22 +39,22 @@ bool sameContent(const QString &a, const QString &b, const std::function<bool()>
     return true;
 }
 
-bool copyKeepingExisting(const QString &src, const QString &dst, const std::function<bool()> &keepGoing)
+bool copyKeepingExisting(const QString &src, const QString &dst, const Platform::CopySteps &steps)
 {
     if (src == dst)
         return true;
-    if (!QFileInfo(src).isFile())
+    const auto goOn = [&steps](Platform::CopySide side) { return !steps || steps(side); };
+    // The comparison reads the two files in turn, piece by piece.
+    const auto comparing = [&goOn] { return goOn(Platform::CopySide::Both); };
+    if (!goOn(Platform::CopySide::Source) || !QFileInfo(src).isFile() || !goOn(Platform::CopySide::Target))
         return false;
     if (QFileInfo::exists(dst))
-        return sameContent(src, dst);
+        return sameContent(src, dst, comparing);
     QDir().mkpath(QFileInfo(dst).absolutePath());
-    // Asked for piece by piece, which also makes every platform copy through
-    // a temporary name (a plain system copy writes straight into dst).
-    const std::function<bool()> goOn = keepGoing ? keepGoing : [] { return true; };
-    if (Platform::copyFile(src, dst, goOn))
+    if (Platform::copyFile(src, dst, steps))
         return true;
     // Another copy of the same file may have placed it meanwhile.
-    return goOn() && QFileInfo::exists(dst) && sameContent(src, dst);
+    return goOn(Platform::CopySide::Target) && QFileInfo::exists(dst) && sameContent(src, dst, comparing);
 }
 
 } // namespace ImportFiles

@@ -1,5 +1,6 @@
 #include "orderfoldertree.h"
 
+#include "emptyleftovers.h"
 #include "fileoperation.h"
 #include "pathutil.h"
 #include "safepath.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTime>
-
-#include <algorithm>
 
 const QString OrderFolderTree::photos = QStringLiteral("照片/");
 const QString OrderFolderTree::raw = QStringLiteral("照片/新建文件夹/");
@@ -64,12 +63,24 @@ QStringList OrderFolderTree::photoNameFilters()
 QFileInfoList OrderFolderTree::countedEntries(const QString &folder, const QStringList &nameFilters,
                                              QDir::Filters shown)
 {
-    QFileInfoList entries = QDir(folder).entryInfoList(nameFilters, QDir::AllEntries | QDir::NoDotAndDotDot | shown);
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const QFileInfo &entry) {
-                                     return StoreTemporaries::isTemporaryName(entry.fileName());
-                                 }),
-                  entries.end());
+    // The hidden entries are listed too, and left out unless shown: a
+    // store's temporary (hidden off Windows) tells whether an empty file may
+    // be a leftover. (QDir::NoFilter, all bits set, adds nothing.)
+    const QDir::Filters added = shown == QDir::NoFilter ? QDir::Filters() : shown;
+    const QFileInfoList listed =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | added);
+    const bool mayHoldLeftovers = EmptyLeftovers::mayHold(listed);
+    const bool hiddenShown = added.testFlag(QDir::Hidden);
+    QFileInfoList entries;
+    entries.reserve(listed.size());
+    for (const QFileInfo &entry : listed) {
+        const QString name = entry.fileName();
+        if (StoreTemporaries::isTemporaryName(name) || (!hiddenShown && entry.isHidden())
+            || (!nameFilters.isEmpty() && !QDir::match(nameFilters, name))
+            || (mayHoldLeftovers && EmptyLeftovers::isOne(entry)))
+            continue;
+        entries << entry;
+    }
     return entries;
 }
 

@@ -52,13 +52,15 @@ public:
     // finished-photo or design folder: what an order counts of a kind and
     // shows as its imported photos, and what has thumbnails.
     static QStringList photoNameFilters();
-    // The entries of `folder` that match `nameFilters` as an order counts
-    // and shows them, by name: without a photo store's files in the making.
-    // Their leading dot hides nothing on Windows, and jpegtran's output
-    // beside one ends in ".jpg". `shown` adds to what the listing shows
-    // (QDir::Hidden lists a dotted name as Windows does).
+    // The entries of `folder` that match `nameFilters` (all where there are
+    // none) as an order counts and shows them, by name, in one listing:
+    // without a photo store's files in the making (their leading dot hides
+    // nothing on Windows, and jpegtran's output beside one ends in ".jpg"),
+    // nor the empty file a placement cut short leaves under a name
+    // (EmptyLeftovers). `shown` adds to what the listing shows (QDir::Hidden
+    // lists a dotted name as Windows does).
     static QFileInfoList countedEntries(const QString &folder, const QStringList &nameFilters,
-                                        QDir::Filters shown = QDir::NoFilter);
+                                        QDir::Filters shown = {});
 
     // Every sub-folder of a server order folder, in the order they are made,
     // and the hidden ones among them.

@@ -28,20 +28,27 @@ const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 // writes a temporary of its own costs three). What a failed copy wrote is
 // removed with the temporary. The copy keeps its source's modified time, as
 // a copy on Windows does (leftovers are known by their names' times, never
-// by this one). `moved` is told of each piece that went through.
-bool copyInto(const QString &src, const QString &temp, const std::function<void()> &moved)
+// by this one). `tell` is told of each piece it reads, as `reads` (the
+// picked file's side, or the target's for a copy of a temporary), and each
+// piece it writes.
+bool copyInto(const QString &src, const QString &temp, const std::function<void(Platform::CopySide)> &tell,
+              Platform::CopySide reads)
 {
     QFile in(src);
     QFile out(temp);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    tell(reads);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    tell(Platform::CopySide::Target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     constexpr qint64 kStep = 1 << 20;
     bool ok = true;
     while (ok && !in.atEnd()) {
+        tell(reads);
         const QByteArray piece = in.read(kStep);
+        tell(Platform::CopySide::Target);
         ok = !piece.isEmpty() && out.write(piece) == piece.size();
-        if (ok && moved)
-            moved();
     }
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
     // Set through the open files: no further round trip on a share.
@@ -109,9 +116,9 @@ PhotoStore::PhotoStore(Options options)
 
 PhotoStore::~PhotoStore() = default;
 
-PhotoStore::Result PhotoStore::store(const QString &source, const QString &name, const std::function<void()> &moved)
+PhotoStore::Result PhotoStore::store(const QString &source, const QString &name, const Platform::CopySteps &steps)
 {
-    Staged staged = stage(source, name, moved);
+    Staged staged = stage(source, name, steps);
     return commit(staged);
 }
 
@@ -149,15 +156,20 @@ QStringList PhotoStore::temporaryFolders() const
 }
 
 PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wanted,
-                                     const std::function<void()> &moved)
+                                     const Platform::CopySteps &steps)
 {
+    using Platform::CopySide;
     Staged s;
     s.m_source = source;
-    s.m_moved = moved;
-    const auto movedOn = [&s] {
-        if (s.m_moved)
-            s.m_moved();
+    // Told, not asked: a file is staged to its end (or dropped after).
+    const std::function<void(CopySide)> tell = [&steps](CopySide side) {
+        if (steps)
+            steps(side);
     };
+    // The names are chosen in the order's folders alone.
+    if (steps)
+        s.m_moved = [steps] { steps(CopySide::Target); };
+    tell(CopySide::Source);
     s.m_result.status = Status::Failed;
     const Rule &rule = kindRule(m_options.kind);
     const OrderFolderTree &tree = m_options.tree;
@@ -176,13 +188,20 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     if (!SafePath::isPlainName(wanted))
         return fail(SafePath::nameRefusal(wanted));
     const QString src = PathUtil::findExisting(source);
-    if (src.isEmpty() || !QFileInfo(src).isFile())
+    const QFileInfo picked(src);
+    if (src.isEmpty() || !picked.isFile())
         return fail(QStringLiteral("picked file missing"));
+    // An empty file under a name is none in an order (a placement cut short
+    // leaves one): one picked is not made one.
+    if (picked.size() == 0)
+        return fail(QStringLiteral("picked file is empty"));
+    tell(CopySide::Both);
     if (alreadyStored(s, src, false))
         return s;
 
     if (rule.photo && !m_options.freeSpaceRoot.isEmpty()) {
-        const qint64 size = QFileInfo(src).size();
+        const qint64 size = picked.size();
+        tell(CopySide::Target);
         const qint64 available = Platform::freeBytes(PathUtil::normalize(m_options.freeSpaceRoot));
         // Photos being stored by other workers count as written already.
         if (available >= 0 && quint64(size + m_inflightBytes.load()) >= quint64(available)) {
@@ -200,38 +219,43 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     s.m_serverTemp = tempIn(tree.serverPath(m_folders.store));
     int direction = 1;
     if (rule.photo) {
+        tell(CopySide::Source);
         direction = ImageOperation::getDirection(src);
+        // Turned through a tool that reads and writes at once.
+        if (direction != 1)
+            tell(CopySide::Both);
         const bool turned =
             direction != 1 && ImageOperation::saveRotatedOriginal(src, {s.m_serverTemp}, direction, nullptr);
         if (direction != 1 && !turned) {
             qCDebug(lcServices) << "rotation failed, storing the photo as shot:" << src;
+            tell(CopySide::Target);
             QFile::remove(s.m_serverTemp);
         }
-        movedOn();
-        if (!turned && !copyInto(src, s.m_serverTemp, s.m_moved))
+        if (!turned && !copyInto(src, s.m_serverTemp, tell, CopySide::Source))
             return fail(QStringLiteral("server copy not written"));
         s.m_asPicked = !turned;
         // A photo stored before is there upright: its upright copy is what
         // compares (before the thumbnails are made for nothing).
+        tell(CopySide::Target);
         if (turned && alreadyStored(s, s.m_serverTemp, false)) {
             removeTemps(s);
             release(s);
             s.m_store = nullptr;
             return s;
         }
-    } else if (!copyInto(src, s.m_serverTemp, s.m_moved)) {
+    } else if (!copyInto(src, s.m_serverTemp, tell, CopySide::Source)) {
         return fail(QStringLiteral("server copy not written"));
     } else {
         s.m_asPicked = true;
     }
     if (rule.photo && m_options.alsoFinished) {
         s.m_finishedTemp = tempIn(tree.serverPath(OrderFolderTree::finished));
-        if (!copyInto(s.m_serverTemp, s.m_finishedTemp, s.m_moved))
+        if (!copyInto(s.m_serverTemp, s.m_finishedTemp, tell, CopySide::Target))
             return fail(QStringLiteral("finished copy not written"));
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!copyInto(src, s.m_backupTemp, s.m_moved))
+        if (!copyInto(src, s.m_backupTemp, tell, CopySide::Source))
             return fail(QStringLiteral("backup copy not written"));
     }
 
@@ -239,13 +263,14 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
         for (const QString &folder : thumbFolders())
             s.m_thumbTemps << tempIn(folder);
         // One reduced decode (JPEG DCT scaling), then the three encodes.
+        tell(CopySide::Source);
         const QImage picture = PhotoThumbnails::decodeFor2250(src, direction);
         s.m_result.decoded = !picture.isNull();
-        movedOn();
+        tell(CopySide::Target);
         if (s.m_result.decoded) {
             const PhotoThumbnails::Written written = PhotoThumbnails::writeThumbnails(
                 picture, s.m_thumbTemps.at(0), s.m_thumbTemps.at(1), s.m_thumbTemps.at(2), m_options.parallelEncodes);
-            movedOn();
+            tell(CopySide::Target);
             // One not whole is not placed, even when part of it is there.
             for (int i = 0; i < 3; ++i) {
                 if (!written[i]) {
@@ -258,7 +283,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             // 200-pixel thumbnail.
             qCDebug(lcServices) << "picPath=" << src;
             for (int i = 0; i < 2; ++i) {
-                if (!copyInto(src, s.m_thumbTemps.at(i), s.m_moved))
+                if (!copyInto(src, s.m_thumbTemps.at(i), tell, CopySide::Source))
                     dropTemp(s.m_thumbTemps[i]);
             }
             dropTemp(s.m_thumbTemps[2]);
@@ -266,6 +291,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     }
 
     s.m_wanted = wanted;
+    tell(CopySide::Target);
     if (!chooseName(s, 0))
         return fail(s.m_result.error.isEmpty() ? QStringLiteral("no free name") : s.m_result.error);
     if (rule.backup && !chooseBackupName(s, 0))

@@ -2,7 +2,9 @@
 #define PHOTOSTORE_H
 
 #include "orderfoldertree.h"
+#include "platform.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QPair>
@@ -58,14 +60,21 @@ class StoreFolderNames;
 // or another program may write into them at any time. Every copy a commit
 // places (the photo, the finished copy, the backup and the thumbnails) goes
 // by what the store compared under its name: a file there that it did not
-// compare (none was listed, or the one listed has another size now) is
-// compared when it is met, and counts as the copy only with the same bytes.
-// Any other file stays, and the file is placed as for any different file of
-// the name: a photo and its copies take the next free name (what the commit
-// had placed under the old one goes), a finished photo, design image or
-// video is not stored. Nothing replaces a file the store did not compare,
-// and every copy that takes a name without replacing one is placed before
-// any copy replaces a file.
+// compare (none was listed, or the one listed has another size or time now:
+// another file of its size may have taken its place) is compared when it is
+// met, and counts as the copy only with the same bytes. Any other file
+// stays, and the file is placed as for any different file of the name: a
+// photo and its copies take the next free name (what the commit had placed
+// under the old one goes), a finished photo, design image or video is not
+// stored. Nothing replaces a file the store did not compare, and every copy
+// that takes a name without replacing one is placed before any copy
+// replaces a file.
+//
+// An empty file under a name is none (what a placement cut short between
+// its claim and its rename left, EmptyLeftovers): the name counts as free,
+// and the copy placed there takes it, removing it only while it is still
+// empty at that step (Platform::removeEmptyFile). A picked file that is
+// empty is no photo, clip or design and is not stored.
 //
 // One store serves one order folder tree and one kind; several threads may
 // store through it at once. Params in, result out:
@@ -79,15 +88,17 @@ class StoreFolderNames;
 class PhotoStore
 {
     // What a folder holds under a name (whatever its letter case), against
-    // the file that would be written there.
-    enum class Held { Nothing, Same, Other };
+    // the file that would be written there. An empty file is no file of
+    // anybody's: what a placement cut short left (EmptyLeftovers).
+    enum class Held { Nothing, Empty, Same, Other };
     // What the store compared under a copy's chosen name: the placing goes
     // by it, never by the listing as it is by then.
     struct Compared
     {
         Held held = Held::Nothing;
-        qint64 size = -1;  // the size of the file compared
-        QString name;      // its name, in its own spelling
+        qint64 size = -1;    // the size of the file compared
+        QDateTime modified;  // and its last change, as read when compared
+        QString name;        // its name, in its own spelling
     };
 
 public:
@@ -171,7 +182,7 @@ public:
         QString m_backupTemp;     // the unchanged photo in the backup "照片/"
         QStringList m_thumbTemps; // 2250, 1000, 200 (the last may be empty)
         QString m_wanted;         // the name asked for
-        std::function<void()> m_moved; // told as the work moves on (stage())
+        std::function<void()> m_moved; // told as the work in the order's folders moves on (stage())
         int m_number = 0;         // the chosen name's number, 0 for the name asked for
         QString m_reserved;       // the reservation key of the chosen name
         Compared m_serverFound;   // under the chosen name in the kind's folder
@@ -220,16 +231,23 @@ public:
     QStringList writeMissingThumbnails(const std::function<bool()> &keepGoing = {});
 
     // stage() + commit().
-    Result store(const QString &source, const QString &name, const std::function<void()> &moved = {});
+    Result store(const QString &source, const QString &name, const Platform::CopySteps &steps = {});
 
     // Writes everything under temporary names and reserves the final name.
-    // `moved` is told on the calling thread each time the work moves on: a
-    // piece (1 MB) of a copy or of a comparison went through, a photo was
-    // turned, its thumbnails were made. A caller that names a share call
-    // that does not answer (a video of gigabytes takes minutes on a slow
-    // share) says there that its call moved. It comes with each file: the
-    // store is shared by workers, each with a call of its own.
-    Staged stage(const QString &source, const QString &name, const std::function<void()> &moved = {});
+    // `steps` are told on the calling thread each time the work moves on,
+    // with the side it waits on next: before each piece (1 MB) of a copy or
+    // of a comparison, as a photo is read, turned, its thumbnails written,
+    // its name chosen. The picked file is the source; the order's folders
+    // (the kind's, the backup's and the thumbnails') are the target; a
+    // comparison of the picked file with the order's files and a photo
+    // turned by a tool that reads and writes at once are both. A caller that
+    // names a share call that does not answer (a video of gigabytes takes
+    // minutes on a slow share) says there that its call moved, and names the
+    // side it waits on (ShareWatch::Call::copying). They are told, not
+    // asked: the file is staged to its end. They come with each file (the
+    // store is shared by workers, each with a call of its own) and are told
+    // until the file is committed or discarded.
+    Staged stage(const QString &source, const QString &name, const Platform::CopySteps &steps = {});
     // Renames the staged files into place.
     Result commit(Staged &staged);
     // Removes the temporary files and frees the name.
@@ -272,6 +290,12 @@ private:
     Placing placeAll(Staged &staged, PlacedFiles *placed);
     Placing place(QString &temp, const QString &folder, const QString &name, const Compared &compared,
                   QString *at, PlacedFiles *placed);
+    // Places a copy under a name it takes as free; a file met there is
+    // compared (first, with `meetFirst`).
+    Placing claim(QString &temp, const QString &folder, const QString &name, const QString &path, QString *at,
+                  PlacedFiles *placed, bool meetFirst);
+    // Removes the empty file under `name` in `folder` while it is empty.
+    bool removeEmpty(const QString &folder, const QString &name) const;
     Placing placeBackup(Staged &staged, PlacedFiles *placed);
     void takeBack(PlacedFiles &placed);
     void release(Staged &staged);

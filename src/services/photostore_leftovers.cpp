@@ -1,8 +1,10 @@
-// What a store cut short leaves behind: its temporary files, taken away
-// by a later run once nobody can be writing them any more.
+// What a store cut short leaves behind: its temporary files, and the empty
+// file a placement cut short between its claim and its rename leaves under a
+// name, taken away by a later run once nobody can be writing them any more.
 
 #include "photostore.h"
 
+#include "emptyleftovers.h"
 #include "serviceslog.h"
 #include "storetemporaries.h"
 
@@ -26,12 +28,32 @@ int PhotoStore::removeLeftovers(qint64 minAgeSecs) const
     };
     int removed = 0;
     for (const QString &folder : temporaryFolders()) {
-        // The store's own ".part" files, and what the copy into one of them
-        // writes first (".part" and a random ending) when it is cut short.
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral(".storing-*")}, QDir::Files | QDir::Hidden | QDir::System);
+        // One listing: the store's ".part" files, what the copy into one of
+        // them writes first (".part" and a random ending) when it is cut
+        // short, and beside them the files of the folder.
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        if (!EmptyLeftovers::mayHold(files))
+            continue;
+        // The empty files under names go first, each only while it is empty
+        // and once nobody has written it for as long as a temporary is kept
+        // (a placement of another computer may be about to rename onto it).
+        // While one stays, so do the temporaries: they tell the listings
+        // that it is none of the order's files.
+        bool emptyStays = false;
         for (const QFileInfo &file : files) {
-            if (!isLeftover(file))
+            if (file.isHidden() || !EmptyLeftovers::isOne(file))
+                continue;
+            if (file.lastModified().toUTC() >= now.addSecs(-minAgeSecs)) {
+                emptyStays = true;
+                continue;
+            }
+            if (removeEmpty(folder, file.fileName()))
+                ++removed;
+            else
+                emptyStays = emptyStays || EmptyLeftovers::isOne(QFileInfo(file.absoluteFilePath()));
+        }
+        for (const QFileInfo &file : files) {
+            if (emptyStays || !isLeftover(file))
                 continue;
             if (QFile::remove(file.absoluteFilePath())) {
                 qCDebug(lcServices) << "removed a leftover of an earlier import:" << file.absoluteFilePath();

@@ -66,7 +66,7 @@ bool PhotoStore::chooseName(Staged &s, int from)
         Compared found[2];
         for (int i = 0; i < targets.size(); ++i) {
             found[i] = compare(targets.at(i).second, targets.at(i).first, candidate, s.m_moved);
-            if (found[i].held == Held::Nothing)
+            if (found[i].held == Held::Nothing || found[i].held == Held::Empty)
                 continue;
             if (earlier.isEmpty())
                 earlier = found[i].name;
@@ -128,7 +128,8 @@ bool PhotoStore::chooseOwnName(Staged &s)
         return false;
     }
     // An earlier file under another letter case keeps its spelling.
-    s.m_result.name = there.held == Held::Nothing ? wanted : there.name;
+    const bool free = there.held == Held::Nothing || there.held == Held::Empty;
+    s.m_result.name = free ? wanted : there.name;
     s.m_number = 0;
     s.m_reserved = key;
     s.m_serverFound = there;

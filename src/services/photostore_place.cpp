@@ -15,8 +15,9 @@
 #include <QFileInfo>
 
 // Places one copy under `name` in `folder` by what the store compared there.
-// Nothing compared: the copy takes the name while it is free. A file the
-// store compared and that still has its size is that file: the same bytes
+// Nothing compared, or an empty file: the copy takes the name while it is
+// free (the empty file going while it is empty). A file the store compared
+// and that still has its size and its time is that file: the same bytes
 // count as the copy, a different file that may go is replaced. Any other
 // file met there is compared now; it stays, and counts as the copy only
 // with the same bytes. `at`: the file that is the copy; `placed` gains the
@@ -25,18 +26,15 @@
 PhotoStore::Placing PhotoStore::place(QString &temp, const QString &folder, const QString &name,
                                       const Compared &compared, QString *at, PlacedFiles *placed)
 {
+    const bool held = compared.held == Held::Same || compared.held == Held::Other;
     // A file compared under another letter case is met under its own name.
-    const QString path = folder + (compared.held == Held::Nothing ? name : compared.name);
-    const auto metThere = [&] {
-        if (!ImportFiles::sameContent(temp, path))
-            return Placing::Taken;
-        *at = path;
-        return Placing::Found;
-    };
-    if (compared.held != Held::Nothing) {
+    const QString path = folder + (held ? compared.name : name);
+    if (held) {
         const QFileInfo there(path);
-        if (there.exists() && there.size() != compared.size)
-            return metThere();  // changed since it was compared
+        // Its size alone does not tell the file compared from another one of
+        // its size that took its place since.
+        if (there.exists() && (there.size() != compared.size || there.lastModified() != compared.modified))
+            return claim(temp, folder, name, path, at, placed, true);
         if (there.exists() && compared.held == Held::Same) {
             *at = path;
             return Placing::Found;
@@ -49,17 +47,55 @@ PhotoStore::Placing PhotoStore::place(QString &temp, const QString &folder, cons
             return Placing::Placed;
         }
         // Gone since: the name is free.
+    } else if (compared.held == Held::Empty) {
+        removeEmpty(folder, compared.name);
     }
-    if (Platform::renameNoReplace(temp, path)) {
-        m_names->add(folder, name);
-        *at = path;
-        placed->append({folder, name, &temp});
-        return Placing::Placed;
+    return claim(temp, folder, name, path, at, placed, false);
+}
+
+// The copy takes the name while it is free. A file found there is compared:
+// the same bytes are the copy, an empty file (a placement cut short) is
+// taken once, while it is empty, and any other file stays.
+PhotoStore::Placing PhotoStore::claim(QString &temp, const QString &folder, const QString &name,
+                                      const QString &path, QString *at, PlacedFiles *placed, bool meetFirst)
+{
+    bool emptyTaken = false;
+    for (;;) {
+        if (!meetFirst) {
+            if (Platform::renameNoReplace(temp, path)) {
+                m_names->add(folder, name);
+                *at = path;
+                placed->append({folder, name, &temp});
+                return Placing::Placed;
+            }
+            if (!QFileInfo::exists(path))
+                return Placing::Failed;  // the rename itself failed
+            m_names->add(folder, name);
+        }
+        meetFirst = false;
+        ImportFiles::FileVersion there;
+        if (ImportFiles::sameContent(temp, path, {}, &there)) {
+            *at = path;
+            return Placing::Found;
+        }
+        if (there.size != 0 || emptyTaken || !removeEmpty(folder, QFileInfo(path).fileName()))
+            return Placing::Taken;
+        emptyTaken = true;
     }
-    if (!QFileInfo::exists(path))
-        return Placing::Failed;  // the rename itself failed
-    m_names->add(folder, name);
-    return metThere();
+}
+
+bool PhotoStore::removeEmpty(const QString &folder, const QString &name) const
+{
+    // Moved aside (where it is moved at all) under a temporary of the store,
+    // which a sweep takes should the program end right then.
+    QString aside = tempIn(folder);
+    const bool removed = Platform::removeEmptyFile(folder + name, aside);
+    releaseTemp(aside);
+    if (removed) {
+        qCDebug(lcServices) << "removed the empty file a placement cut short left under a name:" << folder + name;
+        m_names->remove(folder, name);
+    }
+    return removed;
 }
 
 // Places every copy under the names chosen. First each copy that takes its
@@ -183,6 +219,10 @@ PhotoStore::Compared PhotoStore::compare(const QString &written, const QString &
             return true;
         };
     }
-    there.held = ImportFiles::sameContent(written, folder + there.name, goOn, &there.size) ? Held::Same : Held::Other;
+    ImportFiles::FileVersion version;
+    const bool same = ImportFiles::sameContent(written, folder + there.name, goOn, &version);
+    there.size = version.size;
+    there.modified = version.modified;
+    there.held = same ? Held::Same : version.size == 0 ? Held::Empty : Held::Other;
     return there;
 }

@@ -43,6 +43,7 @@ struct PhotoStore::Rule
     {
         switch (what) {
         case Held::Nothing:
+        case Held::Empty:  // what a placement cut short left: taken
             return Take::Free;
         case Held::Same:
             return Take::SameAgain;

@@ -4,6 +4,7 @@
 
 #include "photostore.h"
 
+#include "emptyleftovers.h"
 #include "imageoperation.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
@@ -55,7 +56,7 @@ QStringList PhotoStore::writeMissingThumbnails(const std::function<bool()> &keep
             present << i;
     }
     const QStringList filters = OrderFolderTree::photoNameFilters();
-    QStringList names = PathUtil::entryNames(storeFolder);
+    QStringList names = EmptyLeftovers::without(storeFolder, PathUtil::entryNames(storeFolder));
     names.sort(Qt::CaseInsensitive);
     int completed = 0;
     for (const QString &name : qAsConst(names)) {
@@ -96,6 +97,10 @@ bool PhotoStore::completeThumbnails(const QString &name, QStringList &temps)
     if (!before.isFile())
         return false;
     const qint64 size = before.size();
+    // An empty file under a photo's name is none (a placement cut short
+    // left it): no thumbnails to make, and none lacking.
+    if (size == 0)
+        return true;
     const QDateTime time = before.lastModified();
     const QString version = versionKey(photo, size, time);
     {

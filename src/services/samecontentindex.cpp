@@ -118,7 +118,10 @@ void SameContentIndex::listOnce()
             size.size = QFileInfo(path).size();
         }
         sizes.insert(name, size);
-        m_listedFiles.insert(size.size, {path, path});
+        // An empty file is what a placement cut short left under a name,
+        // no file of the folder (EmptyLeftovers): never compared.
+        if (size.size > 0)
+            m_listedFiles.insert(size.size, {path, path});
     }
     keepSizes(key, std::move(sizes));
 }
@@ -129,6 +132,8 @@ QString SameContentIndex::lookUp(const QString &file, bool addedOnly, const std:
     if (!info.isFile())
         return QString();
     const qint64 size = info.size();
+    if (size == 0)
+        return QString();
     QVector<Entry> candidates;
     {
         QMutexLocker lock(&m_mutex);

@@ -17,7 +17,8 @@
 // read, however often the folder is listed since. Files its owner places later are
 // added to it, each with the file it was made from (the picked photo, which
 // differs from the placed one when that was turned upright), so either is
-// recognised.
+// recognised. An empty file is none (what a placement cut short leaves under
+// a name): it neither is found nor finds one.
 //
 // Thread-safe; the comparisons run outside its lock.
 class SameContentIndex

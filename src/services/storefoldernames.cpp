@@ -1,5 +1,6 @@
 #include "storefoldernames.h"
 
+#include "emptyleftovers.h"
 #include "pathutil.h"
 
 #include <QMutexLocker>
@@ -45,8 +46,11 @@ StoreFolderNames::Folder &StoreFolderNames::listed(const QString &folder)
     }
     QMutexLocker lock(&known->mutex);
     if (!known->listed) {
-        // The names alone, in one listing: one round trip on a share.
-        for (const QString &name : PathUtil::entryNames(folder, &known->there))
+        // The names alone, in one listing: one round trip on a share. An
+        // empty file a placement cut short left under a name holds none: a
+        // copy placed there meets it, and takes it.
+        const QStringList names = EmptyLeftovers::without(folder, PathUtil::entryNames(folder, &known->there));
+        for (const QString &name : names)
             known->names[name.toLower()] << name;
         known->listed = true;
     }

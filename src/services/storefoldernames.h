@@ -19,6 +19,10 @@
 // windows importing into one order) share its listing, so each knows what
 // the others placed; the listing goes with the last of them.
 //
+// An empty file a placement cut short left under a name (EmptyLeftovers) is
+// not listed: the name is free for the store, and a copy placed there meets
+// the file and takes it.
+//
 // Names compare ignoring letter case, as the file servers do: an exact match
 // wins, else the smallest of the names that match, as PathUtil::findExisting
 // answers. Thread-safe.

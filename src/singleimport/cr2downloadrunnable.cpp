@@ -36,23 +36,29 @@ QString withBackslash(QString dir)
 // Puts a copy of `src` at `target`, or at the first free numbered name when
 // a different file holds it; a file there with the same bytes is the copy
 // already. The copy is compared with its source. Returns the path holding a
-// whole copy, empty when none could be made.
-QString copyWhole(const QString &src, const QString &target)
+// whole copy, empty when none could be made. The copy is `call`, which names
+// the side it waits on (a comparison reads both).
+QString copyWhole(const QString &src, const QString &target, ShareWatch::Call &call)
 {
+    const Platform::CopySteps steps = call.copying(QFileInfo(src).path(), QFileInfo(target).path());
+    const auto comparing = [&steps] { return steps(Platform::CopySide::Both); };
     for (int n = 0; n < 10000; ++n) {
         const QString candidate = n == 0 ? target : FileOperation::numberedName(target, n);
+        steps(Platform::CopySide::Target);
         const QString existing = PathUtil::findExisting(candidate);
         if (!existing.isEmpty()) {
-            if (ImportFiles::sameContent(src, existing))
+            if (ImportFiles::sameContent(src, existing, comparing))
                 return existing;
             continue;
         }
-        if (Platform::copyFile(src, candidate)) {
-            if (ImportFiles::sameContent(src, candidate))
+        if (Platform::copyFile(src, candidate, steps)) {
+            if (ImportFiles::sameContent(src, candidate, comparing))
                 return candidate;
+            steps(Platform::CopySide::Target);
             QFile::remove(candidate);
             return QString();
         }
+        steps(Platform::CopySide::Target);
         if (PathUtil::findExisting(candidate).isEmpty())
             return QString();  // not a name taken meanwhile: the copy itself failed
     }
@@ -177,11 +183,14 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
     }
     photoDir = withBackslash(photoDir);
     localDir = withBackslash(localDir);
+    // Named, should it not return, by the folder it waits on.
+    ShareWatch::Call call(m_watch, photoDir);
     if (!dirHasEntries(photoDir)) {
         tip = QStringLiteral("毛底目录为空");
         return false;
     }
     const QString local = PathUtil::normalize(localDir);
+    call.waitsOn(local);
     if (!QDir(local).exists() && !QDir().mkdir(QFileInfo(local).absoluteFilePath())) {
         tip = QStringLiteral("创建本地目录失败，目录为：") + localDir;
         return false;
@@ -189,6 +198,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
     tip = QStringLiteral("下载完毕！\n\n");
 
     QString rawDir;
+    call.waitsOn(photoDir);
     const bool hasRaw = findRawDir(photoDir, rawDir);
     if (hasRaw && !pairText.isEmpty() && !m_skippedNames.isEmpty()) {
         // The download went on without them, and says so first.
@@ -196,6 +206,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         for (const QString &name : qAsConst(m_skippedNames))
             tip += QStringLiteral("拍摄时间记录的照片名不可用，已跳过，照片名：") + name + QLatin1Char('\n');
     }
+    call.waitsOn(hasRaw ? rawDir : photoDir);
     const QFileInfoList entries = plainListing(hasRaw ? rawDir : photoDir);
     const int total = entries.size();
     bool allCopied = true;
@@ -211,6 +222,8 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         QString refusal = SafePath::nameRefusal(entry.fileName());
         QString target;
         if (refusal.isEmpty() && hasRaw) {
+            // The RAW file and the photos beside it are read for their times.
+            call.waitsOn(photoDir);
             const QString name = matchByShotTime(photoDir, entry.absoluteFilePath(), entry.completeBaseName());
             qCDebug(lcSingleImport) << "匹配：" << entry.fileName() << "和" << name;
             target = name + QLatin1Char('.') + entry.suffix();
@@ -218,7 +231,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         } else {
             target = entry.fileName();
         }
-        if (refusal.isEmpty() && !copyWhole(entry.absoluteFilePath(), SafePath::join(local, target)).isEmpty()) {
+        if (refusal.isEmpty() && !copyWhole(entry.absoluteFilePath(), SafePath::join(local, target), call).isEmpty()) {
             copied << entry.absoluteFilePath();
         } else {
             allCopied = false;
@@ -239,6 +252,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         tip += QStringLiteral("有原图未拷贝成功，原图目录已保留。路径为：") + rawDir + QLatin1Char('\n');
         return true;
     }
+    call.waitsOn(rawDir);
     for (const QString &file : qAsConst(copied))
         QFile::remove(file);
     if (!QDir().rmdir(rawDir) && !QDir().rmdir(rawDir))

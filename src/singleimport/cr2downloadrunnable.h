@@ -2,6 +2,7 @@
 #define CR2DOWNLOADRUNNABLE_H
 
 #include "imagetimefile.h"
+#include "sharewatch.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QRunnable>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // What a RAW download reports to its window, on the window's thread.
 class RawDownloadReceiver
@@ -39,6 +42,8 @@ public:
 // (WindowRelay::of, taken when the worker is made): onDownloadProcess after
 // each file and onDownloadFinish at the end. Once the window cuts that
 // relay, or goes, the download finishes its copies and reports to nobody.
+// Its work on the shares is one call of the window's watch (setWatch()),
+// named by the folder it waits on.
 class CR2DownloadRunnable : public QRunnable
 {
 public:
@@ -50,6 +55,8 @@ public:
     // The download; true when it ran (whatever single copies failed), false
     // when it cannot start. `tip` receives the text for the user.
     bool downLoad(QString photoDir, QString localDir, QString &tip);
+    // The watch the download's calls on the shares are calls of.
+    void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
 
     // The RAW download's shooting-time scan (see ShotTimeScan::rawScan).
     static bool getPicShotTime(QString path, QString &time);
@@ -80,6 +87,7 @@ private:
     QHash<QString, QString> m_pairByTime;
     QStringList m_skippedNames;  // record names left out of m_pairByTime
     QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder
+    std::shared_ptr<ShareWatch> m_watch;
 };
 
 #endif // CR2DOWNLOADRUNNABLE_H

@@ -3,9 +3,13 @@
 
 #include "appmessagebox.h"
 #include "imagetimefile.h"
+#include "job.h"
+#include "stallline.h"
 #include "windowrelay.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QThreadPool>
 
 namespace {
@@ -22,6 +26,12 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent, Qt::Dial
                    | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("正在下载照片..."));
     setDownloadProgress(0, 0);
+    m_stallLine = new QLabel(this);
+    m_stallLine->setObjectName(QStringLiteral("stallLabel"));
+    StallLine::setUp(m_stallLine);
+    ui->gridLayout->addWidget(m_stallLine, 1, 0);
+    m_stallCheck.setInterval(1000);
+    connect(&m_stallCheck, &QTimer::timeout, this, &CR2DownLoadWindow::showStall);
     // A download still going reports to nobody once the window closed or went.
     WindowRelay::cutOnClose(this);
 }
@@ -34,14 +44,27 @@ CR2DownLoadWindow::~CR2DownLoadWindow()
 void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir, QThreadPool *pool)
 {
     m_downloading = true;
+    m_watch = std::make_shared<ShareWatch>();
+    m_stallCheck.start();
     // The image-time file lies on the server too: it is read with the download.
     const RelayTo<RawDownloadReceiver> window(this);
     (pool ? pool : QThreadPool::globalInstance())->start(
-            [window, pairFile, photoDir, localDir] {
-                CR2DownloadRunnable download(window, photoDir, localDir, readTextFile(pairFile));
+            [window, pairFile, photoDir, localDir, watch = m_watch] {
+                QString pairText;
+                {
+                    const ShareWatch::Call reading(watch, QFileInfo(pairFile).path());
+                    pairText = readTextFile(pairFile);
+                }
+                CR2DownloadRunnable download(window, photoDir, localDir, pairText);
+                download.setWatch(watch);
                 download.run();
             },
             kDownloadPriority);
+}
+
+void CR2DownLoadWindow::showStall()
+{
+    StallLine::show(m_stallLine, m_watch ? Job::stallText(*m_watch) : QString());
 }
 
 QString CR2DownLoadWindow::readTextFile(QString path)
@@ -63,6 +86,9 @@ void CR2DownLoadWindow::onDownloadProcess(int max, int value)
 void CR2DownLoadWindow::onDownloadFinish(bool, QString tip)
 {
     m_downloading = false;
+    m_stallCheck.stop();
+    m_watch.reset();
+    showStall();
     AppMessageBox::information(this, QStringLiteral("提示"), tip);
     close();
 }

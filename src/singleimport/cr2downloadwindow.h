@@ -3,8 +3,12 @@
 
 #include "cr2downloadrunnable.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
+class QLabel;
 class QThreadPool;
 
 namespace Ui {
@@ -14,7 +18,8 @@ class CR2DownLoadWindow;
 // The small progress window of a RAW download: one bar, then the result in
 // a box, after which the window closes itself. It has no close button. Its
 // download runs on the pool it is given; should the window go first, the
-// download finishes its copies and reports to nobody.
+// download finishes its copies and reports to nobody. A call of the
+// download on a share that does not answer is named below the bar.
 class CR2DownLoadWindow : public QWidget, public RawDownloadReceiver
 {
     Q_OBJECT
@@ -41,8 +46,14 @@ private:
     void onDownloadFinish(bool isSuccess, QString tip) override;
     void onDownloadProcess(int max, int value) override;
 
+    void showStall();
+
     Ui::CR2DownLoadWindow *ui;
     bool m_downloading = false;
+    // The download's calls on the shares, looked at while it runs.
+    std::shared_ptr<ShareWatch> m_watch;
+    QTimer m_stallCheck;
+    QLabel *m_stallLine = nullptr;
 };
 
 #endif // CR2DOWNLOADWINDOW_H

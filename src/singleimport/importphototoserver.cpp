@@ -10,6 +10,7 @@
 #include "singleimportnames.h"
 #include "singleimportorderpanel.h"
 #include "singleimportselection.h"
+#include "stallline.h"
 #include "windowrelay.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     ui->selectButton->hide();
     ui->progressBar->hide();
     stallLabel = ui->stallLabel;
-    stallLabel->hide();
+    StallLine::setUp(stallLabel);
 
     initPhotoList();
     initPhotoTable();

@@ -15,6 +15,7 @@
 #include "singleimportorderpanel.h"
 #include "singleimportrequests.h"
 #include "singleimportselection.h"
+#include "stallline.h"
 
 #include <QLabel>
 #include <QNetworkReply>
@@ -247,9 +248,7 @@ void ImportPhotoToServer::onRunEnded()
 // share has not returned for a while.
 void ImportPhotoToServer::showStall()
 {
-    const QString stall = !m_run->stall().isEmpty() ? m_run->stall() : m_reset->stall();
-    stallLabel->setText(stall);
-    stallLabel->setVisible(!stall.isEmpty());
+    StallLine::show(stallLabel, !m_run->stall().isEmpty() ? m_run->stall() : m_reset->stall());
 }
 
 // --- Re-import --------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "singleimportlisting.h"
 
 #include "fileoperation.h"
+#include "orderfoldertree.h"
 #include "pathutil.h"
 
 #include <QDir>
@@ -17,12 +18,14 @@ Listing read(const QString &orderFolder, const SingleImportKind &kind, bool askE
     const QString iconFolder = orderFolder + kind.iconFolder;
     listing.photos = SingleImportNames::listKindFolder(orderFolder + kind.folder);
     // The listing of a missing folder fails: that is the answer to whether
-    // it is there, without asking first.
-    QDir icons(PathUtil::normalize(iconFolder));
-    const QStringList names = icons.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    listing.hasIcons = !names.isEmpty() || icons.exists();
-    for (const QString &name : names) {
-        if (listing.photos.files.contains(name.toLower()))
+    // it is there, without asking first. An icon that is an empty file (a
+    // placement cut short left it) is none.
+    const QString icons = PathUtil::normalize(iconFolder);
+    const QFileInfoList entries = OrderFolderTree::countedEntries(icons, {});
+    listing.hasIcons = !entries.isEmpty() || QDir(icons).exists();
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isFile() && listing.photos.files.contains(name.toLower()))
             listing.icons << iconFolder + QLatin1Char('/') + name;
     }
     return listing;

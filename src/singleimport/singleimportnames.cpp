@@ -12,13 +12,25 @@ namespace SingleImportNames {
 
 namespace {
 
-// Name filters ignore letter case: "*.jpg" lists "a.JPG" and "b.jpg" alike.
+// The files of a folder as the order counts them (OrderFolderTree): one
+// listing, without hidden ones, a store's files in the making and the empty
+// file a placement cut short leaves under a name. Name filters ignore letter
+// case: "*.jpg" lists "a.JPG" and "b.jpg" alike.
+QStringList countedFiles(const QString &folder, const QStringList &nameFilters)
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    for (const QFileInfo &entry : OrderFolderTree::countedEntries(PathUtil::normalize(folder), nameFilters)) {
+        if (entry.isFile())
+            names << entry.fileName();
+    }
+    return names;
+}
+
 QStringList jpgFilesAnyCase(const QString &folder)
 {
-    if (folder.isEmpty())
-        return {};
-    QDir dir(PathUtil::normalize(folder));
-    return dir.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    return countedFiles(folder, {QStringLiteral("*.jpg")});
 }
 
 } // namespace
@@ -60,10 +72,7 @@ int countJpgFiles(const QString &folder)
 KindFolderListing listKindFolder(const QString &folder)
 {
     KindFolderListing listing;
-    if (folder.isEmpty())
-        return listing;
-    const QStringList names =
-            QDir(PathUtil::normalize(folder)).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QStringList names = countedFiles(folder, {});
     listing.files.reserve(names.size());
     for (const QString &name : names) {
         listing.files.insert(name.toLower());

@@ -29,14 +29,19 @@ QString orderFolderRelative(const QString &shotDate, const QString &prefix, cons
 // "-" and four or more digits gives all of them, so numbering goes on past
 // 999 ("…-1000.jpg" is 1000).
 int photoNumber(const QFileInfo &file);
+// The folders are listed as the order counts them (hidden files, a store's
+// files in the making and the empty file a placement cut short leaves under
+// a name are none; OrderFolderTree::countedEntries), so such a name is
+// numbered again, and the photo stored under it takes the empty file.
+//
 // The largest running number among the "*.jpg" files of a folder (any
-// letter case, hidden ones not listed); 0 for an empty or missing folder.
-// `count`, when given, receives how many there are (the same listing).
+// letter case); 0 for an empty or missing folder. `count`, when given,
+// receives how many there are (the same listing).
 int highestNumber(const QString &folder, int *count = nullptr);
-// "*.jpg" entries of a folder in any letter case, hidden ones not listed.
+// "*.jpg" entries of a folder in any letter case.
 int countJpgFiles(const QString &folder);
 
-// What one listing of a kind folder tells (hidden files not listed).
+// What one listing of a kind folder tells.
 struct KindFolderListing
 {
     QSet<QString> files;  // the names of its files, in lower case

@@ -6,6 +6,8 @@
 #include "singleimportkind.h"
 #include "singleimportlog.h"
 
+#include <QFileInfo>
+
 SingleImportPhotoWorker::SingleImportPhotoWorker(QString source, QString name, std::shared_ptr<PhotoStore> store,
                                                  RelayTo<SingleImportPhotoReceiver> run)
     : m_source(std::move(source)), m_name(std::move(name)), m_store(std::move(store)), m_run(std::move(run))
@@ -41,13 +43,14 @@ void SingleImportPhotoWorker::run()
         // and the run learns so, to come to its end.
         photo = {m_source, m_name, QStringLiteral("未导入：导片已停止")};
     } else {
-        ShareWatch::Call call(m_watch, m_store->options().tree.serverFolder());
-        photo = store(&record, [&call] { call.moved(); });
+        const QString server = m_store->options().tree.serverFolder();
+        ShareWatch::Call call(m_watch, server);
+        photo = store(&record, call.copying(QFileInfo(m_source).path(), server));
     }
     m_run.call(&SingleImportPhotoReceiver::photoEnded, record, photo);
 }
 
-SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, const std::function<void()> &moved) const
+SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, const Platform::CopySteps &steps) const
 {
     const ImportKind kind = m_store->options().kind;
     SingleImportOutcomes::Photo photo{m_source, m_name, QStringLiteral("未能保存")};
@@ -55,12 +58,14 @@ SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, cons
         return photo;
     // Only photos carry a shooting time for the RAW download.
     QString time;
-    if (kind == ImportKind::Photos)
+    if (kind == ImportKind::Photos) {
+        steps(Platform::CopySide::Source);
         ShotTimeScan::importScan(m_source, time);
+    }
     // The name is made from the order number the back end gave: one that is
     // not a plain file name is refused, and not recorded either.
     const QString refusal = SafePath::nameRefusal(m_name);
-    const PhotoStore::Result stored = refusal.isEmpty() ? m_store->store(m_source, m_name, moved) : PhotoStore::Result();
+    const PhotoStore::Result stored = refusal.isEmpty() ? m_store->store(m_source, m_name, steps) : PhotoStore::Result();
     photo.alreadyThere = stored.status == PhotoStore::Status::AlreadyStored;
     if (stored.stored() || photo.alreadyThere) {
         photo.name = stored.name;

@@ -58,9 +58,9 @@ public:
     void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
 
 private:
-    // Stores the photo; its record goes to `record`. `moved` is told as the
-    // store moves on (PhotoStore::stage()).
-    SingleImportOutcomes::Photo store(QString *record, const std::function<void()> &moved) const;
+    // Stores the photo; its record goes to `record`. `steps` are told as the
+    // store moves on, with the side it waits on (PhotoStore::stage()).
+    SingleImportOutcomes::Photo store(QString *record, const Platform::CopySteps &steps) const;
 
     const QString m_source;
     const QString m_name;

@@ -80,7 +80,10 @@ QString earlierFile(const QString &source, const QString &name, const QString &k
         return QString();
     const QString earlier = PathUtil::findExisting(PathUtil::withSeparator(kindFolder) + name);
     const QString picked = PathUtil::findExisting(source);
-    if (earlier.isEmpty() || !QFileInfo(earlier).isFile() || picked.isEmpty())
+    // An empty file is no earlier file: a placement cut short left it, and
+    // the photo stored under its name takes it.
+    const QFileInfo there(earlier);
+    if (earlier.isEmpty() || !there.isFile() || there.size() == 0 || picked.isEmpty())
         return QString();
     const auto inOrder = [&](const QString &file) {
         return ImportFiles::sameContent(file, earlier) || !order.find(file).isEmpty();

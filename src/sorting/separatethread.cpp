@@ -5,9 +5,9 @@
 #include "imagedata.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
-#include "sharewatch.h"
 #include "sortinglog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -39,11 +39,12 @@ void SeparateThread::run()
     SortingStepResult result;
     result.step = step;
     {
-        // Named, should it not return, by the folder it works in.
-        ShareWatch::Call call(answer.piece().watch(), step == SortingStep::PhotoMarks ? context.orderPath : QFileInfo(dst).path());
-        moved = [&call] { call.moved(); };
+        // Named, should it not return, by the folder it waits on: the one it
+        // reads first, then the side of the copy in work (copy()).
+        ShareWatch::Call call(answer.piece().watch(), firstFolder());
+        m_call = &call;
         const bool done = work(result);
-        moved = nullptr;
+        m_call = nullptr;
         if (!done)
             return;
     }
@@ -51,6 +52,18 @@ void SeparateThread::run()
     // it, so that a run that ends on this answer holds nothing any more.
     context.keep.reset();
     answer(std::move(result));
+}
+
+QString SeparateThread::firstFolder() const
+{
+    switch (step) {
+    case SortingStep::PhotoMarks:
+        return context.orderPath;
+    case SortingStep::ProductPhotos:
+        return QDir::cleanPath(SeparateOutputTree::shopFolder(context.separateDestDir, context.fineFolderName));
+    default:
+        return QFileInfo(src).path();
+    }
 }
 
 bool SeparateThread::work(SortingStepResult &result)
@@ -108,10 +121,12 @@ QList<QPair<QString, QString>> SeparateThread::rawCopies(const QString &src, con
 
 bool SeparateThread::copy(const QString &from, const QString &to, SortingStepResult &result, const QString &name)
 {
+    const Platform::CopySteps steps = m_call->copying(QFileInfo(from).path(), QFileInfo(to).path());
+    steps(Platform::CopySide::Source);
     if (QFileInfo(from).isDir())
         return false;
     QString reason;
-    if (FileOperation::copyFile(from, to, overwrite, &reason, moved)) {
+    if (FileOperation::copyFile(from, to, overwrite, &reason, steps)) {
         ++result.done;
         return true;
     }

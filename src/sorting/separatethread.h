@@ -3,6 +3,7 @@
 
 #include "image.h"
 #include "jobpiece.h"
+#include "sharewatch.h"
 #include "sortingstep.h"
 
 #include <QJsonArray>
@@ -77,8 +78,11 @@ private:
     // folder among the entries listed for copying is no photo and is passed
     // over.
     bool copy(const QString &from, const QString &to, SortingStepResult &result, const QString &name = QString());
-    // The job's call on the share moved on (a piece of a copy went through).
-    std::function<void()> moved;
+    // The folder the job reads first: the copy's source, the folder a
+    // product photo is looked up in, the order folder listed for the marks.
+    QString firstFolder() const;
+    // The job's call on the share while it works.
+    ShareWatch::Call *m_call = nullptr;
     void finalPhotoCopy(SortingStepResult &result);
     void productPhotoCopy(SortingStepResult &result);
     bool readPicInfo(SortingStepResult &result);

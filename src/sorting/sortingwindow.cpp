@@ -11,6 +11,7 @@
 #include "ordersearchview.h"
 #include "sortinglog.h"
 #include "sortingnames.h"
+#include "stallline.h"
 #include "windowrelay.h"
 #include "windowwork.h"
 
@@ -108,6 +109,8 @@ void SortingWindow::wire(const Widgets &widgets)
     }
 
     m_w.label_finishOrdersNum->hide();
+    m_stallLine = StallLine::below(m_w.groupBox);
+    m_stallLine->setAlignment(Qt::AlignCenter);
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
 
     m_w.cb_shops->addItems(m_shop.storeNames);
@@ -296,17 +299,13 @@ SortingRunView SortingWindow::runView() const
 void SortingWindow::updateRunView()
 {
     const SortingRunView v = runView();
+    // A call on the share that does not answer is named below what the run
+    // does, until the share answers.
+    StallLine::show(m_stallLine, m_run->stall());
+    m_w.groupBox->setVisible(v.groupVisible);
     if (!v.queryText.isEmpty())
-        m_queryText = v.queryText;
-    // A call on the share that does not answer is named where the run says
-    // what it waits for, until the share answers.
-    const QString stall = m_run->stall();
-    m_w.groupBox->setVisible(v.groupVisible || !stall.isEmpty());
-    if (!stall.isEmpty())
-        m_w.label->setText(stall);
-    else if (!m_queryText.isEmpty())
-        m_w.label->setText(m_queryText);
-    m_w.label->setVisible(v.queryLabelVisible || !stall.isEmpty());
+        m_w.label->setText(v.queryText);
+    m_w.label->setVisible(v.queryLabelVisible);
     m_w.progressBar->setMaximum(v.progressMaximum);
     m_w.progressBar->setValue(v.progressValue);
     m_w.progressBar->setVisible(v.progressVisible);

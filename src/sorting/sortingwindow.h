@@ -168,8 +168,8 @@ private:
     QPointer<SortingRun> m_run;
     WindowWork *m_folderChecks = nullptr;
     DeletionProgressView *m_deletion = nullptr;
+    QLabel *m_stallLine = nullptr;   // the run's call on a share that does not answer
     bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check
-    QString m_queryText;                 // what the run waited for last, as the line shows it
 };
 
 // A sorting window with its own form `Form` (a Designer class whose widgets
