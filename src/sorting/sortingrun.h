@@ -178,7 +178,6 @@ public:
     // The tool exports instead of sorting: `work` is what a start runs (the
     // run takes it).
     void exportWith(SortingExport *work);
-    bool exports() const { return m_export != nullptr; }
 
     // The save folder as the window's path field shows it.
     void setSaveFolderText(const QString &text) { m_saveFolderText = text; }
