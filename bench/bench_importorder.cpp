@@ -8,7 +8,10 @@
 // of every photo to as many fresh targets as the import writes (five for a
 // photo: backup, store and three thumbnails; four for a finished photo).
 // With work that is linear in the number of photos both per-photo times stay
-// flat, so the 1000/250 ratios of the two columns should match.
+// flat, so the 1000/250 ratios of the two columns should match. Then the
+// largest order once more with the record of what the run owes the back end
+// (OwedReport, rewritten whole as each photo is placed), against the import
+// without it.
 //
 //   bench_importorder [largest N] [big photos at largest N] [files]   (default 1000 60)
 //   ("files": only the copies into one folder)
@@ -17,6 +20,7 @@
 #include "pathutil.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
+#include "importowedreport.h"
 #include "jpegfixture.h"
 #include "benchcommon.h"
 
@@ -62,8 +66,9 @@ double secondsOf(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// One order import of both photo types into fresh roots under `root`.
-double importRun(const QString &root, const QStringList &photos, const QStringList &finished)
+// One order import of both photo types into fresh roots under `root`, with
+// the record of the count owed to the back end when `owed`.
+double importRun(const QString &root, const QStringList &photos, const QStringList &finished, bool owed = false)
 {
     QDir(root).removeRecursively();
     ImportJob::Targets targets;
@@ -77,7 +82,10 @@ double importRun(const QString &root, const QStringList &photos, const QStringLi
     int stored = 0;
     const double s = secondsOf([&] {
         for (ImportKind type : {ImportKind::Photos, ImportKind::Finished}) {
-            ImportOrderThread thread(ImportJob::prepare(model, type, targets, nullptr));
+            ImportJob job = ImportJob::prepare(model, type, targets, nullptr);
+            if (owed)
+                job.owed = std::make_shared<OwedReport>(ImportOwedReport::header(model, type, ShopContext()));
+            ImportOrderThread thread(job);
             QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                              Qt::DirectConnection);
             thread.start();
@@ -190,6 +198,16 @@ int main(int argc, char **argv)
     if (!sizes.isEmpty())
         std::printf("\nper-photo time at N=%d over N=%d: import %.2f, plain copies %.2f\n", sizes.last(),
                     sizes.first(), perImport.last() / perImport.first(), perCopy.last() / perCopy.first());
+
+    if (!sizes.isEmpty()) {
+        // The records go to the working folder's state folder: here, the bench's own.
+        QDir::setCurrent(dir.path());
+        const QStringList photos = pickFiles(small, big, largest);
+        const double without = importRun(dir.path() + QStringLiteral("/import"), photos, photos);
+        const double with = importRun(dir.path() + QStringLiteral("/import"), photos, photos, true);
+        std::printf("\nN=%d with the record of the count owed: %.3f ms per photo, without %.3f ms (%.2f)\n",
+                    largest, with * 1000 / (2.0 * largest), without * 1000 / (2.0 * largest), with / without);
+    }
 
     // The file work alone: N small files (2 KB, so that writing the bytes
     // does not hide the name work) copied into one folder, median of 3 runs.

@@ -5,9 +5,12 @@
 // itself; an import of the order afterwards leaves the back end with the
 // count the folders hold. On a share that does not answer, the ending window
 // names the run, and its button ends the program at once after a question
-// that names the count the back end will not get. The test starts this
-// program again as the program to end (its own main's way to the end),
-// against the test's stand-in back end.
+// that names the count the state folder keeps for the next start. Ended so,
+// or killed mid-order, the program leaves the count owed: the back end is
+// told the photos the run placed once, at the next sign-in into the shop or
+// as the order is imported again. The test starts this program again as
+// the program to end (its own main's way to the end), against the test's
+// stand-in back end.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -18,7 +21,9 @@
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "jpegfixture.h"
+#include "owedreport.h"
 #include "programtoend.h"
+#include "signin.h"
 #include "simulatedshare.h"
 #include "startup.h"
 #include "testenv.h"
@@ -48,7 +53,8 @@ const int kSlowCallMicroseconds = 400000;
 enum class Share {
     Slow,          // answers each call slowly
     HeldThenBack,  // stops answering; answers again once the ending window shows
-    HeldForGood    // stops answering; the ending window's button ends the program
+    HeldForGood,   // stops answering; the ending window's button ends the program
+    Killed         // the program is killed (the window stays open)
 };
 
 QString shareArgument(Share share)
@@ -60,6 +66,8 @@ QString shareArgument(Share share)
         return QStringLiteral("held-then-back");
     case Share::HeldForGood:
         return QStringLiteral("held");
+    case Share::Killed:
+        return QStringLiteral("killed");
     }
     return QString();
 }
@@ -104,7 +112,8 @@ struct Studio
 // end at argv[4]. Once the first photos are stored, the share turns as
 // argv[2] says and the window is closed ("是" to its question). The ending
 // window's lines are printed once; then the share answers again, or its
-// button ends the program.
+// button ends the program. To be killed, it says instead how many photos
+// are stored and waits, the others held back.
 int endDuringAnImport(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -142,6 +151,12 @@ int endDuringAnImport(int argc, char **argv)
         case Step::Importing:
             if (!window->run() || window->run()->storedInWork() < kStoredBefore)
                 return;
+            if (mode == QLatin1String("killed")) {
+                std::printf("stored %d\n", window->run()->storedInWork());
+                std::fflush(stdout);
+                step = Step::Ending;
+                return;
+            }
             if (mode == QLatin1String("slow"))
                 SimulatedShare::setDelay(kSlowCallMicroseconds);
             else
@@ -193,6 +208,30 @@ struct ProgramRun
         return ProgramToEnd::run({QLatin1String(kEndArgument), shareArgument(share), dir.path(), backend->baseUrl()},
                                  &output, 120000);
     }
+    // True when it was killed with the first photos stored.
+    bool runUntilKilled()
+    {
+        return ProgramToEnd::runUntilKilled(
+            {QLatin1String(kEndArgument), shareArgument(Share::Killed), dir.path(), backend->baseUrl()},
+            QByteArray("stored ") + QByteArray::number(kStoredBefore), &output, 120000);
+    }
+    // Order A1 as the back end has it now (its folders), imported again with
+    // the same photos in a window of this program: what the folders lack is
+    // stored and reported.
+    void importAgain() const
+    {
+        const QString folder = studio.server + QStringLiteral("2023-05/21/A1-1/");
+        const QString backupFolder = studio.backup + QStringLiteral("2023-05/21/A1-1/");
+        std::unique_ptr<ImportOrderModel> again(studio.order(folder, backupFolder));
+        again->setFileListOfType(ImportKind::Photos, studio.photos());
+        ImportWindow w;
+        w.open({again.get()});
+        AppMessageBox::clearCalls();
+        w.importAll()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), kPhotos);
+    }
     // The output names the ending window's line of the stopped run.
     bool namesTheStoppedRun() const
     {
@@ -224,9 +263,20 @@ Recorded recorded(BackendFixture &backend)
     return sum;
 }
 
+// What comes after the program's end, in the test: a new start and a
+// sign-in into the shop, or the order imported again.
+enum class Then { SignIn, ImportAgain };
+
+// No record of what is owed is left in the working folder.
+bool nothingOwed()
+{
+    return QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Share)
+Q_DECLARE_METATYPE(Then)
 
 class TstImportEnd : public QObject
 {
@@ -273,15 +323,9 @@ private slots:
 
         // The order as the back end now has it, imported again with the
         // same photos: what the folders lacked is stored and reported.
-        std::unique_ptr<ImportOrderModel> again(studio.order(folder, backupFolder));
-        again->setFileListOfType(ImportKind::Photos, studio.photos());
-        ImportWindow w;
-        w.open({again.get()});
-        AppMessageBox::clearCalls();
-        w.importAll()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
-        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), kPhotos);
+        program.importAgain();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(TestEnv::requestsSettled());
         const Recorded both = recorded(backend);
         QCOMPARE(both.reports, 2);
@@ -289,24 +333,72 @@ private slots:
         QCOMPARE(both.backup, kPhotos);
     }
 
-    // The last window closed mid-order on a share that stopped answering:
-    // the ending window names the run, and its button, after a question
-    // that names the photos the back end will not learn of, ends the program
-    // at once (the share never answers again); the log names them too.
-    void leavingAtOnceNamesWhatIsNotRecorded()
+    // The program ended mid-order: the last window closed on a share that
+    // stopped answering, and the ending window's button, after a question
+    // that names the count the state folder keeps, ended it at once (the
+    // share never answers again; the log names the count too); or it was
+    // killed. The count is owed: at the next sign-in into the shop, or as
+    // the order is imported again, the back end learns the photos the run
+    // placed, once.
+    void theCountOfAnEndedRunGoesOnce_data()
     {
+        QTest::addColumn<Share>("ending");
+        QTest::addColumn<Then>("then");
+        QTest::newRow("立即退出, then a sign-in") << Share::HeldForGood << Then::SignIn;
+        QTest::newRow("killed, then a sign-in") << Share::Killed << Then::SignIn;
+        QTest::newRow("killed, then the order imported again") << Share::Killed << Then::ImportAgain;
+    }
+    void theCountOfAnEndedRunGoesOnce()
+    {
+        QFETCH(Share, ending);
+        QFETCH(Then, then);
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
         ProgramRun program;
-        QVERIFY2(program.runToItsEnd(Share::HeldForGood), program.output.constData());
         const QByteArray &output = program.output;
-        QVERIFY2(program.namesTheStoppedRun(), output.constData());
-        const QByteArray unrecorded =
-            QStringLiteral("A1-1 的导入数量（%1张）不会提交到后台").arg(kStoredBefore).toUtf8();
-        QVERIFY2(output.contains("asked: 立即退出后，以下内容不会记录： " + unrecorded), output.constData());
-        QVERIFY2(output.contains("not recorded:") && output.count(unrecorded) >= 2, output.constData());
+        if (ending == Share::Killed) {
+            QVERIFY2(program.runUntilKilled(), output.constData());
+        } else {
+            QVERIFY2(program.runToItsEnd(ending), output.constData());
+            QVERIFY2(program.namesTheStoppedRun(), output.constData());
+            const QByteArray kept = QStringLiteral("A1-1 的导入数量（%1张）").arg(kStoredBefore).toUtf8();
+            QVERIFY2(output.contains("asked: 以下导入数量已保存，下次启动后登录该门店时提交到后台： " + kept
+                                     + "  确定立即退出吗？"),
+                     output.constData());
+            QVERIFY2(output.contains("kept and sent to the back end at the next start:") && output.count(kept) >= 2,
+                     output.constData());
+            QVERIFY2(!output.contains("不会提交到后台"), output.constData());
+        }
+        const Studio &studio = program.studio;
+        BackendFixture &backend = program.backend;
+        const QString folder = studio.server + QStringLiteral("2023-05/21/A1-1/");
+        const QString backupFolder = studio.backup + QStringLiteral("2023-05/21/A1-1/");
+        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), kStoredBefore);
+        QCOMPARE(ImportWindowTesting::filesIn(backupFolder + QStringLiteral("照片")).size(), kStoredBefore);
         QVERIFY(TestEnv::requestsSettled());
-        QCOMPARE(recorded(program.backend).reports, 0);
+        QCOMPARE(recorded(backend).reports, 0);
+
+        int reports = 1;
+        if (then == Then::ImportAgain) {
+            // The same photos again: the back end learns what the ended run
+            // placed, and what this one adds.
+            program.importAgain();
+            if (QTest::currentTestFailed())
+                return;
+            reports = 2;
+        }
+        QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), ImportContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const Recorded told = recorded(backend);
+        QCOMPARE(told.reports, reports);
+        QCOMPARE(told.server, then == Then::ImportAgain ? kPhotos : kStoredBefore);
+        QCOMPARE(told.backup, told.server);
+        QVERIFY(nothingOwed());
+
+        // Nothing is owed any more: a sign-in tells nothing again.
+        QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), ImportContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(recorded(backend).reports, reports);
     }
 };
 

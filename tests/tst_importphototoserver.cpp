@@ -13,6 +13,7 @@
 #include "importphototoserver.h"
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
+#include "owedreport.h"
 #include "samplejpeg.h"
 #include "simulatedshare.h"
 #include "singleimportfixture.h"
@@ -48,6 +49,18 @@ class TstImportPhotoToServer : public SingleImportTest
     {
         child<QLineEdit>(w, "lineEdit_folderAppendName")->setText(folderAppend);
         child<QLineEdit>(w, "lineEdit_picAppendName")->setText(picAppend);
+    }
+
+    // The files written but the record of the count a run owes the back
+    // end (rewritten as each photo is stored).
+    static QStringList besidesOwed(const QStringList &written)
+    {
+        QStringList files;
+        for (const QString &path : written) {
+            if (!path.startsWith(OwedReport::folder() + QLatin1Char('/')))
+                files << path;
+        }
+        return files;
     }
 
 private slots:
@@ -275,8 +288,10 @@ private slots:
         button(w, "importButton")->click();
         // The end box comes once the back end has taken the report.
         QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"导片成功!/" + box}, 30000);
-        // The records went to the server off the window's thread.
-        QCOMPARE(watch.written(), QStringList{server + "ImageTime.txt"});
+        // The records went to the server off the window's thread, and so did
+        // the count owed to the back end, as each photo was stored.
+        QCOMPARE(besidesOwed(watch.written()), QStringList{server + "ImageTime.txt"});
+        QVERIFY(watch.written().size() > 1);
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         // An acknowledgement over the window: 确定, not 是(Y).
         QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -531,7 +546,7 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")),
                  QStringLiteral("507K1023-001>23:05:07 10:00:07|507K1023-002>23:05:07 10:00:08|"));
         QVERIFY(w->run()->records().isEmpty());
-        QCOMPARE(watch.written().size(), 2);
+        QCOMPARE(besidesOwed(watch.written()).size(), 2);
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
     }
 

@@ -15,7 +15,11 @@
 #include "importreport.h"
 #include "importwindow.h"
 #include "importwindowtest.h"
+#include "logcapture.h"
+#include "owedreport.h"
+#include "signin.h"
 #include "testcontext.h"
+#include "testenv.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -148,6 +152,44 @@ private slots:
         AppMessageBox::clearCalls();
         importAll->click();
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("没有需要导入的订单"));
+        delete window;
+    }
+
+    // What the run will owe the back end cannot be kept in the state folder
+    // (a file stands where its folder would be): a box over the window and
+    // the log name the record as the first photo is placed, once; the run
+    // goes on, and the back end gets the order's count as always.
+    void aCountNotKeptIsNamed()
+    {
+        TestEnv::forgetOwed();
+        QFile blocker(OwedReport::folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        auto *window = windowWith(ImportKind::Photos, {a.get()});
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        LogCapture::start();
+        window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        LogCapture::stop();
+        QVERIFY(QFile::remove(OwedReport::folder()));
+
+        const QList<AppMessageBox::Call> boxes = AppMessageBox::calls();
+        QCOMPARE(boxes.size(), 2);
+        const QString named = QStringLiteral("导入数量无法保存到本机：") + OwedReport::folder() + QLatin1Char('/');
+        QVERIFY2(boxes.at(0).text.startsWith(named), qPrintable(boxes.at(0).text));
+        QVERIFY2(boxes.at(0).text.contains(QStringLiteral("（所在文件夹不存在）\n导片继续；")),
+                 qPrintable(boxes.at(0).text));
+        QVERIFY(boxes.at(0).parent);
+        QCOMPARE(boxes.at(0).parent->window(), static_cast<QWidget *>(window));
+        QCOMPARE(boxes.at(1).text, QStringLiteral("1个订单已经全部导完"));
+        QVERIFY(!LogCapture::linesHolding(QStringLiteral("the count owed to the back end is not kept")).isEmpty());
+        const BackendServer::Request finish = backend.lastRequest(QStringLiteral("updatepicpath"));
+        QCOMPARE(finish.form.value(QStringLiteral("importype")), QStringLiteral("1"));
+        QCOMPARE(finish.form.value(QStringLiteral("picnumber")), QStringLiteral("3"));
         delete window;
     }
 
@@ -287,10 +329,10 @@ private slots:
         QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
         QCOMPARE(asked.at(0).text,
                  QStringLiteral("正在导片，关闭窗口将停止导片。\n"
-                                "订单 A1-1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
-                                "（再按“批量导片”可以重新提交）。\n"
-                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时只记入日志，"
-                                "无法再提交这些记录。\n\n确定关闭吗？"));
+                                "订单 A1-1 的照片已导入，但后台没有记录，关闭窗口后导入数量保存在本机，下次登录时提交"
+                                "（再按“批量导片”可以现在重新提交）。\n"
+                                "订单 B2-1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时，导入数量保存在本机，"
+                                "下次登录时提交。\n\n确定关闭吗？"));
         QVERIFY(window->isVisible());
         QVERIFY(window->isRunning());
 
@@ -401,11 +443,23 @@ private slots:
     // "重新导片" tells the back end 0 for the order and forgets its folders;
     // the same photos picked again go back in place, and the finish report
     // counts what the order's folders hold, as for an order imported the
-    // first time: the back end learns 3 again, not the 0 of the reset.
+    // first time: the back end learns 3 again, not the 0 of the reset. A
+    // count the back end did not take before the reset is owed no more: it
+    // goes neither with that import nor at a sign-in.
+    void reImportOfTheSamePhotosReportsThem_data()
+    {
+        QTest::addColumn<bool>("firstTaken");
+        QTest::newRow("first import recorded") << true;
+        QTest::newRow("first import not recorded") << false;
+    }
     void reImportOfTheSamePhotosReportsThem()
     {
+        QFETCH(bool, firstTaken);
+        QSet<QString> refused;
+        if (!firstTaken)
+            refused << QStringLiteral("id-A1");
         BackendFixture backend;
-        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("code 0", QStringLiteral("订单已锁定")));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         const QStringList photos = s.photos("a", 3);
@@ -416,6 +470,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
         const QString folder = a->getCurOrderPath();
         QCOMPARE(folder, s.server + "2023-05/21/A1-1/");
+        QCOMPARE(a->isUnrecordedOfType(ImportKind::Photos), !firstTaken);
+        refused.clear();
 
         emit window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
         AppMessageBox::setResponder([](const AppMessageBox::Call &) {
@@ -442,6 +498,9 @@ private slots:
                            + request.form.value("picbacknumber") + " " + request.form.value("orderpicpath");
         QCOMPARE(reports, (QStringList{"0:0/0 " + folder, "1:3/3 " + folder}));
         delete window;
+        QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), TestContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(backend->requests(QStringLiteral("updatepicpath")).size(), 2);
     }
 };
 

@@ -193,8 +193,10 @@ private slots:
     // The same photo stored again, by a new store as a re-import is: the
     // server and the backup copy are each replaced in place, whatever the
     // letter case they were stored under; no folder gains a file and every
-    // file keeps its bytes. The backup may hold an earlier second copy of
-    // the photo (numbered): that is the photo again too.
+    // file keeps its bytes, and the result says that it added none (the
+    // first store added both: what a run's count owes the back end). The
+    // backup may hold an earlier second copy of the photo (numbered): that
+    // is the photo again too.
     void samePhotoAgainAddsNothing_data()
     {
         QTest::addColumn<int>("orientation");
@@ -218,7 +220,9 @@ private slots:
         const QString picked = o.photo("P.jpg", 4, orientation);
         PhotoStore::Options options = o.options(ImportKind::Photos);
         options.alsoFinished = alsoFinished;
-        QVERIFY(PhotoStore(options).store(picked, "P.jpg").stored());
+        const PhotoStore::Result first = PhotoStore(options).store(picked, "P.jpg");
+        QVERIFY(first.stored());
+        QVERIFY(first.serverAdded && first.backupAdded);
         if (storedAs != "P.jpg") {
             for (const QString &folder : {o.tree.serverFolder(), o.inBackup(OrderFolderTree::photos)}) {
                 QDirIterator it(folder, {"P.jpg"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -239,6 +243,7 @@ private slots:
         QCOMPARE(again.name, storedAs);
         QCOMPARE(again.serverPath, o.inServer(OrderFolderTree::photos) + storedAs);
         QCOMPARE(again.backupPath, o.inBackup(OrderFolderTree::photos) + storedAs);
+        QVERIFY(!again.serverAdded && !again.backupAdded);
         QMap<QString, QByteArray> after;
         for (const QString &path : everyFile(o.dir.path()))
             after.insert(path, FileFixture::read(path));

@@ -8,6 +8,8 @@
 #include "filefixture.h"
 #include "importphototoserver.h"
 #include "jpegfixture.h"
+#include "logcapture.h"
+#include "owedreport.h"
 #include "samplejpeg.h"
 #include "singleimportfixture.h"
 #include "singleimportorderpanel.h"
@@ -315,6 +317,8 @@ private slots:
         QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
         QVERIFY(button(w, "importPic2")->isEnabled());
 
+        // The next run's report goes, and beside it the count the back end
+        // did not take, kept meanwhile: the photo the first run stored.
         (*m_backend)->setReply(action, accepted());
         AppMessageBox::clearCalls();
         pickFiles(w, {sources.at(1)});
@@ -323,7 +327,43 @@ private slots:
         QCOMPARE(boxTexts(),
                  QStringList{"导片成功!/导入前正式库照片：2张\n\n导入后正式库照片：3张\n\n导入前备份库照片：2张\n\n"
                              "导入后备份库照片：3张    \n"});
-        QCOMPARE((*m_backend)->requests("updatepicpath").size(), reports + 1);
+        const int owed = action == QLatin1String("updatepicpath") ? 1 : 0;
+        const QList<BackendServer::Request> requests = (*m_backend)->requests("updatepicpath");
+        QCOMPARE(requests.size(), reports + 1 + owed);
+        for (int i = reports; i < requests.size(); ++i) {
+            QCOMPARE(requests.at(i).form.value("picnumber"), QStringLiteral("1"));
+            QCOMPARE(requests.at(i).form.value("picbaknumber"), QStringLiteral("1"));
+        }
+        QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // What the run will owe the back end cannot be kept in the state folder
+    // (a file stands where its folder would be): a box over the window and
+    // the log name the record as the photo is stored; the run goes on to
+    // its end box, and the back end gets its count as always.
+    void countNotKept()
+    {
+        QFile blocker(OwedReport::folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString source = m_case + "camera/a.jpg";
+        QVERIFY(FileFixture::write(source, cameraPhoto(1, 50)));
+        ImportPhotoToServer *w = windowWithPicks("importPic1", {source});
+        QVERIFY(w);
+        LogCapture::start();
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 2, 30000);
+        LogCapture::stop();
+        QVERIFY(QFile::remove(OwedReport::folder()));
+        const QList<AppMessageBox::Call> boxes = AppMessageBox::calls();
+        QCOMPARE(boxes.at(0).title, QStringLiteral("警告"));
+        QVERIFY2(boxes.at(0).text.startsWith(QStringLiteral("导入数量无法保存到本机：") + OwedReport::folder() + '/'),
+                 qPrintable(boxes.at(0).text));
+        QVERIFY2(boxes.at(0).text.contains(QStringLiteral("（所在文件夹不存在）\n导片继续；")),
+                 qPrintable(boxes.at(0).text));
+        QCOMPARE(boxes.at(1).title, QStringLiteral("导片成功!"));
+        QVERIFY(!LogCapture::linesHolding(QStringLiteral("the count owed to the back end is not kept")).isEmpty());
+        QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
     }
 
     // Closing the window during a run asks first ("否" is the default); "否"

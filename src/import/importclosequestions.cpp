@@ -4,18 +4,21 @@
 
 namespace ImportCloseQuestions {
 
-QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting, Picks picks)
+QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting,
+                   const QList<ImportOrderModel *> &awaitingKept, Picks picks)
 {
     QStringList waiting;
     QStringList unrecorded;
+    QStringList unrecordedKept;
     QStringList unanswered;
+    QStringList unansweredKept;
     for (ImportOrderModel *order : orders) {
         if (picks == Picks::Named && order->hasPicksNotImported())
             waiting << order->getOrderFolderName();
         if (order->hasUnrecordedImport())
-            unrecorded << order->getOrderFolderName();
+            (order->unrecordedImportKept() ? unrecordedKept : unrecorded) << order->getOrderFolderName();
         else if (awaiting.contains(order))
-            unanswered << order->getOrderFolderName();
+            (awaitingKept.contains(order) ? unansweredKept : unanswered) << order->getOrderFolderName();
     }
     QStringList lines;
     if (!waiting.isEmpty())
@@ -25,10 +28,18 @@ QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOr
         lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后无法再提交这些记录"
                                 "（再按“批量导片”可以重新提交）。")
                      .arg(unrecorded.join(QStringLiteral("、")));
+    if (!unrecordedKept.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后导入数量保存在本机，下次登录时提交"
+                                "（再按“批量导片”可以现在重新提交）。")
+                     .arg(unrecordedKept.join(QStringLiteral("、")));
     if (!unanswered.isEmpty())
         lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时只记入日志，"
                                 "无法再提交这些记录。")
                      .arg(unanswered.join(QStringLiteral("、")));
+    if (!unansweredKept.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时，导入数量保存在本机，"
+                                "下次登录时提交。")
+                     .arg(unansweredKept.join(QStringLiteral("、")));
     return lines;
 }
 

@@ -21,8 +21,11 @@ enum class Picks { Named, Unnamed };
 // One line per kind of loss, naming its orders: picks not imported (as
 // `picks` says), imports the back end did not record, and imports whose
 // report it has not answered yet (`awaiting`: once the window is gone, an
-// answer that refuses them is only logged). Empty: nothing would be lost.
-QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting, Picks picks);
+// answer that refuses them is only logged). Where the state folder keeps
+// such an import's count (`awaitingKept` of those awaiting), the line says
+// that it goes at the next sign-in instead. Empty: nothing would be lost.
+QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting,
+                   const QList<ImportOrderModel *> &awaitingKept, Picks picks);
 
 // The question with no run in work, from losses(Picks::Named).
 QString droppingPicks(const QStringList &losses);

@@ -4,6 +4,7 @@
 #include "importstop.h"
 #include "importkind.h"
 #include "orderfoldertree.h"
+#include "owedreport.h"
 #include "sharewatch.h"
 
 #include <QSharedPointer>
@@ -50,6 +51,10 @@ struct ImportJob
     // The watch of the run's calls on the shares (its job's): each piece of
     // the thread's work there is a call of it. None: nothing is watched.
     std::shared_ptr<ShareWatch> watch;
+    // What the run will owe the back end for the files placed: the thread
+    // gives it the folders it made and each file as it is placed, before it
+    // reports the file. None: nothing is kept.
+    std::shared_ptr<OwedReport> owed;
     // What describe() leaves to makeFolders(): the roots and the tree to
     // make, and the folders the order has already (from the back end).
     OrderFolderTree::Making making;

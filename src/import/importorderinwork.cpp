@@ -1,6 +1,7 @@
 #include "importorderinwork.h"
 
 #include "importorderthread.h"
+#include "importowedreport.h"
 #include "pathutil.h"
 #include "safepath.h"
 #include "shopcontext.h"
@@ -19,7 +20,10 @@ ImportOrderInWork::ImportOrderInWork(const ImportOrderModel &order, ImportKind i
         m_serverBefore = earlier.serverBefore;
         m_backupBefore = earlier.backupBefore;
         m_earlierVideos = earlier.storedVideos;
+        m_owedEarlier = earlier.owed;
     }
+    if (importType != ImportKind::N8Dir)
+        m_owedNow = std::make_shared<OwedReport>(ImportOwedReport::header(order, importType, shop));
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root. Blanks
     // around a root are no part of it, on either root.
@@ -83,6 +87,9 @@ ImportOrderModel::Unrecorded ImportOrderInWork::countsBefore() const
     ImportOrderModel::Unrecorded basis;
     basis.serverBefore = m_serverBefore;
     basis.backupBefore = m_backupBefore;
+    basis.owed = m_owedEarlier;
+    if (m_owedNow)
+        basis.owed << m_owedNow;
     return basis;
 }
 

@@ -51,7 +51,11 @@ public:
     // The names the picked files were stored under, in pick order; `All`:
     // empty unless every pick is stored, `SoFar`: the stored ones.
     QStringList storedNamesInPickOrder(Stored which) const;
-    // The folder counts before the import, the base of its reports.
+    // What the run owes the back end for the files placed (none for an N8
+    // directory): its job adds each file as it is placed.
+    std::shared_ptr<OwedReport> record() const { return m_owedNow; }
+    // The folder counts before the import, the base of its reports, with
+    // what they owe the back end (an earlier import's and this one's).
     ImportOrderModel::Unrecorded countsBefore() const;
     // The same with the clips stored, for the finish report of a video import:
     // under the names they were stored with (two clips of one name in one
@@ -67,6 +71,8 @@ private:
     int m_serverBefore = 0;        // files of the type in the server folder at the start
     int m_backupBefore = 0;        // the same in the backup folder
     QStringList m_earlierVideos;   // clips of an earlier import the back end has no record of
+    QList<std::shared_ptr<OwedReport>> m_owedEarlier;  // what the back end is owed for that import
+    std::shared_ptr<OwedReport> m_owedNow;
     // Shared with the thread, which may outlive the run.
     struct StoredRecord
     {

@@ -93,6 +93,19 @@ bool ImportOrderModel::hasUnrecordedImport() const
     return false;
 }
 
+bool ImportOrderModel::unrecordedImportKept() const
+{
+    QList<std::shared_ptr<OwedReport>> owed;
+    for (ImportKind type : ImportKinds::all) {
+        if (!isUnrecordedOfType(type))
+            continue;
+        if (unrecordedOfType(type).owed.isEmpty())
+            return false;
+        owed << unrecordedOfType(type).owed;
+    }
+    return OwedReport::allKept(owed);
+}
+
 QString ImportOrderModel::getSampleDate() const
 {
     return m_order.sampleDate.isEmpty() ? QStringLiteral("1970-01-01") : m_order.sampleDate;

@@ -3,6 +3,7 @@
 
 #include "importkind.h"
 #include "orderinfo.h"
+#include "owedreport.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 // One order of a batch import: the order's values from the back end's order
 // list (an OrderInfo, read where every order item is read), its folders on
@@ -47,6 +49,9 @@ public:
     // Whether an import of some type waits for the back end to take its
     // report (see Unrecorded): dropping the order would lose the record.
     bool hasUnrecordedImport() const;
+    // Every such import's count is kept in the state folder (OwedReport):
+    // it goes to the back end at the next sign-in should the order go.
+    bool unrecordedImportKept() const;
 
     // What the dialog keeps per import type. Files and counters belong to
     // the file types 0 to 4, the naming strings to the image types 0 to 2,
@@ -73,6 +78,9 @@ public:
         int backupBefore = 0;      // the same in the backup folder
         QStringList storedVideos;  // the clips it stored, as the report names them
         QString reason;            // why the back end has no record
+        // What its report owes the back end, kept in the state folder for a
+        // program that ends first: it goes once the back end takes the report.
+        QList<std::shared_ptr<OwedReport>> owed;
     };
     Unrecorded unrecordedOfType(ImportKind importType) const;
     void setUnrecordedOfType(ImportKind importType, const Unrecorded &unrecorded);

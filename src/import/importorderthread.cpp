@@ -2,8 +2,10 @@
 
 #include "fileoperation.h"
 #include "importlog.h"
+#include "importowedreport.h"
 #include "pathutil.h"
 #include "photostore.h"
+#include "placedphotos.h"
 #include "platform.h"
 #include "safepath.h"
 
@@ -68,6 +70,8 @@ void ImportOrderThread::run()
         emit jobDone(m_result);
         return;
     }
+    if (m_job.owed)
+        ImportOwedReport::setFolders(*m_job.owed, m_job.folders);
     if (m_job.type == ImportKind::N8Dir) {
         const ShareWatch::Call planning(m_job.watch, m_job.shareFolder());
         copyN8DirToSer(m_job.n8Dir);
@@ -182,6 +186,18 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     }
     if (m_job.type == ImportKind::Finished)
         qCDebug(lcImport) << "isOk==" << result.decoded;
+    // The run's report owes the file once it is in place: kept before it is
+    // counted, so what the run says it stored is never more than is kept (a
+    // write that fails is logged and named by the run). Written outside the
+    // lock: the files the other workers place meanwhile go in one write.
+    if (m_job.owed) {
+        const QStringList placed = PlacedPhotos::of(result);
+        if (!placed.isEmpty()) {
+            lock.unlock();
+            m_job.owed->add(placed);
+            lock.relock();
+        }
+    }
     ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);
     emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));

@@ -10,7 +10,7 @@ namespace ImportReport {
 
 const QString n8PathToken = QStringLiteral("5f1a9c3e7b20d486e19c0a7b3d5e2f68");
 
-PicPathOrder PicPathOrder::from(ImportOrderModel *order, ImportKind importType)
+PicPathOrder PicPathOrder::from(const ImportOrderModel *order, ImportKind importType)
 {
     PicPathOrder report;
     report.orderPhotoId = order->getOrderPhotoId();

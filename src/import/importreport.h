@@ -38,7 +38,7 @@ struct PicPathOrder
     QString backendOrderBakPath;
     QStringList videos;        // picked videos of a video kind
 
-    static PicPathOrder from(ImportOrderModel *order, ImportKind importType);
+    static PicPathOrder from(const ImportOrderModel *order, ImportKind importType);
 };
 
 // A folder as the back end knows it: below the converted root it is written

@@ -20,6 +20,8 @@ ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *p
     connect(m_reports, &ImportRunReports::closingAnswered, this, &ImportRun::closingAnswered);
     connect(m_reports, &ImportRunReports::videoListAnswered, this, &ImportRun::videoListAnswered);
     connect(m_reports, &ImportRunReports::awaitingChanged, this, &ImportRun::updateUnrecorded);
+    connect(m_reports, &ImportRunReports::owedAnswered, this, &ImportRun::owedAnswered);
+    connect(m_reports, &ImportRunReports::owedSent, this, &ImportRun::checkRunEnd);
     connect(m_n8Copy, &ImportN8Copy::returned, this, [this] {
         // A stopped run's copies have all returned: nothing of it is left on the share.
         if (m_phase == Phase::Copying && isStopping() && !m_n8Copy->underWay())
@@ -126,6 +128,8 @@ void ImportRun::foldersChecked(const StartCheck &check)
     m_queue.begin();
     m_n8Copy->renew();
     emit runStarted();
+    // What an earlier run owes for these orders goes beside this one.
+    m_reports->sendOwed(m_queue.orders());
     nextOrder(0);
 }
 
@@ -157,6 +161,7 @@ void ImportRun::startOrder(int row)
 {
     ImportOrderModel *order = m_queue.at(row);
     m_inWork = ImportOrderInWork(*order, m_importType, m_shop);
+    m_unkeptNamed = false;
     m_orderInWork = order;
     m_nameInWork = order->getOrderFolderName();
     setPhase(Phase::Importing);
@@ -172,6 +177,7 @@ void ImportRun::startOrder(int row)
     }
     job.stop = m_stop;
     job.watch = watch();
+    job.owed = m_inWork.record();
     job.counts = true;
     showInWork(0, job.files.size());
     auto *thread = new ImportOrderThread(job, nullptr);
@@ -201,6 +207,7 @@ void ImportRun::wireOrderThread(ImportOrderThread *thread, int row)
                 if (importing(row)) {
                     showInWork(done, total);
                     updateUnrecorded();
+                    nameUnkeptRecord();
                     emit progress(row, done, total);
                 } else if (isStopping() && m_phase == Phase::Importing && m_queue.validRow(row)
                            && m_queue.at(row) == m_orderInWork) {
@@ -451,7 +458,10 @@ void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType,
     if (!order || isActive())
         return;
     // The folders are forgotten: a report of an earlier import into them
-    // that the back end did not take can no longer be counted.
+    // that the back end did not take can no longer be counted, nor can a
+    // count of the type still owed since an earlier program: the back end
+    // is told the order holds none, and the next import counts every file.
+    m_reports->dropOwed(order, importType);
     order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());

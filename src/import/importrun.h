@@ -45,6 +45,9 @@ struct ImportRunOutcome : JobOutcome
     QStringList unfinished;
     // Orders imported but not recorded at the back end: "<folder name>（<why>）".
     QStringList unrecorded;
+    // Orders whose count an earlier run still owed and the back end did not
+    // take now either: "<folder name>（<why>）" (it stays owed).
+    QStringList owedLeft;
 };
 
 // One batch import run over the orders of the batch import window, as a job
@@ -77,7 +80,11 @@ struct ImportRunOutcome : JobOutcome
 // report. One it did not take (no answer, a refusal) keeps its files and is
 // marked unrecorded in its model; the run's end waits for every answer and
 // names such orders, and a later run sends their report again, recounting
-// the folders, without storing the files again.
+// the folders, without storing the files again. What a report will owe is
+// also kept in the state folder from the order's first placed file
+// (OwedReport), until the back end has taken it: a program that ends first
+// leaves it there, and it goes at the next sign-in into the shop, or once
+// the run starts on the order next time (sendOwed).
 //
 // Its life is the job's state (Running while it imports, Stopping once
 // stopped) and one phase, what it waits for:
@@ -159,6 +166,8 @@ public:
     // Orders whose finish report has gone and is not answered yet: whether
     // the back end records them is still open.
     QList<ImportOrderModel *> ordersAwaitingRecord() const { return m_reports->awaitingRecord(); }
+    // Those whose count the state folder keeps meanwhile.
+    QList<ImportOrderModel *> ordersAwaitingKept() const { return m_reports->awaitingKept(); }
 
     // Resets an order for a new import of the type (not while it runs) and
     // tells the back end that its folders are gone; a failure is told in a
@@ -190,6 +199,10 @@ signals:
     // The back end did not take the finish report of the order at `row`:
     // its files are there, the back end has no record (see the order model).
     void orderUnrecorded(int row);
+    // What the order in work owes the back end cannot be kept in `file`
+    // (why: `failure`); the run goes on, and the count goes to the back
+    // end as long as the program does not end first.
+    void countNotKept(const QString &file, const QString &failure);
     // The back end's answer to a video list report ("message").
     void videoListAnswered(const QString &message);
 
@@ -236,6 +249,9 @@ private:
     void stopRun(void (ImportRun::*warning)(), const char *why);
     void closingJobDone(const ImportOrderThread::Result &result);
     void closingAnswered(bool recorded, const QString &order, const QString &reason);
+    void owedAnswered(const QString &order, const QString &failure);
+    // The order in work's record cannot be written: said once per order.
+    void nameUnkeptRecord();
     // What the run does now, and what ending the program now would leave
     // unrecorded, for the job's lines.
     void showInWork(int done, int total);
@@ -252,6 +268,7 @@ private:
     Phase m_phase = Phase::Idle;
     ImportOrderModel *m_orderInWork = nullptr;
     QString m_nameInWork;
+    bool m_unkeptNamed = false;
     QPointer<ImportOrderThread> m_importThread;
     QSharedPointer<ImportStop> m_stop;
 };

@@ -154,12 +154,36 @@ void ImportRun::showInWork(int done, int total)
         setDoing(QStringLiteral("%1 导入").arg(m_nameInWork));
 }
 
-// The order in work's stored files, and the reports not answered yet.
+// The order in work's stored files, and the reports not answered yet: what
+// the state folder keeps of them, and what it does not.
 void ImportRun::updateUnrecorded()
 {
-    QStringList lines;
-    if (running() && m_phase == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0)
-        lines << ImportRunReports::unrecordedLine(m_nameInWork, m_importType, m_inWork.stored());
-    lines << m_reports->unanswered();
-    setUnrecorded(lines);
+    ImportRunReports::Unanswered lines;
+    if (running() && m_phase == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0) {
+        const std::shared_ptr<OwedReport> record = m_inWork.record();
+        if (record && OwedReport::allKept({record}))
+            lines.kept << ImportRunReports::keptLine(m_nameInWork, m_importType, m_inWork.stored());
+        else
+            lines.lost << ImportRunReports::unrecordedLine(m_nameInWork, m_importType, m_inWork.stored());
+    }
+    const ImportRunReports::Unanswered reports = m_reports->unanswered();
+    setUnrecorded(lines.lost + reports.lost);
+    setKept(lines.kept + reports.kept);
+}
+
+void ImportRun::nameUnkeptRecord()
+{
+    const std::shared_ptr<OwedReport> record = m_inWork.record();
+    if (m_unkeptNamed || !record || record->failure().isEmpty())
+        return;
+    m_unkeptNamed = true;
+    emit countNotKept(record->file(), record->failure());
+}
+
+// A count an earlier run owed: the back end took it, or it stays owed and
+// is named at the end.
+void ImportRun::owedAnswered(const QString &order, const QString &failure)
+{
+    if (!failure.isEmpty())
+        resultSoFar().owedLeft << order + QStringLiteral("（") + failure + QStringLiteral("）");
 }

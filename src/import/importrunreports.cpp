@@ -3,6 +3,7 @@
 #include "backendreply.h"
 #include "httprequest.h"
 #include "importlog.h"
+#include "importowedreport.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "sharework.h"
@@ -19,7 +20,16 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
     , m_session(session)
     , m_pool(pool)
     , m_watch(std::move(watch))
+    , m_owed(new OwedReportSend(this))
 {
+    connect(m_owed, &OwedReportSend::answered, this, [this](const QString &order, const QString &failure) {
+        emit owedAnswered(order, failure);
+        emit awaitingChanged();
+    });
+    connect(m_owed, &OwedReportSend::finished, this, [this] {
+        emit awaitingChanged();
+        emit owedSent();
+    });
 }
 
 ImportRunReports::~ImportRunReports()
@@ -94,7 +104,7 @@ void ImportRunReports::sendFinish(ImportOrderModel *order, ImportKind importType
     const QPointer<ImportOrderModel> guard(order);
     const QString name = order->getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
-        const int key = await(order, unrecordedLine(name, importType, -1));
+        const int key = await(order, unrecordedLine(name, importType, -1), QString(), {});
         awaitFinishAnswer(key, guard, name, importType, basis, sendN8Path(order, order->getN8PathTop()));
         return;
     }
@@ -107,7 +117,8 @@ void ImportRunReports::sendFinish(ImportOrderModel *order, ImportKind importType
         return sendPicPath(report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber, videos,
                            VideoNames::AsGiven);
     };
-    const int key = await(order, unrecordedLine(name, importType, picnumber));
+    const int key = await(order, unrecordedLine(name, importType, picnumber), keptLine(name, importType, picnumber),
+                          basis.owed);
     if (!m_startReport || m_startReportOrder != order) {
         awaitFinishAnswer(key, guard, name, importType, basis, send());
         return;
@@ -125,10 +136,11 @@ void ImportRunReports::sendFinish(ImportOrderModel *order, ImportKind importType
     }, Qt::QueuedConnection);
 }
 
-int ImportRunReports::await(ImportOrderModel *order, const QString &line)
+int ImportRunReports::await(ImportOrderModel *order, const QString &line, const QString &keptLine,
+                            const QList<std::shared_ptr<OwedReport>> &owed)
 {
     const int key = m_nextKey++;
-    m_awaiting.append({key, order, line});
+    m_awaiting.append({key, order, line, keptLine, owed});
     emit awaitingChanged();
     return key;
 }
@@ -157,8 +169,14 @@ void ImportRunReports::awaitFinishAnswer(int key, const QPointer<ImportOrderMode
         return;
     }
     auto reply = [this, key, order, name, importType, basis](const QString &failure) {
-        answered(key);
-        emit finishAnswered(order, name, importType, basis, failure);
+        const auto handBack = [this, key, order, name, importType, basis, failure] {
+            answered(key);
+            emit finishAnswered(order, name, importType, basis, failure);
+        };
+        if (failure.isEmpty())
+            dropThen(basis.owed, handBack);
+        else
+            handBack();
     };
     connect(request, &HttpRequest::netSuccessInfo, this, [reply](const QJsonObject &answer) {
         reply(refusalOf(answer));
@@ -169,7 +187,9 @@ void ImportRunReports::awaitFinishAnswer(int key, const QPointer<ImportOrderMode
 void ImportRunReports::recount(ImportOrderModel *order, ImportKind importType)
 {
     const QPointer<ImportOrderModel> guard(order);
-    const int key = await(order, unrecordedLine(order->getOrderFolderName(), importType, -1));
+    const QString name = order->getOrderFolderName();
+    const int key = await(order, unrecordedLine(name, importType, -1), keptLine(name, importType, -1),
+                          order->unrecordedOfType(importType).owed);
     const QString server = order->getCurOrderPath();
     ShareWork::run(
         m_pool, this,
@@ -191,14 +211,82 @@ QList<ImportOrderModel *> ImportRunReports::awaitingRecord() const
     return orders;
 }
 
-QStringList ImportRunReports::unanswered() const
+QList<ImportOrderModel *> ImportRunReports::awaitingKept() const
 {
-    QStringList lines;
-    for (const Awaiting &awaiting : m_awaiting)
-        lines << awaiting.line;
-    if (m_closing.due)
-        lines << unrecordedLine(m_closing.name, m_closing.importType, m_closing.count);
+    QList<ImportOrderModel *> orders = awaitingRecord();
+    for (const Awaiting &awaiting : m_awaiting) {
+        if (!OwedReport::allKept(awaiting.owed))
+            orders.removeAll(awaiting.order);
+    }
+    return orders;
+}
+
+ImportRunReports::Unanswered ImportRunReports::unanswered() const
+{
+    Unanswered lines;
+    for (const Awaiting &awaiting : m_awaiting) {
+        if (OwedReport::allKept(awaiting.owed))
+            lines.kept << awaiting.keptLine;
+        else
+            lines.lost << awaiting.line;
+    }
+    if (m_closing.due) {
+        if (OwedReport::allKept(m_closing.basis.owed))
+            lines.kept << keptLine(m_closing.name, m_closing.importType, m_closing.count);
+        else
+            lines.lost << unrecordedLine(m_closing.name, m_closing.importType, m_closing.count);
+    }
+    for (const QString &order : m_owed->sending())
+        lines.kept << keptLine(order, ImportKind::Photos, -1);
     return lines;
+}
+
+QString ImportRunReports::keptLine(const QString &order, ImportKind importType, int count)
+{
+    if (count < 0)
+        return QStringLiteral("%1 的导入数量").arg(order);
+    const QString counted = ImportKinds::isVideo(importType) ? QStringLiteral("%1个视频").arg(count)
+                                                             : QStringLiteral("%1张").arg(count);
+    return QStringLiteral("%1 的导入数量（%2）").arg(order, counted);
+}
+
+void ImportRunReports::dropThen(const QList<std::shared_ptr<OwedReport>> &owed, std::function<void()> then)
+{
+    if (owed.isEmpty()) {
+        then();
+        return;
+    }
+    ShareWork::run(OwedReport::writer(), this, [owed] {
+        for (const std::shared_ptr<OwedReport> &record : owed)
+            record->drop();
+    }, std::move(then));
+}
+
+void ImportRunReports::dropOwed(ImportOrderModel *order, ImportKind importType)
+{
+    ShareWork::run(
+        OwedReport::writer(), this,
+        [held = order->unrecordedOfType(importType).owed, shopId = m_shop.shopId, orderId = order->getOrderPhotoId(),
+         importType] {
+            for (const std::shared_ptr<OwedReport> &record :
+                 held + ImportOwedReport::owedFor(shopId, orderId, importType))
+                record->drop();
+        },
+        [] {});
+}
+
+void ImportRunReports::sendOwed(const QList<ImportOrderModel *> &orders)
+{
+    QStringList ids;
+    for (const ImportOrderModel *order : orders) {
+        if (!ids.contains(order->getOrderPhotoId()))
+            ids << order->getOrderPhotoId();
+    }
+    if (ids.isEmpty() || m_owed->isSending())
+        return;
+    m_owed->send({{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId, ids, m_pool,
+                 m_watch);
+    emit awaitingChanged();
 }
 
 QString ImportRunReports::unrecordedLine(const QString &order, ImportKind importType, int count)
@@ -278,7 +366,7 @@ void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importTyp
 
 void ImportRunReports::closeWithoutReport()
 {
-    answerClosing(QString());
+    answerClosing(false, QString());
 }
 
 void ImportRunReports::sendClosing(const OrderFolderTree &folders, const ImportCounts::Counts &after,
@@ -311,23 +399,30 @@ void ImportRunReports::sendClosingNow(const ImportCounts::Counts &after, const Q
     HttpRequest *request = sendPicPath(m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish,
                                        picnumber, picbacknumber, names, VideoNames::AsGiven);
     if (!request) {
-        answerClosing(QString());
+        answerClosing(false, QString());
         return;
     }
     // A request that is not answered in time is given up (netFailed).
     connect(request, &HttpRequest::netSuccessInfo, this, [this](const QJsonObject &reply) {
-        answerClosing(refusalOf(reply));
+        const QString refusal = refusalOf(reply);
+        answerClosing(refusal.isEmpty(), refusal);
     }, Qt::QueuedConnection);
     connect(request, &HttpRequest::netFailed, this, [this](const QString &cause) {
-        answerClosing(cause.isEmpty() ? QStringLiteral("后台没有回复") : cause);
+        answerClosing(false, cause.isEmpty() ? QStringLiteral("后台没有回复") : cause);
     }, Qt::QueuedConnection);
 }
 
-void ImportRunReports::answerClosing(const QString &failure)
+void ImportRunReports::answerClosing(bool taken, const QString &failure)
 {
     if (!m_closing.due)
         return;
-    m_closing.due = false;
-    emit awaitingChanged();
-    emit closingAnswered(failure.isEmpty(), m_closing.name, failure);
+    const auto close = [this, failure] {
+        m_closing.due = false;
+        emit awaitingChanged();
+        emit closingAnswered(failure.isEmpty(), m_closing.name, failure);
+    };
+    if (taken)
+        dropThen(m_closing.basis.owed, close);
+    else
+        close();
 }

@@ -5,6 +5,7 @@
 #include "importordermodel.h"
 #include "importreport.h"
 #include "importkind.h"
+#include "owedreportsend.h"
 #include "orderfoldertree.h"
 #include "sharewatch.h"
 #include "session.h"
@@ -30,7 +31,8 @@ class HttpRequest;
 // "saven8path" report), the report that goes again for an order the back end
 // has no record of (its folders recounted on the run's pool first), the
 // report of a reset before an order is imported again, the video list
-// report, and the report of the order in work of a stopped run.
+// report, the report of the order in work of a stopped run, and the reports
+// an earlier run of the orders still owes (its program ended first).
 //
 // Its own class because the reports live by the back end's time, not the
 // run's: a finish report waits for its order's start report to be answered,
@@ -38,10 +40,13 @@ class HttpRequest;
 // stopped run's order is answered after its window is gone. The run decides
 // what an answer means for its orders; this class sends, waits, keeps what
 // each report still unanswered would leave unrecorded, and hands the typed
-// answer back by a signal. What a report says is taken from the order when
-// it is sent: an answer needs nothing of the order, which may have gone with
-// its window meanwhile (the guards handed back are for a run that still has
-// its window).
+// answer back by a signal. A report the back end took takes along what it
+// owed (the records of its placed files in the state folder, OwedReport)
+// before its answer is handed back, so a count goes twice only when the
+// program ended during its round trip. What a report says is taken from the
+// order when it is sent: an answer needs nothing of the order, which may
+// have gone with its window meanwhile (the guards handed back are for a run
+// that still has its window).
 //
 // How the back end answers: every request is an HttpRequest, which releases
 // itself once it has delivered its outcome, and each of its signals is
@@ -81,6 +86,11 @@ public:
     // counted on a worker, then recounted follows (the order counts as
     // awaiting its record meanwhile).
     void recount(ImportOrderModel *order, ImportKind importType);
+    // What an earlier import of the type still owes for the order goes
+    // unsent (on the state folder's thread, before anything read there
+    // after), the records the order holds and those left by an earlier
+    // program alike: its reset tells the back end the order holds none.
+    void dropOwed(ImportOrderModel *order, ImportKind importType);
     // The order's folders of the type are gone: it is reported empty. A
     // failure is told in a box over `window`.
     void sendReset(ImportOrderModel *order, ImportKind importType, QWidget *window);
@@ -103,16 +113,32 @@ public:
     void sendClosing(const OrderFolderTree &folders, const ImportCounts::Counts &after, const QStringList &names);
     void closeWithoutReport();
 
+    // The reports an earlier run of `orders` still owes the back end (see
+    // OwedReport): counted again on the run's pool and sent; each answered
+    // with owedAnswered, then owedSent.
+    void sendOwed(const QList<ImportOrderModel *> &orders);
+
     // Orders whose finish report has gone (or is about to) and is not
     // answered yet, while they are there.
     QList<ImportOrderModel *> awaitingRecord() const;
-    bool allAnswered() const { return m_awaiting.isEmpty() && !m_closing.due; }
-    // What the reports not answered yet would leave unrecorded, a line each
-    // (see unrecordedLine).
-    QStringList unanswered() const;
+    // Those of them whose count the state folder keeps, should the program
+    // end before the answer.
+    QList<ImportOrderModel *> awaitingKept() const;
+    bool allAnswered() const { return m_awaiting.isEmpty() && !m_closing.due && !m_owed->isSending(); }
+    // What ending the program now would leave the back end without, a line
+    // each: what would be lost (see unrecordedLine), and what the state
+    // folder keeps for the next start (see keptLine).
+    struct Unanswered
+    {
+        QStringList lost;
+        QStringList kept;
+    };
+    Unanswered unanswered() const;
     // "<order> 的导入数量（3张）不会提交到后台": the back end would not learn
     // that `count` files of the type went into the order (-1: not counted yet).
     static QString unrecordedLine(const QString &order, ImportKind importType, int count);
+    // "<order> 的导入数量（3张）": the count the state folder keeps.
+    static QString keptLine(const QString &order, ImportKind importType, int count);
 
 signals:
     // A finish report is answered: `failure` is empty when the back end took
@@ -129,6 +155,11 @@ signals:
     void videoListAnswered(const QString &message);
     // unanswered() changed.
     void awaitingChanged();
+    // The report an earlier run owed for `order` ("A1001-1") is answered:
+    // `failure` is empty when the back end took it, else why not (it stays
+    // owed).
+    void owedAnswered(const QString &order, const QString &failure);
+    void owedSent();
 
 private:
     // Videos are reported as picked unless `videoNames` holds a stored name
@@ -139,14 +170,19 @@ private:
                              ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
                              const QStringList &videoNames, VideoNames names, QWidget *window = nullptr);
     HttpRequest *sendN8Path(ImportOrderModel *order, const QString &n8path);
-    // A report whose answer is awaited: its order and what it would leave
-    // unrecorded. Returns its key.
-    int await(ImportOrderModel *order, const QString &line);
+    // A report whose answer is awaited: its order, what it would leave
+    // unrecorded, and the records of what it owes. Returns its key.
+    int await(ImportOrderModel *order, const QString &line, const QString &keptLine,
+              const QList<std::shared_ptr<OwedReport>> &owed);
+    // The records of what a report owed go (on the state folder's thread),
+    // then `then`.
+    void dropThen(const QList<std::shared_ptr<OwedReport>> &owed, std::function<void()> then);
     void answered(int key);
     void awaitFinishAnswer(int key, const QPointer<ImportOrderModel> &order, const QString &name,
                            ImportKind importType, const ImportOrderModel::Unrecorded &basis, HttpRequest *request);
     void sendClosingNow(const ImportCounts::Counts &after, const QStringList &names);
-    void answerClosing(const QString &failure);
+    // `taken`: the back end took the report (its records go first).
+    void answerClosing(bool taken, const QString &failure);
     // What the back end's answer to a report refuses; empty when it took it.
     static QString refusalOf(const QJsonObject &reply);
     static void logAnswer(const QJsonObject &reply);
@@ -160,6 +196,8 @@ private:
         int key = 0;
         QPointer<ImportOrderModel> order;
         QString line;
+        QString keptLine;
+        QList<std::shared_ptr<OwedReport>> owed;
     };
     // The reports sent (or about to be) and not answered yet.
     QList<Awaiting> m_awaiting;
@@ -191,6 +229,7 @@ private:
         // report waits for it, as a finish report does.
         QPointer<HttpRequest> startReport;
     } m_closing;
+    OwedReportSend *const m_owed;
 };
 
 #endif // IMPORTRUNREPORTS_H

@@ -5,6 +5,7 @@
 #include "importorderrows.h"
 #include "importrun.h"
 #include "importwindowclose.h"
+#include "owedreportsend.h"
 #include "stallline.h"
 
 #include <QLabel>
@@ -133,6 +134,9 @@ void ImportRunView::wire()
     connect(m_run, &ImportRun::rootError, this, [this](ImportRun::Root root) {
         inform(root == ImportRun::Root::Server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
     });
+    connect(m_run, &ImportRun::countNotKept, this, [this](const QString &file, const QString &failure) {
+        inform(OwedReportSend::notKeptText(file, failure));
+    });
     connect(m_run, &ImportRun::n8TargetFailed, this,
             [this](const QString &path) { inform(QStringLiteral("N8路径无法创建：\n") + path); });
     connect(m_run, &ImportRun::diskFull, this, [this] {
@@ -179,13 +183,17 @@ void ImportRunView::showOutcome()
     // The box opens with what happened: a run in which the back end
     // recorded no order does not start by counting none.
     QStringList parts;
-    if (outcome.finished > 0 || (outcome.unfinished.isEmpty() && outcome.unrecorded.isEmpty()))
+    if (outcome.finished > 0
+        || (outcome.unfinished.isEmpty() && outcome.unrecorded.isEmpty() && outcome.owedLeft.isEmpty()))
         parts << QStringLiteral("%1个订单已经全部导完").arg(outcome.finished);
     if (!outcome.unfinished.isEmpty())
         parts << QStringLiteral("以下订单没有导完：\n") + outcome.unfinished.join(QLatin1Char('\n'));
     if (!outcome.unrecorded.isEmpty())
         parts << QStringLiteral("照片已导入，但后台没有记录：\n") + outcome.unrecorded.join(QLatin1Char('\n'))
                      + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
+    if (!outcome.owedLeft.isEmpty())
+        parts << QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
+                     + outcome.owedLeft.join(QLatin1Char('\n'));
     AppMessageBox::information(m_window, QStringLiteral("导入完成"), parts.join(QLatin1Char('\n')), QMessageBox::Ok,
                                QMessageBox::Ok);
 }

@@ -58,5 +58,6 @@ bool ImportWindowClose::confirmDroppingPicks()
 // What the window would lose with its orders (ImportCloseQuestions::losses).
 QStringList ImportWindowClose::losses(ImportCloseQuestions::Picks picks) const
 {
-    return ImportCloseQuestions::losses(m_rows->orders(), m_run->ordersAwaitingRecord(), picks);
+    return ImportCloseQuestions::losses(m_rows->orders(), m_run->ordersAwaitingRecord(), m_run->ordersAwaitingKept(),
+                                        picks);
 }

@@ -273,6 +273,7 @@ void Job::setEnded()
     ++m_stepEpoch;
     m_doing.clear();
     m_unrecorded.clear();
+    m_kept.clear();
     setState(State::Ended);
 }
 
@@ -396,6 +397,11 @@ void Job::setDoing(const QString &text)
 void Job::setUnrecorded(const QStringList &lines)
 {
     m_unrecorded = lines;
+}
+
+void Job::setKept(const QStringList &lines)
+{
+    m_kept = lines;
 }
 
 QString Job::stallText(const ShareWatch &watch, int afterMs)

@@ -112,6 +112,10 @@ public:
     // What the job has not written or reported yet, each a line: what
     // would go unrecorded were the program ended at once.
     QStringList unrecorded() const { return m_unrecorded; }
+    // What the job has not reported yet but keeps in the program's state
+    // folder, each a line: a program ended at once sends it at its next
+    // start (an import's count, see OwedReport).
+    QStringList kept() const { return m_kept; }
 
     // The watch of the job's calls on the shares, for its workers.
     std::shared_ptr<ShareWatch> watch() const { return m_watch; }
@@ -166,6 +170,7 @@ protected:
     void setEnded();
     void setDoing(const QString &text);
     void setUnrecorded(const QStringList &lines);
+    void setKept(const QStringList &lines);
 
     // A piece of work starts now (see JobPiece), on the job's thread while it
     // is active.
@@ -247,6 +252,7 @@ private:
     QString m_doing;
     QString m_stall;
     QStringList m_unrecorded;
+    QStringList m_kept;
     std::shared_ptr<ShareWatch> m_watch;
     QTimer m_stallCheck;
     int m_stallMs = kStallMs;

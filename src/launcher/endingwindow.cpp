@@ -60,14 +60,18 @@ bool EndingWindow::askToLeave()
     if (m_asking)
         return false;
     QStringList unrecorded;
+    QStringList kept;
     for (const Job *job : JobTracker::instance().active()) {
-        for (const QString &line : job->unrecorded())
-            unrecorded << line;
+        unrecorded << job->unrecorded();
+        kept << job->kept();
     }
-    const QString text = unrecorded.isEmpty()
-                             ? QStringLiteral("任务还没有结束，立即退出吗？")
-                             : QStringLiteral("立即退出后，以下内容不会记录：\n%1\n\n确定立即退出吗？")
-                                   .arg(unrecorded.join(QLatin1Char('\n')));
+    QString text;
+    if (!unrecorded.isEmpty())
+        text += QStringLiteral("立即退出后，以下内容不会记录：\n%1\n\n").arg(unrecorded.join(QLatin1Char('\n')));
+    if (!kept.isEmpty())
+        text += QStringLiteral("以下导入数量已保存，下次启动后登录该门店时提交到后台：\n%1\n\n")
+                    .arg(kept.join(QLatin1Char('\n')));
+    text += text.isEmpty() ? QStringLiteral("任务还没有结束，立即退出吗？") : QStringLiteral("确定立即退出吗？");
     m_asking = true;
     const QMessageBox::StandardButton answer =
         AppMessageBox::question(this, QStringLiteral("温馨提示"), text, QMessageBox::Yes | QMessageBox::No,
@@ -79,10 +83,13 @@ bool EndingWindow::askToLeave()
         return true;
     if (answer != QMessageBox::Yes)
         return false;
-    if (unrecorded.isEmpty())
+    if (unrecorded.isEmpty() && kept.isEmpty())
         qCWarning(lcLauncher) << "ended at once by the user while jobs still ran:" << lines();
-    else
+    if (!unrecorded.isEmpty())
         qCWarning(lcLauncher) << "ended at once by the user; not recorded:" << unrecorded;
+    if (!kept.isEmpty())
+        qCWarning(lcLauncher) << "ended at once by the user; kept and sent to the back end at the next start:"
+                              << kept;
     m_leave();
     return false;
 }

@@ -12,8 +12,9 @@ class QPushButton;
 // window while jobs still run: it lists what each job still does ("导片工具：
 // A1001-1 导入 3/5", a share that does not answer) and closes by itself once
 // the last has ended, which ends the program. "立即退出" ends the program at
-// once, after a question that names what would then not be recorded, and
-// the log names it too; closing the window asks the same.
+// once, after a question that names what would then not be recorded and
+// what the state folder keeps for the next start (Job::kept), and the log
+// names both too; closing the window asks the same.
 class EndingWindow : public QWidget
 {
     Q_OBJECT

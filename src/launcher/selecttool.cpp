@@ -13,6 +13,7 @@
 #include "leftoverwork.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8thread.h"
+#include "owedcountsjob.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "shangjiandialog.h"
@@ -115,6 +116,7 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
     qCDebug(lcLauncher) << "Data===" << r.body;
     if (!r.acceptOrTell(this))
         return;
+    sendOwedCounts(ShopContext::fromReply(r.object));
     // The delete tool needs the permission before anything of the reply is kept.
     if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
         AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
@@ -124,6 +126,27 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
     const int id = toolGroup->checkedId();
     qCDebug(lcLauncher) << "checkedId:" << id;
     openTool(id, m_shop);
+}
+
+// Signed into the shop: what earlier imports there still owe the back end
+// goes now. A job of the program: it goes on when the launcher closes.
+void SelectTool::sendOwedCounts(const ShopContext &shop)
+{
+    auto *job = new OwedCountsJob;
+    connect(job, &Job::ended, this, [this, job] {
+        const QStringList left = job->result().notTaken;
+        if (left.isEmpty())
+            return;
+        // Told once the job has let go of its end.
+        QMetaObject::invokeMethod(this, [this, left] {
+            AppMessageBox::warning(this, QStringLiteral("温馨提示"),
+                                   QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录时再提交：\n")
+                                       + left.join(QLatin1Char('\n')),
+                                   QMessageBox::Ok, QMessageBox::Ok);
+        }, Qt::QueuedConnection);
+    });
+    job->start(m_session, shop);
+    job->release();
 }
 
 bool SelectTool::checkPicPaths(const ShopContext &shop)

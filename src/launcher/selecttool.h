@@ -83,6 +83,11 @@ private:
     // that does not answer (Job::stallText).
     void showStoreCheck();
 
+    // What earlier import runs still owe the back end in `shop` goes, as
+    // the user signed into it (OwedCountsJob); what it does not take is
+    // named in a box.
+    void sendOwedCounts(const ShopContext &shop);
+
     // The launcher's requests all carry the app token, the shop chosen in the
     // box and the signed-in user.
     void postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *), const char *urlLabel);

@@ -363,8 +363,11 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         PlacedFiles placed;
         placing = placeAll(s, &placed);
         if (placing == Placing::Placed) {
-            for (const PlacedFile &file : qAsConst(placed))
+            for (const PlacedFile &file : qAsConst(placed)) {
+                result.serverAdded = result.serverAdded || file.temp == &s.m_serverTemp;
+                result.backupAdded = result.backupAdded || file.temp == &s.m_backupTemp;
                 releaseTemp(*file.temp);
+            }
             break;
         }
         // A photo not stored leaves nothing of its own under its names; a

@@ -150,6 +150,10 @@ public:
         QString serverPath;  // the stored file in the kind's folder (local path)
         QString backupPath;  // the photo's backup copy; empty for other kinds
         bool decoded = false;  // thumbnails made from the picture (else copies of the file)
+        // The copy took a name no file had: its folder holds one file more
+        // (not so for the same file found there, or a file it replaced).
+        bool serverAdded = false;
+        bool backupAdded = false;
         QString error;
         bool stored() const { return status == Status::Stored; }
     };

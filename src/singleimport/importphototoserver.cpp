@@ -80,6 +80,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     connect(m_run, &SingleImportRun::started, this, &ImportPhotoToServer::onRunStarted);
     connect(m_run, &SingleImportRun::progressed, this, &ImportPhotoToServer::onRunProgress);
     connect(m_run, &SingleImportRun::recordsRefused, this, &ImportPhotoToServer::onRecordsRefused);
+    connect(m_run, &SingleImportRun::countNotKept, this, &ImportPhotoToServer::onCountNotKept);
     connect(m_run, &SingleImportRun::counted, this, &ImportPhotoToServer::onRunCounted);
     connect(m_run, &Job::ended, this, &ImportPhotoToServer::onRunEnded);
     connect(m_run, &Job::doingChanged, this, &ImportPhotoToServer::showStall);

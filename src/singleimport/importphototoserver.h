@@ -222,6 +222,7 @@ private:
     void onRunStarted(int photos);
     void onRunProgress(int done, int inOrder);
     void onRecordsRefused(const QString &recordsFile);
+    void onCountNotKept(const QString &file, const QString &failure);
     void onRunCounted(const SingleImportRun::Counts &after);
     void onRunEnded();
     // The end box's counts of the folders before and after the run.

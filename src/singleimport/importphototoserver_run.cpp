@@ -8,6 +8,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "imagetimefile.h"
+#include "owedreportsend.h"
 #include "photoquestions.h"
 #include "singleimportclosing.h"
 #include "singleimportlog.h"
@@ -203,6 +204,11 @@ void ImportPhotoToServer::onRecordsRefused(const QString &recordsFile)
     AppMessageBox::information(this, QStringLiteral("警告"),
                                QStringLiteral("拍摄时间记录无法写入：") + recordsFile
                                    + QStringLiteral("\n记录已保留，下次导入时再写入。"));
+}
+
+void ImportPhotoToServer::onCountNotKept(const QString &file, const QString &failure)
+{
+    AppMessageBox::information(this, QStringLiteral("警告"), OwedReportSend::notKeptText(file, failure));
 }
 
 void ImportPhotoToServer::onRunCounted(const SingleImportRun::Counts &after)

@@ -1,6 +1,7 @@
 #ifndef SINGLEIMPORTPHOTOWORKER_H
 #define SINGLEIMPORTPHOTOWORKER_H
 
+#include "owedreport.h"
 #include "photostore.h"
 #include "sharewatch.h"
 #include "singleimportoutcomes.h"
@@ -56,6 +57,9 @@ public:
     // Set once the run is stopped: a worker that has not started stores
     // nothing and reports its photo as not stored.
     void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
+    // What the run owes the back end: a photo placed is added before the
+    // run hears of it.
+    void setOwed(std::shared_ptr<OwedReport> owed) { m_owed = std::move(owed); }
 
 private:
     // Stores the photo; its record goes to `record`. `steps` are told as the
@@ -68,6 +72,7 @@ private:
     const RelayTo<SingleImportPhotoReceiver> m_run;
     std::shared_ptr<ShareWatch> m_watch;
     std::shared_ptr<const std::atomic_bool> m_stopped;
+    std::shared_ptr<OwedReport> m_owed;
 };
 
 #endif // SINGLEIMPORTPHOTOWORKER_H

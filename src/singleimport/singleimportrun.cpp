@@ -2,11 +2,13 @@
 
 #include "backendreply.h"
 #include "imagetimefile.h"
+#include "owedreportsend.h"
 #include "photostore.h"
 #include "platform.h"
 #include "sharework.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
+#include "singleimportowedreport.h"
 #include "singleimportrequests.h"
 
 #include <QNetworkAccessManager>
@@ -61,7 +63,18 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
     , m_orderKey(orderKey)
     // The job's own: a window's close aborts the replies of the managers below it.
     , m_manager(new QNetworkAccessManager(this))
+    , m_owedSend(new OwedReportSend(this))
 {
+    connect(m_owedSend, &OwedReportSend::answered, this, [this](const QString &, const QString &failure) {
+        if (!failure.isEmpty())
+            resultSoFar().outcomes.addReportFailure(QStringLiteral("上次导入的数量没有提交：") + failure
+                                                    + QStringLiteral("（已保存在本机，下次登录或导入时再提交）"));
+        tell();
+    });
+    connect(m_owedSend, &OwedReportSend::finished, this, [this] {
+        --m_pendingReports;
+        endWhenReported();
+    });
     m_photos.setMaxThreadCount(Platform::usableCores());
     m_folderWork.setMaxThreadCount(1);
 }
@@ -70,8 +83,7 @@ SingleImportRun::~SingleImportRun() = default;
 
 std::function<SingleImportRun::Counts()> SingleImportRun::counter(const Target &target)
 {
-    const QString backup = target.kind.countsBackup ? target.backupFolder + target.kind.folder : QString();
-    return [kind = target.folder + target.kind.folder, backup] {
+    return [kind = target.kindFolder(), backup = target.backupKindFolder()] {
         return Counts{SingleImportNames::countJpgFiles(kind),
                       backup.isEmpty() ? 0 : SingleImportNames::countJpgFiles(backup)};
     };
@@ -107,11 +119,18 @@ void SingleImportRun::tell()
         break;
     }
     QStringList lines;
+    QStringList kept;
     if (const int records = m_records.count(QLatin1Char('|')))
         lines << QStringLiteral("%1 的拍摄时间记录（%2条）").arg(m_orderKey).arg(records);
-    if (const int stored = resultSoFar().outcomes.storedCount())
-        lines << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
+    // The count the state folder keeps goes at the next start.
+    if (const int stored = resultSoFar().outcomes.storedCount()) {
+        const QString line = QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
+        (m_owed && m_owed->kept() ? kept : lines) << line;
+    }
+    for (const QString &order : m_owedSend->sending())
+        kept << QStringLiteral("%1 的导入数量").arg(order);
     setUnrecorded(lines);
+    setKept(kept);
 }
 
 void SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
@@ -156,6 +175,8 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
             SingleImportPhotoWorker::storeOptions(m_target.folder, m_target.backupFolder, m_target.kind.kind);
     options.mayReplace = mayReplace;
     m_store = std::make_shared<PhotoStore>(options);
+    m_owed = std::make_shared<OwedReport>(SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target));
+    m_unkeptNamed = false;
     QList<SingleImportPhotoWorker *> workers;
     for (int i = 0; i < m_pick.names.size(); ++i) {
         if (m_pick.sameAs.at(i) >= 0)
@@ -166,6 +187,7 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
                                                    RelayTo<SingleImportPhotoReceiver>(this));
         worker->setWatch(watch());
         worker->setStopped(m_stopped);
+        worker->setOwed(m_owed);
         workers << worker;
     }
     if (!workers.isEmpty())
@@ -191,6 +213,10 @@ void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo pho
     if (photo.failure.isEmpty())
         m_records += record;
     settle(m_pick.sources.indexOf(photo.source), photo);
+    if (!m_unkeptNamed && !m_owed->failure().isEmpty()) {
+        m_unkeptNamed = true;
+        emit countNotKept(m_owed->file(), m_owed->failure());
+    }
     inWorkEnded();
 }
 
@@ -261,6 +287,7 @@ void SingleImportRun::recorded(const End &end)
     const int stored = result.outcomes.storedCount();
     if (stored + (end.whole ? result.outcomes.alreadyCount() : 0) > 0)
         report(Report::Added);
+    sendOwed();
     endWhenReported();
 }
 
@@ -292,6 +319,12 @@ void SingleImportRun::reported(QNetworkReply *reply, Report which)
     --m_pendingReports;
     if (r.ok() && which == Report::Added) {
         resultSoFar().reportAccepted = true;
+        // What the run owed goes right on the answer, and the run ends after.
+        ++m_pendingReports;
+        ShareWork::run(OwedReport::writer(), this, [owed = m_owed] { owed->drop(); }, [this] {
+            --m_pendingReports;
+            endWhenReported();
+        });
     } else if (!r.ok()) {
         const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
                                                          : QStringLiteral("提交导入数量失败："))
@@ -303,11 +336,22 @@ void SingleImportRun::reported(QNetworkReply *reply, Report which)
     endWhenReported();
 }
 
+void SingleImportRun::sendOwed()
+{
+    ++m_pendingReports;
+    m_owedSend->send({{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
+                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork, watch());
+    tell();
+}
+
 // The end, once every report of the run has its answer.
 void SingleImportRun::endWhenReported()
 {
     if (m_phase != Phase::Reporting || m_pendingReports > 0)
         return;
+    // A count the back end did not take stays in the state folder, for the
+    // next sign-in or the order's next run.
+    m_owed.reset();
     setPhase(Phase::Idle);
     if (!hasWindow())
         qCInfo(lcSingleImport) << "ended without its window:" << m_orderKey << "stored"

@@ -2,6 +2,7 @@
 #define SINGLEIMPORTRUN_H
 
 #include "job.h"
+#include "owedreport.h"
 #include "session.h"
 #include "shopcontext.h"
 #include "singleimportkind.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class OwedReportSend;
 class PhotoStore;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -57,6 +59,12 @@ struct SingleImportRunResult : JobOutcome
 // back end told what the order gained; then the job ends by itself. A
 // refused write or report is then named in the log.
 //
+// What the run will report is kept in the state folder from its first
+// placed photo until the back end has taken its report (OwedReport): a
+// program that ends first leaves it there, and it goes at the next sign-in
+// into the shop or with the order's next run, which sends what an earlier
+// run still owes beside its own report.
+//
 // What the run waits for is its phase, beside the job's state:
 //   Idle --start()--> Counting --> Storing --> Recording --> Reporting --> Idle
 //                        \--stopped: nothing is stored------------------------^
@@ -77,6 +85,10 @@ public:
         QString sentFolder;
         QString sentBackupFolder;
         SingleImportKind kind;
+        // The kind's folder, and the backup's where the kind counts it
+        // (empty where not).
+        QString kindFolder() const { return folder + kind.folder; }
+        QString backupKindFolder() const { return kind.countsBackup ? backupFolder + kind.folder : QString(); }
     };
     // The run's own copy of the pick: the files, their names in the order,
     // and per file the earlier file with the same bytes (-1 for none).
@@ -131,6 +143,10 @@ signals:
     void progressed(int done, int inOrder);
     // The run's records could not be written to `recordsFile`; they are kept.
     void recordsRefused(const QString &recordsFile);
+    // What the run owes the back end cannot be kept in `file` (why:
+    // `failure`); the run goes on, and the count goes to the back end as
+    // long as the program does not end first.
+    void countNotKept(const QString &file, const QString &failure);
     // The photos have ended, their records are written and the folders
     // counted again; the reports' answers follow, then the end.
     void counted(const SingleImportRun::Counts &after);
@@ -154,6 +170,9 @@ private:
     void recorded(const End &end);
     void report(Report which);
     void reported(QNetworkReply *reply, Report which);
+    // What an earlier run of the order still owes the back end goes beside
+    // this run's report.
+    void sendOwed();
     void endWhenReported();
 
     const ShopContext m_shop;
@@ -173,6 +192,10 @@ private:
     int m_inWork = 0;
     QString m_records;
     std::shared_ptr<PhotoStore> m_store;
+    // What the run owes the back end, from its start until its end.
+    std::shared_ptr<OwedReport> m_owed;
+    bool m_unkeptNamed = false;
+    OwedReportSend *const m_owedSend;
     // Set once the run stops: a photo worker not started yet stores nothing.
     std::shared_ptr<std::atomic_bool> m_stopped;
     int m_pendingReports = 0;

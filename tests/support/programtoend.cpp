@@ -4,6 +4,7 @@
 #include "endingwindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <cstdio>
@@ -28,6 +29,27 @@ bool run(const QStringList &arguments, QByteArray *output, int patienceMs)
     if (program.exitCode() == kNoShare)
         *output = "the program to end had no simulated share";
     return program.exitCode() == 0;
+}
+
+bool runUntilKilled(const QStringList &arguments, const QByteArray &killAt, QByteArray *output, int patienceMs)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!program.waitForStarted())
+        return false;
+    QDeadlineTimer deadline(patienceMs);
+    bool there = false;
+    while (!there && program.state() == QProcess::Running && !deadline.hasExpired()) {
+        program.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        *output += program.readAll();
+        there = output->contains(killAt + '\n');
+    }
+    const bool killed = there && program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    *output += program.readAll();
+    return killed && program.exitStatus() == QProcess::CrashExit;
 }
 
 EndingWindow *endingWindow()

@@ -23,6 +23,13 @@ constexpr int kNoShare = 3;
 // ever on a held share) is killed, and that is false.
 bool run(const QStringList &arguments, QByteArray *output, int patienceMs = 60000);
 
+// Runs this program again with `arguments` until its output holds the line
+// `killAt`, then kills it (SIGKILL: no handler, no destructor, nothing of it
+// runs on) and keeps its output. True when it was killed there; false when
+// it ended before, or did not get there within `patienceMs`.
+bool runUntilKilled(const QStringList &arguments, const QByteArray &killAt, QByteArray *output,
+                    int patienceMs = 60000);
+
 // In the program to end: the ending window once it shows, else null.
 EndingWindow *endingWindow();
 

@@ -130,6 +130,9 @@ void SingleImportTest::initTestCase()
 void SingleImportTest::init()
 {
     AppMessageBox::clearCalls();
+    // Every case imports the same order, and the folders of the cases
+    // before stay: a count one of them left owed is not this case's.
+    TestEnv::forgetOwed();
     m_backend = new BackendFixture;
     for (const char *action : {"updatepicpath", "updatepicpath2", "updatephotodate"})
         (*m_backend)->setReply(action, SingleImportFixture::accepted());

@@ -3,6 +3,7 @@
 #include "appmessagebox.h"
 #include "filedialogs.h"
 #include "httprequest.h"
+#include "owedreport.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -121,10 +122,16 @@ QString parentFault(const QWidget *parent, const QWidget *shown)
         .arg(QString::fromLatin1(open->metaObject()->className()), open->windowTitle());
 }
 
+void forgetOwed()
+{
+    QDir(OwedReport::folder()).removeRecursively();
+}
+
 void init()
 {
     AppMessageBox::setNonInteractive(true);
     Platform::setRecording(true);
+    forgetOwed();
 
     // Every box and dialog of the program has its window as parent once any
     // window other than the sign-in is there; a test that shows one without

@@ -8,7 +8,8 @@ class QThreadPool;
 class QWidget;
 
 // Common set-up of every test program: no real message box, file dialog,
-// updater or file manager is ever started.
+// updater or file manager is ever started, and nothing an earlier run left
+// owed to the back end in the working folder is sent along.
 //
 // It also holds the program to its rule that every box and dialog has its
 // window as parent: from init() on, a message box, file dialog or dialog
@@ -18,6 +19,9 @@ class QWidget;
 // window hidden or closed does not.
 namespace TestEnv {
 void init();
+// Drops what runs before left owed to the back end in the working folder
+// (OwedReport): a later import of their order would send it along.
+void forgetOwed();
 // Root of the source tree (for fixtures kept in the repository).
 QString sourceDir();
 // After a step that answers a refused reply: exactly one box titled `title`

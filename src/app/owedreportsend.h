@@ -1,0 +1,83 @@
+#ifndef OWEDREPORTSEND_H
+#define OWEDREPORTSEND_H
+
+#include "owedreport.h"
+#include "sharewatch.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThreadPool;
+
+// Sends what the program still owes the back end for runs that ended before
+// the back end took their report (OwedReport): each record is counted again
+// by its tool (which of its photos are still there: a look at the share, on
+// a worker) and made into the tool's report, posted without a box of its own.
+// A record the back end took goes right on the answer; one it did not take
+// stays for the next time, and the caller names it. A record none of whose
+// photos is there any more has nothing to tell and goes unsent.
+//
+// The back end adds the counts up: a report it took whose answer never
+// arrives (the program ended during the round trip) comes again next time.
+// Nothing else does: the record goes before anything else is done with the
+// answer, on the state folder's own thread.
+class OwedReportSend : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QString url;
+        QByteArray body;
+    };
+    // What a tool makes of a record of its own, on a worker: the report of
+    // its photos still there, or none when none is.
+    using Builder = std::function<std::optional<Request>(const OwedReport &record)>;
+    // The tools whose records are sent, by the name in their records.
+    using Builders = QMap<QString, Builder>;
+
+    explicit OwedReportSend(QObject *parent = nullptr);
+    ~OwedReportSend() override;
+
+    // Sends the reports owed in `shopId` by the tools of `builders` (for
+    // `orderIds` only, when any is given): the records are read off this
+    // thread and counted on `pool`, each count a call of `watch` on the
+    // record's folder. Not while sending.
+    void send(const Builders &builders, const QString &shopId, const QStringList &orderIds, QThreadPool *pool,
+              std::shared_ptr<ShareWatch> watch = {});
+    bool isSending() const { return m_sending; }
+    // The orders ("A1001-1") whose owed report is on its way now.
+    QStringList sending() const { return m_labels; }
+
+    // How a window names a run's record that cannot be written to `file`
+    // (why: `failure`): the run goes on, but its count is lost should the
+    // program end before the back end takes it.
+    static QString notKeptText(const QString &file, const QString &failure);
+
+signals:
+    // The report owed for `label` is answered: `failure` is empty when the
+    // back end took it (its record has gone), else why not (it stays).
+    void answered(const QString &label, const QString &failure);
+    // Every report of the send is answered, every record taken gone.
+    void finished();
+
+private:
+    void count(const std::shared_ptr<OwedReport> &record, const Builder &builder, QThreadPool *pool,
+               const std::shared_ptr<ShareWatch> &watch);
+    void post(const std::shared_ptr<OwedReport> &record, const Request &request);
+    void taken(const std::shared_ptr<OwedReport> &record, const QString &failure);
+    void settled(const QString &label);
+
+    bool m_sending = false;
+    int m_open = 0;
+    QStringList m_labels;
+};
+
+#endif // OWEDREPORTSEND_H

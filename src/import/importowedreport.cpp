@@ -1,0 +1,102 @@
+#include "importowedreport.h"
+
+#include "importordermodel.h"
+#include "importreport.h"
+#include "pathutil.h"
+#include "placedphotos.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace ImportOwedReport {
+
+const QString tool = QStringLiteral("import");
+
+namespace {
+
+// The report's fields in the record, by the names of PicPathOrder.
+struct Field
+{
+    const char *key;
+    QString ImportReport::PicPathOrder::*member;
+};
+const Field kFields[] = {{"currentFolder", &ImportReport::PicPathOrder::currentFolder},
+                         {"currentBakFolder", &ImportReport::PicPathOrder::currentBakFolder},
+                         {"picRoot", &ImportReport::PicPathOrder::picRoot},
+                         {"bakPicRoot", &ImportReport::PicPathOrder::bakPicRoot},
+                         {"backendPicRoot", &ImportReport::PicPathOrder::backendPicRoot},
+                         {"backendBakPicRoot", &ImportReport::PicPathOrder::backendBakPicRoot},
+                         {"backendOrderPath", &ImportReport::PicPathOrder::backendOrderPath},
+                         {"backendOrderBakPath", &ImportReport::PicPathOrder::backendOrderBakPath}};
+
+const QString kTypeId = QStringLiteral("typeid");
+
+} // namespace
+
+OwedReport::Header header(const ImportOrderModel &order, ImportKind importType, const ShopContext &shop)
+{
+    const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(&order, importType);
+    OwedReport::Header header;
+    header.tool = tool;
+    header.shopId = shop.shopId;
+    header.orderId = report.orderPhotoId;
+    header.label = order.getOrderFolderName();
+    header.folder = report.currentFolder;
+    for (const Field &field : kFields)
+        header.report.insert(QLatin1String(field.key), report.*field.member);
+    header.report.insert(kTypeId, ImportKinds::typeId(importType));
+    return header;
+}
+
+void setFolders(OwedReport &record, const OrderFolderTree &folders)
+{
+    OwedReport::Header header = record.header();
+    header.folder = folders.serverFolder();
+    header.report.insert(QStringLiteral("currentFolder"), folders.serverFolder());
+    header.report.insert(QStringLiteral("currentBakFolder"), folders.backupFolder());
+    record.setHeader(header);
+}
+
+QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString &orderId, ImportKind importType)
+{
+    QList<std::shared_ptr<OwedReport>> records;
+    for (const std::shared_ptr<OwedReport> &record : OwedReport::owed(shopId, {tool}, {orderId})) {
+        if (record->header().report.value(kTypeId).toInt(-1) == ImportKinds::typeId(importType))
+            records << record;
+    }
+    return records;
+}
+
+OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
+{
+    return [session, shop](const OwedReport &record) -> std::optional<OwedReportSend::Request> {
+        const OwedReport::Header header = record.header();
+        const std::optional<ImportKind> kind = ImportKinds::ofTypeId(header.report.value(kTypeId).toInt(-1));
+        if (!kind || *kind == ImportKind::N8Dir)
+            return std::nullopt;
+        ImportReport::PicPathOrder report;
+        report.orderPhotoId = header.orderId;
+        for (const Field &field : kFields)
+            report.*field.member = header.report.value(QLatin1String(field.key)).toString();
+        // Backup copies go to the backup's "照片/" (photos only).
+        const QString server = report.currentFolder.isEmpty()
+                                   ? QString()
+                                   : PathUtil::withSeparator(report.currentFolder)
+                                         + OrderFolderTree::foldersOf(*kind).store;
+        const QString backup = report.currentBakFolder.isEmpty() || *kind != ImportKind::Photos
+                                   ? QString()
+                                   : PathUtil::withSeparator(report.currentBakFolder) + OrderFolderTree::photos;
+        const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(record.placed(), server, backup);
+        if (there.server == 0 && there.backup == 0)
+            return std::nullopt;
+        report.videos = there.serverNames;
+        const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
+            session, shop, report, *kind, ImportReport::PicPathReport::Finish, there.server, there.backup,
+            QDateTime::currentMSecsSinceEpoch());
+        if (!body)
+            return std::nullopt;
+        return OwedReportSend::Request{session.actions.updatepicpath, *body};
+    };
+}
+
+} // namespace ImportOwedReport

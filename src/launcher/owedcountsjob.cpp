@@ -1,0 +1,42 @@
+#include "owedcountsjob.h"
+
+#include "importowedreport.h"
+#include "owedreportsend.h"
+#include "singleimportowedreport.h"
+
+OwedCountsJob::OwedCountsJob(QObject *parent)
+    : JobOf(QStringLiteral("补交导入数量"), parent), m_send(new OwedReportSend(this))
+{
+    connect(m_send, &OwedReportSend::answered, this, [this](const QString &order, const QString &failure) {
+        if (!failure.isEmpty())
+            resultSoFar().notTaken << order + QStringLiteral("（") + failure + QStringLiteral("）");
+        tell();
+    });
+    connect(m_send, &OwedReportSend::finished, this, [this] { setEnded(resultSoFar()); });
+}
+
+OwedCountsJob::~OwedCountsJob() = default;
+
+void OwedCountsJob::start(const Session &session, const ShopContext &shop)
+{
+    if (isActive())
+        return;
+    resetResult();
+    setRunning();
+    m_send->send({{ImportOwedReport::tool, ImportOwedReport::builder(session, shop)},
+                  {SingleImportOwedReport::tool, SingleImportOwedReport::builder(session, shop)}},
+                 shop.shopId, {}, &m_pool, watch());
+    tell();
+}
+
+// What ending the program now leaves for its next start.
+void OwedCountsJob::tell()
+{
+    QStringList kept;
+    for (const QString &order : m_send->sending())
+        kept << QStringLiteral("%1 的导入数量").arg(order);
+    const QStringList orders = m_send->sending();
+    setDoing(orders.isEmpty() ? QStringLiteral("查找上次没有提交的导入数量")
+                              : QStringLiteral("向后台提交上次导入的数量：") + orders.join(QStringLiteral("、")));
+    setKept(kept);
+}

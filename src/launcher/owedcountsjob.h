@@ -1,0 +1,44 @@
+#ifndef OWEDCOUNTSJOB_H
+#define OWEDCOUNTSJOB_H
+
+#include "job.h"
+#include "session.h"
+#include "shopcontext.h"
+
+#include <QStringList>
+#include <QThreadPool>
+
+class OwedReportSend;
+
+// The counts that earlier import runs still owe the back end in a shop
+// (their program ended before the back end took them, see OwedReport), sent
+// as the user signs into the shop: the batch import's and the single-order
+// import's, each counted again on the job's pool (the photos still there).
+// A job of the program, so the program ends only once the back end has
+// answered, or when the user leaves at once (the counts stay kept). Its
+// result names the counts the back end did not take, "<order>（<why>）";
+// they stay for the next sign-in.
+struct OwedCountsOutcome : JobOutcome
+{
+    QStringList notTaken;
+};
+
+class OwedCountsJob : public JobOf<OwedCountsOutcome>
+{
+    Q_OBJECT
+public:
+    explicit OwedCountsJob(QObject *parent = nullptr);
+    ~OwedCountsJob() override;
+
+    // Sends what is owed in `shop`, for the back end of `session`. For a
+    // job that is not active.
+    void start(const Session &session, const ShopContext &shop);
+
+private:
+    void tell();
+
+    QThreadPool m_pool;
+    OwedReportSend *const m_send;
+};
+
+#endif // OWEDCOUNTSJOB_H
