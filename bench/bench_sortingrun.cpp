@@ -112,11 +112,10 @@ double sortingRun(const SortingRun::Rows &orders, const ShopContext &shop, const
     run.setSaveFolderText(save);
     QEventLoop loop;
     bool failed = false;
-    QObject::connect(&run, &SortingRun::runFinished, &loop,
-                     [&](const QString &, const QString &, int, int failedOrders) {
-                         failed = failedOrders > 0;
-                         loop.quit();
-                     });
+    QObject::connect(&run, &Job::ended, &loop, [&] {
+        failed = run.result().end != JobEnd::Done || run.result().failedOrders > 0;
+        loop.quit();
+    });
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();

@@ -411,8 +411,10 @@ StallProbe::Result designSorting(const QString &base, const QString &orderFolder
     window->refreshTableView();
     window->findChild<QLineEdit *>(QStringLiteral("pathLineEdit"))->setText(save);
     int failed = -1;
-    QObject::connect(window->run(), &SortingRun::runFinished, window,
-                     [&failed](const QString &, const QString &, int, int failedOrders) { failed = failedOrders; });
+    SortingRun *sorting = window->run();
+    QObject::connect(sorting, &Job::ended, window, [&failed, sorting] {
+        failed = sorting->result().end == JobEnd::Done ? sorting->result().failedOrders : 1;
+    });
     waitUntil([] { return false; }, 0);  // the window is laid out and painted
 
     StallProbe probe;

@@ -1,34 +1,46 @@
 #include "filefixture.h"
 #include "filesizelimit.h"
+#include "heldbyajob.h"
 #include "image.h"
 #include "imageoperation.h"
+#include "job.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
 #include "sortingfixture.h"
 #include "testenv.h"
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
-#include "windowrelay.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
-// Records what the jobs report, as a sorting run receives it: each copy that
-// failed, then the step's answer.
-class Owner : public QObject, public SortingJobReceiver
+#include <atomic>
+
+// Records what the jobs answer, as a sorting run takes it: each copy that
+// failed, then the step's answer. A job that runs from its making; the jobs
+// it hands an answer() are pieces of its work.
+class Owner : public JobOf<JobOutcome>
 {
-    Q_OBJECT
 public:
+    Owner() : JobOf(QStringLiteral("分件测试")) { setRunning(); }
+
+    JobAnswer<SortingStepResult> answer() { return answerTo<SortingStepResult>(&Owner::stepAnswered); }
+
     QStringList calls;
     QList<Image> fineImages;   // as the picture-info job listed them
     QStringList unsaved;       // the thumbnails not written, as reported
+    // What a job was given to hold; whether it still held it at its answer.
+    const std::atomic<bool> *keptGone = nullptr;
+    QList<bool> keptAtAnswer;
 
-    void stepAnswered(SortingStepResult result) override
+    void stepAnswered(SortingStepResult result)
     {
+        keptAtAnswer << !(keptGone && *keptGone);
         for (const SortingStepResult::FailedCopy &failed : result.failedCopies)
             calls << QStringLiteral("failed %1 > %2 %3")
                              .arg(QFileInfo(failed.source).fileName(), QFileInfo(failed.target).fileName(),
@@ -90,18 +102,20 @@ private slots:
     {
         Owner owner;
         SortingFixture::writePhoto(m_dir.filePath("p/a.jpg"));
-        runJob(new SeparateThread(SortingStep::Thumbnails, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
-        runJob(new SeparateThread(SortingStep::OrderDetail, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
+        runJob(new SeparateThread(SortingStep::Thumbnails, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), owner.answer()));
+        runJob(new SeparateThread(SortingStep::OrderDetail, m_dir.filePath("p/a.jpg"), m_dir.filePath("p/b.jpg"), owner.answer()));
         QVERIFY(!QFile::exists(m_dir.filePath("p/b.jpg")));
         QVERIFY(owner.calls.isEmpty());
     }
 
+    // A run stopped (its window closed) gets nothing of a job that had not
+    // begun, and the job copies nothing.
     void closedOwnerGetsNothing()
     {
         Owner owner;
-        WindowRelay::of(&owner)->cut();
+        owner.stop();
         SortingFixture::writePhoto(m_dir.filePath("c/a.jpg"));
-        runJob(new SeparateThread(SortingStep::FinishedPhotos, m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), RelayTo<SortingJobReceiver>(&owner)));
+        runJob(new SeparateThread(SortingStep::FinishedPhotos, m_dir.filePath("c/a.jpg"), m_dir.filePath("c/b.jpg"), owner.answer()));
         QVERIFY(owner.calls.isEmpty());
         QVERIFY(!QFile::exists(m_dir.filePath("c/b.jpg")));
     }
@@ -119,18 +133,18 @@ private slots:
         // The job copies the RAW files when the order it is handed says so.
         SeparateThread::Context raw;
         raw.sjfjxz = QStringLiteral("1");
-        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out/a.jpg", RelayTo<SortingJobReceiver>(&owner)))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out/a.jpg", owner.answer()))->in(raw));
         QVERIFY(QFile::exists(order + "out/a.jpg"));
         QVERIFY(QFile::exists(order + "out/a.CR2"));
         QVERIFY(QFile::exists(order + "out/a.NEF"));
         QVERIFY(!QFile::exists(order + "out/a.ARW"));
         // Names other than .jpg have no RAW twins and are never copied onto themselves.
         QVERIFY(SeparateThread::rawCopies(order + "成品/v.png", order + "成品/v.png").isEmpty());
-        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/v.png", order + "成品/v.png", RelayTo<SortingJobReceiver>(&owner)))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/v.png", order + "成品/v.png", owner.answer()))->in(raw));
         QCOMPARE(QFile(order + "成品/v.png").size(), qint64(3));
 
         raw.sjfjxz = QStringLiteral("0");
-        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out2/a.jpg", RelayTo<SortingJobReceiver>(&owner)))->in(raw));
+        runJob((new SeparateThread(SortingStep::FinishedPhotos, order + "成品/a.jpg", order + "out2/a.jpg", owner.answer()))->in(raw));
         QVERIFY(QFile::exists(order + "out2/a.jpg"));
         QVERIFY(!QFile::exists(order + "out2/a.CR2"));
         QCOMPARE(owner.calls, QStringList({"final", "final", "final"}));
@@ -147,13 +161,13 @@ private slots:
         SortingFixture::writePhoto(dest + "精修/a.JPG");
         SortingFixture::writePhoto(m_dir.filePath("other/精修/b.JPG"));
         QDir().mkpath(m_dir.filePath("prod"));
-        auto *found = (new SeparateThread(SortingStep::ProductPhotos, "a.jpg", m_dir.filePath("prod/a.jpg"), RelayTo<SortingJobReceiver>(&owner), "相册"))->in(context);
-        auto *missing = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/b.jpg"), RelayTo<SortingJobReceiver>(&owner), "相框"))->in(context);
+        auto *found = (new SeparateThread(SortingStep::ProductPhotos, "a.jpg", m_dir.filePath("prod/a.jpg"), owner.answer(), "相册"))->in(context);
+        auto *missing = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/b.jpg"), owner.answer(), "相框"))->in(context);
         // Another order's job, made meanwhile, finds its own photo and leaves
         // these alone.
         SeparateThread::Context other = context;
         other.separateDestDir = m_dir.filePath("other/");
-        auto *others = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/other-b.jpg"), RelayTo<SortingJobReceiver>(&owner), "相框"))->in(other);
+        auto *others = (new SeparateThread(SortingStep::ProductPhotos, "b.jpg", m_dir.filePath("prod/other-b.jpg"), owner.answer(), "相框"))->in(other);
         runJob(found);
         runJob(missing);
         runJob(others);
@@ -212,8 +226,8 @@ private slots:
         Owner owner;
         const SortingStep copyStep = SortingStep(step);
         SeparateThread *job = copyStep == SortingStep::ProductPhotos
-                ? new SeparateThread(copyStep, source, out + target, RelayTo<SortingJobReceiver>(&owner), "相册")
-                : new SeparateThread(copyStep, order + source, out + target, RelayTo<SortingJobReceiver>(&owner));
+                ? new SeparateThread(copyStep, source, out + target, owner.answer(), "相册")
+                : new SeparateThread(copyStep, order + source, out + target, owner.answer());
         runJob(job->in(context));
         QTEST(owner.calls, "calls");
     }
@@ -230,11 +244,11 @@ private slots:
             {"picname":"b.jpg","picx":5,"picy":"x"}])").array();
         SeparateThread::Context context;
         context.orderPath = order;
-        auto *marks = (new SeparateThread(info, RelayTo<SortingJobReceiver>(&owner)))->in(context);
+        auto *marks = (new SeparateThread(info, owner.answer()))->in(context);
         // Another order's listing at the same time lists its own folder.
         Owner other;
         context.orderPath = m_dir.filePath("elsewhere/");
-        auto *otherMarks = (new SeparateThread(QJsonArray(), RelayTo<SortingJobReceiver>(&other)))->in(context);
+        auto *otherMarks = (new SeparateThread(QJsonArray(), other.answer()))->in(context);
         QThreadPool pool;
         pool.start(marks);
         pool.start(otherMarks);
@@ -259,7 +273,7 @@ private slots:
 
         // Thumbnails of those photos into the hidden work-sheet folder.
         const QString sheet = m_dir.filePath("sheet/");
-        runJob(new ThumbnailThread(fine, sheet, RelayTo<SortingJobReceiver>(&owner), 88));
+        runJob(new ThumbnailThread(fine, sheet, owner.answer(), 88));
         QCOMPARE(owner.calls.last(), QStringLiteral("thumbs"));
         const QString sheetThumbs = sheet + SeparateOutputTree::workSheetThumbs;
         QCOMPARE(QImage(sheetThumbs + "a.jpg").size(), QSize(88, 88));
@@ -268,7 +282,7 @@ private slots:
 
         // No photos: the folder still comes and the report too.
         const QString empty = m_dir.filePath("sheet2/");
-        runJob(new ThumbnailThread(QList<Image>(), empty, RelayTo<SortingJobReceiver>(&owner), 88));
+        runJob(new ThumbnailThread(QList<Image>(), empty, owner.answer(), 88));
         QVERIFY(QDir(empty + SeparateOutputTree::workSheetThumbs).exists());
         QCOMPARE(owner.calls.count("thumbs"), 2);
     }
@@ -297,7 +311,7 @@ private slots:
         const QString thumbs = sheet + SeparateOutputTree::workSheetThumbs;
         QVERIFY(FileFixture::write(thumbs + "p.jpg", "earlier thumbnail"));
 
-        auto *job = new ThumbnailThread({photo}, sheet, RelayTo<SortingJobReceiver>(&owner), 88);
+        auto *job = new ThumbnailThread({photo}, sheet, owner.answer(), 88);
         {
             FileSizeLimit limit(1024);
             QVERIFY(limit.active());
@@ -333,7 +347,7 @@ private slots:
         photo.orderDir = order;
         const QString plain = m_dir.filePath(cached ? "sheet-c1/" : "sheet-1/");
         const QString ahead = m_dir.filePath(cached ? "sheet-c2/" : "sheet-2/");
-        runJob(new ThumbnailThread({photo}, plain, RelayTo<SortingJobReceiver>(&owner), 88));
+        runJob(new ThumbnailThread({photo}, plain, owner.answer(), 88));
         auto preload = std::make_shared<ThumbnailPreload>(order, QStringList{"p.jpg", "missing.jpg"}, 88);
         QImage scaled;
         QSize source;
@@ -342,7 +356,7 @@ private slots:
         const QImage base = ImageOperation::webViewBase(order + "成品/p.jpg", order + "成品缩略图/p.jpg");
         QCOMPARE(source, base.size());
         QCOMPARE(scaled.size(), base.scaled(88, 88, Qt::KeepAspectRatio).size());
-        runJob(new ThumbnailThread({photo}, ahead, RelayTo<SortingJobReceiver>(&owner), 88, preload));
+        runJob(new ThumbnailThread({photo}, ahead, owner.answer(), 88, preload));
         if (!cached)
             QVERIFY(!QFileInfo::exists(order + "成品缩略图"));   // the read-ahead writes no cache
 
@@ -399,6 +413,75 @@ private slots:
         QVERIFY(!ImageOperation::saveWebViewCache(QImage(cache + "p.jpg"), order + "nowhere/p.jpg"));
         QCOMPARE(FileFixture::read(cache + "r.jpg"), kept);
         QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+    // A job lets go of what it holds (the order folder's claim) before it
+    // answers: the run that hears a job is done and ends its order holds
+    // nothing of it any more.
+    void jobLetsGoBeforeItAnswers_data()
+    {
+        QTest::addColumn<bool>("thumbnails");
+        QTest::newRow("sorting copy") << false;
+        QTest::newRow("work-sheet thumbnails") << true;
+    }
+    void jobLetsGoBeforeItAnswers()
+    {
+        QFETCH(bool, thumbnails);
+        const QString photo = m_dir.filePath("held/a.jpg");
+        QVERIFY(FileFixture::write(photo, "jpeg"));
+        HeldByAJobWatch watch;
+        Owner owner;
+        owner.keptGone = &watch.gone;
+        auto held = watch.held();
+        QThreadPool pool;
+        if (thumbnails) {
+            auto *job = new ThumbnailThread({}, m_dir.filePath("held/sheet/"), owner.answer(), 100, nullptr);
+            job->holdWhileRunning(held);
+            pool.start(job);
+        } else {
+            SeparateThread::Context context;
+            context.keep = held;
+            pool.start((new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("held/b.jpg"),
+                                           owner.answer()))
+                           ->in(context));
+        }
+        held.reset();
+        QTRY_VERIFY(watch.letGo || !owner.keptAtAnswer.isEmpty());
+        // An answer sent before the job let go arrives now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        watch.goOn.release();
+        QTRY_COMPARE(owner.keptAtAnswer, QList<bool>{false});
+        pool.waitForDone();
+    }
+
+    // A job's answer reaches its run, and a run stopped (its window closed)
+    // while the answer was on its way no more.
+    void answersEndAtTheStop_data()
+    {
+        QTest::addColumn<bool>("marks");   // else a file copy
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("photo marks, running") << true << false << QStringList{"marks"};
+        QTest::newRow("photo marks, stopped") << true << true << QStringList();
+        QTest::newRow("file copy, running") << false << false << QStringList{"final"};
+        QTest::newRow("file copy, stopped") << false << true << QStringList();
+    }
+    void answersEndAtTheStop()
+    {
+        QFETCH(bool, marks);
+        QFETCH(bool, stopped);
+        const QString photo = m_dir.filePath("stop/a.jpg");
+        QVERIFY(FileFixture::write(photo, "jpeg"));
+        Owner owner;
+        QThreadPool pool;
+        if (marks)
+            pool.start(new SeparateThread(QJsonArray(), owner.answer()));
+        else
+            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("stop/b.jpg"), owner.answer()));
+        pool.waitForDone();
+        if (stopped)
+            owner.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QTEST(owner.calls, "calls");
     }
 };
 

@@ -9,6 +9,7 @@
 #include "poolhold.h"
 #include "separateoutputtree.h"
 #include "simulatedshare.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "sortingruntest.h"
@@ -106,8 +107,10 @@ private slots:
         one.attach(&windowOfOne);
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
-        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
-        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
+        SortingEnds oneFinishedEnds(&one);
+        QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
+        SortingEnds twoFinishedEnds(&two);
+        QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
 
         // The first run is held before its order's end: every thread of its
         // writer pool is busy until the second run has ended.
@@ -180,7 +183,8 @@ private slots:
         SortingRun two(twoOrders, SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
-        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
+        SortingEnds oneFinishedEnds(&one);
+        QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
         std::unique_ptr<PoolHold> hold(closed ? new PoolHold(one.writer(), SortingRun::kWriterThreads) : nullptr);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         QCOMPARE(one.start(), Refusal::None);
@@ -196,7 +200,9 @@ private slots:
         // Once the run's last job has ended.
         QTRY_VERIFY_WITH_TIMEOUT(!OrderFolderClaim::isClaimed(orderL), 10000);
 
-        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
+        SortingEnds twoFinishedEnds(&two);
+
+        QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
         QCOMPARE(two.start(), Refusal::None);
         QVERIFY(twoFinished.wait(60000));
         QCOMPARE(twoFinished.first().at(0).toString(), QString());
@@ -217,7 +223,8 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         QCOMPARE(run.start(), Refusal::None);

@@ -18,6 +18,7 @@
 #include "searchorder.h"
 #include "separateoutputtree.h"
 #include "simulatedshare.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingruntest.h"
 #include "splitaftersample.h"
@@ -203,7 +204,8 @@ private slots:
         QPointer<SortingWindow> w = windowFor(0, m_orders, m_out);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         auto *label = child<QLabel>(w, "label");
         auto *stall = child<QLabel>(w, "stallLabel");
         QVERIFY(!stall->isVisible());
@@ -275,7 +277,8 @@ private slots:
                 QTRY_COMPARE(firstRun->doing(), QStringLiteral("KB 删除空的产品文件夹"));
                 QCOMPARE(firstRun->unrecorded(), QStringList{"KB 的空产品文件夹不会删除"});
             }
-            QSignalSpy refused(second->run(), &SortingRun::runFinished);
+            SortingEnds refusedEnds(second->run());
+            QSignalSpy refused(&refusedEnds, &SortingEnds::finished);
             child<QPushButton>(second, "pushButton_separate")->click();
             QVERIFY(refused.wait(30000));
             QCOMPARE(refused.first().at(0).toString(), "订单KB:\n分件失败:" + failure + "\n\n");
@@ -287,7 +290,8 @@ private slots:
         else
             QTRY_VERIFY_WITH_TIMEOUT(!firstRun->isSeparating(), 10000);
         QVERIFY(!OrderFolderClaim::isClaimed(orderFolderOfB(m_out)));
-        QSignalSpy sorted(second->run(), &SortingRun::runFinished);
+        SortingEnds sortedEnds(second->run());
+        QSignalSpy sorted(&sortedEnds, &SortingEnds::finished);
         child<QPushButton>(second, "pushButton_separate")->click();
         QVERIFY(sorted.wait(30000));
         QCOMPARE(sorted.first().at(2).toInt(), 1);

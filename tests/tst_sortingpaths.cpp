@@ -13,6 +13,7 @@
 #include "safepath.h"
 #include "sentinel.h"
 #include "shareform.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "testcontext.h"
@@ -121,7 +122,8 @@ private slots:
             (*orders)[0].customerName = value;
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), SortingRun::Refusal::None);
         QVERIFY(finished.wait(30000));
 
@@ -165,7 +167,8 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", order)});
         SortingRun run(orders, variant, m_shop, TestContext::session());
         run.setSaveFolderText(save);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), SortingRun::Refusal::None);
         QVERIFY(finished.wait(30000));
 
@@ -250,7 +253,8 @@ private slots:
         const auto orders = SortingFixture::rows({row});
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), SortingRun::Refusal::None);
         QVERIFY(finished.wait(30000));
 

@@ -7,10 +7,12 @@
 #include "filefixture.h"
 #include "formbody.h"
 #include "globals.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingruntest.h"
 #include "separateoutputtree.h"
 #include "sortingrun.h"
+#include "sortingrunview.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "thumbnailpreload.h"
@@ -80,7 +82,8 @@ private slots:
         (*orders)[1].checked = false;
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(30000));
@@ -166,11 +169,12 @@ private slots:
         run.setSaveFolderText(m_out);
         run.setClock([&now] { return now; });
         // The first order is done: the clock passes midnight.
-        connect(&run, &SortingRun::viewChanged, this, [&] {
-            if (run.view().finishedText.startsWith(QStringLiteral("已完成订单个数：1/")))
+        connect(&run, &SortingRun::progressed, this, [&] {
+            if (SortingRunView::of(run).finishedText.startsWith(QStringLiteral("已完成订单个数：1/")))
                 now = firstDay.addDays(1);
         });
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().at(2).toInt(), 2);
@@ -221,7 +225,8 @@ private slots:
                                                   SortingFixture::order("PS", "KS", m_orders + "/A/")});
         SortingRun run(orders, variant, m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         for (int pass = 0; pass < 3; ++pass) {
             QCOMPARE(run.start(), Refusal::None);
             QCOMPARE(run.start(), Refusal::Running);
@@ -308,9 +313,10 @@ private slots:
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         int seenMaximum = 0;
-        connect(&run, &SortingRun::viewChanged, this,
-                [&] { seenMaximum = qMax(seenMaximum, run.view().progressMaximum); });
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        connect(&run, &SortingRun::progressed, this,
+                [&] { seenMaximum = qMax(seenMaximum, SortingRunView::of(run).progressMaximum); });
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
 

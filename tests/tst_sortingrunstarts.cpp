@@ -5,10 +5,12 @@
 
 #include "appmessagebox.h"
 #include "filefixture.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingruntest.h"
 #include "separateoutputtree.h"
 #include "sortingrun.h"
+#include "sortingrunview.h"
 #include "testcontext.h"
 #include "testenv.h"
 
@@ -30,8 +32,8 @@ using Refusal = SortingRun::Refusal;
 // run has checked the save folder on its pool (None when none follows).
 Refusal refusalOf(SortingRun &run)
 {
-    qRegisterMetaType<Refusal>();
-    QSignalSpy refused(&run, &SortingRun::refused);
+    SortingEnds ends(&run);
+    QSignalSpy refused(&ends, &SortingEnds::refused);
     const Refusal now = run.start();
     if (now != Refusal::None)
         return now;
@@ -65,7 +67,8 @@ private slots:
                                                   SortingFixture::order("PC", "KC", m_orders + "/C/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QSignalSpy warnings(&run, &SortingRun::warning);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
@@ -119,7 +122,8 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/")});
         SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QStringList warnings;   // each with the number of reports before it
         connect(&run, &SortingRun::warning, this,
                 [&](const QString &text) { warnings << QString::number(finished.count()) + text; });
@@ -148,10 +152,11 @@ private slots:
         (*orders)[1].checked = false;
         SortingRun run(orders, SortingVariant::afterSample(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(refusalOf(run), Refusal::AllSorted);
         QVERIFY(!run.isSeparating());
-        QVERIFY(!run.view().groupVisible);
+        QVERIFY(!SortingRunView::of(run).groupVisible);
         QVERIFY(!orders->first().separated);
         QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
@@ -184,10 +189,11 @@ private slots:
         (*orders)[0].separated = sorted;
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QTEST(refusalOf(run), "refusal");
         QVERIFY(!run.isSeparating());
-        QVERIFY(!run.view().groupVisible);
+        QVERIFY(!SortingRunView::of(run).groupVisible);
         QVERIFY(TestEnv::requestsSettled(&run));
         QCOMPARE(finished.count(), 0);
         QVERIFY(backend->requests().isEmpty());
@@ -202,7 +208,8 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         QCOMPARE(run.start(), Refusal::Running);
         QVERIFY(run.isSeparating());
@@ -245,8 +252,10 @@ private slots:
         SortingRun two(second, SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
-        QSignalSpy oneFinished(&one, &SortingRun::runFinished);
-        QSignalSpy twoFinished(&two, &SortingRun::runFinished);
+        SortingEnds oneFinishedEnds(&one);
+        QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
+        SortingEnds twoFinishedEnds(&two);
+        QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
         QCOMPARE(one.start(), Refusal::None);
         QCOMPARE(two.start(), Refusal::None);
         QVERIFY(one.isSeparating() && two.isSeparating());
@@ -312,7 +321,8 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         // The order in work, once the save folder is checked.
         QTRY_VERIFY(run.hasTakenUp("PA"));

@@ -18,11 +18,13 @@
 #include "n8selectionfixture.h"
 #include "searchorder.h"
 #include "simulatedshare.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "splitaftersample.h"
 #include "testcontext.h"
 #include "testenv.h"
 #include "toplevel.h"
+#include "windowwork.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,7 +128,8 @@ class TstSortingShare : public QObject
     // run's report, or the export's box. False when it did not end whole.
     static bool runToItsEnd(int tool, SortingWindow *w)
     {
-        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(w, "pushButton_separate")->click();
         if (tool == 2) {
             auto *n8 = static_cast<ExportN8Result *>(w);
@@ -323,7 +326,7 @@ private slots:
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
             SimulatedShare::release();
             QTRY_COMPARE(asked.size(), 1);
-            QVERIFY(w->folderChecks()->waitForDone(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(!w->folderChecks()->isWaiting(), 10000);
             QCoreApplication::processEvents();
             QCOMPARE(asked.size(), 1);
             QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));

@@ -10,6 +10,7 @@
 #include "poolhold.h"
 #include "separateoutputtree.h"
 #include "simulatedshare.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "sortingruntest.h"
@@ -108,7 +109,8 @@ int endDuringMarkedCopy(int argc, char **argv)
     SortingRun run(orders, SortingVariant::afterSample(), SortingFixture::ordinaryShop(), TestContext::session());
     run.setSaveFolderText(folder + "/out");
     run.setClock([] { return kRunDay; });
-    QObject::connect(&run, &SortingRun::runFinished, &app, [] { std::_Exit(kRunEnded); });
+    SortingEnds ends(&run);
+    QObject::connect(&ends, &SortingEnds::finished, &app, [] { std::_Exit(kRunEnded); });
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     std::signal(SIGXFSZ, SIG_DFL);
@@ -176,7 +178,8 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PS", "KS", m_orders + "/S/")});
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         // The order's writes wait: it cannot end meanwhile.
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString photo = orderS + "外厂 KS " + kDetails + "/摆台 台 1/s.jpg";

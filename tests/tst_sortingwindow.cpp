@@ -8,6 +8,7 @@
 #include "messageboxdialog.h"
 #include "multiselectcombobox.h"
 #include "searchorder.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
@@ -67,7 +68,7 @@ public:
             });
         });
         connect(run, &SortingRun::warning, this, [this](const QString &text) { events << "warning " + text; });
-        connect(run, &SortingRun::runFinished, this,
+        connect(new SortingEnds(run, this), &SortingEnds::finished, this,
                 [this](const QString &report, const QString &, int sorted, int failed) {
                     events << QStringLiteral("finished %1/%2").arg(sorted).arg(failed);
                     reports << report;
@@ -198,7 +199,8 @@ private slots:
         SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folderInField ? m_out : QString());
         RunRecorder recorder(&run, answers);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(finished.wait(30000));
         // Nothing follows the report.
@@ -228,7 +230,8 @@ private slots:
         run.useSaveFolder(m_out);
         QVERIFY(!run.isSeparating());
         QSignalSpy asked(&run, &SortingRun::saveFolderNeeded);
-        QSignalSpy finished(&run, &SortingRun::runFinished);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         QCOMPARE(run.start(), Refusal::None);
         QVERIFY(asked.wait(10000));
         run.stop();
@@ -416,7 +419,8 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->orderList() << twoOrders();
         child<QLineEdit>(w, "pathLineEdit")->setText(folderInField ? m_out : QString());
-        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(finished.wait(30000));
         QTRY_VERIFY(visibleTopLevel<MessageBoxDialog>());

@@ -10,6 +10,7 @@
 #include "searchorder.h"
 #include "separateoutputtree.h"
 #include "selecttool.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "splitaftersample.h"
 #include "testcontext.h"
@@ -324,7 +325,8 @@ private slots:
         w->refreshTableView();
         emit child<QTableView>(w, "tableView")->clicked(modelOf(w)->index(1, 2));
         child<QLineEdit>(w, "pathLineEdit")->setText(save);
-        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(w->run()->isSeparating());
         QVERIFY(finished.wait(30000));
@@ -410,7 +412,8 @@ private slots:
         w->orderList() << empty << row("PB", "KB", "B", "李四-张三", "自取");
         w->refreshTableView();
         child<QLineEdit>(w, "pathLineEdit")->setText(save);
-        QSignalSpy finished(w->run(), &SortingRun::runFinished);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(finished.wait(30000));
 

@@ -3,13 +3,11 @@
 // after that nothing does, whoever sent it and whenever.
 #include "cr2downloadrunnable.h"
 #include "cr2downloadwindow.h"
-#include "filefixture.h"
+#include "heldbyajob.h"
 #include "n8thread.h"
 #include "sharework.h"
-#include "separatethread.h"
 #include "singleimportfoldercheck.h"
 #include "testenv.h"
-#include "thumbnailthread.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -28,7 +26,6 @@
 
 // Takes reports as a window does, and the reports of each kind of worker.
 class Window : public QWidget,
-               public SortingJobReceiver,
                public N8WorkerReceiver,
                public RawDownloadReceiver,
                public SingleImportFolderReceiver
@@ -48,16 +45,6 @@ public:
     QList<bool> keptAtAnswer;
     void answered() { keptAtAnswer << !(keptGone && *keptGone); }
 
-    void stepAnswered(SortingStepResult result) override
-    {
-        answered();
-        if (result.step == SortingStep::PhotoMarks)
-            calls << QStringLiteral("marks %1").arg(result.fineImages.size());
-        else if (result.step == SortingStep::FinishedPhotos)
-            calls << "copied";
-        else
-            calls << "unexpected";
-    }
     void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
     void onDownloadProcess(int, int) override { calls << "progress"; }
     void onDownloadFinish(bool, QString) override { calls << "download"; }
@@ -79,26 +66,6 @@ public:
 
 private:
     QStringList *const m_seen;
-};
-
-// Held by a job; when the job lets go of it, it says so and waits until the
-// test has looked whether the job's answer came already; then it is gone.
-struct HeldByAJob
-{
-    HeldByAJob(std::atomic<bool> *letGo, QSemaphore *goOn, std::atomic<bool> *gone)
-        : letGo(letGo), goOn(goOn), gone(gone)
-    {
-    }
-    HeldByAJob(const HeldByAJob &) = delete;
-    std::atomic<bool> *letGo;
-    QSemaphore *goOn;
-    std::atomic<bool> *gone;
-    ~HeldByAJob()
-    {
-        *letGo = true;
-        goOn->acquire();
-        *gone = true;
-    }
 };
 
 class TstWindowRelay : public QObject
@@ -142,15 +109,12 @@ private slots:
     void reportThroughAnInterface()
     {
         Window w;
-        const RelayTo<SortingJobReceiver> sorting(&w);
+        const RelayTo<N8WorkerReceiver> n8(&w);
         const RelayTo<SingleImportFolderReceiver> singleImport(&w);
-        SortingStepResult found;
-        found.step = SortingStep::PhotoMarks;
-        found.fineImages.append(Image());
-        QVERIFY(sorting.call(&SortingJobReceiver::stepAnswered, found));
+        QVERIFY(n8.call(&N8WorkerReceiver::slt_n8stores, QJsonArray(), QString()));
         QVERIFY(singleImport.call(&SingleImportFolderReceiver::folderChecked, QString(), false));
         deliver();
-        QCOMPARE(w.calls, QStringList({"marks 1", "exists 0"}));
+        QCOMPARE(w.calls, QStringList({"stores", "exists 0"}));
     }
 
     // A cut before the report refuses it; a cut while it is on its way
@@ -386,40 +350,24 @@ private slots:
         QTest::addColumn<QString>("job");
         QTest::newRow("work with a result") << "result";
         QTest::newRow("work without one") << "void";
-        QTest::newRow("sorting copy") << "copy";
-        QTest::newRow("work-sheet thumbnails") << "thumbnails";
     }
     void jobLetsGoBeforeItAnswers()
     {
         QFETCH(QString, job);
-        const QString photo = m_dir.filePath("a.jpg");
-        FileFixture::write(photo, "jpeg");
-        std::atomic<bool> letGo{false};
-        std::atomic<bool> gone{false};
-        QSemaphore goOn;
+        HeldByAJobWatch watch;
         Window w;
-        w.keptGone = &gone;
-        auto held = std::make_shared<HeldByAJob>(&letGo, &goOn, &gone);
+        w.keptGone = &watch.gone;
+        auto held = watch.held();
         QThreadPool pool;
         if (job == "result") {
             ShareWork::run(&pool, &w, [held] { return 1; }, [&w](int) { w.answered(); });
-        } else if (job == "void") {
-            ShareWork::run(&pool, &w, [held] {}, [&w] { w.answered(); });
-        } else if (job == "copy") {
-            SeparateThread::Context context;
-            context.keep = held;
-            pool.start((new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"),
-                                           RelayTo<SortingJobReceiver>(&w)))
-                           ->in(context));
         } else {
-            auto *thumbnails = new ThumbnailThread({}, m_dir.filePath("sheet/"), RelayTo<SortingJobReceiver>(&w), 100, nullptr);
-            thumbnails->holdWhileRunning(held);
-            pool.start(thumbnails);
+            ShareWork::run(&pool, &w, [held] {}, [&w] { w.answered(); });
         }
         held.reset();
-        QTRY_VERIFY(letGo || !w.keptAtAnswer.isEmpty());
+        QTRY_VERIFY(watch.letGo || !w.keptAtAnswer.isEmpty());
         deliver();   // an answer sent before the job let go arrives now
-        goOn.release();
+        watch.goOn.release();
         QTRY_COMPARE(w.keptAtAnswer, QList<bool>{false});
         pool.waitForDone();
     }
@@ -431,9 +379,7 @@ private slots:
         QTest::addColumn<QString>("worker");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("close");
-        const QList<QPair<QString, QString>> workers{{"sorting job", "marks 0"},
-                                                     {"sorting file copy", "copied"},
-                                                     {"N8 worker", "stores"},
+        const QList<QPair<QString, QString>> workers{{"N8 worker", "stores"},
                                                      {"RAW download", "download"},
                                                      {"single-order import worker", "exists 1"}};
         for (const auto &worker : workers) {
@@ -446,17 +392,11 @@ private slots:
         QFETCH(QString, worker);
         QFETCH(QString, call);
         QFETCH(bool, close);
-        const QString photo = m_dir.filePath("a.jpg");
-        FileFixture::write(photo, "jpeg");
         Window w;
         WindowRelay::cutOnClose(&w);
         w.show();
         QThreadPool pool;
-        if (worker == "sorting job") {
-            pool.start(new SeparateThread(QJsonArray(), RelayTo<SortingJobReceiver>(&w)));
-        } else if (worker == "sorting file copy") {
-            pool.start(new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("b.jpg"), RelayTo<SortingJobReceiver>(&w)));
-        } else if (worker == "N8 worker") {
+        if (worker == "N8 worker") {
             N8thread n8(RelayTo<N8WorkerReceiver>(&w), nullptr);
             n8.taskType = QStringLiteral("stores");
             n8.start();

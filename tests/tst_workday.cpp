@@ -30,6 +30,7 @@
 #include "separateoutputtree.h"
 #include "shangjiandialog.h"
 #include "singleimportselection.h"
+#include "sortingends.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
 #include "testcontext.h"
@@ -333,7 +334,8 @@ class TstWorkday : public QObject
     // the report window says all went well.
     void sortWithSuccess(SortingWindow *window)
     {
-        QSignalSpy finished(window->run(), &SortingRun::runFinished);
+        SortingEnds ends(window->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(window, "pushButton_separate")->click();
         QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
         QVERIFY2(finished.first().at(0).toString().isEmpty(), qPrintable(finished.first().at(0).toString()));
@@ -692,7 +694,8 @@ private slots:
                                      && window->orderList().first().orderPayForKey == QLatin1String("A1002"),
                                  kStepTimeout);
         QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, tableView->visualRect(cell).center());
-        QSignalSpy finished(window->run(), &SortingRun::runFinished);
+        SortingEnds ends(window->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(window, "pushButton_separate")->click();
         QVERIFY2(finished.wait(kStepTimeout) || finished.count() == 1, qPrintable(boxTexts()));
         QCOMPARE(finished.last().at(0).toString(),

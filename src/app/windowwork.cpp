@@ -3,7 +3,7 @@
 #include "jobslog.h"
 
 WindowWork::WindowWork(const QString &title, QObject *window, int threads)
-    : JobOf(title), m_relay(WindowRelay::of(window))
+    : JobOf(title), m_window(window)
 {
     m_pool.setMaxThreadCount(qMax(1, threads));
     attach(window);

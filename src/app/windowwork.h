@@ -49,7 +49,7 @@ public:
         begin(doing);
         onPool(
                 &m_pool, folder, std::move(work),
-                [relay = m_relay, answer = std::move(answer)](auto &&...result) mutable {
+                [relay = WindowRelay::of(m_window), answer = std::move(answer)](auto &&...result) mutable {
                     if (relay && relay->isOpen())
                         answer(std::forward<decltype(result)>(result)...);
                 },
@@ -69,7 +69,8 @@ public:
 private:
     void begin(const QString &doing);
 
-    const std::shared_ptr<WindowRelay> m_relay;
+    // Its relay is taken at each call: a window shown again holds a fresh one.
+    QObject *const m_window;
     QThreadPool m_pool;
 };
 

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QThreadPool>
 
 BarcodeDownload::BarcodeDownload(QNetworkAccessManager *manager, const QString &url, const QString &fileName,
@@ -33,6 +34,13 @@ BarcodeDownload::~BarcodeDownload()
         m_reply->abort();
         m_reply->deleteLater();
     }
+}
+
+void BarcodeDownload::asPieceOf(const JobPiece &piece, std::shared_ptr<void> keep)
+{
+    m_piece = piece;
+    m_keep = std::move(keep);
+    piece.onStop([download = QPointer<BarcodeDownload>(this)] { delete download; });
 }
 
 bool BarcodeDownload::isImage(const QByteArray &bytes)
@@ -85,7 +93,9 @@ void BarcodeDownload::save()
     const QString fileName = m_fileName;
     ShareWork::run(
             m_writer, this,
-            [fileName, data = m_data, keep = m_keep] {
+            [fileName, data = m_data, keep = m_keep, piece = m_piece] {
+                if (piece.isStopped())
+                    return QStringLiteral("分件已停止，没有写入");
                 // Asked where the file is written: the folder may be on a share.
                 const bool existed = QFileInfo::exists(fileName);
                 const QString why = WholeFile::write(fileName, data);
@@ -94,7 +104,7 @@ void BarcodeDownload::save()
                     FileOperation::hideFile(fileName);
                 return why;
             },
-            [this](const QString &why) { finish(why); }, {m_watch, QFileInfo(fileName).path()});
+            [this](const QString &why) { finish(why); }, {m_piece.watch(), QFileInfo(fileName).path()});
 }
 
 void BarcodeDownload::finish(const QString &why)

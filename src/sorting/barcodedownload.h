@@ -1,14 +1,14 @@
 #ifndef BARCODEDOWNLOAD_H
 #define BARCODEDOWNLOAD_H
 
+#include "jobpiece.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
-
-class ShareWatch;
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -22,6 +22,10 @@ class QThreadPool;
 // one when none is given), never on the thread the download lives on, and
 // finished() follows the write's answer. It deletes itself when done, and goes
 // with its parent or its manager otherwise (a write under way still ends).
+//
+// As a piece of a job's work (asPieceOf) it is in hand until it has gone and
+// its write has ended; a stop of the job aborts the request, and a write not
+// begun is not made.
 class BarcodeDownload : public QObject
 {
     Q_OBJECT
@@ -30,13 +34,10 @@ public:
                     QObject *parent = nullptr, QThreadPool *writer = nullptr);
     ~BarcodeDownload() override;
 
-    // The write holds `keep` (the order folder's claim) until it is done, as
-    // a call of `watch` on the share.
-    void holdWhileWriting(std::shared_ptr<void> keep, std::shared_ptr<ShareWatch> watch = nullptr)
-    {
-        m_keep = std::move(keep);
-        m_watch = std::move(watch);
-    }
+    // The download is `piece` of a job's work; its write holds `keep` (the
+    // order folder's claim) until it is done, as a call of the job's watch on
+    // the share. On the job's thread.
+    void asPieceOf(const JobPiece &piece, std::shared_ptr<void> keep);
 
     // Bytes that read as an image by their content, whatever they are called.
     static bool isImage(const QByteArray &bytes);
@@ -63,8 +64,8 @@ private:
 
     QString m_fileName;
     QThreadPool *m_writer;
+    JobPiece m_piece;
     std::shared_ptr<void> m_keep;
-    std::shared_ptr<ShareWatch> m_watch;
     QByteArray m_data;
     bool m_tooLarge = false;
     // The manager owns the reply and may go first.

@@ -17,13 +17,17 @@
 // report come here (the worker's report interface belongs to the N8 tool,
 // whose headers the sorting windows' own do not see). A child of the run:
 // the worker reports through this object's relay, so nothing reaches a run
-// that went, and the run ends once the worker has returned.
+// that went; the worker is a piece of the run's work from its start until
+// it has finished, and the run's stop stops it.
 class N8Export : public SortingExport, public N8WorkerReceiver
 {
 public:
     N8Export() : m_worker(new N8thread(RelayTo<N8WorkerReceiver>(WindowRelay::of(this), this), this))
     {
-        connect(m_worker, &QThread::finished, this, [this] { emit finished(std::exchange(m_report, QString())); });
+        connect(m_worker, &QThread::finished, this, [this] {
+            emit finished(std::exchange(m_report, QString()));
+            m_inHand = JobPiece();
+        });
     }
     ~N8Export() override
     {
@@ -38,10 +42,12 @@ public:
     QString openingText() const override { return QStringLiteral("开始导出N8结果..."); }
 
     void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop,
-               const std::shared_ptr<ShareWatch> &watch) override
+               const JobPiece &piece) override
     {
         m_report.clear();
-        m_worker->watch = watch;
+        m_inHand = piece;
+        piece.onStop([worker = m_worker] { worker->stop(); });
+        m_worker->watch = piece.watch();
         m_worker->taskType = QStringLiteral("exportN8result");
         m_worker->exportDir = folder;
         m_worker->orders = orders;
@@ -49,8 +55,6 @@ public:
         m_worker->n8BigImg = shop.n8BigImg;
         m_worker->start(QThread::InheritPriority);
     }
-
-    void stop() override { m_worker->stop(); }
 
     // The worker's messages: "update_msg" (a progress text) and "all_finish"
     // (the HTML report, at the end).
@@ -68,6 +72,7 @@ public:
 private:
     N8thread *const m_worker;
     QString m_report;
+    JobPiece m_inHand;   // while the worker runs
 };
 
 ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const Session &session)
@@ -84,6 +89,10 @@ ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const S
     ui->label->setTextFormat(Qt::PlainText);
     m_export = new N8Export;
     run()->exportWith(m_export);
+    connect(m_export, &SortingExport::progress, this, [this](const QString &text) {
+        m_progressText = text;
+        updateRunView();
+    });
 }
 
 ExportN8Result::~ExportN8Result() = default;
@@ -103,14 +112,30 @@ bool ExportN8Result::isSeparating() const
     return run() && run()->isSeparating();
 }
 
-void ExportN8Result::showRunReport(const QString &report, const QString &, int, int)
+void ExportN8Result::startSorting()
+{
+    // A new export opens with its own first line; a press while one goes
+    // changes nothing.
+    if (!isSeparating())
+        m_progressText.clear();
+    SortingWindow::startSorting();
+}
+
+SortingRunView ExportN8Result::runView() const
+{
+    SortingRunView v = SortingWindow::runView();
+    v.queryText = !m_progressText.isEmpty() ? m_progressText : m_export ? m_export->openingText() : QString();
+    return v;
+}
+
+void ExportN8Result::showRunReport(const SortingOutcome &outcome)
 {
     // The progress box shows the end while the report is up, not the last
     // step of the last order.
     ui->groupBox->show();
     ui->label->show();
     ui->label->setText(QStringLiteral("N8结果导出结束，请查看导出结果"));
-    AppMessageBox::information(this, QStringLiteral("温馨提示"), report);
+    AppMessageBox::information(this, QStringLiteral("温馨提示"), outcome.report);
     ui->groupBox->hide();
     ui->label->hide();
 }

@@ -41,10 +41,14 @@ public:
     bool isSeparating() const;
 
 protected:
-    void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders) override;
+    void startSorting() override;
+    SortingRunView runView() const override;
+    void showRunReport(const SortingOutcome &outcome) override;
 
 private:
     QPointer<N8Export> m_export;
+    // The export's last progress text; empty before its first.
+    QString m_progressText;
 };
 
 #endif // EXPORTN8RESULT_H

@@ -13,14 +13,14 @@
 #include <QJsonObject>
 
 SeparateThread::SeparateThread(SortingStep step, const QString &src, const QString &dst,
-                               RelayTo<SortingJobReceiver> owner, const QString &productName)
-    : relay(std::move(owner)), step(step), src(src), dst(dst), overwrite(step != SortingStep::ProductPhotos),
+                               JobAnswer<SortingStepResult> answer, const QString &productName)
+    : answer(std::move(answer)), step(step), src(src), dst(dst), overwrite(step != SortingStep::ProductPhotos),
       productName(productName)
 {
 }
 
-SeparateThread::SeparateThread(const QJsonArray &picInfo, RelayTo<SortingJobReceiver> owner)
-    : relay(std::move(owner)), step(SortingStep::PhotoMarks), picInfo(picInfo)
+SeparateThread::SeparateThread(const QJsonArray &picInfo, JobAnswer<SortingStepResult> answer)
+    : answer(std::move(answer)), step(SortingStep::PhotoMarks), picInfo(picInfo)
 {
 }
 
@@ -32,22 +32,16 @@ SeparateThread *SeparateThread::in(const Context &c)
     return this;
 }
 
-bool SeparateThread::wanted() const
-{
-    return relay.isOpen() && !(context.stopAsked && *context.stopAsked);
-}
-
 void SeparateThread::run()
 {
     if (!wanted())
         return;
     SortingStepResult result;
     result.step = step;
-    result.order = context.order;
     {
         // Named, should it not return, by the folder it waits on: the one it
         // reads first, then the side of the copy in work (copy()).
-        ShareWatch::Call call(context.watch, firstFolder());
+        ShareWatch::Call call(answer.piece().watch(), firstFolder());
         m_call = &call;
         const bool done = work(result);
         m_call = nullptr;
@@ -57,7 +51,7 @@ void SeparateThread::run()
     // The copy is over: the order folder goes free before the run hears of
     // it, so that a run that ends on this answer holds nothing any more.
     context.keep.reset();
-    relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
+    answer(std::move(result));
 }
 
 QString SeparateThread::firstFolder() const

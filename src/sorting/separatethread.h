@@ -2,9 +2,9 @@
 #define SEPARATETHREAD_H
 
 #include "image.h"
+#include "jobpiece.h"
 #include "sharewatch.h"
-#include "sortingjobreceiver.h"
-#include "windowrelay.h"
+#include "sortingstep.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -12,21 +12,20 @@
 #include <QRunnable>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 // One pool job of a sorting step (SortingStep): copy one file of a copy step
 // (the finished photos bring their RAW files along), copy one photo into its
 // product folder, or list the order's finished photos with their marks. It
-// then reports its one SortingStepResult to its owner's stepAnswered(),
-// queued, so it runs on the owner's (GUI) thread: a file that could not be
-// copied is named there with why, so no photo is missing from the output
-// unnoticed.
-// The job reports through the relay its owner holds (WindowRelay::of, taken
-// when the job is made); once that relay is cut, a job does nothing and
-// reports nothing. A job writes nothing that another thread reads: what it
-// finds travels with its report.
+// is a piece of its run's work (JobAnswer): it answers its one
+// SortingStepResult, which the run takes on its own thread: a file that could
+// not be copied is named there with why, so no photo is missing from the
+// output unnoticed. Once its run is stopped, a job that has not begun does
+// nothing, and one that lists the marks stops between two photos; either
+// answers nothing. A job writes nothing that another thread reads: what it
+// finds travels with its answer. Its work on the share is a call of the
+// run's watch.
 class SeparateThread : public QRunnable
 {
 public:
@@ -44,22 +43,16 @@ public:
         // order folder's claim, so that no other run takes the folder while
         // a copy still writes.
         std::shared_ptr<void> keep;
-        int order = 0;             // the run's serial of the order, given back with the result
-        // The run's watch: the job's work on the share is one call of it,
-        // which each piece of a copy moves on.
-        std::shared_ptr<ShareWatch> watch;
-        // Set when the run stops: the job gives up before its next piece.
-        std::shared_ptr<const std::atomic_bool> stopAsked;
     };
 
     // A copy step's job: `src` to `dst`, replacing what is there. For
     // ProductPhotos `src` is the photo's name, looked up in the order's
     // finished-photo folder, `productName` the product it belongs to, and
     // nothing is replaced. A step that is no copy step does nothing.
-    SeparateThread(SortingStep step, const QString &src, const QString &dst, RelayTo<SortingJobReceiver> owner,
+    SeparateThread(SortingStep step, const QString &src, const QString &dst, JobAnswer<SortingStepResult> answer,
                    const QString &productName = QString());
     // PhotoMarks: the order's finished photos with the marks of `picInfo`.
-    SeparateThread(const QJsonArray &picInfo, RelayTo<SortingJobReceiver> owner);
+    SeparateThread(const QJsonArray &picInfo, JobAnswer<SortingStepResult> answer);
     ~SeparateThread() override;
 
     // The order the job works for; returns the job.
@@ -76,8 +69,8 @@ public:
                                                     const QSet<QString> *listed = nullptr);
 
 private:
-    // The run still wants the job's work: not stopped, nor gone.
-    bool wanted() const;
+    // The run still wants the job's work: not stopped.
+    bool wanted() const { return !answer.isStopped(); }
     // The step's work; false when there is nothing to report.
     bool work(SortingStepResult &result);
     // Copies `from` to `to`; a file that cannot be copied goes into the
@@ -94,7 +87,7 @@ private:
     void productPhotoCopy(SortingStepResult &result);
     bool readPicInfo(SortingStepResult &result);
 
-    RelayTo<SortingJobReceiver> relay;  // the owner's
+    JobAnswer<SortingStepResult> answer;
     SortingStep step;
     QString src;
     QString dst;

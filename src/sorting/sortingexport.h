@@ -1,21 +1,20 @@
 #ifndef SORTINGEXPORT_H
 #define SORTINGEXPORT_H
 
+#include "jobpiece.h"
 #include "orderinfo.h"
-#include "sharewatch.h"
 #include "shopcontext.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 // The work of a sorting window that exports instead of sorting (the N8
 // export window: the N8 tool's worker copies the ticked orders' selection
-// results). Its window hands it to its SortingRun, whose job it then is: the
-// run starts it once the export folder is checked, shows its progress, stops
-// it when the window closes, and ends once it has finished.
+// results). Its window hands it to its SortingRun, whose work it then is: the
+// run starts it as a piece of its work once the export folder is checked,
+// shows its progress, and ends once it has finished; a stop of the run ends
+// it soon.
 class SortingExport : public QObject
 {
     Q_OBJECT
@@ -24,12 +23,12 @@ public:
 
     // What the window shows while the export folder is checked.
     virtual QString openingText() const = 0;
-    // Exports the ticked ones of `orders` into `folder`, for `shop`; its
-    // calls on the shares are watched by `watch` (the run's).
+    // Exports the ticked ones of `orders` into `folder`, for `shop`, as
+    // `piece` of the run's work: held until the export's work has returned;
+    // its calls on the shares are watched by the piece's watch, and a stop
+    // of the run ends it at its next file or piece of one.
     virtual void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop,
-                       const std::shared_ptr<ShareWatch> &watch) = 0;
-    // Asks the export to end soon; finished() follows once its work has returned.
-    virtual void stop() = 0;
+                       const JobPiece &piece) = 0;
 
 signals:
     // What the export does now, in the words of the progress box.

@@ -3,20 +3,17 @@
 #include "backendreply.h"
 #include "barcodedownload.h"
 #include "fileoperation.h"
+#include "jobrequest.h"
 #include "jobtracker.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
-#include "sharework.h"
 #include "sortingexport.h"
 #include "sortinglog.h"
-#include "sortingrequests.h"
 #include "thumbnailpreload.h"
-#include "windowrelay.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -42,18 +39,24 @@ SortingRun::SortingRun(Rows orders, const SortingVariant &variant, const ShopCon
     , m_writes(new QThreadPool(this))
     , m_manager(new QNetworkAccessManager(this))
 {
-    // Each run has its own pools, so clearing them never drops another
-    // run's jobs.
+    // Each run has its own pools, so a run's work never waits behind
+    // another run's.
     m_pool->setMaxThreadCount(kPoolThreads);
     m_pool->setExpiryTimeout(-1);
     m_writes->setMaxThreadCount(kWriterThreads);
+    declareSteps<Phase>({{Phase::CheckingFolder, {}},
+                         {Phase::Sorting, {Phase::CheckingFolder, Phase::Sorting}},
+                         {Phase::Exporting, {Phase::CheckingFolder}},
+                         {Phase::Finishing, {Phase::CheckingFolder, Phase::Sorting, Phase::Exporting}}});
 }
 
 SortingRun::~SortingRun()
 {
     // Gone while active only when its owner went without letting it go: its
-    // pools wait for their running jobs as they go.
-    dropWork(true);
+    // queued work goes, and its pools wait for the running work as they go.
+    stopToken().stop();
+    m_pool->clear();
+    m_writes->clear();
 }
 
 void SortingRun::exportWith(SortingExport *work)
@@ -61,68 +64,39 @@ void SortingRun::exportWith(SortingExport *work)
     m_export = work;
     work->setParent(this);
     connect(work, &SortingExport::progress, this, [this](const QString &text) {
-        m_view.queryText = text;
-        if (m_phase == Phase::Exporting) {
+        if (phase() == Phase::Exporting)
             setDoing(text);
-            m_view.queryLabelVisible = true;
-        }
-        changed();
     });
     connect(work, &SortingExport::finished, this, [this](const QString &report) {
-        if (m_phase != Phase::Exporting)
+        if (phase() != Phase::Exporting)
             return;
         m_exportReport = report;
-        finish();
+        conclude();
     });
 }
 
 bool SortingRun::hasCheckedOrder() const
 {
-    return checkedCount() > 0;
-}
-
-int SortingRun::checkedCount() const
-{
-    int n = 0;
-    for (const OrderInfo &o : m_orderList)
-        n += o.checked ? 1 : 0;
-    return n;
+    return std::any_of(m_orderList.cbegin(), m_orderList.cend(), [](const OrderInfo &o) { return o.checked; });
 }
 
 SeparateThread *SortingRun::job(SeparateThread *made) const
 {
-    SeparateThread::Context context = m_order.jobContext();
-    context.order = m_orderSerial;
-    context.watch = watch();
-    context.stopAsked = m_stopAsked;
-    return made->in(context);
+    return made->in(m_order.jobContext());
 }
 
 void SortingRun::advance(int by)
 {
-    m_view.progressValue += by;
+    m_progress.value += by;
     changed();
 }
 
-bool SortingRun::awaits(SortingStep step) const
-{
-    return m_phase == Phase::Sorting && m_steps.step == step;
-}
-
 void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
-                      void (SortingRun::*handler)(QNetworkReply *))
+                      void (SortingRun::*handler)(const BackendReply &))
 {
     qCDebug(lcSorting).noquote() << label << "Url:" << url;
     qCDebug(lcSorting).noquote() << label << "Paras:" << body;
-    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
-    const SortingStep step = m_steps.step;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, handler, step] {
-        if (!awaits(step)) {
-            reply->deleteLater();
-            return;
-        }
-        (this->*handler)(reply);
-    });
+    JobRequest::post(piece(), m_manager, url, body, [this, handler](const BackendReply &r) { (this->*handler)(r); });
 }
 
 // --- Run driver ---------------------------------------------------------------
@@ -137,7 +111,10 @@ SortingRun::Refusal SortingRun::start()
     // would go wherever the program happens to run.
     if (m_export && m_saveFolderText.isEmpty())
         return Refusal::NoSaveFolder;
-    checkOrdersNum = checkedCount();
+    m_ordersTicked = int(std::count_if(m_orderList.cbegin(), m_orderList.cend(),
+                                       [](const OrderInfo &o) { return o.checked; }));
+    m_ordersDone = 0;
+    m_progress = Progress();
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_report.clear();
@@ -145,70 +122,45 @@ SortingRun::Refusal SortingRun::start()
     m_saveFolder.clear();
     m_exportReport.clear();
     m_refusal = Refusal::None;
+    m_failed = false;
+    m_currentRow = -1;
     m_runDate = m_clock();
-    const int start = ++m_start;
-    m_stopAsked = std::make_shared<std::atomic_bool>(false);
-    const std::shared_ptr<WindowRelay> relay = WindowRelay::of(this);
-    m_inHand = std::shared_ptr<void>(nullptr, [relay, this, start](void *) {
-        // Its last holder may be an answer that the ending program drops
-        // unread, under the lock of its queue: nobody waits for the run then.
-        if (!QCoreApplication::closingDown())
-            relay->post([this, start] { workReturned(start); });
-    });
+    resetResult();
     setRunning();
-    m_phase = Phase::CheckingFolder;
-    m_view.groupVisible = true;
-    if (m_export) {
-        m_view.progressVisible = false;
-        m_view.finishedVisible = false;
-        setDoing(m_export->openingText());
-        waitFor(m_export->openingText());
-    } else {
-        setDoing(QStringLiteral("正在检查分件路径"));
-        waitFor(QStringLiteral("正在检查分件路径..."));
-    }
+    enterStep(Phase::CheckingFolder);
+    setDoing(m_export ? m_export->openingText() : QStringLiteral("正在检查分件路径"));
+    changed();
     // The save folder is on a share: checked on the pool.
     const QString folder = m_saveFolderText;
-    runOnShare(
+    onPool(
             m_pool, folder, [folder] { return FileOperation::isDirExist(folder); },
-            [this, start](bool exists) {
-                if (start == m_start && m_phase == Phase::CheckingFolder)
-                    saveFolderChecked(exists);
-            });
+            [this](bool exists) { saveFolderChecked(exists); });
     return Refusal::None;
 }
 
 void SortingRun::saveFolderChecked(bool exists)
 {
     if (!exists) {
-        finish(Refusal::NoSaveFolder);
+        conclude(Refusal::NoSaveFolder);
         return;
     }
     if (m_export) {
         startExport(m_saveFolderText);
         return;
     }
-    m_phase = Phase::Sorting;
     if (!startNextOrder())
         return;
     // Every ticked order was sorted by a run that stopped early: nothing is
     // left to do, and nothing was sorted now.
-    finish(Refusal::AllSorted);
+    conclude(Refusal::AllSorted);
 }
 
 void SortingRun::startExport(const QString &folder)
 {
-    m_phase = Phase::Exporting;
-    setUnrecorded({QStringLiteral("所选订单的N8选版结果没有全部导出")});
-    m_export->start(folder, m_orderList, m_shop, watch());
-}
-
-void SortingRun::waitFor(const QString &text)
-{
-    m_view.queryLabelVisible = !text.isEmpty();
-    if (!text.isEmpty())
-        m_view.queryText = text;
+    enterStep(Phase::Exporting);
     changed();
+    setUnrecorded({QStringLiteral("所选订单的N8选版结果没有全部导出")});
+    m_export->start(folder, m_orderList, m_shop, piece());
 }
 
 bool SortingRun::startNextOrder()
@@ -219,23 +171,19 @@ bool SortingRun::startNextOrder()
             continue;
         o.separated = true;
         m_currentRow = row;
-        dropOrderAnswers();
+        // The answers still to come for the order before go unread.
+        enterStep(Phase::Sorting);
+        m_steps = OrderSteps();
+        dropThumbnails();
         m_order = SortingOrder::take(o, m_shop);
         m_report.takeOrder(o.orderPayForKey);
         m_takenUp.insert(o.orderPhotoId);
-        dropThumbnails();
         setUnrecorded({});
         startStep(m_variant.steps.first());
         return false;
     }
     m_currentRow = -1;
     return true;
-}
-
-void SortingRun::dropOrderAnswers()
-{
-    ++m_orderSerial;
-    m_steps = OrderSteps();
 }
 
 void SortingRun::endOrder()
@@ -247,16 +195,13 @@ void SortingRun::endOrder()
     m_order.claim.reset();
     setUnrecorded({});
     m_report.endOrder();
-    ++finishOrdersNum;
-    m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
-    m_view.progressValue = 0;
-    m_view.progressMaximum = 0;
-    m_view.progressVisible = false;
+    ++m_ordersDone;
+    m_progress = Progress();
     changed();
     if (!startNextOrder())
         return;
     // The run is over: the marks go, so the next start sorts the ticked orders again.
-    finish(Refusal::None, true);
+    conclude(Refusal::None, true);
 }
 
 QString SortingRun::reportFile() const
@@ -294,7 +239,7 @@ void SortingRun::leaveOrderOut(quint64 holder)
 void SortingRun::stopRun(const QString &reason)
 {
     qCDebug(lcSorting) << "sorting stopped:" << m_variant.tool << reason;
-    dropWork(false);
+    dropOrder();
     m_leftOutRows << m_currentRow;
     for (int row : qAsConst(m_leftOutRows)) {
         // Not sorted: the next run takes these orders again.
@@ -305,35 +250,28 @@ void SortingRun::stopRun(const QString &reason)
     const bool atOrder = m_currentRow >= 0 && m_currentRow < m_orderList.size();
     m_report.stopOrder(atOrder ? m_orderList.at(m_currentRow).orderPayForKey : QString(), reason);
     m_currentRow = -1;
-    finish();
+    m_failed = true;
+    conclude();
 }
 
 void SortingRun::stopping()
 {
-    *m_stopAsked = true;
-    if (m_phase == Phase::Exporting) {
-        // It ends once the export's worker has returned.
-        m_export->stop();
+    // The export's worker hears the stop through its piece; the run ends
+    // once it has returned.
+    if (phase() == Phase::Exporting)
         return;
-    }
-    const bool atOrder = m_phase == Phase::Sorting && m_currentRow >= 0 && m_currentRow < m_orderList.size();
-    dropWork(true);
+    const bool atOrder = phase() == Phase::Sorting && m_currentRow >= 0 && m_currentRow < m_orderList.size();
+    dropOrder();
     if (atOrder)
         m_report.stopOrder(m_orderList.at(m_currentRow).orderPayForKey, QStringLiteral("分件窗口已关闭"));
     m_currentRow = -1;
-    finish();
+    conclude();
 }
 
-void SortingRun::dropWork(bool queued)
+void SortingRun::dropOrder()
 {
-    if (queued) {
-        m_pool->clear();
-        m_writes->clear();
-        WindowRelay::dropPending(this);
-    }
     dropThumbnails();
     delete m_barcode;
-    dropOrderAnswers();
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();
@@ -350,36 +288,38 @@ void SortingRun::dropThumbnails()
     if (!m_thumbnails)
         return;
     m_thumbnails->cancel();
-    runOnShare(m_pool, m_order.row.orderPath, [preload = std::move(m_thumbnails)] { preload->cancel(); }, [] {});
+    onPool(
+            m_pool, m_order.row.orderPath, [preload = std::move(m_thumbnails)] { preload->cancel(); }, [] {},
+            JobPiece::OnStop::Finish, JobPiece::Scope::Run);
 }
 
 OrderFolderHold::EndRunner SortingRun::holdEnd()
 {
     // Called on the thread of the hold's last holder, maybe a copy's: the
-    // removal starts from the run's thread, as the run's work.
-    return [relay = WindowRelay::of(this), run = this, label = m_order.row.orderPayForKey,
-            folder = m_order.orderFolder, inHand = m_inHand](std::function<void()> removal) {
-        relay->post([run, label, folder, removal = std::move(removal), inHand] {
-            run->removeEmptyFolders(label, folder, removal, inHand);
+    // removal starts from the run's thread, as the run's work, also once the
+    // run is stopped.
+    return [held = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), run = this,
+            label = m_order.row.orderPayForKey, folder = m_order.orderFolder](std::function<void()> removal) {
+        held.answer([run, label, folder, removal = std::move(removal)] {
+            run->removeEmptyFolders(label, folder, removal);
         });
     };
 }
 
-void SortingRun::removeEmptyFolders(const QString &label, const QString &folder,
-                                    const std::function<void()> &removal, const std::shared_ptr<void> &inHand)
+void SortingRun::removeEmptyFolders(const QString &label, const QString &folder, const std::function<void()> &removal)
 {
     setDoing(label + QStringLiteral(" 删除空的产品文件夹"));
     // Also the hold of a plan that came back after the stop ends here: the
     // stop could not name its folders then.
-    if (m_phase == Phase::Finishing)
+    if (phase() == Phase::Finishing)
         setUnrecorded({foldersStayLine(label)});
-    ShareWork::run(
-            m_writes, this, [removal, inHand] { removal(); },
-            [this, inHand] {
-                if (m_phase == Phase::Finishing)
+    onPool(
+            m_writes, folder, [removal] { removal(); },
+            [this] {
+                if (phase() == Phase::Finishing)
                     setUnrecorded({});
             },
-            {watch(), folder});
+            JobPiece::OnStop::Finish, JobPiece::Scope::Run);
 }
 
 QString SortingRun::foldersStayLine(const QString &label)
@@ -387,11 +327,12 @@ QString SortingRun::foldersStayLine(const QString &label)
     return label + QStringLiteral(" 的空产品文件夹不会删除");
 }
 
-void SortingRun::finish(Refusal refusal, bool over)
+void SortingRun::conclude(Refusal refusal, bool over)
 {
-    if (m_phase == Phase::Finishing)
+    if (phase() == Phase::Finishing)
         return;
-    m_phase = Phase::Finishing;
+    enterStep(Phase::Finishing);
+    changed();
     m_refusal = refusal;
     // An ended run holds no reads of its last order: letting go of them
     // later, as the run goes, would wait for the share on the window's thread.
@@ -401,51 +342,27 @@ void SortingRun::finish(Refusal refusal, bool over)
         for (OrderInfo &o : m_orderList)
             o.separated = false;
     }
-    // The run's own hold on its work: the last holder tells it.
-    m_inHand.reset();
+    finish();
 }
 
-void SortingRun::workReturned(int start)
+void SortingRun::concluding()
 {
-    if (start == m_start && m_phase == Phase::Finishing)
-        end();
-}
-
-void SortingRun::end()
-{
-    const bool stopped = isStopping();
-    const Refusal refusal = m_refusal;
-    SortingOutcome outcome;
-    if (m_export) {
+    SortingOutcome &outcome = resultSoFar();
+    if (m_refusal != Refusal::None) {
+        outcome.end = JobEnd::Refused;
+        outcome.refusal = m_refusal;
+    } else if (m_export) {
         outcome.report = m_exportReport;
-    } else if (refusal == Refusal::None) {
+    } else {
+        outcome.end = m_failed ? JobEnd::Failed : JobEnd::Done;
         outcome.report = m_report.text();
         outcome.fileName = reportFile();
         outcome.sortedOrders = m_report.sortedOrders();
         outcome.failedOrders = m_report.failedOrders();
     }
-    m_phase = Phase::Idle;
-    resetRun();
-    setEnded(outcome);
+    m_currentRow = -1;
     if (!hasWindow() && !outcome.report.isEmpty())
         qCInfo(lcSorting).noquote() << m_variant.tool << "ended without its window:" << outcome.report;
-    if (stopped)
-        return;
-    if (refusal != Refusal::None)
-        emit refused(refusal);
-    else
-        emit runFinished(outcome.report, outcome.fileName, outcome.sortedOrders, outcome.failedOrders);
-}
-
-void SortingRun::resetRun()
-{
-    finishOrdersNum = 0;
-    checkOrdersNum = 0;
-    m_currentRow = -1;
-    m_view.finishedVisible = false;
-    m_view.groupVisible = false;
-    m_view.queryLabelVisible = false;
-    changed();
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

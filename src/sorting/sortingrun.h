@@ -7,9 +7,7 @@
 #include "orderinfo.h"
 #include "separatemessage.h"
 #include "session.h"
-#include "sharework.h"
 #include "shopcontext.h"
-#include "sortingjobreceiver.h"
 #include "sortingorder.h"
 #include "sortingorderplan.h"
 #include "sortingreport.h"
@@ -19,13 +17,13 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -34,21 +32,35 @@ class SeparateThread;
 class SeparateOutputTree;
 class SortingExport;
 class QNetworkAccessManager;
-class QNetworkReply;
 struct BackendReply;
 class ThumbnailPreload;
 
-// What a sorting run came to: its report (empty when there is nothing to
-// report), the report file proposed in the dated folder it sorted into, and
-// how many orders were sorted and how many were not (left out, stopped, or
-// with a file that failed). An export's report is the export's own.
+// What a sorting run came to. Done: every ticked order was taken; Failed: a
+// failure of the order in work ended the run (its report says which); both
+// with the report (empty when there is nothing to report), the report file
+// proposed in the dated folder it sorted into, and how many orders were
+// sorted and how many were not (left out, stopped, or with a file that
+// failed). Refused: the check after the start found no save folder, or
+// every ticked order sorted already. Stopped: its window closed. An
+// export's report is the export's own.
 struct SortingOutcome : JobOutcome
 {
+    // Why a start is refused.
+    enum class Refusal {
+        None,
+        Running,        // this window's run is going already
+        NothingTicked,
+        NoSaveFolder,   // the save folder text names no existing folder
+        AllSorted       // every ticked order was sorted already by a run that stopped
+    };
+
+    Refusal refusal = Refusal::None;
     QString report;
     QString fileName;
     int sortedOrders = 0;
     int failedOrders = 0;
 };
+Q_DECLARE_METATYPE(SortingOutcome::Refusal)
 
 // One sorting window's run, a job (Job): takes the ticked orders of the
 // window's result list one after the other and runs each through the same
@@ -74,19 +86,24 @@ struct SortingOutcome : JobOutcome
 // learns of the order is its SortingOrder. A tool that exports instead (the
 // N8 export) hands the run its SortingExport, which then is the run's work.
 //
+// The run's own steps (Phase) are the job's: the save folder's check, then
+// each order afresh (Sorting: the answers of an order given up never reach
+// the next one), or the export; then Finishing, which starts nothing new and
+// takes no answer of the orders' work any more. Every piece of the work (a
+// request, a pool job, a write, the barcode, the export's worker) is a piece
+// of the job: the run ends by itself, whether done, failed or stopped, only
+// once every one has returned.
+//
 // The run is a job of the program, not of its window: the window attaches
 // to it, and when the window closes it stops the run and lets it go
-// (Job::release). Stopped, the run drops its queued jobs and requests; the
-// copies and writes under way end, and the run ends by itself once they have
-// returned and the order cut off is cleared up (below); the program does not
-// end before. Its life is the Job state; what it waits for meanwhile is its
-// Phase (and, while an order goes, the step in work). It ends, whether done,
-// failed or stopped, only when every piece of its work has returned: each
-// holds the run's work in hand (m_inHand), whose last holder tells the run.
+// (Job::release). Stopped, the run's queued jobs, writes and requests are
+// dropped; the copies and writes under way end, and the run ends once they
+// have returned and the order cut off is cleared up (below); the program
+// does not end before.
 //
 // The run owns everything its order produces (the order folder, the marks
 // and the finished photos of the work sheet): its jobs are handed copies of
-// what they read and send back what they find with their reports, so runs of
+// what they read and send back what they find with their answers, so runs of
 // several windows go on at the same time without touching each other. An
 // order folder that another run is writing (the same order sorted into the
 // same save folder the same day) is left out: the run names it in its report
@@ -109,39 +126,28 @@ struct SortingOutcome : JobOutcome
 // wait a second behind the order's fresh photo copies; the window answers
 // meanwhile.
 //
-// The pool jobs report back through the run's relay (WindowRelay::of): the
-// run is the SortingJobReceiver of SeparateThread and ThumbnailThread. The
-// run shows and asks nothing itself: start() returns why it refuses, and the
-// signals tell what the window must say or ask (a failed request, the save
-// folder, the end report); the window words them. It shows the state
-// through view() and viewChanged(), what it does through doing() and a share
-// that does not answer through stall().
+// The run shows and asks nothing itself: start() returns why it refuses,
+// the result says how it ended, and the signals tell what the window must
+// say or ask (a failed request, the save folder); the window words them and
+// shows the run from its phase, step and progress (SortingRunView), what it
+// does through doing() and a share that does not answer through stall().
 //
 // The roots are shares: the run's thread makes no file-system call on them.
 // The save folder's check, the order folder's claim, its output and product
 // folders and the listings of its photo folders are one job on the pool
-// (SortingOrderPlan) whose answer the order waits for; the view says what
-// the run waits for meanwhile. Every call of the sorting on a share runs
-// inside a call of the run's watch (Job::watch), the N8 export's orders and
-// copies too.
-class SortingRun : public JobOf<SortingOutcome>, public SortingJobReceiver
+// (SortingOrderPlan) whose answer the order waits for. Every call of the
+// sorting on a share runs inside a call of the run's watch (Job::watch), the
+// N8 export's orders and copies too.
+class SortingRun : public JobOf<SortingOutcome>
 {
     Q_OBJECT
 public:
-    // Why start() does not start a run.
-    enum class Refusal {
-        None,
-        Running,        // this window's run is going already
-        NothingTicked,
-        NoSaveFolder,   // the save folder text names no existing folder
-        AllSorted       // every ticked order was sorted already by a run that stopped
-    };
-    Q_ENUM(Refusal)
+    using Refusal = SortingOutcome::Refusal;
 
-    // What an active run waits for besides its state (Job::State); while an
-    // order goes, its step in work is the SortingStep of OrderSteps.
+    // The run's steps (Job::enterStep); Idle: not running. While an order
+    // goes, its step in work is orderStep().
     enum class Phase {
-        Idle,             // not running
+        Idle = -1,
         CheckingFolder,   // the save folder is checked on the pool
         Sorting,          // an order goes through its steps
         Exporting,        // the tool's export runs
@@ -149,16 +155,11 @@ public:
     };
     Q_ENUM(Phase)
 
-    // What the window shows of the run.
-    struct View {
-        bool groupVisible = false;        // the progress box
-        bool queryLabelVisible = false;   // what the run waits for, queryText
-        QString queryText;                // "正在查询产品信息..." and the like
-        bool progressVisible = false;
-        int progressValue = 0;
-        int progressMaximum = 0;
-        bool finishedVisible = false;
-        QString finishedText;             // "已完成订单个数：n/m"
+    // How far the order in work has come, as the progress bar counts it:
+    // nothing before its folders are planned.
+    struct Progress {
+        int value = 0;
+        int maximum = 0;
     };
 
     // The window's result list, shared with the window: the run reads the
@@ -172,7 +173,6 @@ public:
     ~SortingRun() override;
 
     const SortingVariant &variant() const { return m_variant; }
-
     const ShopContext &shop() const { return m_shop; }
 
     // The tool exports instead of sorting: `work` is what a start runs (the
@@ -188,9 +188,9 @@ public:
 
     // The start button in sorting mode: Refusal::None when the run started.
     // The save folder is checked on the pool: a run that started may still
-    // be refused (NoSaveFolder, AllSorted) by refused(). An AllSorted refusal
-    // clears the marks, so the next start sorts the ticked orders again. An
-    // export refuses an empty save folder at once.
+    // end refused (NoSaveFolder, AllSorted: its result says which). An
+    // AllSorted refusal clears the marks, so the next start sorts the ticked
+    // orders again. An export refuses an empty save folder at once.
     Refusal start();
     // The answer to saveFolderNeeded(): the folder chosen, empty when the
     // question was cancelled (the run then stops). Ignored when no question
@@ -198,15 +198,20 @@ public:
     void useSaveFolder(const QString &folder);
     // Running or stopping: a start is refused.
     bool isSeparating() const { return isActive(); }
-    Phase phase() const { return m_phase; }
+    Phase phase() const { return Phase(stepValue()); }
+    // The step of the order in work, while the phase is Sorting.
+    SortingStep orderStep() const { return m_steps.step; }
+    const Progress &progress() const { return m_progress; }
+    // The orders of this start that are over (sorted or not), of those ticked.
+    int ordersDone() const { return m_ordersDone; }
+    int ordersTicked() const { return m_ordersTicked; }
     bool hasCheckedOrder() const;
-    int checkedCount() const;
 
     // Whether this run has taken up the order (a new search keeps those
     // orders): the window offers the single-order import for these.
     bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
 
-    const View &view() const { return m_view; }
+    // The records of this start's report so far.
     const QList<SeparateMessage> &messages() const { return m_report.records(); }
     // The tool's own work-sheet page of the order in work (or the last one),
     // from what the run has learnt of it.
@@ -221,34 +226,21 @@ public:
     static constexpr int kThumbSize = 88;
 
 signals:
-    void viewChanged();
-    // A run that start() let go was refused after all: the save folder is
-    // not there (NoSaveFolder), or every ticked order was sorted (AllSorted).
-    // Comes once the run has ended.
-    void refused(SortingRun::Refusal refusal);
+    // The phase, the order's step, its progress or the orders done changed.
+    void progressed();
     // The save folder field is empty: the order in work waits for a folder,
     // given through useSaveFolder(). Asked again for each order.
     void saveFolderNeeded();
     // A request of the order in work failed (a network error, or a failing
-    // "code"): what to warn with. runFinished() follows with the failure.
+    // "code"): what to warn with. The run then ends failed.
     void warning(const QString &text);
-    // The run has ended by itself (all orders done, or ended by a failure),
-    // its work all returned: its outcome (result()) as the window reports
-    // it. A run stopped (its window closed) ends without it.
-    void runFinished(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
-
-public:
-    // The one answer of each pool job of the order's steps.
-    void stepAnswered(SortingStepResult result) override;
 
 protected:
-    // The window closed: queued jobs and requests dropped, the running ones end.
+    // The window closed: the queued work and requests dropped, the running
+    // work ends.
     void stopping() override;
-
-private slots:
-    void queryProductsCallBack(QNetworkReply *reply);
-    void queryPicInfoCallBack(QNetworkReply *reply);
-    void queryOrderInfoCallBack(QNetworkReply *reply);
+    // The last piece of work has returned: the outcome.
+    void concluding() override;
 
 private:
     // A product photo's copy: the photo's name, its target, its product.
@@ -283,30 +275,19 @@ private:
     // Ends the run for a failure of the order in work: the order is not
     // counted as sorted and the report names the failure.
     void stopRun(const QString &reason);
-    // Nothing more of the order in work goes on: its answers dropped, its
-    // barcode and thumbnails let go, its folder's hold given up; with
-    // `queued`, the run's queued jobs and its requests too.
-    void dropWork(bool queued);
+    // Nothing more of the order in work goes on: its barcode and thumbnails
+    // let go, its folder's hold given up.
+    void dropOrder();
     // Lets go of the order's thumbnail preload without waiting for its reads.
     void dropThumbnails();
-    // Starts nothing more: the run ends (end()) once its work in hand has
-    // returned. `refusal`: a start refused after all; `over`: every ticked
-    // order was taken. Both clear the marks.
-    void finish(Refusal refusal = Refusal::None, bool over = false);
-    // The last piece of the run's work has returned.
-    void workReturned(int start);
-    // The run has ended: its outcome set and reported.
-    void end();
-    // The marks cleared, the counts and the view reset.
-    void resetRun();
-    // The answers still to come for the order in work are dropped: it was
-    // given up, or the following one is taken.
-    void dropOrderAnswers();
+    // Starts nothing more (Finishing): the run ends once its work in hand
+    // has returned. `refusal`: a start refused after all; `over`: every
+    // ticked order was taken. Both clear the marks.
+    void conclude(Refusal refusal = Refusal::None, bool over = false);
     // The hold of the order's folder ends through here: its clean-up is the
     // run's work (OrderFolderHold::EndRunner).
     OrderFolderHold::EndRunner holdEnd();
-    void removeEmptyFolders(const QString &label, const QString &folder, const std::function<void()> &removal,
-                            const std::shared_ptr<void> &inHand);
+    void removeEmptyFolders(const QString &label, const QString &folder, const std::function<void()> &removal);
     // The job's line for an order whose empty product folders are still to go.
     static QString foldersStayLine(const QString &label);
     // The run whose number is `id`, among the program's jobs; null when none.
@@ -315,12 +296,15 @@ private:
     // The pipeline (sortingsteps.cpp).
     void startStep(SortingStep step);
     void stepDone(SortingStep step);
+    // The one answer of each pool job of the order's steps.
+    void stepAnswered(SortingStepResult result);
+    // A pool job's way to answer, as a piece of the order's work.
+    JobAnswer<SortingStepResult> stepAnswer() { return answerTo<SortingStepResult>(&SortingRun::stepAnswered); }
     // What the run does in the step, as doing() says it.
     void sayDoing(SortingStep step);
-    // What the order's end would still write or remove, as unrecorded() says it.
-    void sayUnrecorded();
     // Goods.
     void postQueryProducts();
+    void queryProductsCallBack(const BackendReply &r);
     // SaveFolder: the order in work goes into `folder`, or stops the run when it is empty.
     void sortInto(const QString &folder);
     // Plan.
@@ -343,10 +327,12 @@ private:
     // The work sheet's steps (sortingworksheet.cpp).
     void startDownloadBar();
     void postPicInfo();
+    void queryPicInfoCallBack(const BackendReply &r);
     void startPhotoMarks();
     void startThumbnails();
     void thumbnailsWritten(const SortingStepResult &result);
     void postQueryOrderInfo();
+    void queryOrderInfoCallBack(const BackendReply &r);
     void writeSheets();
     void saveExpressPdf();
     void saveHTML();
@@ -372,34 +358,24 @@ private:
     // The export (sortingrun.cpp): started once its folder is checked.
     void startExport(const QString &folder);
 
-    // Runs `work` on `pool` as the run's work, inside a call of the run's
-    // watch on `folder`; `answer` comes on the run's thread (ShareWork::run).
-    // The run's work in hand is held until the answer has been taken.
-    template <class Work, class Answer>
-    void runOnShare(QThreadPool *pool, const QString &folder, Work work, Answer answer);
-
-    // The label says what the run waits for; empty: nothing.
-    void waitFor(const QString &text);
     // The report file proposed for the run.
     QString reportFile() const;
     // The order folder's hold, for a job that writes into it.
     std::shared_ptr<void> keep() const { return m_order.claim; }
     // `made`, handed what it reads of the order in work.
     SeparateThread *job(SeparateThread *made) const;
-    // Whether a reply of the run's requests is for the step in work; one
-    // that is not goes unread.
-    bool awaits(SortingStep step) const;
     // What a reply of the run's requests that cannot be used does to the
     // run: on a network error, a body that is no JSON object or a failing
     // "code" it stops the run, warning first for all but the body that is no
     // JSON object. True when the reply is accepted.
     bool acceptedOrStopped(const BackendReply &r, const QString &what);
-    // Posts a request of the run, logged as "<label> Url:" and "<label> Paras:".
+    // Posts a request of the order in work, logged as "<label> Url:" and
+    // "<label> Paras:"; `handler` takes its reply.
     void post(const char *label, const QString &url, const QByteArray &body,
-              void (SortingRun::*handler)(QNetworkReply *));
+              void (SortingRun::*handler)(const BackendReply &));
     // The progress bar: `by` steps further.
     void advance(int by = 1);
-    void changed() { emit viewChanged(); }
+    void changed() { emit progressed(); }
 
     const Rows m_rows;
     QList<OrderInfo> &m_orderList;   // *m_rows
@@ -414,28 +390,20 @@ private:
     QString m_saveFolderText;
     Clock m_clock = &QDate::currentDate;
     QDate m_runDate;               // the day the run started
-    View m_view;
 
-    Phase m_phase = Phase::Idle;
-    int m_start = 0;               // tells the work of a start from a later one's
-    // Held by every piece of the run's work under way (and by the run until
-    // it finishes); the last holder tells the run, which then ends.
-    std::shared_ptr<void> m_inHand;
-    // Set when the run is stopped (its window closed): the jobs under way
-    // that work photo after photo stop between two, not at the order's end.
-    std::shared_ptr<std::atomic_bool> m_stopAsked = std::make_shared<std::atomic_bool>(false);
     Refusal m_refusal = Refusal::None;   // a start refused after all, reported at the end
+    bool m_failed = false;               // a failure of an order ended the run
     QString m_exportReport;
 
     int m_currentRow = -1;
-    int checkOrdersNum = 0;
-    int finishOrdersNum = 0;
+    int m_ordersTicked = 0;
+    int m_ordersDone = 0;
+    Progress m_progress;           // of the order in work
     SortingReport m_report;        // of this start
     QList<int> m_leftOutRows;      // the rows left out for another run
 
     SortingOrder m_order;
     OrderSteps m_steps;            // of the order in work
-    int m_orderSerial = 0;         // tells the answers of an order from a later one's
     QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
     QString m_saveFolder;          // the save folder of the order in work (of this start), ending with a separator
     ExpressHtml m_expressHtml;
@@ -445,16 +413,5 @@ private:
     // The order's work-sheet thumbnails, read while its photos are copied.
     std::shared_ptr<ThumbnailPreload> m_thumbnails;
 };
-
-template <class Work, class Answer>
-void SortingRun::runOnShare(QThreadPool *pool, const QString &folder, Work work, Answer answer)
-{
-    ShareWork::run(
-            pool, this, std::move(work),
-            [answer = std::move(answer), inHand = m_inHand](auto &&...result) mutable {
-                answer(std::forward<decltype(result)>(result)...);
-            },
-            {watch(), folder});
-}
 
 #endif // SORTINGRUN_H

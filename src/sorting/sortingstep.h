@@ -40,9 +40,6 @@ struct SortingStepResult
     };
 
     SortingStep step = SortingStep::Goods;
-    // The run's serial of the order the job worked for: an answer of an
-    // order given up is not taken for the order in work.
-    int order = 0;
     int done = 0;                    // files copied
     QList<FailedCopy> failedCopies;  // copies that failed, with why
     QString missing;                 // ProductPhotos: "product:photo" not among the finished photos

@@ -8,7 +8,6 @@
 #include "backendreply.h"
 #include "fileoperation.h"
 #include "goodsreply.h"
-#include "sharework.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "productfolderplan.h"
@@ -19,8 +18,6 @@
 #include "sortingorderplan.h"
 #include "sortingrequests.h"
 #include "thumbnailpreload.h"
-
-#include <QNetworkReply>
 
 namespace {
 // The bar's share of the steps after the copies: the product copies count
@@ -48,9 +45,9 @@ void SortingRun::startStep(SortingStep step)
     m_steps.expected = 0;
     m_steps.answered = 0;
     sayDoing(step);
+    changed();
     switch (step) {
     case SortingStep::Goods:
-        waitFor(QStringLiteral("正在查询产品信息..."));
         postQueryProducts();
         break;
     case SortingStep::SaveFolder:
@@ -134,9 +131,6 @@ void SortingRun::copied()
 
 void SortingRun::stepAnswered(SortingStepResult result)
 {
-    // An answer of an order given up, or of a step over, changes nothing.
-    if (!awaits(result.step) || result.order != m_orderSerial)
-        return;
     for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies))
         noteFailedCopy(failed);
     switch (result.step) {
@@ -179,9 +173,8 @@ void SortingRun::postQueryProducts()
          &SortingRun::queryProductsCallBack);
 }
 
-void SortingRun::queryProductsCallBack(QNetworkReply *reply)
+void SortingRun::queryProductsCallBack(const BackendReply &r)
 {
-    const BackendReply r = BackendReply::take(reply);
     if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
         return;
     QJsonObject root = r.object;
@@ -191,10 +184,6 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
     const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
     m_order.products = goods.plan;
     m_order.goods = goods.goods;
-
-    m_view.queryLabelVisible = false;
-    m_view.groupVisible = false;
-    changed();
     stepDone(SortingStep::Goods);
 }
 
@@ -203,7 +192,7 @@ void SortingRun::queryProductsCallBack(QNetworkReply *reply)
 void SortingRun::useSaveFolder(const QString &folder)
 {
     // The question is open while the order waits in this step.
-    if (!awaits(SortingStep::SaveFolder))
+    if (phase() != Phase::Sorting || m_steps.step != SortingStep::SaveFolder)
         return;
     sortInto(folder);
 }
@@ -265,8 +254,6 @@ void SortingRun::startPlan()
             row.orderPayForKey, row.serviceTimes, row.customerName, row.pickupTypeText));
     m_order.destination = SeparateOutputTree::destination(
             m_order.orderFolder, m_variant.otherLevel && m_order.shop.separateModeName.isEmpty());
-    m_view.groupVisible = true;
-    waitFor(QStringLiteral("正在创建分件文件夹..."));
     // Another window sorting this order into this folder now would replace
     // the files this run's product copies read, and the other way round: the
     // plan claims the folder first, in the name of this run; the hold it
@@ -274,12 +261,11 @@ void SortingRun::startPlan()
     SortingOrderPlan::Input in = planInput(tree);
     in.holder = m_id;
     in.holdEnd = holdEnd();
-    runOnShare(
+    onPool(
             m_pool, m_order.orderFolder,
-            [in = std::move(in), order = m_orderSerial] {
+            [in = std::move(in)] {
                 SortingStepResult planned;
                 planned.step = SortingStep::Plan;
-                planned.order = order;
                 planned.plan = std::make_shared<const SortingOrderPlan>(SortingOrderPlan::make(in));
                 return planned;
             },
@@ -313,14 +299,9 @@ void SortingRun::planReady(SortingOrderPlan plan)
              << plan.rejectedEntries.size() << " - markPhotoList" << plan.markEntries.size() << " - shejiPhotoList:"
              << plan.designImages.size();
 
-    m_view.groupVisible = true;
-    m_view.queryLabelVisible = false;
-    m_view.progressMaximum = plan.finishedEntries.size() + plan.rejectedEntries.size() + plan.markEntries.size()
+    m_progress.maximum = plan.finishedEntries.size() + plan.rejectedEntries.size() + plan.markEntries.size()
             + plan.designImages.size() + kLaterStepsProgress;
-    m_view.progressValue = 0;
-    m_view.progressVisible = true;
-    m_view.finishedText = QStringLiteral("已完成订单个数：%1/%2").arg(finishOrdersNum).arg(checkOrdersNum);
-    m_view.finishedVisible = true;
+    m_progress.value = 0;
     changed();
     planProductCopies();
     const auto copies = [this](SortingStep step, const QStringList &batch) {
@@ -356,12 +337,11 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            m_pool->start(job(new SeparateThread(step, from + entry, to + entry, RelayTo<SortingJobReceiver>(this))));
+            m_pool->start(job(new SeparateThread(step, from + entry, to + entry, stepAnswer())));
             continue;
         }
         SortingStepResult refused;
         refused.step = step;
-        refused.order = m_orderSerial;
         refused.failedCopies << SortingStepResult::FailedCopy{from + entry, to + entry, refusal};
         stepAnswered(refused);
     }
@@ -407,19 +387,18 @@ void SortingRun::planProductCopies()
 
 void SortingRun::startProductCopies()
 {
-    m_steps.progressBase = m_view.progressValue;
+    m_steps.progressBase = m_progress.value;
     m_steps.productReport = SeparateMessage();
     m_steps.productReport.orderLabel = m_order.row.orderPayForKey;
     const QList<ProductCopy> copies = m_steps.productCopies;
     m_steps.expected = copies.size();
     for (const ProductCopy &copy : copies) {
-        m_pool->start(job(new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target,
-                                             RelayTo<SortingJobReceiver>(this), copy.product)));
+        m_pool->start(job(new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target, stepAnswer(),
+                                             copy.product)));
     }
     if (copies.isEmpty()) {
         SortingStepResult none;
         none.step = SortingStep::ProductPhotos;
-        none.order = m_orderSerial;
         productAnswered(none);
     }
     m_report.add(m_steps.productPlan);
@@ -434,8 +413,8 @@ void SortingRun::productAnswered(const SortingStepResult &result)
         copied();
     const double share = double(kProductCopiesProgress) / qMax(n, 1);
     const int value = m_steps.progressBase + (n == 0 ? kProductCopiesProgress : int(k * share));
-    if (value > m_view.progressValue)
-        advance(value - m_view.progressValue);
+    if (value > m_progress.value)
+        advance(value - m_progress.value);
     const QString &missing = result.missing;
     if (!missing.isEmpty() && missing != QLatin1String(":") && !m_steps.productReport.missingPhotos.contains(missing)) {
         m_steps.productReport.missingPhotos << missing;
@@ -444,7 +423,7 @@ void SortingRun::productAnswered(const SortingStepResult &result)
     qCDebug(lcSorting) << "产品总数:" << n << "  产品完成计数:" << k;
     if (k < n)
         return;
-    m_view.progressValue = m_steps.progressBase + kProductCopiesProgress;
+    m_progress.value = m_steps.progressBase + kProductCopiesProgress;
     m_report.add(m_steps.productReport);
     stepDone(SortingStep::ProductPhotos);
 }

@@ -4,17 +4,16 @@
 #include "deletionprogressview.h"
 #include "filedialogs.h"
 #include "fileoperation.h"
-#include "leftoverwork.h"
 #include "messageboxdialog.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
 #include "orderresulttable.h"
 #include "ordersearchview.h"
 #include "sortinglog.h"
-#include "sharework.h"
 #include "sortingnames.h"
 #include "stallline.h"
 #include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -27,7 +26,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTableView>
 
 namespace {
@@ -41,12 +39,12 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     , m_session(session)
     , m_rows(std::make_shared<QList<OrderInfo>>())
     , m_orderList(*m_rows)
-    , m_folderChecks(new QThreadPool)
 {
     // Not a child of the window: closing the window aborts the replies of
     // every network manager below it, and the run's must go on.
     m_run = new SortingRun(m_rows, variant, m_shop, m_session);
     m_run->attach(this);
+    m_folderChecks = new WindowWork(variant.tool, this);
     WindowRelay::cutOnClose(this);
 }
 
@@ -55,7 +53,7 @@ SortingWindow::~SortingWindow()
     // A window deleted without being closed stops its run too.
     letRunGo();
     // A check on a share that does not answer is not waited for.
-    LeftoverWork::adopt(m_folderChecks);
+    m_folderChecks->letGo();
 }
 
 void SortingWindow::letRunGo()
@@ -123,12 +121,12 @@ void SortingWindow::wire(const Widgets &widgets)
 
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     connect(m_w.pathLineEdit, &QLineEdit::textChanged, m_run, &SortingRun::setSaveFolderText);
-    connect(m_run, &SortingRun::viewChanged, this, &SortingWindow::updateRunView);
+    connect(m_run, &SortingRun::progressed, this, &SortingWindow::updateRunView);
+    connect(m_run, &Job::stateChanged, this, &SortingWindow::updateRunView);
     connect(m_run, &Job::doingChanged, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
-    connect(m_run, &SortingRun::runFinished, this, &SortingWindow::showRunReport);
-    connect(m_run, &SortingRun::refused, this, &SortingWindow::showRefusal);
+    connect(m_run, &Job::ended, this, &SortingWindow::showRunEnd);
 }
 
 void SortingWindow::setSearchTypes(const QStringList &types)
@@ -206,8 +204,8 @@ void SortingWindow::chooseSaveFolder(std::function<void(const QString &)> chosen
     if (m_checkingSaveFolder)
         return;
     m_checkingSaveFolder = true;
-    ShareWork::run(
-            m_folderChecks, this, [current] { return FileOperation::isDirExist(current); },
+    m_folderChecks->run(
+            QStringLiteral("检查分件保存路径"), current, [current] { return FileOperation::isDirExist(current); },
             [this, open, current](bool exists) {
                 m_checkingSaveFolder = false;
                 open(exists ? current : QDir::homePath());
@@ -293,9 +291,14 @@ OrderPhotoDeleter *SortingWindow::deleter() const
     return m_deletion->deleter();
 }
 
+SortingRunView SortingWindow::runView() const
+{
+    return SortingRunView::of(*m_run);
+}
+
 void SortingWindow::updateRunView()
 {
-    const SortingRun::View &v = m_run->view();
+    const SortingRunView v = runView();
     // A call on the share that does not answer is named below what the run
     // does, until the share answers.
     StallLine::show(m_stallLine, m_run->stall());
@@ -306,17 +309,25 @@ void SortingWindow::updateRunView()
     m_w.progressBar->setMaximum(v.progressMaximum);
     m_w.progressBar->setValue(v.progressValue);
     m_w.progressBar->setVisible(v.progressVisible);
-    m_w.label_finishOrdersNum->setText(v.finishedText.isEmpty() ? QStringLiteral("已完成订单个数：") : v.finishedText);
+    m_w.label_finishOrdersNum->setText(v.finishedText);
     m_w.label_finishOrdersNum->setVisible(v.finishedVisible);
 }
 
-void SortingWindow::showRunReport(const QString &report, const QString &fileName, int sortedOrders,
-                                  int failedOrders)
+void SortingWindow::showRunEnd()
+{
+    const SortingOutcome &outcome = m_run->result();
+    if (outcome.end == JobEnd::Refused)
+        showRefusal(outcome.refusal);
+    else if (outcome.end != JobEnd::Stopped)
+        showRunReport(outcome);
+}
+
+void SortingWindow::showRunReport(const SortingOutcome &outcome)
 {
     auto *box = new MessageBoxDialog(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setMessage(report, fileName);
-    box->setOrderCounts(sortedOrders, failedOrders);
+    box->setMessage(outcome.report, outcome.fileName);
+    box->setOrderCounts(outcome.sortedOrders, outcome.failedOrders);
     box->setModal(true);
     box->show();
 }

@@ -4,6 +4,7 @@
 #include "orderinfo.h"
 #include "shopcontext.h"
 #include "sortingrun.h"
+#include "sortingrunview.h"
 #include "sortingvariant.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QThreadPool;
+class WindowWork;
 
 // What the sorting windows (design sorting, after-sample sorting, N8 export)
 // have in common: the order search by search type and ticked stores (the
@@ -40,10 +41,13 @@ class QThreadPool;
 // rows and its run differ. The form's slots connect by name to the slots
 // below.
 //
-// The run is a job (SortingRun) the window attaches to while it is open;
-// closing the window stops the run and lets it go: the run ends by itself
-// once its work under way has returned. The result list is shared with the
-// run, which marks the orders it takes also once the window has gone.
+// The run is a job (SortingRun) the window attaches to while it is open: the
+// window shows it from its phase, step and progress (SortingRunView) and
+// puts its end in words; closing the window stops the run and lets it go:
+// the run ends by itself once its work under way has returned. The result
+// list is shared with the run, which marks the orders it takes also once the
+// window has gone. The window's own check of the save folder is a job too
+// (WindowWork), let go with the window.
 class SortingWindow : public QDialog
 {
     Q_OBJECT
@@ -68,7 +72,7 @@ public:
     SortingRun *run() const { return m_run; }
     // Where the window checks the save folder of "选择路径" (its own work,
     // not the run's).
-    QThreadPool *folderChecks() const { return m_folderChecks; }
+    WindowWork *folderChecks() const { return m_folderChecks; }
     // The shop the window was opened for: its searches, runs and deletions
     // and the windows it opens work for this shop until it closes.
     const ShopContext &shop() const { return m_shop; }
@@ -122,6 +126,10 @@ protected:
     // The box of a refused start (none for Refusal::None).
     void showRefusal(SortingRun::Refusal refusal);
     const Widgets &widgets() const { return m_w; }
+    // What the window shows of its run now, before a share that does not
+    // answer is named.
+    virtual SortingRunView runView() const;
+    void updateRunView();
 
     void closeEvent(QCloseEvent *event) override;
 
@@ -129,15 +137,16 @@ private slots:
     void on_selectPathButton_clicked();
     void on_pushButton_separate_clicked();
     void startDel();
-    void updateRunView();
+    // The run's end: its report, or why it was refused; nothing once stopped.
+    void showRunEnd();
     // The run's questions and warnings, in the window's words.
     void askSaveFolder();
     void showRunWarning(const QString &text);
     void openSingleImport(const OrderInfo &order);
 
-protected slots:
+protected:
     // The run's end report (the N8 export words its own).
-    virtual void showRunReport(const QString &report, const QString &fileName, int sortedOrders, int failedOrders);
+    virtual void showRunReport(const SortingOutcome &outcome);
 
 private:
     // Asks for a save folder, starting at the one the field shows; `chosen`
@@ -157,7 +166,7 @@ private:
     QList<OrderInfo> &m_orderList;   // *m_rows
     OrderSearchView *m_search = nullptr;
     QPointer<SortingRun> m_run;
-    QThreadPool *m_folderChecks = nullptr;
+    WindowWork *m_folderChecks = nullptr;
     DeletionProgressView *m_deletion = nullptr;
     QLabel *m_stallLine = nullptr;   // the run's call on a share that does not answer
     bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check

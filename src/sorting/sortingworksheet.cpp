@@ -9,7 +9,6 @@
 #include "barcodedownload.h"
 #include "fileoperation.h"
 #include "imagedata.h"
-#include "sharework.h"
 #include "orderfoldertree.h"
 #include "separateoutputtree.h"
 #include "separatethread.h"
@@ -77,14 +76,13 @@ void SortingRun::startDownloadBar()
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     // The order waits for its barcode: whether it was saved goes into the
     // report. An earlier one was hidden with the order's folders.
+    const JobPiece held = piece();
     auto *download = new BarcodeDownload(m_manager, url, m_order.barcodeFile, this, m_writes);
-    download->holdWhileWriting(keep(), watch());
+    download->asPieceOf(held, keep());
     m_barcode = download;
     ++m_steps.pendingWrites;
-    connect(download, &BarcodeDownload::finished, this, [this, download](bool ok, const QString &failure) {
-        if (m_barcode == download)
-            barcodeFinished(ok, failure);
-    });
+    listen(held, download, &BarcodeDownload::finished,
+           [this](bool ok, const QString &failure) { barcodeFinished(ok, failure); });
 }
 
 void SortingRun::barcodeFinished(bool ok, const QString &failure)
@@ -105,13 +103,10 @@ void SortingRun::outputAnswered()
 void SortingRun::writeOutput(const QString &file, std::function<SeparateMessage()> write)
 {
     ++m_steps.pendingWrites;
-    const int order = m_orderSerial;
     // The write holds the order folder until it is done, also when the run
     // stops or its window closes meanwhile.
-    runOnShare(m_writes, file, [write = std::move(write), keep = keep()] { return write(); },
-               [this, order](const SeparateMessage &unwritten) {
-        if (order != m_orderSerial || m_phase != Phase::Sorting)
-            return;
+    onPool(m_writes, file, [write = std::move(write), keep = keep()] { return write(); },
+           [this](const SeparateMessage &unwritten) {
         --m_steps.pendingWrites;
         m_report.order().failedCopies << unwritten.failedCopies;
         for (const QString &line : unwritten.unsavedFiles) {
@@ -162,9 +157,8 @@ void SortingRun::postPicInfo()
     post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
-void SortingRun::queryPicInfoCallBack(QNetworkReply *reply)
+void SortingRun::queryPicInfoCallBack(const BackendReply &r)
 {
-    const BackendReply r = BackendReply::take(reply);
     if (!acceptedOrStopped(r, QStringLiteral("查询裁剪信息")))
         return;
     advance();
@@ -178,14 +172,14 @@ void SortingRun::startPhotoMarks()
 {
     // The job lists the order's finished photos with their marks and sends
     // them back with its result.
-    m_pool->start(job(new SeparateThread(m_steps.pictureMarks, RelayTo<SortingJobReceiver>(this))));
+    m_pool->start(job(new SeparateThread(m_steps.pictureMarks, stepAnswer())));
 }
 
 void SortingRun::startThumbnails()
 {
-    auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, RelayTo<SortingJobReceiver>(this), kThumbSize, m_thumbnails);
-    thumbnails->holdWhileRunning(keep(), watch(), m_stopAsked);
-    thumbnails->forOrder(m_orderSerial);
+    auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, stepAnswer(), kThumbSize,
+                                           m_thumbnails);
+    thumbnails->holdWhileRunning(keep());
     m_pool->start(thumbnails);
 }
 
@@ -205,9 +199,8 @@ void SortingRun::postQueryOrderInfo()
          &SortingRun::queryOrderInfoCallBack);
 }
 
-void SortingRun::queryOrderInfoCallBack(QNetworkReply *reply)
+void SortingRun::queryOrderInfoCallBack(const BackendReply &r)
 {
-    const BackendReply r = BackendReply::take(reply);
     if (!acceptedOrStopped(r, QStringLiteral("查询订单信息")))
         return;
     const OrderInfo &row = m_order.row;

@@ -5,6 +5,7 @@
 #include "safepath.h"
 #include "separatemessage.h"
 #include "separateoutputtree.h"
+#include "sharewatch.h"
 #include "thumbnailpreload.h"
 #include "wholefile.h"
 
@@ -15,35 +16,31 @@ namespace {
 const QString kUnreadablePhoto = QStringLiteral("照片无法读取");
 } // namespace
 
-ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, RelayTo<SortingJobReceiver> owner,
+ThumbnailThread::ThumbnailThread(QList<Image> images, const QString &destDir, JobAnswer<SortingStepResult> answer,
                                  int size, std::shared_ptr<ThumbnailPreload> preload)
-    : relay(std::move(owner)), size(size), images(std::move(images)), separateDestDir(destDir),
+    : answer(std::move(answer)), size(size), images(std::move(images)), separateDestDir(destDir),
       preload(std::move(preload))
 {
 }
 
 ThumbnailThread::~ThumbnailThread() = default;
 
-bool ThumbnailThread::ownerClosing() const
-{
-    // A stopped run still waits for its work to end: stop between photos so
-    // that wait stays short. Nobody would receive the thumbnails of that
-    // order anyway.
-    return relay.isCut() || (m_stopAsked && *m_stopAsked);
-}
-
 void ThumbnailThread::run()
 {
-    ShareWatch::Call call(m_watch, separateDestDir);
+    // A stopped run still waits for its work to end: stop between photos so
+    // that wait stays short. Nobody would take the thumbnails of that order
+    // anyway.
+    if (answer.isStopped())
+        return;
+    ShareWatch::Call call(answer.piece().watch(), separateDestDir);
     FileOperation::makeDir(separateDestDir);
     const QString thumbDir = separateDestDir + SeparateOutputTree::workSheetThumbs;
     FileOperation::makeDir(thumbDir);
     FileOperation::hideFile(thumbDir);
     SortingStepResult result;
     result.step = SortingStep::Thumbnails;
-    result.order = m_order;
     for (const Image &image : qAsConst(images)) {
-        if (ownerClosing())
+        if (answer.isStopped())
             return;
         const QString name = image.getFileName();
         const QString target = thumbDir + name;
@@ -70,5 +67,5 @@ void ThumbnailThread::run()
     }
     // Written: the order folder goes free before the run hears of it.
     m_keep.reset();
-    relay.call(&SortingJobReceiver::stepAnswered, std::move(result));
+    answer(std::move(result));
 }

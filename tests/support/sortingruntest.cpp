@@ -1,6 +1,7 @@
 #include "sortingruntest.h"
 
 #include "appmessagebox.h"
+#include "sortingends.h"
 #include "sortingfixture.h"
 #include "sortingrun.h"
 #include "testcontext.h"
@@ -42,7 +43,8 @@ QVariantList SortingRunTest::sortOne(const SortingVariant &variant, const QStrin
     const auto orders = SortingFixture::rows({SortingFixture::order(id, key, m_orders + QLatin1Char('/') + key.mid(1) + QLatin1Char('/'))});
     SortingRun run(orders, variant, m_shop, TestContext::session());
     run.setSaveFolderText(m_out);
-    QSignalSpy finished(&run, &SortingRun::runFinished);
+    SortingEnds ends(&run);
+    QSignalSpy finished(&ends, &SortingEnds::finished);
     if (run.start() != SortingRun::Refusal::None || !finished.wait(30000))
         return {};
     if (destination)

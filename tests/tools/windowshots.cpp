@@ -25,6 +25,7 @@
 #include "searchorderwindow.h"
 #include "selecttool.h"
 #include "shangjiandialog.h"
+#include "sortingends.h"
 #include "sortingrun.h"
 #include "splitaftersample.h"
 #include "tablecheck.h"
@@ -221,7 +222,8 @@ QList<Shot> shots()
                  return nullptr;
              QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                                table->visualRect(table->model()->index(0, 1)).center());
-             QSignalSpy finished(sorting->run(), &SortingRun::runFinished);
+             SortingEnds ends(sorting->run());
+             QSignalSpy finished(&ends, &SortingEnds::finished);
              child<QPushButton>(sorting, "pushButton_separate")->click();
              if (!finished.wait(kTimeoutMs))
                  return nullptr;
