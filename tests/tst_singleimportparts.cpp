@@ -8,6 +8,7 @@
 #include "singleimportlookup.h"
 #include "singleimportorderpanel.h"
 #include "testenv.h"
+#include "windowwork.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 class TstSingleImportParts : public QObject
@@ -64,9 +64,8 @@ private slots:
         QVERIFY(SingleImportFixture::makeOrder(server, dir.path() + "/b/K1023/", 3));
         QWidget window;
         QListWidget list(&window);
-        QThreadPool icons;
-        QThreadPool folderWork;
-        folderWork.setMaxThreadCount(1);
+        WindowWork icons(QStringLiteral("单个订单导入"), &window, 4);
+        WindowWork folderWork(QStringLiteral("单个订单导入"), &window);
         auto *panel = new SingleImportOrderPanel(&list, &window, &icons, &folderWork);
         QList<int> answered;
         SingleImportListing::Listing last;
@@ -90,7 +89,7 @@ private slots:
 
         panel->list(server, photos, false, 3);
         panel->forgetListings();
-        QVERIFY(TestEnv::workersDone(&folderWork));
+        QVERIFY(TestEnv::workersDone(folderWork.pool()));
         QCoreApplication::processEvents();
         QCOMPARE(answered, QList<int>{2});
 
@@ -100,7 +99,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(server + "照片/507K1023-hs-001.jpg"));
         QVERIFY(!QFileInfo::exists(server + "thumbnail/507K1023-hs-001.jpg"));
         QVERIFY(QFileInfo::exists(server + "照片/507K1023-hs-002.jpg"));
-        QVERIFY(TestEnv::workersDone(&icons));
+        QVERIFY(TestEnv::workersDone(icons.pool()));
     }
 };
 
