@@ -387,24 +387,42 @@ private slots:
         // An acknowledgement: 确定, not 是(Y).
         QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
+    }
 
-        // A window that goes before its download has reported: the download
-        // ends on the pool and reports to nobody. It is a job of the
-        // program meanwhile, which ends by itself.
+    // A window that goes before its download has reported, deleted or
+    // deleted later: the download ends on the pool and reports to nobody. It
+    // is a job of the program meanwhile, which ends by itself.
+    void aWindowThatGoesLeavesItsDownload_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("deleted later") << true;
+    }
+    void aWindowThatGoesLeavesItsDownload()
+    {
+        QFETCH(bool, later);
         const QString more = m_case + "more/";
         FileFixture::write(more + "a.jpg", photo(1));
         for (int i = 0; i < 50; ++i)
             FileFixture::write(more + QStringLiteral("新建文件夹/IMG_%1.CR2").arg(i, 4, 10, QLatin1Char('0')), raw(i % 60));
         auto *gone = new CR2DownLoadWindow;
+        const QPointer<CR2DownLoadWindow> guard(gone);
+        gone->show();
         gone->startDownload(QString(), more, m_case + "local2");
-        delete gone;
+        if (later) {
+            gone->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            delete gone;
+        }
+        QVERIFY(guard.isNull());
         QCOMPARE(JobTracker::instance().active().size(), 1);
         QCOMPARE(JobTracker::instance().active().first()->doing(), QStringLiteral("下载原片"));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(namesIn(m_case + "local2").size(), 50);
         QTRY_VERIFY(JobTracker::instance().isIdle());
-        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // The server stops answering as a photo is copied (held from its first

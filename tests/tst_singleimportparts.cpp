@@ -1,12 +1,15 @@
 // The parts of the single-order import window driven without it: what the
-// back end's lookup answer says of the order's folders, and the panel of
-// what the order holds (its listings, icons and removals).
+// back end's lookup answer says of the order's folders, the panel of what
+// the order holds (its listings, icons and removals), and the reading of a
+// pick.
 
 #include "backendreply.h"
+#include "filefixture.h"
 #include "singleimportfixture.h"
 #include "singleimportkind.h"
 #include "singleimportlookup.h"
 #include "singleimportorderpanel.h"
+#include "singleimportselection.h"
 #include "testenv.h"
 #include "windowwork.h"
 
@@ -14,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +104,37 @@ private slots:
         QVERIFY(!QFileInfo::exists(server + "thumbnail/507K1023-hs-001.jpg"));
         QVERIFY(QFileInfo::exists(server + "照片/507K1023-hs-002.jpg"));
         QVERIFY(TestEnv::workersDone(icons.pool()));
+    }
+
+    // A new pick takes the place of one still being read: only the latest
+    // reading reaches read(), and "导入" waits for it.
+    void aNewPickTakesThePlaceOfOneBeingRead()
+    {
+        QTemporaryDir dir;
+        const QStringList first{dir.filePath("a.jpg")};
+        const QStringList second{dir.filePath("b.jpg"), dir.filePath("c.jpg")};
+        for (const QString &file : first + second)
+            QVERIFY(FileFixture::write(file, file.toUtf8()));
+        QWidget window;
+        WindowWork reading(QStringLiteral("单个订单导入"), &window);
+        auto *selection = new SingleImportSelection(&reading, &window);
+        QSignalSpy read(selection, &SingleImportSelection::read);
+        QSemaphore gate;
+        reading.pool()->start([&gate] { gate.acquire(); });  // holds its one thread
+        const SingleImportSelection::Naming naming{SingleImportKind::of(ImportKind::Finished), QString(), QString(),
+                                                   QString(), QStringLiteral("K1023"), QString()};
+
+        selection->pick(first, naming);
+        selection->pick(second, naming);
+        QVERIFY(selection->isReading());
+        gate.release();
+        QVERIFY(read.wait());
+        QVERIFY(TestEnv::workersDone(reading.pool()));
+        QCoreApplication::processEvents();
+        QCOMPARE(read.size(), 1);
+        QVERIFY(!selection->isReading());
+        QCOMPARE(selection->files(), second);
+        QCOMPARE(selection->names(), (QStringList{"b.jpg", "c.jpg"}));
     }
 };
 

@@ -68,6 +68,9 @@ void SingleImportSelection::pick(const QStringList &picked, const Naming &naming
     const SingleImportPick::PickRequest request = SingleImportSelection::request(picked, naming);
     m_files = request.picked;
     m_folder = m_files.isEmpty() ? QString() : QFileInfo(m_files.first()).absolutePath();
+    // The reading of an earlier pick is of no use any more: its answer
+    // would name the wrong photos.
+    drop(m_read);
     m_read = readAside(
         QStringLiteral("读取选中的照片"), request.numberedFolder.isEmpty() ? m_folder : request.numberedFolder,
         [request](const SingleImportPick::Stopped &stopped) { return SingleImportPick::readPick(request, stopped); },
@@ -95,6 +98,7 @@ void SingleImportSelection::clear()
 void SingleImportSelection::checkReplacing(const QStringList &sources, const QStringList &names,
                                            const QVector<int> &sameAs, const QString &kindFolder)
 {
+    drop(m_check);
     m_check = readAside(
         QStringLiteral("检查要替换的照片"), kindFolder,
         [sources, names, sameAs, kindFolder](const SingleImportPick::Stopped &stopped) {
