@@ -133,7 +133,6 @@ SingleImportRun::Refusal SingleImportRun::start(const Target &target, const Pick
     m_target = target;
     m_pick = pick;
     m_done = 0;
-    m_picksInWork.clear();
     resetResult();
     setRunning();
     enter(Phase::Counting);
@@ -176,8 +175,9 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
                 answerTo<QString, SingleImportOutcomes::Photo>(&SingleImportRun::photoEnded, OnStop::Finish));
         worker->setOwed(m_owed);
         workers << worker;
-        m_picksInWork.insert(i);
     }
+    // The records go once the photos and the clean-up beside them are back.
+    m_storingToCome = workers.size() + 1;
     if (!workers.isEmpty())
         report(Report::Folder);
     // What an import killed mid-file left behind would stay for good. Only
@@ -185,15 +185,13 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
     // on the share are listed for them beside the run, which ends after it.
     onPool(
             &m_photos, m_target.folder,
-            [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); }, [](int) {},
-            OnStop::Finish, Scope::Run);
+            [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); },
+            [this](int) { storingBack(); }, OnStop::Finish);
     for (SingleImportPhotoWorker *worker : qAsConst(workers))
         m_photos.start(worker, 0);
     // The photos the user kept out end here.
     for (int i : leftOut)
         settle(i, {m_pick.sources.at(i), m_pick.names.at(i), QString(), false, true});
-    if (m_picksInWork.isEmpty())
-        writeRecords();
 }
 
 void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo photo)
@@ -202,18 +200,17 @@ void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo pho
     // order held already is recorded once (the file keeps no record twice).
     if (photo.failure.isEmpty())
         m_records += record;
-    int pick = -1;
-    for (int i : qAsConst(m_picksInWork)) {
-        if (m_pick.sources.at(i) == photo.source && (pick < 0 || i < pick))
-            pick = i;
-    }
-    m_picksInWork.remove(pick);
-    settle(pick, photo);
+    settle(m_pick.sources.indexOf(photo.source), photo);
     if (!m_unkeptNamed && !m_owed->failure().isEmpty()) {
         m_unkeptNamed = true;
         emit countNotKept(m_owed->file(), m_owed->failure());
     }
-    if (m_picksInWork.isEmpty())
+    storingBack();
+}
+
+void SingleImportRun::storingBack()
+{
+    if (--m_storingToCome == 0)
         writeRecords();
 }
 
@@ -237,7 +234,7 @@ void SingleImportRun::settle(int pick, const SingleImportOutcomes::Photo &photo)
     tell();
 }
 
-// Once every photo has ended, the run's records go to "ImageTime.txt" (for
+// Once every photo and the clean-up have ended, the run's records go to "ImageTime.txt" (for
 // a run cut short only when there are some) and its folders are counted
 // again, on the folder pool.
 void SingleImportRun::writeRecords()

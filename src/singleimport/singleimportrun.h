@@ -173,6 +173,8 @@ private:
     // A photo worker's answer: see SingleImportPhotoWorker.
     void photoEnded(QString record, SingleImportOutcomes::Photo photo);
     void settle(int pick, const SingleImportOutcomes::Photo &photo);
+    // A photo worker or the clean-up beside them is back.
+    void storingBack();
     void writeRecords();
     void recorded(const End &end);
     void report(Report which);
@@ -194,9 +196,9 @@ private:
     Target m_target;
     Pick m_pick;
     int m_done = 0;
-    // The picks whose photo worker has not answered yet: once none is left,
-    // the records go.
-    QSet<int> m_picksInWork;
+    // The photo workers and the clean-up beside them that have not answered
+    // yet: once none is left, the records go.
+    int m_storingToCome = 0;
     QString m_records;
     std::shared_ptr<PhotoStore> m_store;
     // What the run owes the back end, from its start until its end.
