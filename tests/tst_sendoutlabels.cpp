@@ -12,6 +12,7 @@
 #include "simulatedshare.h"
 #include "spreadsheetexport.h"
 #include "wholefile.h"
+#include "windowwork.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <QtTest>
 
 using namespace SendOutTesting;
@@ -229,10 +231,14 @@ private slots:
             asked << call;
             return QStringList{answer};
         });
-        // The file written, once the write has answered.
+        // The file written, once the write has answered; the window's own
+        // work writes it.
+        QWidget window;
+        WindowWork work(QStringLiteral("发件管理"), &window);
         const auto exported = [&](const QString &name) {
             QString written = QStringLiteral("-");
-            SpreadsheetExport::askAndWrite(nullptr, folder, name, table, [&written](const QString &file) { written = file; });
+            SpreadsheetExport::askAndWrite(&work, nullptr, folder, name, table,
+                                           [&written](const QString &file) { written = file; });
             [&] { QTRY_VERIFY(written != QStringLiteral("-")); }();
             return written;
         };
