@@ -53,7 +53,9 @@ public:
     // `job` goes on without the window, as closing the window would let it
     // go (OnClose). Nothing for a job the window does not hold.
     void letGo(Job *job);
-    // Every job the window holds goes on without it: the window closes.
+    // Every job the window holds goes on without it: the window closes. A
+    // window closed without having been shown is not hidden, and lets go
+    // only once deleted, unless its closeEvent calls this.
     void letGo();
     // The jobs the window holds, the oldest first.
     QList<Job *> jobs() const;

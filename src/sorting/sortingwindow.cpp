@@ -350,6 +350,8 @@ void SortingWindow::closeEvent(QCloseEvent *event)
 {
     if (m_run && !m_run->variant().closeLogLine.isEmpty())
         qCDebug(lcSorting) << m_run->variant().closeLogLine;
-    // Hidden, the window stops its run and lets it go (WindowJobs).
+    // Closed, the window stops its run and lets it go at once, also when it
+    // was never shown (no hide follows then).
+    m_jobs->letGo();
     event->accept();
 }
