@@ -12,6 +12,8 @@
 #include "simulatedshare.h"
 #include "testenv.h"
 #include "testjob.h"
+#include "stallline.h"
+#include "windowjobs.h"
 #include "windowrelay.h"
 #include "windowwork.h"
 
@@ -255,6 +257,79 @@ private slots:
         QTRY_VERIFY(alive.isNull());
         QCOMPARE(ran.load(), 10);
         QCOMPARE(answered, 0);
+    }
+
+    // A window shows its jobs one way (WindowJobs): each attached, its
+    // window hearing it move on and end, the call on a share it waits on
+    // named on the window's stall line. The window that closes lets every
+    // job go: stopped where closing stops its work, going on to its end
+    // otherwise; nothing more reaches the window, and the job goes once it
+    // has ended. A window deleted without closing lets its jobs go too.
+    void aWindowShowsItsJobsUntilItCloses_data()
+    {
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("closing stops its jobs") << true << false;
+        QTest::newRow("its jobs go on") << false << false;
+        QTest::newRow("deleted without closing") << true << true;
+    }
+    void aWindowShowsItsJobsUntilItCloses()
+    {
+        QFETCH(bool, stops);
+        QFETCH(bool, deleted);
+        auto *window = new QWidget;
+        auto *stallLine = new QLabel(window);
+        StallLine::setUp(stallLine);
+        auto *jobs = new WindowJobs(window, stops ? WindowJobs::OnClose::Stop : WindowJobs::OnClose::GoOn);
+        int changed = 0;
+        QStringList ended;
+        const auto show = [&](TestJob *job) {
+            WindowJobs::View view;
+            view.changed = [&changed] { ++changed; };
+            view.ended = [&ended, job] { ended << job->title(); };
+            view.stallLine = stallLine;
+            jobs->show(job, view);
+        };
+        window->show();
+
+        // Shown to its end: the window hears it, and holds it until it closes.
+        const QPointer<TestJob> done = new TestJob(QStringLiteral("设计分件"));
+        show(done);
+        QVERIFY(done->hasWindow());
+        done->start([] {}, QStringLiteral("/share/A1"), QStringLiteral("A1 正在拷贝"));
+        QTRY_COMPARE(ended, QStringList{QStringLiteral("设计分件")});
+        QVERIFY(changed >= 2);
+
+        // A call on the share that does not return: named on the line.
+        const QPointer<TestJob> held = new TestJob(QStringLiteral("批量删除"));
+        held->setStallAfter(100);
+        show(held);
+        QCOMPARE(jobs->jobs(), (QList<Job *>{done.data(), held.data()}));
+        Gate gate;
+        held->start(gate.waiter(), QStringLiteral("/share/A2"), QStringLiteral("删除 A2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!stallLine->isHidden(), 5000);
+        QCOMPARE(stallLine->text(), held->stall());
+        QCOMPARE(WindowJobs::withStall(QStringLiteral("删除 A2"), held), QStringLiteral("删除 A2\n") + held->stall());
+
+        if (deleted)
+            delete window;
+        else
+            window->close();
+        QVERIFY(!held->hasWindow());
+        QCOMPARE(held->stopsAsked(), stops ? 1 : 0);
+        QCOMPARE(held->state(), stops ? Job::State::Stopping : Job::State::Running);
+        QCOMPARE(held->parent(), &JobTracker::instance());
+        if (!deleted)
+            QVERIFY(jobs->jobs().isEmpty());
+        // The ended job goes with its window's hold on it.
+        QTRY_VERIFY(!done);
+        const int changedAtClose = changed;
+        gate.open();
+        QTRY_VERIFY(!held);
+        QCOMPARE(ended, QStringList{QStringLiteral("设计分件")});
+        QCOMPARE(changed, changedAtClose);
+        if (!deleted)
+            delete window;
     }
 
     // Finished, a job ends once its last piece has returned, and not

@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "importphototoserver.h"
 #include "messagedialog.h"
+#include "n8storecheckjob.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
 #include "selecttool.h"
@@ -308,11 +309,15 @@ private slots:
     {
         SelectTool launcher({ShopInfo{"一号店", "12"}}, session());
         launcher.show();
+        launcher.checkStores(QJsonArray{ShareFolders::store("一店", m_shares.reachable()),
+                                        ShareFolders::store("二店", QString())});
+        const QPointer<N8StoreCheckJob> check = launcher.storeCheck();
+        QVERIFY(check && check->isActive());
         launcher.close();
         const QList<QWidget *> before = visibleWindows();
-        // As the launcher's store check reports it.
-        static_cast<N8WorkerReceiver &>(launcher).slt_n8stores(
-                QJsonArray{ShareFolders::store("一店", m_shares.reachable())}, QStringLiteral("二店"));
+        // The check the launcher let go ends and goes.
+        QTRY_VERIFY(!check);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
         QCOMPARE(visibleWindows(), before);
     }

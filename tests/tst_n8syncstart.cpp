@@ -10,9 +10,9 @@
 #include "globals.h"
 #include "heldshare.h"
 #include "job.h"
+#include "n8storecheckjob.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8synctest.h"
-#include "n8thread.h"
 #include "selecttool.h"
 #include "sharefolders.h"
 #include "simulatedshare.h"
@@ -119,9 +119,8 @@ private slots:
         QVERIFY(m_backend->lastRequest(QStringLiteral("getn8set")).body.contains("&shopid=7&"));
         QCOMPARE(visibleTopLevel<N8SyncBaseInfoDialog>()->shopId, QStringLiteral("12"));
         // The finished check stays with the launcher until it goes.
-        const QList<N8thread *> checks = tool.findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(checks.size(), 1);
-        QVERIFY(checks.first()->isFinished());
+        QVERIFY(tool.storeCheck());
+        QCOMPARE(tool.storeCheck()->state(), Job::State::Ended);
     }
 
     // Every store reachable: no question; none reachable (or no stores at
@@ -268,9 +267,11 @@ private slots:
         syncButton(tool)->click();
         QVERIFY(TestEnv::requestsSettled(tool));
         QCOMPARE(m_backend->server().requests(QStringLiteral("getn8set")).size(), 1);
-        QVERIFY(tool->findChild<N8thread *>());
-        QVERIFY(tool->findChild<N8thread *>()->isRunning());
+        QPointer<N8StoreCheckJob> check = tool->storeCheck();
+        QVERIFY(check);
+        QVERIFY(check->isActive());
         delete tool;  // stops its check and lets it go
+        QVERIFY(check && check->isStopping());
         QCoreApplication::sendPostedEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());

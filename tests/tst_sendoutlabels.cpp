@@ -6,12 +6,15 @@
 #include "childwidget.h"
 #include "fajiandialog.h"
 #include "filedialogs.h"
+#include "job.h"
+#include "jobtracker.h"
 #include "printtarget.h"
 #include "recordingprinttarget.h"
 #include "sendouttest.h"
 #include "simulatedshare.h"
 #include "spreadsheetexport.h"
 #include "wholefile.h"
+#include "windowwork.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>
@@ -22,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <QtTest>
 
 using namespace SendOutTesting;
@@ -210,6 +214,40 @@ private slots:
         QCOMPARE(rows.at(4).value(12), QStringLiteral("否"));
     }
 
+    // An export asked for is written also when its window closes while the
+    // share holds the write: the program's work until then (the ending
+    // window names it), and nothing is said to the window that has gone.
+    void exportOutlivesItsWindow()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        SendOutBackend backend;
+        auto *dlg = new FaJianDialog(nullptr, shop(), session());
+        showK1(*dlg);
+        const QString file = m_dir.filePath("发件.xlsx");
+        FileDialogs::setResponder([&](const FileDialogs::Call &) { return QStringList{file}; });
+        SimulatedShare::Scope scope{m_dir.path()};
+        SimulatedShare::hold();
+        child<QPushButton>(dlg, "pushButton_excel")->click();
+        QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
+        dlg->close();
+        delete dlg;
+
+        const auto exporting = [] {
+            QStringList doing;
+            for (const Job *job : JobTracker::instance().active())
+                doing << job->title() + QLatin1Char(' ') + job->doing();
+            return doing;
+        };
+        QCOMPARE(exporting(), QStringList{QStringLiteral("发件管理 导出 ") + QDir::toNativeSeparators(file)});
+        SimulatedShare::release();
+        QTRY_VERIFY(JobTracker::instance().isIdle());
+        QString error;
+        QCOMPARE(XlsxReader::rows(file, &error).value(2).value(0), QStringLiteral("10寸相册"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
     // The save dialog starts in the folder, made when missing; a new
     // workbook is created like any new file (readable by others where the
     // umask allows), a replaced one keeps its permissions; a file that cannot
@@ -229,10 +267,14 @@ private slots:
             asked << call;
             return QStringList{answer};
         });
-        // The file written, once the write has answered.
+        // The file written, once the write has answered; the window's own
+        // work writes it.
+        QWidget window;
+        WindowWork work(QStringLiteral("发件管理"), &window);
         const auto exported = [&](const QString &name) {
             QString written = QStringLiteral("-");
-            SpreadsheetExport::askAndWrite(nullptr, folder, name, table, [&written](const QString &file) { written = file; });
+            SpreadsheetExport::askAndWrite(&work, nullptr, folder, name, table,
+                                           [&written](const QString &file) { written = file; });
             [&] { QTRY_VERIFY(written != QStringLiteral("-")); }();
             return written;
         };

@@ -2,9 +2,12 @@
 #include "appmessagebox.h"
 #include "calendarpicker.h"
 #include "filedialogs.h"
+#include "job.h"
+#include "jobtracker.h"
 #include "messageboxdialog.h"
 #include "multiselectcombobox.h"
 #include "photoquestions.h"
+#include "simulatedshare.h"
 #include "testenv.h"
 #include "wholefile.h"
 
@@ -355,6 +358,39 @@ private slots:
             QVERIFY2(AppMessageBox::lastCall().text.endsWith(QStringLiteral("所在文件夹不存在")),
                      qPrintable(AppMessageBox::lastCall().text));
         }
+    }
+
+    // A save under way when the window goes is written all the same: the
+    // program's work until then (the ending window names it), and nothing
+    // is said to the window that has gone.
+    void reportSaveOutlivesItsWindow()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.txt"));
+        FileDialogs::setResponder([path](const FileDialogs::Call &) { return QStringList{path}; });
+        AppMessageBox::clearCalls();
+        auto *dialog = new MessageBoxDialog;
+        dialog->setMessage(QStringLiteral("订单 A-1 缺少照片\n"), dir.filePath(QStringLiteral("分件结果.txt")));
+        dialog->show();
+        SimulatedShare::Scope scope{dir.path()};
+        SimulatedShare::hold();
+        button(dialog, "pushButton_save")->click();
+        FileDialogs::setResponder(nullptr);
+        QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
+        delete dialog;
+
+        QStringList doing;
+        for (const Job *job : JobTracker::instance().active())
+            doing << job->doing();
+        QCOMPARE(doing, QStringList{QStringLiteral("保存分件结果 ") + QDir::toNativeSeparators(path)});
+        SimulatedShare::release();
+        QTRY_VERIFY(JobTracker::instance().isIdle());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QTextCodec::codecForLocale()->fromUnicode(QStringLiteral("订单 A-1 缺少照片\n")));
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // "保存" proposes the report's file in the run's dated folder. When that

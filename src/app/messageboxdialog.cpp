@@ -4,13 +4,12 @@
 #include "applog.h"
 #include "appmessagebox.h"
 #include "filedialogs.h"
-#include "sharework.h"
 #include "wholefile.h"
+#include "windowwork.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QThreadPool>
 
 MessageBoxDialog::MessageBoxDialog(QWidget *parent)
     : QDialog(parent)
@@ -19,6 +18,8 @@ MessageBoxDialog::MessageBoxDialog(QWidget *parent)
     ui->setupUi(this);
     // A save still answering when the window closes is for nobody.
     WindowRelay::cutOnClose(this);
+    // Named by the window whose report it is.
+    m_saves = new WindowWork(parent ? parent->window()->windowTitle() : QStringLiteral("分件"), this);
     setWindowTitle(QStringLiteral("提示:   分件成功!"));
     ui->textEdit->setStyleSheet(QStringLiteral(
         "QTextEdit{background-color:rgba(255, 255, 255, 0);border-style: solid;border-width: 0px;}"));
@@ -26,6 +27,8 @@ MessageBoxDialog::MessageBoxDialog(QWidget *parent)
 
 MessageBoxDialog::~MessageBoxDialog()
 {
+    // A save under way is written without the window.
+    m_saves->letGo();
     delete ui;
 }
 
@@ -95,13 +98,14 @@ void MessageBoxDialog::on_pushButton_save_clicked()
     if (path.isEmpty())
         return;
     // Written whole, off the window's thread: the flush can wait behind the
-    // run's photo copies. The buttons wait for the answer.
+    // run's photo copies. The buttons wait for the answer; a window closed
+    // meanwhile does not, and the file is written all the same.
     ui->pushButton_save->setEnabled(false);
     ui->pushButton_close->setEnabled(false);
-    ShareWork::run(
-            QThreadPool::globalInstance(), this,
+    m_saves->run(
+            QStringLiteral("保存分件结果 ") + QDir::toNativeSeparators(path), QFileInfo(path).path(),
             [path, bytes = reportBytes(m_message)] { return WholeFile::write(path, bytes); },
-            [this, path](const QString &failure) { reportSaved(path, failure); });
+            [this, path](const QString &failure) { reportSaved(path, failure); }, 0, JobPiece::OnStop::Finish);
 }
 
 void MessageBoxDialog::reportSaved(const QString &path, const QString &failure)

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class WindowWork;
+
 namespace Ui {
 class MessageBoxDialog;
 }
@@ -38,6 +40,8 @@ private:
     void reportSaved(const QString &path, const QString &failure);
 
     Ui::MessageBoxDialog *ui;
+    // The save, a job of the program: the ending window names it.
+    WindowWork *m_saves = nullptr;
     QString m_message;
     QString m_fileName;
 };

@@ -9,16 +9,17 @@
 #include "dispatchsearchrow.h"
 #include "dispatchtable.h"
 #include "labelprinter.h"
-#include "sharework.h"
 #include "ordersearchview.h"
 #include "printtarget.h"
 #include "readablecolumns.h"
 #include "safepath.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,7 +30,6 @@
 #include <QStandardPaths>
 #include <QTableWidgetItem>
 #include <QTextDocument>
-#include <QThreadPool>
 
 namespace {
 // The order id a product or submission request was sent for.
@@ -72,6 +72,8 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
+    // A print run and an export at once.
+    m_work = new WindowWork(QStringLiteral("发件管理"), this, 2);
     m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
     m_search->panel()->setRowsKey(QStringLiteral("order"));
     OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
@@ -100,6 +102,8 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
 
 FaJianDialog::~FaJianDialog()
 {
+    // Labels and a workbook under way are printed and written without the window.
+    m_work->letGo();
     delete ui;
 }
 
@@ -437,8 +441,9 @@ void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos, const QLis
     // printer, or the PDF file where there is none, takes its time. The
     // button waits for the end of the run.
     ui->pushButton_print->setEnabled(false);
-    ShareWork::run(
-            QThreadPool::globalInstance(), this,
+    const QString folder = pictures.isEmpty() ? QDir::currentPath() : QFileInfo(pictures.first().second).path();
+    m_work->run(
+            QStringLiteral("打印条码"), folder,
             [infos, pictures] {
                 for (const auto &picture : pictures)
                     BarcodePicture::write(picture.first, picture.second);
@@ -447,7 +452,7 @@ void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos, const QLis
                 target.reset();
                 return result;
             },
-            [this](const LabelPrinter::Result &result) { labelsPrinted(result); });
+            [this](const LabelPrinter::Result &result) { labelsPrinted(result); }, 0, JobPiece::OnStop::Finish);
 }
 
 void FaJianDialog::labelsPrinted(const LabelPrinter::Result &result)
@@ -487,6 +492,6 @@ void FaJianDialog::on_pushButton_excel_clicked()
         + (m_orders.hasOrder(m_currentRow) ? m_orders.order(m_currentRow).orderPayForKey : QString());
     table.headers = ProductAssignment::headers();
     table.rows = m_assignment.exportRows();
-    SpreadsheetExport::askAndWrite(ui->tableWidget, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    SpreadsheetExport::askAndWrite(m_work, ui->tableWidget, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                    QString(), table);
 }

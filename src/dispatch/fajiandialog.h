@@ -25,6 +25,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QPaintEvent;
 class QStandardItemModel;
+class WindowWork;
 
 namespace Ui {
 class FaJianDialog;
@@ -105,6 +106,8 @@ private:
     const Session m_session;
     Ui::FaJianDialog *ui;
     QNetworkAccessManager *m_manager = nullptr;  // scans, products and submissions
+    // The window's own work off its thread: the labels printed, the export.
+    WindowWork *m_work = nullptr;
     OrderSearchView *m_search = nullptr;  // the scan, the order number and the criteria
     QStandardItemModel *m_leftModel = nullptr;
     SendOutOrders m_orders;              // the order table and each order's products

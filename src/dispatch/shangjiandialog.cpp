@@ -10,6 +10,7 @@
 #include "ordersearchview.h"
 #include "spreadsheetexport.h"
 #include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -45,6 +46,7 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
+    m_work = new WindowWork(QStringLiteral("上件管理"), this);
     m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
     OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
     row.scanned = [this](const QString &orderId) {
@@ -62,6 +64,8 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
 
 ShangJianDialog::~ShangJianDialog()
 {
+    // A workbook under way is written without the window.
+    m_work->letGo();
     delete ui;
 }
 
@@ -185,5 +189,5 @@ void ShangJianDialog::on_pushButton_3_clicked()
     SpreadsheetExport::Table table;
     table.headers = DispatchTable::headers(m_rightModel);
     table.rows = DispatchTable::rows(m_rightModel);
-    SpreadsheetExport::askAndWrite(ui->tableView_right, documents, name + QStringLiteral(".xlsx"), table);
+    SpreadsheetExport::askAndWrite(m_work, ui->tableView_right, documents, name + QStringLiteral(".xlsx"), table);
 }

@@ -13,6 +13,7 @@
 class OrderSearchView;
 class QNetworkAccessManager;
 class QNetworkReply;
+class WindowWork;
 class QJsonArray;
 class QStandardItemModel;
 
@@ -74,6 +75,7 @@ private:
     QStandardItemModel *m_leftModel = nullptr;
     QStandardItemModel *m_rightModel = nullptr;
     QNetworkAccessManager *m_manager = nullptr;  // the put-ups
+    WindowWork *m_work = nullptr;  // the export, off the window's thread
     OrderSearchView *m_search = nullptr;  // the scan, the order number and the criteria
     PutUpLists m_lists;
 };

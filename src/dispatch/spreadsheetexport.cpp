@@ -3,16 +3,14 @@
 #include "appmessagebox.h"
 #include "dispatchlog.h"
 #include "filedialogs.h"
-#include "sharework.h"
 #include "wholefile.h"
+#include "windowwork.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <xlsxwriter.h>
 
@@ -106,7 +104,8 @@ bool write(const QString &path, const Table &table, QString *error)
     return reason.isEmpty();
 }
 
-void askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table, Written done)
+void askAndWrite(WindowWork *work, QWidget *parent, const QString &folder, const QString &name, const Table &table,
+                 Written done)
 {
     // The documents folder need not exist yet on a new account; the dialog
     // would otherwise start one level up with the folder's name as the file name.
@@ -121,10 +120,9 @@ void askAndWrite(QWidget *parent, const QString &folder, const QString &name, co
     }
     const QString path = xlsxPath(chosen);
     const QPointer<QWidget> window = parent;
-    // Without a window the answer comes to the application.
-    QObject *answered = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
-    ShareWork::run(
-            QThreadPool::globalInstance(), answered,
+    // Asked for, the file is written also when the window closes meanwhile.
+    work->run(
+            QStringLiteral("导出 ") + QDir::toNativeSeparators(path), QFileInfo(path).path(),
             [path, table] {
                 QString error;
                 return write(path, table, &error) ? QString() : error;
@@ -135,7 +133,8 @@ void askAndWrite(QWidget *parent, const QString &folder, const QString &name, co
                                                QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
                 if (done)
                     done(error.isEmpty() ? path : QString());
-            });
+            },
+            0, JobPiece::OnStop::Finish);
 }
 
 } // namespace SpreadsheetExport

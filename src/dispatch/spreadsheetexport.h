@@ -8,6 +8,7 @@
 #include <functional>
 
 class QWidget;
+class WindowWork;
 
 // The tables the send-out and put-up windows export, written as .xlsx
 // workbooks (libxlsxwriter): an optional title row, the header row, then one
@@ -35,13 +36,15 @@ QString xlsxPath(const QString &chosen);
 
 // Asks for the file with the save dialog (caption "保存", filter
 // "Excel 文件(*.xls *.xlsx)", starting in `folder`, made first when it is
-// missing, with `name` offered when not empty) and writes the table there,
-// on a pool, not on the window's thread; a failure is shown in a "警告" box
-// once the write has answered. `done`, when given, then gets the file
-// written, or an empty text when the user cancelled (at once) or the file
-// could not be written. Nothing answers a parent that has gone meanwhile.
+// missing, with `name` offered when not empty, over `parent`) and writes the
+// table there as the window's own work (`work`, off the window's thread: a
+// window that closes meanwhile does not wait for it, and the program ends
+// once the file is written); a failure is shown in a "警告" box once the
+// write has answered. `done`, when given, then gets the file written, or an
+// empty text when the user cancelled (at once) or the file could not be
+// written. Nothing answers a window that has closed meanwhile.
 using Written = std::function<void(const QString &file)>;
-void askAndWrite(QWidget *parent, const QString &folder, const QString &name, const Table &table,
+void askAndWrite(WindowWork *work, QWidget *parent, const QString &folder, const QString &name, const Table &table,
                  Written done = {});
 
 } // namespace SpreadsheetExport

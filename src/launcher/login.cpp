@@ -13,7 +13,9 @@
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
+#include "windowwork.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,6 +30,7 @@ Login::Login(QWidget *parent)
     connect(ui->okButton, &QPushButton::clicked, this, &Login::clickLogin);
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &Login::finishedSlot);
+    m_userWrites = new WindowWork(QStringLiteral("登录"), this);
     ui->password->setPlaceholderText(QStringLiteral("密码"));
     ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel") + g_version);
     ui->lb_version->setStyleSheet(QStringLiteral("color: white"));
@@ -43,6 +46,7 @@ Login::Login(QWidget *parent)
 
 Login::~Login()
 {
+    m_userWrites->letGo();
     delete ui;
 }
 
@@ -144,7 +148,10 @@ void Login::finishedSlot(QNetworkReply *reply)
     user.userName = ui->username->text();
     user.password = ui->password->text();
     user.rememberPassword = ui->checkBox->isChecked();
-    RememberedUser::writeOffThread(user);
+    // Written whole also when the program ends right after: the ending
+    // window names it while it is written.
+    m_userWrites->run(QStringLiteral("保存登录用户"), QFileInfo(RememberedUser::filePath()).path(),
+                      RememberedUser::writing(user), [] {}, 0, JobPiece::OnStop::Finish);
 
     // The launcher is shown before this dialog hides, so the application never
     // finds itself without a visible window and quits.

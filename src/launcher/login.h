@@ -10,6 +10,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class WindowWork;
 
 namespace Ui {
 class Login;
@@ -44,6 +45,8 @@ private:
 
     Ui::Login *ui;
     QNetworkAccessManager *m_manager;
+    // The remembered user's file, written off the window's thread.
+    WindowWork *m_userWrites = nullptr;
     bool m_dragging = false;
     QPoint m_lastPos;
     QList<ShopInfo> m_shops;

@@ -8,7 +8,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextCodec>
-#include <QThreadPool>
 #include <QWaitCondition>
 
 QString RememberedUser::filePath()
@@ -79,14 +78,14 @@ bool RememberedUser::write(const RememberedUser &user)
     return out.status() == QDataStream::Ok && WholeFile::write(filePath(), bytes).isEmpty();
 }
 
-void RememberedUser::writeOffThread(const RememberedUser &user)
+std::function<void()> RememberedUser::writing(const RememberedUser &user)
 {
     {
         QMutexLocker lock(&writesMutex);
         latestUser() = user;
         ++writesUnderWay;
     }
-    QThreadPool::globalInstance()->start([] {
+    return [] {
         QMutexLocker writing(&writingMutex);
         RememberedUser latest;
         {
@@ -99,7 +98,7 @@ void RememberedUser::writeOffThread(const RememberedUser &user)
             return;
         latestUser() = RememberedUser();  // the password is kept no longer than needed
         writesEnded.wakeAll();
-    });
+    };
 }
 
 void RememberedUser::waitForWrites()

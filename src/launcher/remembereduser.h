@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The remembered-user file "user_zvk.dat" in the working folder: a QDataStream
 // (version 10) holding the user name and, when the user asked for it, the
 // Base64 text of the password's UTF-8 bytes (for ASCII passwords these are the
@@ -17,17 +19,18 @@ public:
     static QString filePath();
 
     // False when the file is missing or empty; the fields are then untouched.
-    // A write still under way (writeOffThread) ends first.
+    // A write still under way (writing) ends first.
     static bool read(RememberedUser *user);
     // Writes the user name, and the password only when rememberPassword is set,
     // whole or not at all (WholeFile).
     static bool write(const RememberedUser &user);
-    // The same on the global pool, so that the sign-in window never waits for
-    // the disk (the working folder may lie on a share). The program waits for
-    // it as it ends (the application waits for the global pool), and so does
-    // waitForWrites.
-    static void writeOffThread(const RememberedUser &user);
-    // Returns once no write started by writeOffThread is under way; called
+    // The same as work for another thread, so that the sign-in window never
+    // waits for the disk (the working folder may lie on a share): the write
+    // counts as under way from now on, and the work returned (run once)
+    // writes the latest user handed here. read() and waitForWrites wait for
+    // it.
+    static std::function<void()> writing(const RememberedUser &user);
+    // Returns once no write handed out by writing() is under way; called
     // before the program ends without the application's end.
     static void waitForWrites();
 

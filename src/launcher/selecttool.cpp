@@ -10,9 +10,8 @@
 #include "importordersphotodlg.h"
 #include "job.h"
 #include "launcherlog.h"
-#include "leftoverwork.h"
+#include "n8storecheckjob.h"
 #include "n8syncbaseinfodialog.h"
-#include "n8thread.h"
 #include "owedcountsjob.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
@@ -20,6 +19,7 @@
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
 #include "toolopener.h"
+#include "windowjobs.h"
 #include "windowrelay.h"
 
 #include <QButtonGroup>
@@ -43,9 +43,10 @@ SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *p
     ui->w_n8->setVisible(true);
     toolGroup->addButton(ui->rb_n8fj, 7);
     setData();
-    // The seconds a share has not answered count up one by one.
-    m_storeCheckLook.setInterval(1000);
-    connect(&m_storeCheckLook, &QTimer::timeout, this, &SelectTool::showStoreCheck);
+    // A store check still running when the launcher closes stops before the
+    // next store and tells nothing; the launcher does not wait for it, as it
+    // may wait on a share that stopped answering.
+    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
 }
 
 namespace {
@@ -55,13 +56,7 @@ const QString kSyncChecking = QStringLiteral("同步全部员工/产品到N8,解
 
 SelectTool::~SelectTool()
 {
-    // A store check still running stops before the next store and sends
-    // nothing; the launcher does not wait for it, as it may wait on a share
-    // that stopped answering.
-    for (N8thread *check : findChildren<N8thread *>(QString(), Qt::FindDirectChildrenOnly)) {
-        check->stop();
-        LeftoverWork::adopt(check);
-    }
+    m_jobs->letGo();
     delete ui;
     delete toolGroup;
 }
@@ -236,31 +231,44 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
     qCDebug(lcLauncher) << "n8的各个分店的数据===" << r.body;
     if (!r.acceptOrTell(this))
         return;
+    checkStores(r.object.value(QStringLiteral("stores")).toArray());
+}
+
+void SelectTool::checkStores(const QJsonArray &stores)
+{
     ui->pb_syncton8->setText(kSyncChecking);
-    auto *check = new N8thread(RelayTo<N8WorkerReceiver>(this), this);
-    check->stores = r.object.value(QStringLiteral("stores")).toArray();
-    check->taskType = QStringLiteral("stores");
-    m_storeCheck = std::make_shared<ShareWatch>();
-    check->watch = m_storeCheck;
-    m_storeCheckLook.start();
-    // Each check stays a child of the launcher; one still running when the
-    // launcher goes is stopped and let go.
-    check->start(QThread::InheritPriority);
+    // The last check stays with the launcher until the next one.
+    m_jobs->letGo(m_storeCheck);
+    auto *check = new N8StoreCheckJob;
+    m_storeCheck = check;
+    WindowJobs::View view;
+    view.changed = [this] { showStoreCheck(); };
+    view.ended = [this, check] {
+        if (check->result().end != JobEnd::Done)
+            return;
+        // Asked once the check has let go of its end; nothing once the
+        // launcher has closed.
+        WindowRelay::of(this)->post([this, outcome = check->result()] {
+            storesChecked(outcome.reachable, outcome.others);
+        });
+    };
+    m_jobs->show(check, view);
+    check->start(stores);
+}
+
+N8StoreCheckJob *SelectTool::storeCheck() const
+{
+    return m_storeCheck;
 }
 
 void SelectTool::showStoreCheck()
 {
-    const QString stall = m_storeCheck ? Job::stallText(*m_storeCheck) : QString();
-    ui->pb_syncton8->setText(stall.isEmpty() ? kSyncChecking : kSyncChecking + QLatin1Char('\n') + stall);
+    if (m_storeCheck && m_storeCheck->isActive())
+        ui->pb_syncton8->setText(WindowJobs::withStall(kSyncChecking, m_storeCheck));
 }
 
-void SelectTool::slt_n8stores(QJsonArray storeables, QString msg)
+void SelectTool::storesChecked(const QJsonArray &storeables, const QString &msg)
 {
-    // A check that ends after the launcher closed opens nothing.
-    m_storeCheckLook.stop();
-    m_storeCheck.reset();
-    if (WindowRelay::isClosed(this))
-        return;
     ui->pb_syncton8->setText(kSyncIdle);
     if (storeables.isEmpty()) {
         // The stores are named (a refused share path with its reason), as

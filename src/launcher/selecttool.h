@@ -1,7 +1,6 @@
 #ifndef SELECTTOOL_H
 #define SELECTTOOL_H
 
-#include "n8thread.h"
 #include "session.h"
 #include "shopcontext.h"
 #include "shopinfo.h"
@@ -9,17 +8,16 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
-#include <memory>
-
+class N8StoreCheckJob;
 class QButtonGroup;
-class ShareWatch;
 class QNetworkAccessManager;
 class QNetworkReply;
 class SortingWindow;
+class WindowJobs;
 
 namespace Ui {
 class SelectTool;
@@ -29,7 +27,7 @@ class SelectTool;
 // the back end (switch_shop), keeps its configuration and opens the checked
 // tool in a window of its own, handing it the shop and the session. It stays
 // open; every OK switches again.
-class SelectTool : public QWidget, public N8WorkerReceiver
+class SelectTool : public QWidget
 {
     Q_OBJECT
 public:
@@ -65,6 +63,12 @@ public:
     // The N8 row: asks the back end for the chosen shop's stores and their N8
     // shares (getn8set), unless a request or a store check is under way.
     void req_syncToN8Path();
+    // Checks which of `stores` (getn8set's "stores") this computer reaches,
+    // as a job (N8StoreCheckJob) the launcher shows on its N8 button; then
+    // asks about the others and opens the sync dialog for the reachable ones.
+    void checkStores(const QJsonArray &stores);
+    // The last store check, kept until the next one or the launcher's close.
+    N8StoreCheckJob *storeCheck() const;
 
 private slots:
     void on_pushButton_clicked();
@@ -78,9 +82,9 @@ private slots:
 private:
     // The check's result: the reachable stores and the names of the others.
     // Asks about the others, then opens the sync dialog for the reachable ones.
-    void slt_n8stores(QJsonArray storeables, QString msg) override;
+    void storesChecked(const QJsonArray &storeables, const QString &msg);
     // The N8 button while the stores are checked: below its text, a share
-    // that does not answer (Job::stallText).
+    // that does not answer (Job::stall).
     void showStoreCheck();
 
     // What earlier import runs still owe the back end in `shop` goes, as
@@ -117,9 +121,9 @@ private:
     Ui::SelectTool *ui;
     QButtonGroup *toolGroup;
     bool isRequestingN8 = false;
-    // The store check's calls on the shares, and the look at them each second.
-    std::shared_ptr<ShareWatch> m_storeCheck;
-    QTimer m_storeCheckLook;
+    // The jobs the launcher shows (its store checks), the last check.
+    WindowJobs *m_jobs = nullptr;
+    QPointer<N8StoreCheckJob> m_storeCheck;
 };
 
 #endif // SELECTTOOL_H

@@ -4,8 +4,7 @@
 #include "appmessagebox.h"
 #include "n8log.h"
 #include "n8syncjob.h"
-
-#include <QHideEvent>
+#include "windowjobs.h"
 
 namespace {
 const QString kChooseType = QStringLiteral("请点击需要同步的数据类型");
@@ -24,25 +23,19 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
     // The message names stores as the back end spells them.
     ui->lb_message->setTextFormat(Qt::PlainText);
     m_message = ui->lb_message->text();
+    // Closed, the dialog lets its sync go on alone.
+    m_jobs = new WindowJobs(this, WindowJobs::OnClose::GoOn);
 }
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
 {
-    letJobGo();
+    m_jobs->letGo();
     delete ui;
 }
 
 N8SyncJob *N8SyncBaseInfoDialog::job() const
 {
-    return m_job;
-}
-
-void N8SyncBaseInfoDialog::hideEvent(QHideEvent *event)
-{
-    // Closed (hidden by the program, not minimized): the sync goes on alone.
-    if (!event->spontaneous())
-        letJobGo();
-    QDialog::hideEvent(event);
+    return m_jobs->jobs().contains(m_job) ? m_job : nullptr;
 }
 
 void N8SyncBaseInfoDialog::on_pb_syncpeo_clicked()
@@ -65,7 +58,7 @@ void N8SyncBaseInfoDialog::on_pb_retry_clicked()
 void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
 {
     const QPointer<N8SyncJob> job = m_job;
-    letJobGo();
+    m_jobs->letGo(job);
     if (job)
         job->stop();
     ui->progressBar->setValue(0);
@@ -75,9 +68,9 @@ void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
 
 void N8SyncBaseInfoDialog::req_datas()
 {
-    if (m_job && m_job->isActive())
+    if (job() && m_job->isActive())
         return;
-    letJobGo();
+    m_jobs->letGo(m_job);
     ui->progressBar->setValue(0);
     // One step for the reply, one for the XML text, one per store.
     ui->progressBar->setMaximum(stores.size() + 2);
@@ -90,15 +83,16 @@ void N8SyncBaseInfoDialog::req_datas()
     ui->pb_retry->hide();
 
     m_job = new N8SyncJob(m_session);
-    m_job->attach(this);
+    WindowJobs::View view;
+    view.changed = [this] { showStatus(); };
+    view.ended = [this] { jobEnded(); };
+    m_jobs->show(m_job, view);
     connect(m_job, &N8SyncJob::listReceived, this, &N8SyncBaseInfoDialog::step);
     connect(m_job, &N8SyncJob::textBuilt, this, &N8SyncBaseInfoDialog::step);
     connect(m_job, &N8SyncJob::storeDone, this, [this](const QString &message) {
         step();
         showMessage(message);
     });
-    connect(m_job, &Job::doingChanged, this, &N8SyncBaseInfoDialog::showStatus);
-    connect(m_job, &Job::ended, this, &N8SyncBaseInfoDialog::jobEnded);
     m_job->start(syncType, shopId, stores);
 }
 
@@ -150,8 +144,7 @@ void N8SyncBaseInfoDialog::showMessage(const QString &text)
 
 void N8SyncBaseInfoDialog::showStatus()
 {
-    const QString stall = m_job ? m_job->stall() : QString();
-    ui->lb_message->setText(stall.isEmpty() ? m_message : m_message + QLatin1Char('\n') + stall);
+    ui->lb_message->setText(WindowJobs::withStall(m_message, job()));
     // The label wraps a long list of stores; where the spacers cannot make
     // room for every line, the window grows.
     ui->verticalLayout->invalidate();  // drops the line count it knew
@@ -160,12 +153,4 @@ void N8SyncBaseInfoDialog::showStatus()
         + margins.top() + margins.bottom();
     if (needed > height())
         resize(width(), needed);
-}
-
-void N8SyncBaseInfoDialog::letJobGo()
-{
-    // Its connections to the window and its parts go with it.
-    if (m_job)
-        m_job->release();
-    m_job.clear();
 }

@@ -9,7 +9,7 @@
 #include <QString>
 
 class N8SyncJob;
-class QHideEvent;
+class WindowJobs;
 
 namespace Ui {
 class N8SyncBaseInfoDialog;
@@ -42,9 +42,6 @@ public:
     // let go.
     N8SyncJob *job() const;
 
-protected:
-    void hideEvent(QHideEvent *event) override;
-
 private slots:
     void on_pb_syncpeo_clicked();
     void on_pb_syncpro_clicked();
@@ -59,11 +56,11 @@ private:
     void showMessage(const QString &text);
     // The status line, and below it a share that does not answer.
     void showStatus();
-    // The sync goes on, or ends, without the dialog.
-    void letJobGo();
 
     const Session m_session;
     int syncType = 0;
+    // The syncs the dialog shows (WindowJobs), the latest in m_job.
+    WindowJobs *m_jobs = nullptr;
     QPointer<N8SyncJob> m_job;
     QString m_message;
     Ui::N8SyncBaseInfoDialog *ui;

@@ -3,8 +3,8 @@
 #include "appmessagebox.h"
 #include "deletionwords.h"
 #include "orderphotodeleter.h"
+#include "windowjobs.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,32 +21,32 @@ DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, 
 
 DeletionProgressView::~DeletionProgressView()
 {
-    letGo();
+    if (m_jobs)
+        m_jobs->letGo();
 }
 
 OrderPhotoDeleter *DeletionProgressView::deleter() const
 {
-    return m_deleter;
+    return m_jobs && m_jobs->jobs().contains(m_deleter) ? m_deleter : nullptr;
 }
 
 OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop,
                                                   const Session &session, OrderPhotoDeleter::Confirm confirm)
 {
-    if (!m_window) {
+    // A window closed during a run lets it go on: it removes and logs
+    // every folder it set out to.
+    if (!m_jobs) {
         m_window = m_group->window();
-        m_window->installEventFilter(this);
+        m_jobs = new WindowJobs(m_window, WindowJobs::OnClose::GoOn);
     }
     // The progress group shows one run, the latest: an earlier run still
     // going on leaves it, but stays with the window, which tells its end
     // (a folder it could not remove is no less told for a later click).
     delete m_display;
     m_display = new QObject(this);
-    m_runs.removeAll(nullptr);
 
     auto *deleter = new OrderPhotoDeleter(shop, session);
-    deleter->attach(m_window);
     m_deleter = deleter;
-    m_runs.append(deleter);
     m_group->show();
     m_label->show();
     // The folders lie on the shares: checking them may take a while.
@@ -59,33 +59,16 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
         m_bar->show();
     });
     connect(deleter, &OrderPhotoDeleter::progressChanged, m_display, [this](int done) { m_bar->setValue(done); });
-    connect(deleter, &Job::doingChanged, m_display, [this] { showText(); });
+    WindowJobs::View view;
+    view.changed = [this, deleter] {
+        if (deleter == m_deleter)
+            showText();
+    };
     // Also the end of a run whose group a later run took.
-    connect(deleter, &Job::ended, this, [this, deleter, display = QPointer<QObject>(m_display)] {
-        const OrderDeletion::Outcome outcome = deleter->result();
-        tellEnd(outcome, display && display == m_display);
-    });
+    view.ended = [this, deleter] { tellEnd(deleter->result(), deleter == m_deleter); };
+    m_jobs->show(deleter, view);
     deleter->start(orders, std::move(confirm));
-    return m_deleter;
-}
-
-bool DeletionProgressView::eventFilter(QObject *watched, QEvent *event)
-{
-    // A window is closed when the program hides it (a minimized one is not).
-    if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous())
-        letGo();
-    return false;
-}
-
-void DeletionProgressView::letGo()
-{
-    // Their connections to the window and its parts go with them.
-    for (const QPointer<OrderPhotoDeleter> &run : qAsConst(m_runs)) {
-        if (run)
-            run->release();
-    }
-    m_runs.clear();
-    m_deleter.clear();
+    return deleter;
 }
 
 void DeletionProgressView::tellEnd(const OrderDeletion::Outcome &outcome, bool shown)
@@ -113,6 +96,5 @@ void DeletionProgressView::setText(const QString &text)
 
 void DeletionProgressView::showText()
 {
-    const QString stall = m_deleter ? m_deleter->stall() : QString();
-    m_label->setText(stall.isEmpty() ? m_text : m_text + QLatin1Char('\n') + stall);
+    m_label->setText(WindowJobs::withStall(m_text, m_deleter));
 }

@@ -15,13 +15,14 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QWidget;
+class WindowJobs;
 
 // Starts order-photo deletions for a window and shows the latest one on the
 // window's progress group, hidden until a run starts: its progress and a
 // share that does not answer (Job::stall) below the label. Every run of the
 // window tells its end over it (DeletionWords), also one whose group a later
-// run took. The runs are jobs of the program (see OrderPhotoDeleter): when
-// the window closes, the view lets its runs go on alone.
+// run took. The runs are jobs of the program (see OrderPhotoDeleter) that
+// the window shows (WindowJobs): when it closes, they go on alone.
 class DeletionProgressView : public QObject
 {
     Q_OBJECT
@@ -40,12 +41,7 @@ public:
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;
 
-protected:
-    // The window closes: its runs go on without it.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void letGo();
     // A run has ended: its end in words; `shown` when its run is the one
     // the group shows.
     void tellEnd(const OrderDeletion::Outcome &outcome, bool shown);
@@ -56,9 +52,9 @@ private:
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
-    // The run the group shows, and every run of the window not let go yet.
+    // The window's runs (WindowJobs), and the one the group shows.
+    QPointer<WindowJobs> m_jobs;
     QPointer<OrderPhotoDeleter> m_deleter;
-    QList<QPointer<OrderPhotoDeleter>> m_runs;
     // The context of the group's connections to the run it shows.
     QObject *m_display = nullptr;
     QString m_text;

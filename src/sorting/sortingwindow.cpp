@@ -12,6 +12,7 @@
 #include "sortinglog.h"
 #include "sortingnames.h"
 #include "stallline.h"
+#include "windowjobs.h"
 #include "windowrelay.h"
 #include "windowwork.h"
 
@@ -43,25 +44,18 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     // Not a child of the window: closing the window aborts the replies of
     // every network manager below it, and the run's must go on.
     m_run = new SortingRun(m_rows, variant, m_shop, m_session);
-    m_run->attach(this);
+    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
     m_folderChecks = new WindowWork(variant.tool, this);
     WindowRelay::cutOnClose(this);
 }
 
 SortingWindow::~SortingWindow()
 {
-    // A window deleted without being closed stops its run too.
-    letRunGo();
+    // A window deleted without being closed stops its run too, before the
+    // members its view reads go.
+    m_jobs->letGo();
     // A check on a share that does not answer is not waited for.
     m_folderChecks->letGo();
-}
-
-void SortingWindow::letRunGo()
-{
-    if (!m_run)
-        return;
-    m_run->stop();
-    m_run->release();
 }
 
 void SortingWindow::wire(const Widgets &widgets)
@@ -121,12 +115,14 @@ void SortingWindow::wire(const Widgets &widgets)
 
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     connect(m_w.pathLineEdit, &QLineEdit::textChanged, m_run, &SortingRun::setSaveFolderText);
+    WindowJobs::View view;
+    view.changed = [this] { updateRunView(); };
+    view.ended = [this] { showRunEnd(); };
+    view.stallLine = m_stallLine;
+    m_jobs->show(m_run, view);
     connect(m_run, &SortingRun::progressed, this, &SortingWindow::updateRunView);
-    connect(m_run, &Job::stateChanged, this, &SortingWindow::updateRunView);
-    connect(m_run, &Job::doingChanged, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
-    connect(m_run, &Job::ended, this, &SortingWindow::showRunEnd);
 }
 
 void SortingWindow::setSearchTypes(const QStringList &types)
@@ -299,9 +295,6 @@ SortingRunView SortingWindow::runView() const
 void SortingWindow::updateRunView()
 {
     const SortingRunView v = runView();
-    // A call on the share that does not answer is named below what the run
-    // does, until the share answers.
-    StallLine::show(m_stallLine, m_run->stall());
     m_w.groupBox->setVisible(v.groupVisible);
     if (!v.queryText.isEmpty())
         m_w.label->setText(v.queryText);
@@ -357,6 +350,8 @@ void SortingWindow::closeEvent(QCloseEvent *event)
 {
     if (m_run && !m_run->variant().closeLogLine.isEmpty())
         qCDebug(lcSorting) << m_run->variant().closeLogLine;
-    letRunGo();
+    // Closed, the window stops its run and lets it go at once, also when it
+    // was never shown (no hide follows then).
+    m_jobs->letGo();
     event->accept();
 }

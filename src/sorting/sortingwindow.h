@@ -29,6 +29,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class WindowJobs;
 class WindowWork;
 
 // What the sorting windows (design sorting, after-sample sorting, N8 export)
@@ -41,8 +42,8 @@ class WindowWork;
 // rows and its run differ. The form's slots connect by name to the slots
 // below.
 //
-// The run is a job (SortingRun) the window attaches to while it is open: the
-// window shows it from its phase, step and progress (SortingRunView) and
+// The run is a job (SortingRun) the window shows while it is open
+// (WindowJobs): from its phase, step and progress (SortingRunView), and it
 // puts its end in words; closing the window stops the run and lets it go:
 // the run ends by itself once its work under way has returned. The result
 // list is shared with the run, which marks the orders it takes also once the
@@ -155,9 +156,6 @@ private:
     void setSearchTypes(const QStringList &types);
     bool showFound(const QJsonArray &rows);
 
-    // The run stops and goes on without the window.
-    void letRunGo();
-
     const ShopContext m_shop;
     const Session m_session;
     Widgets m_w{};
@@ -166,9 +164,11 @@ private:
     QList<OrderInfo> &m_orderList;   // *m_rows
     OrderSearchView *m_search = nullptr;
     QPointer<SortingRun> m_run;
+    // Shows the run; closing the window stops it and lets it go.
+    WindowJobs *m_jobs = nullptr;
     WindowWork *m_folderChecks = nullptr;
     DeletionProgressView *m_deletion = nullptr;
-    QLabel *m_stallLine = nullptr;   // the run's call on a share that does not answer
+    QLabel *m_stallLine = nullptr;   // the run's call on a share that does not answer (WindowJobs)
     bool m_checkingSaveFolder = false;   // "选择路径" waits for the save folder's check
 };
 
