@@ -339,8 +339,10 @@ void SingleImportRun::reported(QNetworkReply *reply, Report which)
 void SingleImportRun::sendOwed()
 {
     ++m_pendingReports;
-    m_owedSend->send({{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
-                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork, watch());
+    // Held until the run ends itself (endWhenReported), which counts its reports.
+    m_reporting = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
+    m_owedSend->send(m_reporting, {{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
+                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork);
     tell();
 }
 
@@ -352,6 +354,7 @@ void SingleImportRun::endWhenReported()
     // A count the back end did not take stays in the state folder, for the
     // next sign-in or the order's next run.
     m_owed.reset();
+    m_reporting = JobPiece();
     setPhase(Phase::Idle);
     if (!hasWindow())
         qCInfo(lcSingleImport) << "ended without its window:" << m_orderKey << "stored"

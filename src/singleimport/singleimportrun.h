@@ -196,6 +196,8 @@ private:
     std::shared_ptr<OwedReport> m_owed;
     bool m_unkeptNamed = false;
     OwedReportSend *const m_owedSend;
+    // The reports' piece of the job, from the owed counts' send to the end.
+    JobPiece m_reporting;
     // Set once the run stops: a photo worker not started yet stores nothing.
     std::shared_ptr<std::atomic_bool> m_stopped;
     int m_pendingReports = 0;
