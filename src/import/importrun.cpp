@@ -147,12 +147,12 @@ void ImportRun::listenTo(ImportOrderThread *thread, int row)
 {
     const JobPiece held = piece(JobPiece::OnStop::Finish);
     listen(held, thread, &ImportOrderThread::prepared,
-           [this, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
-               if (importing(row))
+           [this](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
+               if (running())
                    orderPrepared(prep, folders, serverBefore, backupBefore);
            });
     listen(held, thread, &ImportOrderThread::hasImportedImgCount, [this, row](ushort done, ushort total) {
-        if (importing(row)) {
+        if (running()) {
             showInWork(done, total);
             updateUnrecorded();
             nameUnkeptRecord();
@@ -172,11 +172,6 @@ void ImportRun::listenTo(ImportOrderThread *thread, int row)
             orderJobDone(row, result);
     });
     startThread(thread, held);
-}
-
-bool ImportRun::importing(int row) const
-{
-    return running() && phase() == Phase::Importing && m_queue.validRow(row) && m_queue.at(row) == m_orderInWork;
 }
 
 // The order's folders are made and counted: new folders are recorded in the
@@ -233,8 +228,6 @@ void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
 // without its import.
 void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
 {
-    if (!importing(row))
-        return;
     if (result.preparation.refusal != ImportJob::Refusal::None) {
         orderNotStarted(row, result.preparation);
         return;

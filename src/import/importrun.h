@@ -198,8 +198,6 @@ private:
     void startOrder(int row);
     // The answers of the order's thread (see the class comment).
     void listenTo(ImportOrderThread *thread, int row);
-    // The run goes on and the order at `row` is the one whose files are stored.
-    bool importing(int row) const;
     void orderPrepared(const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
                        int backupBefore);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
