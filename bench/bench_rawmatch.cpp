@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         QStringList lookupNames;
         QElapsedTimer timer;
         timer.start();
-        CR2DownloadRunnable download(nullptr, photos, dir.filePath(QStringLiteral("local")), pairText);
+        CR2DownloadRunnable download({}, photos, dir.filePath(QStringLiteral("local")), pairText);
         for (const QString &raw : qAsConst(rawFiles))
             lookupNames << download.matchByShotTime(photos, raw, QFileInfo(raw).completeBaseName());
         const qint64 lookupMs = std::max<qint64>(1, timer.elapsed());

@@ -12,6 +12,8 @@
 #include "simulatedshare.h"
 #include "testenv.h"
 #include "testjob.h"
+#include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
 #include <semaphore.h>
 #include <thread>
@@ -217,6 +220,41 @@ private slots:
         delete idleWindow;
         QVERIFY(idleJob);
         QTRY_VERIFY(idleJob.isNull());
+    }
+
+    // A window's own work outlives the window: let go with work queued on
+    // its held pool, the work a stop drops does not begin, the work that
+    // finishes on a stop runs, no answer reaches the closed window, and the
+    // job, listed meanwhile, ends by itself once its pool is free.
+    void aWindowsWorkOutlivesItsWindow()
+    {
+        auto *window = new QWidget;
+        WindowRelay::cutOnClose(window);
+        window->show();
+        auto *work = new WindowWork(QStringLiteral("单个订单导入"), window);
+        const QPointer<WindowWork> alive(work);
+        Gate gate;
+        work->pool()->start(gate.waiter());  // holds its one thread
+        std::atomic<int> ran{0};
+        int answered = 0;
+        work->run(
+            QStringLiteral("读取订单目录"), QStringLiteral("/share/A1"), [&ran] { ran += 1; },
+            [&answered] { ++answered; });
+        work->run(
+            QStringLiteral("删除照片"), QStringLiteral("/share/A1"), [&ran] { ran += 10; },
+            [&answered] { ++answered; }, 0, JobPiece::OnStop::Finish);
+        QVERIFY(work->isWaiting());
+        QCOMPARE(work->doing(), QStringLiteral("删除照片"));
+
+        window->close();
+        work->letGo();
+        delete window;
+        QVERIFY(alive);
+        QCOMPARE(JobTracker::instance().active(), QList<Job *>{alive.data()});
+        gate.open();
+        QTRY_VERIFY(alive.isNull());
+        QCOMPARE(ran.load(), 10);
+        QCOMPARE(answered, 0);
     }
 
     // Finished, a job ends once its last piece has returned, and not

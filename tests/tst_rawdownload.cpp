@@ -7,6 +7,8 @@
 #include "cr2downloadwindow.h"
 #include "filefixture.h"
 #include "job.h"
+#include "jobtracker.h"
+#include "rawdownload.h"
 #include "samplejpeg.h"
 #include "sentinel.h"
 #include "simulatedshare.h"
@@ -15,6 +17,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -44,17 +47,24 @@ QStringList namesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
 
-// Takes the worker's reports as the window would.
-class Receiver : public QObject, public RawDownloadReceiver
+// Takes the worker's answers as its job would: a job that runs from its
+// making.
+class Receiver : public JobOf<JobOutcome>
 {
-    Q_OBJECT
 public:
+    Receiver() : JobOf(QStringLiteral("原片下载测试")) { setRunning(); }
+
     QList<QPair<int, int>> progress;
     bool finished = false;
     QString tip;
 
-    void onDownloadProcess(int max, int value) override { progress << qMakePair(max, value); }
-    void onDownloadFinish(bool ok, QString text) override
+    RawDownloadAnswers answers()
+    {
+        const JobPiece held = piece(JobPiece::OnStop::Finish);
+        return {{held, this, &Receiver::onDownloadProcess}, {held, this, &Receiver::onDownloadFinish}};
+    }
+    void onDownloadProcess(int max, int value) { progress << qMakePair(max, value); }
+    void onDownloadFinish(bool ok, QString text)
     {
         finished = ok;
         tip = text;
@@ -110,7 +120,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QList<ImageTimeFile::Pair>, pairs);
-        CR2DownloadRunnable worker(nullptr, QString(), QString(), text);
+        CR2DownloadRunnable worker({}, QString(), QString(), text);
         QCOMPARE(worker.pairList, pairs);
         QCOMPARE(worker.parsePairList(text), pairs);
     }
@@ -152,7 +162,7 @@ private slots:
         QFETCH(int, second);
         QFETCH(QString, name);
         const QString photos = makePhotoDir({{"IMG_0007.CR2", raw(second)}});
-        CR2DownloadRunnable worker(nullptr, photos, m_case + "local", pairs);
+        CR2DownloadRunnable worker({}, photos, m_case + "local", pairs);
         QCOMPARE(worker.matchByShotTime(photos, photos + "新建文件夹/IMG_0007.CR2", "IMG_0007"), name);
         QCOMPARE(worker.matchByShotTime(photos, photos + "新建文件夹/missing.CR2", "fallback"), QStringLiteral("fallback"));
         QString time;
@@ -173,7 +183,7 @@ private slots:
         const QString local = m_case + "local/";
         FileFixture::write(local + "A-002.nef", "an earlier download of something else");
         Receiver receiver;
-        CR2DownloadRunnable worker(RelayTo<RawDownloadReceiver>(&receiver), photos, local, "A-001>23:05:07 13:05:01|");
+        CR2DownloadRunnable worker(receiver.answers(), photos, local, "A-001>23:05:07 13:05:01|");
         QString tip;
         QVERIFY(worker.downLoad(photos, local, tip));
         QCOMPARE(tip, QStringLiteral("下载完毕！\n\n"));
@@ -207,7 +217,7 @@ private slots:
         QVERIFY(QDir().mkpath(local));
         if (!FileFixture::setFolderReadOnly(local, true))
             QSKIP("no read-only folder here");
-        CR2DownloadRunnable worker(nullptr, photos, local, QString());
+        CR2DownloadRunnable worker({}, photos, local, QString());
         QString tip;
         QVERIFY(worker.downLoad(photos, local, tip));
         FileFixture::setFolderReadOnly(local, false);
@@ -226,7 +236,7 @@ private slots:
         QVERIFY(FileFixture::write(photos + "AUX.jpg", photo(3)));
         const QString local = m_case + "local/";
         Receiver receiver;
-        CR2DownloadRunnable worker(RelayTo<RawDownloadReceiver>(&receiver), photos, local, QString());
+        CR2DownloadRunnable worker(receiver.answers(), photos, local, QString());
         QString tip;
         QVERIFY(worker.downLoad(photos, local, tip));
         const QString rawDir = photos + "新建文件夹";
@@ -246,7 +256,7 @@ private slots:
         FileFixture::write(photos + "IMG_0009.CR2", raw(9));
         FileFixture::write(photos + "sub/x.jpg", "x");
         const QString local = m_case + "local";
-        CR2DownloadRunnable worker(nullptr, photos, local, QString());
+        CR2DownloadRunnable worker({}, photos, local, QString());
         QString tip;
         QVERIFY(worker.downLoad(photos, local, tip));
         QCOMPARE(tip, QStringLiteral("下载完毕！\n\n"));
@@ -257,7 +267,7 @@ private slots:
     void cannotStart()
     {
         QVERIFY(QDir().mkpath(m_case + "empty"));
-        CR2DownloadRunnable worker(nullptr, QString(), QString(), QString());
+        CR2DownloadRunnable worker({}, QString(), QString(), QString());
         QString tip;
         QVERIFY(!worker.downLoad(m_case + "empty", m_case + "local", tip));
         QCOMPARE(tip, QStringLiteral("毛底目录为空"));
@@ -315,6 +325,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(photos + "新建文件夹"));
     }
 
+    // The download as a job of the program: one at a time; one that cannot
+    // start ends Refused with the text for the user, one that ran ends Done
+    // with what it did; either ends by itself.
+    void downloadJob_data()
+    {
+        QTest::addColumn<bool>("photos");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("ran") << true << int(JobEnd::Done) << QStringLiteral("下载完毕！\n\n");
+        QTest::newRow("no photo folder") << false << int(JobEnd::Refused) << QStringLiteral("毛底目录为空");
+    }
+    void downloadJob()
+    {
+        QFETCH(bool, photos);
+        QFETCH(int, end);
+        const QString photoDir = photos ? makePhotoDir({{"IMG_0001.CR2", raw(1)}}) : m_case + "none/";
+        RawDownload job;
+        QSignalSpy progressed(&job, &RawDownload::progressed);
+        QSignalSpy ended(&job, &Job::ended);
+        QCOMPARE(job.start(QString(), photoDir, m_case + "local"), RawDownload::Refusal::None);
+        QCOMPARE(job.start(QString(), photoDir, m_case + "local"), RawDownload::Refusal::Running);
+        QVERIFY(ended.wait());
+        QCOMPARE(int(job.end()), end);
+        QTEST(job.result().tip, "tip");
+        QCOMPARE(progressed.isEmpty(), !photos);
+        QCOMPARE(namesIn(m_case + "local"), photos ? QStringList{"A-001.CR2"} : QStringList());
+    }
+
     // The window: its title and bar, then the result box, then it closes.
     void window()
     {
@@ -349,20 +387,42 @@ private slots:
         // An acknowledgement: 确定, not 是(Y).
         QCOMPARE(AppMessageBox::lastCall().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(namesIn(m_case + "local"), QStringList{"A-001.CR2"});
+    }
 
-        // A window that goes before its download has reported: the download
-        // ends on the pool and reports to nobody.
+    // A window that goes before its download has reported, deleted or
+    // deleted later: the download ends on the pool and reports to nobody. It
+    // is a job of the program meanwhile, which ends by itself.
+    void aWindowThatGoesLeavesItsDownload_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("deleted later") << true;
+    }
+    void aWindowThatGoesLeavesItsDownload()
+    {
+        QFETCH(bool, later);
         const QString more = m_case + "more/";
         FileFixture::write(more + "a.jpg", photo(1));
         for (int i = 0; i < 50; ++i)
             FileFixture::write(more + QStringLiteral("新建文件夹/IMG_%1.CR2").arg(i, 4, 10, QLatin1Char('0')), raw(i % 60));
         auto *gone = new CR2DownLoadWindow;
+        const QPointer<CR2DownLoadWindow> guard(gone);
+        gone->show();
         gone->startDownload(QString(), more, m_case + "local2");
-        delete gone;
+        if (later) {
+            gone->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            delete gone;
+        }
+        QVERIFY(guard.isNull());
+        QCOMPARE(JobTracker::instance().active().size(), 1);
+        QCOMPARE(JobTracker::instance().active().first()->doing(), QStringLiteral("下载原片"));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(namesIn(m_case + "local2").size(), 50);
-        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QTRY_VERIFY(JobTracker::instance().isIdle());
+        QVERIFY(AppMessageBox::calls().isEmpty());
     }
 
     // The server stops answering as a photo is copied (held from its first

@@ -4,6 +4,7 @@
 
 #include "filefixture.h"
 #include "imagetimefile.h"
+#include "job.h"
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
 #include "pacedwatch.h"
@@ -27,20 +28,27 @@
 
 namespace {
 
-// Stands in for the run and the window: takes what their workers report.
-class Receiver : public QObject,
-                 public SingleImportPhotoReceiver,
+// Stands in for the run and the window: takes what their workers report. A
+// job that runs from its making, as the run does while its workers store.
+class Receiver : public JobOf<JobOutcome>,
                  public SingleImportIconReceiver,
                  public SingleImportFolderReceiver
 {
     Q_OBJECT
 public:
+    Receiver() : JobOf(QStringLiteral("单个订单导入测试")) { setRunning(); }
+
     QStringList records;
     QList<SingleImportOutcomes::Photo> photos;
     QMap<int, QPixmap> icons;
     QMap<QString, bool> checks;
 
-    void photoEnded(QString record, SingleImportOutcomes::Photo photo) override
+    // A photo worker's answer, as the run hands it out.
+    SingleImportPhotoWorker::Answer answer()
+    {
+        return answerTo<QString, SingleImportOutcomes::Photo>(&Receiver::photoEnded, JobPiece::OnStop::Finish);
+    }
+    void photoEnded(QString record, SingleImportOutcomes::Photo photo)
     {
         records << record;
         photos << photo;
@@ -55,7 +63,7 @@ SingleImportPhotoWorker *photoWorker(const QString &source, const QString &name,
                                      const QString &backup, ImportKind kind, Receiver *receiver)
 {
     const auto store = std::make_shared<PhotoStore>(SingleImportPhotoWorker::storeOptions(server, backup, kind));
-    return new SingleImportPhotoWorker(source, name, store, RelayTo<SingleImportPhotoReceiver>(receiver));
+    return new SingleImportPhotoWorker(source, name, store, receiver->answer());
 }
 
 // The files below `root`, relative to it, sorted.

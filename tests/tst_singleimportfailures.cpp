@@ -255,6 +255,7 @@ private slots:
         button(w, "importButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
         QCOMPARE(boxTexts(), QStringList{box});
+        QCOMPARE(w->run()->end(), JobEnd::Failed);
         QCOMPARE(button(w, "importButton")->text(), QStringLiteral("导入"));
         QVERIFY(button(w, "importPic3")->isEnabled());
 
@@ -310,6 +311,7 @@ private slots:
         QCOMPARE(boxTexts(),
                  QStringList{"后台没有记录/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n"
                              "导入后备份库照片：2张    \n\n照片已导入，但后台没有记录：\n" + line});
+        QCOMPARE(w->run()->end(), JobEnd::Failed);
         // (A dropped connection makes the network layer send the request once more.)
         const int reports = (*m_backend)->requests("updatepicpath").size();
         QVERIFY(reports >= 1);
@@ -327,6 +329,7 @@ private slots:
         QCOMPARE(boxTexts(),
                  QStringList{"导片成功!/导入前正式库照片：2张\n\n导入后正式库照片：3张\n\n导入前备份库照片：2张\n\n"
                              "导入后备份库照片：3张    \n"});
+        QCOMPARE(w->run()->end(), JobEnd::Done);
         const int owed = action == QLatin1String("updatepicpath") ? 1 : 0;
         const QList<BackendServer::Request> requests = (*m_backend)->requests("updatepicpath");
         QCOMPARE(requests.size(), reports + 1 + owed);

@@ -1,21 +1,25 @@
 // The parts of the single-order import window driven without it: what the
-// back end's lookup answer says of the order's folders, and the panel of
-// what the order holds (its listings, icons and removals).
+// back end's lookup answer says of the order's folders, the panel of what
+// the order holds (its listings, icons and removals), and the reading of a
+// pick.
 
 #include "backendreply.h"
+#include "filefixture.h"
 #include "singleimportfixture.h"
 #include "singleimportkind.h"
 #include "singleimportlookup.h"
 #include "singleimportorderpanel.h"
+#include "singleimportselection.h"
 #include "testenv.h"
+#include "windowwork.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 class TstSingleImportParts : public QObject
@@ -64,9 +68,8 @@ private slots:
         QVERIFY(SingleImportFixture::makeOrder(server, dir.path() + "/b/K1023/", 3));
         QWidget window;
         QListWidget list(&window);
-        QThreadPool icons;
-        QThreadPool folderWork;
-        folderWork.setMaxThreadCount(1);
+        WindowWork icons(QStringLiteral("单个订单导入"), &window, 4);
+        WindowWork folderWork(QStringLiteral("单个订单导入"), &window);
         auto *panel = new SingleImportOrderPanel(&list, &window, &icons, &folderWork);
         QList<int> answered;
         SingleImportListing::Listing last;
@@ -90,7 +93,7 @@ private slots:
 
         panel->list(server, photos, false, 3);
         panel->forgetListings();
-        QVERIFY(TestEnv::workersDone(&folderWork));
+        QVERIFY(TestEnv::workersDone(folderWork.pool()));
         QCoreApplication::processEvents();
         QCOMPARE(answered, QList<int>{2});
 
@@ -100,7 +103,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(server + "照片/507K1023-hs-001.jpg"));
         QVERIFY(!QFileInfo::exists(server + "thumbnail/507K1023-hs-001.jpg"));
         QVERIFY(QFileInfo::exists(server + "照片/507K1023-hs-002.jpg"));
-        QVERIFY(TestEnv::workersDone(&icons));
+        QVERIFY(TestEnv::workersDone(icons.pool()));
+    }
+
+    // A new pick takes the place of one still being read: only the latest
+    // reading reaches read(), and "导入" waits for it.
+    void aNewPickTakesThePlaceOfOneBeingRead()
+    {
+        QTemporaryDir dir;
+        const QStringList first{dir.filePath("a.jpg")};
+        const QStringList second{dir.filePath("b.jpg"), dir.filePath("c.jpg")};
+        for (const QString &file : first + second)
+            QVERIFY(FileFixture::write(file, file.toUtf8()));
+        QWidget window;
+        WindowWork reading(QStringLiteral("单个订单导入"), &window);
+        auto *selection = new SingleImportSelection(&reading, &window);
+        QSignalSpy read(selection, &SingleImportSelection::read);
+        QSemaphore gate;
+        reading.pool()->start([&gate] { gate.acquire(); });  // holds its one thread
+        const SingleImportSelection::Naming naming{SingleImportKind::of(ImportKind::Finished), QString(), QString(),
+                                                   QString(), QStringLiteral("K1023"), QString()};
+
+        selection->pick(first, naming);
+        selection->pick(second, naming);
+        QVERIFY(selection->isReading());
+        gate.release();
+        QVERIFY(read.wait());
+        QVERIFY(TestEnv::workersDone(reading.pool()));
+        QCoreApplication::processEvents();
+        QCOMPARE(read.size(), 1);
+        QVERIFY(!selection->isReading());
+        QCOMPARE(selection->files(), second);
+        QCOMPARE(selection->names(), (QStringList{"b.jpg", "c.jpg"}));
     }
 };
 

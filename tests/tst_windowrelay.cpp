@@ -1,8 +1,6 @@
 // The relay between a window and its workers: what a worker reports reaches
 // the window's method on its thread, until the window cuts the relay or goes;
 // after that nothing does, whoever sent it and whenever.
-#include "cr2downloadrunnable.h"
-#include "cr2downloadwindow.h"
 #include "heldbyajob.h"
 #include "n8thread.h"
 #include "sharework.h"
@@ -27,7 +25,6 @@
 // Takes reports as a window does, and the reports of each kind of worker.
 class Window : public QWidget,
                public N8WorkerReceiver,
-               public RawDownloadReceiver,
                public SingleImportFolderReceiver
 {
     Q_OBJECT
@@ -46,8 +43,6 @@ public:
     void answered() { keptAtAnswer << !(keptGone && *keptGone); }
 
     void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
-    void onDownloadProcess(int, int) override { calls << "progress"; }
-    void onDownloadFinish(bool, QString) override { calls << "download"; }
     void folderChecked(QString, bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
 };
 
@@ -281,30 +276,6 @@ private slots:
         QCOMPARE(seen.join(","), QStringLiteral("open 0"));
     }
 
-    // The RAW download's window cuts its relay when it closes, and when it
-    // goes without being closed.
-    void rawDownloadWindowCutsItsRelay_data()
-    {
-        QTest::addColumn<bool>("close");
-        QTest::newRow("closed") << true;
-        QTest::newRow("deleted later") << false;
-    }
-    void rawDownloadWindowCutsItsRelay()
-    {
-        QFETCH(bool, close);
-        QPointer<CR2DownLoadWindow> w = new CR2DownLoadWindow(nullptr);
-        w->show();
-        const RelayTo<RawDownloadReceiver> worker(w.data());
-        if (close) {
-            w->close();
-            QVERIFY(worker.isCut());
-        }
-        w->deleteLater();
-        QTRY_VERIFY(w.isNull());
-        QVERIFY(worker.isCut());
-        QVERIFY(!worker.call(&RawDownloadReceiver::onDownloadProcess, 3, 1));
-    }
-
     // A window set up to cut on close: closing cuts its relay and drops what
     // is on its way; shown again it holds a fresh one, and the old one stays
     // cut. A renewed relay leaves the workers of the old one behind.
@@ -380,7 +351,6 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("close");
         const QList<QPair<QString, QString>> workers{{"N8 worker", "stores"},
-                                                     {"RAW download", "download"},
                                                      {"single-order import worker", "exists 1"}};
         for (const auto &worker : workers) {
             QTest::newRow(qPrintable(worker.first + ", open")) << worker.first << worker.second << false;
@@ -401,8 +371,6 @@ private slots:
             n8.taskType = QStringLiteral("stores");
             n8.start();
             QVERIFY(n8.wait(30000));
-        } else if (worker == "RAW download") {
-            pool.start(new CR2DownloadRunnable(RelayTo<RawDownloadReceiver>(&w), m_dir.filePath("none"), m_dir.filePath("local"), QString()));
         } else {
             pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
         }

@@ -96,6 +96,5 @@ void OwedReportSend::settled(const QString &label)
 {
     if (!label.isEmpty())
         m_labels.removeOne(label);
-    if (--m_open == 0)
-        emit finished();
+    --m_open;
 }

@@ -78,9 +78,6 @@ signals:
     // The report owed for `label` is answered: `failure` is empty when the
     // back end took it (its record has gone), else why not (it stays).
     void answered(const QString &label, const QString &failure);
-    // Every report of the send is answered, every record taken gone (for a
-    // sender that does not wait for its pieces).
-    void finished();
 
 private:
     void count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,

@@ -58,7 +58,7 @@ public:
 
     // An answer is still to come.
     bool isWaiting() const { return piecesInHand() > 0; }
-    // The work's pool: a window sizes it to the calls it makes at once.
+    // The pool its work runs on (a test holds it busy).
     QThreadPool *pool() { return &m_pool; }
     // The queued work not begun that a stop drops goes, the answers still to
     // come go nowhere (the window's relay is cut as it closes).

@@ -67,9 +67,8 @@ QString copyWhole(const QString &src, const QString &target, ShareWatch::Call &c
 
 } // namespace
 
-CR2DownloadRunnable::CR2DownloadRunnable(RelayTo<RawDownloadReceiver> window, QString photoDir, QString localDir,
-                                         QString pairText)
-    : photoDir(std::move(photoDir)), localDir(std::move(localDir)), window(std::move(window)),
+CR2DownloadRunnable::CR2DownloadRunnable(RawDownloadAnswers job, QString photoDir, QString localDir, QString pairText)
+    : photoDir(std::move(photoDir)), localDir(std::move(localDir)), job(std::move(job)),
       pairText(std::move(pairText))
 {
     setAutoDelete(true);
@@ -82,7 +81,7 @@ void CR2DownloadRunnable::run()
 {
     QString tip;
     const bool ok = downLoad(photoDir, localDir, tip);
-    window.call(&RawDownloadReceiver::onDownloadFinish, ok, tip);
+    job.finished(ok, tip);
 }
 
 bool CR2DownloadRunnable::getPicShotTime(QString path, QString &time)
@@ -241,7 +240,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
                 tip += QStringLiteral("（") + refusal + QStringLiteral("）");
             tip += QLatin1Char('\n');
         }
-        window.call(&RawDownloadReceiver::onDownloadProcess, total, i + 1);
+        job.progress(total, i + 1);
     }
     if (!hasRaw)
         return true;

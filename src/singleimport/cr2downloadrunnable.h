@@ -2,8 +2,8 @@
 #define CR2DOWNLOADRUNNABLE_H
 
 #include "imagetimefile.h"
+#include "jobpiece.h"
 #include "sharewatch.h"
-#include "windowrelay.h"
 
 #include <QHash>
 #include <QList>
@@ -13,15 +13,14 @@
 
 #include <memory>
 
-// What a RAW download reports to its window, on the window's thread.
-class RawDownloadReceiver
+// What a RAW download tells its job, on the job's thread (RawDownload):
+// typed answers of the one piece of work it is.
+struct RawDownloadAnswers
 {
-public:
-    virtual ~RawDownloadReceiver() = default;
     // After each file: `value` of `max` done.
-    virtual void onDownloadProcess(int max, int value) = 0;
+    JobAnswer<int, int> progress;
     // At the end: whether the download ran, and the text for the user.
-    virtual void onDownloadFinish(bool isSuccess, QString tip) = 0;
+    JobAnswer<bool, QString> finished;
 };
 
 // Brings an order's RAW files (cr2 or nef, in a sub-folder of its photo
@@ -37,17 +36,15 @@ public:
 // text names it as not copied, with why.
 //
 // The lookups (time -> first name) are built once per download, not walked
-// again for every RAW file. The worker reports to its window (a
-// RawDownloadReceiver), queued, through the relay the window holds
-// (WindowRelay::of, taken when the worker is made): onDownloadProcess after
-// each file and onDownloadFinish at the end. Once the window cuts that
-// relay, or goes, the download finishes its copies and reports to nobody.
-// Its work on the shares is one call of the window's watch (setWatch()),
-// named by the folder it waits on.
+// again for every RAW file. The worker answers its job (RawDownloadAnswers):
+// the progress after each file and the end; the job outlives the window
+// that shows it, so a download begun finishes its copies whatever becomes
+// of the window. Its work on the shares is one call of the job's watch
+// (setWatch()), named by the folder it waits on.
 class CR2DownloadRunnable : public QRunnable
 {
 public:
-    CR2DownloadRunnable(RelayTo<RawDownloadReceiver> window, QString photoDir, QString localDir, QString pairText);
+    CR2DownloadRunnable(RawDownloadAnswers job, QString photoDir, QString localDir, QString pairText);
     ~CR2DownloadRunnable() override;
 
     void run() override;
@@ -77,7 +74,7 @@ public:
 
     QString photoDir;
     QString localDir;
-    RelayTo<RawDownloadReceiver> window;  // not owned; reached only through its relay
+    RawDownloadAnswers job;  // none for a download nobody hears
     QString pairText;
     QList<ImageTimeFile::Pair> pairList;
 

@@ -3,23 +3,16 @@
 
 #include "appmessagebox.h"
 #include "imagetimefile.h"
-#include "job.h"
+#include "rawdownload.h"
 #include "stallline.h"
-#include "windowrelay.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLabel>
-#include <QThreadPool>
-
-namespace {
-// Ahead of the icons of the window that opened it: the user waits for it.
-constexpr int kDownloadPriority = 2;
-} // namespace
 
 // A window of its own even with a parent: it stays above the window that
 // started the download, and so does its closing box.
-CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent, Qt::Dialog), ui(new Ui::CR2DownLoadWindow)
+CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent)
+    : QWidget(parent, Qt::Dialog), ui(new Ui::CR2DownLoadWindow), m_download(new RawDownload)
 {
     ui->setupUi(this);
     setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint)
@@ -30,41 +23,33 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent) : QWidget(parent, Qt::Dial
     m_stallLine->setObjectName(QStringLiteral("stallLabel"));
     StallLine::setUp(m_stallLine);
     ui->gridLayout->addWidget(m_stallLine, 1, 0);
-    m_stallCheck.setInterval(1000);
-    connect(&m_stallCheck, &QTimer::timeout, this, &CR2DownLoadWindow::showStall);
-    // A download still going reports to nobody once the window closed or went.
-    WindowRelay::cutOnClose(this);
+    m_download->attach(this);
+    connect(m_download, &RawDownload::progressed, this, &CR2DownLoadWindow::onDownloadProcess);
+    connect(m_download, &Job::doingChanged, this, &CR2DownLoadWindow::showStall);
+    connect(m_download, &Job::ended, this, [this] {
+        onDownloadFinish(m_download->end() == JobEnd::Done, m_download->result().tip);
+    });
 }
 
 CR2DownLoadWindow::~CR2DownLoadWindow()
 {
+    m_download->release();
     delete ui;
 }
 
-void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir, QThreadPool *pool)
+void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QString localDir)
 {
-    m_downloading = true;
-    m_watch = std::make_shared<ShareWatch>();
-    m_stallCheck.start();
-    // The image-time file lies on the server too: it is read with the download.
-    const RelayTo<RawDownloadReceiver> window(this);
-    (pool ? pool : QThreadPool::globalInstance())->start(
-            [window, pairFile, photoDir, localDir, watch = m_watch] {
-                QString pairText;
-                {
-                    const ShareWatch::Call reading(watch, QFileInfo(pairFile).path());
-                    pairText = readTextFile(pairFile);
-                }
-                CR2DownloadRunnable download(window, photoDir, localDir, pairText);
-                download.setWatch(watch);
-                download.run();
-            },
-            kDownloadPriority);
+    m_download->start(pairFile, photoDir, localDir);
+}
+
+bool CR2DownLoadWindow::isDownloading() const
+{
+    return m_download->isActive();
 }
 
 void CR2DownLoadWindow::showStall()
 {
-    StallLine::show(m_stallLine, m_watch ? Job::stallText(*m_watch) : QString());
+    StallLine::show(m_stallLine, m_download->stall());
 }
 
 QString CR2DownLoadWindow::readTextFile(QString path)
@@ -85,17 +70,13 @@ void CR2DownLoadWindow::onDownloadProcess(int max, int value)
 
 void CR2DownLoadWindow::onDownloadFinish(bool, QString tip)
 {
-    m_downloading = false;
-    m_stallCheck.stop();
-    m_watch.reset();
-    showStall();
     AppMessageBox::information(this, QStringLiteral("提示"), tip);
     close();
 }
 
 void CR2DownLoadWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_downloading)
+    if (isDownloading())
         event->ignore();
     else
         event->accept();

@@ -3,7 +3,6 @@
 
 #include "appmessagebox.h"
 #include "folderopener.h"
-#include "leftoverwork.h"
 #include "platform.h"
 #include "singleimportclosing.h"
 #include "singleimportlog.h"
@@ -12,6 +11,7 @@
 #include "singleimportselection.h"
 #include "stallline.h"
 #include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardItemModel>
-#include <QThreadPool>
 
 ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &shop, const Session &session,
                                          const OrderInfo &order)
@@ -36,16 +35,12 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     , m_session(session)
     , ui(new Ui::ImportPhotoToServer)
     , m_order(order)
-    , m_pool(new QThreadPool)
-    , m_folderWork(new QThreadPool)
 {
     ui->setupUi(this);
     WindowRelay::cutOnClose(this);
     // Escape closes the window as it closes the dialogs around it; where no
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    m_pool->setMaxThreadCount(Platform::usableCores());
-    m_folderWork->setMaxThreadCount(1);
 
     ui->lineEdit_dresser->setText(m_order.role2);
     ui->lineEdit_cameraman->setText(m_order.role1);
@@ -71,10 +66,8 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 
     m_lookup = new SingleImportLookup(manager, m_shop, m_session, m_order.orderPhotoId, this);
     connect(m_lookup, &SingleImportLookup::answered, this, &ImportPhotoToServer::onLookup);
-    m_selection = new SingleImportSelection(m_pool, this);
-    connect(m_selection, &SingleImportSelection::read, this, &ImportPhotoToServer::onPickRead);
-    connect(m_selection, &SingleImportSelection::replacingRead, this, &ImportPhotoToServer::onReplacingRead);
-    // The jobs have no parent: the window lets them go when it closes.
+    // The jobs have no parent: the window lets them go when it closes. The
+    // run comes first in the ending window's list.
     m_run = new SingleImportRun(m_shop, m_session, m_order.orderPhotoId, m_order.orderPayForKey);
     m_run->attach(this);
     connect(m_run, &SingleImportRun::started, this, &ImportPhotoToServer::onRunStarted);
@@ -88,6 +81,11 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     m_reset->attach(this);
     connect(m_reset, &Job::ended, this, &ImportPhotoToServer::onResetEnded);
     connect(m_reset, &Job::doingChanged, this, &ImportPhotoToServer::showStall);
+    m_reading = new WindowWork(m_run->title(), this, Platform::usableCores());
+    m_folderWork = new WindowWork(m_run->title(), this);
+    m_selection = new SingleImportSelection(m_reading, this);
+    connect(m_selection, &SingleImportSelection::read, this, &ImportPhotoToServer::onPickRead);
+    connect(m_selection, &SingleImportSelection::replacingRead, this, &ImportPhotoToServer::onReplacingRead);
 
     connect(ui->importButton, &QPushButton::clicked, this, &ImportPhotoToServer::clickImportPhoto);
     connect(ui->selectButton, &QPushButton::clicked, this, &ImportPhotoToServer::clickSelectPhoto);
@@ -107,7 +105,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 
     initPhotoList();
     initPhotoTable();
-    m_closing = std::make_unique<SingleImportClosing>(m_run, m_reset, m_selection, m_panel, m_pool);
+    m_closing = std::make_unique<SingleImportClosing>(m_run, m_reset, m_selection, m_panel, m_reading);
     initImportTypeButtons();
     ui->importButton->setEnabled(false);
 
@@ -120,12 +118,17 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     ui->lineEdit_orderPRName->setText(SingleImportNames::orderPrefix(m_order.shotDate));
 }
 
+QThreadPool *ImportPhotoToServer::pool()
+{
+    return m_reading->pool();
+}
+
 ImportPhotoToServer::~ImportPhotoToServer()
 {
-    // The window waits for none of its workers (they may wait on the share).
+    // The window waits for none of its work (it may wait on the share).
     m_closing->close();
-    LeftoverWork::adopt(m_pool, LeftoverWork::Queued::Run);
-    LeftoverWork::adopt(m_folderWork, LeftoverWork::Queued::Run);
+    m_reading->letGo();
+    m_folderWork->letGo();
     delete ui;
     delete loadingLabel;
 }
@@ -169,7 +172,7 @@ void ImportPhotoToServer::initPhotoList()
         rawDownloadAction->setEnabled(!orderPath.isEmpty());
         listMenu->popup(QCursor::pos());
     });
-    m_panel = new SingleImportOrderPanel(photoList, this, m_pool, m_folderWork);
+    m_panel = new SingleImportOrderPanel(photoList, this, m_reading, m_folderWork);
     connect(m_panel, &SingleImportOrderPanel::listed, this, &ImportPhotoToServer::showListing);
     connect(m_panel, &SingleImportOrderPanel::removed, this, &ImportPhotoToServer::queryOrderPath);
 

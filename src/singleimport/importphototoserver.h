@@ -35,6 +35,7 @@ class QThreadPool;
 class SingleImportClosing;
 class SingleImportOrderPanel;
 class SingleImportSelection;
+class WindowWork;
 
 namespace Ui {
 class ImportPhotoToServer;
@@ -75,9 +76,10 @@ struct KindFolderListing;
 //
 // It works on the order it is handed, a row of a sorting window's result
 // list, and keeps its own copy of it: whatever the sorting window does
-// meanwhile, a later search or run, changes nothing here. Its own workers
-// (icons, picks, listings) run on its own pools and never call it once it
-// is closed; the window waits for none of them when it goes (LeftoverWork).
+// meanwhile, a later search or run, changes nothing here. Its own work
+// (icons, picks, listings, removals) is a job of the program (WindowWork)
+// and never calls it once it is closed; the window waits for none of it when
+// it goes, and a removal or a folder tree asked is done without it.
 // Each photo of a run reports whether it was stored: the end box names the
 // ones that were not, and the back end hears only of the stored ones; the
 // end box comes once the back end has answered, and says so when it has no
@@ -92,10 +94,11 @@ struct KindFolderListing;
 //
 // The order's folders lie on the server, where every file looked at,
 // listed, made, written, removed or counted waits for it: the window does
-// none of that on its thread. Its folder pool does it (the order folder's
+// none of that on its thread. Its folder work does it (the order folder's
 // listing, the tree of a new order, the removals), one piece after the
 // other in the order asked, and the window goes on when the answer comes;
-// the run's counts and records are the run's, on its own pools.
+// the run's counts and records are the run's, on its own pools. The RAW
+// download is a job of its own (RawDownload), shown by its small window.
 class ImportPhotoToServer : public QMainWindow
 {
     Q_OBJECT
@@ -111,7 +114,8 @@ public:
     bool isRunning() const;
     // The photos just picked are still being read; "导入" waits for them.
     bool isReadingPick() const;
-    QThreadPool *pool() { return m_pool; }
+    // The pool of the window's reading (icons, picks).
+    QThreadPool *pool();
     SingleImportSelection *selection() { return m_selection; }
     SingleImportRun *run() { return m_run; }
     SingleImportOrderPanel *orderPanel() { return m_panel; }
@@ -236,12 +240,11 @@ private:
     Ui::ImportPhotoToServer *ui = nullptr;
     OrderInfo m_order;
     SingleImportKind m_kind;
-    // The window's pools (icons, picks; the work on the order's folders, one
-    // piece at a time in the order asked, never cleared and finished after
-    // the window went). Their work may wait on the share: the window that
-    // goes retires them instead of waiting (LeftoverWork).
-    QThreadPool *const m_pool;
-    QThreadPool *const m_folderWork;
+    // The window's work: its reading (icons, picks), and the work on the
+    // order's folders, one piece at a time in the order asked. It may wait
+    // on the share: the window that goes lets it go instead of waiting.
+    WindowWork *m_reading = nullptr;
+    WindowWork *m_folderWork = nullptr;
     QButtonGroup *kindGroup = nullptr;
     QMenu *tableMenu = nullptr;
     QMenu *listMenu = nullptr;

@@ -195,7 +195,7 @@ void ImportPhotoToServer::openRawDownload()
     download->move(frameGeometry().center() - download->rect().center());
     download->show();
     download->startDownload(ImageTimeFile::pathIn(orderPath), PathUtil::join(orderPath, OrderFolderTree::photos),
-                            localDir, m_pool);
+                            localDir);
 }
 
 // The photos go only after the user agreed ("否" is the default): finished

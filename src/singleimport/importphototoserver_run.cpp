@@ -37,7 +37,7 @@ void ImportPhotoToServer::buildOrderTree(const QString &serverRoot, const QStrin
     SingleImportOrderTree::make(serverRoot, backupRoot,
                                 {m_order.shotDate, ui->lineEdit_orderPRName->text(), m_order.orderPayForKey,
                                  appendName, m_order.serviceTimes},
-                                m_folderWork, this,
+                                m_folderWork,
                                 [this, serverRoot, backupRoot, thenRun](const SingleImportOrderTree::Made &made) {
                                     treeBuilt(made, serverRoot, backupRoot, thenRun);
                                 });
@@ -142,18 +142,17 @@ SingleImportRun::Target ImportPhotoToServer::runTarget() const
 void ImportPhotoToServer::import()
 {
     const QStringList &names = m_selection->names();
-    // A run with nothing to store, or nowhere to store it, would never end.
-    if (orderPath.isEmpty() || orderBakPath.isEmpty() || names.isEmpty()
-        || m_selection->files().size() < names.size() || !m_kind.isValid()) {
-        restoreRunControls();
-        return;
-    }
     // The run's own copy of the pick: one made while it goes is for the next.
     m_runPick = SingleImportRun::Pick();
     m_runPick.names = names;
     m_runPick.sources = m_selection->files().mid(0, names.size());
     for (int i = 0; i < names.size(); ++i)
         m_runPick.sameAs << m_selection->sameAs().value(i, -1);
+    // Nothing to store, or nowhere to store it: nothing is asked either.
+    if (SingleImportRun::refusal(runTarget(), m_runPick) != SingleImportRun::Refusal::None) {
+        restoreRunControls();
+        return;
+    }
     if (m_kind.kind == ImportKind::Photos) {
         startRun({}, {});
         return;
@@ -182,7 +181,8 @@ void ImportPhotoToServer::onReplacingRead(const SingleImportPick::Replacing &rep
 
 void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
 {
-    m_run->start(runTarget(), m_runPick, leftOut, mayReplace);
+    if (m_run->start(runTarget(), m_runPick, leftOut, mayReplace) != SingleImportRun::Refusal::None)
+        restoreRunControls();
 }
 
 void ImportPhotoToServer::onRunStarted(int photos)
@@ -264,11 +264,12 @@ void ImportPhotoToServer::on_reimportButton_clicked()
     const auto answer = AppMessageBox::question(this, QStringLiteral("注意"),
                                                 QStringLiteral("是否要重新读该订单？若是点击后请自行删除订单原文件夹"),
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes || m_reset->isActive())
+    if (answer != QMessageBox::Yes)
         return;
     // The records go first (they lie on the server), then the back end
     // hears; a window closed meanwhile lets the job go, and the order is not
-    // left without records and the back end with the folder.
+    // left without records and the back end with the folder. One reset at
+    // a time: the one before goes on.
     m_reset->start(orderPath.isEmpty() ? QString() : ImageTimeFile::pathIn(orderPath), m_session.actions.updatepicpath,
                    SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, QString(),
                                                      sentOrderBakPath, 0, 0, m_kind.typeId));

@@ -4,15 +4,14 @@
 #include "singleimportreset.h"
 #include "singleimportrun.h"
 #include "singleimportselection.h"
-
-#include <QThreadPool>
+#include "windowwork.h"
 
 #include <utility>
 
 SingleImportClosing::SingleImportClosing(SingleImportRun *run, SingleImportReset *reset,
                                          SingleImportSelection *selection, SingleImportOrderPanel *panel,
-                                         QThreadPool *pool)
-    : m_run(run), m_reset(reset), m_selection(selection), m_panel(panel), m_pool(pool)
+                                         WindowWork *reading)
+    : m_run(run), m_reset(reset), m_selection(selection), m_panel(panel), m_reading(reading)
 {
 }
 
@@ -44,7 +43,7 @@ SingleImportClosing::Dropped SingleImportClosing::close()
     Dropped dropped;
     dropped.pick = m_selection->dropReading();
     dropped.check = m_selection->dropCheck();
-    m_pool->clear();
+    m_reading->dropQueued();
     m_panel->retireIcons();
     letJobsGo();
     return dropped;

@@ -6,11 +6,11 @@
 #include <functional>
 
 class Job;
-class QThreadPool;
 class SingleImportOrderPanel;
 class SingleImportReset;
 class SingleImportRun;
 class SingleImportSelection;
+class WindowWork;
 
 // The close of the single-order import window. While the run stores its
 // photos the user is asked first; the run goes on meanwhile, and its end box
@@ -18,13 +18,13 @@ class SingleImportSelection;
 // closes waits for none of its work (it may wait on the share): its jobs
 // (the run, "重新导入") are stopped and let go, and end by themselves (see
 // SingleImportRun); the reading of a pick or of what a run would replace
-// stops, icons still being read stop early, and the window's work not
+// stops, icons still being read stop early, and the window's reading not
 // started yet is dropped.
 class SingleImportClosing
 {
 public:
     SingleImportClosing(SingleImportRun *run, SingleImportReset *reset, SingleImportSelection *selection,
-                        SingleImportOrderPanel *panel, QThreadPool *pool);
+                        SingleImportOrderPanel *panel, WindowWork *reading);
 
     // Whether the window may close now: never while the question is open,
     // while the run stores its photos only when `ask` (the question)
@@ -50,7 +50,7 @@ private:
     const QPointer<SingleImportReset> m_reset;
     SingleImportSelection *const m_selection;
     SingleImportOrderPanel *const m_panel;
-    QThreadPool *const m_pool;
+    WindowWork *const m_reading;
     bool m_asking = false;  // the close question is open
     // What waits for the answer.
     std::function<void()> m_afterQuestion;

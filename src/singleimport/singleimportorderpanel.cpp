@@ -3,28 +3,27 @@
 #include "fileoperation.h"
 #include "iconbatch.h"
 #include "importedphotos.h"
-#include "sharework.h"
 #include "singleimporticonreader.h"
+#include "windowwork.h"
 
 #include <QListWidget>
 #include <QStyle>
-#include <QThreadPool>
 
 namespace {
 const int kIconSize = 100;
 } // namespace
 
-SingleImportOrderPanel::SingleImportOrderPanel(QListWidget *list, QObject *window, QThreadPool *iconPool,
-                                               QThreadPool *folderWork)
-    : QObject(window), m_list(list), m_window(window), m_iconPool(iconPool), m_folderWork(folderWork)
+SingleImportOrderPanel::SingleImportOrderPanel(QListWidget *list, QObject *parent, WindowWork *icons,
+                                               WindowWork *folderWork)
+    : QObject(parent), m_list(list), m_icons(icons), m_folderWork(folderWork)
 {
 }
 
 void SingleImportOrderPanel::list(const QString &orderFolder, const SingleImportKind &kind, bool askExists, int lookup)
 {
     const int listing = ++m_listing;
-    ShareWork::run(
-            m_folderWork, m_window,
+    m_folderWork->run(
+            QStringLiteral("读取订单目录"), orderFolder,
             [orderFolder, kind, askExists] { return SingleImportListing::read(orderFolder, kind, askExists); },
             [this, listing, askExists, lookup](const SingleImportListing::Listing &found) {
                 if (listing == m_listing)
@@ -69,8 +68,8 @@ void SingleImportOrderPanel::fill(const QStringList &files)
     }
 }
 
-// One worker per icon on the window's pool, reading the photo's 200-pixel
-// thumbnail where there is one.
+// One worker per icon, a piece of the window's work, reading the photo's
+// 200-pixel thumbnail where there is one.
 void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImportKind &kind)
 {
     fill(files);
@@ -80,17 +79,23 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
                 if (QListWidgetItem *item = list->item(index))
                     item->setIcon(QIcon(pic));
             },
-            m_window);
+            this);
+    const RelayTo<SingleImportIconReceiver> batch(m_iconBatch.data());
     const QString smallFolder = kind.folders().thumb200;
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         const QString iconFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
         const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
-        auto *worker = new SingleImportIconReader(file, i, kIconSize,
-                                                  RelayTo<SingleImportIconReceiver>(m_iconBatch.data()));
-        if (!smallFolder.isEmpty())
-            worker->setSmallPath(orderFolder + smallFolder + FileOperation::getFileName(file));
-        m_iconPool->start(worker, 0);
+        const QString small =
+                smallFolder.isEmpty() ? QString() : orderFolder + smallFolder + FileOperation::getFileName(file);
+        m_icons->run(
+                QStringLiteral("读取照片图标"), iconFolder,
+                [file, i, small, batch] {
+                    SingleImportIconReader reader(file, i, kIconSize, batch);
+                    reader.setSmallPath(small);
+                    reader.run();
+                },
+                [] {});
     }
 }
 
@@ -104,7 +109,8 @@ QStringList SingleImportOrderPanel::selectedNames() const
 
 void SingleImportOrderPanel::remove(const QString &orderFolder, ImportKind kind, const QStringList &names)
 {
-    ShareWork::run(
-            m_folderWork, m_window, [orderFolder, kind, names] { ImportedPhotos::remove(orderFolder, kind, names); },
-            [this] { emit removed(); });
+    m_folderWork->run(
+            QStringLiteral("删除照片"), orderFolder,
+            [orderFolder, kind, names] { ImportedPhotos::remove(orderFolder, kind, names); },
+            [this] { emit removed(); }, 0, JobPiece::OnStop::Finish);
 }

@@ -11,7 +11,7 @@
 
 class IconBatch;
 class QListWidget;
-class QThreadPool;
+class WindowWork;
 
 // The panel of what the order holds, in the single-order import window: the
 // icons of the chosen kind's photos in the order folder, how many there
@@ -27,16 +27,15 @@ class SingleImportOrderPanel : public QObject
 {
     Q_OBJECT
 public:
-    // Fills `list` (the window's); `window` is the window whose relay
-    // carries the answers; icons are read on `iconPool`, folders on
-    // `folderWork`.
-    SingleImportOrderPanel(QListWidget *list, QObject *window, QThreadPool *iconPool, QThreadPool *folderWork);
+    // Fills `list` (the window's); icons are read by `icons`, folders by
+    // `folderWork`, whose window takes the answers.
+    SingleImportOrderPanel(QListWidget *list, QObject *parent, WindowWork *icons, WindowWork *folderWork);
 
     // The photos of the kind's folder as last listed, or counted after a run.
     int photoCount() const { return m_photoCount; }
     void setPhotoCount(int count) { m_photoCount = count; }
 
-    // Reads `orderFolder` for `kind` on the folder pool (see
+    // Reads `orderFolder` for `kind` by the folder work (see
     // SingleImportListing::read, `askExists`), then fills the icons;
     // listed() follows with `lookup`, the lookup the listing belongs to.
     // Until then the list shows what it showed.
@@ -54,7 +53,7 @@ public:
     // The names of the photos selected in the list.
     QStringList selectedNames() const;
     // Removes the photos `names` of `kind`, each with its three thumbnails,
-    // from `orderFolder` on the folder pool; removed() follows.
+    // from `orderFolder` by the folder work; removed() follows.
     void remove(const QString &orderFolder, ImportKind kind, const QStringList &names);
 
 signals:
@@ -66,9 +65,8 @@ private:
     void fill(const QStringList &files);
 
     QListWidget *const m_list;
-    QObject *const m_window;
-    QThreadPool *const m_iconPool;
-    QThreadPool *const m_folderWork;
+    WindowWork *const m_icons;
+    WindowWork *const m_folderWork;
     // The listings asked: each new one makes the answers of the earlier ones stale.
     int m_listing = 0;
     int m_photoCount = 0;

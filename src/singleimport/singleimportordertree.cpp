@@ -1,13 +1,13 @@
 #include "singleimportordertree.h"
 
-#include "sharework.h"
 #include "singleimportlookup.h"
 #include "singleimportnames.h"
+#include "windowwork.h"
 
 #include <utility>
 
 void SingleImportOrderTree::make(const QString &serverRoot, const QString &backupRoot, const Naming &naming,
-                                 QThreadPool *folderWork, QObject *window, std::function<void(const Made &)> done)
+                                 WindowWork *folderWork, std::function<void(const Made &)> done)
 {
     OrderFolderTree::Making making;
     QString refusal;
@@ -17,8 +17,8 @@ void SingleImportOrderTree::make(const QString &serverRoot, const QString &backu
     making.serverRoot = SingleImportLookup::asFolder(serverRoot);
     making.backupRoot = SingleImportLookup::asFolder(backupRoot);
     making.subFolders = OrderFolderTree::singleOrderSubFolders();
-    ShareWork::run(
-            folderWork, window,
+    folderWork->run(
+            QStringLiteral("创建订单目录"), making.serverRoot,
             [making, serverRoot, backupRoot] {
                 std::pair<OrderFolderTree, OrderFolderTree::Failure> made{
                         OrderFolderTree(), OrderFolderTree::unusableRoot(serverRoot, backupRoot)};
@@ -30,5 +30,6 @@ void SingleImportOrderTree::make(const QString &serverRoot, const QString &backu
              notMade = making.serverRoot + making.relative](const std::pair<OrderFolderTree, OrderFolderTree::Failure> &made) {
                 const bool unnamed = made.second == OrderFolderTree::Failure::None && made.first.serverFolder().isEmpty();
                 done({made.first, made.second, unnamed ? refusal : notMade});
-            });
+            },
+            0, JobPiece::OnStop::Finish);
 }

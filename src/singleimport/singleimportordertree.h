@@ -7,8 +7,7 @@
 
 #include <functional>
 
-class QObject;
-class QThreadPool;
+class WindowWork;
 
 // The folder tree of an order that has none yet, for the single-order
 // import: below the shop's photo roots, named from the order's shooting
@@ -16,7 +15,8 @@ class QThreadPool;
 // name that cannot be a folder, or a root that cannot hold order folders
 // (missing, empty or relative, it would put the order into the program's
 // working folder), is refused before anything is made. The roots lie on
-// the server: the tree is made on the window's folder pool.
+// the server: the tree is made by the window's folder work, and once asked
+// it is made also when the window closes meanwhile.
 namespace SingleImportOrderTree {
 
 struct Naming
@@ -37,10 +37,10 @@ struct Made
     QString notMade;
 };
 
-// Makes the tree on `folderWork`; `done` takes the answer through the relay
-// of `window` (not once it closed).
-void make(const QString &serverRoot, const QString &backupRoot, const Naming &naming, QThreadPool *folderWork,
-          QObject *window, std::function<void(const Made &)> done);
+// Makes the tree by `folderWork`; `done` takes the answer on its window's
+// thread (not once the window closed).
+void make(const QString &serverRoot, const QString &backupRoot, const Naming &naming, WindowWork *folderWork,
+          std::function<void(const Made &)> done);
 
 } // namespace SingleImportOrderTree
 

@@ -48,6 +48,7 @@ public:
     int leftOutCount() const;
     // A report to the back end that was not accepted, in the end box's words.
     void addReportFailure(const QString &line) { m_reportFailures << line; }
+    bool hasReportFailures() const { return !m_reportFailures.isEmpty(); }
     QList<Photo> failed() const;
 
     // Without failures "导片成功!", or "照片已在订单中" when the order held

@@ -10,8 +10,9 @@
 #include <QFileInfo>
 
 SingleImportPhotoWorker::SingleImportPhotoWorker(QString source, QString name, std::shared_ptr<PhotoStore> store,
-                                                 RelayTo<SingleImportPhotoReceiver> run)
-    : m_source(std::move(source)), m_name(std::move(name)), m_store(std::move(store)), m_run(std::move(run))
+                                                 Answer answer)
+    : m_source(std::move(source)), m_name(std::move(name)), m_store(std::move(store)), m_answer(std::move(answer)),
+      m_watch(m_answer.piece().watch())
 {
     setAutoDelete(true);
 }
@@ -39,7 +40,7 @@ void SingleImportPhotoWorker::run()
 {
     QString record;
     SingleImportOutcomes::Photo photo;
-    if (m_stopped && *m_stopped) {
+    if (m_answer.piece().stopToken().isStopped()) {
         // The run was stopped before this photo's turn: it ends unstored,
         // and the run learns so, to come to its end.
         photo = {m_source, m_name, QStringLiteral("未导入：导片已停止")};
@@ -48,7 +49,7 @@ void SingleImportPhotoWorker::run()
         ShareWatch::Call call(m_watch, server);
         photo = store(&record, call.copying(QFileInfo(m_source).path(), server));
     }
-    m_run.call(&SingleImportPhotoReceiver::photoEnded, record, photo);
+    m_answer(record, photo);
 }
 
 SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, const Platform::CopySteps &steps) const

@@ -1,31 +1,17 @@
 #ifndef SINGLEIMPORTPHOTOWORKER_H
 #define SINGLEIMPORTPHOTOWORKER_H
 
+#include "jobpiece.h"
 #include "owedreport.h"
 #include "photostore.h"
 #include "sharewatch.h"
 #include "singleimportoutcomes.h"
-#include "windowrelay.h"
 
 #include <QRunnable>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-
-// What a single-order import run learns of each of its photos, on its own
-// thread (see SingleImportRun).
-class SingleImportPhotoReceiver
-{
-public:
-    virtual ~SingleImportPhotoReceiver() = default;
-    // The photo has ended: stored under photo.name (an empty failure) or why
-    // not, or found in the order already (photo.alreadyThere, under
-    // photo.name), in which case nothing was stored. `record` is its
-    // shooting-time record for "ImageTime.txt" ("" for none).
-    virtual void photoEnded(QString record, SingleImportOutcomes::Photo photo) = 0;
-};
 
 // Stores one photo of a single-order import run into the order folder, on
 // the run's pool, through the run's photo store: upright on the server with
@@ -34,16 +20,24 @@ public:
 // the kind's folder holds its bytes already. Its shooting time becomes an
 // "ImageTime.txt" record (photos only).
 //
-// Every worker reports to its run, stored or not, so that the run comes to
-// its end; the store runs inside a call of the run's share watch, so a share
-// that stops answering is named (a long copy that goes on is not: each piece
-// moves the call on). The pool deletes the worker after run().
+// Every worker answers its run (a piece of the run's work that a stop lets
+// finish), stored or not, so that the run learns the photo ended: a worker
+// whose turn comes after the run was stopped stores nothing. The store runs
+// inside a call of the run's share watch, so a share that stops answering is
+// named (a long copy that goes on is not: each piece moves the call on). The
+// pool deletes the worker after run().
 class SingleImportPhotoWorker : public QRunnable
 {
 public:
-    // `source` stored as `name` by `store`; the outcome goes to `run`.
-    SingleImportPhotoWorker(QString source, QString name, std::shared_ptr<PhotoStore> store,
-                            RelayTo<SingleImportPhotoReceiver> run);
+    // What the run learns of its photo, on its thread: it is stored under
+    // photo.name (an empty failure) or why not, or found in the order already
+    // (photo.alreadyThere, under photo.name), in which case nothing was
+    // stored; `record` is its shooting-time record for "ImageTime.txt" (""
+    // for none).
+    using Answer = JobAnswer<QString, SingleImportOutcomes::Photo>;
+
+    // `source` stored as `name` by `store`; the outcome goes to `answer`.
+    SingleImportPhotoWorker(QString source, QString name, std::shared_ptr<PhotoStore> store, Answer answer);
     ~SingleImportPhotoWorker() override;
 
     void run() override;
@@ -52,11 +46,9 @@ public:
     // file of a name is replaced but those the user agreed to.
     static PhotoStore::Options storeOptions(const QString &orderPath, const QString &orderBakPath, ImportKind kind);
 
-    // The watch of the run's calls on the share.
+    // The watch its store is a call of: the run's (the answer's piece's),
+    // unless another is set.
     void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
-    // Set once the run is stopped: a worker that has not started stores
-    // nothing and reports its photo as not stored.
-    void setStopped(std::shared_ptr<const std::atomic_bool> stopped) { m_stopped = std::move(stopped); }
     // What the run owes the back end: a photo placed is added before the
     // run hears of it.
     void setOwed(std::shared_ptr<OwedReport> owed) { m_owed = std::move(owed); }
@@ -69,9 +61,8 @@ private:
     const QString m_source;
     const QString m_name;
     const std::shared_ptr<PhotoStore> m_store;
-    const RelayTo<SingleImportPhotoReceiver> m_run;
+    const Answer m_answer;
     std::shared_ptr<ShareWatch> m_watch;
-    std::shared_ptr<const std::atomic_bool> m_stopped;
     std::shared_ptr<OwedReport> m_owed;
 };
 

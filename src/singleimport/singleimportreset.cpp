@@ -1,14 +1,16 @@
 #include "singleimportreset.h"
 
-#include "backendreply.h"
 #include "imagetimefile.h"
-#include "sharework.h"
+#include "jobrequest.h"
 #include "singleimportlog.h"
-#include "singleimportrequests.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
+
+namespace {
+using OnStop = JobPiece::OnStop;
+using Scope = JobPiece::Scope;
+} // namespace
 
 SingleImportReset::SingleImportReset(const QString &orderKey)
     : JobOf(QStringLiteral("单个订单导入"))
@@ -21,22 +23,26 @@ SingleImportReset::SingleImportReset(const QString &orderKey)
 
 SingleImportReset::~SingleImportReset() = default;
 
-void SingleImportReset::start(const QString &recordsFile, const QString &url, const QByteArray &body)
+SingleImportReset::Refusal SingleImportReset::start(const QString &recordsFile, const QString &url,
+                                                    const QByteArray &body)
 {
     if (isActive())
-        return;
+        return Refusal::Running;
+    resetResult();
     setRunning();
     setUnrecorded({m_orderKey + QStringLiteral(" 的重新导入")});
     if (recordsFile.isEmpty()) {
         post(url, body);
-        return;
+    } else {
+        // The records go first, then the back end hears: an order it forgot
+        // keeps no records of its earlier photos.
+        setDoing(m_orderKey + QStringLiteral(" 删除拍摄时间记录"));
+        onPool(
+                &m_folderWork, QFileInfo(recordsFile).path(), [recordsFile] { ImageTimeFile::remove(recordsFile); },
+                [this, url, body] { post(url, body); }, OnStop::Finish, Scope::Run);
     }
-    // The records go first, then the back end hears: an order it forgot
-    // keeps no records of its earlier photos.
-    setDoing(m_orderKey + QStringLiteral(" 删除拍摄时间记录"));
-    ShareWork::run(
-            &m_folderWork, this, [recordsFile] { ImageTimeFile::remove(recordsFile); },
-            [this, url, body] { post(url, body); }, {watch(), QFileInfo(recordsFile).path()});
+    finish();
+    return Refusal::None;
 }
 
 void SingleImportReset::post(const QString &url, const QByteArray &body)
@@ -44,17 +50,16 @@ void SingleImportReset::post(const QString &url, const QByteArray &body)
     setDoing(m_orderKey + QStringLiteral(" 向后台提交重新导入"));
     qCDebug(lcSingleImport) << "reset url" << url;
     qCDebug(lcSingleImport) << "reset paras" << body;
-    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { answered(reply); });
+    JobRequest::post(piece(OnStop::Finish, Scope::Run), m_manager, url, body,
+                     [this](const BackendReply &reply) { answered(reply); });
 }
 
-void SingleImportReset::answered(QNetworkReply *reply)
+void SingleImportReset::answered(const BackendReply &r)
 {
-    const BackendReply r = BackendReply::take(reply);
     qCDebug(lcSingleImport).noquote() << "reset answered:" << r.logText();
     if (!r.ok() && !hasWindow())
         qCWarning(lcSingleImport) << "reset of a closed window failed:" << m_orderKey << r.refusalText();
-    SingleImportResetOutcome outcome;
-    outcome.reply = r;
-    setEnded(outcome);
+    resultSoFar().reply = r;
+    if (!r.ok())
+        resultSoFar().end = JobEnd::Failed;
 }

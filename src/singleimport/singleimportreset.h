@@ -9,9 +9,9 @@
 #include <QThreadPool>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
-// What a reset came to: the back end's answer to it.
+// What a reset came to: the back end's answer to it (Failed when it did not
+// take it).
 struct SingleImportResetOutcome : JobOutcome
 {
     BackendReply reply;
@@ -19,25 +19,30 @@ struct SingleImportResetOutcome : JobOutcome
 
 // "重新导入" of the single-order import window, a job: the order's
 // shooting-time records go (they lie on the share, so on the job's pool),
-// then the back end is told to forget the order's folder. Its result is the
-// back end's answer, which the window words. Closed meanwhile, the window
-// lets the job go: it ends by itself once the back end has answered, and a
+// then the back end is told to forget the order's folder. Both go whatever
+// comes: an order the back end forgot keeps no records of its earlier
+// photos, and one whose records went is forgotten. Its result is the back
+// end's answer, which the window words. Closed meanwhile, the window lets
+// the job go: it ends by itself once the back end has answered, and a
 // report refused then is named in the log.
 class SingleImportReset : public JobOf<SingleImportResetOutcome>
 {
     Q_OBJECT
 public:
+    // Why start() does not start a reset.
+    enum class Refusal { None, Running };
+
     // The resets of the order `orderKey` (as the staff read it).
     explicit SingleImportReset(const QString &orderKey);
     ~SingleImportReset() override;
 
     // Removes `recordsFile` (nothing for an empty one), then posts the
-    // report `body` to `url`. For a job that is not active.
-    void start(const QString &recordsFile, const QString &url, const QByteArray &body);
+    // report `body` to `url`.
+    Refusal start(const QString &recordsFile, const QString &url, const QByteArray &body);
 
 private:
     void post(const QString &url, const QByteArray &body);
-    void answered(QNetworkReply *reply);
+    void answered(const BackendReply &reply);
 
     const QString m_orderKey;
     QNetworkAccessManager *const m_manager;

@@ -2,38 +2,23 @@
 
 #include "backendreply.h"
 #include "imagetimefile.h"
+#include "jobrequest.h"
 #include "owedreportsend.h"
 #include "photostore.h"
 #include "platform.h"
-#include "sharework.h"
 #include "singleimportlog.h"
 #include "singleimportnames.h"
 #include "singleimportowedreport.h"
+#include "singleimportphotoworker.h"
 #include "singleimportrequests.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 namespace {
 
 using Phase = SingleImportRun::Phase;
-
-bool allowed(Phase from, Phase to)
-{
-    switch (to) {
-    case Phase::Counting:
-        return from == Phase::Idle;
-    case Phase::Storing:
-        return from == Phase::Counting;
-    case Phase::Recording:
-        return from == Phase::Storing;
-    case Phase::Reporting:
-        return from == Phase::Recording;
-    case Phase::Idle:
-        return from == Phase::Counting || from == Phase::Reporting;
-    }
-    return false;
-}
+using OnStop = JobPiece::OnStop;
+using Scope = JobPiece::Scope;
 
 // The photos a run added to a folder: what its count grew by, but no more
 // than the run stored.
@@ -65,15 +50,15 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
     , m_manager(new QNetworkAccessManager(this))
     , m_owedSend(new OwedReportSend(this))
 {
+    declareSteps<Phase>({{Phase::Counting, {}},
+                         {Phase::Storing, {Phase::Counting}},
+                         {Phase::Recording, {Phase::Storing}},
+                         {Phase::Reporting, {Phase::Recording}}});
     connect(m_owedSend, &OwedReportSend::answered, this, [this](const QString &, const QString &failure) {
         if (!failure.isEmpty())
             resultSoFar().outcomes.addReportFailure(QStringLiteral("上次导入的数量没有提交：") + failure
                                                     + QStringLiteral("（已保存在本机，下次登录或导入时再提交）"));
         tell();
-    });
-    connect(m_owedSend, &OwedReportSend::finished, this, [this] {
-        --m_pendingReports;
-        endWhenReported();
     });
     m_photos.setMaxThreadCount(Platform::usableCores());
     m_folderWork.setMaxThreadCount(1);
@@ -89,14 +74,18 @@ std::function<SingleImportRun::Counts()> SingleImportRun::counter(const Target &
     };
 }
 
-void SingleImportRun::setPhase(Phase phase)
+SingleImportRun::Refusal SingleImportRun::refusal(const Target &target, const Pick &pick)
 {
-    if (!allowed(m_phase, phase)) {
-        qCWarning(lcSingleImport) << "a run cannot go from" << m_phase << "to" << phase;
-        Q_ASSERT_X(false, "SingleImportRun::setPhase", "a transition the run does not have");
-        return;
-    }
-    m_phase = phase;
+    if (target.folder.isEmpty() || target.backupFolder.isEmpty() || !target.kind.isValid())
+        return Refusal::NoFolder;
+    if (pick.names.isEmpty() || pick.sources.size() < pick.names.size())
+        return Refusal::NoPhotos;
+    return Refusal::None;
+}
+
+void SingleImportRun::enter(Phase phase)
+{
+    enterStep(phase);
     tell();
 }
 
@@ -104,7 +93,7 @@ void SingleImportRun::setPhase(Phase phase)
 // program would leave unrecorded were it ended now.
 void SingleImportRun::tell()
 {
-    switch (m_phase) {
+    switch (phase()) {
     case Phase::Idle:
         return;  // the job's end clears both
     case Phase::Counting:
@@ -133,22 +122,23 @@ void SingleImportRun::tell()
     setKept(kept);
 }
 
-void SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
-                            const QSet<QString> &mayReplace)
+SingleImportRun::Refusal SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
+                                                 const QSet<QString> &mayReplace)
 {
     if (isActive())
-        return;
+        return Refusal::Running;
+    if (const Refusal refused = refusal(target, pick); refused != Refusal::None)
+        return refused;
     m_target = target;
     m_pick = pick;
     m_done = 0;
-    resultSoFar() = SingleImportRunResult();
-    m_stopped = std::make_shared<std::atomic_bool>(false);
+    resetResult();
     setRunning();
-    setPhase(Phase::Counting);
-    ShareWork::run(
-            &m_folderWork, this, counter(m_target),
-            [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); },
-            {watch(), m_target.folder});
+    enter(Phase::Counting);
+    // Stopped before the count is back, the run stores nothing and ends.
+    onPool(&m_folderWork, m_target.folder, counter(m_target),
+           [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); });
+    return Refusal::None;
 }
 
 void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)
@@ -157,13 +147,7 @@ void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString
     if (m_target.kind.countsBackup)
         resultSoFar().before.backup = before.backup;
     qCDebug(lcSingleImport) << "oriOrderPicCount" << before.kind << "oriBackPicCount" << resultSoFar().before.backup;
-    if (isStopping()) {
-        // Stopped before a photo went: nothing is stored, nothing to tell.
-        setPhase(Phase::Idle);
-        setEnded();
-        return;
-    }
-    setPhase(Phase::Storing);
+    enter(Phase::Storing);
     emit started(m_pick.names.size());
     store(leftOut, mayReplace);
 }
@@ -177,28 +161,31 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
     m_store = std::make_shared<PhotoStore>(options);
     m_owed = std::make_shared<OwedReport>(SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target));
     m_unkeptNamed = false;
+    // Every worker answers, stored or not, also once the run is stopped: a
+    // photo whose turn comes after the stop is not stored.
     QList<SingleImportPhotoWorker *> workers;
     for (int i = 0; i < m_pick.names.size(); ++i) {
         if (m_pick.sameAs.at(i) >= 0)
             continue;  // a photo picked twice follows its first pick
         if (leftOut.contains(i))
             continue;
-        auto *worker = new SingleImportPhotoWorker(m_pick.sources.at(i), m_pick.names.at(i), m_store,
-                                                   RelayTo<SingleImportPhotoReceiver>(this));
-        worker->setWatch(watch());
-        worker->setStopped(m_stopped);
+        auto *worker = new SingleImportPhotoWorker(
+                m_pick.sources.at(i), m_pick.names.at(i), m_store,
+                answerTo<QString, SingleImportOutcomes::Photo>(&SingleImportRun::photoEnded, OnStop::Finish));
         worker->setOwed(m_owed);
         workers << worker;
     }
+    // The records go once the photos and the clean-up beside them are back.
+    m_storingToCome = workers.size() + 1;
     if (!workers.isEmpty())
         report(Report::Folder);
     // What an import killed mid-file left behind would stay for good. Only
     // files untouched for an hour go, none of this run's: the order's folders
     // on the share are listed for them beside the run, which ends after it.
-    m_inWork = workers.size() + 1;
-    ShareWork::run(
-            &m_photos, this, [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); },
-            [this](int) { inWorkEnded(); }, {watch(), m_target.folder});
+    onPool(
+            &m_photos, m_target.folder,
+            [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); },
+            [this](int) { storingBack(); }, OnStop::Finish);
     for (SingleImportPhotoWorker *worker : qAsConst(workers))
         m_photos.start(worker, 0);
     // The photos the user kept out end here.
@@ -217,7 +204,13 @@ void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo pho
         m_unkeptNamed = true;
         emit countNotKept(m_owed->file(), m_owed->failure());
     }
-    inWorkEnded();
+    storingBack();
+}
+
+void SingleImportRun::storingBack()
+{
+    if (--m_storingToCome == 0)
+        writeRecords();
 }
 
 // One picked photo of the run has ended, and with it the ones picked twice
@@ -240,18 +233,16 @@ void SingleImportRun::settle(int pick, const SingleImportOutcomes::Photo &photo)
     tell();
 }
 
-// Once every photo and the clean-up have ended, the run's records go to
-// "ImageTime.txt" (for a run cut short only when there are some) and its
-// folders are counted again, on the folder pool.
-void SingleImportRun::inWorkEnded()
+// Once every photo and the clean-up have ended, the run's records go to "ImageTime.txt" (for
+// a run cut short only when there are some) and its folders are counted
+// again, on the folder pool.
+void SingleImportRun::writeRecords()
 {
-    if (--m_inWork > 0)
-        return;
     const bool whole = !isStopping();
     m_store.reset();
-    setPhase(Phase::Recording);
-    ShareWork::run(
-            &m_folderWork, this,
+    enter(Phase::Recording);
+    onPool(
+            &m_folderWork, m_target.folder,
             [records = m_records, whole, file = ImageTimeFile::pathIn(m_target.folder), count = counter(m_target)] {
                 End end;
                 end.whole = whole;
@@ -260,7 +251,7 @@ void SingleImportRun::inWorkEnded()
                 end.after = count();
                 return end;
             },
-            [this](const End &end) { recorded(end); }, {watch(), m_target.folder});
+            [this](const End &end) { recorded(end); }, OnStop::Finish);
 }
 
 void SingleImportRun::recorded(const End &end)
@@ -279,7 +270,7 @@ void SingleImportRun::recorded(const End &end)
     result.after = end.after;
     emit counted(result.after);
     result.outcomes.orderBy(m_pick.sources);
-    setPhase(Phase::Reporting);
+    enter(Phase::Reporting);
     // The back end hears of the photos stored (none, when the order held
     // them all already), and of nothing when no photo is in the order; of a
     // run cut short, only of the photos it stored. The end waits for its
@@ -288,7 +279,7 @@ void SingleImportRun::recorded(const End &end)
     if (stored + (end.whole ? result.outcomes.alreadyCount() : 0) > 0)
         report(Report::Added);
     sendOwed();
-    endWhenReported();
+    finish();
 }
 
 void SingleImportRun::report(Report which)
@@ -307,24 +298,18 @@ void SingleImportRun::report(Report which)
                              m_target.kind.typeId);
     qCDebug(lcSingleImport) << "report url" << url;
     qCDebug(lcSingleImport) << "report paras" << body;
-    QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
-    ++m_pendingReports;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, which] { reported(reply, which); });
+    // A report goes whatever comes: the back end learns what the order gained.
+    JobRequest::post(piece(OnStop::Finish, Scope::Run), m_manager, url, body,
+                     [this, which](const BackendReply &reply) { reported(reply, which); });
 }
 
-void SingleImportRun::reported(QNetworkReply *reply, Report which)
+void SingleImportRun::reported(const BackendReply &r, Report which)
 {
-    const BackendReply r = BackendReply::take(reply);
     qCDebug(lcSingleImport).noquote() << "report answered:" << r.logText();
-    --m_pendingReports;
     if (r.ok() && which == Report::Added) {
         resultSoFar().reportAccepted = true;
         // What the run owed goes right on the answer, and the run ends after.
-        ++m_pendingReports;
-        ShareWork::run(OwedReport::writer(), this, [owed = m_owed] { owed->drop(); }, [this] {
-            --m_pendingReports;
-            endWhenReported();
-        });
+        OwedReport::writer()->start([held = piece(OnStop::Finish, Scope::Run), owed = m_owed] { owed->drop(); });
     } else if (!r.ok()) {
         const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
                                                          : QStringLiteral("提交导入数量失败："))
@@ -333,37 +318,27 @@ void SingleImportRun::reported(QNetworkReply *reply, Report which)
             qCWarning(lcSingleImport) << "report of a closed window failed:" << m_orderKey << failure;
         resultSoFar().outcomes.addReportFailure(failure);
     }
-    endWhenReported();
 }
 
 void SingleImportRun::sendOwed()
 {
-    ++m_pendingReports;
-    // Held until the run ends itself (endWhenReported), which counts its reports.
-    m_reporting = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
-    m_owedSend->send(m_reporting, {{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
+    m_owedSend->send(piece(OnStop::Finish, Scope::Run),
+                     {{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
                      m_shop.shopId, {m_orderPhotoId}, &m_folderWork);
     tell();
 }
 
-// The end, once every report of the run has its answer.
-void SingleImportRun::endWhenReported()
+// Every report of the run has its answer: a count the back end did not
+// take stays in the state folder, for the next sign-in or the order's next
+// run. A photo not stored or a report not taken makes a whole run no
+// success; a stopped one says it was stopped.
+void SingleImportRun::concluding()
 {
-    if (m_phase != Phase::Reporting || m_pendingReports > 0)
-        return;
-    // A count the back end did not take stays in the state folder, for the
-    // next sign-in or the order's next run.
     m_owed.reset();
-    m_reporting = JobPiece();
-    setPhase(Phase::Idle);
+    SingleImportRunResult &result = resultSoFar();
+    if (!isStopping() && (!result.outcomes.failed().isEmpty() || result.outcomes.hasReportFailures()))
+        result.end = JobEnd::Failed;
     if (!hasWindow())
         qCInfo(lcSingleImport) << "ended without its window:" << m_orderKey << "stored"
-                               << resultSoFar().outcomes.storedCount() << "reported"
-                               << resultSoFar().reportAccepted;
-    setEnded();
-}
-
-void SingleImportRun::stopping()
-{
-    *m_stopped = true;
+                               << result.outcomes.storedCount() << "reported" << result.reportAccepted;
 }

@@ -7,7 +7,6 @@
 #include "shopcontext.h"
 #include "singleimportkind.h"
 #include "singleimportoutcomes.h"
-#include "singleimportphotoworker.h"
 
 #include <QSet>
 #include <QString>
@@ -15,14 +14,13 @@
 #include <QThreadPool>
 #include <QVector>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class OwedReportSend;
 class PhotoStore;
 class QNetworkAccessManager;
-class QNetworkReply;
+struct BackendReply;
 
 // The photos of an order's kind folder and, for a kind that counts it, of
 // the backup's.
@@ -33,7 +31,8 @@ struct SingleImportCounts
 };
 
 // What one run of the single-order import did: the end box's counts and
-// lists, and whether the back end has the photos on record.
+// lists, and whether the back end has the photos on record. A run that was
+// not stopped ended Failed when a photo was not stored or a report not taken.
 struct SingleImportRunResult : JobOutcome
 {
     SingleImportCounts before;
@@ -49,8 +48,9 @@ struct SingleImportRunResult : JobOutcome
 // became of each photo, the run's shooting-time records and the counts
 // after it (on the run's folder pool: on a share each waits for the
 // server), and its reports to the back end (the order folder at the start,
-// the photos added at the end). It ends once the back end has answered
-// them, or their time ran out; its result is what the end box says.
+// the photos added at the end). Each is a piece of the job's work; the job
+// ends by itself once the back end has answered them, or their time ran
+// out. Its result is what the end box says.
 //
 // The window shows the run while it is open, through the run's signals; the
 // run never reads its window. Closed during the run, the window stops it
@@ -65,12 +65,11 @@ struct SingleImportRunResult : JobOutcome
 // into the shop or with the order's next run, which sends what an earlier
 // run still owes beside its own report.
 //
-// What the run waits for is its phase, beside the job's state:
-//   Idle --start()--> Counting --> Storing --> Recording --> Reporting --> Idle
-//                        \--stopped: nothing is stored------------------------^
-// One run at a time; an ended run starts again for the window's next
-// "导入", with the records that could not be written kept for it.
-class SingleImportRun : public JobOf<SingleImportRunResult>, public SingleImportPhotoReceiver
+// Its steps (Phase): Counting, Storing, Recording, Reporting, each after the
+// one before; stopped while counting, it stores nothing. One run at a time;
+// an ended run starts again for the window's next "导入", with the records
+// that could not be written kept for it.
+class SingleImportRun : public JobOf<SingleImportRunResult>
 {
     Q_OBJECT
 public:
@@ -108,15 +107,23 @@ public:
     };
     Q_ENUM(Phase)
 
+    // Why start() does not start a run.
+    enum class Refusal {
+        None,
+        Running,    // the run before has not ended
+        NoFolder,   // the order has no folders to store into, or no kind is chosen
+        NoPhotos    // nothing picked, or picks without their files
+    };
+
     // The runs of the order `orderPhotoId` (`orderKey` as the staff read it)
     // for `shop` and `session`'s user.
     SingleImportRun(const ShopContext &shop, const Session &session, const QString &orderPhotoId,
                     const QString &orderKey);
     ~SingleImportRun() override;
 
-    Phase phase() const { return m_phase; }
+    Phase phase() const { return stepValue() < 0 ? Phase::Idle : Phase(stepValue()); }
     // The photos are being stored.
-    bool isStoring() const { return m_phase == Phase::Storing; }
+    bool isStoring() const { return phase() == Phase::Storing; }
     // The picked photos that have ended, stored or not.
     int done() const { return m_done; }
     // The records of the photos stored and not yet written to "ImageTime.txt";
@@ -129,12 +136,14 @@ public:
     // The count of `target`'s folders, for a pool: it holds copies of what
     // it needs.
     static std::function<Counts()> counter(const Target &target);
+    // Why a run of `pick` into `target` would not start (a run with nothing
+    // to store, or nowhere to store it, would never end); None when it would.
+    static Refusal refusal(const Target &target, const Pick &pick);
 
     // The run of `pick` into `target`: the picks in `leftOut` are not
     // stored, the names (lower case) in `mayReplace` may replace the order's
     // photos of theirs. The folders are counted first; started() follows.
-    // For a run that is not active.
-    void start(const Target &target, const Pick &pick, const QSet<int> &leftOut, const QSet<QString> &mayReplace);
+    Refusal start(const Target &target, const Pick &pick, const QSet<int> &leftOut, const QSet<QString> &mayReplace);
 
 signals:
     // The folders are counted and the photos go: `photos` picks in all.
@@ -151,29 +160,29 @@ signals:
     // counted again; the reports' answers follow, then the end.
     void counted(const SingleImportRun::Counts &after);
 
-protected:
-    void stopping() override;
-
 private:
     struct End;
     // The run's two reports: the order folder at its start, the photos
     // added at its end.
     enum class Report { Folder, Added };
-    void setPhase(Phase phase);
+    void enter(Phase phase);
     // What the run does and would leave unrecorded, as it is now.
     void tell();
     void countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before);
     void store(const QSet<int> &leftOut, const QSet<QString> &mayReplace);
-    void photoEnded(QString record, SingleImportOutcomes::Photo photo) override;
+    // A photo worker's answer: see SingleImportPhotoWorker.
+    void photoEnded(QString record, SingleImportOutcomes::Photo photo);
     void settle(int pick, const SingleImportOutcomes::Photo &photo);
-    void inWorkEnded();
+    // A photo worker or the clean-up beside them is back.
+    void storingBack();
+    void writeRecords();
     void recorded(const End &end);
     void report(Report which);
-    void reported(QNetworkReply *reply, Report which);
+    void reported(const BackendReply &reply, Report which);
     // What an earlier run of the order still owes the back end goes beside
     // this run's report.
     void sendOwed();
-    void endWhenReported();
+    void concluding() override;
 
     const ShopContext m_shop;
     const Session m_session;
@@ -184,23 +193,18 @@ private:
     // The work on the order's folders, one piece after the other.
     QThreadPool m_folderWork;
 
-    Phase m_phase = Phase::Idle;
     Target m_target;
     Pick m_pick;
     int m_done = 0;
-    // Photo workers and the clean-up beside them that have not answered.
-    int m_inWork = 0;
+    // The photo workers and the clean-up beside them that have not answered
+    // yet: once none is left, the records go.
+    int m_storingToCome = 0;
     QString m_records;
     std::shared_ptr<PhotoStore> m_store;
     // What the run owes the back end, from its start until its end.
     std::shared_ptr<OwedReport> m_owed;
     bool m_unkeptNamed = false;
     OwedReportSend *const m_owedSend;
-    // The reports' piece of the job, from the owed counts' send to the end.
-    JobPiece m_reporting;
-    // Set once the run stops: a photo worker not started yet stores nothing.
-    std::shared_ptr<std::atomic_bool> m_stopped;
-    int m_pendingReports = 0;
 };
 
 #endif // SINGLEIMPORTRUN_H

@@ -1,17 +1,16 @@
 #include "singleimportselection.h"
 
 #include "singleimportnames.h"
-#include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 // Ahead of the icons of a listing, which may be hundreds: the user waits for it.
 constexpr int kReadPriority = 1;
 } // namespace
 
-SingleImportSelection::SingleImportSelection(QThreadPool *pool, QObject *parent) : QObject(parent), m_pool(pool) {}
+SingleImportSelection::SingleImportSelection(WindowWork *work, QObject *parent) : QObject(parent), m_work(work) {}
 
 SingleImportSelection::~SingleImportSelection()
 {
@@ -20,26 +19,27 @@ SingleImportSelection::~SingleImportSelection()
 }
 
 template <typename Work, typename Answer>
-std::shared_ptr<WindowRelay> SingleImportSelection::readOnPool(Work work, void (SingleImportSelection::*answer)(Answer))
+StopToken SingleImportSelection::readAside(const QString &doing, const QString &folder, Work work,
+                                      void (SingleImportSelection::*answer)(Answer))
 {
-    // A relay of the read's own, cut when the answer is no longer wanted and
+    // The read's own stop: stopped when its answer is no longer wanted and
     // when the selection goes. The work holds copies of what it reads.
-    const std::shared_ptr<WindowRelay> relay = WindowRelay::to(this);
-    const RelayTo<SingleImportSelection> selection(relay, this);
-    m_pool->start(
-        [selection, work, answer] {
-            const auto reading = work([selection] { return selection.isCut(); });
-            selection.call(answer, reading);
+    const StopToken stop;
+    m_work->run(
+        doing, folder, [stop, work] { return work([stop] { return stop.isStopped(); }); },
+        [this, stop, answer](auto reading) {
+            if (!stop.isStopped())
+                (this->*answer)(std::move(reading));
         },
         kReadPriority);
-    return relay;
+    return stop;
 }
 
-bool SingleImportSelection::drop(std::shared_ptr<WindowRelay> &read)
+bool SingleImportSelection::drop(std::optional<StopToken> &read)
 {
     if (!read)
         return false;
-    read->cut();
+    read->stop();
     read.reset();
     return true;
 }
@@ -68,7 +68,11 @@ void SingleImportSelection::pick(const QStringList &picked, const Naming &naming
     const SingleImportPick::PickRequest request = SingleImportSelection::request(picked, naming);
     m_files = request.picked;
     m_folder = m_files.isEmpty() ? QString() : QFileInfo(m_files.first()).absolutePath();
-    m_read = readOnPool(
+    // The reading of an earlier pick is of no use any more: its answer
+    // would name the wrong photos.
+    drop(m_read);
+    m_read = readAside(
+        QStringLiteral("读取选中的照片"), request.numberedFolder.isEmpty() ? m_folder : request.numberedFolder,
         [request](const SingleImportPick::Stopped &stopped) { return SingleImportPick::readPick(request, stopped); },
         &SingleImportSelection::onPickRead);
 }
@@ -94,7 +98,9 @@ void SingleImportSelection::clear()
 void SingleImportSelection::checkReplacing(const QStringList &sources, const QStringList &names,
                                            const QVector<int> &sameAs, const QString &kindFolder)
 {
-    m_check = readOnPool(
+    drop(m_check);
+    m_check = readAside(
+        QStringLiteral("检查要替换的照片"), kindFolder,
         [sources, names, sameAs, kindFolder](const SingleImportPick::Stopped &stopped) {
             return SingleImportPick::replacing(sources, names, sameAs, kindFolder, stopped);
         },

@@ -3,30 +3,31 @@
 
 #include "singleimportkind.h"
 #include "singleimportpick.h"
+#include "stoptoken.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include <memory>
+#include <optional>
 
-class QThreadPool;
-class WindowRelay;
+class WindowWork;
 
 // The photos picked in the single-order import window and the names they
 // are to have in the order. Reading a pick (what each photo is to the order,
 // and for photos their numbers, see SingleImportPick) and, before a run of
 // finished photos or design images, the check of what it would replace
 // compare photos byte for byte with the order's on the share, which for a
-// pick of a hundred photos taken again means gigabytes: both run on the
-// window's pool, ahead of its icons, and an answer that comes after its
-// pick went (a new pick, another kind, the window closed) is dropped.
+// pick of a hundred photos taken again means gigabytes: both are the
+// window's work (WindowWork), ahead of its icons; one whose pick went (a new
+// pick, another kind, the window closed) stops early, and its answer is
+// dropped.
 class SingleImportSelection : public QObject
 {
     Q_OBJECT
 public:
-    SingleImportSelection(QThreadPool *pool, QObject *parent);
+    SingleImportSelection(WindowWork *work, QObject *parent);
     ~SingleImportSelection() override;
 
     // The picked files, in pick order.
@@ -38,9 +39,9 @@ public:
     // The folder of the first picked file.
     const QString &folder() const { return m_folder; }
     // The pick is still being read.
-    bool isReading() const { return m_read != nullptr; }
+    bool isReading() const { return m_read.has_value(); }
     // The check of what a run would replace is under way.
-    bool isChecking() const { return m_check != nullptr; }
+    bool isChecking() const { return m_check.has_value(); }
 
     // How the picked files are to be named in the order: photos are
     // numbered on from the highest number of the order's photos, named by
@@ -78,23 +79,24 @@ signals:
     void replacingRead(const SingleImportPick::Replacing &replacing);
 
 private:
-    // Runs `work` (given a SingleImportPick::Stopped) on the pool, ahead of
-    // the icons; its answer reaches `answer` through the relay returned,
-    // which is cut when the answer is no longer wanted (that also stops the
+    // Runs `work` (given a SingleImportPick::Stopped) on `folder`, ahead of
+    // the icons; its answer reaches `answer` unless the token returned is
+    // stopped by then (the answer is no longer wanted: that also stops the
     // work).
     template <typename Work, typename Answer>
-    std::shared_ptr<WindowRelay> readOnPool(Work work, void (SingleImportSelection::*answer)(Answer));
-    static bool drop(std::shared_ptr<WindowRelay> &read);
+    StopToken readAside(const QString &doing, const QString &folder, Work work,
+                        void (SingleImportSelection::*answer)(Answer));
+    static bool drop(std::optional<StopToken> &read);
     void onPickRead(SingleImportPick::Reading reading);
     void onReplacingRead(SingleImportPick::Replacing replacing);
 
-    QThreadPool *const m_pool;
+    WindowWork *const m_work;
     QStringList m_files;
     QStringList m_names;
     QVector<int> m_sameAs;
     QString m_folder;
-    std::shared_ptr<WindowRelay> m_read;
-    std::shared_ptr<WindowRelay> m_check;
+    std::optional<StopToken> m_read;
+    std::optional<StopToken> m_check;
 };
 
 #endif // SINGLEIMPORTSELECTION_H

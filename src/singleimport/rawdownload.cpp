@@ -1,0 +1,47 @@
+#include "rawdownload.h"
+
+#include "cr2downloadrunnable.h"
+#include "imagetimefile.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+
+RawDownload::RawDownload() : JobOf(QStringLiteral("单个订单导入")) {}
+
+RawDownload::~RawDownload() = default;
+
+RawDownload::Refusal RawDownload::start(const QString &pairFile, const QString &photoDir, const QString &localDir)
+{
+    if (isActive())
+        return Refusal::Running;
+    resetResult();
+    setRunning();
+    setDoing(QStringLiteral("下载原片"));
+    const JobPiece held = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
+    const RawDownloadAnswers answers{{held, this, &RawDownload::progress}, {held, this, &RawDownload::downloaded}};
+    QThreadPool::globalInstance()->start([answers, pairFile, photoDir, localDir] {
+        const std::shared_ptr<ShareWatch> watch = answers.finished.piece().watch();
+        QString pairText;
+        {
+            const ShareWatch::Call reading(watch, QFileInfo(pairFile).path());
+            pairText = ImageTimeFile::read(pairFile);
+        }
+        CR2DownloadRunnable download(answers, photoDir, localDir, pairText);
+        download.setWatch(watch);
+        download.run();
+    });
+    finish();
+    return Refusal::None;
+}
+
+void RawDownload::progress(int max, int value)
+{
+    emit progressed(max, value);
+}
+
+void RawDownload::downloaded(bool ran, QString tip)
+{
+    resultSoFar().tip = tip;
+    if (!ran)
+        resultSoFar().end = JobEnd::Refused;
+}

@@ -1,0 +1,48 @@
+#ifndef RAWDOWNLOAD_H
+#define RAWDOWNLOAD_H
+
+#include "job.h"
+
+#include <QString>
+
+// How a RAW download ended: Done when it ran (whatever single copies failed,
+// the text names them), Refused when it could not start (no photo folder,
+// no local folder).
+struct RawDownloadOutcome : JobOutcome
+{
+    // The text for the user.
+    QString tip;
+};
+
+// The RAW download of an order (CR2DownloadRunnable) as a job of the
+// program: its window (CR2DownLoadWindow) shows it and may go before it has
+// ended, with the window that opened it; the download then finishes its
+// copies without it, the ending window lists it, and the program does not
+// end before it has. It runs on the global pool; a download begun is never
+// cut short (a RAW folder goes only once each of its files has a whole
+// copy), so a stop changes nothing but its end.
+class RawDownload : public JobOf<RawDownloadOutcome>
+{
+    Q_OBJECT
+public:
+    // Why start() does not start a download.
+    enum class Refusal { None, Running };
+
+    RawDownload();
+    ~RawDownload() override;
+
+    // Downloads the RAW files below `photoDir` into `localDir`, named after
+    // the records of the image-time file `pairFile` (read with the download:
+    // it lies on the server too).
+    Refusal start(const QString &pairFile, const QString &photoDir, const QString &localDir);
+
+signals:
+    // After each file: `value` of `max` done.
+    void progressed(int max, int value);
+
+private:
+    void progress(int max, int value);
+    void downloaded(bool ran, QString tip);
+};
+
+#endif // RAWDOWNLOAD_H
