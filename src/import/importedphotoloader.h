@@ -8,10 +8,10 @@
 #include <QObject>
 #include <QThreadPool>
 
-class WindowWork;
-
 #include <atomic>
 #include <memory>
+
+class WindowWork;
 
 // The imported-photo view's files and pictures, read off the window's
 // thread. A worker gets a copy of what it needs (the order folder and type

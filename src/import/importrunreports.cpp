@@ -27,8 +27,6 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
     });
 }
 
-ImportRunReports::~ImportRunReports() = default;
-
 // --- Requests -----------------------------------------------------------------------
 
 // Every request of the run goes out here: one way for the back end's answers.

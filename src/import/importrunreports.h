@@ -58,7 +58,6 @@ class ImportRunReports : public QObject
 public:
     // The recount of an order reported again runs on `pool`.
     ImportRunReports(const ShopContext &shop, const Session &session, QThreadPool *pool, QObject *parent);
-    ~ImportRunReports() override;
 
     // The import of `order` starts: nothing is stored yet. Its finish report
     // waits for this one's answer.

@@ -15,9 +15,10 @@ class QWidget;
 
 // The batch import window's update of the selection system's video lists:
 // for the trial and retouched video types a button lists the clicked
-// order's videos of the type (on the share pool), asks whether the
-// selection system is to list them (or none) and sends the list. Its own class because it is a flow of its own beside the import,
-// shown only for the two video types.
+// order's videos of the type (on the window's share work), asks whether
+// the selection system is to list them (or none) and sends the list. Its
+// own class because it is a flow of its own beside the import, shown only
+// for the two video types.
 class ImportVideoListOffer : public QObject
 {
     Q_OBJECT
