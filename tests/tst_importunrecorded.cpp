@@ -41,6 +41,15 @@ namespace {
 
 using Studio = ImportFixture::Roots;
 
+// `run` imports three photos into `order` while the back end does not take
+// its finish report: true once it has ended with the order unrecorded.
+bool importedUnrecorded(ImportRun &run, ImportOrderModel *order, const Studio &s)
+{
+    order->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+    run.start({order}, ImportKind::Photos);
+    return QTest::qWaitFor([&run] { return !run.isActive(); }, 30000) && order->isUnrecordedOfType(ImportKind::Photos);
+}
+
 using ImportContext::shop;
 
 using ImportWindowTesting::stamped;
@@ -419,11 +428,8 @@ private slots:
         refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
         ImportRun run(shop(), TestContext::session());
-        run.start({a.get()}, ImportKind::Photos);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
-        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
+        QVERIFY(importedUnrecorded(run, a.get(), s));
 
         refused.clear();
         backend->clearRequests();
@@ -455,11 +461,8 @@ private slots:
         const auto owed = [] { return ImportOwedReport::owedFor(shop().shopId, "id-A1", ImportKind::Photos).size(); };
         {
             std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-            a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
             ImportRun run(shop(), TestContext::session());
-            run.start({a.get()}, ImportKind::Photos);
-            QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
-            QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
+            QVERIFY(importedUnrecorded(run, a.get(), s));
         }
         QCOMPARE(owed(), 1);
 
