@@ -10,6 +10,7 @@
 #include "backendfixture.h"
 #include "filefixture.h"
 #include "heldshare.h"
+#include "importedphotoloader.h"
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
@@ -18,6 +19,7 @@
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "importwriteprobe.h"
+#include "jobtracker.h"
 #include "logcapture.h"
 #include "simulatedshare.h"
 #include "testcontext.h"
@@ -144,6 +146,7 @@ private slots:
             SimulatedShare::hold();
             // The order's imported photos are asked for, on the held share.
             emit w.dlg->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
+            QTRY_VERIFY(w.dlg->findChild<ImportedPhotoLoader *>()->pool()->activeThreadCount() > 0);
         }
         QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
         QVERIFY(w.dlg->isRunning());
@@ -154,6 +157,16 @@ private slots:
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
         QVERIFY(SimulatedShare::heldCalls() > 0);
+        // The listing of the closed window's photos still waits on the share:
+        // it is work of the program's, which the ending window names, until
+        // the share answers.
+        const auto listing = [] {
+            for (const Job *job : JobTracker::instance().active())
+                if (job->doing() == QStringLiteral("读取已导入的照片"))
+                    return true;
+            return false;
+        };
+        QCOMPARE(listing(), afterFirstPhotos);
 
         SimulatedShare::release();
         if (afterFirstPhotos) {
@@ -162,6 +175,7 @@ private slots:
                      QStringLiteral("1"));
         }
         QVERIFY(TestEnv::requestsSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
     }
 
     // The share stops answering while "批量导片" checks the roots: after a

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(QStringList({a, b}).contains(spies.result().diskFullAt));
         QCOMPARE(spies.progress.count(), 0);
         QCOMPARE(spies.finished(), 0);
-        QVERIFY(thread.stop()->isRequested());
+        QVERIFY(thread.stop().isStopped());
         QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(f.backupFolder() + "照片").entryList(QDir::Files).isEmpty());
         QVERIFY(!asked.isEmpty() && asked.size() <= 2);
@@ -203,7 +203,7 @@ private slots:
         {
             ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
-            thread.stop()->request();
+            thread.stop().stop();
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 0);
             QVERIFY(QDir(f.orderFolder() + "照片").exists());
@@ -214,7 +214,7 @@ private slots:
             ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
-                    [&thread] { thread.stop()->request(); }, Qt::DirectConnection);
+                    [&thread] { thread.stop().stop(); }, Qt::DirectConnection);
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.progress.at(0).at(0).value<ushort>(), ushort(1));
@@ -232,7 +232,7 @@ private slots:
             QVERIFY(ImportFixture::runToEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.finished(), 0);
-            QVERIFY(!thread.stop()->isRequested());
+            QVERIFY(!thread.stop().isStopped());
         }
     }
 

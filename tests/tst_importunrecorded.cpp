@@ -3,7 +3,8 @@
 // object). The window tells it once, at the end, for each such order and in
 // its row; the next run sends the report again for what the folders hold,
 // without storing a file again. And an order the back end was told 0 for by
-// "重新导片": its next import reports what its folders hold.
+// "重新导片": its next import reports what its folders hold. A count an
+// earlier run still owes goes with the next run that has its order.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -11,6 +12,7 @@
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
+#include "importowedreport.h"
 #include "importrun.h"
 #include "importreport.h"
 #include "importwindow.h"
@@ -38,6 +40,15 @@
 namespace {
 
 using Studio = ImportFixture::Roots;
+
+// `run` imports three photos into `order` while the back end does not take
+// its finish report: true once it has ended with the order unrecorded.
+bool importedUnrecorded(ImportRun &run, ImportOrderModel *order, const Studio &s)
+{
+    order->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+    run.start({order}, ImportKind::Photos);
+    return QTest::qWaitFor([&run] { return !run.isActive(); }, 30000) && order->isUnrecordedOfType(ImportKind::Photos);
+}
 
 using ImportContext::shop;
 
@@ -417,11 +428,8 @@ private slots:
         refuseFinishReports(backend, &refused, BackendFixture::refusal("closed"));
         Studio s;
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
         ImportRun run(shop(), TestContext::session());
-        run.start({a.get()}, ImportKind::Photos);
-        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
-        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
+        QVERIFY(importedUnrecorded(run, a.get(), s));
 
         refused.clear();
         backend->clearRequests();
@@ -438,6 +446,55 @@ private slots:
             reports << request.form.value("importype") + ":" + request.form.value("picnumber") + "/"
                            + request.form.value("picbacknumber");
         QCOMPARE(reports, (QStringList{"0:0/0", "1:5/5"}));
+    }
+
+    // What an earlier run still owes for an order (its window went before
+    // the back end took the count) goes with the next run that has the
+    // order: that run ends only once the back end has answered it, names a
+    // count it did not take, which stays owed, and lets go of one it took.
+    void owedCountGoesWithTheNextRun()
+    {
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("code 0", QStringLiteral("订单已锁定")));
+        Studio s;
+        const auto owed = [] { return ImportOwedReport::owedFor(shop().shopId, "id-A1", ImportKind::Photos).size(); };
+        {
+            std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+            ImportRun run(shop(), TestContext::session());
+            QVERIFY(importedUnrecorded(run, a.get(), s));
+        }
+        QCOMPARE(owed(), 1);
+
+        // A1 is done for the type; B2 is imported beside it.
+        std::unique_ptr<ImportOrderModel> a(s.order("A1")), b(s.order("B2")), c(s.order("C3"));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        a->setImportedOfType(ImportKind::Photos, true);
+        b->setFileListOfType(ImportKind::Photos, s.photos("b", 2));
+        c->setFileListOfType(ImportKind::Photos, s.photos("c", 1));
+        backend->clearRequests();
+        ImportRun run(shop(), TestContext::session());
+        QSignalSpy ended(&run, &Job::ended);
+        run.start({a.get(), b.get()}, ImportKind::Photos);
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(run.result().end, JobEnd::Done);
+        QCOMPARE(run.result().finished, 1);
+        QCOMPARE(run.result().owedLeft, QStringList{QStringLiteral("A1-1（错误代码：0，订单已锁定）")});
+        QCOMPARE(owed(), 1);
+        QStringList asked;
+        for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
+            if (request.form.value("order_photo_id") == QLatin1String("id-A1"))
+                asked << request.form.value("importype") + ":" + request.form.value("picnumber");
+        }
+        QCOMPARE(asked, QStringList{"1:3"});
+
+        // Taken by the next run's: the record is gone once that run has ended.
+        refused.clear();
+        run.start({a.get(), c.get()}, ImportKind::Photos);
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(run.result().finished, 1);
+        QVERIFY(run.result().owedLeft.isEmpty());
+        QCOMPARE(owed(), 0);
     }
 
     // "重新导片" tells the back end 0 for the order and forgets its folders;

@@ -1,5 +1,6 @@
 #include "copypicthread.h"
 #include "filefixture.h"
+#include "job.h"
 #include "jpegfixture.h"
 #include "n8importthread.h"
 #include "testenv.h"
@@ -11,52 +12,62 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// Stands in for the batch import dialog: takes what the workers report.
-class Receiver : public QObject, public N8CopyReceiver, public PhotoCopyReceiver
+// Stands in for the batch import run: takes what the N8 copy tasks report,
+// each a piece of its work, and what the photo copies report to their window.
+class Receiver : public JobOf<JobOutcome>, public PhotoCopyReceiver
 {
     Q_OBJECT
 public:
+    Receiver() : JobOf(QStringLiteral("导片测试")) { setRunning(); }
+
+    N8ImportThread::Answer answer() { return answerTo<N8CopyReport>(&Receiver::copied); }
+    using Job::stop;
+
     QStringList messages;
-    QList<int> progressed;  // `current` of each progress call, in arrival order
+    QList<int> progressed;  // `current` of each stored copy, in arrival order
     QList<int> failed;
     QStringList failedSources;
     QStringList imported;
     int lastTotal = 0;
     QString lastToDir;
 
-    void slt_n8threadmsg(QString message) override { messages << message; }
-    void importCopyN8ProgressSlot(int row, int current, int total, QString toDir) override
+    void copied(N8CopyReport report)
     {
-        QCOMPARE(row, 4);
-        progressed << current;
-        lastTotal = total;
-        lastToDir = toDir;
-    }
-    void importCopyN8FailedSlot(int row, int current, int total, QString toDir, QString sourcePath) override
-    {
-        Q_UNUSED(row)
-        Q_UNUSED(toDir)
-        failed << current;
-        lastTotal = total;
-        failedSources << sourcePath;
+        if (!report.folderNote.isEmpty())
+            messages << report.folderNote;
+        lastTotal = report.total;
+        if (report.stored) {
+            QCOMPARE(report.row, 4);
+            progressed << report.current;
+            lastToDir = report.toDir;
+        } else {
+            failed << report.current;
+            failedSources << report.sourcePath;
+        }
     }
     void solaImgImport(QString path) override { imported << path; }
 };
 
-// A receiver that takes only the two reports every copy task makes.
-class CountingReceiver : public QObject, public N8CopyReceiver
+// A receiver that only counts copies: each file reports once, whatever
+// became of it.
+class CountingReceiver : public JobOf<JobOutcome>
 {
     Q_OBJECT
 public:
+    CountingReceiver() : JobOf(QStringLiteral("导片测试")) { setRunning(); }
+
+    N8ImportThread::Answer answer() { return answerTo<N8CopyReport>(&CountingReceiver::copied); }
+    using Job::stop;
+
     QList<int> progressed;
     QList<int> totals;
     int messages = 0;
 
-    void slt_n8threadmsg(QString) override { ++messages; }
-    void importCopyN8ProgressSlot(int, int current, int total, QString) override
+    void copied(N8CopyReport report)
     {
-        progressed << current;
-        totals << total;
+        messages += report.folderNote.isEmpty() ? 0 : 1;
+        progressed << report.current;
+        totals << report.total;
     }
 };
 
@@ -87,7 +98,7 @@ private slots:
         Receiver receiver;
         QThreadPool pool;
         for (int i = 0; i < plan.size(); ++i)
-            pool.start(new N8ImportThread(4, i + 1, plan.size(), dst, plan.at(i), RelayTo<N8CopyReceiver>(&receiver)));
+            pool.start(new N8ImportThread(4, i + 1, plan.size(), dst, plan.at(i), receiver.answer()));
         QVERIFY(pool.waitForDone(30000));
         QTRY_COMPARE(receiver.progressed.size() + receiver.failed.size(), plan.size());
 
@@ -128,7 +139,7 @@ private slots:
         CountingReceiver receiver;
         QThreadPool pool;
         for (int i = 0; i < plan.size(); ++i)
-            pool.start(new N8ImportThread(0, i + 1, plan.size(), dst, plan.at(i), RelayTo<N8CopyReceiver>(&receiver)));
+            pool.start(new N8ImportThread(0, i + 1, plan.size(), dst, plan.at(i), receiver.answer()));
         QVERIFY(pool.waitForDone(30000));
         QTRY_COMPARE(receiver.progressed.size(), plan.size());
         std::sort(receiver.progressed.begin(), receiver.progressed.end());
@@ -145,11 +156,10 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(FileFixture::write(dir.path() + "/a.jpg", QByteArray(8 << 20, 'a')));
-        auto cancelled = std::make_shared<std::atomic<bool>>(true);
         CountingReceiver receiver;
         auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/t/a.jpg"),
-                                        RelayTo<N8CopyReceiver>(&receiver));
-        task->setCancel(cancelled);
+                                        receiver.answer());
+        receiver.stop();
         QThreadPool pool;
         pool.start(task);
         QVERIFY(TestEnv::workersDone(&pool, 10000));
@@ -163,7 +173,7 @@ private slots:
         QVERIFY(FileFixture::write(dir.path() + "/a.jpg", "a"));
         auto *receiver = new Receiver;
         auto *task = new N8ImportThread(0, 1, 1, dir.path(), N8FileInfo(dir.path() + "/a.jpg", dir.path() + "/b/a.jpg"),
-                                        RelayTo<N8CopyReceiver>(receiver));
+                                        receiver->answer());
         delete receiver;
         QThreadPool pool;
         pool.start(task);

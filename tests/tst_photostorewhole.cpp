@@ -3,7 +3,7 @@
 // a killed import's leftovers, failed copies, the counts and the stop.
 
 #include "filefixture.h"
-#include "importstop.h"
+#include "stoptoken.h"
 #include "photostoretest.h"
 #include "platform.h"
 
@@ -440,7 +440,7 @@ private slots:
         QStringList picked;
         for (int i = 0; i < 40; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1, QSize(640, 480));
-        const QSharedPointer<ImportStop> stop = ImportStop::forRun();
+        const StopToken stop;
         ImportJob job = jobOf(o, picked);
         job.stop = stop;
         ImportOrderThread thread(job);
@@ -451,7 +451,7 @@ private slots:
                 [&](ushort count) {
                     reported = count;
                     if (count == 5)
-                        stop->request();
+                        stop.stop();
                 },
                 Qt::DirectConnection);
         QVERIFY(ImportFixture::runToEnd(thread));
@@ -475,15 +475,15 @@ private slots:
     void stopBelongsToItsRun()
     {
         Order o;
-        const QSharedPointer<ImportStop> full = ImportStop::forRun();
-        full->request();
+        const StopToken full;
+        full.stop();
         ImportJob job = jobOf(o, {o.photo("a.jpg", 1)});
-        job.stop = ImportStop::forRun();
+        job.stop = StopToken();
         ImportOrderThread other(job);
         QSignalSpy done(&other, &ImportOrderThread::jobDone);
         QVERIFY(ImportFixture::runToEnd(other));
         QVERIFY(resultOf(done).complete());
-        QVERIFY(full->isRequested());
+        QVERIFY(full.isStopped());
     }
 };
 

@@ -2,12 +2,13 @@
 
 #include "applog.h"
 #include "backendreply.h"
-#include "httprequest.h"
-#include "sharework.h"
+#include "job.h"
+#include "jobrequest.h"
 
+#include <QNetworkAccessManager>
 #include <QThreadPool>
 
-OwedReportSend::OwedReportSend(QObject *parent) : QObject(parent) {}
+OwedReportSend::OwedReportSend(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
 OwedReportSend::~OwedReportSend() = default;
 
@@ -17,61 +18,65 @@ QString OwedReportSend::notKeptText(const QString &file, const QString &failure)
         .arg(file, failure);
 }
 
-void OwedReportSend::send(const Builders &builders, const QString &shopId, const QStringList &orderIds,
-                          QThreadPool *pool, std::shared_ptr<ShareWatch> watch)
+QString OwedReportSend::unanswered(const BackendReply &reply)
 {
-    if (m_sending)
+    if (reply.networkError)
+        return reply.networkErrorText(QString());
+    return reply.isObject ? QString() : QStringLiteral("后台的回复无法识别");
+}
+
+void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
+                          const QStringList &orderIds, QThreadPool *pool)
+{
+    if (m_open > 0)
         return;
-    m_sending = true;
     m_open = 1;  // the reading of the records
     const QStringList tools = builders.keys();
-    ShareWork::run(
-        OwedReport::writer(), this, [shopId, tools, orderIds] { return OwedReport::owed(shopId, tools, orderIds); },
-        [this, builders, pool, watch](const QList<std::shared_ptr<OwedReport>> &records) {
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(),
+        [shopId, tools, orderIds] { return OwedReport::owed(shopId, tools, orderIds); },
+        [this, piece, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
             for (const std::shared_ptr<OwedReport> &record : records) {
                 ++m_open;
-                count(record, builders.value(record->header().tool), pool, watch);
+                count(piece, record, builders.value(record->header().tool), pool);
             }
             settled(QString());
         });
 }
 
-void OwedReportSend::count(const std::shared_ptr<OwedReport> &record, const Builder &builder, QThreadPool *pool,
-                           const std::shared_ptr<ShareWatch> &watch)
+void OwedReportSend::count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
+                           QThreadPool *pool)
 {
     const OwedReport::Header header = record->header();
     m_labels << header.label;
-    ShareWork::run(
-        pool, this, [record, builder] { return builder(*record); },
-        [this, record](const std::optional<Request> &request) {
+    Job::onPoolAs(
+        piece, pool, header.folder, [record, builder] { return builder(*record); },
+        [this, piece, record](const std::optional<Request> &request) {
             if (request) {
-                post(record, *request);
+                post(piece, record, *request);
                 return;
             }
             qCInfo(lcApp) << "nothing of an owed report is there any more; it goes unsent:"
                           << record->header().label << record->file();
-            taken(record, QString());
-        },
-        {watch, header.folder});
+            taken(piece, record, QString());
+        });
 }
 
-void OwedReportSend::post(const std::shared_ptr<OwedReport> &record, const Request &request)
+void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Request &request)
 {
     const OwedReport::Header header = record->header();
     qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
                   << "photos placed";
-    HttpRequest *reply = HttpRequest::startQuietRequest(request.url, request.body);
-    connect(reply, &HttpRequest::netSuccessInfo, this, [this, record](const QJsonObject &answer) {
-        const BackendReply r = BackendReply::fromObject(answer);
-        taken(record, r.ok() ? QString() : r.refusalText());
-    });
-    connect(reply, &HttpRequest::netFailed, this, [this, record](const QString &cause) {
-        taken(record, cause.isEmpty() ? QStringLiteral("后台没有回复") : cause);
+    JobRequest::post(piece, m_manager, request.url, request.body, [this, piece, record](const BackendReply &reply) {
+        QString failure = unanswered(reply);
+        if (failure.isEmpty() && !reply.ok())
+            failure = reply.refusalText();
+        taken(piece, record, failure);
     });
 }
 
 // Taken (or nothing to tell): the record goes first, then the caller hears.
-void OwedReportSend::taken(const std::shared_ptr<OwedReport> &record, const QString &failure)
+void OwedReportSend::taken(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const QString &failure)
 {
     const QString label = record->header().label;
     if (!failure.isEmpty()) {
@@ -81,19 +86,15 @@ void OwedReportSend::taken(const std::shared_ptr<OwedReport> &record, const QStr
         settled(label);
         return;
     }
-    ShareWork::run(OwedReport::writer(), this, [record] { record->drop(); },
-                   [this, label] {
-                       emit answered(label, QString());
-                       settled(label);
-                   });
+    Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [record] { record->drop(); }, [this, label] {
+        emit answered(label, QString());
+        settled(label);
+    });
 }
 
 void OwedReportSend::settled(const QString &label)
 {
     if (!label.isEmpty())
         m_labels.removeOne(label);
-    if (--m_open > 0)
-        return;
-    m_sending = false;
-    emit finished();
+    --m_open;
 }

@@ -1,8 +1,8 @@
 #ifndef OWEDREPORTSEND_H
 #define OWEDREPORTSEND_H
 
+#include "jobpiece.h"
 #include "owedreport.h"
-#include "sharewatch.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+struct BackendReply;
+class QNetworkAccessManager;
 class QThreadPool;
 
 // Sends what the program still owes the back end for runs that ended before
@@ -28,6 +30,11 @@ class QThreadPool;
 // arrives (the program ended during the round trip) comes again next time.
 // Nothing else does: the record goes before anything else is done with the
 // answer, on the state folder's own thread.
+//
+// A send is one piece of the work of the job that sends (JobPiece): the
+// reading of the records, each count, each request and each record's
+// removal hold it, so the job ends only once the last of them is done, and
+// nothing of a send reaches a job that went.
 class OwedReportSend : public QObject
 {
     Q_OBJECT
@@ -43,16 +50,18 @@ public:
     // The tools whose records are sent, by the name in their records.
     using Builders = QMap<QString, Builder>;
 
-    explicit OwedReportSend(QObject *parent = nullptr);
+    // The owner is the job that sends (or a part of it, on its thread).
+    explicit OwedReportSend(QObject *parent);
     ~OwedReportSend() override;
 
     // Sends the reports owed in `shopId` by the tools of `builders` (for
-    // `orderIds` only, when any is given): the records are read off this
-    // thread and counted on `pool`, each count a call of `watch` on the
-    // record's folder. Not while sending.
-    void send(const Builders &builders, const QString &shopId, const QStringList &orderIds, QThreadPool *pool,
-              std::shared_ptr<ShareWatch> watch = {});
-    bool isSending() const { return m_sending; }
+    // `orderIds` only, when any is given) as `piece` of the sending job's
+    // work: the records are read off this thread and counted on `pool`,
+    // each count a call of the piece's watch on the record's folder. Not
+    // while sending.
+    void send(const JobPiece &piece, const Builders &builders, const QString &shopId, const QStringList &orderIds,
+              QThreadPool *pool);
+    bool isSending() const { return m_open > 0; }
     // The orders ("A1001-1") whose owed report is on its way now.
     QStringList sending() const { return m_labels; }
 
@@ -60,22 +69,24 @@ public:
     // (why: `failure`): the run goes on, but its count is lost should the
     // program end before the back end takes it.
     static QString notKeptText(const QString &file, const QString &failure);
+    // Why the back end has no record of a report it answered with `reply`
+    // when it is no answer at all (a network error, the time limit, a body
+    // that is no JSON object); empty for an answer to read.
+    static QString unanswered(const BackendReply &reply);
 
 signals:
     // The report owed for `label` is answered: `failure` is empty when the
     // back end took it (its record has gone), else why not (it stays).
     void answered(const QString &label, const QString &failure);
-    // Every report of the send is answered, every record taken gone.
-    void finished();
 
 private:
-    void count(const std::shared_ptr<OwedReport> &record, const Builder &builder, QThreadPool *pool,
-               const std::shared_ptr<ShareWatch> &watch);
-    void post(const std::shared_ptr<OwedReport> &record, const Request &request);
-    void taken(const std::shared_ptr<OwedReport> &record, const QString &failure);
+    void count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
+               QThreadPool *pool);
+    void post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Request &request);
+    void taken(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const QString &failure);
     void settled(const QString &label);
 
-    bool m_sending = false;
+    QNetworkAccessManager *const m_manager;
     int m_open = 0;
     QStringList m_labels;
 };

@@ -1,8 +1,9 @@
 #include "importedphotoloader.h"
 
-#include "leftoverwork.h"
 #include "platform.h"
-#include "sharework.h"
+#include "windowwork.h"
+
+#include <QFileInfo>
 
 #include <optional>
 
@@ -16,16 +17,20 @@ const int kThumbnailPriority = -1;
 ImportedPhotoLoader::ImportedPhotoLoader(QObject *parent, int iconSize)
     : QObject(parent)
     , m_iconSize(iconSize)
-    , m_pool(new QThreadPool)
-{
     // Half the cores: the window's own thread keeps room to answer.
-    m_pool->setMaxThreadCount(qMax(1, Platform::usableCores() / 2));
+    , m_work(new WindowWork(QStringLiteral("导片工具"), this, qMax(1, Platform::usableCores() / 2)))
+{
 }
 
 ImportedPhotoLoader::~ImportedPhotoLoader()
 {
     cancel();
-    LeftoverWork::adopt(m_pool);
+    m_work->letGo();
+}
+
+QThreadPool *ImportedPhotoLoader::pool()
+{
+    return m_work->pool();
 }
 
 void ImportedPhotoLoader::list(const QString &orderFolder, ImportKind importType)
@@ -36,8 +41,8 @@ void ImportedPhotoLoader::list(const QString &orderFolder, ImportKind importType
     m_folder = orderFolder;
     m_type = importType;
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
-    ShareWork::run(
-        m_pool, this,
+    m_work->run(
+        QStringLiteral("读取已导入的照片"), orderFolder,
         [wanted, generation, orderFolder, importType]() -> std::optional<ImportedPhotos::Listing> {
             if (*wanted != generation)
                 return std::nullopt;
@@ -47,7 +52,7 @@ void ImportedPhotoLoader::list(const QString &orderFolder, ImportKind importType
             if (listing)
                 deliverListing(generation, *listing);
         },
-        {}, kListingPriority);
+        kListingPriority);
 }
 
 void ImportedPhotoLoader::load(const QStringList &thumbnails)
@@ -59,8 +64,8 @@ void ImportedPhotoLoader::load(const QStringList &thumbnails)
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedLoad;
     for (int i = 0; i < thumbnails.size(); ++i) {
         const QString path = thumbnails.at(i);
-        ShareWork::run(
-            m_pool, this,
+        m_work->run(
+            QStringLiteral("读取照片缩略图"), QFileInfo(path).path(),
             [wanted, generation, path, size]() -> std::optional<QImage> {
                 if (*wanted != generation)
                     return std::nullopt;
@@ -78,7 +83,7 @@ void ImportedPhotoLoader::cancel()
 {
     ++*m_wantedListing;
     ++*m_wantedLoad;
-    m_pool->clear();
+    m_work->dropQueued();
     m_listing = false;
     m_writing = false;
     m_pending = 0;
@@ -102,8 +107,8 @@ void ImportedPhotoLoader::writeMissingThumbnails(int generation)
 {
     m_writing = true;
     std::shared_ptr<const std::atomic<int>> wanted = m_wantedListing;
-    ShareWork::run(
-        m_pool, this,
+    m_work->run(
+        QStringLiteral("写入缺少的缩略图"), m_folder,
         [wanted, generation, folder = m_folder, type = m_type]() -> std::optional<QStringList> {
             if (*wanted != generation)
                 return std::nullopt;
@@ -113,7 +118,7 @@ void ImportedPhotoLoader::writeMissingThumbnails(int generation)
             if (failed)
                 deliverThumbnailsWritten(generation, *failed);
         },
-        {}, kThumbnailPriority);
+        kThumbnailPriority);
 }
 
 void ImportedPhotoLoader::deliverThumbnailsWritten(int generation, const QStringList &failed)

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <memory>
 
+class WindowWork;
+
 // The imported-photo view's files and pictures, read off the window's
 // thread. A worker gets a copy of what it needs (the order folder and type
 // to list, or one thumbnail's path and the icon size) and its answer comes
@@ -22,9 +24,11 @@
 // Only the latest listing answers, and a new load supersedes the pictures
 // of the one before: its workers that have not started skip their picture,
 // and pictures of it still on their way are dropped. The files are on a
-// share that may stop answering: the loader never waits for its running
-// workers when it goes; their answers come through a relay it cuts then, so
-// none ever reaches a loader (or a window) that is gone.
+// share that may stop answering: the loader's work is a job of the program
+// (WindowWork), which the loader lets go when it goes, never waiting for
+// its running workers; their answers come through a relay cut then, so none
+// ever reaches a loader (or a window) that is gone, and the ending window
+// names the work still going (a thumbnail being written) until it returns.
 class ImportedPhotoLoader : public QObject
 {
     Q_OBJECT
@@ -44,7 +48,7 @@ public:
     bool isBusy() const { return m_listing || m_pending > 0 || m_writing; }
     // Loads started so far.
     int loads() const { return m_loads; }
-    QThreadPool *pool() { return m_pool; }
+    QThreadPool *pool();
 
 signals:
     void listed(const ImportedPhotos::Listing &listing);
@@ -62,7 +66,7 @@ private:
     void deliverThumbnailsWritten(int generation, const QStringList &failed);
 
     const int m_iconSize;
-    QThreadPool *m_pool = nullptr;
+    WindowWork *const m_work;
     // The listing and the load whose answers are wanted; workers read them
     // before they start.
     std::shared_ptr<std::atomic<int>> m_wantedListing = std::make_shared<std::atomic<int>>(0);

@@ -7,7 +7,7 @@
 #include "importlog.h"
 #include "importordermodel.h"
 #include "importorderrows.h"
-#include "importsharework.h"
+#include "windowwork.h"
 #include "photoquestions.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 ImportedPhotosPanel::ImportedPhotosPanel(QHBoxLayout *filesRow, QWidget *owner, const ImportOrderRows *rows,
-                                         ImportShareWork *work, QWidget *window)
+                                         WindowWork *work, QWidget *window)
     : QObject(window)
     , m_rows(rows)
     , m_work(work)
@@ -142,8 +142,10 @@ void ImportedPhotosPanel::remove(const QStringList &names)
     if (!current)
         return;
     const ImportKind type = m_type;
+    const QString folder = current->getCurOrderPath();
     m_work->run(
-        [folder = current->getCurOrderPath(), type, names] {
+        QStringLiteral("删除订单照片"), folder,
+        [folder, type, names] {
             ImportedPhotos::remove(folder, type, names);
             return ImportCounts::selected(folder, type);
         },

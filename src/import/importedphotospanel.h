@@ -10,7 +10,7 @@
 class ImportedPhotoLoader;
 class ImportOrderModel;
 class ImportOrderRows;
-class ImportShareWork;
+class WindowWork;
 class QHBoxLayout;
 class QListWidget;
 class QMenu;
@@ -30,7 +30,7 @@ class ImportedPhotosPanel : public QObject
 public:
     // Builds the view as the last column of `filesRow`, its widgets in
     // `owner`; boxes and folders open with `window` as parent.
-    ImportedPhotosPanel(QHBoxLayout *filesRow, QWidget *owner, const ImportOrderRows *rows, ImportShareWork *work,
+    ImportedPhotosPanel(QHBoxLayout *filesRow, QWidget *owner, const ImportOrderRows *rows, WindowWork *work,
                         QWidget *window);
 
     // Lists `orderFolder`'s photos of `type`. Another order (or type)
@@ -53,7 +53,7 @@ private:
     void remove(const QStringList &names);
 
     const ImportOrderRows *const m_rows;
-    ImportShareWork *const m_work;
+    WindowWork *const m_work;
     QWidget *const m_window;
     QListWidget *m_view = nullptr;
     QMenu *m_menu = nullptr;

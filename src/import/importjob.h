@@ -1,13 +1,12 @@
 #ifndef IMPORTJOB_H
 #define IMPORTJOB_H
 
-#include "importstop.h"
 #include "importkind.h"
 #include "orderfoldertree.h"
 #include "owedreport.h"
 #include "sharewatch.h"
+#include "stoptoken.h"
 
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +45,8 @@ struct ImportJob
     // Type 5: the picked N8 directory and the folder that holds it.
     QString n8Dir;
     QString n8Parent;
-    // The run's stop request; without one the thread makes its own.
-    QSharedPointer<ImportStop> stop;
+    // The run's stop (its job's); a job made without one has its own.
+    StopToken stop;
     // The watch of the run's calls on the shares (its job's): each piece of
     // the thread's work there is a call of it. None: nothing is watched.
     std::shared_ptr<ShareWatch> watch;

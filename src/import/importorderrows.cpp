@@ -7,7 +7,7 @@
 #include "importordermodel.h"
 #include "importordertable.h"
 #include "importrun.h"
-#include "importsharework.h"
+#include "windowwork.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 
@@ -22,7 +22,7 @@ namespace {
 const QString kWaiting = QStringLiteral("等待导入");
 } // namespace
 
-ImportOrderRows::ImportOrderRows(QVBoxLayout *layout, const ImportRun *run, ImportShareWork *work, QObject *parent)
+ImportOrderRows::ImportOrderRows(QVBoxLayout *layout, const ImportRun *run, WindowWork *work, QObject *parent)
     : QObject(parent)
     , m_run(run)
     , m_work(work)
@@ -85,6 +85,7 @@ void ImportOrderRows::handOver(const QList<ImportOrderModel *> &orders, Handed h
     // roots are on the shares.
     emit checkingHanded(true);
     m_work->run(
+        QStringLiteral("检查订单导片路径"), roots.value(0),
         [checking, roots] {
             Checked checked = checking;
             for (const QString &root : roots)
@@ -217,6 +218,7 @@ void ImportOrderRows::refreshCounts(const QList<ImportOrderModel *> &orders)
         return;
     const ImportKind type = m_type;
     m_work->run(
+        QStringLiteral("统计订单照片数量"), folders.value(0),
         [folders, type] {
             QList<int> counts;
             for (const QString &folder : folders)

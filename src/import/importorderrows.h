@@ -10,7 +10,7 @@
 
 class ImportOrderModel;
 class ImportRun;
-class ImportShareWork;
+class WindowWork;
 class QAction;
 class QMenu;
 class QTableWidget;
@@ -37,7 +37,7 @@ public:
 
     // Builds the table into `layout`. The run is read for the order in
     // work and whether it runs; the share pool checks and counts.
-    ImportOrderRows(QVBoxLayout *layout, const ImportRun *run, ImportShareWork *work, QObject *parent);
+    ImportOrderRows(QVBoxLayout *layout, const ImportRun *run, WindowWork *work, QObject *parent);
 
     QTableWidget *table() const { return m_table; }
     const QList<ImportOrderModel *> &orders() const { return m_orders; }
@@ -109,7 +109,7 @@ private:
     void openFinishedFolder();
 
     const ImportRun *const m_run;
-    ImportShareWork *const m_work;
+    WindowWork *const m_work;
     QTableWidget *m_table = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_openAction = nullptr;

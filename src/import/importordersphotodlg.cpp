@@ -10,9 +10,10 @@
 #include "importrun.h"
 #include "importrunview.h"
 #include "importsearchwindows.h"
-#include "importsharework.h"
+#include "windowwork.h"
 #include "importvideolistoffer.h"
 #include "importwindowclose.h"
+#include "importwindowreports.h"
 #include "windowrelay.h"
 
 #include <QButtonGroup>
@@ -31,8 +32,10 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     : QDialog(parent)
     , m_shop(shop)
     , m_session(session)
-    , m_run(new ImportRun(m_shop, m_session, this))
-    , m_shareWork(new ImportShareWork(this))
+    // Not a child of the window: closing the window aborts the replies of
+    // every network manager below it, and the run's reports must go on.
+    , m_run(new ImportRun(m_shop, m_session))
+    , m_shareWork(new WindowWork(QStringLiteral("导片工具"), this))
 {
     m_run->attach(this);
     // Closed, the window takes no more answers: its listings' and its
@@ -51,6 +54,8 @@ importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     // Deleted without being closed: the run stops as on a close.
     letRunGo();
+    // A call on a share that does not answer is not waited for.
+    m_shareWork->letGo();
     m_searchWindows->closeAll();
 }
 
@@ -65,7 +70,7 @@ void importOrdersPhotoDlg::wireParts()
     m_close = new ImportWindowClose(this, m_run, m_rows);
     m_runView = new ImportRunView(m_run, m_rows, {m_importAllOrdersBtn, locked, m_stallLabel}, m_close, this);
     m_searchWindows = new ImportSearchWindows(m_shop, m_session, this);
-    m_videoOffer = new ImportVideoListOffer(m_upDataVideoUrlsBtn, m_run, m_rows, m_shareWork, this);
+    m_videoOffer = new ImportVideoListOffer(m_upDataVideoUrlsBtn, m_rows, m_shareWork, m_shop, m_session, this);
 
     connect(m_typeGroup, &QButtonGroup::idClicked, this, &importOrdersPhotoDlg::chooseType);
     connect(m_selectAllBtn, &QPushButton::clicked, m_rows, [this] { m_rows->tickAll(true); });
@@ -265,7 +270,7 @@ void importOrdersPhotoDlg::reImport()
         return;  // changed while the question was open
     m_pickPanel->clearChosen();
     m_imported->clear();
-    m_run->resetForReImport(m_rows->current(), m_rows->type(), this);
+    ImportWindowReports::reset(m_rows->current(), m_rows->type(), m_shop, m_session, this);
     m_orderPanel->clearFolders();
     m_pickPanel->setFolderSuffixEditable(true);
     m_rows->showReset(m_rows->currentRow());

@@ -18,7 +18,7 @@ class ImportOrderRows;
 class ImportPickPanel;
 class ImportRunView;
 class ImportSearchWindows;
-class ImportShareWork;
+class WindowWork;
 class ImportVideoListOffer;
 class ImportWindowClose;
 class QButtonGroup;
@@ -42,7 +42,9 @@ class QVBoxLayout;
 //   ImportWindowClose     the questions before the window closes
 //   ImportSearchWindows   the order search windows it opened
 //   ImportVideoListOffer  the video lists of the selection system
-//   ImportShareWork       the window's own calls on the shares, on a pool
+//   ImportWindowReports   the reports it sends itself (a reset, a video list)
+//   WindowWork            the window's own calls on the shares, on a pool,
+//                         a job that the window lets go as it closes
 // The run is the program's job: the window attaches it, and as it closes
 // (agreed during a run) stops it and lets it go; the run then ends by
 // itself, its reports answered, and the program waits for it.
@@ -105,7 +107,7 @@ private:
     // The job goes to the program's tracker when the window lets it go,
     // and may be deleted before the window is.
     QPointer<ImportRun> m_run;
-    ImportShareWork *m_shareWork = nullptr;
+    WindowWork *m_shareWork = nullptr;
 
     ImportOrderRows *m_rows = nullptr;
     ImportFileChoice *m_fileChoice = nullptr;

@@ -18,21 +18,9 @@
 #include <atomic>
 #include <memory>
 
-namespace {
-
-// A job without the run's stop gets a stop of its own.
-ImportJob withStop(ImportJob job)
-{
-    if (!job.stop)
-        job.stop = ImportStop::forRun();
-    return job;
-}
-
-} // namespace
-
 ImportOrderThread::ImportOrderThread(ImportJob job, QObject *parent)
     : QThread(parent)
-    , m_job(withStop(std::move(job)))
+    , m_job(std::move(job))
     , m_workerCount(Platform::usableCores())
 {
     qRegisterMetaType<ImportOrderThread::Result>("ImportOrderThread::Result");
@@ -87,7 +75,7 @@ void ImportOrderThread::run()
 
 bool ImportOrderThread::stopped() const
 {
-    return m_job.stop->isRequested() || isInterruptionRequested();
+    return m_job.stop.isStopped() || isInterruptionRequested();
 }
 
 PhotoStore *ImportOrderThread::newStore(bool pooled) const
@@ -170,7 +158,8 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
         if (stopped())
             return;
         qCDebug(lcImport) << "服务器空间不足" << picPath;
-        m_job.stop->request();
+        // A full disk stops the whole start, not only this order.
+        m_job.stop.stop();
         m_result.diskFullAt = picPath;
         return;
     }

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -79,7 +78,7 @@ public:
     ~ImportOrderThread() override;
 
     // The stop the thread obeys: the job's, or its own.
-    QSharedPointer<ImportStop> stop() const { return m_job.stop; }
+    StopToken stop() const { return m_job.stop; }
     // Workers storing files at once; one per usable core unless set.
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 

@@ -6,75 +6,34 @@
 
 #include "importlog.h"
 #include "importordermodel.h"
-#include "sharework.h"
 
 ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
     : JobOf(QStringLiteral("导片工具"), parent)
     , m_shop(shop)
-    , m_reports(new ImportRunReports(shop, session, &m_pool, watch(), this))
-    , m_n8Copy(new ImportN8Copy(this))
+    , m_reports(new ImportRunReports(shop, session, &m_pool, this))
 {
+    declareSteps<Phase>({{Phase::Checking, {}},
+                         {Phase::Importing, {Phase::Checking, Phase::Importing, Phase::Copying}},
+                         {Phase::Copying, {Phase::Importing}},
+                         {Phase::Answers, {Phase::Checking, Phase::Importing, Phase::Copying}}});
     connect(m_reports, &ImportRunReports::finishAnswered, this, &ImportRun::finishReportAnswered);
     connect(m_reports, &ImportRunReports::recounted, this, &ImportRun::recounted);
-    connect(m_reports, &ImportRunReports::startAnswered, this, &ImportRun::checkRunEnd);
     connect(m_reports, &ImportRunReports::closingAnswered, this, &ImportRun::closingAnswered);
-    connect(m_reports, &ImportRunReports::videoListAnswered, this, &ImportRun::videoListAnswered);
     connect(m_reports, &ImportRunReports::awaitingChanged, this, &ImportRun::updateUnrecorded);
     connect(m_reports, &ImportRunReports::owedAnswered, this, &ImportRun::owedAnswered);
-    connect(m_reports, &ImportRunReports::owedSent, this, &ImportRun::checkRunEnd);
-    connect(m_n8Copy, &ImportN8Copy::returned, this, [this] {
-        // A stopped run's copies have all returned: nothing of it is left on the share.
-        if (m_phase == Phase::Copying && isStopping() && !m_n8Copy->underWay())
-            setPhase(Phase::Answers);
-        checkRunEnd();
-    });
 }
 
 ImportRun::~ImportRun()
 {
-    // Nothing here waits on a share: the order's thread is told to stop and
-    // ends on its own (a run is deleted once it has ended; only a test's run
-    // goes earlier).
-    if (m_importThread) {
-        disconnect(m_importThread, nullptr, this, nullptr);
-        m_importThread->requestInterruption();
-    }
-    if (m_stop)
-        m_stop->request();
+    // Nothing here waits on a share: the order's thread and the copies not
+    // begun hear the stop and end on their own (a run is deleted once it
+    // has ended; only a test's run goes earlier).
+    stopToken().stop();
 }
 
-namespace {
-
-bool allowed(ImportRun::Phase from, ImportRun::Phase to)
+void ImportRun::enter(Phase phase)
 {
-    using P = ImportRun::Phase;
-    switch (to) {
-    case P::Idle:
-        return from == P::Checking || from == P::Answers;
-    case P::Checking:
-        return from == P::Idle;
-    case P::Importing:
-        return from == P::Checking || from == P::Importing || from == P::Copying;
-    case P::Copying:
-        return from == P::Importing;
-    case P::Answers:
-        return from == P::Checking || from == P::Importing || from == P::Copying;
-    }
-    return false;
-}
-
-} // namespace
-
-void ImportRun::setPhase(Phase phase)
-{
-    if (phase == m_phase)
-        return;
-    if (!allowed(m_phase, phase)) {
-        qCWarning(lcImport) << "the run cannot go from" << m_phase << "to" << phase;
-        Q_ASSERT_X(false, "ImportRun::setPhase", "a transition the run does not have");
-        return;
-    }
-    m_phase = phase;
+    enterStep(phase);
     if (phase == Phase::Checking)
         setDoing(QStringLiteral("正在检查服务器路径..."));
     else if (phase == Phase::Answers)
@@ -83,7 +42,7 @@ void ImportRun::setPhase(Phase phase)
 
 ImportOrderModel *ImportRun::orderInWork() const
 {
-    return m_phase == Phase::Importing || m_phase == Phase::Copying ? m_orderInWork : nullptr;
+    return phase() == Phase::Importing || phase() == Phase::Copying ? m_orderInWork : nullptr;
 }
 
 // --- Start ------------------------------------------------------------------------
@@ -98,38 +57,30 @@ ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, 
         return result;
 
     m_queue.take(orders, importType);
-    resultSoFar() = Outcome();
-    m_stop = ImportStop::forRun();
+    resetResult();
     setRunning();
-    setPhase(Phase::Checking);
+    enter(Phase::Checking);
     const ImportRunChecks::Folders folders = ImportRunChecks::Folders::of(orders);
-    ShareWork::run(
-        &m_pool, this, [folders, importType] { return ImportRunChecks::folders(folders, importType); },
-        [this](const StartCheck &check) { foldersChecked(check); }, {watch(), folders.roots.value(0)});
+    onPool(&m_pool, folders.roots.value(0), [folders, importType] { return ImportRunChecks::folders(folders, importType); },
+           [this](const StartCheck &check) { foldersChecked(check); });
     return result;
 }
 
 void ImportRun::foldersChecked(const StartCheck &check)
 {
-    Outcome &outcome = resultSoFar();
-    if (isStopping()) {
-        outcome.end = Outcome::End::Stopped;
-        endRun();
-        return;
-    }
     if (check.refusal != Refusal::None) {
         m_queue.clear();
+        Outcome &outcome = resultSoFar();
         outcome.end = Outcome::End::Refused;
         outcome.refusal = check.refusal;
         outcome.refused = check.orders;
-        endRun();
+        finish();
         return;
     }
     m_queue.begin();
-    m_n8Copy->renew();
     emit runStarted();
     // What an earlier run owes for these orders goes beside this one.
-    m_reports->sendOwed(m_queue.orders());
+    m_reports->sendOwed(report(), m_queue.orders());
     nextOrder(0);
 }
 
@@ -148,9 +99,9 @@ bool ImportRun::startNextOrder(int fromRow)
         emit orderStarted(row);
         m_queue.finished(row);
         if (m_importType == ImportKind::N8Dir)
-            m_reports->sendFinish(order, m_importType, order->unrecordedOfType(m_importType), {});
+            m_reports->sendFinish(report(), order, m_importType, order->unrecordedOfType(m_importType), {});
         else
-            m_reports->recount(order, m_importType);  // its folders are counted first: see recounted()
+            m_reports->recount(report(), order, m_importType);  // its folders are counted first: see recounted()
     }
     return false;
 }
@@ -164,7 +115,9 @@ void ImportRun::startOrder(int row)
     m_unkeptNamed = false;
     m_orderInWork = order;
     m_nameInWork = order->getOrderFolderName();
-    setPhase(Phase::Importing);
+    // Afresh for each order: what the thread of an order given up still
+    // says goes unread.
+    enter(Phase::Importing);
     emit orderStarted(row);
 
     // What the order's texts rule out is known right here; its folders are
@@ -175,7 +128,7 @@ void ImportRun::startOrder(int row)
         orderNotStarted(row, prep);
         return;
     }
-    job.stop = m_stop;
+    job.stop = stopToken();
     job.watch = watch();
     job.owed = m_inWork.record();
     job.counts = true;
@@ -183,56 +136,42 @@ void ImportRun::startOrder(int row)
     auto *thread = new ImportOrderThread(job, nullptr);
     thread->setObjectName(m_nameInWork);
     m_inWork.handOver(job, thread);
-    wireOrderThread(thread, row);
-    m_importThread = thread;
-    thread->start();
+    listenTo(thread, row);
 }
 
-// The thread lives on after its order (it deletes itself once it has
-// finished, also after the run); its answers are queued to the run, which is
-// the context of each connection, and count only while it is the run's
-// current thread.
-void ImportRun::wireOrderThread(ImportOrderThread *thread, int row)
+// The thread is a piece of the order's step: in hand until it has finished
+// (it is deleted then, also after the run); its answers are queued to the
+// run and go unread once the run went on to another order. A stop lets its
+// answers through: the run reports what the stopped order holds.
+void ImportRun::listenTo(ImportOrderThread *thread, int row)
 {
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &ImportOrderThread::prepared, this,
-            [this, thread, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore,
-                                int backupBefore) {
-                if (thread == m_importThread && importing(row))
-                    orderPrepared(prep, folders, serverBefore, backupBefore);
-            },
-            Qt::QueuedConnection);
-    connect(thread, &ImportOrderThread::hasImportedImgCount, this,
-            [this, thread, row](ushort done, ushort total) {
-                if (importing(row)) {
-                    showInWork(done, total);
-                    updateUnrecorded();
-                    nameUnkeptRecord();
-                    emit progress(row, done, total);
-                } else if (isStopping() && m_phase == Phase::Importing && thread == m_importThread) {
-                    // Stopped (the run has let go of its orders), the
-                    // order's thread still ends the photos in work: the
-                    // ending window says how far it has come. From the
-                    // record, as a count queued before the stop is behind it.
-                    showStoredInWork();
-                }
-            },
-            Qt::QueuedConnection);
-    connect(thread, &ImportOrderThread::jobDone, this,
-            [this, thread, row](ImportOrderThread::Result result) {
-                if (thread != m_importThread)
-                    return;
-                if (isStopping())
-                    closingJobDone(result);
-                else
-                    orderJobDone(row, result);
-            },
-            Qt::QueuedConnection);
-}
-
-bool ImportRun::importing(int row) const
-{
-    return running() && m_phase == Phase::Importing && m_queue.validRow(row) && m_queue.at(row) == m_orderInWork;
+    const JobPiece held = piece(JobPiece::OnStop::Finish);
+    listen(held, thread, &ImportOrderThread::prepared,
+           [this](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
+               if (running())
+                   orderPrepared(prep, folders, serverBefore, backupBefore);
+           });
+    listen(held, thread, &ImportOrderThread::hasImportedImgCount, [this, row](ushort done, ushort total) {
+        if (running()) {
+            showInWork(done, total);
+            updateUnrecorded();
+            nameUnkeptRecord();
+            emit progress(row, done, total);
+        } else if (isStopping()) {
+            // Stopped (the run has let go of its orders), the order's thread
+            // still ends the photos in work: the ending window says how far
+            // it has come. From the record, as a count queued before the stop
+            // is behind it.
+            showStoredInWork();
+        }
+    });
+    listen(held, thread, &ImportOrderThread::jobDone, [this, row](ImportOrderThread::Result result) {
+        if (isStopping())
+            closingJobDone(result);
+        else
+            orderJobDone(row, result);
+    });
+    startThread(thread, held);
 }
 
 // The order's folders are made and counted: new folders are recorded in the
@@ -251,7 +190,7 @@ void ImportRun::orderPrepared(const ImportJob::Preparation &prep, const OrderFol
     if (!order->unrecordedOfType(m_importType).pending)
         m_inWork.countedBefore(serverBefore, backupBefore);
     if (m_importType != ImportKind::N8Dir)
-        m_reports->sendStart(order, m_importType);
+        m_reports->sendStart(report(), order, m_importType);
 }
 
 void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
@@ -289,8 +228,6 @@ void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
 // without its import.
 void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
 {
-    if (!importing(row))
-        return;
     if (result.preparation.refusal != ImportJob::Refusal::None) {
         orderNotStarted(row, result.preparation);
         return;
@@ -325,7 +262,7 @@ void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
     ImportOrderModel *order = m_queue.at(row);
     m_queue.finished(row);
     qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(m_nameInWork);
-    m_reports->sendFinish(order, m_importType, m_inWork.finishBasis(m_importType), result.after);
+    m_reports->sendFinish(report(), order, m_importType, m_inWork.finishBasis(m_importType), result.after);
     if (result.after.selected >= 0 && m_importType != ImportKind::N8Dir)
         order->setSelectedCountOfType(m_importType, quint16(result.after.selected));
     order->setImportedCountOfType(m_importType, quint16(result.stored));
@@ -336,13 +273,15 @@ void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
 
 // --- An order's N8 directory ------------------------------------------------------
 
+// Each copy is a piece of the Copying step: a stop drops the copies not
+// begun and stops the running ones, whose answers go unread.
 void ImportRun::startN8Copies(int row, const ImportOrderThread::Result &result)
 {
-    setPhase(Phase::Copying);
+    enter(Phase::Copying);
     showInWork(0, result.n8Plan.size());
     emit progress(row, 0, result.n8Plan.size());
-    switch (m_n8Copy->start(row, result.n8Plan, result.n8Folder, result.n8DirExists, RelayTo<N8CopyReceiver>(this),
-                            watch())) {
+    switch (m_n8Copy.start(row, result.n8Plan, result.n8Folder, result.n8DirExists,
+                           [this] { return answerTo<N8CopyReport>(&ImportRun::n8Copied); })) {
     case ImportN8Copy::State::Copying:
         return;
     case ImportN8Copy::State::Complete:
@@ -354,43 +293,27 @@ void ImportRun::startN8Copies(int row, const ImportOrderThread::Result &result)
     }
 }
 
-void ImportRun::importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir)
-{
-    Q_UNUSED(currentCount)
-    n8CopyReported(row, totalCount, toDir, true);
-}
-
-void ImportRun::importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir,
-                                       QString sourcePath)
-{
-    Q_UNUSED(currentCount)
-    if (running() && m_phase == Phase::Copying)
-        qCDebug(lcImport) << "N8 copy failed:" << sourcePath;
-    n8CopyReported(row, totalCount, toDir, false);
-}
-
-void ImportRun::slt_n8threadmsg(QString str)
-{
-    qCDebug(lcImport) << "N8 copy:" << str;
-}
-
 // After the last report the order is finished, unless a copy failed: then it
 // stays open for a new run.
-void ImportRun::n8CopyReported(int row, int totalCount, const QString &toDir, bool stored)
+void ImportRun::n8Copied(N8CopyReport report)
 {
-    if (!running() || m_phase != Phase::Copying || !m_queue.validRow(row))
+    if (!report.folderNote.isEmpty())
+        qCDebug(lcImport) << "N8 copy:" << report.folderNote;
+    if (!report.stored)
+        qCDebug(lcImport) << "N8 copy failed:" << report.sourcePath;
+    if (!m_queue.validRow(report.row))
         return;
-    const ImportN8Copy::Tally tally = m_n8Copy->reported(stored, totalCount);
-    qCDebug(lcImport) << "开始导入=" << tally.done << "--" << totalCount;
-    showInWork(tally.done, totalCount);
-    emit progress(row, tally.done, totalCount);
+    const ImportN8Copy::Tally tally = m_n8Copy.reported(report.stored, report.total);
+    qCDebug(lcImport) << "开始导入=" << tally.done << "--" << report.total;
+    showInWork(tally.done, report.total);
+    emit progress(report.row, tally.done, report.total);
     if (tally.state == ImportN8Copy::State::Copying)
         return;
     m_inWork.failedFiles = tally.failed;
     if (tally.state == ImportN8Copy::State::Failed)
-        endOrderWithoutImport(row);
+        endOrderWithoutImport(report.row);
     else
-        finishOrderN8(row, toDir);
+        finishOrderN8(report.row, report.toDir);
 }
 
 void ImportRun::finishOrderN8(int row, const QString &picPath)
@@ -399,7 +322,8 @@ void ImportRun::finishOrderN8(int row, const QString &picPath)
     m_queue.finished(row);
     order->setImportedOfType(ImportKind::N8Dir, true);
     order->setN8PathTop(picPath);
-    m_reports->sendFinish(order, ImportKind::N8Dir, ImportOrderModel::Unrecorded(), ImportCounts::Counts());
+    m_reports->sendFinish(report(), order, ImportKind::N8Dir, ImportOrderModel::Unrecorded(),
+                          ImportCounts::Counts());
     emit orderImported(row);
     nextOrder(row + 1);
 }
@@ -419,7 +343,6 @@ void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, co
             qCWarning(lcImport) << "the back end has no record of" << name << failure;
             resultSoFar().unrecorded << name + QStringLiteral("（") + failure + QStringLiteral("）");
         }
-        checkRunEnd();
         return;
     }
     ImportOrderModel *order = guard.data();
@@ -437,7 +360,6 @@ void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, co
         if (m_queue.validRow(row))
             emit orderUnrecorded(row);
     }
-    checkRunEnd();
 }
 
 // The folders of an order reported again are counted: its report goes with
@@ -447,41 +369,8 @@ void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportKind im
 {
     const int row = guard && running() && importType == m_importType ? m_queue.rowOf(guard) : -1;
     if (m_queue.validRow(row))
-        m_reports->sendFinish(guard, importType, guard->unrecordedOfType(importType), now);
+        m_reports->sendFinish(report(), guard, importType, guard->unrecordedOfType(importType), now);
     else if (guard && !running())
         qCWarning(lcImport) << "stopped before the count of" << guard->getOrderFolderName()
                             << "went to the back end again: it keeps the count it had";
-    checkRunEnd();
-}
-
-void ImportRun::resetForReImport(ImportOrderModel *order, ImportKind importType, QWidget *window)
-{
-    if (!order || isActive())
-        return;
-    // The folders are forgotten: a report of an earlier import into them
-    // that the back end did not take can no longer be counted, nor can a
-    // count of the type still owed since an earlier program: the back end
-    // is told the order holds none, and the next import counts every file.
-    m_reports->dropOwed(order, importType);
-    order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
-    order->setCurOrderPath(QString());
-    order->setCurOrderBakPath(QString());
-    if (ImportKinds::isPicture(importType)) {  // video and N8 picks stay as they are
-        order->setFileListOfType(importType, {});
-        order->setSelectedCountOfType(importType, 0);
-        order->setImportedCountOfType(importType, 0);
-        order->setImportedOfType(importType, false);
-    }
-    m_reports->sendReset(order, importType, window);
-}
-
-ImportRun::VideoListing ImportRun::listVideos(const QString &orderFolder, ImportKind importType)
-{
-    return ImportRunReports::listVideos(orderFolder, importType);
-}
-
-void ImportRun::sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
-                              const QString &videopaths, QWidget *window)
-{
-    m_reports->sendVideoList(order, importType, videofiles, videopaths, window);
 }

@@ -10,21 +10,15 @@
 #include "importrunchecks.h"
 #include "importrunqueue.h"
 #include "importrunreports.h"
-#include "importstop.h"
 #include "importkind.h"
 #include "job.h"
-#include "n8importthread.h"
 #include "session.h"
 #include "shopcontext.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QSharedPointer>
 #include <QStringList>
 #include <QThreadPool>
-
-class QWidget;
 
 // What a batch import run came to: its job's result.
 // Its end: Done, every order the run set out to import has an outcome;
@@ -54,8 +48,8 @@ struct ImportRunOutcome : JobOutcome
 // of the program: it checks the orders, imports the open ones of one import
 // type one after the other, reports every order to the back end, follows
 // progress, stops, and says what came of each order (its result). Its
-// window attaches it, shows what its signals tell and lets it go when it
-// closes; tests drive the run directly.
+// window attaches it, words what its signals and its result tell, and lets
+// it go when it closes; tests drive the run directly.
 //
 // The run is the sequence of an order's steps; each piece of work it leads
 // is a class of its own:
@@ -84,46 +78,43 @@ struct ImportRunOutcome : JobOutcome
 // also kept in the state folder from the order's first placed file
 // (OwedReport), until the back end has taken it: a program that ends first
 // leaves it there, and it goes at the next sign-in into the shop, or once
-// the run starts on the order next time (sendOwed).
+// the run starts on the order next time.
 //
-// Its life is the job's state (Running while it imports, Stopping once
-// stopped) and one phase, what it waits for:
-//     Idle --start()--> Checking --refused--> Idle (Ended)
-//     Checking --passed--> Importing | Copying | Answers
-//     Importing --the order's thread ended--> Importing | Copying | Answers
-//     Copying --the copies returned--> Importing | Answers
-//     Answers --every report answered--> Idle (Ended)
-// A stop (the window closes) changes no phase: the checks' answer ends the
-// run, the order in work stops after the files in work and, once its thread
-// has ended, the back end learns what the order really holds (the report of
-// a finished order, with the counts its folders gained and the videos
-// stored so far; the order stays open), N8 copies not begun are dropped and
-// running ones stop. The run ends when that report and every other one is
-// answered (or given up, named in the log). A stopped run touches no order
-// model any more: they belong to the window, which goes as it stops its
-// run; what the reports still need was taken when they were sent.
+// The run's steps (Phase) are the job's: Checking (the roots and folders),
+// then Importing for each order afresh (its thread), Copying (its N8 copies)
+// and Answers, where it starts nothing more and ends once every report is
+// answered. Every piece of its work is a piece of the job: the checks and
+// recounts on the run's pool, the order's thread, each N8 copy, each report
+// to the back end (with the records it owes and their removal). So the run
+// ends by itself, done or stopped, once the last of them has returned; an
+// answer of an order given up, or of an earlier start, never reaches it.
 //
-// How its workers answer: the order's thread is an object of its own on
-// another thread and answers by its signals, over Qt queued connections
-// with the run as the context (a run that goes takes its connections with
-// it; the thread ends on its own). The checks and recounts on the share run
-// on the run's pool and answer through the run's relay (ShareWork::run), as
-// do the N8 copy tasks (RelayTo<N8CopyReceiver>), and the back end through
-// ImportRunReports (see there). Every piece of work on a share is a call of
-// the job's watch, so that a share that stops answering is named (stall()).
+// A stop (the window closes) changes no step: the checks' answer goes
+// unread, the order in work stops after the files in work and, once its
+// thread has ended, the back end learns what the order really holds (the
+// report of a finished order, with the counts its folders gained and the
+// videos stored so far; the order stays open), N8 copies not begun are
+// dropped and running ones stop. The reports go on to their answers (or are
+// given up, named in the log). A stopped run touches no order model any
+// more: they belong to the window, which goes as it stops its run; what the
+// reports still need was taken when they were sent. A full disk stops the
+// whole start in the same way (the stop token), the run staying to send its
+// reports.
 //
 // The roots and folders are on the studio's shares: the run itself, on the
-// window's thread, makes no file-system call on them.
+// window's thread, makes no file-system call on them; every piece of its
+// work on a share is a call of the job's watch, so that a share that stops
+// answering is named (stall()).
 //
 // Rows are the positions of the orders in the list the run was started with
 // (the window's table rows: the window only appends orders while a run goes).
 // The run reads and updates the order models on the GUI thread only, while
 // it runs; its workers get copies of what they need.
 //
-// A warning that ends the run (diskFull, folderNameRefused) and an order's
+// A warning that stops the run (diskFull, folderNameRefused) and an order's
 // root that cannot be used are signals its window words; without a window
 // they are logged.
-class ImportRun : public JobOf<ImportRunOutcome>, public N8CopyReceiver
+class ImportRun : public JobOf<ImportRunOutcome>
 {
     Q_OBJECT
 public:
@@ -131,13 +122,11 @@ public:
     using Refusal = ImportRunChecks::Refusal;
     using StartCheck = ImportRunChecks::StartCheck;
     using Outcome = ImportRunOutcome;
-    // What an order's video folder holds, for the video list report.
-    using VideoListing = ImportRunReports::VideoListing;
     // The roots of an order.
     enum class Root { Server, Backup };
     Q_ENUM(Root)
-    // What the run waits for (see the class comment).
-    enum class Phase { Idle, Checking, Importing, Copying, Answers };
+    // The run's steps (see the class comment); Idle: not running.
+    enum class Phase { Idle = -1, Checking, Importing, Copying, Answers };
     Q_ENUM(Phase)
 
     // A run for `shop`, whose ids the reports carry and whose "yptbcp" the
@@ -154,8 +143,8 @@ public:
     // runStarted and the first order whose import of the type is open.
     StartCheck start(const QList<ImportOrderModel *> &orders, ImportKind importType);
 
-    Phase phase() const { return m_phase; }
-    bool isChecking() const { return m_phase == Phase::Checking; }
+    Phase phase() const { return Phase(stepValue()); }
+    bool isChecking() const { return phase() == Phase::Checking; }
     ImportKind importType() const { return m_importType; }
     QList<ImportOrderModel *> orders() const { return m_queue.orders(); }
     // The order whose files are being stored, null between orders (also
@@ -168,17 +157,6 @@ public:
     QList<ImportOrderModel *> ordersAwaitingRecord() const { return m_reports->awaitingRecord(); }
     // Those whose count the state folder keeps meanwhile.
     QList<ImportOrderModel *> ordersAwaitingKept() const { return m_reports->awaitingKept(); }
-
-    // Resets an order for a new import of the type (not while it runs) and
-    // tells the back end that its folders are gone; a failure is told in a
-    // box over `window`.
-    void resetForReImport(ImportOrderModel *order, ImportKind importType, QWidget *window);
-
-    // The order's video folder of a video type, and the report of its list.
-    // (A call on the share: for a worker.)
-    static VideoListing listVideos(const QString &orderFolder, ImportKind importType);
-    void sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
-                       const QString &videopaths, QWidget *window);
 
 signals:
     // The checks passed; the first order starts right after.
@@ -203,35 +181,30 @@ signals:
     // (why: `failure`); the run goes on, and the count goes to the back
     // end as long as the program does not end first.
     void countNotKept(const QString &file, const QString &failure);
-    // The back end's answer to a video list report ("message").
-    void videoListAnswered(const QString &message);
-
-public:
-    // Reports of the N8 copy tasks.
-    void importCopyN8ProgressSlot(int row, int currentCount, int totalCount, QString toDir) override;
-    void importCopyN8FailedSlot(int row, int currentCount, int totalCount, QString toDir, QString sourcePath) override;
-    void slt_n8threadmsg(QString str) override;
 
 protected:
     void stopping() override;
+    void concluding() override;
 
 private:
-    void setPhase(Phase phase);
+    // Enters `phase`, saying what the run does then.
+    void enter(Phase phase);
+    // A piece of the run's reports: it goes on after a stop, and its
+    // answers are the start's.
+    JobPiece report() { return piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run); }
     // The steps of a run.
     void foldersChecked(const StartCheck &check);
     bool startNextOrder(int fromRow);
     void startOrder(int row);
     // The answers of the order's thread (see the class comment).
-    void wireOrderThread(ImportOrderThread *thread, int row);
-    // The run goes on and the order at `row` is the one whose files are stored.
-    bool importing(int row) const;
+    void listenTo(ImportOrderThread *thread, int row);
     void orderPrepared(const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
                        int backupBefore);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
     void orderJobDone(int row, const ImportOrderThread::Result &result);
     void finishOrder(int row, const ImportOrderThread::Result &result);
     void startN8Copies(int row, const ImportOrderThread::Result &result);
-    void n8CopyReported(int row, int totalCount, const QString &toDir, bool stored);
+    void n8Copied(N8CopyReport report);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());
@@ -244,8 +217,8 @@ private:
                    const ImportCounts::Counts &now);
     // The end.
     bool running() const { return state() == State::Running; }
-    void checkRunEnd();
-    void endRun();
+    // Starts nothing more: the run ends once its reports are answered.
+    void toAnswers();
     void stopRun(void (ImportRun::*warning)(), const char *why);
     void closingJobDone(const ImportOrderThread::Result &result);
     void closingAnswered(bool recorded, const QString &order, const QString &reason);
@@ -262,16 +235,13 @@ private:
     // The pool of the run's calls on the shares (the checks, the recounts).
     QThreadPool m_pool;
     ImportRunReports *const m_reports;
-    ImportN8Copy *const m_n8Copy;
+    ImportN8Copy m_n8Copy;
     ImportRunQueue m_queue;
     ImportOrderInWork m_inWork;
     ImportKind m_importType = ImportKind::Finished;
-    Phase m_phase = Phase::Idle;
     ImportOrderModel *m_orderInWork = nullptr;
     QString m_nameInWork;
     bool m_unkeptNamed = false;
-    QPointer<ImportOrderThread> m_importThread;
-    QSharedPointer<ImportStop> m_stop;
 };
 
 #endif // IMPORTRUN_H

@@ -1,6 +1,7 @@
 // How a batch import run ends: an order that ends without its import, the
-// end once every order has an outcome and every report its answer, a stop
-// that ends the run, and the stop of its job (its window closes).
+// answers once every order has an outcome, a stop that ends the run, the
+// stop of its job (its window closes) and the result once its last piece of
+// work has returned.
 
 #include "importrun.h"
 
@@ -18,50 +19,15 @@ void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 
 void ImportRun::nextOrder(int fromRow)
 {
-    if (startNextOrder(fromRow))
-        return;
-    setPhase(Phase::Answers);
-    checkRunEnd();
+    if (!startNextOrder(fromRow))
+        toAnswers();
 }
 
-// The run ends once no order is in work, its copies have returned and every
-// report is answered; a running run also needs an outcome for every order.
-void ImportRun::checkRunEnd()
+void ImportRun::toAnswers()
 {
+    enter(Phase::Answers);
     updateUnrecorded();
-    if (m_phase != Phase::Answers || !m_reports->allAnswered() || m_n8Copy->underWay())
-        return;
-    Outcome &outcome = resultSoFar();
-    if (isStopping())
-        outcome.end = Outcome::End::Stopped;
-    if (outcome.end == Outcome::End::Done) {
-        if (!m_queue.everyOrderHasOutcome())
-            return;
-        qCDebug(lcImport) << "All orders import finished";
-        const ImportRunQueue::Outcome tally = m_queue.outcome();
-        outcome.finished = tally.recorded;
-        outcome.unfinished = tally.unfinished;
-        outcome.unrecorded = tally.unrecorded;
-    }
-    endRun();
-}
-
-void ImportRun::endRun()
-{
-    setPhase(Phase::Idle);
-    m_orderInWork = nullptr;
-    const Outcome outcome = resultSoFar();
-    // Without a window nobody reads the result: the log has it.
-    if (!hasWindow()) {
-        if (!outcome.unrecorded.isEmpty())
-            qCWarning(lcImport) << "import run ended; the back end has no record of:" << outcome.unrecorded;
-        else if (outcome.end == Outcome::End::Done)
-            qCInfo(lcImport) << "import run ended:" << outcome.finished << "orders recorded, not imported:"
-                             << outcome.unfinished;
-        else
-            qCInfo(lcImport) << "import run ended, stopped or refused";
-    }
-    setEnded(outcome);
+    finish();
 }
 
 // A warning that stops the run: the window shows it while handling the
@@ -73,44 +39,26 @@ void ImportRun::stopRun(void (ImportRun::*warning)(), const char *why)
     if (!hasWindow())
         qCWarning(lcImport) << "import run stops:" << why;
     emit(this->*warning)();
-    setPhase(Phase::Answers);
-    checkRunEnd();
+    toAnswers();
 }
 
 // Stopped (its window closes): the order in work stops after the files in
 // work, its report is taken as it stands now (see ImportRunReports::
-// holdClosing), N8 copies not begun are dropped and running ones stop. The
-// orders are the window's, which goes as it stops its run: the run lets go
-// of them here.
+// holdClosing), N8 copies not begun are dropped and running ones stop (the
+// stop reaches them as pieces of the run). The orders are the window's,
+// which goes as it stops its run: the run lets go of them here.
 void ImportRun::stopping()
 {
-    if (m_stop)
-        m_stop->request();
-    switch (m_phase) {
-    case Phase::Importing:
-        if (m_importThread) {
-            // Only this run's thread: another window may be importing.
-            m_importThread->requestInterruption();
-            if (m_importType != ImportKind::N8Dir && m_orderInWork)
-                m_reports->holdClosing(m_orderInWork, m_importType, m_inWork.countsBefore(), m_inWork.stored());
-            // The thread's count of the last photo stored may still be on
-            // its way: the ending window shows the record's from the start.
-            showStoredInWork();
-        }
-        break;
-    case Phase::Copying:
-        m_n8Copy->drop();
-        if (!m_n8Copy->underWay())
-            setPhase(Phase::Answers);
-        break;
-    case Phase::Idle:
-    case Phase::Checking:
-    case Phase::Answers:
-        break;
+    if (phase() == Phase::Importing && m_orderInWork) {
+        if (m_importType != ImportKind::N8Dir)
+            m_reports->holdClosing(m_orderInWork, m_importType, m_inWork.countsBefore(), m_inWork.stored());
+        // The thread's count of the last photo stored may still be on its
+        // way: the ending window shows the record's from the start.
+        showStoredInWork();
     }
     m_queue.clear();
     m_orderInWork = nullptr;
-    checkRunEnd();
+    updateUnrecorded();
 }
 
 // The thread of a stopped run has ended: every file it placed is in the
@@ -118,11 +66,9 @@ void ImportRun::stopping()
 // final name. The back end learns what the order holds now.
 void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
 {
-    setPhase(Phase::Answers);
-    if (!m_reports->closingDue()) {
-        checkRunEnd();
+    enter(Phase::Answers);
+    if (!m_reports->closingDue())
         return;
-    }
     const int stored = m_inWork.stored();
     if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
         // No file was stored: the start report already says so.
@@ -131,7 +77,7 @@ void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
         return;
     }
     qCInfo(lcImport) << "stopped import of" << m_nameInWork << "stored" << stored;
-    m_reports->sendClosing(result.folders, result.after,
+    m_reports->sendClosing(report(), result.folders, result.after,
                            m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
 }
 
@@ -144,7 +90,38 @@ void ImportRun::closingAnswered(bool recorded, const QString &order, const QStri
         qCWarning(lcImport) << "the back end has no record of the stopped import of" << order << reason;
         resultSoFar().unrecorded << order + QStringLiteral("（") + reason + QStringLiteral("）");
     }
-    checkRunEnd();
+}
+
+// A count an earlier run owed: the back end took it, or it stays owed and
+// is named at the end.
+void ImportRun::owedAnswered(const QString &order, const QString &failure)
+{
+    if (!failure.isEmpty())
+        resultSoFar().owedLeft << order + QStringLiteral("（") + failure + QStringLiteral("）");
+}
+
+// Every piece of the run has returned: a run that went to its end counts its
+// orders. Without a window nobody reads the result: the log has it.
+void ImportRun::concluding()
+{
+    m_orderInWork = nullptr;
+    Outcome &outcome = resultSoFar();
+    if (!isStopping() && outcome.end == Outcome::End::Done) {
+        qCDebug(lcImport) << "All orders import finished";
+        const ImportRunQueue::Outcome tally = m_queue.outcome();
+        outcome.finished = tally.recorded;
+        outcome.unfinished = tally.unfinished;
+        outcome.unrecorded = tally.unrecorded;
+    }
+    if (hasWindow())
+        return;
+    if (!outcome.unrecorded.isEmpty())
+        qCWarning(lcImport) << "import run ended; the back end has no record of:" << outcome.unrecorded;
+    else if (outcome.end == Outcome::End::Done && !isStopping())
+        qCInfo(lcImport) << "import run ended:" << outcome.finished << "orders recorded, not imported:"
+                         << outcome.unfinished;
+    else
+        qCInfo(lcImport) << "import run ended, stopped or refused";
 }
 
 // --- The job's lines ----------------------------------------------------------------
@@ -168,7 +145,7 @@ void ImportRun::showStoredInWork()
 void ImportRun::updateUnrecorded()
 {
     ImportRunReports::Unanswered lines;
-    if (running() && m_phase == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0) {
+    if (running() && phase() == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0) {
         const std::shared_ptr<OwedReport> record = m_inWork.record();
         if (record && OwedReport::allKept({record}))
             lines.kept << ImportRunReports::keptLine(m_nameInWork, m_importType, m_inWork.stored());
@@ -187,12 +164,4 @@ void ImportRun::nameUnkeptRecord()
         return;
     m_unkeptNamed = true;
     emit countNotKept(record->file(), record->failure());
-}
-
-// A count an earlier run owed: the back end took it, or it stays owed and
-// is named at the end.
-void ImportRun::owedAnswered(const QString &order, const QString &failure)
-{
-    if (!failure.isEmpty())
-        resultSoFar().owedLeft << order + QStringLiteral("（") + failure + QStringLiteral("）");
 }

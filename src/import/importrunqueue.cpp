@@ -11,9 +11,6 @@ void ImportRunQueue::take(const QList<ImportOrderModel *> &orders, ImportKind im
 
 void ImportRunQueue::begin()
 {
-    m_toImport = 0;
-    for (const ImportOrderModel *order : qAsConst(m_orders))
-        m_toImport += ImportRunChecks::isOpen(order, m_importType) ? 1 : 0;
     m_finished.clear();
     m_unfinished.clear();
 }
@@ -50,11 +47,6 @@ void ImportRunQueue::unfinished(int row, const QString &refusal, int failedFiles
     else if (failedFiles > 0)
         entry += QStringLiteral("（%1个文件未能导入）").arg(failedFiles);
     m_unfinished << entry;
-}
-
-bool ImportRunQueue::everyOrderHasOutcome() const
-{
-    return m_finished.size() + m_unfinished.size() >= m_toImport;
 }
 
 ImportRunQueue::Outcome ImportRunQueue::outcome() const

@@ -11,9 +11,8 @@ class ImportOrderModel;
 
 // The orders of a batch import run, taken one after the other, and the
 // outcome of each: which order is next, which are done (imported, or only
-// reported again), which ended without their import and why, and whether
-// every order the run set out to import has an outcome. A plain value: the
-// run asks and records, nothing here starts or tells anything.
+// reported again) and which ended without their import and why. A plain
+// value: the run asks and records, nothing here starts or tells anything.
 //
 // Its own class so that the run's order of work and its closing tally
 // (the run's result) are read in one place, apart from how an order is imported.
@@ -24,8 +23,7 @@ public:
     // The orders and type of a run being checked (an earlier run's are gone).
     void take(const QList<ImportOrderModel *> &orders, ImportKind importType);
     void clear() { m_orders.clear(); }
-    // The checks passed: the orders open now are the ones the run sets out
-    // to import.
+    // The checks passed: the run's tally starts.
     void begin();
 
     const QList<ImportOrderModel *> &orders() const { return m_orders; }
@@ -45,8 +43,6 @@ public:
     // with `refusal`, or else with the number of files that failed.
     void unfinished(int row, const QString &refusal, int failedFiles);
 
-    // Every order the run set out to import has an outcome.
-    bool everyOrderHasOutcome() const;
     // The tally of the run's result: finished orders the back end recorded, the
     // unfinished ones, and the finished ones it has no record of, as
     // "<folder name>（<why>）".
@@ -57,13 +53,10 @@ public:
         QStringList unrecorded;
     };
     Outcome outcome() const;
-    int finishedCount() const { return m_finished.size(); }
-    int toImport() const { return m_toImport; }
 
 private:
     QList<ImportOrderModel *> m_orders;
     ImportKind m_importType = ImportKind::Finished;
-    int m_toImport = 0;
     // Orders imported (or only reported again), in finishing order.
     QList<ImportOrderModel *> m_finished;
     QStringList m_unfinished;

@@ -1,139 +1,127 @@
 #include "importrunreports.h"
 
 #include "backendreply.h"
-#include "httprequest.h"
 #include "importlog.h"
 #include "importowedreport.h"
+#include "job.h"
+#include "jobrequest.h"
 #include "orderfoldertree.h"
-#include "pathutil.h"
-#include "sharework.h"
 
 #include <QDateTime>
-#include <QDir>
+#include <QNetworkAccessManager>
 
 #include <utility>
 
 ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &session, QThreadPool *pool,
-                                   std::shared_ptr<ShareWatch> watch, QObject *parent)
+                                   QObject *parent)
     : QObject(parent)
     , m_shop(shop)
     , m_session(session)
     , m_pool(pool)
-    , m_watch(std::move(watch))
+    , m_manager(new QNetworkAccessManager(this))
     , m_owed(new OwedReportSend(this))
 {
     connect(m_owed, &OwedReportSend::answered, this, [this](const QString &order, const QString &failure) {
         emit owedAnswered(order, failure);
         emit awaitingChanged();
     });
-    connect(m_owed, &OwedReportSend::finished, this, [this] {
-        emit awaitingChanged();
-        emit owedSent();
+}
+
+// --- Requests -----------------------------------------------------------------------
+
+// Every request of the run goes out here: one way for the back end's answers.
+void ImportRunReports::post(const JobPiece &piece, const QString &url, const QByteArray &body,
+                            std::function<void(const QString &failure)> answer)
+{
+    JobRequest::post(piece, m_manager, url, body, [answer = std::move(answer)](const BackendReply &reply) {
+        if (reply.isObject)
+            qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
+        answer(failureOf(reply));
     });
 }
 
-ImportRunReports::~ImportRunReports()
+bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::PicPathOrder &report,
+                                   ImportKind importType, ImportReport::PicPathReport reportKind, int picnumber,
+                                   int picbacknumber, std::function<void(const QString &failure)> answer)
 {
-    for (const WaitingFinish &finish : std::exchange(m_afterStartReport, {}))
-        finish.send();
-}
-
-// --- Bodies and requests ------------------------------------------------------------
-
-// Every request of the run goes out here or in sendN8Path and sendVideoList,
-// and each answer is taken with this object as the connection's context:
-// one way for the back end's answers (see the class comment), and none
-// reaches a run that went.
-
-HttpRequest *ImportRunReports::sendPicPath(ImportReport::PicPathOrder report, ImportKind importType,
-                                           ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
-                                           const QStringList &videoNames, VideoNames names, QWidget *window)
-{
-    if (ImportKinds::isVideo(importType)
-        && (names == VideoNames::AsGiven || (!videoNames.isEmpty() && videoNames.size() == report.videos.size())))
-        report.videos = videoNames;
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
         m_session, m_shop, report, importType, reportKind, picnumber, picbacknumber,
         QDateTime::currentMSecsSinceEpoch());
     if (!body)
-        return nullptr;
+        return false;
     qCDebug(lcImport) << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qCDebug(lcImport) << "postData===" << *body;
-    HttpRequest *request = window ? HttpRequest::startNetRequest(m_session.actions.updatepicpath, *body, true, window)
-                                  : HttpRequest::startQuietRequest(m_session.actions.updatepicpath, *body);
-    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRunReports::logAnswer);
-    return request;
+    post(piece, m_session.actions.updatepicpath, *body, std::move(answer));
+    return true;
 }
 
-HttpRequest *ImportRunReports::sendN8Path(ImportOrderModel *order, const QString &n8path)
+QString ImportRunReports::failureOf(const BackendReply &reply)
 {
-    qCDebug(lcImport) << "getOrderPath=" << order->getCurOrderPath();
-    const QByteArray body = ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), n8path);
-    HttpRequest *request = HttpRequest::startQuietRequest(m_session.actions.saven8path, body);
-    connect(request, &HttpRequest::netSuccessInfo, this, &ImportRunReports::logAnswer);
-    return request;
-}
-
-void ImportRunReports::logAnswer(const QJsonObject &reply)
-{
-    qCDebug(lcImport).noquote() << "infoJson" << BackendReply::logText(reply);
-}
-
-QString ImportRunReports::refusalOf(const QJsonObject &reply)
-{
-    const BackendReply r = BackendReply::fromObject(reply);
-    if (!r.refused())
-        return QString();
-    if (!r.message.isEmpty())
-        return r.message;
-    return r.code.isEmpty() ? QStringLiteral("后台没有接受") : QStringLiteral("后台没有接受，代码：%1").arg(r.code);
+    const QString unanswered = OwedReportSend::unanswered(reply);
+    if (!unanswered.isEmpty() || !reply.refused())
+        return unanswered;
+    if (!reply.message.isEmpty())
+        return reply.message;
+    return reply.code.isEmpty() ? QStringLiteral("后台没有接受")
+                                : QStringLiteral("后台没有接受，代码：%1").arg(reply.code);
 }
 
 // --- An order's start and finish -------------------------------------------------------
 
-void ImportRunReports::sendStart(ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::sendStart(const JobPiece &piece, ImportOrderModel *order, ImportKind importType)
 {
-    m_startReport = sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType,
-                                ImportReport::PicPathReport::Start, 0, 0, {}, VideoNames::StoredOrPicked);
-    m_startReportOrder = order;
+    auto start = std::make_shared<StartReport>();
+    start->order = order;
+    start->out = sendPicPath(piece, ImportReport::PicPathOrder::from(order, importType), importType,
+                             ImportReport::PicPathReport::Start, 0, 0, [start](const QString &) {
+                                 // Answered or given up: what waited for it goes.
+                                 start->out = false;
+                                 for (const std::function<void()> &send : std::exchange(start->waiting, {}))
+                                     send();
+                             });
+    m_start = start;
 }
 
-void ImportRunReports::sendFinish(ImportOrderModel *order, ImportKind importType,
+// Every report goes over a connection of its own, and the back end keeps the
+// one it hears last: sent at once, a finish could overtake the order's start
+// report and leave the order recorded as just started with no photos. It
+// leaves once the start report is answered or given up.
+void ImportRunReports::afterStartReport(const ImportOrderModel *order, std::function<void()> send)
+{
+    if (m_start && m_start->out && m_start->order == order)
+        m_start->waiting << std::move(send);
+    else
+        send();
+}
+
+void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order, ImportKind importType,
                                   const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now)
 {
     const QPointer<ImportOrderModel> guard(order);
     const QString name = order->getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
         const int key = await(order, unrecordedLine(name, importType, -1), QString(), {});
-        awaitFinishAnswer(key, guard, name, importType, basis, sendN8Path(order, order->getN8PathTop()));
+        qCDebug(lcImport) << "getOrderPath=" << order->getCurOrderPath();
+        post(piece, m_session.actions.saven8path,
+             ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), order->getN8PathTop()),
+             finishAnswer(piece, key, guard, name, importType, basis));
         return;
     }
     // What the folders hold now, against what they held before the import;
     // the order is read now, as it is when its import ends.
-    const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+    ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+    if (ImportKinds::isVideo(importType))
+        report.videos = basis.storedVideos;
     const int picnumber = now.server - basis.serverBefore;
-    auto send = [this, report, importType, picnumber, picbacknumber = now.backup - basis.backupBefore,
-                 videos = basis.storedVideos] {
-        return sendPicPath(report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber, videos,
-                           VideoNames::AsGiven);
-    };
+    const int picbacknumber = now.backup - basis.backupBefore;
     const int key = await(order, unrecordedLine(name, importType, picnumber), keptLine(name, importType, picnumber),
                           basis.owed);
-    if (!m_startReport || m_startReportOrder != order) {
-        awaitFinishAnswer(key, guard, name, importType, basis, send());
-        return;
-    }
-    // Every report goes over a connection of its own, and the back end keeps
-    // the one it hears last: sent at once, the finish could overtake the
-    // order's start report and leave the order recorded as just started with
-    // no photos. It leaves once the start report is answered or given up.
-    m_afterStartReport.append({key, guard, name, importType, basis, send});
-    connect(m_startReport.data(), &QObject::destroyed, this, [this] {
-        const QList<WaitingFinish> waiting = std::exchange(m_afterStartReport, {});
-        for (const WaitingFinish &finish : waiting)
-            awaitFinishAnswer(finish.key, finish.order, finish.name, finish.importType, finish.basis, finish.send());
-        emit startAnswered();
-    }, Qt::QueuedConnection);
+    const auto answer = finishAnswer(piece, key, guard, name, importType, basis);
+    afterStartReport(order, [=] {
+        if (!sendPicPath(piece, report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
+                         answer))
+            answered(key);
+    });
 }
 
 int ImportRunReports::await(ImportOrderModel *order, const QString &line, const QString &keptLine,
@@ -156,49 +144,37 @@ void ImportRunReports::answered(int key)
     }
 }
 
-// Its answer decides (see finishAnswered). The answer may end the run, and
-// the end box waits in an event loop of its own: it is taken after the
-// network code has let go of the reply, never from inside its finished
-// signal (a loop that releases deferred objects would free the reply under it).
-void ImportRunReports::awaitFinishAnswer(int key, const QPointer<ImportOrderModel> &order, const QString &name,
-                                         ImportKind importType, const ImportOrderModel::Unrecorded &basis,
-                                         HttpRequest *request)
+std::function<void(const QString &)> ImportRunReports::finishAnswer(const JobPiece &piece, int key,
+                                                                    const QPointer<ImportOrderModel> &order,
+                                                                    const QString &name, ImportKind importType,
+                                                                    const ImportOrderModel::Unrecorded &basis)
 {
-    if (!request) {
-        answered(key);
-        return;
-    }
-    auto reply = [this, key, order, name, importType, basis](const QString &failure) {
+    return [this, piece, key, order, name, importType, basis](const QString &failure) {
         const auto handBack = [this, key, order, name, importType, basis, failure] {
             answered(key);
             emit finishAnswered(order, name, importType, basis, failure);
         };
         if (failure.isEmpty())
-            dropThen(basis.owed, handBack);
+            dropThen(piece, basis.owed, handBack);
         else
             handBack();
     };
-    connect(request, &HttpRequest::netSuccessInfo, this, [reply](const QJsonObject &answer) {
-        reply(refusalOf(answer));
-    }, Qt::QueuedConnection);
-    connect(request, &HttpRequest::netFailed, this, reply, Qt::QueuedConnection);
 }
 
-void ImportRunReports::recount(ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::recount(const JobPiece &piece, ImportOrderModel *order, ImportKind importType)
 {
     const QPointer<ImportOrderModel> guard(order);
     const QString name = order->getOrderFolderName();
     const int key = await(order, unrecordedLine(name, importType, -1), keptLine(name, importType, -1),
                           order->unrecordedOfType(importType).owed);
     const QString server = order->getCurOrderPath();
-    ShareWork::run(
-        m_pool, this,
+    Job::onPoolAs(
+        piece, m_pool, server,
         [server, backup = order->getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
         [this, key, guard, importType](const ImportCounts::Counts &now) {
             answered(key);
             emit recounted(guard, importType, now);
-        },
-        {m_watch, server});
+        });
 }
 
 QList<ImportOrderModel *> ImportRunReports::awaitingRecord() const
@@ -250,45 +226,6 @@ QString ImportRunReports::keptLine(const QString &order, ImportKind importType, 
     return QStringLiteral("%1 的导入数量（%2）").arg(order, counted);
 }
 
-void ImportRunReports::dropThen(const QList<std::shared_ptr<OwedReport>> &owed, std::function<void()> then)
-{
-    if (owed.isEmpty()) {
-        then();
-        return;
-    }
-    ShareWork::run(OwedReport::writer(), this, [owed] {
-        for (const std::shared_ptr<OwedReport> &record : owed)
-            record->drop();
-    }, std::move(then));
-}
-
-void ImportRunReports::dropOwed(ImportOrderModel *order, ImportKind importType)
-{
-    ShareWork::run(
-        OwedReport::writer(), this,
-        [held = order->unrecordedOfType(importType).owed, shopId = m_shop.shopId, orderId = order->getOrderPhotoId(),
-         importType] {
-            for (const std::shared_ptr<OwedReport> &record :
-                 held + ImportOwedReport::owedFor(shopId, orderId, importType))
-                record->drop();
-        },
-        [] {});
-}
-
-void ImportRunReports::sendOwed(const QList<ImportOrderModel *> &orders)
-{
-    QStringList ids;
-    for (const ImportOrderModel *order : orders) {
-        if (!ids.contains(order->getOrderPhotoId()))
-            ids << order->getOrderPhotoId();
-    }
-    if (ids.isEmpty() || m_owed->isSending())
-        return;
-    m_owed->send({{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId, ids, m_pool,
-                 m_watch);
-    emit awaitingChanged();
-}
-
 QString ImportRunReports::unrecordedLine(const QString &order, ImportKind importType, int count)
 {
     if (importType == ImportKind::N8Dir)
@@ -300,51 +237,31 @@ QString ImportRunReports::unrecordedLine(const QString &order, ImportKind import
     return QStringLiteral("%1 的导入数量（%2）不会提交到后台").arg(order, counted);
 }
 
-// --- Outside a run -------------------------------------------------------------------
-
-void ImportRunReports::sendReset(ImportOrderModel *order, ImportKind importType, QWidget *window)
+void ImportRunReports::dropThen(const JobPiece &piece, const QList<std::shared_ptr<OwedReport>> &owed,
+                                std::function<void()> then)
 {
-    sendPicPath(ImportReport::PicPathOrder::from(order, importType), importType, ImportReport::PicPathReport::Start,
-                0, 0, {}, VideoNames::StoredOrPicked, window);
+    if (owed.isEmpty()) {
+        then();
+        return;
+    }
+    Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [owed] {
+        for (const std::shared_ptr<OwedReport> &record : owed)
+            record->drop();
+    }, std::move(then));
 }
 
-ImportRunReports::VideoListing ImportRunReports::listVideos(const QString &orderFolder, ImportKind importType)
+void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderModel *> &orders)
 {
-    VideoListing listing;
-    if (orderFolder.isEmpty())
-        return listing;
-    // A folder the back end gave may lack its separator.
-    listing.folder = PathUtil::withSeparator(orderFolder);
-    if (ImportKinds::isVideo(importType))
-        listing.folder += OrderFolderTree::foldersOf(importType).store;
-    const QDir dir(PathUtil::normalize(listing.folder));
-    if (!dir.exists()) {
-        listing.status = VideoListing::FolderMissing;
-        return listing;
+    QStringList ids;
+    for (const ImportOrderModel *order : orders) {
+        if (!ids.contains(order->getOrderPhotoId()))
+            ids << order->getOrderPhotoId();
     }
-    listing.status = VideoListing::Listed;
-    // A clip being stored right now is not in the folder yet, nor is an
-    // empty file a placement cut short left under a clip's name.
-    for (const QFileInfo &entry : OrderFolderTree::countedEntries(dir.path(), {})) {
-        if (entry.isFile())
-            listing.names << entry.fileName();
-    }
-    for (const QString &name : qAsConst(listing.names))
-        listing.paths << dir.absoluteFilePath(name);
-    return listing;
-}
-
-void ImportRunReports::sendVideoList(ImportOrderModel *order, ImportKind importType, const QString &videofiles,
-                                     const QString &videopaths, QWidget *window)
-{
-    const QByteArray body = ImportReport::updateVideoBody(m_session, m_shop, order->getOrderPhotoId(), importType,
-                                                          videofiles, videopaths, QDateTime::currentMSecsSinceEpoch());
-    qCDebug(lcImport) << "更新选片视频地址:===" << m_session.actions.updatevideo;
-    qCDebug(lcImport) << "postData===" << body;
-    HttpRequest *request = HttpRequest::startNetRequest(m_session.actions.updatevideo, body, true, window);
-    connect(request, &HttpRequest::netSuccessInfo, this, [this](const QJsonObject &reply) {
-        emit videoListAnswered(jsonString(reply, QStringLiteral("message")));
-    });
+    if (ids.isEmpty())
+        return;
+    m_owed->send(piece, {{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId, ids,
+                 m_pool);
+    emit awaitingChanged();
 }
 
 // --- The closing report -----------------------------------------------------------------
@@ -354,23 +271,22 @@ void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importTyp
 {
     m_closing = Closing();
     m_closing.due = true;
+    m_closing.order = order;
     m_closing.name = order->getOrderFolderName();
     m_closing.importType = importType;
     m_closing.report = ImportReport::PicPathOrder::from(order, importType);
     m_closing.basis = basis;
     m_closing.count = stored;
-    if (m_startReportOrder == order)
-        m_closing.startReport = m_startReport;
     emit awaitingChanged();
 }
 
 void ImportRunReports::closeWithoutReport()
 {
-    answerClosing(false, QString());
+    answerClosing(JobPiece(), false, QString());
 }
 
-void ImportRunReports::sendClosing(const OrderFolderTree &folders, const ImportCounts::Counts &after,
-                                   const QStringList &names)
+void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree &folders,
+                                   const ImportCounts::Counts &after, const QStringList &names)
 {
     // The folders the order's thread made, also when the run stopped before
     // it heard of them.
@@ -380,39 +296,29 @@ void ImportRunReports::sendClosing(const OrderFolderTree &folders, const ImportC
     }
     m_closing.count = after.server - m_closing.basis.serverBefore;
     emit awaitingChanged();
-    if (HttpRequest *start = m_closing.startReport.data()) {
-        // Sent at once, the report could overtake the order's start report
-        // (see sendFinish).
-        connect(start, &QObject::destroyed, this, [this, after, names] { sendClosingNow(after, names); },
-                Qt::QueuedConnection);
-        return;
-    }
-    sendClosingNow(after, names);
+    // Sent at once, the report could overtake the order's start report (see
+    // afterStartReport).
+    afterStartReport(m_closing.order, [this, piece, after, names] { sendClosingNow(piece, after, names); });
 }
 
-void ImportRunReports::sendClosingNow(const ImportCounts::Counts &after, const QStringList &names)
+void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after,
+                                      const QStringList &names)
 {
     const int picnumber = after.server - m_closing.basis.serverBefore;
     const int picbacknumber = after.backup - m_closing.basis.backupBefore;
-    if (ImportKinds::isVideo(m_closing.importType))
+    if (ImportKinds::isVideo(m_closing.importType)) {
         m_closing.basis.storedVideos = names;
-    HttpRequest *request = sendPicPath(m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish,
-                                       picnumber, picbacknumber, names, VideoNames::AsGiven);
-    if (!request) {
-        answerClosing(false, QString());
-        return;
+        m_closing.report.videos = names;
     }
-    // A request that is not answered in time is given up (netFailed).
-    connect(request, &HttpRequest::netSuccessInfo, this, [this](const QJsonObject &reply) {
-        const QString refusal = refusalOf(reply);
-        answerClosing(refusal.isEmpty(), refusal);
-    }, Qt::QueuedConnection);
-    connect(request, &HttpRequest::netFailed, this, [this](const QString &cause) {
-        answerClosing(false, cause.isEmpty() ? QStringLiteral("后台没有回复") : cause);
-    }, Qt::QueuedConnection);
+    // A request that is not answered in time is given up.
+    if (!sendPicPath(piece, m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish, picnumber,
+                     picbacknumber, [this, piece](const QString &failure) {
+                         answerClosing(piece, failure.isEmpty(), failure);
+                     }))
+        answerClosing(piece, false, QString());
 }
 
-void ImportRunReports::answerClosing(bool taken, const QString &failure)
+void ImportRunReports::answerClosing(const JobPiece &piece, bool taken, const QString &failure)
 {
     if (!m_closing.due)
         return;
@@ -422,7 +328,7 @@ void ImportRunReports::answerClosing(bool taken, const QString &failure)
         emit closingAnswered(failure.isEmpty(), m_closing.name, failure);
     };
     if (taken)
-        dropThen(m_closing.basis.owed, close);
+        dropThen(piece, m_closing.basis.owed, close);
     else
         close();
 }

@@ -3,7 +3,7 @@
 #include "appmessagebox.h"
 #include "importordermodel.h"
 #include "importorderrows.h"
-#include "importsharework.h"
+#include "windowwork.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -12,18 +12,17 @@ namespace {
 const QString kTitle = QStringLiteral("温馨提示");
 } // namespace
 
-ImportVideoListOffer::ImportVideoListOffer(QPushButton *button, ImportRun *run, const ImportOrderRows *rows,
-                                           ImportShareWork *work, QWidget *window)
+ImportVideoListOffer::ImportVideoListOffer(QPushButton *button, const ImportOrderRows *rows, WindowWork *work,
+                                           const ShopContext &shop, const Session &session, QWidget *window)
     : QObject(window)
     , m_button(button)
-    , m_run(run)
     , m_rows(rows)
     , m_work(work)
+    , m_shop(shop)
+    , m_session(session)
     , m_window(window)
 {
     connect(m_button, &QPushButton::clicked, this, &ImportVideoListOffer::listVideos);
-    connect(m_run, &ImportRun::videoListAnswered, this,
-            [this](const QString &message) { AppMessageBox::information(m_window, kTitle, message); });
 }
 
 void ImportVideoListOffer::showFor(ImportKind type)
@@ -49,8 +48,10 @@ void ImportVideoListOffer::listVideos()
     m_button->setText(QStringLiteral("正在读取视频列表..."));
     const QPointer<ImportOrderModel> order = current;
     const ImportKind type = m_rows->type();
-    m_work->run([folder = current->getCurOrderPath(), type] { return ImportRun::listVideos(folder, type); },
-                [this, order, type, caption](const ImportRun::VideoListing &listing) {
+    const QString folder = current->getCurOrderPath();
+    m_work->run(QStringLiteral("读取视频列表"), folder,
+                [folder, type] { return ImportWindowReports::listVideos(folder, type); },
+                [this, order, type, caption](const ImportWindowReports::VideoListing &listing) {
                     m_button->setText(caption);
                     m_button->setEnabled(true);
                     if (order && order == m_rows->current() && type == m_rows->type())
@@ -58,13 +59,13 @@ void ImportVideoListOffer::listVideos()
                 });
 }
 
-void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
+void ImportVideoListOffer::offer(const ImportWindowReports::VideoListing &listing)
 {
-    if (listing.status == ImportRun::VideoListing::NoOrderFolder) {
+    if (listing.status == ImportWindowReports::VideoListing::NoOrderFolder) {
         AppMessageBox::information(m_window, kTitle, QStringLiteral("此订单未导视频"));
         return;
     }
-    if (listing.status == ImportRun::VideoListing::FolderMissing) {
+    if (listing.status == ImportWindowReports::VideoListing::FolderMissing) {
         AppMessageBox::information(m_window, kTitle, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;
     }
@@ -82,7 +83,7 @@ void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
             text = folder + QStringLiteral("  没有精修视频， 是否要将<font color=\"red\">选片系统 精修视频列表</font>列表清空？ ");
         if (AppMessageBox::information(m_window, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes)
-            m_run->sendVideoList(m_rows->current(), m_rows->type(), QString(), QString(), m_window);
+            send(QString(), QString());
         return;
     }
     QString head;
@@ -96,6 +97,17 @@ void ImportVideoListOffer::offer(const ImportRun::VideoListing &listing)
     const QString text = head + QStringLiteral("<font size='18' color='blue'>") + listingText + QStringLiteral("</font>");
     if (AppMessageBox::information(m_window, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)
-        m_run->sendVideoList(m_rows->current(), m_rows->type(), listing.names.join(QLatin1Char('|')),
-                             listing.paths.join(QLatin1Char('|')), m_window);
+        send(listing.names.join(QLatin1Char('|')), listing.paths.join(QLatin1Char('|')));
+}
+
+// The back end's answer ("message") is shown as it is.
+void ImportVideoListOffer::send(const QString &videofiles, const QString &videopaths)
+{
+    if (!m_rows->current())
+        return;
+    ImportWindowReports::sendVideoList(*m_rows->current(), m_rows->type(), videofiles, videopaths, m_shop, m_session,
+                                       m_window,
+                                       [this](const QString &message) {
+                                           AppMessageBox::information(m_window, kTitle, message);
+                                       });
 }

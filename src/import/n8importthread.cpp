@@ -10,34 +10,28 @@
 #include <QFileInfo>
 
 N8ImportThread::N8ImportThread(int row, int current, int total, const QString &toDir, const N8FileInfo &file,
-                               RelayTo<N8CopyReceiver> receiver)
-    : row(row)
-    , current(current)
-    , total(total)
-    , toDir(toDir)
-    , fileInfo(file)
-    , relay(std::move(receiver))
+                               Answer answer)
+    : fileInfo(file)
+    , m_answer(std::move(answer))
 {
+    m_report.row = row;
+    m_report.current = current;
+    m_report.total = total;
+    m_report.toDir = toDir;
+    m_report.sourcePath = file.getSourcePath();
 }
 
 void N8ImportThread::run()
 {
-    if (m_cancelled && *m_cancelled)
+    if (m_answer.isStopped())
         return;
-    bool copied = false;
     {
-        ShareWatch::Call copying(m_watch, QFileInfo(fileInfo.getSourcePath()).path());
-        copied = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath(), copying);
+        ShareWatch::Call copying(m_answer.piece().watch(), QFileInfo(fileInfo.getSourcePath()).path());
+        m_report.stored = copyFile(fileInfo.getSourcePath(), fileInfo.getTargetPath(), copying);
     }
-    if (m_cancelled && *m_cancelled)
+    if (m_answer.isStopped())
         return;
-    if (copied) {
-        relay.call(&N8CopyReceiver::importCopyN8ProgressSlot, row, current, total, toDir);
-    } else {
-        // A file that did not arrive must not count as copied: the dialog
-        // reports it and does not mark the order's N8 import as done.
-        relay.call(&N8CopyReceiver::importCopyN8FailedSlot, row, current, total, toDir, fileInfo.getSourcePath());
-    }
+    m_answer(m_report);
 }
 
 bool N8ImportThread::copyFile(QString src, QString dst, ShareWatch::Call &call)
@@ -63,9 +57,8 @@ bool N8ImportThread::copyFile(QString src, QString dst, ShareWatch::Call &call)
 
     const QString target = PathUtil::normalize(dst);
     const QString folder = PathUtil::normalize(shownFolder);
-    const std::shared_ptr<const std::atomic<bool>> cancelled = m_cancelled;
     const Platform::CopySteps steps =
-            call.copying(QFileInfo(src).path(), folder, [cancelled] { return !cancelled || !*cancelled; });
+            call.copying(QFileInfo(src).path(), folder, [this] { return !m_answer.isStopped(); });
     steps(Platform::CopySide::Target);
 
     QString message;
@@ -75,7 +68,7 @@ bool N8ImportThread::copyFile(QString src, QString dst, ShareWatch::Call &call)
     } else {
         message = QStringLiteral("不用创建目录") + shownFolder;
     }
-    relay.call(&N8CopyReceiver::slt_n8threadmsg, message);
+    m_report.folderNote = message;
     qCDebug(lcImport) << folder;
 
     return ImportFiles::copyKeepingExisting(src, target, steps);

@@ -192,6 +192,15 @@ protected:
                 JobPiece::OnStop onStop = JobPiece::OnStop::Drop, JobPiece::Scope scope = JobPiece::Scope::Step,
                 int priority = 0);
 
+public:
+    // onPool for a piece a job has started already and handed to a helper
+    // of its own (the reports it sends, a send it leads): `work` runs as
+    // `held`, and `answer` is an answer of it.
+    template <class Work, class Answer>
+    static void onPoolAs(const JobPiece &held, QThreadPool *pool, const QString &folder, Work work, Answer answer,
+                         int priority = 0);
+
+protected:
     // Starts `thread` (made without a parent) as `piece`: in hand until the
     // thread has finished, then the thread is deleted; a stop asks it to stop
     // (QThread::requestInterruption; a worker may ask the piece's stop token
@@ -319,7 +328,13 @@ template <class Work, class Answer>
 void Job::onPool(QThreadPool *pool, const QString &folder, Work work, Answer answer, JobPiece::OnStop onStop,
                  JobPiece::Scope scope, int priority)
 {
-    const JobPiece held = piece(onStop, scope);
+    onPoolAs(piece(onStop, scope), pool, folder, std::move(work), std::move(answer), priority);
+}
+
+template <class Work, class Answer>
+void Job::onPoolAs(const JobPiece &held, QThreadPool *pool, const QString &folder, Work work, Answer answer,
+                   int priority)
+{
     pool->start(
             [held, folder, work = std::optional<Work>(std::move(work)), answer = std::move(answer)]() mutable {
                 if (held.isStopped())

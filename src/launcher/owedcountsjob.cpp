@@ -12,7 +12,6 @@ OwedCountsJob::OwedCountsJob(QObject *parent)
             resultSoFar().notTaken << order + QStringLiteral("（") + failure + QStringLiteral("）");
         tell();
     });
-    connect(m_send, &OwedReportSend::finished, this, [this] { setEnded(resultSoFar()); });
 }
 
 OwedCountsJob::~OwedCountsJob() = default;
@@ -23,9 +22,13 @@ void OwedCountsJob::start(const Session &session, const ShopContext &shop)
         return;
     resetResult();
     setRunning();
-    m_send->send({{ImportOwedReport::tool, ImportOwedReport::builder(session, shop)},
+    // The reports go on once asked to stop: the back end may take them yet.
+    m_send->send(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run),
+                 {{ImportOwedReport::tool, ImportOwedReport::builder(session, shop)},
                   {SingleImportOwedReport::tool, SingleImportOwedReport::builder(session, shop)}},
-                 shop.shopId, {}, &m_pool, watch());
+                 shop.shopId, {}, &m_pool);
+    // It ends once the send has returned.
+    finish();
     tell();
 }
 

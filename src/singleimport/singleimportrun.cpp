@@ -60,7 +60,6 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
                                                     + QStringLiteral("（已保存在本机，下次登录或导入时再提交）"));
         tell();
     });
-    connect(m_owedSend, &OwedReportSend::finished, this, [this] { m_owedSending = JobPiece(); });
     m_photos.setMaxThreadCount(Platform::usableCores());
     m_folderWork.setMaxThreadCount(1);
 }
@@ -323,9 +322,9 @@ void SingleImportRun::reported(const BackendReply &r, Report which)
 
 void SingleImportRun::sendOwed()
 {
-    m_owedSending = piece(OnStop::Finish, Scope::Run);
-    m_owedSend->send({{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
-                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork, watch());
+    m_owedSend->send(piece(OnStop::Finish, Scope::Run),
+                     {{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
+                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork);
     tell();
 }
 

@@ -205,8 +205,6 @@ private:
     std::shared_ptr<OwedReport> m_owed;
     bool m_unkeptNamed = false;
     OwedReportSend *const m_owedSend;
-    // The send of what earlier runs owe, in hand until its last answer.
-    JobPiece m_owedSending;
 };
 
 #endif // SINGLEIMPORTRUN_H
