@@ -13,7 +13,6 @@
 #include "endingwindow.h"
 #include "globals.h"
 #include "jobtracker.h"
-#include "leftoverwork.h"
 #include "n8datafile.h"
 #include "n8syncbaseinfodialog.h"
 #include "n8syncjob.h"
@@ -64,8 +63,8 @@ QString shareOf(char **argv)
     return root;
 }
 
-// The program to end: a task of the shared pool and one that a closed
-// window left running, each reading a file on the share, which holds them;
+// The program to end: a task of the shared pool and one of a pool of its
+// own, neither a job, each reading a file on the share, which holds them;
 // once both wait, its window closes and the program ends as the studio
 // program does.
 int endWithHeldShare(int argc, char **argv)
@@ -77,9 +76,8 @@ int endWithHeldShare(int argc, char **argv)
     SimulatedShare::hold();
 
     QThreadPool::globalInstance()->start([root] { QFileInfo::exists(root + QStringLiteral("/state.txt")); });
-    auto *leftOver = new QThreadPool;
-    leftOver->start([root] { QFileInfo::exists(root + QStringLiteral("/sheet.html")); });
-    LeftoverWork::adopt(leftOver);
+    auto *ownPool = new QThreadPool;
+    ownPool->start([root] { QFileInfo::exists(root + QStringLiteral("/sheet.html")); });
 
     QWidget window;
     window.show();
@@ -278,8 +276,9 @@ class TstProgramEnd : public QObject
 private slots:
     void initTestCase() { TestEnv::init(); }
 
-    // Work that is no job gets a few seconds: the program ends with its
-    // calls still held on the share.
+    // Work that is no job holds nothing up: once the last window has
+    // closed and no job runs, the program ends with those calls still held
+    // on the share.
     void endsWithWorkHeldOnAShare()
     {
         if (!SimulatedShare::available())

@@ -13,7 +13,6 @@
 #include "filedialogs.h"
 #include "filefixture.h"
 #include "jobtracker.h"
-#include "leftoverwork.h"
 #include "messageboxdialog.h"
 #include "n8selectionfixture.h"
 #include "searchorder.h"
@@ -223,7 +222,6 @@ private slots:
         while (MessageBoxDialog *report = visibleTopLevel<MessageBoxDialog>())
             report->close();
         QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
-        QVERIFY(LeftoverWork::waitForAll(30000));
     }
 
     // A whole run with everything on the share (the order's folder, the N8
@@ -295,7 +293,6 @@ private slots:
         }
         // The run the window let go ends once the share answers.
         QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
-        QVERIFY(LeftoverWork::waitForAll(30000));
         QCoreApplication::processEvents();
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(!visibleTopLevel<MessageBoxDialog>());

@@ -250,7 +250,6 @@ void Job::setRunning()
     m_step = -1;
     ++m_stepEpoch;
     m_finishing = false;
-    m_holdsWork = false;
     m_end = JobEnd::Done;
     setState(State::Running);
 }
@@ -260,7 +259,6 @@ void Job::finish()
     if (!isActive())
         return;
     m_finishing = true;
-    m_holdsWork = true;
     endWhenBack();
 }
 
@@ -292,7 +290,6 @@ JobPiece Job::piece(JobPiece::OnStop onStop, JobPiece::Scope scope)
     ticket->stop = m_stop;
     ticket->watch = m_watch;
     ++m_inHand;
-    m_holdsWork = true;
     return JobPiece(std::move(ticket));
 }
 
@@ -318,9 +315,6 @@ void Job::pieceReturned(quint64 id)
 
 void Job::endWhenBack()
 {
-    // A start that has not handed its work to the layer ends itself.
-    if (!m_holdsWork)
-        return;
     if (m_inHand > 0 || !isActive() || !(m_finishing || isStopping()) || m_endQueued)
         return;
     // Ends from the event loop, never inside the code that let go of the

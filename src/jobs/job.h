@@ -282,8 +282,6 @@ private:
     int m_inHand = 0;
     QHash<quint64, QList<std::function<void()>>> m_stopReactions;
     bool m_finishing = false;
-    // The start's work is in the layer's hands (a piece, finish()).
-    bool m_holdsWork = false;
     bool m_endQueued = false;
     JobEnd m_end = JobEnd::Done;
 };

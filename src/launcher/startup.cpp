@@ -1,24 +1,15 @@
 #include "startup.h"
 
 #include "launcherlog.h"
-#include "leftoverwork.h"
 #include "logmask.h"
 #include "platform.h"
 #include "programend.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QThreadPool>
 #include <QTranslator>
-
-namespace {
-// How long the end waits for work that is no job: as long as an
-// application object that goes waits for what closed windows left.
-constexpr int kEndingMs = LeftoverWork::kEndWaitMs;
-} // namespace
 
 namespace Startup {
 
@@ -35,13 +26,8 @@ void runAndLeave(QApplication &app)
     // ends once its records are written and its reports answered.
     ProgramEnd end([] { Platform::leaveNow(0); });
     const int exitCode = app.exec();
-    const QDeadlineTimer deadline(kEndingMs);
-    const auto remaining = [&deadline] { return int(qMax<qint64>(deadline.remainingTime(), 0)); };
-    if (!QThreadPool::globalInstance()->waitForDone(remaining()))
-        qCWarning(lcLauncher) << "program ends while work of the shared pool has not ended";
-    // What closed windows left running.
-    if (!LeftoverWork::waitForAll(remaining()))
-        qCWarning(lcLauncher) << "program ends while work of closed windows has not ended";
+    // Every job has ended, or the user chose to leave at once: nothing is
+    // waited for, least of all a call on a share that stopped answering.
     Platform::leaveNow(exitCode);
 }
 

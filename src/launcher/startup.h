@@ -14,13 +14,12 @@ void prepare(QApplication &app);
 
 // Runs the program's event loop, which goes on after the last window has
 // closed until every job has ended (ProgramEnd: the ending window lists
-// them, the windows' own work among them), then ends the program without
-// waiting on a share: the work that is no job (a CR2 file written on the
-// shared pool, what closed import windows left running, LeftoverWork) gets a
-// few seconds to end, then the process leaves (Platform::leaveNow) with the
-// loop's exit code. A worker stuck in a call on a share that stopped
-// answering would otherwise keep the process, invisible, from ending: the
-// destructors of the threads and pools wait for their work.
+// them, the windows' own work among them), then ends the program at once
+// (Platform::leaveNow) with the loop's exit code. All the program still does
+// is a job, so nothing is left to wait for; and a worker stuck in a call on
+// a share that stopped answering (after "立即退出") would otherwise keep the
+// process, invisible, from ending: the destructors of the threads and pools
+// wait for their work.
 [[noreturn]] void runAndLeave(QApplication &app);
 
 // Qt's standard buttons, file dialogs and calendars in Chinese, like the
