@@ -332,6 +332,50 @@ private slots:
             delete window;
     }
 
+    // Two jobs of a window on one stall line (a run and the reset beside
+    // it): the line names the older one's call while it waits, the younger
+    // one's once the older has answered (its end does not hide a call still
+    // waiting), and goes once neither waits.
+    void jobsOnOneStallLineTakeTurnsByAge()
+    {
+        QWidget window;
+        auto *stallLine = new QLabel(&window);
+        StallLine::setUp(stallLine);
+        auto *jobs = new WindowJobs(&window, WindowJobs::OnClose::Stop);
+        const QPointer<TestJob> older = new TestJob(QStringLiteral("单个订单导入"));
+        const QPointer<TestJob> younger = new TestJob(QStringLiteral("重新导入"));
+        for (TestJob *job : {older.data(), younger.data()}) {
+            job->setStallAfter(100);
+            WindowJobs::View view;
+            view.stallLine = stallLine;
+            jobs->show(job, view);
+        }
+        window.show();
+
+        Gate youngerGate;
+        younger->start(youngerGate.waiter(), QStringLiteral("/share/B"));
+        QTRY_VERIFY_WITH_TIMEOUT(!stallLine->isHidden(), 5000);
+        QVERIFY2(stallLine->text().endsWith(QStringLiteral("/share/B")), qPrintable(stallLine->text()));
+
+        Gate olderGate;
+        older->start(olderGate.waiter(), QStringLiteral("/share/A"));
+        QTRY_VERIFY_WITH_TIMEOUT(stallLine->text().endsWith(QStringLiteral("/share/A")), 5000);
+        // The younger one counts on: the line stays the older one's.
+        const int youngerSeconds = secondsNamed(younger->stall());
+        QTRY_VERIFY_WITH_TIMEOUT(secondsNamed(younger->stall()) > youngerSeconds, 5000);
+        QVERIFY2(stallLine->text().endsWith(QStringLiteral("/share/A")), qPrintable(stallLine->text()));
+
+        olderGate.open();
+        QTRY_COMPARE(older->state(), Job::State::Ended);
+        QVERIFY(!stallLine->isHidden());
+        QCOMPARE(stallLine->text(), younger->stall());
+
+        youngerGate.open();
+        QTRY_COMPARE(younger->state(), Job::State::Ended);
+        QVERIFY(stallLine->isHidden());
+        window.close();
+    }
+
     // Finished, a job ends once its last piece has returned, and not
     // before; its result is put together once.
     void aJobEndsWhenItsLastPieceReturns()

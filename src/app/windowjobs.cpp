@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
+
 WindowJobs::WindowJobs(QWidget *window, OnClose onClose) : QObject(window), m_window(window), m_onClose(onClose)
 {
     window->installEventFilter(this);
@@ -22,12 +24,13 @@ WindowJobs::~WindowJobs()
 
 void WindowJobs::show(Job *job, View view)
 {
-    m_jobs.removeAll(nullptr);
-    m_jobs << job;
+    m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [](const Held &held) { return !held.job; }),
+                 m_jobs.end());
+    m_jobs << Held{job, view.stallLine};
     job->attach(m_window);
-    const auto changed = [job, changed = std::move(view.changed), line = QPointer<QLabel>(view.stallLine)] {
+    const auto changed = [this, changed = std::move(view.changed), line = QPointer<QLabel>(view.stallLine)] {
         if (line)
-            StallLine::show(line, job->stall());
+            showStall(line);
         if (changed)
             changed();
     };
@@ -39,15 +42,18 @@ void WindowJobs::show(Job *job, View view)
 
 void WindowJobs::letGo(Job *job)
 {
-    if (job && m_jobs.removeAll(job) > 0)
-        goOnAlone(job);
+    const auto held = std::find_if(m_jobs.begin(), m_jobs.end(), [job](const Held &h) { return job && h.job == job; });
+    if (held == m_jobs.end())
+        return;
+    m_jobs.erase(held);
+    goOnAlone(job);
 }
 
 void WindowJobs::letGo()
 {
-    for (const QPointer<Job> &job : std::exchange(m_jobs, {})) {
-        if (job)
-            goOnAlone(job);
+    for (const Held &held : std::exchange(m_jobs, {})) {
+        if (held.job)
+            goOnAlone(held.job);
     }
 }
 
@@ -62,12 +68,24 @@ void WindowJobs::goOnAlone(Job *job)
 
 QList<Job *> WindowJobs::jobs() const
 {
-    QList<Job *> held;
-    for (const QPointer<Job> &job : m_jobs) {
-        if (job)
-            held << job;
+    QList<Job *> jobs;
+    for (const Held &held : m_jobs) {
+        if (held.job)
+            jobs << held.job;
     }
-    return held;
+    return jobs;
+}
+
+void WindowJobs::showStall(QLabel *line) const
+{
+    QString stall;
+    for (const Held &held : m_jobs) {
+        if (held.job && held.stallLine == line && !held.job->stall().isEmpty()) {
+            stall = held.job->stall();
+            break;
+        }
+    }
+    StallLine::show(line, stall);
 }
 
 QString WindowJobs::withStall(const QString &text, const Job *job)

@@ -40,7 +40,9 @@ public:
         std::function<void()> ended;
         // Where the call on a share the job waits on is named (StallLine);
         // none for a window that names it within its own status line
-        // (withStall).
+        // (withStall). Jobs that share a line take turns by age: it names
+        // the call of the oldest of them that waits (a run's before the
+        // reset beside it).
         QLabel *stallLine = nullptr;
     };
 
@@ -68,11 +70,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A job the window holds, and the line that names its stall.
+    struct Held
+    {
+        QPointer<Job> job;
+        QPointer<QLabel> stallLine;
+    };
+
     void goOnAlone(Job *job);
+    void showStall(QLabel *line) const;
 
     QWidget *const m_window;
     const OnClose m_onClose;
-    QList<QPointer<Job>> m_jobs;
+    QList<Held> m_jobs;
 };
 
 #endif // WINDOWJOBS_H

@@ -14,6 +14,7 @@
 #include "importvideolistoffer.h"
 #include "importwindowclose.h"
 #include "importwindowreports.h"
+#include "windowjobs.h"
 #include "windowrelay.h"
 
 #include <QButtonGroup>
@@ -36,8 +37,11 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     // every network manager below it, and the run's reports must go on.
     , m_run(new ImportRun(m_shop, m_session))
     , m_shareWork(new WindowWork(QStringLiteral("导片工具"), this))
+    // Closed (agreed during a run), the window stops its run and lets it
+    // go: it ends once the order in work is reported, and the program
+    // waits for it.
+    , m_jobs(new WindowJobs(this, WindowJobs::OnClose::Stop))
 {
-    m_run->attach(this);
     // Closed, the window takes no more answers: its listings' and its
     // checks' answers are dropped unread.
     WindowRelay::cutOnClose(this);
@@ -53,7 +57,7 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
     // Deleted without being closed: the run stops as on a close.
-    letRunGo();
+    m_jobs->letGo();
     // A call on a share that does not answer is not waited for.
     m_shareWork->letGo();
     m_searchWindows->closeAll();
@@ -68,7 +72,8 @@ void importOrdersPhotoDlg::wireParts()
     locked << m_addNewOrderBtn << m_selectAllBtn << m_cancelAllBtn << m_delAllOrdersBtn
            << m_orderPanel->reImportButton();
     m_close = new ImportWindowClose(this, m_run, m_rows);
-    m_runView = new ImportRunView(m_run, m_rows, {m_importAllOrdersBtn, locked, m_stallLabel}, m_close, this);
+    m_runView =
+        new ImportRunView(m_run, m_rows, {m_importAllOrdersBtn, locked, m_stallLabel}, m_close, m_jobs, this);
     m_searchWindows = new ImportSearchWindows(m_shop, m_session, this);
     m_videoOffer = new ImportVideoListOffer(m_upDataVideoUrlsBtn, m_rows, m_shareWork, m_shop, m_session, this);
 
@@ -115,25 +120,18 @@ void importOrdersPhotoDlg::wireParts()
 bool importOrdersPhotoDlg::mayClose()
 {
     // Agreed already (QDialog's close rejects the dialog once more).
-    if (!m_run)
+    if (!run())
         return true;
     if (!m_close->confirm())
         return false;
-    letRunGo();
+    m_jobs->letGo();
     m_searchWindows->closeAll();
     return true;
 }
 
-// The run goes on without the window: stopped (as the close question says)
-// it ends once the order in work is reported, and the program waits for it.
-void importOrdersPhotoDlg::letRunGo()
+ImportRun *importOrdersPhotoDlg::run() const
 {
-    if (!m_run)
-        return;
-    ImportRun *run = m_run;
-    m_run.clear();
-    run->release();
-    run->stop();
+    return m_jobs->jobs().contains(m_run) ? m_run.data() : nullptr;
 }
 
 void importOrdersPhotoDlg::closeEvent(QCloseEvent *event)
@@ -163,12 +161,12 @@ importOrdersPhotoDlg::ImportKind importOrdersPhotoDlg::importType() const
 
 bool importOrdersPhotoDlg::isRunning() const
 {
-    return m_run && m_run->isActive();
+    return run() && run()->isActive();
 }
 
 bool importOrdersPhotoDlg::isWaitingOnShare() const
 {
-    return m_shareWork->isWaiting() || (m_run && m_run->isChecking());
+    return m_shareWork->isWaiting() || (run() && run()->isChecking());
 }
 
 void importOrdersPhotoDlg::getNewOrderSlot(QList<ImportOrderModel *> orderLst)

@@ -18,6 +18,7 @@ class ImportOrderRows;
 class ImportPickPanel;
 class ImportRunView;
 class ImportSearchWindows;
+class WindowJobs;
 class WindowWork;
 class ImportVideoListOffer;
 class ImportWindowClose;
@@ -45,8 +46,8 @@ class QVBoxLayout;
 //   ImportWindowReports   the reports it sends itself (a reset, a video list)
 //   WindowWork            the window's own calls on the shares, on a pool,
 //                         a job that the window lets go as it closes
-// The run is the program's job: the window attaches it, and as it closes
-// (agreed during a run) stops it and lets it go; the run then ends by
+// The run is the program's job: the window shows it (WindowJobs), and as it
+// closes (agreed during a run) stops it and lets it go; the run then ends by
 // itself, its reports answered, and the program waits for it.
 class importOrdersPhotoDlg : public QDialog
 {
@@ -66,7 +67,7 @@ public:
     ImportKind importType() const;
     bool isRunning() const;
     // The window's run; null once the window let it go (it closed).
-    ImportRun *run() const { return m_run; }
+    ImportRun *run() const;
     // An answer from the shares is awaited (orders handed over being
     // checked, counts, a listing, a removal, the run's checks before it
     // starts); the window goes on answering meanwhile.
@@ -100,7 +101,6 @@ private:
     void clearOrderInfo();
     // Asks, and as the window closes stops and lets go of its run.
     bool mayClose();
-    void letRunGo();
 
     const ShopContext m_shop;
     const Session m_session;
@@ -108,6 +108,7 @@ private:
     // and may be deleted before the window is.
     QPointer<ImportRun> m_run;
     WindowWork *m_shareWork = nullptr;
+    WindowJobs *m_jobs = nullptr;
 
     ImportOrderRows *m_rows = nullptr;
     ImportFileChoice *m_fileChoice = nullptr;

@@ -6,7 +6,7 @@
 #include "importrun.h"
 #include "importwindowclose.h"
 #include "owedreportsend.h"
-#include "stallline.h"
+#include "windowjobs.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +18,7 @@ const QString kImportAll = QStringLiteral("批量导片");
 } // namespace
 
 ImportRunView::ImportRunView(ImportRun *run, ImportOrderRows *rows, const Controls &controls,
-                             const ImportWindowClose *close, QWidget *window)
+                             const ImportWindowClose *close, WindowJobs *jobs, QWidget *window)
     : QObject(window)
     , m_run(run)
     , m_rows(rows)
@@ -27,7 +27,7 @@ ImportRunView::ImportRunView(ImportRun *run, ImportOrderRows *rows, const Contro
     , m_window(window)
 {
     connect(m_controls.importAll, &QPushButton::clicked, this, &ImportRunView::start);
-    wire();
+    wire(jobs);
 }
 
 void ImportRunView::setControlsEnabled(bool enabled)
@@ -109,9 +109,15 @@ void ImportRunView::showRefusal(ImportRun::Refusal refusal, const QStringList &o
 }
 
 // What the run tells, in the window's words. A box that stops the run is
-// shown while the run waits for it.
-void ImportRunView::wire()
+// shown while the run waits for it. A call on a share that has not returned
+// for a while is named below the run's button, and no more once the share
+// answers.
+void ImportRunView::wire(WindowJobs *jobs)
 {
+    WindowJobs::View view;
+    view.ended = [this] { showEnd(); };
+    view.stallLine = m_controls.stall;
+    jobs->show(m_run, view);
     connect(m_run, &ImportRun::runStarted, this, [this] { showBusy(QStringLiteral("导片中...")); });
     connect(m_run, &ImportRun::progress, this, [this](int row, int done, int total) {
         // The range comes along: a table rebuilt since the pick has lost it.
@@ -145,27 +151,20 @@ void ImportRunView::wire()
     });
     connect(m_run, &ImportRun::folderNameRefused, this,
             [this] { inform(QStringLiteral("客人信息包含特殊字符，请修改后再导片")); });
-    connect(m_run, &Job::doingChanged, this, &ImportRunView::showStall);
-    connect(m_run, &Job::ended, this, [this] {
-        // The box comes while the run still holds its controls; it does not
-        // cover the question whether to close (see ImportWindowClose).
-        if (!m_close->isAsking())
-            showOutcome();
-        showIdle();
-        showStall();
-        // Orders that waited during the run show their own state now, and the
-        // panel what became of its order (folders made, photos stored).
-        if (m_rows->table()->rowCount() > m_run->orders().size())
-            m_rows->rebuild();
-        emit ended();
-    });
 }
 
-// A call on a share that has not returned for a while is named where the
-// run shows what it does, and no more once the share answers.
-void ImportRunView::showStall()
+void ImportRunView::showEnd()
 {
-    StallLine::show(m_controls.stall, m_run->stall());
+    // The box comes while the run still holds its controls; it does not
+    // cover the question whether to close (see ImportWindowClose).
+    if (!m_close->isAsking())
+        showOutcome();
+    showIdle();
+    // Orders that waited during the run show their own state now, and the
+    // panel what became of its order (folders made, photos stored).
+    if (m_rows->table()->rowCount() > m_run->orders().size())
+        m_rows->rebuild();
+    emit ended();
 }
 
 void ImportRunView::showOutcome()

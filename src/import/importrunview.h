@@ -10,6 +10,7 @@
 
 class ImportOrderRows;
 class ImportWindowClose;
+class WindowJobs;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -22,8 +23,9 @@ class QWidget;
 // below the button, and its refusals, faults and end are worded in boxes.
 // Its own class because it is the only place that reads the run's signals:
 // a new report of the run is shown here, and nothing else of the window
-// needs reading for it. Its connections to the run go when the window lets
-// the run go (Job::detach): a closed window shows nothing more.
+// needs reading for it. The window shows the run as it shows every job
+// (WindowJobs), and lets it go as it closes: a closed window shows nothing
+// more.
 class ImportRunView : public QObject
 {
     Q_OBJECT
@@ -38,10 +40,11 @@ public:
         QLabel *stall = nullptr;
     };
 
-    // Boxes have `window` as parent (also this one's parent). The box at a
-    // run's end waits while `close` asks whether to close the window.
+    // Boxes have `window` as parent (also this one's parent); `jobs` shows
+    // the run in it. The box at a run's end waits while `close` asks whether
+    // to close the window.
     ImportRunView(ImportRun *run, ImportOrderRows *rows, const Controls &controls, const ImportWindowClose *close,
-                  QWidget *window);
+                  WindowJobs *jobs, QWidget *window);
 
     // The controls locked, the run's button saying `caption`.
     void showBusy(const QString &caption);
@@ -59,9 +62,9 @@ signals:
 
 private:
     void start();
-    void wire();
+    void wire(WindowJobs *jobs);
+    void showEnd();
     void showRefusal(ImportRun::Refusal refusal, const QStringList &orders);
-    void showStall();
     void setControlsEnabled(bool enabled);
     void warn(const QString &text);
     void inform(const QString &text);

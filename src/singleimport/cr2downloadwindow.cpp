@@ -5,6 +5,7 @@
 #include "imagetimefile.h"
 #include "rawdownload.h"
 #include "stallline.h"
+#include "windowjobs.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -23,17 +24,16 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent)
     m_stallLine->setObjectName(QStringLiteral("stallLabel"));
     StallLine::setUp(m_stallLine);
     ui->gridLayout->addWidget(m_stallLine, 1, 0);
-    m_download->attach(this);
+    // Closed or gone, the window lets the download go on to its end.
+    WindowJobs::View view;
+    view.ended = [this] { onDownloadFinish(m_download->end() == JobEnd::Done, m_download->result().tip); };
+    view.stallLine = m_stallLine;
+    (new WindowJobs(this, WindowJobs::OnClose::GoOn))->show(m_download, view);
     connect(m_download, &RawDownload::progressed, this, &CR2DownLoadWindow::onDownloadProcess);
-    connect(m_download, &Job::doingChanged, this, &CR2DownLoadWindow::showStall);
-    connect(m_download, &Job::ended, this, [this] {
-        onDownloadFinish(m_download->end() == JobEnd::Done, m_download->result().tip);
-    });
 }
 
 CR2DownLoadWindow::~CR2DownLoadWindow()
 {
-    m_download->release();
     delete ui;
 }
 
@@ -44,12 +44,7 @@ void CR2DownLoadWindow::startDownload(QString pairFile, QString photoDir, QStrin
 
 bool CR2DownLoadWindow::isDownloading() const
 {
-    return m_download->isActive();
-}
-
-void CR2DownLoadWindow::showStall()
-{
-    StallLine::show(m_stallLine, m_download->stall());
+    return m_download && m_download->isActive();
 }
 
 QString CR2DownLoadWindow::readTextFile(QString path)

@@ -1,6 +1,7 @@
 #ifndef CR2DOWNLOADWINDOW_H
 #define CR2DOWNLOADWINDOW_H
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -41,11 +42,10 @@ private:
     void onDownloadFinish(bool isSuccess, QString tip);
     void onDownloadProcess(int max, int value);
 
-    void showStall();
-
     Ui::CR2DownLoadWindow *ui;
-    // Let go when the window goes: it ends by itself.
-    RawDownload *const m_download;
+    // Let go when the window closes or goes (WindowJobs): it ends by itself,
+    // and one that has ended goes then.
+    const QPointer<RawDownload> m_download;
     QLabel *m_stallLine = nullptr;
 };
 

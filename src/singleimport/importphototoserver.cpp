@@ -10,6 +10,7 @@
 #include "singleimportorderpanel.h"
 #include "singleimportselection.h"
 #include "stallline.h"
+#include "windowjobs.h"
 #include "windowrelay.h"
 #include "windowwork.h"
 
@@ -66,21 +67,28 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
 
     m_lookup = new SingleImportLookup(manager, m_shop, m_session, m_order.orderPhotoId, this);
     connect(m_lookup, &SingleImportLookup::answered, this, &ImportPhotoToServer::onLookup);
-    // The jobs have no parent: the window lets them go when it closes. The
-    // run comes first in the ending window's list.
+    stallLabel = ui->stallLabel;
+    StallLine::setUp(stallLabel);
+    // The jobs have no parent: the window shows them until it closes, then
+    // stops them and lets them go (SingleImportClosing). The run comes first
+    // in the ending window's list, and its call on the share that does not
+    // return before the reset's under the progress bar.
+    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
     m_run = new SingleImportRun(m_shop, m_session, m_order.orderPhotoId, m_order.orderPayForKey);
-    m_run->attach(this);
+    WindowJobs::View runView;
+    runView.ended = [this] { onRunEnded(); };
+    runView.stallLine = stallLabel;
+    m_jobs->show(m_run, runView);
     connect(m_run, &SingleImportRun::started, this, &ImportPhotoToServer::onRunStarted);
     connect(m_run, &SingleImportRun::progressed, this, &ImportPhotoToServer::onRunProgress);
     connect(m_run, &SingleImportRun::recordsRefused, this, &ImportPhotoToServer::onRecordsRefused);
     connect(m_run, &SingleImportRun::countNotKept, this, &ImportPhotoToServer::onCountNotKept);
     connect(m_run, &SingleImportRun::counted, this, &ImportPhotoToServer::onRunCounted);
-    connect(m_run, &Job::ended, this, &ImportPhotoToServer::onRunEnded);
-    connect(m_run, &Job::doingChanged, this, &ImportPhotoToServer::showStall);
     m_reset = new SingleImportReset(m_order.orderPayForKey);
-    m_reset->attach(this);
-    connect(m_reset, &Job::ended, this, &ImportPhotoToServer::onResetEnded);
-    connect(m_reset, &Job::doingChanged, this, &ImportPhotoToServer::showStall);
+    WindowJobs::View resetView;
+    resetView.ended = [this] { onResetEnded(); };
+    resetView.stallLine = stallLabel;
+    m_jobs->show(m_reset, resetView);
     m_reading = new WindowWork(m_run->title(), this, Platform::usableCores());
     m_folderWork = new WindowWork(m_run->title(), this);
     m_selection = new SingleImportSelection(m_reading, this);
@@ -100,12 +108,10 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     ui->reimportButton->hide();
     ui->selectButton->hide();
     ui->progressBar->hide();
-    stallLabel = ui->stallLabel;
-    StallLine::setUp(stallLabel);
 
     initPhotoList();
     initPhotoTable();
-    m_closing = std::make_unique<SingleImportClosing>(m_run, m_reset, m_selection, m_panel, m_reading);
+    m_closing = std::make_unique<SingleImportClosing>(m_run, m_jobs, m_selection, m_panel, m_reading);
     initImportTypeButtons();
     ui->importButton->setEnabled(false);
 

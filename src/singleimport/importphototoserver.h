@@ -35,6 +35,7 @@ class QThreadPool;
 class SingleImportClosing;
 class SingleImportOrderPanel;
 class SingleImportSelection;
+class WindowJobs;
 class WindowWork;
 
 namespace Ui {
@@ -232,8 +233,6 @@ private:
     // The end box's counts of the folders before and after the run.
     QString runCounts(const SingleImportRun::Counts &before, const SingleImportRun::Counts &after) const;
     void onResetEnded();
-    // A call of the jobs on the share that has not returned, or none.
-    void showStall();
 
     const ShopContext m_shop;
     const Session m_session;
@@ -255,7 +254,9 @@ private:
     SingleImportLookup *m_lookup = nullptr;
     SingleImportOrderPanel *m_panel = nullptr;
     SingleImportSelection *m_selection = nullptr;
-    // The window's jobs; let go when it closes, they end by themselves.
+    // The window's jobs, shown (m_jobs) until it closes; let go then, they
+    // end by themselves.
+    WindowJobs *m_jobs = nullptr;
     QPointer<SingleImportRun> m_run;
     QPointer<SingleImportReset> m_reset;
     // The pick of the run about to start, as it was when "导入" was pressed.

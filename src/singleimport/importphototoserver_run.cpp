@@ -16,7 +16,6 @@
 #include "singleimportorderpanel.h"
 #include "singleimportrequests.h"
 #include "singleimportselection.h"
-#include "stallline.h"
 
 #include <QLabel>
 #include <QNetworkReply>
@@ -248,13 +247,6 @@ void ImportPhotoToServer::onRunEnded()
         ui->importButton->setEnabled(!m_selection->names().isEmpty());
         refreshBtn();
     });
-}
-
-// Under the progress bar, as long as a call of the window's jobs on the
-// share has not returned for a while.
-void ImportPhotoToServer::showStall()
-{
-    StallLine::show(stallLabel, !m_run->stall().isEmpty() ? m_run->stall() : m_reset->stall());
 }
 
 // --- Re-import --------------------------------------------------------------------------

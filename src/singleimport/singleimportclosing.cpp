@@ -1,17 +1,16 @@
 #include "singleimportclosing.h"
 
 #include "singleimportorderpanel.h"
-#include "singleimportreset.h"
 #include "singleimportrun.h"
 #include "singleimportselection.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <utility>
 
-SingleImportClosing::SingleImportClosing(SingleImportRun *run, SingleImportReset *reset,
-                                         SingleImportSelection *selection, SingleImportOrderPanel *panel,
-                                         WindowWork *reading)
-    : m_run(run), m_reset(reset), m_selection(selection), m_panel(panel), m_reading(reading)
+SingleImportClosing::SingleImportClosing(SingleImportRun *run, WindowJobs *jobs, SingleImportSelection *selection,
+                                         SingleImportOrderPanel *panel, WindowWork *reading)
+    : m_run(run), m_jobs(jobs), m_selection(selection), m_panel(panel), m_reading(reading)
 {
 }
 
@@ -45,19 +44,9 @@ SingleImportClosing::Dropped SingleImportClosing::close()
     dropped.check = m_selection->dropCheck();
     m_reading->dropQueued();
     m_panel->retireIcons();
-    letJobsGo();
+    // The photos in work finish without the window: their shooting times
+    // must reach "ImageTime.txt", or their RAW files could not be named
+    // after them, and the back end learns what the order gained.
+    m_jobs->letGo();
     return dropped;
-}
-
-// The photos in work finish without the window: their shooting times must
-// reach "ImageTime.txt", or their RAW files could not be named after them,
-// and the back end learns what the order gained.
-void SingleImportClosing::letJobsGo()
-{
-    for (Job *job : {static_cast<Job *>(m_run.data()), static_cast<Job *>(m_reset.data())}) {
-        if (!job)
-            continue;
-        job->stop();
-        job->release();
-    }
 }

@@ -5,25 +5,24 @@
 
 #include <functional>
 
-class Job;
 class SingleImportOrderPanel;
-class SingleImportReset;
 class SingleImportRun;
 class SingleImportSelection;
+class WindowJobs;
 class WindowWork;
 
 // The close of the single-order import window. While the run stores its
 // photos the user is asked first; the run goes on meanwhile, and its end box
 // waits for the answer instead of covering the question. The window that
 // closes waits for none of its work (it may wait on the share): its jobs
-// (the run, "重新导入") are stopped and let go, and end by themselves (see
-// SingleImportRun); the reading of a pick or of what a run would replace
+// (the run, "重新导入", shown by `jobs`) are stopped and let go, and end by
+// themselves (see SingleImportRun); the reading of a pick or of what a run would replace
 // stops, icons still being read stop early, and the window's reading not
 // started yet is dropped.
 class SingleImportClosing
 {
 public:
-    SingleImportClosing(SingleImportRun *run, SingleImportReset *reset, SingleImportSelection *selection,
+    SingleImportClosing(SingleImportRun *run, WindowJobs *jobs, SingleImportSelection *selection,
                         SingleImportOrderPanel *panel, WindowWork *reading);
 
     // Whether the window may close now: never while the question is open,
@@ -44,10 +43,8 @@ public:
     Dropped close();
 
 private:
-    void letJobsGo();
-
     const QPointer<SingleImportRun> m_run;
-    const QPointer<SingleImportReset> m_reset;
+    WindowJobs *const m_jobs;
     SingleImportSelection *const m_selection;
     SingleImportOrderPanel *const m_panel;
     WindowWork *const m_reading;
