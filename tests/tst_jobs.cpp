@@ -8,6 +8,7 @@
 #include "testcontext.h"
 #include "job.h"
 #include "jobtracker.h"
+#include "programtoend.h"
 #include "sharewatch.h"
 #include "simulatedshare.h"
 #include "testenv.h"
@@ -123,6 +124,23 @@ private:
     QThreadPool m_pool;
     QNetworkAccessManager m_manager;
 };
+
+// The program that ends with an answer still queued whose captures answer
+// again as they go, as a sorting order's folder hold does at its end.
+const char kEndArgument[] = "--end-with-an-answer-queued";
+
+int endWithAnAnswerQueued(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    auto *job = new PieceJob;  // outlives the application, as a job let go may
+    job->begin();
+    const JobPiece held = job->piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
+    const std::shared_ptr<void> answersAsItGoes(nullptr, [held](void *) { held.answer([] {}); });
+    held.answer([answersAsItGoes] {});
+    std::printf("answer queued\n");
+    std::fflush(stdout);
+    return 0;
+}
 
 } // namespace
 
@@ -497,6 +515,15 @@ private slots:
         QCOMPARE(job.result().end, JobEnd::Stopped);
     }
 
+    // The program ends with answers still queued: those that answer again
+    // as they go hold nothing up.
+    void endsWithAnAnswerQueuedThatAnswersAgain()
+    {
+        QByteArray output;
+        QVERIFY2(ProgramToEnd::run({QLatin1String(kEndArgument)}, &output, 30000), output.constData());
+        QVERIFY2(output.contains("answer queued"), output.constData());
+    }
+
     // A request the back end takes and never answers runs out of time: the
     // job ends, failed, with the failure named; a stop aborts one that a
     // stop drops, and the job ends stopped.
@@ -613,5 +640,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobs)
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], kEndArgument) == 0)
+        return endWithAnAnswerQueued(argc, argv);
+    QApplication app(argc, argv);
+    TstJobs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_jobs.moc"

@@ -51,6 +51,13 @@ public:
     // Runs `call` with the job later on the job's thread, unless cut by then.
     void post(std::function<void(Job *)> call)
     {
+        // The ending application deletes the calls still queued under the
+        // lock of its queue: a call whose captures post again as they go (a
+        // piece's last copy, a hold whose end is the job's work) would wait
+        // on that lock for ever. Nobody waits for a job then: the call is
+        // dropped, before this link's own lock is taken.
+        if (QCoreApplication::closingDown())
+            return;
         // Held while the call is queued: the job cannot go in between.
         QMutexLocker lock(&m_mutex);
         if (!m_job)
@@ -103,14 +110,9 @@ struct Ticket
     StopToken stop;
     std::shared_ptr<ShareWatch> watch;
 
-    ~Ticket()
-    {
-        // The last copy may go with an answer that the ending program drops
-        // unread, under the lock of its queue: nobody waits for the job then.
-        if (QCoreApplication::closingDown())
-            return;
-        link->returned(id);
-    }
+    // The last copy may go with an answer that the ending program drops
+    // unread (Link::post).
+    ~Ticket() { link->returned(id); }
 };
 
 } // namespace JobWork
