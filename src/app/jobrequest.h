@@ -2,7 +2,7 @@
 #define JOBREQUEST_H
 
 #include "backendreply.h"
-#include "jobpiece.h"
+#include "jobwork.h"
 
 #include <QByteArray>
 #include <QString>

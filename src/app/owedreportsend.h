@@ -1,7 +1,7 @@
 #ifndef OWEDREPORTSEND_H
 #define OWEDREPORTSEND_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "owedreport.h"
 
 #include <QByteArray>

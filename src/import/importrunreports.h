@@ -5,7 +5,7 @@
 #include "importordermodel.h"
 #include "importreport.h"
 #include "importkind.h"
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "owedreportsend.h"
 #include "orderfoldertree.h"
 #include "session.h"

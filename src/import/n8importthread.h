@@ -1,7 +1,7 @@
 #ifndef N8IMPORTTHREAD_H
 #define N8IMPORTTHREAD_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "n8fileinfo.h"
 #include "sharewatch.h"
 

@@ -1,7 +1,7 @@
 #ifndef JOB_H
 #define JOB_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "sharewatch.h"
 
 #include <QHash>

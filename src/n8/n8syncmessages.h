@@ -1,7 +1,7 @@
 #ifndef N8SYNCMESSAGES_H
 #define N8SYNCMESSAGES_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "n8thread.h"
 
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #define CR2DOWNLOADRUNNABLE_H
 
 #include "imagetimefile.h"
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "sharewatch.h"
 
 #include <QHash>

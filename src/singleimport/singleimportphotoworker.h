@@ -1,7 +1,7 @@
 #ifndef SINGLEIMPORTPHOTOWORKER_H
 #define SINGLEIMPORTPHOTOWORKER_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "owedreport.h"
 #include "photostore.h"
 #include "sharewatch.h"

@@ -1,7 +1,7 @@
 #ifndef BARCODEDOWNLOAD_H
 #define BARCODEDOWNLOAD_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 
 #include <QByteArray>
 #include <QObject>

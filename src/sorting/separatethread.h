@@ -2,7 +2,7 @@
 #define SEPARATETHREAD_H
 
 #include "image.h"
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "sharewatch.h"
 #include "sortingstep.h"
 

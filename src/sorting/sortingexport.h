@@ -1,7 +1,7 @@
 #ifndef SORTINGEXPORT_H
 #define SORTINGEXPORT_H
 
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "orderinfo.h"
 #include "shopcontext.h"
 

@@ -2,7 +2,7 @@
 #define THUMBNAILTHREAD_H
 
 #include "image.h"
-#include "jobpiece.h"
+#include "jobwork.h"
 #include "sortingstep.h"
 
 #include <QList>

@@ -1,5 +1,5 @@
-#ifndef JOBPIECE_H
-#define JOBPIECE_H
+#ifndef JOBWORK_H
+#define JOBWORK_H
 
 #include "stoptoken.h"
 
@@ -111,4 +111,4 @@ private:
     std::function<void(Args...)> m_call;
 };
 
-#endif // JOBPIECE_H
+#endif // JOBWORK_H
