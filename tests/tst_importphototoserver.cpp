@@ -533,6 +533,8 @@ private slots:
         QCOMPARE(AppMessageBox::calls().first().parent.data(), static_cast<QWidget *>(w));
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导片成功!"));
         QCOMPARE(w->run()->records(), QStringLiteral("507K1023-001>23:05:07 10:00:07|"));
+        // The photo is stored and reported, yet records not written make the run no success.
+        QCOMPARE(w->run()->end(), JobEnd::Failed);
         QCOMPARE(m_backend->lastRequest("updatepicpath").form.value("picnumber"), QStringLiteral("1"));
 
         SimulatedShare::clearFaults();
@@ -546,6 +548,7 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")),
                  QStringLiteral("507K1023-001>23:05:07 10:00:07|507K1023-002>23:05:07 10:00:08|"));
         QVERIFY(w->run()->records().isEmpty());
+        QCOMPARE(w->run()->end(), JobEnd::Done);
         QCOMPARE(besidesOwed(watch.written()).size(), 2);
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
     }

@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<ImageTimeFile::Pair>)
@@ -353,6 +352,19 @@ private slots:
         QCOMPARE(namesIn(m_case + "local"), photos ? QStringList{"A-001.CR2"} : QStringList());
     }
 
+    // A download that ran but left a file not copied is no success: it ends
+    // Failed, its text naming the file.
+    void aFileNotCopiedFailsTheDownload()
+    {
+        const QString photoDir = makePhotoDir({{"IMG_0001.CR2", raw(1)}, {"CON.CR2", raw(2)}});
+        RawDownload job;
+        QSignalSpy ended(&job, &Job::ended);
+        QCOMPARE(job.start(QString(), photoDir, m_case + "local"), RawDownload::Refusal::None);
+        QVERIFY(ended.wait());
+        QCOMPARE(job.end(), JobEnd::Failed);
+        QVERIFY2(job.result().tip.contains(QStringLiteral("CON.CR2（名称是Windows的设备名）")), qPrintable(job.result().tip));
+    }
+
     // The window: its title and bar, then the result box, then it closes.
     void window()
     {
@@ -418,10 +430,8 @@ private slots:
         QVERIFY(guard.isNull());
         QCOMPARE(JobTracker::instance().active().size(), 1);
         QCOMPARE(JobTracker::instance().active().first()->doing(), QStringLiteral("下载原片"));
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
         QCOMPARE(namesIn(m_case + "local2").size(), 50);
-        QTRY_VERIFY(JobTracker::instance().isIdle());
         QVERIFY(AppMessageBox::calls().isEmpty());
     }
 

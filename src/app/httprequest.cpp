@@ -43,14 +43,6 @@ HttpRequest *HttpRequest::startNetRequest(const QString &url, const QByteArray &
     return request;
 }
 
-HttpRequest *HttpRequest::startQuietRequest(const QString &url, const QByteArray &body)
-{
-    auto *request = new HttpRequest;
-    request->m_quiet = true;
-    request->post(url, body, true);
-    return request;
-}
-
 void HttpRequest::post(const QString &url, const QByteArray &body, bool logEnabled)
 {
     QNetworkRequest netRequest = BackendRequest::make(url, body.size());
@@ -85,9 +77,7 @@ void HttpRequest::netReply(QNetworkReply *reply)
 
     const BackendReply result = BackendReply::read(reply);
     if (result.networkError) {
-        if (m_quiet)
-            emit netFailed(result.networkErrorText(QString()));
-        else if (!m_forWindow || m_window)
+        if (!m_forWindow || m_window)
             AppMessageBox::information(m_window, QStringLiteral("警告"), result.networkErrorText(), QMessageBox::Ok,
                                        QMessageBox::NoButton);
         emit netErrorInfo(result.errorString);
@@ -99,8 +89,6 @@ void HttpRequest::netReply(QNetworkReply *reply)
         QJsonDocument::fromJson(result.body, &parseError);
         if (parseError.error != QJsonParseError::NoError)
             qCDebug(lcApp) << "Error:" << parseError.errorString() << parseError.error;
-        if (m_quiet)
-            emit netFailed(QStringLiteral("后台的回复无法识别"));
         return; // an array or a scalar carries nothing a caller reads
     }
     if (reply->request().attribute(QNetworkRequest::User).toBool())

@@ -32,12 +32,6 @@ public:
     // it). With logEnabled the parsed reply is written to the debug log as well.
     static HttpRequest *startNetRequest(const QString &url, const QByteArray &body, bool logEnabled,
                                         QWidget *window);
-    // Posts a report whose failure its caller tells in its own words (one
-    // message for several reports instead of a box each): no box is shown;
-    // a network error, and a body that is no JSON object, arrive as
-    // netFailed; one given up at the back end's time limit is a network
-    // error, so the caller never waits for good.
-    static HttpRequest *startQuietRequest(const QString &url, const QByteArray &body);
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
@@ -50,9 +44,6 @@ signals:
     void netSuccessInfo(QJsonObject jsonInfo);
     void netLoadPixmapInfo(QPixmap image);
     void netErrorInfo(QString errStr);
-    // Quiet requests only: no usable JSON object came; `cause` in the user's
-    // words (the HTTP status and what went wrong).
-    void netFailed(QString cause);
 
 private slots:
     void netReply(QNetworkReply *reply);
@@ -65,7 +56,6 @@ private:
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
     bool m_forWindow = false;
-    bool m_quiet = false;
 };
 
 #endif // HTTPREQUEST_H

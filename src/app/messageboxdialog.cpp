@@ -104,7 +104,13 @@ void MessageBoxDialog::on_pushButton_save_clicked()
     ui->pushButton_close->setEnabled(false);
     m_saves->run(
             QStringLiteral("保存分件结果 ") + QDir::toNativeSeparators(path), QFileInfo(path).path(),
-            [path, bytes = reportBytes(m_message)] { return WholeFile::write(path, bytes); },
+            [path, bytes = reportBytes(m_message)] {
+                const QString failure = WholeFile::write(path, bytes);
+                // Logged here: with its window gone no box names it.
+                if (!failure.isEmpty())
+                    qCWarning(lcApp) << "report not saved:" << path << failure;
+                return failure;
+            },
             [this, path](const QString &failure) { reportSaved(path, failure); }, 0, JobPiece::OnStop::Finish);
 }
 
@@ -116,7 +122,6 @@ void MessageBoxDialog::reportSaved(const QString &path, const QString &failure)
         close();
         return;
     }
-    qCDebug(lcApp) << "report not saved:" << path << failure;
     AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("保存失败：\n%1\n%2").arg(path, failure));
 }
 

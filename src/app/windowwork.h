@@ -46,9 +46,17 @@ public:
     void run(const QString &doing, const QString &folder, Work work, Answer answer, int priority = 0,
              JobPiece::OnStop onStop = JobPiece::OnStop::Drop)
     {
+        runOn(&m_pool, doing, folder, std::move(work), std::move(answer), priority, onStop);
+    }
+    // The same on `pool`, for work that must run in turn with other work
+    // there (the records of the state folder, on OwedReport::writer()).
+    template <class Work, class Answer>
+    void runOn(QThreadPool *pool, const QString &doing, const QString &folder, Work work, Answer answer,
+               int priority = 0, JobPiece::OnStop onStop = JobPiece::OnStop::Drop)
+    {
         begin(doing);
         onPool(
-                &m_pool, folder, std::move(work),
+                pool, folder, std::move(work),
                 [relay = WindowRelay::of(m_window), answer = std::move(answer)](auto &&...result) mutable {
                     if (relay && relay->isOpen())
                         answer(std::forward<decltype(result)>(result)...);
@@ -60,12 +68,12 @@ public:
     bool isWaiting() const { return piecesInHand() > 0; }
     // The pool its work runs on (a test holds it busy).
     QThreadPool *pool() { return &m_pool; }
-    // The queued work not begun that a stop drops goes, the answers still to
-    // come go nowhere (the window's relay is cut as it closes).
+    // The queued work on its own pool goes, the answers still to come go
+    // nowhere (the window's relay is cut as it closes).
     void dropQueued();
 
-    // The window closes: its work not begun goes (dropQueued) and the rest
-    // goes on without it (Job::release).
+    // The window closes: its work that a stop drops does not begin, the
+    // rest goes on without it (Job::release).
     void letGo();
 
 private:

@@ -450,6 +450,9 @@ void FaJianDialog::printCodeImages(const QList<CodeImageInfo> &infos, const QLis
                 std::unique_ptr<PrintTarget> target = PrintTarget::create();
                 const LabelPrinter::Result result = LabelPrinter::print(infos, *target);
                 target.reset();
+                // Logged here as well: with its window gone the boxes are not shown.
+                if (result.startFailed || !result.failure.isEmpty())
+                    qCWarning(lcDispatch) << "labels not printed:" << result.file << result.failure;
                 return result;
             },
             [this](const LabelPrinter::Result &result) { labelsPrinted(result); }, 0, JobPiece::OnStop::Finish);

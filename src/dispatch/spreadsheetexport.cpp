@@ -125,7 +125,11 @@ void askAndWrite(WindowWork *work, QWidget *parent, const QString &folder, const
             QStringLiteral("导出 ") + QDir::toNativeSeparators(path), QFileInfo(path).path(),
             [path, table] {
                 QString error;
-                return write(path, table, &error) ? QString() : error;
+                if (write(path, table, &error))
+                    return QString();
+                // Logged here as well: with its window gone the box below is not shown.
+                qCWarning(lcDispatch) << "export not written:" << path << error;
+                return error;
             },
             [window, path, done](const QString &error) {
                 if (!error.isEmpty())

@@ -9,7 +9,7 @@
 #include "orderfoldertree.h"
 #include "owedreport.h"
 #include "pathutil.h"
-#include "sharework.h"
+#include "windowwork.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -70,20 +70,20 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 }
 
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
-           QWidget *window)
+           QWidget *window, WindowWork *work)
 {
     // The records go on the state folder's thread, before anything read
     // there after: the records the order holds and those left by an
-    // earlier program alike.
-    ShareWork::run(
-        OwedReport::writer(), window,
+    // earlier program alike. The program does not end before they have.
+    work->runOn(
+        OwedReport::writer(), order->getOrderFolderName() + QStringLiteral(" 删除待提交的导入数量"), OwedReport::folder(),
         [held = order->unrecordedOfType(importType).owed, shopId = shop.shopId, orderId = order->getOrderPhotoId(),
          importType] {
             for (const std::shared_ptr<OwedReport> &record :
                  held + ImportOwedReport::owedFor(shopId, orderId, importType))
                 record->drop();
         },
-        [] {});
+        [] {}, 0, JobPiece::OnStop::Finish);
     order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());

@@ -12,6 +12,7 @@
 
 class ImportOrderModel;
 class QWidget;
+class WindowWork;
 
 // What the batch import window tells the back end itself, outside a run: an
 // order whose import starts over ("重新导片") and the video list of an
@@ -43,9 +44,10 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 // back end did not take can no longer be counted, nor can a count of the
 // type still owed since an earlier program; the back end is told the order
 // holds none, and the next import counts every file. Picks of photos go too
-// (video and N8 picks stay as they are).
+// (video and N8 picks stay as they are). The records go as `work` of the
+// window, which the program's end waits for.
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
-           QWidget *window);
+           QWidget *window, WindowWork *work);
 
 } // namespace ImportWindowReports
 

@@ -1,5 +1,6 @@
 #include "remembereduser.h"
 
+#include "launcherlog.h"
 #include "wholefile.h"
 
 #include <QDataStream>
@@ -92,7 +93,8 @@ std::function<void()> RememberedUser::writing(const RememberedUser &user)
             QMutexLocker lock(&writesMutex);
             latest = latestUser();
         }
-        write(latest);
+        if (!write(latest))
+            qCWarning(lcLauncher) << "the remembered user is not written:" << filePath();
         QMutexLocker lock(&writesMutex);
         if (--writesUnderWay > 0)
             return;

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 
 class SeparateOutputTree;

@@ -161,8 +161,6 @@ public:
     // The folders are being checked: no question asked yet, nothing removed.
     bool isPlanning() const { return isActive() && stepValue() == int(Step::Planning); }
 
-    QList<Skipped> skipped() const { return result().skipped; }
-
 signals:
     // The removals start, this many folders.
     void runStarted(int folders);

@@ -226,8 +226,16 @@ void OwedReport::drop()
 {
     QMutexLocker writing(&m_writeMutex);
     QFile file(m_file);
-    if (file.exists() && !file.remove())
-        qCWarning(lcServices) << "a report the back end took stays owed:" << m_file << file.errorString();
+    if (file.exists() && !file.remove()) {
+        // Left as it is, the count would go again at the next start: the
+        // record keeps its header and no photo, which reports nothing.
+        const QString removal = file.errorString();
+        const QString why = WholeFile::write(m_file, headerLine(header()));
+        if (why.isEmpty())
+            qCWarning(lcServices) << "a report the back end took is not removed, its photos are:" << m_file << removal;
+        else
+            qCWarning(lcServices) << "a report the back end took stays owed:" << m_file << removal << why;
+    }
     QMutexLocker lock(&m_mutex);
     // Photos added after it are owed anew.
     m_placed.clear();

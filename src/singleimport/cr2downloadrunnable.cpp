@@ -81,6 +81,8 @@ void CR2DownloadRunnable::run()
 {
     QString tip;
     const bool ok = downLoad(photoDir, localDir, tip);
+    if (ok && !m_allCopied)
+        job.notAllCopied();
     job.finished(ok, tip);
 }
 
@@ -169,6 +171,7 @@ QString CR2DownloadRunnable::matchByShotTime(QString scanDir, QString filePath, 
 
 bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &tip)
 {
+    m_allCopied = true;
     // An order without a photo folder, or a window without a target, would
     // otherwise become the drive's root ("\\"): its files would be copied
     // and a RAW folder found there removed.
@@ -183,7 +186,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
     photoDir = withBackslash(photoDir);
     localDir = withBackslash(localDir);
     // Named, should it not return, by the folder it waits on.
-    ShareWatch::Call call(m_watch, photoDir);
+    ShareWatch::Call call(job.finished.piece().watch(), photoDir);
     if (!dirHasEntries(photoDir)) {
         tip = QStringLiteral("毛底目录为空");
         return false;
@@ -208,7 +211,6 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
     call.waitsOn(hasRaw ? rawDir : photoDir);
     const QFileInfoList entries = plainListing(hasRaw ? rawDir : photoDir);
     const int total = entries.size();
-    bool allCopied = true;
     QStringList copied;
     for (int i = 0; i < entries.size(); ++i) {
         const QFileInfo &entry = entries.at(i);
@@ -233,7 +235,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
         if (refusal.isEmpty() && !copyWhole(entry.absoluteFilePath(), SafePath::join(local, target), call).isEmpty()) {
             copied << entry.absoluteFilePath();
         } else {
-            allCopied = false;
+            m_allCopied = false;
             tip += (hasRaw ? QStringLiteral("拷贝原图照片未成功，照片名：") : QStringLiteral("拷贝照片未成功，照片名："))
                 + entry.absoluteFilePath();
             if (!refusal.isEmpty())
@@ -247,7 +249,7 @@ bool CR2DownloadRunnable::downLoad(QString photoDir, QString localDir, QString &
     // The RAW folder goes only when every one of its files has a whole copy,
     // and then only what was copied: anything else in it (a sub-folder, a
     // hidden file) stays, and so does the folder.
-    if (!allCopied) {
+    if (!m_allCopied) {
         tip += QStringLiteral("有原图未拷贝成功，原图目录已保留。路径为：") + rawDir + QLatin1Char('\n');
         return true;
     }

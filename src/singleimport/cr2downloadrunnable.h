@@ -21,6 +21,9 @@ struct RawDownloadAnswers
     JobAnswer<int, int> progress;
     // At the end: whether the download ran, and the text for the user.
     JobAnswer<bool, QString> finished;
+    // Before the end of a download that ran: a file was not copied (the
+    // end text names it).
+    JobAnswer<> notAllCopied;
 };
 
 // Brings an order's RAW files (cr2 or nef, in a sub-folder of its photo
@@ -40,7 +43,7 @@ struct RawDownloadAnswers
 // the progress after each file and the end; the job outlives the window
 // that shows it, so a download begun finishes its copies whatever becomes
 // of the window. Its work on the shares is one call of the job's watch
-// (setWatch()), named by the folder it waits on.
+// (the answers' piece), named by the folder it waits on.
 class CR2DownloadRunnable : public QRunnable
 {
 public:
@@ -52,8 +55,6 @@ public:
     // The download; true when it ran (whatever single copies failed), false
     // when it cannot start. `tip` receives the text for the user.
     bool downLoad(QString photoDir, QString localDir, QString &tip);
-    // The watch the download's calls on the shares are calls of.
-    void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
 
     // The RAW download's shooting-time scan (see ShotTimeScan::rawScan).
     static bool getPicShotTime(QString path, QString &time);
@@ -84,7 +85,7 @@ private:
     QHash<QString, QString> m_pairByTime;
     QStringList m_skippedNames;  // record names left out of m_pairByTime
     QHash<QString, QHash<QString, QString>> m_filesByTime;  // per scanned folder
-    std::shared_ptr<ShareWatch> m_watch;
+    bool m_allCopied = true;  // of the last download
 };
 
 #endif // CR2DOWNLOADRUNNABLE_H

@@ -26,7 +26,7 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent)
     ui->gridLayout->addWidget(m_stallLine, 1, 0);
     // Closed or gone, the window lets the download go on to its end.
     WindowJobs::View view;
-    view.ended = [this] { onDownloadFinish(m_download->end() == JobEnd::Done, m_download->result().tip); };
+    view.ended = [this] { onDownloadFinish(m_download->end() != JobEnd::Refused, m_download->result().tip); };
     view.stallLine = m_stallLine;
     (new WindowJobs(this, WindowJobs::OnClose::GoOn))->show(m_download, view);
     connect(m_download, &RawDownload::progressed, this, &CR2DownLoadWindow::onDownloadProcess);

@@ -2,11 +2,14 @@
 
 #include "cr2downloadrunnable.h"
 #include "imagetimefile.h"
+#include "singleimportlog.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
-RawDownload::RawDownload() : JobOf(QStringLiteral("单个订单导入")) {}
+RawDownload::RawDownload() : JobOf(QStringLiteral("单个订单导入"))
+{
+    m_pool.setMaxThreadCount(1);
+}
 
 RawDownload::~RawDownload() = default;
 
@@ -18,8 +21,10 @@ RawDownload::Refusal RawDownload::start(const QString &pairFile, const QString &
     setRunning();
     setDoing(QStringLiteral("下载原片"));
     const JobPiece held = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
-    const RawDownloadAnswers answers{{held, this, &RawDownload::progress}, {held, this, &RawDownload::downloaded}};
-    QThreadPool::globalInstance()->start([answers, pairFile, photoDir, localDir] {
+    const RawDownloadAnswers answers{{held, this, &RawDownload::progress},
+                                     {held, this, &RawDownload::downloaded},
+                                     {held, this, &RawDownload::notAllCopied}};
+    m_pool.start([answers, pairFile, photoDir, localDir] {
         const std::shared_ptr<ShareWatch> watch = answers.finished.piece().watch();
         QString pairText;
         {
@@ -27,7 +32,6 @@ RawDownload::Refusal RawDownload::start(const QString &pairFile, const QString &
             pairText = ImageTimeFile::read(pairFile);
         }
         CR2DownloadRunnable download(answers, photoDir, localDir, pairText);
-        download.setWatch(watch);
         download.run();
     });
     finish();
@@ -39,9 +43,17 @@ void RawDownload::progress(int max, int value)
     emit progressed(max, value);
 }
 
+void RawDownload::notAllCopied()
+{
+    resultSoFar().end = JobEnd::Failed;
+}
+
 void RawDownload::downloaded(bool ran, QString tip)
 {
     resultSoFar().tip = tip;
     if (!ran)
         resultSoFar().end = JobEnd::Refused;
+    // Named also where no window shows the text any more.
+    if (resultSoFar().end != JobEnd::Done)
+        qCWarning(lcSingleImport).noquote() << "RAW download:" << tip;
 }

@@ -4,10 +4,11 @@
 #include "job.h"
 
 #include <QString>
+#include <QThreadPool>
 
-// How a RAW download ended: Done when it ran (whatever single copies failed,
-// the text names them), Refused when it could not start (no photo folder,
-// no local folder).
+// How a RAW download ended: Done when it ran and copied every file, Failed
+// when it ran but a file was not copied (the text names it), Refused when it
+// could not start (no photo folder, no local folder).
 struct RawDownloadOutcome : JobOutcome
 {
     // The text for the user.
@@ -18,7 +19,7 @@ struct RawDownloadOutcome : JobOutcome
 // program: its window (CR2DownLoadWindow) shows it and may go before it has
 // ended, with the window that opened it; the download then finishes its
 // copies without it, the ending window lists it, and the program does not
-// end before it has. It runs on the global pool; a download begun is never
+// end before it has. It runs on a thread of its own; a download begun is never
 // cut short (a RAW folder goes only once each of its files has a whole
 // copy), so a stop changes nothing but its end.
 class RawDownload : public JobOf<RawDownloadOutcome>
@@ -42,7 +43,10 @@ signals:
 
 private:
     void progress(int max, int value);
+    void notAllCopied();
     void downloaded(bool ran, QString tip);
+
+    QThreadPool m_pool;
 };
 
 #endif // RAWDOWNLOAD_H

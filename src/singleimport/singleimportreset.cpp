@@ -2,6 +2,7 @@
 
 #include "imagetimefile.h"
 #include "jobrequest.h"
+#include "pathutil.h"
 #include "singleimportlog.h"
 
 #include <QFileInfo>
@@ -38,8 +39,20 @@ SingleImportReset::Refusal SingleImportReset::start(const QString &recordsFile, 
         // keeps no records of its earlier photos.
         setDoing(m_orderKey + QStringLiteral(" 删除拍摄时间记录"));
         onPool(
-                &m_folderWork, QFileInfo(recordsFile).path(), [recordsFile] { ImageTimeFile::remove(recordsFile); },
-                [this, url, body] { post(url, body); }, OnStop::Finish, Scope::Run);
+                &m_folderWork, QFileInfo(recordsFile).path(),
+                [recordsFile] {
+                    return ImageTimeFile::remove(recordsFile) || !QFileInfo::exists(PathUtil::normalize(recordsFile));
+                },
+                [this, url, body, recordsFile](bool removed) {
+                    // The back end hears all the same; the records that stay
+                    // make the reset no success.
+                    if (!removed) {
+                        qCWarning(lcSingleImport) << "records of a reset not removed:" << recordsFile;
+                        resultSoFar().end = JobEnd::Failed;
+                    }
+                    post(url, body);
+                },
+                OnStop::Finish, Scope::Run);
     }
     finish();
     return Refusal::None;

@@ -309,7 +309,9 @@ void SingleImportRun::reported(const BackendReply &r, Report which)
     if (r.ok() && which == Report::Added) {
         resultSoFar().reportAccepted = true;
         // What the run owed goes right on the answer, and the run ends after.
-        OwedReport::writer()->start([held = piece(OnStop::Finish, Scope::Run), owed = m_owed] { owed->drop(); });
+        onPool(
+                OwedReport::writer(), OwedReport::folder(), [owed = m_owed] { owed->drop(); }, [] {}, OnStop::Finish,
+                Scope::Run);
     } else if (!r.ok()) {
         const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
                                                          : QStringLiteral("提交导入数量失败："))
@@ -330,13 +332,15 @@ void SingleImportRun::sendOwed()
 
 // Every report of the run has its answer: a count the back end did not
 // take stays in the state folder, for the next sign-in or the order's next
-// run. A photo not stored or a report not taken makes a whole run no
-// success; a stopped one says it was stopped.
+// run. A photo not stored, records not written (they are still in hand) or
+// a report not taken makes a whole run no success; a stopped one says it
+// was stopped.
 void SingleImportRun::concluding()
 {
     m_owed.reset();
     SingleImportRunResult &result = resultSoFar();
-    if (!isStopping() && (!result.outcomes.failed().isEmpty() || result.outcomes.hasReportFailures()))
+    if (!isStopping()
+        && (!result.outcomes.failed().isEmpty() || result.outcomes.hasReportFailures() || !m_records.isEmpty()))
         result.end = JobEnd::Failed;
     if (!hasWindow())
         qCInfo(lcSingleImport) << "ended without its window:" << m_orderKey << "stored"

@@ -12,7 +12,6 @@
 #include <QRunnable>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 // One pool job of a sorting step (SortingStep): copy one file of a copy step
