@@ -104,18 +104,25 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no answer") << "closed" << QStringLiteral("服务器没有应答就关闭了连接");
-        QTest::newRow("HTTP 500") << "500" << QStringLiteral("500 服务器内部错误");
-        QTest::newRow("refused") << "code 0" << QStringLiteral("订单已锁定");
-        QTest::newRow("refused without a message") << "no code" << QStringLiteral("后台没有接受");
-        QTest::newRow("no JSON object") << "html" << QStringLiteral("后台的回复无法识别");
+        // No answer came: the back end may have taken the report.
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("no answer") << "closed" << QStringLiteral("服务器没有应答就关闭了连接") << true;
+        QTest::newRow("no answer in time") << "unanswered" << QStringLiteral("请求已取消或超时") << true;
+        QTest::newRow("HTTP 500") << "500" << QStringLiteral("500 服务器内部错误") << true;
+        QTest::newRow("refused") << "code 0" << QStringLiteral("订单已锁定") << false;
+        QTest::newRow("refused without a message") << "no code" << QStringLiteral("后台没有接受") << false;
+        QTest::newRow("no JSON object") << "html" << QStringLiteral("后台的回复无法识别") << true;
     }
     void reportNotTakenThenSentAgain()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
+        QFETCH(bool, unanswered);
         QSet<QString> refused{QStringLiteral("id-A1")};
         BackendFixture backend;
+        std::unique_ptr<ShortTimeLimit> limit;
+        if (kind == QLatin1String("unanswered"))
+            limit = std::make_unique<ShortTimeLimit>();
         refuseFinishReports(backend, &refused,
                             BackendFixture::refusal(kind, kind == "no code" ? QString() : QStringLiteral("订单已锁定")));
         Studio s;
@@ -129,14 +136,26 @@ private slots:
 
         importAll->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
-        // One box: no network box of its own, and the end names the order.
+        // One box, a warning: no network box of its own, and the end names
+        // the order. A report without an answer may have been taken: it is
+        // not called unrecorded, and nothing advises sending it again.
         QCOMPARE(AppMessageBox::calls().size(), 1);
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
-        QCOMPARE(AppMessageBox::lastCall().text,
-                 QStringLiteral("1个订单已经全部导完\n照片已导入，但后台没有记录：\nA1-1（%1）\n"
-                                "再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。")
-                     .arg(reason));
-        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("已导入(3)，后台没有记录"));
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
+        if (unanswered) {
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("后台没有答复"));
+            QCOMPARE(AppMessageBox::lastCall().text,
+                     QStringLiteral("1个订单已经全部导完\n照片已导入，后台没有答复：\nA1-1（%1）\n"
+                                    "后台可能已经记录，也可能没有；导入数量下次登录或导入时再提交。")
+                         .arg(reason));
+            QCOMPARE(table->item(0, 3)->text(), QStringLiteral("已导入(3)，后台没有答复"));
+        } else {
+            QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("后台没有记录"));
+            QCOMPARE(AppMessageBox::lastCall().text,
+                     QStringLiteral("1个订单已经全部导完\n照片已导入，但后台没有记录：\nA1-1（%1）\n"
+                                    "再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。")
+                         .arg(reason));
+            QCOMPARE(table->item(0, 3)->text(), QStringLiteral("已导入(3)，后台没有记录"));
+        }
         QCOMPARE(table->item(1, 3)->text(), QStringLiteral("已导入(2)"));
 
         // The back end takes reports again: only A1's goes, nothing is stored.
@@ -240,7 +259,8 @@ private slots:
         window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
         QCOMPARE(AppMessageBox::calls().size(), 1);
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("导入完成"));
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("后台没有记录"));
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QFETCH(QString, text);
         QCOMPARE(AppMessageBox::lastCall().text, text);
         delete window;
@@ -279,8 +299,11 @@ private slots:
         QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
         QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
-        QVERIFY2(asked.at(0).text.contains(QStringLiteral("订单 A1-1 的照片已导入，但后台没有记录")),
+        // The report had no answer: the back end may have it, and nothing
+        // advises sending it again.
+        QVERIFY2(asked.at(0).text.contains(QStringLiteral("订单 A1-1 的照片已导入，但后台没有答复")),
                  qPrintable(asked.at(0).text));
+        QVERIFY2(!asked.at(0).text.contains(QStringLiteral("再按")), qPrintable(asked.at(0).text));
         QVERIFY(window->isVisible());
 
         // Sent again and taken: nothing is left to lose.

@@ -286,20 +286,36 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("refusal");  // a refusal of the fixture
         QTest::addColumn<QString>("line");
-        QTest::newRow("counts: connection dropped") << "updatepicpath" << "closed"
-                                                    << "提交导入数量失败：服务器没有应答就关闭了连接";
-        QTest::newRow("counts: HTTP 500") << "updatepicpath" << "500" << "提交导入数量失败：500 服务器内部错误";
-        QTest::newRow("counts: refused") << "updatepicpath" << "code 0" << "提交导入数量失败：错误代码：0，订单不存在";
-        QTest::newRow("counts: not JSON") << "updatepicpath" << "html" << "提交导入数量失败：后台回复无法识别";
-        QTest::newRow("folder: refused") << "updatepicpath2" << "code 0" << "提交订单路径失败：错误代码：0，订单不存在";
-        QTest::newRow("folder: connection dropped") << "updatepicpath2" << "closed"
-                                                    << "提交订单路径失败：服务器没有应答就关闭了连接";
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("said");     // what the box says of the report
+        // No answer came: the back end may have taken the report, and the
+        // box says so, not that it has no record.
+        const QString noAnswer = QStringLiteral("照片已导入，后台没有答复：\n%1\n后台可能已经记录，也可能没有");
+        const QString countKept = QStringLiteral("；导入数量下次登录或导入时再提交。");
+        const QString refused = QStringLiteral("照片已导入，但后台没有记录：\n%1");
+        QString line = "提交导入数量失败：服务器没有应答就关闭了连接";
+        QTest::newRow("counts: connection dropped")
+            << "updatepicpath" << "closed" << line << "后台没有答复" << noAnswer.arg(line) + countKept;
+        line = "提交导入数量失败：500 服务器内部错误";
+        QTest::newRow("counts: HTTP 500") << "updatepicpath" << "500" << line << "后台没有答复"
+                                          << noAnswer.arg(line) + countKept;
+        line = "提交导入数量失败：错误代码：0，订单不存在";
+        QTest::newRow("counts: refused") << "updatepicpath" << "code 0" << line << "后台没有记录" << refused.arg(line);
+        line = "提交导入数量失败：后台回复无法识别";
+        QTest::newRow("counts: not JSON") << "updatepicpath" << "html" << line << "后台没有答复"
+                                          << noAnswer.arg(line) + countKept;
+        line = "提交订单路径失败：错误代码：0，订单不存在";
+        QTest::newRow("folder: refused") << "updatepicpath2" << "code 0" << line << "后台没有记录" << refused.arg(line);
+        line = "提交订单路径失败：服务器没有应答就关闭了连接";
+        QTest::newRow("folder: connection dropped")
+            << "updatepicpath2" << "closed" << line << "后台没有答复" << noAnswer.arg(line) + QStringLiteral("。");
     }
     void reportNotTaken()
     {
         QFETCH(QString, action);
         QFETCH(QString, refusal);
-        QFETCH(QString, line);
+        QFETCH(QString, title);
+        QFETCH(QString, said);
         const QStringList sources{m_case + "camera/a.jpg", m_case + "camera/b.jpg"};
         for (int i = 0; i < sources.size(); ++i)
             QVERIFY(FileFixture::write(sources.at(i), cameraPhoto(1, 50 + i)));
@@ -309,8 +325,9 @@ private slots:
         button(w, "importButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
         QCOMPARE(boxTexts(),
-                 QStringList{"后台没有记录/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n"
-                             "导入后备份库照片：2张    \n\n照片已导入，但后台没有记录：\n" + line});
+                 QStringList{title + "/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n"
+                             "导入后备份库照片：2张    \n\n" + said});
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QCOMPARE(w->run()->end(), JobEnd::Failed);
         // (A dropped connection makes the network layer send the request once more.)
         const int reports = (*m_backend)->requests("updatepicpath").size();

@@ -25,6 +25,23 @@ QString OwedReportSend::unanswered(const BackendReply &reply)
     return reply.isObject ? QString() : QStringLiteral("后台的回复无法识别");
 }
 
+QString OwedReportSend::unreadableText(const QString &folder)
+{
+    return QStringLiteral("服务器文件夹无法读取：%1").arg(folder);
+}
+
+void OwedReportSend::voidOrder(const JobPiece &piece, const QString &shopId, const QString &orderId, ImportKind kind,
+                               std::function<void()> then)
+{
+    // The piece is in hand until the last report voided has landed.
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(),
+        [piece, shopId, orderId, kind, then = std::move(then)] {
+            OwedReport::voidOrder(shopId, orderId, kind, [piece, then] { piece.answer(then); });
+        },
+        [] {});
+}
+
 void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
                           const QStringList &orderIds, QThreadPool *pool)
 {
@@ -51,41 +68,73 @@ void OwedReportSend::count(const JobPiece &piece, const std::shared_ptr<OwedRepo
     m_labels << header.label;
     Job::onPoolAs(
         piece, pool, header.folder, [record, builder] { return builder(*record); },
-        [this, piece, record](const std::optional<Request> &request) {
-            if (request) {
-                post(piece, record, *request);
+        [this, piece, record](const Counted &counted) {
+            const QString label = record->header().label;
+            if (!counted.unreadable.isEmpty()) {
+                qCWarning(lcApp) << "the count owed for" << label << "waits, its folder cannot be read now:"
+                                 << counted.unreadable << "; it goes at the next sign-in or import:"
+                                 << record->file();
+                emit answered(label, unreadableText(counted.unreadable));
+                settled(label);
                 return;
             }
-            qCInfo(lcApp) << "nothing of an owed report is there any more; it goes unsent:"
-                          << record->header().label << record->file();
-            taken(piece, record, QString());
+            if (counted.request) {
+                post(piece, record, *counted.request);
+                return;
+            }
+            qCInfo(lcApp) << "nothing of an owed report is there any more; it goes unsent:" << label << record->file();
+            gone(piece, record);
         });
 }
 
 void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Request &request)
 {
     const OwedReport::Header header = record->header();
-    qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
-                  << "photos placed";
-    JobRequest::post(piece, m_manager, request.url, request.body, [this, piece, record](const BackendReply &reply) {
-        QString failure = unanswered(reply);
-        if (failure.isEmpty() && !reply.ok())
-            failure = reply.refusalText();
-        taken(piece, record, failure);
-    });
-}
-
-// Taken (or nothing to tell): the record goes first, then the caller hears.
-void OwedReportSend::taken(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const QString &failure)
-{
-    const QString label = record->header().label;
-    if (!failure.isEmpty()) {
-        qCWarning(lcApp) << "the back end did not take the count owed for" << label << failure
-                         << "; it stays for the next time:" << record->file();
-        emit answered(label, failure);
-        settled(label);
+    const std::shared_ptr<OwedReport::Flight> flight = OwedReport::takeOff({record});
+    if (!flight->owes()) {
+        qCInfo(lcApp) << "the count owed for" << header.label << "was voided by a reset; it goes unsent";
+        emit answered(header.label, QString());
+        settled(header.label);
         return;
     }
+    qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
+                  << "photos placed";
+    JobRequest::post(piece, m_manager, request.url, request.body,
+                     [this, piece, record, flight](const BackendReply &reply) {
+                         QString failure = unanswered(reply);
+                         if (failure.isEmpty() && !reply.ok())
+                             failure = reply.refusalText();
+                         landed(piece, record, flight, failure);
+                     });
+}
+
+// Answered: the record goes first when it was taken (or voided meanwhile),
+// then the caller hears.
+void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                            const std::shared_ptr<OwedReport::Flight> &flight, const QString &failure)
+{
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(), [flight, failure] { flight->land(failure.isEmpty()); },
+        [this, record, failure] {
+            const QString label = record->header().label;
+            if (failure.isEmpty() || record->voided()) {
+                if (!failure.isEmpty())
+                    qCInfo(lcApp) << "the count owed for" << label << "was voided by a reset while it was sent:"
+                                  << failure;
+                emit answered(label, QString());
+            } else {
+                qCWarning(lcApp) << "the back end did not take the count owed for" << label << failure
+                                 << "; it stays for the next time:" << record->file();
+                emit answered(label, failure);
+            }
+            settled(label);
+        });
+}
+
+// Nothing of it is there any more: the record goes, then the caller hears.
+void OwedReportSend::gone(const JobPiece &piece, const std::shared_ptr<OwedReport> &record)
+{
+    const QString label = record->header().label;
     Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [record] { record->drop(); }, [this, label] {
         emit answered(label, QString());
         settled(label);

@@ -24,7 +24,11 @@ class QThreadPool;
 // a worker) and made into the tool's report, posted without a box of its own.
 // A record the back end took goes right on the answer; one it did not take
 // stays for the next time, and the caller names it. A record none of whose
-// photos is there any more has nothing to tell and goes unsent.
+// photos is there any more has nothing to tell and goes unsent. A record
+// whose folders cannot be read now (the share not connected yet, not
+// answering) tells nothing either: it stays, whole, and the caller names it
+// with the folder. A record a reset voided before its report left is not
+// sent; one voided while its report is on its way goes after the answer.
 //
 // The back end adds the counts up: a report it took whose answer never
 // arrives (the program ended during the round trip) comes again next time.
@@ -44,9 +48,15 @@ public:
         QString url;
         QByteArray body;
     };
-    // What a tool makes of a record of its own, on a worker: the report of
-    // its photos still there, or none when none is.
-    using Builder = std::function<std::optional<Request>(const OwedReport &record)>;
+    // What a tool makes of a record of its own, on a worker.
+    struct Counted
+    {
+        // The report of its photos still there; none when none is.
+        std::optional<Request> request;
+        // A folder of the record that cannot be read now: the record waits.
+        QString unreadable;
+    };
+    using Builder = std::function<Counted(const OwedReport &record)>;
     // The tools whose records are sent, by the name in their records.
     using Builders = QMap<QString, Builder>;
 
@@ -73,6 +83,16 @@ public:
     // when it is no answer at all (a network error, the time limit, a body
     // that is no JSON object); empty for an answer to read.
     static QString unanswered(const BackendReply &reply);
+    // Why a count waits whose `folder` cannot be read now.
+    static QString unreadableText(const QString &folder);
+
+    // Voids every count owed for the order `orderId` of `shopId` and `kind`,
+    // of every tool, wherever the program holds it (OwedReport::voidOrder),
+    // as `piece` of the resetting job's work; `then` runs on the job's
+    // thread once no report that carries such a count is on its way any
+    // more: the reset's own report goes after it.
+    static void voidOrder(const JobPiece &piece, const QString &shopId, const QString &orderId, ImportKind kind,
+                          std::function<void()> then);
 
 signals:
     // The report owed for `label` is answered: `failure` is empty when the
@@ -83,7 +103,9 @@ private:
     void count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
                QThreadPool *pool);
     void post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Request &request);
-    void taken(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const QString &failure);
+    void landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                const std::shared_ptr<OwedReport::Flight> &flight, const QString &failure);
+    void gone(const JobPiece &piece, const std::shared_ptr<OwedReport> &record);
     void settled(const QString &label);
 
     QNetworkAccessManager *const m_manager;

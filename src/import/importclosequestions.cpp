@@ -4,18 +4,37 @@
 
 namespace ImportCloseQuestions {
 
+namespace {
+
+// No answer came to the report of one of the order's imports the back end
+// has no record of: it may have taken it.
+bool anyUnanswered(const ImportOrderModel *order)
+{
+    for (ImportKind type : ImportKinds::all) {
+        if (order->isUnrecordedOfType(type) && order->unrecordedOfType(type).unanswered)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting,
                    const QList<ImportOrderModel *> &awaitingKept, Picks picks)
 {
     QStringList waiting;
     QStringList unrecorded;
     QStringList unrecordedKept;
+    QStringList noAnswer;
+    QStringList noAnswerKept;
     QStringList unanswered;
     QStringList unansweredKept;
     for (ImportOrderModel *order : orders) {
         if (picks == Picks::Named && order->hasPicksNotImported())
             waiting << order->getOrderFolderName();
-        if (order->hasUnrecordedImport())
+        if (order->hasUnrecordedImport() && anyUnanswered(order))
+            (order->unrecordedImportKept() ? noAnswerKept : noAnswer) << order->getOrderFolderName();
+        else if (order->hasUnrecordedImport())
             (order->unrecordedImportKept() ? unrecordedKept : unrecorded) << order->getOrderFolderName();
         else if (awaiting.contains(order))
             (awaitingKept.contains(order) ? unansweredKept : unanswered) << order->getOrderFolderName();
@@ -32,6 +51,14 @@ QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOr
         lines << QStringLiteral("订单 %1 的照片已导入，但后台没有记录，关闭窗口后导入数量保存在本机，下次登录时提交"
                                 "（再按“批量导片”可以现在重新提交）。")
                      .arg(unrecordedKept.join(QStringLiteral("、")));
+    // Sent again, a report the back end took without an answer would count
+    // the photos twice: no advice to send it now.
+    if (!noAnswer.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有答复，关闭窗口后无法再提交这些记录。")
+                     .arg(noAnswer.join(QStringLiteral("、")));
+    if (!noAnswerKept.isEmpty())
+        lines << QStringLiteral("订单 %1 的照片已导入，但后台没有答复，关闭窗口后导入数量保存在本机，下次登录时提交。")
+                     .arg(noAnswerKept.join(QStringLiteral("、")));
     if (!unanswered.isEmpty())
         lines << QStringLiteral("订单 %1 的照片已导入，但后台还没有回复，关闭窗口后后台没有记录时只记入日志，"
                                 "无法再提交这些记录。")

@@ -52,6 +52,11 @@ void ImportOrderInWork::handOver(const ImportJob &job, ImportOrderThread *thread
         Qt::DirectConnection);
 }
 
+int ImportOrderInWork::placed() const
+{
+    return m_owedNow ? qMax(stored(), m_owedNow->photoCount()) : stored();
+}
+
 void ImportOrderInWork::countedBefore(int server, int backup)
 {
     m_serverBefore = server;

@@ -48,6 +48,10 @@ public:
     void countedBefore(int server, int backup);
     // Files stored so far (exact, also after a stop).
     int stored() const { return m_record->count; }
+    // Files placed so far: those in the record of what the run owes, which
+    // knows a file before it counts as stored (its thumbnails may wait on
+    // the share); without a record, those stored.
+    int placed() const;
     // Files handed to its thread.
     int handedOver() const { return m_files.size(); }
     // The names the picked files were stored under, in pick order; `All`:
@@ -56,6 +60,10 @@ public:
     // What the run owes the back end for the files placed (none for an N8
     // directory): its job adds each file as it is placed.
     std::shared_ptr<OwedReport> record() const { return m_owedNow; }
+    // The order's step is over: its report took the record along, or there
+    // is none and the record stays owed for the next sign-in or import of
+    // the order (a reset of the order voids it), held by nobody.
+    void letGoOfRecord() { m_owedNow.reset(); }
     // The folder counts before the import, the base of its reports, with
     // what they owe the back end (an earlier import's and this one's).
     ImportOrderModel::Unrecorded countsBefore() const;

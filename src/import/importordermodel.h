@@ -78,6 +78,9 @@ public:
         int backupBefore = 0;      // the same in the backup folder
         QStringList storedVideos;  // the clips it stored, as the report names them
         QString reason;            // why the back end has no record
+        // No answer came to its report: the back end may have taken it, and
+        // nothing tells (see ImportRunReports).
+        bool unanswered = false;
         // What its report owes the back end, kept in the state folder for a
         // program that ends first: it goes once the back end takes the report.
         QList<std::shared_ptr<OwedReport>> owed;

@@ -267,7 +267,7 @@ void ImportOrderRows::showImportedState(int row)
     const ImportOrderModel *order = m_orders.at(row);
     const int count = m_type == ImportKind::N8Dir ? 0 : order->selectedCountOfType(m_type);
     if (order->isUnrecordedOfType(m_type))
-        setStatus(row, ImportOrderTable::unrecordedStatus(count));
+        setStatus(row, ImportOrderTable::unrecordedStatus(count, order->unrecordedOfType(m_type).unanswered));
     else
         setStatus(row, m_type == ImportKind::N8Dir ? QStringLiteral("已导入") : ImportOrderTable::importedStatus(count));
 }

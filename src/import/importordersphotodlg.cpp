@@ -268,7 +268,7 @@ void importOrdersPhotoDlg::reImport()
         return;  // changed while the question was open
     m_pickPanel->clearChosen();
     m_imported->clear();
-    ImportWindowReports::reset(m_rows->current(), m_rows->type(), m_shop, m_session, this, m_shareWork);
+    ImportWindowReports::reset(m_rows->current(), m_rows->type(), m_shop, m_session, this);
     m_orderPanel->clearFolders();
     m_pickPanel->setFolderSuffixEditable(true);
     m_rows->showReset(m_rows->currentRow());

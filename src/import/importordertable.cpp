@@ -80,10 +80,10 @@ QString importedStatus(int count)
     return count == 0 ? QStringLiteral("未导入") : QStringLiteral("已导入(%1)").arg(count);
 }
 
-QString unrecordedStatus(int count)
+QString unrecordedStatus(int count, bool unanswered)
 {
     return (count == 0 ? QStringLiteral("已导入") : QStringLiteral("已导入(%1)").arg(count))
-           + QStringLiteral("，后台没有记录");
+           + (unanswered ? QStringLiteral("，后台没有答复") : QStringLiteral("，后台没有记录"));
 }
 
 QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, ImportKind type)
@@ -102,7 +102,8 @@ QPushButton *fillRow(QTableWidget *table, int row, ImportOrderModel *order, Impo
     else if (type != ImportKind::N8Dir)
         count = order->fileListOfType(type).size();
     const int imported = type != ImportKind::N8Dir ? order->importedCountOfType(type) : 0;
-    table->setItem(row, 3, centred(order->isUnrecordedOfType(type) ? unrecordedStatus(count) : importedStatus(count)));
+    table->setItem(row, 3, centred(order->isUnrecordedOfType(type) ? unrecordedStatus(count, order->unrecordedOfType(type).unanswered)
+                                                                  : importedStatus(count)));
 
     QString pickText = QStringLiteral("选择N8路径");
     if (ImportKinds::isPicture(type))

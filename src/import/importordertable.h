@@ -18,8 +18,9 @@ namespace ImportOrderTable {
 // "未导入" for 0 files of the type in the order's folder, "已导入(n)" else.
 QString importedStatus(int count);
 // An import whose files are there but of which the back end has no record:
-// "已导入(n)，后台没有记录" ("已导入，后台没有记录" without a count).
-QString unrecordedStatus(int count);
+// "已导入(n)，后台没有记录" ("已导入，后台没有记录" without a count); one
+// whose report had no answer (the back end may have it): "，后台没有答复".
+QString unrecordedStatus(int count, bool unanswered);
 
 // Fills row `row` for the order and the import type with the count the
 // order keeps (its folder is counted elsewhere, off the window's thread).

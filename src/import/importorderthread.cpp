@@ -184,6 +184,7 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
         if (!placed.isEmpty()) {
             lock.unlock();
             m_job.owed->add(placed);
+            emit photoKept();
             lock.relock();
         }
     }

@@ -91,6 +91,9 @@ signals:
     // A picked file is stored, under `storedName` (numbered when its own name
     // was taken). Emitted on a worker right before its hasImportedImgCount.
     void fileStoredSigl(QString picPath, QString storedName);
+    // A placed file is in the record of what the run owes (ImportJob::owed),
+    // before it counts as stored: the run names what the record holds.
+    void photoKept();
     // The job's folders are made (or refused: the job ends with nothing
     // stored), with what the folders the order knew held of the type before
     // (a job that counts; 0 where it knew none, whatever the job found).

@@ -42,6 +42,7 @@ OwedReport::Header header(const ImportOrderModel &order, ImportKind importType, 
     header.orderId = report.orderPhotoId;
     header.label = order.getOrderFolderName();
     header.folder = report.currentFolder;
+    header.kind = importType;
     for (const Field &field : kFields)
         header.report.insert(QLatin1String(field.key), report.*field.member);
     header.report.insert(kTypeId, ImportKinds::typeId(importType));
@@ -69,11 +70,11 @@ QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString 
 
 OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
 {
-    return [session, shop](const OwedReport &record) -> std::optional<OwedReportSend::Request> {
+    return [session, shop](const OwedReport &record) -> OwedReportSend::Counted {
         const OwedReport::Header header = record.header();
         const std::optional<ImportKind> kind = ImportKinds::ofTypeId(header.report.value(kTypeId).toInt(-1));
         if (!kind || *kind == ImportKind::N8Dir)
-            return std::nullopt;
+            return {};
         ImportReport::PicPathOrder report;
         report.orderPhotoId = header.orderId;
         for (const Field &field : kFields)
@@ -87,15 +88,17 @@ OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
                                    ? QString()
                                    : PathUtil::withSeparator(report.currentBakFolder) + OrderFolderTree::photos;
         const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(record.placed(), server, backup);
+        if (!there.unreadable.isEmpty())
+            return {std::nullopt, there.unreadable};
         if (there.server == 0 && there.backup == 0)
-            return std::nullopt;
+            return {};
         report.videos = there.serverNames;
         const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
             session, shop, report, *kind, ImportReport::PicPathReport::Finish, there.server, there.backup,
             QDateTime::currentMSecsSinceEpoch());
         if (!body)
-            return std::nullopt;
-        return OwedReportSend::Request{session.actions.updatepicpath, *body};
+            return {};
+        return {OwedReportSend::Request{session.actions.updatepicpath, *body}, QString()};
     };
 }
 

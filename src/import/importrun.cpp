@@ -151,9 +151,17 @@ void ImportRun::listenTo(ImportOrderThread *thread, int row)
                if (running())
                    orderPrepared(prep, folders, serverBefore, backupBefore);
            });
+    listen(held, thread, &ImportOrderThread::photoKept, [this] {
+        // The record knows the photo before it counts as stored: the lines
+        // name it at once, also while the rest of it waits on the share.
+        if (running() || isStopping()) {
+            showStoredInWork();
+            updateUnrecorded();
+        }
+    });
     listen(held, thread, &ImportOrderThread::hasImportedImgCount, [this, row](ushort done, ushort total) {
         if (running()) {
-            showInWork(done, total);
+            showInWork(qMax(int(done), m_inWork.placed()), total);
             updateUnrecorded();
             nameUnkeptRecord();
             emit progress(row, done, total);
@@ -340,8 +348,10 @@ void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, co
 {
     if (!running()) {
         if (!failure.isEmpty()) {
-            qCWarning(lcImport) << "the back end has no record of" << name << failure;
-            resultSoFar().unrecorded << name + QStringLiteral("（") + failure + QStringLiteral("）");
+            qCWarning(lcImport) << (basis.unanswered ? "no answer to the report of" : "the back end has no record of")
+                                << name << failure;
+            (basis.unanswered ? resultSoFar().unanswered : resultSoFar().unrecorded)
+                << name + QStringLiteral("（") + failure + QStringLiteral("）");
         }
         return;
     }

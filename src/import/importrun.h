@@ -37,8 +37,12 @@ struct ImportRunOutcome : JobOutcome
     // or, for an order refused before anything was written, "<folder
     // name>（<reason>）".
     QStringList unfinished;
-    // Orders imported but not recorded at the back end: "<folder name>（<why>）".
+    // Orders imported but not recorded at the back end (it refused their
+    // report): "<folder name>（<why>）".
     QStringList unrecorded;
+    // Orders imported whose report had no answer (the back end may have
+    // taken it, or not): "<folder name>（<why>）".
+    QStringList unanswered;
     // Orders whose count an earlier run still owed and the back end did not
     // take now either: "<folder name>（<why>）" (it stays owed).
     QStringList owedLeft;
@@ -221,7 +225,7 @@ private:
     void toAnswers();
     void stopRun(void (ImportRun::*warning)(), const char *why);
     void closingJobDone(const ImportOrderThread::Result &result);
-    void closingAnswered(bool recorded, const QString &order, const QString &reason);
+    void closingAnswered(bool recorded, const QString &order, const QString &reason, bool unanswered);
     void owedAnswered(const QString &order, const QString &failure);
     // The order in work's record cannot be written: said once per order.
     void nameUnkeptRecord();

@@ -19,6 +19,7 @@ void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 
 void ImportRun::nextOrder(int fromRow)
 {
+    m_inWork.letGoOfRecord();
     if (!startNextOrder(fromRow))
         toAnswers();
 }
@@ -36,6 +37,7 @@ void ImportRun::toAnswers()
 void ImportRun::stopRun(void (ImportRun::*warning)(), const char *why)
 {
     resultSoFar().end = Outcome::End::Stopped;
+    m_inWork.letGoOfRecord();
     if (!hasWindow())
         qCWarning(lcImport) << "import run stops:" << why;
     emit(this->*warning)();
@@ -81,14 +83,17 @@ void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
                            m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
 }
 
-void ImportRun::closingAnswered(bool recorded, const QString &order, const QString &reason)
+void ImportRun::closingAnswered(bool recorded, const QString &order, const QString &reason, bool unanswered)
 {
     if (recorded) {
         if (m_inWork.stored() > 0)
             qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
     } else {
-        qCWarning(lcImport) << "the back end has no record of the stopped import of" << order << reason;
-        resultSoFar().unrecorded << order + QStringLiteral("（") + reason + QStringLiteral("）");
+        qCWarning(lcImport) << (unanswered ? "no answer to the report of the stopped import of"
+                                           : "the back end has no record of the stopped import of")
+                            << order << reason;
+        (unanswered ? resultSoFar().unanswered : resultSoFar().unrecorded)
+            << order + QStringLiteral("（") + reason + QStringLiteral("）");
     }
 }
 
@@ -112,12 +117,15 @@ void ImportRun::concluding()
         outcome.finished = tally.recorded;
         outcome.unfinished = tally.unfinished;
         outcome.unrecorded = tally.unrecorded;
+        outcome.unanswered = tally.unanswered;
     }
     if (hasWindow())
         return;
+    if (!outcome.unanswered.isEmpty())
+        qCWarning(lcImport) << "import run ended; the back end did not answer the reports of:" << outcome.unanswered;
     if (!outcome.unrecorded.isEmpty())
         qCWarning(lcImport) << "import run ended; the back end has no record of:" << outcome.unrecorded;
-    else if (outcome.end == Outcome::End::Done && !isStopping())
+    else if (outcome.end == Outcome::End::Done && !isStopping() && outcome.unanswered.isEmpty())
         qCInfo(lcImport) << "import run ended:" << outcome.finished << "orders recorded, not imported:"
                          << outcome.unfinished;
     else
@@ -134,10 +142,11 @@ void ImportRun::showInWork(int done, int total)
         setDoing(QStringLiteral("%1 导入").arg(m_nameInWork));
 }
 
-// Exact also while the thread's own counts are still queued.
+// Exact also while the thread's own counts are still queued: the photos
+// placed, as the record knows them.
 void ImportRun::showStoredInWork()
 {
-    showInWork(m_inWork.stored(), m_inWork.handedOver());
+    showInWork(m_inWork.placed(), m_inWork.handedOver());
 }
 
 // The order in work's stored files, and the reports not answered yet: what
@@ -145,12 +154,12 @@ void ImportRun::showStoredInWork()
 void ImportRun::updateUnrecorded()
 {
     ImportRunReports::Unanswered lines;
-    if (running() && phase() == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0) {
+    if (running() && phase() == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.placed() > 0) {
         const std::shared_ptr<OwedReport> record = m_inWork.record();
         if (record && OwedReport::allKept({record}))
-            lines.kept << ImportRunReports::keptLine(m_nameInWork, m_importType, m_inWork.stored());
+            lines.kept << ImportRunReports::keptLine(m_nameInWork, m_importType, m_inWork.placed());
         else
-            lines.lost << ImportRunReports::unrecordedLine(m_nameInWork, m_importType, m_inWork.stored());
+            lines.lost << ImportRunReports::unrecordedLine(m_nameInWork, m_importType, m_inWork.placed());
     }
     const ImportRunReports::Unanswered reports = m_reports->unanswered();
     setUnrecorded(lines.lost + reports.lost);

@@ -56,8 +56,8 @@ ImportRunQueue::Outcome ImportRunQueue::outcome() const
     for (const ImportOrderModel *order : m_finished) {
         const ImportOrderModel::Unrecorded record = order->unrecordedOfType(m_importType);
         if (record.pending)
-            outcome.unrecorded << order->getOrderFolderName() + QStringLiteral("（") + record.reason
-                                      + QStringLiteral("）");
+            (record.unanswered ? outcome.unanswered : outcome.unrecorded)
+                << order->getOrderFolderName() + QStringLiteral("（") + record.reason + QStringLiteral("）");
         else
             ++outcome.recorded;
     }

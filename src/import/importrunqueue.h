@@ -44,13 +44,14 @@ public:
     void unfinished(int row, const QString &refusal, int failedFiles);
 
     // The tally of the run's result: finished orders the back end recorded, the
-    // unfinished ones, and the finished ones it has no record of, as
+    // unfinished ones, and the finished ones it refused or did not answer, as
     // "<folder name>（<why>）".
     struct Outcome
     {
         int recorded = 0;
         QStringList unfinished;
         QStringList unrecorded;
+        QStringList unanswered;
     };
     Outcome outcome() const;
 

@@ -31,7 +31,7 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
 
 // Every request of the run goes out here: one way for the back end's answers.
 void ImportRunReports::post(const JobPiece &piece, const QString &url, const QByteArray &body,
-                            std::function<void(const QString &failure)> answer)
+                            std::function<void(const Failure &failure)> answer)
 {
     JobRequest::post(piece, m_manager, url, body, [answer = std::move(answer)](const BackendReply &reply) {
         if (reply.isObject)
@@ -42,7 +42,7 @@ void ImportRunReports::post(const JobPiece &piece, const QString &url, const QBy
 
 bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::PicPathOrder &report,
                                    ImportKind importType, ImportReport::PicPathReport reportKind, int picnumber,
-                                   int picbacknumber, std::function<void(const QString &failure)> answer)
+                                   int picbacknumber, std::function<void(const Failure &failure)> answer)
 {
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
         m_session, m_shop, report, importType, reportKind, picnumber, picbacknumber,
@@ -55,15 +55,18 @@ bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::Pi
     return true;
 }
 
-QString ImportRunReports::failureOf(const BackendReply &reply)
+ImportRunReports::Failure ImportRunReports::failureOf(const BackendReply &reply)
 {
     const QString unanswered = OwedReportSend::unanswered(reply);
-    if (!unanswered.isEmpty() || !reply.refused())
-        return unanswered;
+    if (!unanswered.isEmpty())
+        return {unanswered, true};
+    if (!reply.refused())
+        return {};
     if (!reply.message.isEmpty())
-        return reply.message;
-    return reply.code.isEmpty() ? QStringLiteral("后台没有接受")
-                                : QStringLiteral("后台没有接受，代码：%1").arg(reply.code);
+        return {reply.message, false};
+    return {reply.code.isEmpty() ? QStringLiteral("后台没有接受")
+                                 : QStringLiteral("后台没有接受，代码：%1").arg(reply.code),
+            false};
 }
 
 // --- An order's start and finish -------------------------------------------------------
@@ -73,7 +76,7 @@ void ImportRunReports::sendStart(const JobPiece &piece, ImportOrderModel *order,
     auto start = std::make_shared<StartReport>();
     start->order = order;
     start->out = sendPicPath(piece, ImportReport::PicPathOrder::from(order, importType), importType,
-                             ImportReport::PicPathReport::Start, 0, 0, [start](const QString &) {
+                             ImportReport::PicPathReport::Start, 0, 0, [start](const Failure &) {
                                  // Answered or given up: what waited for it goes.
                                  start->out = false;
                                  for (const std::function<void()> &send : std::exchange(start->waiting, {}))
@@ -102,9 +105,10 @@ void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order
     if (importType == ImportKind::N8Dir) {
         const int key = await(order, unrecordedLine(name, importType, -1), QString(), {});
         qCDebug(lcImport) << "getOrderPath=" << order->getCurOrderPath();
+        const FinishAnswer answer = finishAnswer(piece, key, guard, name, importType, basis);
         post(piece, m_session.actions.saven8path,
              ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), order->getN8PathTop()),
-             finishAnswer(piece, key, guard, name, importType, basis));
+             [answer](const Failure &failure) { answer(failure, nullptr); });
         return;
     }
     // What the folders hold now, against what they held before the import;
@@ -114,12 +118,16 @@ void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order
         report.videos = basis.storedVideos;
     const int picnumber = now.server - basis.serverBefore;
     const int picbacknumber = now.backup - basis.backupBefore;
-    const int key = await(order, unrecordedLine(name, importType, picnumber), keptLine(name, importType, picnumber),
-                          basis.owed);
-    const auto answer = finishAnswer(piece, key, guard, name, importType, basis);
+    // What a next start would send of it is what its records hold.
+    const int key = await(order, unrecordedLine(name, importType, picnumber),
+                          keptLine(name, importType, OwedReport::photoCount(basis.owed)), basis.owed);
+    const FinishAnswer answer = finishAnswer(piece, key, guard, name, importType, basis);
     afterStartReport(order, [=] {
+        // From here on a reset of the order waits for the answer.
+        const std::shared_ptr<OwedReport::Flight> flight =
+            basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(basis.owed);
         if (!sendPicPath(piece, report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
-                         answer))
+                         [answer, flight](const Failure &failure) { answer(failure, flight); }))
             answered(key);
     });
 }
@@ -144,20 +152,19 @@ void ImportRunReports::answered(int key)
     }
 }
 
-std::function<void(const QString &)> ImportRunReports::finishAnswer(const JobPiece &piece, int key,
-                                                                    const QPointer<ImportOrderModel> &order,
-                                                                    const QString &name, ImportKind importType,
-                                                                    const ImportOrderModel::Unrecorded &basis)
+ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &piece, int key,
+                                                              const QPointer<ImportOrderModel> &order,
+                                                              const QString &name, ImportKind importType,
+                                                              const ImportOrderModel::Unrecorded &basis)
 {
-    return [this, piece, key, order, name, importType, basis](const QString &failure) {
-        const auto handBack = [this, key, order, name, importType, basis, failure] {
+    return [this, piece, key, order, name, importType,
+            basis](const Failure &failure, const std::shared_ptr<OwedReport::Flight> &flight) {
+        ImportOrderModel::Unrecorded answeredBasis = basis;
+        answeredBasis.unanswered = failure.unanswered;
+        landThen(piece, flight, failure.isEmpty(), [this, key, order, name, importType, answeredBasis, failure] {
             answered(key);
-            emit finishAnswered(order, name, importType, basis, failure);
-        };
-        if (failure.isEmpty())
-            dropThen(piece, basis.owed, handBack);
-        else
-            handBack();
+            emit finishAnswered(order, name, importType, answeredBasis, failure.text);
+        });
     };
 }
 
@@ -165,8 +172,9 @@ void ImportRunReports::recount(const JobPiece &piece, ImportOrderModel *order, I
 {
     const QPointer<ImportOrderModel> guard(order);
     const QString name = order->getOrderFolderName();
-    const int key = await(order, unrecordedLine(name, importType, -1), keptLine(name, importType, -1),
-                          order->unrecordedOfType(importType).owed);
+    const QList<std::shared_ptr<OwedReport>> owed = order->unrecordedOfType(importType).owed;
+    const int key = await(order, unrecordedLine(name, importType, -1),
+                          keptLine(name, importType, OwedReport::photoCount(owed)), owed);
     const QString server = order->getCurOrderPath();
     Job::onPoolAs(
         piece, m_pool, server,
@@ -200,6 +208,8 @@ QList<ImportOrderModel *> ImportRunReports::awaitingKept() const
 ImportRunReports::Unanswered ImportRunReports::unanswered() const
 {
     Unanswered lines;
+    // What is kept is what the records hold: the photos a next start
+    // sends, also those placed while the rest of them waits on the share.
     for (const Awaiting &awaiting : m_awaiting) {
         if (OwedReport::allKept(awaiting.owed))
             lines.kept << awaiting.keptLine;
@@ -208,7 +218,7 @@ ImportRunReports::Unanswered ImportRunReports::unanswered() const
     }
     if (m_closing.due) {
         if (OwedReport::allKept(m_closing.basis.owed))
-            lines.kept << keptLine(m_closing.name, m_closing.importType, m_closing.count);
+            lines.kept << keptLine(m_closing.name, m_closing.importType, OwedReport::photoCount(m_closing.basis.owed));
         else
             lines.lost << unrecordedLine(m_closing.name, m_closing.importType, m_closing.count);
     }
@@ -237,17 +247,15 @@ QString ImportRunReports::unrecordedLine(const QString &order, ImportKind import
     return QStringLiteral("%1 的导入数量（%2）不会提交到后台").arg(order, counted);
 }
 
-void ImportRunReports::dropThen(const JobPiece &piece, const QList<std::shared_ptr<OwedReport>> &owed,
+void ImportRunReports::landThen(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, bool taken,
                                 std::function<void()> then)
 {
-    if (owed.isEmpty()) {
+    if (!flight) {
         then();
         return;
     }
-    Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [owed] {
-        for (const std::shared_ptr<OwedReport> &record : owed)
-            record->drop();
-    }, std::move(then));
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(), [flight, taken] { flight->land(taken); }, std::move(then));
 }
 
 void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderModel *> &orders)
@@ -282,7 +290,7 @@ void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importTyp
 
 void ImportRunReports::closeWithoutReport()
 {
-    answerClosing(JobPiece(), false, QString());
+    answerClosing(JobPiece(), {}, nullptr);
 }
 
 void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree &folders,
@@ -311,24 +319,24 @@ void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts:
         m_closing.report.videos = names;
     }
     // A request that is not answered in time is given up.
+    const std::shared_ptr<OwedReport::Flight> flight =
+        m_closing.basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(m_closing.basis.owed);
     if (!sendPicPath(piece, m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish, picnumber,
-                     picbacknumber, [this, piece](const QString &failure) {
-                         answerClosing(piece, failure.isEmpty(), failure);
+                     picbacknumber, [this, piece, flight](const Failure &failure) {
+                         answerClosing(piece, failure, flight);
                      }))
-        answerClosing(piece, false, QString());
+        answerClosing(piece, {}, nullptr);
 }
 
-void ImportRunReports::answerClosing(const JobPiece &piece, bool taken, const QString &failure)
+void ImportRunReports::answerClosing(const JobPiece &piece, const Failure &failure,
+                                     const std::shared_ptr<OwedReport::Flight> &flight)
 {
     if (!m_closing.due)
         return;
     const auto close = [this, failure] {
         m_closing.due = false;
         emit awaitingChanged();
-        emit closingAnswered(failure.isEmpty(), m_closing.name, failure);
+        emit closingAnswered(failure.isEmpty(), m_closing.name, failure.text, failure.unanswered);
     };
-    if (taken)
-        dropThen(piece, m_closing.basis.owed, close);
-    else
-        close();
+    landThen(piece, flight, failure.isEmpty(), close);
 }

@@ -120,8 +120,9 @@ signals:
                         const ImportOrderModel::Unrecorded &basis, const QString &failure);
     void recounted(const QPointer<ImportOrderModel> &order, ImportKind importType,
                    const ImportCounts::Counts &now);
-    // The closing report is answered (also when nothing needed reporting).
-    void closingAnswered(bool recorded, const QString &order, const QString &reason);
+    // The closing report is answered (also when nothing needed reporting);
+    // `unanswered`: no answer came, the back end may have taken it.
+    void closingAnswered(bool recorded, const QString &order, const QString &reason, bool unanswered);
     // unanswered() changed.
     void awaitingChanged();
     // The report an earlier run owed for `order` ("A1001-1") is answered:
@@ -130,15 +131,25 @@ signals:
     void owedAnswered(const QString &order, const QString &failure);
 
 private:
+    // Why the back end has no record of a report; empty when it took it.
+    struct Failure
+    {
+        QString text;
+        // No answer came (a network error, the time limit, a reply that
+        // cannot be read): the back end may have taken the report, and
+        // nothing tells.
+        bool unanswered = false;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
     // Posts `body` to `url` as `piece`; `answer` gets why the back end has
     // no record of it (empty when it took it).
     void post(const JobPiece &piece, const QString &url, const QByteArray &body,
-              std::function<void(const QString &failure)> answer);
+              std::function<void(const Failure &failure)> answer);
     // The "updatepicpath" report of `report`; false when there is nothing
     // to send (the start of a video order).
     bool sendPicPath(const JobPiece &piece, const ImportReport::PicPathOrder &report, ImportKind importType,
                      ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
-                     std::function<void(const QString &failure)> answer);
+                     std::function<void(const Failure &failure)> answer);
     // Runs `send` once the start report of `order` has its answer (at once
     // when it has).
     void afterStartReport(const ImportOrderModel *order, std::function<void()> send);
@@ -146,21 +157,24 @@ private:
     // unrecorded, and the records of what it owes. Returns its key.
     int await(ImportOrderModel *order, const QString &line, const QString &keptLine,
               const QList<std::shared_ptr<OwedReport>> &owed);
-    // The records of what a report owed go (on the state folder's thread),
-    // then `then`.
-    void dropThen(const JobPiece &piece, const QList<std::shared_ptr<OwedReport>> &owed, std::function<void()> then);
+    // The report that carried `flight` (none: it carried no record) is
+    // answered: its records go when `taken` (or voided by a reset meanwhile),
+    // on the state folder's thread, then `then`.
+    void landThen(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, bool taken,
+                  std::function<void()> then);
     void answered(int key);
-    // The answer to a finish report, handed back once what it owed has gone.
-    std::function<void(const QString &)> finishAnswer(const JobPiece &piece, int key,
-                                                      const QPointer<ImportOrderModel> &order, const QString &name,
-                                                      ImportKind importType,
-                                                      const ImportOrderModel::Unrecorded &basis);
+    // The answer to a finish report that carried `flight`, handed back once
+    // what it owed has gone.
+    using FinishAnswer = std::function<void(const Failure &, const std::shared_ptr<OwedReport::Flight> &)>;
+    FinishAnswer finishAnswer(const JobPiece &piece, int key, const QPointer<ImportOrderModel> &order,
+                              const QString &name, ImportKind importType, const ImportOrderModel::Unrecorded &basis);
     void sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after, const QStringList &names);
     // `taken`: the back end took the report (its records go first).
-    void answerClosing(const JobPiece &piece, bool taken, const QString &failure);
+    void answerClosing(const JobPiece &piece, const Failure &failure,
+                       const std::shared_ptr<OwedReport::Flight> &flight);
     // Why a report's answer says the back end has no record of it; empty
     // when it took it.
-    static QString failureOf(const BackendReply &reply);
+    static Failure failureOf(const BackendReply &reply);
 
     const ShopContext m_shop;
     const Session m_session;

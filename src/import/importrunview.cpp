@@ -183,16 +183,36 @@ void ImportRunView::showOutcome()
     // recorded no order does not start by counting none.
     QStringList parts;
     if (outcome.finished > 0
-        || (outcome.unfinished.isEmpty() && outcome.unrecorded.isEmpty() && outcome.owedLeft.isEmpty()))
+        || (outcome.unfinished.isEmpty() && outcome.unrecorded.isEmpty() && outcome.unanswered.isEmpty()
+            && outcome.owedLeft.isEmpty()))
         parts << QStringLiteral("%1个订单已经全部导完").arg(outcome.finished);
     if (!outcome.unfinished.isEmpty())
         parts << QStringLiteral("以下订单没有导完：\n") + outcome.unfinished.join(QLatin1Char('\n'));
+    // A report with no answer may have been taken: sent again now, it could
+    // count the photos twice. It goes again with the count kept for the
+    // next sign-in or import, which is as much as can be done.
+    if (!outcome.unanswered.isEmpty())
+        parts << QStringLiteral("照片已导入，后台没有答复：\n") + outcome.unanswered.join(QLatin1Char('\n'))
+                     + QStringLiteral("\n后台可能已经记录，也可能没有；导入数量下次登录或导入时再提交。");
     if (!outcome.unrecorded.isEmpty())
         parts << QStringLiteral("照片已导入，但后台没有记录：\n") + outcome.unrecorded.join(QLatin1Char('\n'))
                      + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
     if (!outcome.owedLeft.isEmpty())
         parts << QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
                      + outcome.owedLeft.join(QLatin1Char('\n'));
-    AppMessageBox::information(m_window, QStringLiteral("导入完成"), parts.join(QLatin1Char('\n')), QMessageBox::Ok,
-                               QMessageBox::Ok);
+    const QString text = parts.join(QLatin1Char('\n'));
+    // A run that left something undone says so in its title and icon.
+    QString failure;
+    if (!outcome.unanswered.isEmpty())
+        failure = QStringLiteral("后台没有答复");
+    else if (!outcome.unrecorded.isEmpty())
+        failure = QStringLiteral("后台没有记录");
+    else if (!outcome.unfinished.isEmpty())
+        failure = QStringLiteral("订单没有导完");
+    else if (!outcome.owedLeft.isEmpty())
+        failure = QStringLiteral("导入数量没有提交");
+    if (failure.isEmpty())
+        AppMessageBox::information(m_window, QStringLiteral("导入完成"), text, QMessageBox::Ok, QMessageBox::Ok);
+    else
+        AppMessageBox::warning(m_window, failure, text, QMessageBox::Ok, QMessageBox::Ok);
 }

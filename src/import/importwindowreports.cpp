@@ -4,12 +4,10 @@
 #include "httprequest.h"
 #include "importlog.h"
 #include "importordermodel.h"
-#include "importowedreport.h"
 #include "importreport.h"
+#include "importreset.h"
 #include "orderfoldertree.h"
-#include "owedreport.h"
 #include "pathutil.h"
-#include "windowwork.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -70,20 +68,8 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 }
 
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
-           QWidget *window, WindowWork *work)
+           QWidget *window)
 {
-    // The records go on the state folder's thread, before anything read
-    // there after: the records the order holds and those left by an
-    // earlier program alike. The program does not end before they have.
-    work->runOn(
-        OwedReport::writer(), order->getOrderFolderName() + QStringLiteral(" 删除待提交的导入数量"), OwedReport::folder(),
-        [held = order->unrecordedOfType(importType).owed, shopId = shop.shopId, orderId = order->getOrderPhotoId(),
-         importType] {
-            for (const std::shared_ptr<OwedReport> &record :
-                 held + ImportOwedReport::owedFor(shopId, orderId, importType))
-                record->drop();
-        },
-        [] {}, 0, JobPiece::OnStop::Finish);
     order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());
@@ -93,16 +79,30 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
         order->setImportedCountOfType(importType, 0);
         order->setImportedOfType(importType, false);
     }
+    // The report names the folders as the back end has them, read now: the
+    // order may go with its window.
     const std::optional<QByteArray> body =
         ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(order, importType), importType,
                                         ImportReport::PicPathReport::Start, 0, 0, QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return;
-    qCDebug(lcImport) << "提交路径地址1:===" << session.actions.updatepicpath;
-    HttpRequest *request = post(session.actions.updatepicpath, *body, window);
-    QObject::connect(request, &HttpRequest::netSuccessInfo, window, [](const QJsonObject &reply) {
-        qCDebug(lcImport).noquote() << "infoJson" << BackendReply::logText(reply);
+    // The counts owed for the order go first, wherever the program holds
+    // them, then the report: a job of the program, which goes on without
+    // the window.
+    auto *job = new ImportReset(order->getOrderFolderName());
+    QObject::connect(job, &Job::ended, window, [job, window] {
+        const BackendReply reply = job->result().reply;
+        // Told once the job has let go of its end.
+        QMetaObject::invokeMethod(
+            window,
+            [window, reply] {
+                if (window->isVisible())
+                    reply.showNetworkError(window);
+            },
+            Qt::QueuedConnection);
     });
+    job->start(shop.shopId, order->getOrderPhotoId(), importType, session.actions.updatepicpath, *body);
+    job->release();
 }
 
 } // namespace ImportWindowReports

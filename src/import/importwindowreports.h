@@ -12,7 +12,6 @@
 
 class ImportOrderModel;
 class QWidget;
-class WindowWork;
 
 // What the batch import window tells the back end itself, outside a run: an
 // order whose import starts over ("重新导片") and the video list of an
@@ -41,13 +40,14 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 
 // `order`'s import of the type starts over (not while a run goes): its
 // folders are forgotten, so a report of an earlier import into them that the
-// back end did not take can no longer be counted, nor can a count of the
-// type still owed since an earlier program; the back end is told the order
-// holds none, and the next import counts every file. Picks of photos go too
-// (video and N8 picks stay as they are). The records go as `work` of the
-// window, which the program's end waits for.
+// back end did not take can no longer be counted, nor can any count of the
+// type still owed for the order (ImportReset: of both imports, wherever the
+// program holds it); the back end is told the order holds none, and the
+// next import counts every file. Picks of photos go too (video and N8 picks
+// stay as they are). The reset is a job of the program: a network error is
+// shown over the window while it is there.
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
-           QWidget *window, WindowWork *work);
+           QWidget *window);
 
 } // namespace ImportWindowReports
 

@@ -135,7 +135,7 @@ void SelectTool::sendOwedCounts(const ShopContext &shop)
         // Told once the job has let go of its end.
         QMetaObject::invokeMethod(this, [this, left] {
             AppMessageBox::warning(this, QStringLiteral("温馨提示"),
-                                   QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录时再提交：\n")
+                                   QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
                                        + left.join(QLatin1Char('\n')),
                                    QMessageBox::Ok, QMessageBox::Ok);
         }, Qt::QueuedConnection);

@@ -119,6 +119,13 @@ using CopySteps = std::function<bool(CopySide side)>;
 // on a slow share.
 bool copyFile(const QString &src, const QString &dst, const CopySteps &steps = {});
 
+// What a look at a folder finds: a folder it can list, nothing under the
+// name (the folder, or one above it, is not there), or no answer it can
+// use (a share not connected or not answering, access refused, an I/O
+// error): then nothing is known of what the folder holds.
+enum class FolderLook { Listable, Missing, Unreadable };
+FolderLook lookAtFolder(const QString &path);
+
 // Opens a folder in the file manager (explorer with a backslash path on
 // Windows). False when nothing opened it: elsewhere no file manager is set up
 // for folders (the desktop's URL opener failed), on Windows explorer could not

@@ -1,5 +1,6 @@
 #include "owedreport.h"
 
+#include "owedreportholding.h"
 #include "serviceslog.h"
 #include "wholefile.h"
 
@@ -7,8 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QSet>
 #include <QThreadPool>
@@ -18,29 +21,6 @@
 namespace {
 
 const QString kSuffix = QStringLiteral(".owed");
-
-// The records some object of this process holds.
-QMutex heldMutex;
-QSet<QString> &heldFiles()
-{
-    static QSet<QString> files;
-    return files;
-}
-
-bool hold(const QString &file)
-{
-    QMutexLocker lock(&heldMutex);
-    if (heldFiles().contains(file))
-        return false;
-    heldFiles().insert(file);
-    return true;
-}
-
-void letGo(const QString &file)
-{
-    QMutexLocker lock(&heldMutex);
-    heldFiles().remove(file);
-}
 
 // A name no other record of this or another process has: the time, the
 // process and a count (what the back end and the share send never becomes
@@ -59,15 +39,32 @@ QString newFile()
 // text on one line.
 QByteArray headerLine(const OwedReport::Header &header)
 {
-    const QJsonObject line{{QStringLiteral("tool"), header.tool},       {QStringLiteral("shopid"), header.shopId},
-                           {QStringLiteral("orderid"), header.orderId}, {QStringLiteral("label"), header.label},
-                           {QStringLiteral("folder"), header.folder},   {QStringLiteral("report"), header.report}};
+    QJsonObject line{{QStringLiteral("tool"), header.tool},       {QStringLiteral("shopid"), header.shopId},
+                     {QStringLiteral("orderid"), header.orderId}, {QStringLiteral("label"), header.label},
+                     {QStringLiteral("folder"), header.folder},   {QStringLiteral("report"), header.report}};
+    if (header.kind)
+        line.insert(QStringLiteral("kind"), ImportKinds::typeId(*header.kind));
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QByteArray photoLine(const QStringList &photo)
 {
     return QJsonDocument(QJsonArray::fromStringList(photo)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The kind a record counts. Records written before it was kept say it
+// only by their tool's "typeid" (the single-order import's is one above).
+std::optional<ImportKind> kindOf(const QJsonObject &header)
+{
+    if (header.contains(QStringLiteral("kind")))
+        return ImportKinds::ofTypeId(header.value(QStringLiteral("kind")).toInt(-1));
+    const int typeId = header.value(QStringLiteral("report")).toObject().value(QStringLiteral("typeid")).toInt(-1);
+    const QString tool = header.value(QStringLiteral("tool")).toString();
+    if (tool == QLatin1String("import"))
+        return ImportKinds::ofTypeId(typeId);
+    if (tool == QLatin1String("singleimport"))
+        return ImportKinds::ofTypeId(typeId - 1);
+    return std::nullopt;
 }
 
 struct Read
@@ -93,6 +90,7 @@ Read read(const QString &file)
     record.header.label = header.value(QStringLiteral("label")).toString();
     record.header.folder = header.value(QStringLiteral("folder")).toString();
     record.header.report = header.value(QStringLiteral("report")).toObject();
+    record.header.kind = kindOf(header);
     for (int i = 1; i < lines.size(); ++i) {
         if (lines.at(i).isEmpty())
             continue;
@@ -112,20 +110,24 @@ Read read(const QString &file)
 
 OwedReport::OwedReport(Header header) : m_file(newFile()), m_header(std::move(header))
 {
-    hold(m_file);
+    OwedReportHolding::hold(m_file);
+    OwedReportHolding::enter(this);
 }
 
-OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed)
-    : m_file(std::move(file)), m_header(std::move(header)), m_placed(std::move(placed))
+OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed, std::unique_ptr<QLockFile> claim)
+    : m_file(std::move(file)), m_header(std::move(header)), m_placed(std::move(placed)), m_claim(std::move(claim))
 {
     for (const QStringList &photo : qAsConst(m_placed))
         m_lines += photoLine(photo);
     m_added = m_written = m_placed.size();
+    OwedReportHolding::enter(this);
 }
 
 OwedReport::~OwedReport()
 {
-    letGo(m_file);
+    OwedReportHolding::leave(this);
+    m_claim.reset();
+    OwedReportHolding::letGo(m_file);
 }
 
 QString OwedReport::folder()
@@ -183,6 +185,8 @@ QString OwedReport::add(const QStringList &photo)
         upTo = m_added;
     }
     QDir().mkpath(folder());
+    if (!m_claim)
+        claim();
     const QString why = WholeFile::write(m_file, bytes);
     QMutexLocker lock(&m_mutex);
     if (why.isEmpty()) {
@@ -225,6 +229,11 @@ bool OwedReport::allKept(const QList<std::shared_ptr<OwedReport>> &records)
 void OwedReport::drop()
 {
     QMutexLocker writing(&m_writeMutex);
+    removeRecord();
+}
+
+void OwedReport::removeRecord()
+{
     QFile file(m_file);
     if (file.exists() && !file.remove()) {
         // Left as it is, the count would go again at the next start: the
@@ -248,20 +257,23 @@ QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const
 {
     QList<std::shared_ptr<OwedReport>> records;
     const QDir dir(folder());
+    OwedReportHolding::sweepClaims(dir, kSuffix);
     for (const QString &name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name)) {
         const QString file = dir.filePath(name);
-        if (!hold(file))
+        std::unique_ptr<QLockFile> claim = OwedReportHolding::take(file);
+        if (!claim)
             continue;
         Read record = read(file);
-        if (!record.ok)
+        if (!record.ok && QFileInfo::exists(file))
             qCWarning(lcServices) << "an owed report cannot be read and stays:" << file;
         const OwedReport::Header &h = record.header;
-        if (!record.ok || h.shopId != shopId || !tools.contains(h.tool)
+        if (!record.ok || h.shopId != shopId || (!tools.isEmpty() && !tools.contains(h.tool))
             || (!orderIds.isEmpty() && !orderIds.contains(h.orderId))) {
-            letGo(file);
+            claim.reset();
+            OwedReportHolding::letGo(file);
             continue;
         }
-        records << std::shared_ptr<OwedReport>(new OwedReport(record.header, file, record.placed));
+        records << std::shared_ptr<OwedReport>(new OwedReport(record.header, file, record.placed, std::move(claim)));
     }
     return records;
 }

@@ -1,14 +1,19 @@
 #ifndef OWEDREPORT_H
 #define OWEDREPORT_H
 
+#include "importkind.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QLockFile;
 class QThreadPool;
 
 // A report a run owes the back end, kept in the program's state folder
@@ -30,11 +35,20 @@ class QThreadPool;
 // photos rewrite a file of some ten kilobytes each time; the flush to the
 // disk, not the size, is what a write costs (a few milliseconds).
 //
-// One object of the process holds a record at a time: a run's own record
-// from its start, a record read back for sending while it is being sent or
-// kept by an order that waits for a report again. The others leave it be,
-// so a count is never reported twice by one process. The file stays when
-// the object goes; drop() removes it.
+// One object holds a record at a time: a run's own record from its start, a
+// record read back for sending while it is being sent or kept by an order
+// that waits for a report again. It claims the record for its process (a
+// lock file beside it, "<record>.lock", which another program honours and
+// which counts as left once the process that made it has died: killed, a
+// power cut), so that two programs sharing the state folder (started twice
+// on one computer) never both send it; the other objects of the process
+// leave it be too. The file stays when the object goes; drop() removes it.
+//
+// "重新导片" and "重新导入" void every record of their order's kind, of every
+// tool, wherever this process holds it (voidOrder): a count the back end was
+// told to forget never goes after the reset. A report that carries records
+// is a Flight from its post to its answer: a reset waits for it, and its
+// records go after the answer.
 class OwedReport
 {
 public:
@@ -45,12 +59,15 @@ public:
         QString orderId;     // the order at the back end
         QString label;       // how messages name the order ("A1001-1")
         QString folder;      // the order folder its photos went to: a look at it is named when the share hangs
+        // The kind of photos it counts: a reset of the order's kind voids it.
+        std::optional<ImportKind> kind;
         QJsonObject report;  // what the tool's report says besides the counts
     };
+    class Flight;
 
     // A run's new record, held by this object; no file before the first photo.
     explicit OwedReport(Header header);
-    // Lets go of the record; its file stays.
+    // Lets go of the record and its claim; its file stays.
     ~OwedReport();
     OwedReport(const OwedReport &) = delete;
     OwedReport &operator=(const OwedReport &) = delete;
@@ -61,6 +78,9 @@ public:
     QString file() const { return m_file; }
     // The photos added, each as its tool gave it, in the order they came.
     QList<QStringList> placed() const;
+    // How many: what a program ended now would leave owed.
+    int photoCount() const;
+    static int photoCount(const QList<std::shared_ptr<OwedReport>> &records);
 
     // A photo the run placed: the record is written whole with it. Empty
     // when it is on the disk; else why not (FileOperation's words), which
@@ -77,11 +97,28 @@ public:
     // The back end took the report: the record goes. A call on the state
     // folder: for writer().
     void drop();
+    // A reset of its order's kind voided the photos added before it (see
+    // voidOrder).
+    bool voided() const;
+
+    // The back end forgets what the order `orderId` of `shopId` holds of
+    // `kind` ("重新导片", "重新导入"): no count owed for it may go after the
+    // reset, whichever tool's and wherever it is held. Every such record
+    // goes: those this process holds are voided (their photos go, a run's
+    // later ones are owed anew) and their files removed, with those on the
+    // disk that no program holds; one that a report carries now (a Flight)
+    // goes once its answer is in. `answered` runs once no such report is
+    // on its way any more: here, or on the thread that lands the last one.
+    // A call on the state folder: for writer().
+    static void voidOrder(const QString &shopId, const QString &orderId, ImportKind kind,
+                          std::function<void()> answered);
+    // A report that carries `records` leaves now (see Flight).
+    static std::shared_ptr<Flight> takeOff(const QList<std::shared_ptr<OwedReport>> &records);
 
     // The records of the shop by `tools` (only those of `orderIds` when
-    // any is given) that no object of this process holds, each held now by
-    // the object returned. A record that cannot be read is named in the log
-    // and left as it is. Reads the state folder: for a worker.
+    // any is given) that no object of this or another program holds, each
+    // held now by the object returned. A record that cannot be read is named
+    // in the log and left as it is. Reads the state folder: for a worker.
     static QList<std::shared_ptr<OwedReport>> owed(const QString &shopId, const QStringList &tools,
                                                    const QStringList &orderIds = {});
     // Where the records lie.
@@ -92,8 +129,16 @@ public:
     static QThreadPool *writer();
 
 private:
-    OwedReport(Header header, QString file, QList<QStringList> placed);
+    struct Wait;
+    friend class Flight;
+    OwedReport(Header header, QString file, QList<QStringList> placed, std::unique_ptr<QLockFile> claim);
     QByteArray bytes() const;
+    // A new record claims its file for this program before its first write.
+    void claim();
+    // Removes the file and forgets the photos (drop()), with the write lock.
+    void removeRecord();
+    // A reset voided it: it goes.
+    void voidNow();
 
     const QString m_file;
     mutable QMutex m_mutex;  // the header, the photos and the counts below
@@ -104,7 +149,37 @@ private:
     int m_written = 0;       // photos on the disk
     QString m_failure;
     bool m_failureLogged = false;
-    QMutex m_writeMutex;     // one write at a time
+    bool m_voided = false;
+    int m_flights = 0;                         // reports that carry it now
+    bool m_voidedInFlight = false;             // it goes when they land
+    QList<std::shared_ptr<Wait>> m_waits;      // resets waiting for them
+    QMutex m_writeMutex;     // one write at a time; the claim
+    std::unique_ptr<QLockFile> m_claim;
+};
+
+// A report that tells the back end what records owe, from its post until
+// its answer is in. A reset of their order meanwhile waits for it: a count
+// the back end takes after its reset would count again.
+class OwedReport::Flight
+{
+public:
+    ~Flight();
+    Flight(const Flight &) = delete;
+    Flight &operator=(const Flight &) = delete;
+    // Some record still owed photos as it left: a reset had not voided them.
+    bool owes() const { return m_owes; }
+    // The answer is in: the records go when the back end took the report or
+    // a reset voided them meanwhile; then the resets waiting for it go on.
+    // A call on the state folder: for writer(). A flight never landed (its
+    // answer never came) lands untaken as it goes.
+    void land(bool taken);
+
+private:
+    friend class OwedReport;
+    Flight() = default;
+    QList<std::shared_ptr<OwedReport>> m_records;
+    bool m_owes = false;
+    bool m_landed = false;
 };
 
 #endif // OWEDREPORT_H

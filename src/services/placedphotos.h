@@ -24,11 +24,17 @@ struct StillThere
     int server = 0;
     int backup = 0;
     QStringList serverNames;  // in the order they were placed
+    // A folder that cannot be read now (its share not connected or not
+    // answering): nothing is known of the photos, the counts say nothing.
+    QString unreadable;
 };
 // Those of `photos` (as of() gave them) that `serverFolder` and
 // `backupFolder` still hold, each folder listed once as an order counts
 // its photos, names matched in any letter case as the file servers match
-// them. An empty folder holds none. Calls on the share: for a worker.
+// them. An empty folder holds none, and neither does one that is not there
+// while a folder above it is (the order's folder removed); one that cannot
+// be listed, or that is not there with nothing above it (a share not
+// connected), is unreadable. Calls on the share: for a worker.
 StillThere stillThere(const QList<QStringList> &photos, const QString &serverFolder, const QString &backupFolder);
 
 } // namespace PlacedPhotos

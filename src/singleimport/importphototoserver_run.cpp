@@ -237,8 +237,11 @@ void ImportPhotoToServer::onRunEnded()
 {
     m_closing->afterQuestion([this] {
         const SingleImportRunResult &result = m_run->result();
-        AppMessageBox::information(this, result.outcomes.title(),
-                                   runCounts(result.before, result.after) + result.outcomes.text());
+        const QString text = runCounts(result.before, result.after) + result.outcomes.text();
+        if (result.outcomes.hasFailures())
+            AppMessageBox::warning(this, result.outcomes.title(), text);
+        else
+            AppMessageBox::information(this, result.outcomes.title(), text);
         if (result.reportAccepted)
             queryOrderPath();
         else
@@ -262,7 +265,8 @@ void ImportPhotoToServer::on_reimportButton_clicked()
     // hears; a window closed meanwhile lets the job go, and the order is not
     // left without records and the back end with the folder. One reset at
     // a time: the one before goes on.
-    m_reset->start(orderPath.isEmpty() ? QString() : ImageTimeFile::pathIn(orderPath), m_session.actions.updatepicpath,
+    m_reset->start({m_shop.shopId, m_order.orderPhotoId, m_kind.kind},
+                   orderPath.isEmpty() ? QString() : ImageTimeFile::pathIn(orderPath), m_session.actions.updatepicpath,
                    SingleImportRequests::picPathBody(m_session, m_shop, m_order.orderPhotoId, QString(),
                                                      sentOrderBakPath, 0, 0, m_kind.typeId));
 }

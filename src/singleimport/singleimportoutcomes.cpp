@@ -56,9 +56,16 @@ QList<SingleImportOutcomes::Photo> SingleImportOutcomes::failed() const
     return failed;
 }
 
+bool SingleImportOutcomes::hasFailures() const
+{
+    return !failed().isEmpty() || (storedCount() + alreadyCount() > 0 && hasReportFailures());
+}
+
 QString SingleImportOutcomes::title() const
 {
     const int inOrder = storedCount() + alreadyCount();
+    if (inOrder > 0 && !m_unanswered.isEmpty())
+        return QStringLiteral("后台没有答复");
     if (inOrder > 0 && !m_reportFailures.isEmpty())
         return QStringLiteral("后台没有记录");
     const int tried = m_photos.size() - leftOutCount();
@@ -116,9 +123,17 @@ QString SingleImportOutcomes::leftOutText() const
 
 QString SingleImportOutcomes::reportText() const
 {
-    if (m_reportFailures.isEmpty() || storedCount() + alreadyCount() == 0)
+    if (!hasReportFailures() || storedCount() + alreadyCount() == 0)
         return QString();
-    return QStringLiteral("\n照片已导入，但后台没有记录：\n") + m_reportFailures.join(QLatin1Char('\n'));
+    QString text;
+    // Not "没有记录": the back end may have taken a report it did not answer.
+    if (!m_unanswered.isEmpty())
+        text += QStringLiteral("\n照片已导入，后台没有答复：\n") + m_unanswered.join(QLatin1Char('\n'))
+                + (m_countKept ? QStringLiteral("\n后台可能已经记录，也可能没有；导入数量下次登录或导入时再提交。")
+                               : QStringLiteral("\n后台可能已经记录，也可能没有。"));
+    if (!m_reportFailures.isEmpty())
+        text += QStringLiteral("\n照片已导入，但后台没有记录：\n") + m_reportFailures.join(QLatin1Char('\n'));
+    return text;
 }
 
 QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,

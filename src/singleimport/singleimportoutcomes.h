@@ -36,6 +36,8 @@ public:
     {
         m_photos.clear();
         m_reportFailures.clear();
+        m_unanswered.clear();
+        m_countKept = false;
     }
     void add(const Photo &photo) { m_photos << photo; }
     // Puts the photos, which come as their workers finish, in the order of
@@ -48,14 +50,26 @@ public:
     int leftOutCount() const;
     // A report to the back end that was not accepted, in the end box's words.
     void addReportFailure(const QString &line) { m_reportFailures << line; }
-    bool hasReportFailures() const { return !m_reportFailures.isEmpty(); }
+    // A report to the back end that had no answer, so the back end may have
+    // taken it; `countKept`: it told the photos added, whose count is kept
+    // for the next sign-in or import.
+    void addUnanswered(const QString &line, bool countKept)
+    {
+        m_unanswered << line;
+        m_countKept = m_countKept || countKept;
+    }
+    bool hasReportFailures() const { return !m_reportFailures.isEmpty() || !m_unanswered.isEmpty(); }
+    // A photo was not stored, or a report of photos in the order failed:
+    // what the title says is a failure.
+    bool hasFailures() const;
     QList<Photo> failed() const;
 
     // Without failures "导片成功!", or "照片已在订单中" when the order held
     // every photo already, "没有导入照片" when every photo was left out; with
     // failures "部分照片导入失败" when some photo is in the order now,
     // "导片失败" when none is. "后台没有记录" before all of these when photos
-    // are in the order but a report of them failed.
+    // are in the order but the back end refused a report of them, and
+    // "后台没有答复" before that when a report had no answer.
     QString title() const;
     // The photos that were not stored, each with its reason, the first
     // kShownFailures of them by name and then "等N张"; empty when all were
@@ -66,8 +80,9 @@ public:
     QString alreadyText() const;
     // The photos left out, shown the same way; empty when there are none.
     QString leftOutText() const;
-    // "照片已导入，但后台没有记录：" and the failed reports, one a line,
-    // when photos are in the order; empty when every report was accepted.
+    // "照片已导入，后台没有答复" and the reports without an answer, then
+    // "照片已导入，但后台没有记录：" and the refused ones, one a line, when
+    // photos are in the order; empty when every report was accepted.
     QString reportText() const;
     // Everything the end box says after the counts.
     QString text() const { return failureText() + alreadyText() + leftOutText() + reportText(); }
@@ -83,6 +98,8 @@ private:
 
     QList<Photo> m_photos;
     QStringList m_reportFailures;
+    QStringList m_unanswered;
+    bool m_countKept = false;
 };
 
 #endif // SINGLEIMPORTOUTCOMES_H

@@ -24,6 +24,7 @@ OwedReport::Header header(const ShopContext &shop, const QString &orderPhotoId, 
     header.orderId = orderPhotoId;
     header.label = orderKey;
     header.folder = target.folder;
+    header.kind = target.kind.kind;
     header.report = {{kSentFolder, target.sentFolder},
                      {kSentBackupFolder, target.sentBackupFolder},
                      {kKindFolder, target.kindFolder()},
@@ -34,18 +35,22 @@ OwedReport::Header header(const ShopContext &shop, const QString &orderPhotoId, 
 
 OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
 {
-    return [session, shop](const OwedReport &record) -> std::optional<OwedReportSend::Request> {
+    return [session, shop](const OwedReport &record) -> OwedReportSend::Counted {
         const OwedReport::Header header = record.header();
         const QJsonObject &report = header.report;
         const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(
             record.placed(), report.value(kKindFolder).toString(), report.value(kBackupKindFolder).toString());
+        if (!there.unreadable.isEmpty())
+            return {std::nullopt, there.unreadable};
         if (there.server == 0 && there.backup == 0)
-            return std::nullopt;
-        return OwedReportSend::Request{
-            session.actions.updatepicpath,
-            SingleImportRequests::picPathBody(session, shop, header.orderId, report.value(kSentFolder).toString(),
-                                              report.value(kSentBackupFolder).toString(), there.server,
-                                              there.backup, report.value(kTypeId).toInt())};
+            return {};
+        return {OwedReportSend::Request{
+                    session.actions.updatepicpath,
+                    SingleImportRequests::picPathBody(session, shop, header.orderId,
+                                                      report.value(kSentFolder).toString(),
+                                                      report.value(kSentBackupFolder).toString(), there.server,
+                                                      there.backup, report.value(kTypeId).toInt())},
+                QString()};
     };
 }
 

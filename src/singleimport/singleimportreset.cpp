@@ -2,6 +2,7 @@
 
 #include "imagetimefile.h"
 #include "jobrequest.h"
+#include "owedreportsend.h"
 #include "pathutil.h"
 #include "singleimportlog.h"
 
@@ -24,14 +25,26 @@ SingleImportReset::SingleImportReset(const QString &orderKey)
 
 SingleImportReset::~SingleImportReset() = default;
 
-SingleImportReset::Refusal SingleImportReset::start(const QString &recordsFile, const QString &url,
-                                                    const QByteArray &body)
+SingleImportReset::Refusal SingleImportReset::start(const Order &order, const QString &recordsFile,
+                                                    const QString &url, const QByteArray &body)
 {
     if (isActive())
         return Refusal::Running;
     resetResult();
     setRunning();
     setUnrecorded({m_orderKey + QStringLiteral(" 的重新导入")});
+    // The counts owed for the order's kind go before anything else: the
+    // back end forgets the order's photos, and a count that came after
+    // would count them again.
+    setDoing(m_orderKey + QStringLiteral(" 删除待提交的导入数量"));
+    OwedReportSend::voidOrder(piece(OnStop::Finish, Scope::Run), order.shopId, order.orderId, order.kind,
+                              [this, recordsFile, url, body] { removeRecords(recordsFile, url, body); });
+    finish();
+    return Refusal::None;
+}
+
+void SingleImportReset::removeRecords(const QString &recordsFile, const QString &url, const QByteArray &body)
+{
     if (recordsFile.isEmpty()) {
         post(url, body);
     } else {
@@ -54,8 +67,6 @@ SingleImportReset::Refusal SingleImportReset::start(const QString &recordsFile, 
                 },
                 OnStop::Finish, Scope::Run);
     }
-    finish();
-    return Refusal::None;
 }
 
 void SingleImportReset::post(const QString &url, const QByteArray &body)

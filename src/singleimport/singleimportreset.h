@@ -2,6 +2,7 @@
 #define SINGLEIMPORTRESET_H
 
 #include "backendreply.h"
+#include "importkind.h"
 #include "job.h"
 
 #include <QByteArray>
@@ -17,9 +18,12 @@ struct SingleImportResetOutcome : JobOutcome
     BackendReply reply;
 };
 
-// "重新导入" of the single-order import window, a job: the order's
-// shooting-time records go (they lie on the share, so on the job's pool),
-// then the back end is told to forget the order's folder. Both go whatever
+// "重新导入" of the single-order import window, a job: every count still
+// owed for the order's kind goes first, of both imports and wherever the
+// program holds it (a report that carries one is answered first, see
+// OwedReport::voidOrder), then the order's shooting-time records go (they
+// lie on the share, so on the job's pool), then the back end is told to
+// forget the order's folder. Both go whatever
 // comes: an order the back end forgot keeps no records of its earlier
 // photos, and one whose records went is forgotten. Its result is the back
 // end's answer, which the window words. Closed meanwhile, the window lets
@@ -36,11 +40,19 @@ public:
     explicit SingleImportReset(const QString &orderKey);
     ~SingleImportReset() override;
 
-    // Removes `recordsFile` (nothing for an empty one), then posts the
-    // report `body` to `url`.
-    Refusal start(const QString &recordsFile, const QString &url, const QByteArray &body);
+    // The order and kind reset.
+    struct Order
+    {
+        QString shopId;
+        QString orderId;
+        ImportKind kind = ImportKind::Photos;
+    };
+    // Voids the counts owed for `order`, removes `recordsFile` (nothing for
+    // an empty one), then posts the report `body` to `url`.
+    Refusal start(const Order &order, const QString &recordsFile, const QString &url, const QByteArray &body);
 
 private:
+    void removeRecords(const QString &recordsFile, const QString &url, const QByteArray &body);
     void post(const QString &url, const QByteArray &body);
     void answered(const BackendReply &reply);
 

@@ -111,11 +111,14 @@ void SingleImportRun::tell()
     QStringList kept;
     if (const int records = m_records.count(QLatin1Char('|')))
         lines << QStringLiteral("%1 的拍摄时间记录（%2条）").arg(m_orderKey).arg(records);
-    // The count the state folder keeps goes at the next start.
-    if (const int stored = resultSoFar().outcomes.storedCount()) {
-        const QString line = QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
-        (m_owed && m_owed->kept() ? kept : lines) << line;
-    }
+    // The count the state folder keeps goes at the next start: the photos
+    // its record holds, which knows a photo before its worker ends.
+    const int stored = resultSoFar().outcomes.storedCount();
+    const int placed = m_owed && m_owed->kept() ? m_owed->photoCount() : 0;
+    if (!resultSoFar().reportAccepted && placed > 0)
+        kept << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(placed);
+    else if (!resultSoFar().reportAccepted && stored > 0)
+        lines << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
     for (const QString &order : m_owedSend->sending())
         kept << QStringLiteral("%1 的导入数量").arg(order);
     setUnrecorded(lines);
@@ -299,26 +302,35 @@ void SingleImportRun::report(Report which)
     qCDebug(lcSingleImport) << "report url" << url;
     qCDebug(lcSingleImport) << "report paras" << body;
     // A report goes whatever comes: the back end learns what the order gained.
+    // From its post on, a reset of the order waits for its answer.
+    const std::shared_ptr<OwedReport::Flight> flight =
+            folder || !m_owed ? nullptr : OwedReport::takeOff({m_owed});
     JobRequest::post(piece(OnStop::Finish, Scope::Run), m_manager, url, body,
-                     [this, which](const BackendReply &reply) { reported(reply, which); });
+                     [this, which, flight](const BackendReply &reply) { reported(reply, which, flight); });
 }
 
-void SingleImportRun::reported(const BackendReply &r, Report which)
+void SingleImportRun::reported(const BackendReply &r, Report which, const std::shared_ptr<OwedReport::Flight> &flight)
 {
     qCDebug(lcSingleImport).noquote() << "report answered:" << r.logText();
+    // What the run owed goes right on the answer that took it (or after a
+    // reset that voided it meanwhile), and the run ends after.
+    if (flight)
+        onPool(
+                OwedReport::writer(), OwedReport::folder(), [flight, taken = r.ok()] { flight->land(taken); }, [] {},
+                OnStop::Finish, Scope::Run);
     if (r.ok() && which == Report::Added) {
         resultSoFar().reportAccepted = true;
-        // What the run owed goes right on the answer, and the run ends after.
-        onPool(
-                OwedReport::writer(), OwedReport::folder(), [owed = m_owed] { owed->drop(); }, [] {}, OnStop::Finish,
-                Scope::Run);
     } else if (!r.ok()) {
+        const bool unanswered = !OwedReportSend::unanswered(r).isEmpty();
         const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
                                                          : QStringLiteral("提交导入数量失败："))
                                 + r.refusalText();
         if (!hasWindow())
             qCWarning(lcSingleImport) << "report of a closed window failed:" << m_orderKey << failure;
-        resultSoFar().outcomes.addReportFailure(failure);
+        if (unanswered)
+            resultSoFar().outcomes.addUnanswered(failure, which == Report::Added && m_owed && m_owed->kept());
+        else
+            resultSoFar().outcomes.addReportFailure(failure);
     }
 }
 

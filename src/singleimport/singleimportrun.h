@@ -178,7 +178,7 @@ private:
     void writeRecords();
     void recorded(const End &end);
     void report(Report which);
-    void reported(const BackendReply &reply, Report which);
+    void reported(const BackendReply &reply, Report which, const std::shared_ptr<OwedReport::Flight> &flight);
     // What an earlier run of the order still owes the back end goes beside
     // this run's report.
     void sendOwed();

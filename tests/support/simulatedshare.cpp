@@ -118,6 +118,7 @@ void afterLook(const QString &path, std::function<void()> hook)
 }
 
 void failRemove(const QString &folder, int error) { callWithFolderAndError("simshare_fail_remove", folder, error); }
+void failLooks(const QString &folder, int error) { callWithFolderAndError("simshare_fail_look", folder, error); }
 void clearFaults() { call("simshare_clear_faults"); }
 
 void preloadOrReexec(int argc, char **argv)

@@ -35,7 +35,10 @@ void refuseExclusiveRenames(const QString &folder);
 // after the next open or stat of `path` has returned.
 void afterLook(const QString &path, std::function<void()> hook);
 void failRemove(const QString &folder, int error = EIO); // removals of files and folders there fail
-void clearFaults();                       // the flush, close, removal, rename refusals and the hook
+// As on a share not connected, or one that gives up on its calls: every look
+// at a path under `folder` (an open, a stat, a listing) fails with `error`.
+void failLooks(const QString &folder, int error = EHOSTDOWN);
+void clearFaults();                       // the flush, close, removal, look and rename refusals and the hook
 
 // For a bench's main() before anything else: when the library is not
 // preloaded, starts the program again with it (same arguments); returns only

@@ -82,7 +82,16 @@ EXPORT int creat(const char *path, mode_t mode) { simshare_on_path(path); FORWAR
 EXPORT int creat64(const char *path, mode_t mode) { simshare_on_path(path); FORWARD(creat64, path, mode); }
 EXPORT FILE *fopen(const char *path, const char *how) { simshare_on_path(path); FORWARD_PTR(fopen, path, how); }
 EXPORT FILE *fopen64(const char *path, const char *how) { simshare_on_path(path); FORWARD_PTR(fopen64, path, how); }
-EXPORT DIR *opendir(const char *path) { simshare_on_path(path); FORWARD_PTR(opendir, path); }
+EXPORT DIR *opendir(const char *path)
+{
+    simshare_on_path(path);
+    const int refused = simshare_look_fault(AT_FDCWD, path);
+    if (refused) {
+        errno = refused;
+        return NULL;
+    }
+    FORWARD_PTR(opendir, path);
+}
 
 EXPORT int stat(const char *path, struct stat *buf) { simshare_on_path(path); FORWARD_LOOK(AT_FDCWD, path, stat, path, buf); }
 EXPORT int stat64(const char *path, struct stat64 *buf)

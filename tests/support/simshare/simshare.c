@@ -23,6 +23,9 @@
  * in between a look and what follows it. So can the removal of a file or
  * folder there (rmdir, unlink, remove), as a call on a share that stopped
  * answering fails once the system gives up on it; nothing is removed then.
+ * And every look at a path under a given folder (an open, a stat, the
+ * opening of a folder's listing) can be made to fail, as on a share that is
+ * not connected, or gives up on its calls: nothing there can be read.
  *
  * Every interposer is safe before any control call, from any thread, and
  * never reaches the share's bookkeeping twice on one thread: what the
@@ -81,6 +84,8 @@ static void (*lookHook)(void *);      /* under lock */
 static void *lookArgument;            /* under lock */
 static atomic_int lookSet;
 static struct folder removeFolder;    /* under lock */
+static struct folder lookFolder;      /* under lock */
+static int lookError;
 static int flushError;
 static int closeError;
 static int removeError;
@@ -384,6 +389,26 @@ int simshare_removal_fault(int dirfd, const char *path)
     return error;
 }
 
+/* The error a look at `path` is to give, or 0. */
+int simshare_look_fault(int dirfd, const char *path)
+{
+    if (!atomic_load(&faultsSet) || inside || !path || !*path)
+        return 0;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    int error = 0;
+    if (absolutePath(dirfd, path, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        if (underFolder(absolute, &lookFolder))
+            error = lookError;
+        pthread_mutex_unlock(&lock);
+    }
+    errno = saved;
+    inside = 0;
+    return error;
+}
+
 /* ---- control, for the test side ------------------------------------------ */
 
 EXPORT void simshare_set_root(const char *folder)
@@ -444,7 +469,7 @@ EXPORT int simshare_held_calls(void)
 
 static void updateFaults(void)
 {
-    atomic_store(&faultsSet, flushFolder.set || closeFolder.set || removeFolder.set);
+    atomic_store(&faultsSet, flushFolder.set || closeFolder.set || removeFolder.set || lookFolder.set);
 }
 
 static void setFault(struct folder *f, int *errorOf, const char *folder, int error)
@@ -459,6 +484,7 @@ static void setFault(struct folder *f, int *errorOf, const char *folder, int err
 EXPORT void simshare_fail_flush(const char *folder, int error) { setFault(&flushFolder, &flushError, folder, error); }
 EXPORT void simshare_fail_close(const char *folder, int error) { setFault(&closeFolder, &closeError, folder, error); }
 EXPORT void simshare_fail_remove(const char *folder, int error) { setFault(&removeFolder, &removeError, folder, error); }
+EXPORT void simshare_fail_look(const char *folder, int error) { setFault(&lookFolder, &lookError, folder, error); }
 
 EXPORT void simshare_refuse_exclusive_renames(const char *folder)
 {
@@ -485,7 +511,7 @@ EXPORT void simshare_after_look(const char *path, void (*hook)(void *), void *ar
 EXPORT void simshare_clear_faults(void)
 {
     pthread_mutex_lock(&lock);
-    flushFolder.set = closeFolder.set = exclusiveFolder.set = removeFolder.set = 0;
+    flushFolder.set = closeFolder.set = exclusiveFolder.set = removeFolder.set = lookFolder.set = 0;
     updateFaults();
     atomic_store(&exclusiveSet, 0);
     lookHook = NULL;

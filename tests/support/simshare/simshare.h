@@ -58,11 +58,21 @@ int simshare_refuses_exclusive(int dirfd, const char *path);
  * runs the hook set for that path, once. Keeps errno. */
 void simshare_looked(int dirfd, const char *path);
 
-/* The call, then the report of the look (see simshare_looked). */
+/* The error a look at `path` (relative to `dirfd`: an open, a stat, a
+ * folder's listing) is to give, or 0. */
+int simshare_look_fault(int dirfd, const char *path);
+
+/* The call, then the report of the look (see simshare_looked); a look the
+ * share is made to fail fails after its round trip. */
 #define FORWARD_LOOK(dirfd, path, name, ...) \
     REAL(name); \
     if (!real_##name) { \
         errno = ENOSYS; \
+        return -1; \
+    } \
+    const int refusedLook = simshare_look_fault(dirfd, path); \
+    if (refusedLook) { \
+        errno = refusedLook; \
         return -1; \
     } \
     const int answer = real_##name(__VA_ARGS__); \

@@ -1,0 +1,478 @@
+// What an import run owes the back end (OwedReport) is counted there once,
+// whatever the program does meanwhile. A sign-in while the order's folders
+// cannot be read keeps the count, whole, names it in its box and its log,
+// and sends it at a sign-in that can read them. A reset of the order
+// ("重新导片", "重新导入") voids every count owed for the order's kind,
+// wherever it is held: a run that ended the order without its import, the
+// sign-in's send while it counts the photos or waits for its answer, the
+// other import's records. A second program on the same state folder leaves
+// a record the first one holds. The back end's count of an order is what
+// its finish reports ("picnumber", "picbacknumber") add up to since its
+// reset, as the stand-in back end adds them.
+
+#include "appmessagebox.h"
+#include "backendfixture.h"
+#include "filefixture.h"
+#include "globals.h"
+#include "importfixture.h"
+#include "importordermodel.h"
+#include "importordersphotodlg.h"
+#include "importowedreport.h"
+#include "importrun.h"
+#include "importwindow.h"
+#include "importwindowtest.h"
+#include "jobtracker.h"
+#include "logcapture.h"
+#include "owedreport.h"
+#include "programtoend.h"
+#include "selecttool.h"
+#include "shopinfo.h"
+#include "signin.h"
+#include "simulatedshare.h"
+#include "singleimportowedreport.h"
+#include "singleimportreset.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using Studio = ImportFixture::Roots;
+using ImportContext::session;
+using ImportContext::shop;
+
+const char kSignInArgument[] = "--sign-in-beside";
+
+// The finish reports of order A1 the back end holds since it last forgot
+// what they said (clearRequests): the photos it adds up for the server and
+// the backup, and how many reports told some.
+struct Counted
+{
+    int server = 0;
+    int backup = 0;
+    int reports = 0;
+};
+
+Counted counted(BackendFixture &backend)
+{
+    Counted sum;
+    for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
+        // The batch import's finish reports and the single-order import's
+        // reports (no "importype"); a start or a reset tells 0.
+        if (request.form.value(QStringLiteral("order_photo_id")) != QLatin1String("id-A1")
+            || request.form.value(QStringLiteral("importype")) == QLatin1String("0"))
+            continue;
+        const int server = request.form.value(QStringLiteral("picnumber")).toInt();
+        sum.server += server;
+        sum.backup += request.form.value(QStringLiteral("picbacknumber")).toInt()
+                      + request.form.value(QStringLiteral("picbaknumber")).toInt();
+        sum.reports += server > 0 ? 1 : 0;
+    }
+    return sum;
+}
+
+// The texts of the boxes the sign-in showed of the counts it could not send.
+QStringList owedBoxes()
+{
+    QStringList texts;
+    for (const AppMessageBox::Call &call : AppMessageBox::calls()) {
+        if (call.title == QStringLiteral("温馨提示"))
+            texts << call.text;
+    }
+    return texts;
+}
+
+// Every record and claim has gone from the state folder.
+bool nothingOwed()
+{
+    return QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty();
+}
+
+// The photos of the counts owed for A1's photos that no object holds.
+QList<int> owedPhotos()
+{
+    QList<int> photos;
+    for (const std::shared_ptr<OwedReport> &record : ImportOwedReport::owedFor(shop().shopId, "id-A1", ImportKind::Photos))
+        photos << record->placed().size();
+    return photos;
+}
+
+// The back end takes every request, except the finish reports of A1 while
+// `refusing` (with "订单已锁定"), and holds a finish report of A1 coming
+// in while `holding` until it is released (its request is recorded as it
+// comes; no other request is taken meanwhile).
+struct Backend
+{
+    BackendFixture fixture;
+    std::atomic_bool refusing{false};
+    std::atomic_bool holding{false};
+    QSemaphore arrived;
+    QSemaphore released;
+
+    Backend()
+    {
+        fixture->setReply(QStringLiteral("switch_shop"),
+                          BackendServer::Reply::json({{"code", "1"},
+                                                      {"SHOPID", shop().shopId},
+                                                      {"SUPERID", shop().superId},
+                                                      {"EID", shop().eid},
+                                                      {"SHOPNAME", shop().shopName}}));
+        fixture->setHandler([this](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+            const bool finish = request.form.value(QStringLiteral("order_photo_id")) == QLatin1String("id-A1")
+                                && request.form.value(QStringLiteral("importype")) == QLatin1String("1");
+            if (finish && holding.exchange(false)) {
+                arrived.release();
+                released.acquire();
+            }
+            if (finish && refusing)
+                return BackendFixture::refusal(QStringLiteral("code 0"), QStringLiteral("订单已锁定"));
+            return BackendServer::Reply::json({{"code", "1"}});
+        });
+    }
+    ~Backend() { released.release(); }
+    BackendFixture &operator*() { return fixture; }
+};
+
+// `order` imports `photos` in a run of its own, without a window; true once
+// the run has ended.
+bool importAlone(ImportOrderModel *order, const QStringList &photos)
+{
+    order->setFileListOfType(ImportKind::Photos, photos);
+    ImportRun run(shop(), session());
+    run.start({order}, ImportKind::Photos);
+    return QTest::qWaitFor([&run] { return !run.isActive(); }, 60000);
+}
+
+// A1's three photos imported by a run whose finish report the back end
+// refused: its count is owed, its record held by nobody. The order's
+// folders as the back end then has them.
+struct Owed
+{
+    QString folder;
+    QString backupFolder;
+};
+Owed importRefused(Backend &backend, const Studio &s, const QStringList &photos)
+{
+    backend.refusing = true;
+    std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+    if (!importAlone(a.get(), photos) || !a->isUnrecordedOfType(ImportKind::Photos))
+        QTest::qFail("the import's report was not refused", __FILE__, __LINE__);
+    backend.refusing = false;
+    return {a->getCurOrderPath(), a->getCurOrderBakPath()};
+}
+
+// The look at every path under a folder fails for as long as it lives, as
+// on a share that is not connected.
+struct UnreadableFolder
+{
+    explicit UnreadableFolder(const QString &folder) { SimulatedShare::failLooks(folder); }
+    ~UnreadableFolder() { SimulatedShare::clearFaults(); }
+};
+
+// The launcher of a new start, its OK pressed in shop() (no tool chosen):
+// returns once the shop is chosen, with what the sign-in sends under way;
+// null when the switch was not answered in time.
+std::unique_ptr<SelectTool> startSignIn()
+{
+    auto launcher = std::make_unique<SelectTool>(QList<ShopInfo>{ShopInfo{shop().shopName, shop().shopId}}, session());
+    launcher->show();
+    launcher->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+    if (!QTest::qWaitFor([&launcher] { return launcher->shop().shopId == shop().shopId; }, 10000))
+        return nullptr;
+    return launcher;
+}
+
+// The second program: the launcher signs into shop() against the back end
+// at argv[2], in the working folder of the test, and ends once what the
+// sign-in sends has gone.
+int signInBeside(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppMessageBox::setNonInteractive(true);
+    ProgramToEnd::answerQuestionsYes();
+    setBackendHost(QString::fromLocal8Bit(argv[2]));
+    const std::unique_ptr<SelectTool> launcher = startSignIn();
+    if (!launcher || !QTest::qWaitFor([] { return JobTracker::instance().isIdle(); }, 60000))
+        return 1;
+    std::printf("signed in\n");
+    return 0;
+}
+
+// Where a count owed for A1 is when its order is reset.
+enum class Holder {
+    FailedOrder,           // the run that ended the order without its import
+    SignInCounting,        // the sign-in's send, while it counts the photos
+    SignInAwaitingAnswer,  // the sign-in's send, while its report waits for the back end's answer
+    SingleImportRecord     // the single-order import's record of the order
+};
+
+// The single-order import's record of A1's photos `names` in the order
+// folders `folder` and `backupFolder`, as a run whose report did not go
+// leaves it.
+void leaveSingleImportRecord(const QString &folder, const QString &backupFolder, const QStringList &names)
+{
+    SingleImportRun::Target target;
+    target.folder = folder;
+    target.backupFolder = backupFolder;
+    target.sentFolder = folder;
+    target.sentBackupFolder = backupFolder;
+    target.kind = SingleImportKind::of(ImportKind::Photos);
+    OwedReport record(SingleImportOwedReport::header(shop(), "id-A1", "A1-1", target));
+    for (const QString &name : names)
+        QVERIFY(record.add({name, name}).isEmpty());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Holder)
+
+class TstOwedCounts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ImportFixture::initTestCase(); }
+    void init() { AppMessageBox::clearCalls(); }
+    void cleanup()
+    {
+        AppMessageBox::setResponder(nullptr);
+        ImportFixture::cleanup();
+        TestEnv::forgetOwed();
+    }
+
+    // A sign-in while the share of the order's folders does not answer: the
+    // count is neither sent nor dropped, and the sign-in's box and the log
+    // say which order waits, on which folder, and when it goes. The next
+    // sign-in that can read the folders sends it: 3 for 3.
+    void aCountWaitsWhileItsFoldersCannotBeRead()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Backend backend;
+        Studio s;
+        const Owed owed = importRefused(backend, s, s.photos("a", 3));
+        QCOMPARE(owedPhotos(), QList<int>{3});
+        (*backend)->clearRequests();
+        std::unique_ptr<SelectTool> launcher;
+        {
+            UnreadableFolder share(s.server);
+            LogCapture::start();
+            launcher = startSignIn();
+            QVERIFY(launcher);
+            QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+            LogCapture::stop();
+        }
+        QTRY_COMPARE(owedBoxes().size(), 1);
+        QCOMPARE(owedBoxes().first(), QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n"
+                                          "A1-1（服务器文件夹无法读取：%1照片/）")
+                               .arg(owed.folder));
+        const QString logged = LogCapture::linesHolding(QStringLiteral("its folder cannot be read now"));
+        QVERIFY2(logged.contains(QStringLiteral("A1-1")) && logged.contains(owed.folder)
+                     && logged.contains(QStringLiteral("it goes at the next sign-in or import")),
+                 qPrintable(logged));
+        QCOMPARE(counted(*backend).reports, 0);
+        QCOMPARE(owedPhotos(), QList<int>{3});
+
+        AppMessageBox::clearCalls();
+        launcher = startSignIn();
+        QVERIFY(launcher);
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+        QVERIFY(TestEnv::requestsSettled());
+        const Counted told = counted(*backend);
+        QCOMPARE(told.reports, 1);
+        QCOMPARE(told.server, 3);
+        QCOMPARE(told.backup, 3);
+        QCOMPARE(owedBoxes(), QStringList());
+        QVERIFY(nothingOwed());
+    }
+
+    // "重新导片" voids every count owed for the order's kind, wherever it is:
+    // the photos imported again afterwards are counted once, by the finish
+    // report of that import, and neither that import nor a sign-in sends a
+    // count from before the reset.
+    void aResetVoidsEveryCountOwedForItsOrder_data()
+    {
+        QTest::addColumn<Holder>("holder");
+        QTest::newRow("a run that ended the order without its import") << Holder::FailedOrder;
+        QTest::newRow("the sign-in, counting the photos") << Holder::SignInCounting;
+        QTest::newRow("the sign-in, waiting for the answer") << Holder::SignInAwaitingAnswer;
+        QTest::newRow("the single-order import's record") << Holder::SingleImportRecord;
+    }
+    void aResetVoidsEveryCountOwedForItsOrder()
+    {
+        QFETCH(Holder, holder);
+        if (holder == Holder::SignInCounting && !SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Backend backend;
+        Studio s;
+        const int count = holder == Holder::SingleImportRecord ? 5 : 3;
+        const QStringList photos = s.photos("a", count);
+        std::unique_ptr<ImportOrderModel> a;
+        std::unique_ptr<SimulatedShare::Scope> share;
+        std::unique_ptr<SelectTool> launcher;
+        ImportWindow w;
+
+        switch (holder) {
+        case Holder::FailedOrder: {
+            // One picked photo is gone: the order ends with two placed.
+            const QByteArray gone = FileFixture::read(photos.last());
+            QVERIFY(QFile::remove(photos.last()));
+            a.reset(s.order("A1"));
+            a->setFileListOfType(ImportKind::Photos, photos);
+            w.open({a.get()});
+            w.importAll()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
+            QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("以下订单没有导完：\nA1-1（1个文件未能导入）"));
+            QCOMPARE(ImportWindowTesting::filesIn(a->getCurOrderPath() + "照片").size(), 2);
+            QVERIFY(FileFixture::write(photos.last(), gone));
+            break;
+        }
+        case Holder::SignInCounting:
+        case Holder::SignInAwaitingAnswer: {
+            const Owed owed = importRefused(backend, s, photos);
+            a.reset(s.order("A1", owed.folder, QString(), owed.backupFolder));
+            w.open({a.get()});
+            if (holder == Holder::SignInCounting) {
+                // The share holds the sign-in's look at the order's folders.
+                share = std::make_unique<SimulatedShare::Scope>(s.dir.path());
+                SimulatedShare::hold();
+                launcher = startSignIn();
+                QVERIFY(launcher);
+                QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
+            } else {
+                backend.holding = true;
+                launcher = startSignIn();
+                QVERIFY(launcher);
+                QVERIFY(QTest::qWaitFor([&backend] { return backend.arrived.tryAcquire(); }, 30000));
+                (*backend)->clearRequests();
+            }
+            break;
+        }
+        case Holder::SingleImportRecord: {
+            a.reset(s.order("A1"));
+            QVERIFY(importAlone(a.get(), photos));
+            const QString folder = a->getCurOrderPath();
+            const QStringList names = ImportWindowTesting::filesIn(folder + "照片");
+            QCOMPARE(names.size(), count);
+            leaveSingleImportRecord(folder, a->getCurOrderBakPath(), names.mid(0, 2));
+            a.reset(s.order("A1", folder, QString(), a->getCurOrderBakPath()));
+            w.open({a.get()});
+            break;
+        }
+        }
+
+        if (holder != Holder::SignInAwaitingAnswer)
+            (*backend)->clearRequests();
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) { return ImportWindowTesting::answer(QMessageBox::Yes); });
+        w.clickRow(0);
+        w.button("reImportBtn")->click();
+        switch (holder) {
+        case Holder::SignInCounting:
+            // The reset does not wait for the share; the sign-in's count
+            // goes on once the share answers again.
+            QVERIFY((*backend).waitForRequests(QStringLiteral("updatepicpath"), 1, 30000));
+            SimulatedShare::release();
+            break;
+        case Holder::SignInAwaitingAnswer:
+            // The back end refuses the sign-in's report; the reset's comes
+            // after that answer.
+            backend.refusing = true;
+            backend.released.release();
+            QVERIFY((*backend).waitForRequests(QStringLiteral("updatepicpath"), 1, 30000));
+            backend.refusing = false;
+            break;
+        default:
+            break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+        launcher.reset();
+        share.reset();
+
+        AppMessageBox::clearCalls();
+        a->setFileListOfType(ImportKind::Photos, photos);
+        w.importAll()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
+        QCOMPARE(ImportWindowTesting::filesIn(a->getCurOrderPath() + "照片").size(), count);
+        QVERIFY(SignIn::intoShop(*backend, shop(), session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const Counted told = counted(*backend);
+        QCOMPARE(told.server, count);
+        QCOMPARE(told.backup, count);
+        QCOMPARE(told.reports, 1);
+        QVERIFY(nothingOwed());
+    }
+
+    // "重新导入" of the single-order import voids the batch import's count
+    // owed for the order's kind too: no sign-in sends it after the reset.
+    void aSingleOrderResetVoidsTheBatchCount()
+    {
+        Backend backend;
+        Studio s;
+        importRefused(backend, s, s.photos("a", 3));
+        QCOMPARE(owedPhotos(), QList<int>{3});
+        (*backend)->clearRequests();
+        SingleImportReset reset(QStringLiteral("A1"));
+        QSignalSpy ended(&reset, &Job::ended);
+        QCOMPARE(reset.start({shop().shopId, "id-A1", ImportKind::Photos}, QString(), session().actions.updatepicpath,
+                             "order_photo_id=id-A1&orderpicpath=&picnumber=0&typeid=1"),
+                 SingleImportReset::Refusal::None);
+        QVERIFY(ended.wait(30000));
+        QCOMPARE((*backend)->requests(QStringLiteral("updatepicpath")).size(), 1);
+        QVERIFY(SignIn::intoShop(*backend, shop(), session()));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(counted(*backend).reports, 0);
+        QVERIFY(nothingOwed());
+    }
+
+    // A second program on the same state folder signs into the shop while a
+    // run of this one holds its record (two photos placed, the third held):
+    // it leaves the record be, and the back end learns the three photos
+    // once, from the run.
+    void aSecondProgramLeavesARecordTheFirstHolds()
+    {
+        Backend backend;
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        ImportWindowTesting::PhotoGate gate(2);
+        ImportRun run(shop(), session());
+        run.start({a.get()}, ImportKind::Photos);
+        QTRY_VERIFY_WITH_TIMEOUT(run.storedInWork() == 2, 60000);
+
+        QByteArray output;
+        QVERIFY2(ProgramToEnd::run({QLatin1String(kSignInArgument), (*backend)->baseUrl()}, &output, 120000),
+                 output.constData());
+        QVERIFY2(output.contains("signed in\n"), output.constData());
+        QCOMPARE(counted(*backend).reports, 0);
+
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 60000);
+        QCOMPARE(run.result().finished, 1);
+        QVERIFY(SignIn::intoShop(*backend, shop(), session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const Counted told = counted(*backend);
+        QCOMPARE(told.server, 3);
+        QCOMPARE(told.backup, 3);
+        QCOMPARE(told.reports, 1);
+        QVERIFY(nothingOwed());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], kSignInArgument) == 0)
+        return signInBeside(argc, argv);
+    QApplication app(argc, argv);
+    TstOwedCounts test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_owedcounts.moc"
