@@ -464,6 +464,18 @@ void OrderPhotoDeleter::concluding()
     }
     if (outcome.refusal != Refusal::None)
         outcome.end = JobEnd::Refused;
+    // The logs are answered in any order; they are told in the list's.
+    const auto place = [this](const QString &label) {
+        for (int i = 0; i < m_folders.size(); ++i) {
+            if (orderLabel(m_folders.at(i).order) == label)
+                return i;
+        }
+        return int(m_folders.size());
+    };
+    std::stable_sort(outcome.failedLogs.begin(), outcome.failedLogs.end(),
+                     [&place](const OrderDeletion::FailedLog &a, const OrderDeletion::FailedLog &b) {
+                         return place(a.order) < place(b.order);
+                     });
     // With no window a box could end up behind the other windows, modal
     // and out of reach: the log has its words.
     if (!hasWindow()) {
