@@ -37,8 +37,8 @@ class QWidget;
 //    Job::onPool), which drops what is stale;
 //  - a window's own work: through the window's WindowWork, which answers
 //    through this relay;
-//  - a worker thread that is no piece of a job's work (the N8 worker): by
-//    a RelayTo call the compiler checks, to the object it reports to.
+//  - a pool task that reports to an object of its own (CopyPicThread,
+//    SingleImportFolderCheck): by a RelayTo call the compiler checks.
 class WindowRelay : public std::enable_shared_from_this<WindowRelay>
 {
 public:
