@@ -366,52 +366,54 @@ private slots:
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
     }
 
-    void unansweredLogGivesUpAndTheDeleterGoes()
+    // A log the back end took and never answered: only giving up at the
+    // time limit ends the deleter, which then goes. The folder is gone and
+    // the end message says so, and a warning box names the order whose
+    // deletion the back end has no record of, with the cause (with no
+    // window, the log has the boxes' words); the program's log names it as
+    // it happens, also over a window.
+    void unansweredLogGivesUpAndIsNamed_data()
     {
-        ShopFolders shop;
-        BackendFixture backend;
-        // Only giving up at the time limit ends the deleter.
-        const ShortTimeLimit limit;
-        backend->setReply("order_photo_del", BackendServer::Reply::unanswered());
-        const QString folder = shop.orderFolder(shop.photos, "o1");
-        QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
-        RunEnd end(deleter);
-        QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
-        QVERIFY(end.wait(10000));
-        QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(end.boxTexts(),
-                 QStringList({QStringLiteral("订单照片删除成功"),
-                              kNotRecorded + QStringLiteral("YY1\n\n请检查网络连接\n请求已取消或超时")}));
+        QTest::addColumn<bool>("overWindow");
+        QTest::newRow("no window") << false;
+        QTest::newRow("over the window") << true;
     }
-
-    // Over the window, a log the back end took and never answered: once the
-    // request is given up, the folder is gone and the end message says so,
-    // and a warning box names the order whose deletion the back end has no
-    // record of, with the cause; the program's log names it as well.
-    void unansweredLogIsNamedOverTheWindow()
+    void unansweredLogGivesUpAndIsNamed()
     {
+        QFETCH(bool, overWindow);
         ShopFolders shop;
         BackendFixture backend;
         const ShortTimeLimit limit;
         backend->setReply("order_photo_del", BackendServer::Reply::unanswered());
         const QString folder = shop.orderFolder(shop.photos, "o1");
-        BatchDeleteOrder window(nullptr, shop.shop(), session());
-        window.show();
-        window.orderList() = {order("1", folder)};
-        window.refreshTableView();
+        const QStringList told{QStringLiteral("订单照片删除成功"),
+                               kNotRecorded + QStringLiteral("YY1\n\n请检查网络连接\n请求已取消或超时")};
         LogCapture::start();
-        bool allRemoved = false;
-        const bool ran = deleteTicked(window, &allRemoved, 10000);
-        LogCapture::stop();
-        QVERIFY(ran);
-        QVERIFY(allRemoved);
+        if (overWindow) {
+            BatchDeleteOrder window(nullptr, shop.shop(), session());
+            window.show();
+            window.orderList() = {order("1", folder)};
+            window.refreshTableView();
+            bool allRemoved = false;
+            const bool ran = deleteTicked(window, &allRemoved, 10000);
+            LogCapture::stop();
+            QVERIFY(ran);
+            QVERIFY(allRemoved);
+            QCOMPARE(boxTexts(), told);
+            const AppMessageBox::Call last = AppMessageBox::lastCall();
+            QCOMPARE(last.icon, QMessageBox::Warning);
+            QCOMPARE(last.title, QStringLiteral("警告"));
+            QCOMPARE(last.parent.data(), &window);
+        } else {
+            QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
+            RunEnd end(deleter);
+            QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
+            const bool ended = end.wait(10000);
+            LogCapture::stop();
+            QVERIFY(ended);
+            QCOMPARE(end.boxTexts(), told);
+        }
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(boxTexts(), QStringList({QStringLiteral("订单照片删除成功"),
-                                          kNotRecorded + QStringLiteral("YY1\n\n请检查网络连接\n请求已取消或超时")}));
-        const AppMessageBox::Call told = AppMessageBox::lastCall();
-        QCOMPARE(told.icon, QMessageBox::Warning);
-        QCOMPARE(told.title, QStringLiteral("警告"));
-        QCOMPARE(told.parent.data(), &window);
         const QString logged = LogCapture::linesHolding(QStringLiteral("no record of the deletion"));
         QVERIFY2(logged.contains(QStringLiteral("YY1")) && logged.contains(QStringLiteral("请求已取消或超时")),
                  qPrintable(LogCapture::lines().join('\n')));
