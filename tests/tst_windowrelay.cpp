@@ -2,7 +2,6 @@
 // the window's method on its thread, until the window cuts the relay or goes;
 // after that nothing does, whoever sent it and whenever.
 #include "heldbyajob.h"
-#include "n8thread.h"
 #include "sharework.h"
 #include "singleimportfoldercheck.h"
 #include "testenv.h"
@@ -22,9 +21,17 @@
 #include <atomic>
 #include <functional>
 
+// An interface a window implements for a worker's reports.
+class StoresReceiver
+{
+public:
+    virtual ~StoresReceiver() = default;
+    virtual void storesChecked(QJsonArray, QString) = 0;
+};
+
 // Takes reports as a window does, and the reports of each kind of worker.
 class Window : public QWidget,
-               public N8WorkerReceiver,
+               public StoresReceiver,
                public SingleImportFolderReceiver
 {
     Q_OBJECT
@@ -42,7 +49,7 @@ public:
     QList<bool> keptAtAnswer;
     void answered() { keptAtAnswer << !(keptGone && *keptGone); }
 
-    void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
+    void storesChecked(QJsonArray, QString) override { calls << "stores"; }
     void folderChecked(QString, bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
 };
 
@@ -104,9 +111,9 @@ private slots:
     void reportThroughAnInterface()
     {
         Window w;
-        const RelayTo<N8WorkerReceiver> n8(&w);
+        const RelayTo<StoresReceiver> stores(&w);
         const RelayTo<SingleImportFolderReceiver> singleImport(&w);
-        QVERIFY(n8.call(&N8WorkerReceiver::slt_n8stores, QJsonArray(), QString()));
+        QVERIFY(stores.call(&StoresReceiver::storesChecked, QJsonArray(), QString()));
         QVERIFY(singleImport.call(&SingleImportFolderReceiver::folderChecked, QString(), false));
         deliver();
         QCOMPARE(w.calls, QStringList({"stores", "exists 0"}));
@@ -350,8 +357,7 @@ private slots:
         QTest::addColumn<QString>("worker");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("close");
-        const QList<QPair<QString, QString>> workers{{"N8 worker", "stores"},
-                                                     {"single-order import worker", "exists 1"}};
+        const QList<QPair<QString, QString>> workers{{"single-order import worker", "exists 1"}};
         for (const auto &worker : workers) {
             QTest::newRow(qPrintable(worker.first + ", open")) << worker.first << worker.second << false;
             QTest::newRow(qPrintable(worker.first + ", closed")) << worker.first << worker.second << true;
@@ -366,14 +372,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         QThreadPool pool;
-        if (worker == "N8 worker") {
-            N8thread n8(RelayTo<N8WorkerReceiver>(&w), nullptr);
-            n8.taskType = QStringLiteral("stores");
-            n8.start();
-            QVERIFY(n8.wait(30000));
-        } else {
-            pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
-        }
+        pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
         pool.waitForDone();
         if (close)
             w.close();

@@ -31,8 +31,8 @@ class QWidget;
 //
 // How a worker answers, one way per family:
 //  - a job on a pool or a thread working for a window (sorting jobs, the
-//    single-order import's workers, the N8 workers, ShareWork tasks): through
-//    its window's relay, by a RelayTo call the compiler checks;
+//    single-order import's workers, ShareWork tasks): through its window's
+//    relay, by a RelayTo call the compiler checks;
 //  - an object with a thread of its own that a run (not a window) owns
 //    (ImportOrderThread) and a request on the window's thread (HttpRequest,
 //    BarcodeDownload): by its signals, each connected with its receiver as

@@ -12,6 +12,7 @@
 #include "launcherlog.h"
 #include "n8storecheckjob.h"
 #include "n8syncbaseinfodialog.h"
+#include "n8syncwords.h"
 #include "owedcountsjob.h"
 #include "searchorder.h"
 #include "searchorderwindow.h"
@@ -249,7 +250,7 @@ void SelectTool::checkStores(const QJsonArray &stores)
         // Asked once the check has let go of its end; nothing once the
         // launcher has closed.
         WindowRelay::of(this)->post([this, outcome = check->result()] {
-            storesChecked(outcome.reachable, outcome.others);
+            storesChecked(outcome.reachable, N8SyncWords::unreachable(outcome.unreachable));
         });
     };
     m_jobs->show(check, view);
