@@ -1,7 +1,9 @@
 // The simulated share the tool tests stand on: what it counts as a round
 // trip, whose thread made it, that each waits the delay, that a held share
 // holds every thread but the window's, and that the refusals at the flush,
-// the close and a removal reach the files under their folder and no others.
+// the close, a removal and a look reach the files under their folder and no
+// others.
+#include "platform.h"
 #include "simulatedshare.h"
 
 #include <QDir>
@@ -51,6 +53,7 @@ private slots:
     void refusalsReachFilesUnderTheirFolder_data();
     void refusalsReachFilesUnderTheirFolder();
     void refusedRemovalsLeaveTheirEntries();
+    void refusedLooksReadNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> base;
@@ -295,6 +298,31 @@ void TestSimulatedShare::refusedRemovalsLeaveTheirEntries()
     SimulatedShare::clearFaults();
     QVERIFY(QDir().rmdir(photos + QStringLiteral("/empty")));
     QCOMPARE(::remove(local(photos + QStringLiteral("/a.jpg")).constData()), 0);
+}
+
+// As on a share that is not connected: every look under the folder fails
+// with the error given (a listing, a stat, an open), and the program tells
+// such a folder from one that is not there; a folder beside it answers.
+void TestSimulatedShare::refusedLooksReadNothing()
+{
+    SimulatedShare::Scope scope{QString()};
+    const QString photos = share + QStringLiteral("/photos");
+    QCOMPARE(Platform::lookAtFolder(photos), Platform::FolderLook::Listable);
+    QCOMPARE(Platform::lookAtFolder(share + QStringLiteral("/gone")), Platform::FolderLook::Missing);
+    SimulatedShare::failLooks(share, EHOSTDOWN);
+    errno = 0;
+    QVERIFY(!::opendir(local(photos).constData()));
+    QCOMPARE(errno, EHOSTDOWN);
+    struct stat info;
+    QCOMPARE(::stat(local(photos + QStringLiteral("/a.jpg")).constData(), &info), -1);
+    QCOMPARE(::open(local(photos + QStringLiteral("/a.jpg")).constData(), O_RDONLY), -1);
+    QVERIFY(QDir(photos).entryList(QDir::Files).isEmpty());
+    QCOMPARE(Platform::lookAtFolder(photos), Platform::FolderLook::Unreadable);
+    QCOMPARE(Platform::lookAtFolder(share + QStringLiteral("/gone")), Platform::FolderLook::Unreadable);
+    QCOMPARE(Platform::lookAtFolder(beside), Platform::FolderLook::Listable);
+
+    SimulatedShare::clearFaults();
+    QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedShare)
