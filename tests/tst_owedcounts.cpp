@@ -422,7 +422,7 @@ private slots:
         QSignalSpy ended(&reset, &Job::ended);
         QCOMPARE(reset.start({shop().shopId, "id-A1", ImportKind::Photos}, QString(), session().actions.updatepicpath,
                              "order_photo_id=id-A1&orderpicpath=&picnumber=0&typeid=1"),
-                 SingleImportReset::Refusal::None);
+                 Job::Start::Started);
         QVERIFY(ended.wait(30000));
         QCOMPARE((*backend)->requests(QStringLiteral("updatepicpath")).size(), 1);
         QVERIFY(SignIn::intoShop(*backend, shop(), session()));

@@ -15,11 +15,11 @@ ImportReset::ImportReset(const QString &orderLabel, QObject *parent)
 
 ImportReset::~ImportReset() = default;
 
-void ImportReset::start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-                        const QByteArray &body)
+Job::Start ImportReset::start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
+                              const QByteArray &body)
 {
     if (isActive())
-        return;
+        return Start::Running;
     resetResult();
     setRunning();
     setUnrecorded({m_orderLabel + QStringLiteral(" 的重新导片")});
@@ -27,6 +27,7 @@ void ImportReset::start(const QString &shopId, const QString &orderId, ImportKin
     OwedReportSend::voidOrder(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), shopId, orderId, kind,
                               [this, url, body] { post(url, body); });
     finish();
+    return Start::Started;
 }
 
 void ImportReset::post(const QString &url, const QByteArray &body)
@@ -41,9 +42,14 @@ void ImportReset::post(const QString &url, const QByteArray &body)
 void ImportReset::answered(const BackendReply &reply)
 {
     qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
-    if (!reply.ok()) {
-        qCWarning(lcImport) << "the back end did not take the reset of" << m_orderLabel << reply.refusalText();
+    if (!reply.ok())
         resultSoFar().end = JobEnd::Failed;
-    }
     resultSoFar().reply = reply;
+}
+
+Job::EndLine ImportReset::endLine() const
+{
+    if (result().reply.ok())
+        return {m_orderLabel + QStringLiteral(" reset")};
+    return {m_orderLabel + QStringLiteral(" reset failed: ") + result().reply.refusalText(), true};
 }

@@ -35,11 +35,12 @@ public:
     ~ImportReset() override;
 
     // Voids the counts owed for the order `orderId` of `shopId` and `kind`,
-    // then posts the reset `body` to `url`. For a job that is not active.
-    void start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-               const QByteArray &body);
+    // then posts the reset `body` to `url`.
+    Start start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
+                const QByteArray &body);
 
 private:
+    EndLine endLine() const override;
     void post(const QString &url, const QByteArray &body);
     void answered(const BackendReply &reply);
 

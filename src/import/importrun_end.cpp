@@ -119,17 +119,25 @@ void ImportRun::concluding()
         outcome.unrecorded = tally.unrecorded;
         outcome.unanswered = tally.unanswered;
     }
-    if (hasWindow())
-        return;
-    if (!outcome.unanswered.isEmpty())
-        qCWarning(lcImport) << "import run ended; the back end did not answer the reports of:" << outcome.unanswered;
-    if (!outcome.unrecorded.isEmpty())
-        qCWarning(lcImport) << "import run ended; the back end has no record of:" << outcome.unrecorded;
-    else if (outcome.end == Outcome::End::Done && !isStopping() && outcome.unanswered.isEmpty())
-        qCInfo(lcImport) << "import run ended:" << outcome.finished << "orders recorded, not imported:"
-                         << outcome.unfinished;
-    else
-        qCInfo(lcImport) << "import run ended, stopped or refused";
+}
+
+Job::EndLine ImportRun::endLine() const
+{
+    const Outcome &outcome = result();
+    if (!outcome.unanswered.isEmpty() || !outcome.unrecorded.isEmpty()) {
+        QStringList said;
+        if (!outcome.unanswered.isEmpty())
+            said << QStringLiteral("the back end did not answer the reports of: ")
+                        + outcome.unanswered.join(QLatin1Char(','));
+        if (!outcome.unrecorded.isEmpty())
+            said << QStringLiteral("the back end has no record of: ") + outcome.unrecorded.join(QLatin1Char(','));
+        return {QStringLiteral("ended; ") + said.join(QStringLiteral("; ")), true};
+    }
+    if (outcome.end == Outcome::End::Done)
+        return {QStringLiteral("ended: %1 orders recorded, not imported: %2")
+                        .arg(outcome.finished)
+                        .arg(outcome.unfinished.join(QLatin1Char(',')))};
+    return {QStringLiteral("ended, stopped or refused")};
 }
 
 // --- The job's lines ----------------------------------------------------------------

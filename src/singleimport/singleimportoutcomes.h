@@ -59,6 +59,8 @@ public:
         m_countKept = m_countKept || countKept;
     }
     bool hasReportFailures() const { return !m_reportFailures.isEmpty() || !m_unanswered.isEmpty(); }
+    // Every report that failed, refused or without an answer.
+    QStringList reportFailures() const { return m_unanswered + m_reportFailures; }
     // A photo was not stored, or a report of photos in the order failed:
     // what the title says is a failure.
     bool hasFailures() const;

@@ -25,11 +25,11 @@ SingleImportReset::SingleImportReset(const QString &orderKey)
 
 SingleImportReset::~SingleImportReset() = default;
 
-SingleImportReset::Refusal SingleImportReset::start(const Order &order, const QString &recordsFile,
-                                                    const QString &url, const QByteArray &body)
+Job::Start SingleImportReset::start(const Order &order, const QString &recordsFile, const QString &url,
+                                    const QByteArray &body)
 {
     if (isActive())
-        return Refusal::Running;
+        return Start::Running;
     resetResult();
     setRunning();
     setUnrecorded({m_orderKey + QStringLiteral(" 的重新导入")});
@@ -40,7 +40,7 @@ SingleImportReset::Refusal SingleImportReset::start(const Order &order, const QS
     OwedReportSend::voidOrder(piece(OnStop::Finish, Scope::Run), order.shopId, order.orderId, order.kind,
                               [this, recordsFile, url, body] { removeRecords(recordsFile, url, body); });
     finish();
-    return Refusal::None;
+    return Start::Started;
 }
 
 void SingleImportReset::removeRecords(const QString &recordsFile, const QString &url, const QByteArray &body)
@@ -81,8 +81,6 @@ void SingleImportReset::post(const QString &url, const QByteArray &body)
 void SingleImportReset::answered(const BackendReply &r)
 {
     qCDebug(lcSingleImport).noquote() << "reset answered:" << r.logText();
-    if (!r.ok() && !hasWindow())
-        qCWarning(lcSingleImport) << "reset of a closed window failed:" << m_orderKey << r.refusalText();
     resultSoFar().reply = r;
     if (!r.ok())
         resultSoFar().end = JobEnd::Failed;
