@@ -223,13 +223,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no answer") << "closed" << QStringLiteral("服务器没有应答就关闭了连接");
-        QTest::newRow("refused") << "code 0" << QStringLiteral("订单已锁定");
+        // The log line that names the order: a report without an answer
+        // may have been taken, so it is not called unrecorded.
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no answer") << "closed" << QStringLiteral("服务器没有应答就关闭了连接")
+                                   << "the back end did not answer the report of the stopped import of";
+        QTest::newRow("refused") << "code 0" << QStringLiteral("订单已锁定")
+                                 << "the back end has no record of the stopped import of";
     }
     void closingWithTheBackEndDownKeepsTheOrder()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
+        QFETCH(QString, logged);
         BackendFixture backend;
         QSet<QString> refused{QStringLiteral("id-A1")};
         ImportFixture::refuseFinishReports(backend, &refused, BackendFixture::refusal(kind, QStringLiteral("订单已锁定")));
@@ -250,7 +256,7 @@ private slots:
             // The run ends, and goes, once the back end has answered.
             QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 60000);
         }
-        const QString told = LogCapture::linesHolding(QStringLiteral("the back end has no record of the stopped import of"));
+        const QString told = LogCapture::linesHolding(logged);
         LogCapture::stop();
         QVERIFY2(told.contains(QStringLiteral("A1-1")) && told.contains(reason), qPrintable(told));
         const QString folder = a->getCurOrderPath();

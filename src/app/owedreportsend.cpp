@@ -45,19 +45,19 @@ void OwedReportSend::voidOrder(const JobPiece &piece, const QString &shopId, con
 void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
                           const QStringList &orderIds, QThreadPool *pool)
 {
-    if (m_open > 0)
+    if (m_sending)
         return;
-    m_open = 1;  // the reading of the records
+    m_sending = true;
+    m_sends = JobGroup(piece, [this] { m_sending = false; });
+    Q_ASSERT(!piece.dropsOnStop());
     const QStringList tools = builders.keys();
     Job::onPoolAs(
-        piece, OwedReport::writer(), OwedReport::folder(),
+        m_sends.piece(JobPiece::OnStop::Finish), OwedReport::writer(), OwedReport::folder(),
         [shopId, tools, orderIds] { return OwedReport::owed(shopId, tools, orderIds); },
-        [this, piece, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
-            for (const std::shared_ptr<OwedReport> &record : records) {
-                ++m_open;
-                count(piece, record, builders.value(record->header().tool), pool);
-            }
-            settled(QString());
+        [this, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
+            for (const std::shared_ptr<OwedReport> &record : records)
+                count(m_sends.piece(JobPiece::OnStop::Finish), record, builders.value(record->header().tool), pool);
+            m_sends = JobGroup();
         });
 }
 
@@ -143,7 +143,5 @@ void OwedReportSend::gone(const JobPiece &piece, const std::shared_ptr<OwedRepor
 
 void OwedReportSend::settled(const QString &label)
 {
-    if (!label.isEmpty())
-        m_labels.removeOne(label);
-    --m_open;
+    m_labels.removeOne(label);
 }

@@ -35,10 +35,11 @@ class QThreadPool;
 // Nothing else does: the record goes before anything else is done with the
 // answer, on the state folder's own thread.
 //
-// A send is one piece of the work of the job that sends (JobPiece): the
-// reading of the records, each count, each request and each record's
-// removal hold it, so the job ends only once the last of them is done, and
-// nothing of a send reaches a job that went.
+// A send is a group of the work of the job that sends (JobGroup), held by
+// the piece the job hands it: the reading of the records is one member and
+// each record another, which its count, its request and its removal hold.
+// So the send is over once the last record is settled, the job ends only
+// after that, and nothing of a send reaches a job that went.
 class OwedReportSend : public QObject
 {
     Q_OBJECT
@@ -65,13 +66,14 @@ public:
     ~OwedReportSend() override;
 
     // Sends the reports owed in `shopId` by the tools of `builders` (for
-    // `orderIds` only, when any is given) as `piece` of the sending job's
-    // work: the records are read off this thread and counted on `pool`,
-    // each count a call of the piece's watch on the record's folder. Not
-    // while sending.
+    // `orderIds` only, when any is given) as a group held by `piece` of the
+    // sending job's work, one of its start that a stop finishes: a report on
+    // its way may be taken yet, and its record must then go. The records are
+    // read off this thread and counted on `pool`, each count a call of the
+    // piece's watch on the record's folder. Not while sending.
     void send(const JobPiece &piece, const Builders &builders, const QString &shopId, const QStringList &orderIds,
               QThreadPool *pool);
-    bool isSending() const { return m_open > 0; }
+    bool isSending() const { return m_sending; }
     // The orders ("A1001-1") whose owed report is on its way now.
     QStringList sending() const { return m_labels; }
 
@@ -109,7 +111,10 @@ private:
     void settled(const QString &label);
 
     QNetworkAccessManager *const m_manager;
-    int m_open = 0;
+    // Open while the records are read, so that each can join it; closed
+    // (reset) once every record read has its member.
+    JobGroup m_sends;
+    bool m_sending = false;
     QStringList m_labels;
 };
 

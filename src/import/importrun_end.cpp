@@ -89,7 +89,7 @@ void ImportRun::closingAnswered(bool recorded, const QString &order, const QStri
         if (m_inWork.stored() > 0)
             qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
     } else {
-        qCWarning(lcImport) << (unanswered ? "no answer to the report of the stopped import of"
+        qCWarning(lcImport) << (unanswered ? "the back end did not answer the report of the stopped import of"
                                            : "the back end has no record of the stopped import of")
                             << order << reason;
         (unanswered ? resultSoFar().unanswered : resultSoFar().unrecorded)

@@ -136,6 +136,10 @@ class JobGroup
 {
 public:
     JobGroup() = default;
+    // A group held by a piece in hand, for a part of a job that is handed a
+    // piece rather than the job (Job::group makes the piece itself): the join
+    // is the piece's answer, and the members take its start and step.
+    JobGroup(const JobPiece &hold, std::function<void()> joined);
     bool isNull() const { return !m_group; }
 
     // A member, started now: its answers are taken as its own OnStop says,
@@ -145,9 +149,6 @@ public:
     JobGroup group(std::function<void()> joined, JobPiece::OnStop onStop = JobPiece::OnStop::Drop) const;
 
 private:
-    friend class Job;
-    JobGroup(const JobPiece &hold, std::function<void()> joined);
-
     std::shared_ptr<JobWork::Group> m_group;
 };
 
