@@ -1,4 +1,4 @@
-// Times the N8 worker's export of one order's selection result (many small
+// Times the N8 export of one order's selection result (many small
 // layouts and a few large ones) against `cp -r` of the same folder in the same
 // run, the same export again into the same folder (every file already there
 // and compared), and how long a stop takes to end an export that is copying a
@@ -8,38 +8,27 @@
 
 #include "benchcommon.h"
 #include "filefixture.h"
-#include "n8thread.h"
+#include "n8selectionexport.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QJsonObject>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
-// Counts the worker's messages as the export window receives them; calls
-// onCopy when the copy of a large layout starts.
-class Owner : public QObject, public N8WorkerReceiver
+// Counts the export's steps as its window would word them.
+struct Owner
 {
-    Q_OBJECT
-public:
-    int messages = 0;
-    std::function<void()> onCopy;
-
-    void slt_exportN8Result(QJsonObject objc) override
-    {
-        ++messages;
-        const QString alert = objc.value(QStringLiteral("alert")).toString();
-        if (onCopy && alert.startsWith(QStringLiteral("正在拷贝")) && alert.contains(QStringLiteral(".psd")))
-            onCopy();
-    }
+    std::atomic<int> messages{0};
 };
 
 qint64 median(QList<qint64> values)
@@ -61,37 +50,39 @@ OrderInfo order(const QString &root)
     return o;
 }
 
-// Exports into `out`; the time from start to the end of the thread.
+// Exports into `out` on a thread of its own, as on the run's pool; the time
+// from start to the end of the export. With `stopAtLargeCopy`, stops it 20 ms
+// into the first large layout and gives the time from the stop to its end.
 qint64 exportOnce(const QString &root, const QString &out, Owner &owner, bool stopAtLargeCopy, qint64 *stopWait)
 {
-    N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
-    worker.taskType = QStringLiteral("exportN8result");
-    worker.exportDir = out;
-    worker.orders = {order(root)};
+    N8SelectionExport::Request request;
+    request.folder = out;
+    request.orders = {order(root)};
+    StopToken stop;
+    QSemaphore largeCopy;
+    std::unique_ptr<QThread> exporting(QThread::create([&] {
+        N8SelectionExport::run(request, stop, nullptr, [&](const N8SelectionExport::Step &step) {
+            ++owner.messages;
+            if (step.kind == N8SelectionExport::Step::Kind::File && step.file.endsWith(QStringLiteral(".psd")))
+                largeCopy.release();
+        });
+    }));
     QElapsedTimer stopClock;
-    QEventLoop loop;
-    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-    if (stopAtLargeCopy) {
-        // 20 ms into the large file, in the middle of its copy.
-        owner.onCopy = [&] {
-            QTimer::singleShot(20, &loop, [&] {
-                if (!stopClock.isValid() && worker.isRunning()) {
-                    stopClock.start();
-                    worker.stop();
-                }
-            });
-        };
-    }
     QElapsedTimer clock;
     clock.start();
-    worker.start();
-    loop.exec();
-    worker.wait();
+    exporting->start();
+    if (stopAtLargeCopy && largeCopy.tryAcquire(1, 600000)) {
+        // In the middle of its copy.
+        QThread::msleep(20);
+        if (exporting->isRunning()) {
+            stopClock.start();
+            stop.stop();
+        }
+    }
+    exporting->wait();
     const qint64 ns = clock.nsecsElapsed();
     if (stopWait)
         *stopWait = stopClock.isValid() ? stopClock.nsecsElapsed() : -1;
-    QCoreApplication::processEvents();
-    owner.onCopy = nullptr;
     return ns;
 }
 
@@ -146,14 +137,14 @@ int main(int argc, char **argv)
         QDir(peer).removeRecursively();
     }
     const double files = small + large;
-    std::printf("export: %.3f ms per file, %.0f MB/s, %d messages to the window\n",
+    std::printf("export: %.3f ms per file, %.0f MB/s, %d steps told to the window\n",
                 median(exportNs) / 1e6 / files, totalBytes / (median(exportNs) / 1e9) / 1e6, messages);
     std::printf("again:  %.3f ms per file, every file compared with the one exported before\n",
                 median(againNs) / 1e6 / files);
     std::printf("cp -r:  %.3f ms per file\n", median(cpNs) / 1e6 / files);
     std::printf("ratio export / cp: %.2f\n", double(median(exportNs)) / double(median(cpNs)));
 
-    // A stop while a large layout is copied: how long until the worker has ended.
+    // A stop while a large layout is copied: how long until the export has ended.
     QList<qint64> stopNs;
     for (int run = 0; run < runs; ++run) {
         const QString out = root + QStringLiteral("/stop%1").arg(run);
@@ -169,4 +160,3 @@ int main(int argc, char **argv)
     return 0;
 }
 
-#include "bench_n8export.moc"

@@ -10,8 +10,9 @@
 #include "globals.h"
 #include "jobtracker.h"
 #include "multiselectcombobox.h"
+#include "n8exportwords.h"
 #include "n8selectionfixture.h"
-#include "n8thread.h"
+#include "sortingexport.h"
 #include "selecttool.h"
 #include "separateoutputtree.h"
 #include "sortingfixture.h"
@@ -97,7 +98,7 @@ private slots:
     void cleanup() { AppMessageBox::setResponder(nullptr); }
 
     // The form as built: size, names, places, texts, focus and sizes; a
-    // fresh window with every store ticked, its idle worker and no progress.
+    // fresh window with every store ticked, its idle export and no progress.
     void form()
     {
         ExportN8Result w(nullptr, shop(), TestContext::session());
@@ -135,10 +136,10 @@ private slots:
         for (const char *hidden : {"groupBox", "progressBar", "label", "label_finishOrdersNum"})
             QVERIFY2(child<QWidget>(&w, hidden)->isHidden(), hidden);
         QCOMPARE(child<QProgressBar>(&w, "progressBar")->value(), 0);
-        // The worker belongs to the window's run (a job), through its export.
-        QVERIFY(w.n8Thread());
-        QCOMPARE(w.n8Thread()->parent()->parent(), w.run());
-        QVERIFY(!w.n8Thread()->isRunning());
+        // The export belongs to the window's run (a job), idle.
+        QVERIFY(w.exportWork());
+        QCOMPARE(w.exportWork()->parent(), w.run());
+        QCOMPARE(w.run()->piecesInHand(), 0);
         QVERIFY(!w.isSeparating());
     }
 
@@ -217,7 +218,7 @@ private slots:
     }
 
     // Two ticked rows of three: the progress box shows the start, the
-    // worker's texts and, while the report box is up, the end of the export;
+    // export's steps and, while the report box is up, the end of the export;
     // then the window is idle again. A second press while it exports changes
     // nothing.
     void exportThroughTheWindow()
@@ -245,9 +246,9 @@ private slots:
         start->click();
         QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("通知"));
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("正在分件，请稍后"));
-        // Handed to the worker once the folder is checked.
-        QTRY_COMPARE(w.n8Thread()->orders.size(), 3);
-        QCOMPARE(w.n8Thread()->exportDir, out);
+        // Handed to the export once the folder is checked.
+        QTRY_COMPARE(w.lastExport().orders.size(), 3);
+        QCOMPARE(w.lastExport().folder, out);
 
         QTRY_VERIFY_WITH_TIMEOUT(hasBox(QStringLiteral("温馨提示")), 30000);
         const AppMessageBox::Call report = AppMessageBox::lastCall();
@@ -264,9 +265,8 @@ private slots:
         // The start button exports: the sorting chain asks the back end nothing.
         QVERIFY(!w.run()->isSeparating());
 
-        // A message of another kind changes nothing.
-        const QJsonObject other{{"type", "other"}};
-        w.n8Reports()->slt_exportN8Result(other);
+        // A step told after the export's end changes nothing.
+        emit w.exportWork()->progress(QStringLiteral("正在拷贝001.jpg, 请稍后..."));
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
     }
 
@@ -274,10 +274,12 @@ private slots:
     void progressShowsNamesAsText()
     {
         ExportN8Result w(nullptr, shop(), TestContext::session());
-        const QJsonObject progress{{"type", "update_msg"}, {"alert", "正在拷贝<b>版面&amp;</b>.psd, 请稍后..."}};
-        w.n8Reports()->slt_exportN8Result(progress);
+        N8SelectionExport::Step step;
+        step.kind = N8SelectionExport::Step::Kind::File;
+        step.file = QStringLiteral("<b>版面&amp;</b>.psd");
+        emit w.exportWork()->progress(N8ExportWords::step(step));
         auto *label = child<QLabel>(&w, "label");
-        QCOMPARE(label->text(), progress.value("alert").toString());
+        QCOMPARE(label->text(), QStringLiteral("正在拷贝<b>版面&amp;</b>.psd, 请稍后..."));
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
@@ -292,11 +294,10 @@ private slots:
         QCoreApplication::processEvents();
         const int width = w.width();
         const int minimum = w.minimumSizeHint().width();
-        const QJsonObject progress{{"type", "update_msg"},
-                                   {"alert", "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后..."}};
-        w.n8Reports()->slt_exportN8Result(progress);
+        const QString progress = "正在拷贝" + QString("很长的版面文件名").repeated(30) + ".psd, 请稍后...";
+        emit w.exportWork()->progress(progress);
         QCoreApplication::processEvents();
-        QCOMPARE(child<QLabel>(&w, "label")->text(), progress.value("alert").toString());
+        QCOMPARE(child<QLabel>(&w, "label")->text(), progress);
         QVERIFY(child<QGroupBox>(&w, "groupBox")->minimumSizeHint().width() < width);
         QCOMPARE(w.minimumSizeHint().width(), minimum);
         QCOMPARE(w.width(), width);
@@ -328,7 +329,7 @@ private slots:
         QTEST(AppMessageBox::lastCall().title, "title");
         QTEST(AppMessageBox::lastCall().text, "text");
         QVERIFY(!w.isSeparating());
-        QVERIFY(!w.n8Thread()->isRunning());
+        QCOMPARE(w.run()->piecesInHand(), 0);
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
     }
 

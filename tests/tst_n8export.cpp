@@ -1,26 +1,31 @@
-// The N8 worker's export of selection results on its own: the export tree
-// and what each shop setting puts in it, the report line of every outcome,
-// exporting again, files that cannot be exported, a stop in the middle, and
-// an export folder left empty.
+// The export of N8 selection results on its own, by its typed answer and in
+// its window's words: the export tree and what each shop setting puts in it,
+// each order's answer and the report line of every outcome, exporting again,
+// files that cannot be exported, a stop between two files, and an export
+// folder left empty.
 
 #include "filefixture.h"
+#include "n8exportwords.h"
 #include "n8missingfiles.h"
+#include "n8selectionexport.h"
 #include "n8selectionfixture.h"
-#include "n8thread.h"
 #include "sentinel.h"
 #include "separateoutputtree.h"
 #include "sharewatch.h"
+#include "shopcontext.h"
 #include "simulatedshare.h"
 #include "testenv.h"
 
 #include <QDate>
 #include <QDir>
-#include <QEventLoop>
-#include <QJsonObject>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 namespace F = N8SelectionFixture;
 
@@ -37,40 +42,20 @@ SeparateOutputTree todaysTree(const QString &exportFolder)
 
 } // namespace
 
-// Receives the export's reports, as the export window does.
-class ExportOwner : public QObject, public N8WorkerReceiver
+// What an export told as it went and answered, in its window's words.
+struct ExportOwner
 {
-    Q_OBJECT
-public:
-    QList<QJsonObject> messages;
-    N8thread *stopAtFirstCopy = nullptr;
+    QStringList progress;   // each step's line, in order
+    N8SelectionExport::Answer answer;
+    // Ends the export at the first file it copies.
+    bool stopAtFirstCopy = false;
 
-    // The texts of the messages of one type: "alert" of "update_msg",
-    // "message" of "all_finish".
-    QStringList texts(const char *type) const
+    QStringList alerts() const { return progress; }
+    // The report box's text; none for an export that was stopped.
+    QStringList reports() const
     {
-        const bool update = qstrcmp(type, "update_msg") == 0;
-        QStringList found;
-        for (const QJsonObject &m : messages) {
-            if (m.value(QStringLiteral("type")).toString() == QLatin1String(type))
-                found << m.value(update ? QStringLiteral("alert") : QStringLiteral("message")).toString();
-        }
-        return found;
+        return answer.stopped ? QStringList() : QStringList{N8ExportWords::report(answer.orders)};
     }
-    QStringList alerts() const { return texts("update_msg"); }
-    QStringList reports() const { return texts("all_finish"); }
-
-    void slt_exportN8Result(QJsonObject objc) override
-    {
-        messages << objc;
-        if (stopAtFirstCopy && objc.value(QStringLiteral("alert")).toString().startsWith(QStringLiteral("正在拷贝"))) {
-            stopAtFirstCopy->stop();
-            emit stopped();
-        }
-    }
-
-signals:
-    void stopped();
 };
 
 class TstN8Export : public QObject
@@ -80,24 +65,25 @@ class TstN8Export : public QObject
     QTemporaryDir m_dir;
     QString m_root;
     QString m_out;
-    // The shop's N8 settings the window would hand its worker.
+    // The shop's N8 settings the window would hand its export.
     QString m_n8IsDownloadAll;
     QString m_n8BigImg;
 
-    // Exports `orders` into a fresh folder (or `exportDir`) and delivers the
-    // worker's calls to `owner`.
-    void exportOrders(ExportOwner &owner, const QList<OrderInfo> &orders, const QString &exportDir)
+    // Exports `orders` into `exportDir` with the shop settings of the test
+    // and notes what the export told and answered in `owner`.
+    void exportOrders(ExportOwner &owner, const QList<OrderInfo> &orders, const QString &exportDir,
+                      ShareWatch *watch = nullptr)
     {
-        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
-        worker.taskType = QStringLiteral("exportN8result");
-        worker.exportDir = exportDir;
-        worker.orders = orders;
-        // The shop settings the window hands its worker.
-        worker.n8IsDownloadAll = m_n8IsDownloadAll;
-        worker.n8BigImg = m_n8BigImg;
-        worker.start();
-        QVERIFY(worker.wait(60000));
-        QCoreApplication::sendPostedEvents(&owner, QEvent::MetaCall);
+        ShopContext shop;
+        shop.n8IsDownloadAll = m_n8IsDownloadAll;
+        shop.n8BigImg = m_n8BigImg;
+        const N8SelectionExport::Request request = N8SelectionExport::Request::forShop(exportDir, orders, shop);
+        StopToken stop;
+        owner.answer = N8SelectionExport::run(request, stop, watch, [&owner, stop](const N8SelectionExport::Step &step) {
+            owner.progress << N8ExportWords::step(step);
+            if (owner.stopAtFirstCopy && step.kind == N8SelectionExport::Step::Kind::File)
+                stop.stop();
+        });
     }
 
     static QString orderFolder(const QString &out, const QString &key)
@@ -205,7 +191,7 @@ private slots:
         QCOMPARE(owner.alerts().mid(0, 2), alerts);
         if (downloadAll == "1")
             QVERIFY(owner.alerts().contains("开始导出A 服务次2的 待N8设计同步用数据, 可能比较耗时，请稍后..."));
-        QCOMPARE(owner.messages.last().value("type").toString(), QStringLiteral("all_finish"));
+        QVERIFY(!owner.answer.stopped);
         QCOMPARE(owner.reports(), QStringList{kTitle + kGreen + "A 服务次2</font>  N8导出完成"});
     }
 
@@ -570,28 +556,120 @@ private slots:
         const QString relative = QStringLiteral("0600-Big");
         QVERIFY(F::writeLargeSelection(m_root, relative));
         m_n8IsDownloadAll = QStringLiteral("0");
-        ExportOwner owner;
-        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
-        owner.stopAtFirstCopy = &worker;
-        worker.taskType = QStringLiteral("exportN8result");
-        worker.exportDir = m_out;
-        worker.orders = {F::order(m_root, "A", relative)};
-        worker.n8IsDownloadAll = m_n8IsDownloadAll;
-        QEventLoop loop;
-        connect(&owner, &ExportOwner::stopped, &loop, &QEventLoop::quit);
-        connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-        worker.start();
-        loop.exec();
-        QVERIFY(worker.wait(60000));
-        QCoreApplication::sendPostedEvents(&owner, QEvent::MetaCall);
+        ShopContext shop;
+        shop.n8IsDownloadAll = m_n8IsDownloadAll;
+        const N8SelectionExport::Request request =
+            N8SelectionExport::Request::forShop(m_out, {F::order(m_root, "A", relative)}, shop);
+        StopToken stop;
+        QSemaphore copying;
+        N8SelectionExport::Answer answer;
+        // The export on a thread of its own, as on the run's pool; stopped
+        // from here once it copies, as the run's stop reaches it.
+        std::unique_ptr<QThread> exporting(QThread::create([&] {
+            answer = N8SelectionExport::run(request, stop, nullptr, [&copying](const N8SelectionExport::Step &step) {
+                if (step.kind == N8SelectionExport::Step::Kind::File)
+                    copying.release();
+            });
+        }));
+        exporting->start();
+        QVERIFY(copying.tryAcquire(1, 60000));
+        stop.stop();
+        QVERIFY(exporting->wait(60000));
 
-        QVERIFY(owner.reports().isEmpty());
+        QVERIFY(answer.stopped);
+        QVERIFY(answer.orders.isEmpty());
         const QStringList files = filesIn(orderFolder(m_out, "A") + "选版结果");
         QVERIFY2(files.size() < 100, qPrintable(QString::number(files.size())));
         for (const QString &f : files) {
             QVERIFY2(QRegularExpression("^\\d{3}\\.psd$").match(f).hasMatch(), qPrintable(f));
             QCOMPARE(QFileInfo(orderFolder(m_out, "A") + "选版结果/" + f).size(), F::largeLayoutSize());
         }
+    }
+
+    // A stop between two files: the file in hand is copied whole, no file
+    // after it is begun, and the order in hand has no answer.
+    void stopBetweenFiles()
+    {
+        ExportOwner owner;
+        owner.stopAtFirstCopy = true;
+        m_n8IsDownloadAll = QStringLiteral("0");
+        exportOrders(owner, {F::order(m_root, "A", "0512-Li"), F::order(m_root, "C", "0512-Li")}, m_out);
+        QVERIFY(owner.answer.stopped);
+        QVERIFY(owner.answer.orders.isEmpty());
+        QVERIFY(owner.reports().isEmpty());
+        QCOMPARE(owner.alerts().filter(QStringLiteral("正在拷贝")).size(), 1);
+        QCOMPARE(owner.alerts().filter(QStringLiteral("开始准备C")).size(), 0);
+        // Stopped as it told the first file: that file was not begun.
+        QCOMPARE(filesIn(orderFolder(m_out, "A") + "选版结果"), QStringList());
+
+        // Stopped at the second file: the first is there, whole.
+        StopToken stop;
+        ShopContext shop;
+        shop.n8IsDownloadAll = QStringLiteral("0");
+        const QString out = m_out + QStringLiteral("/second");
+        QVERIFY(QDir().mkpath(out));
+        QStringList told;
+        const N8SelectionExport::Answer answer = N8SelectionExport::run(
+            N8SelectionExport::Request::forShop(out, {F::order(m_root, "A", "0512-Li")}, shop), stop, nullptr,
+            [&told, stop](const N8SelectionExport::Step &step) {
+                if (step.kind != N8SelectionExport::Step::Kind::File)
+                    return;
+                told << step.file;
+                if (told.size() == 2)
+                    stop.stop();
+            });
+        QVERIFY(answer.stopped);
+        QCOMPARE(told.size(), 2);
+        const QString copied = orderFolder(out, "A") + "选版结果/";
+        const QStringList files = filesIn(copied);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().endsWith(told.first()), qPrintable(files.first()));
+        QCOMPARE(FileFixture::read(copied + files.first()), F::n8Bytes(files.first()));
+    }
+
+    // Each order's answer by its facts: whether its finished photos are
+    // there, why nothing was copied, what became of each part, what is
+    // missing; the unticked order has none.
+    void orderAnswers()
+    {
+        m_n8IsDownloadAll = QStringLiteral("1");
+        QList<OrderInfo> orders{F::order(m_root, "A", "0512-Li"), F::order(m_root, "B", ""),
+                                F::order(m_root, "C", "0599-Gone"), F::order(m_root, "F", "0512-Li"),
+                                F::order(m_root, "H", "0513-Wu")};
+        orders[3].checked = false;
+        ExportOwner owner;
+        exportOrders(owner, orders, m_out);
+        using O = N8SelectionExport::OrderExport;
+        const QList<O> &got = owner.answer.orders;
+        QVERIFY(!owner.answer.stopped);
+        QStringList keys;
+        for (const O &o : got)
+            keys << o.orderKey;
+        QCOMPARE(keys, (QStringList{"A", "B", "C", "H"}));
+        QCOMPARE(got.at(0).serviceTimes, QStringLiteral("2"));
+        QVERIFY(got.at(0).finishedPhotos && !got.at(1).finishedPhotos);
+        QCOMPARE(got.at(0).refusal, O::Refusal::None);
+        QCOMPARE(got.at(0).result, O::Part::Copied);
+        QCOMPARE(got.at(0).designSync, O::Part::Copied);
+        QVERIFY(got.at(0).missing.isEmpty() && got.at(0).whole());
+        QCOMPARE(got.at(1).refusal, O::Refusal::NoSelection);
+        QCOMPARE(got.at(1).result, O::Part::NotAsked);
+        QCOMPARE(got.at(2).refusal, O::Refusal::SelectionNotReached);
+        QCOMPARE(got.at(3).refusal, O::Refusal::None);
+        QCOMPARE(got.at(3).result, O::Part::Copied);
+        QCOMPARE(got.at(3).designSync, O::Part::NoSource);
+        QVERIFY(!got.at(3).whole());
+    }
+
+    // The export of no ticked order still ends with its report: the title.
+    void exportWithoutTickedOrders()
+    {
+        OrderInfo unticked;
+        unticked.checked = false;
+        ExportOwner owner;
+        exportOrders(owner, {unticked}, m_out);
+        QCOMPARE(owner.reports(), QStringList{kTitle});
+        QVERIFY(owner.alerts().isEmpty());
     }
 
     // Each layout exported is a call on the share of the run's watch, so a
@@ -601,30 +679,28 @@ private slots:
     {
         if (!SimulatedShare::available())
             QSKIP("the simulated share is not preloaded");
+        ShareWatch watch;
         ExportOwner owner;
-        N8thread worker(RelayTo<N8WorkerReceiver>(&owner), nullptr);
-        worker.taskType = QStringLiteral("exportN8result");
-        worker.exportDir = m_out;
-        worker.orders = {F::order(m_root, "A", "0512-Li")};
-        worker.watch = std::make_shared<ShareWatch>();
+        std::unique_ptr<QThread> exporting(
+            QThread::create([&] { exportOrders(owner, {F::order(m_root, "A", "0512-Li")}, m_out, &watch); }));
         QStringList watched;
         {
             // Every call on the export folder is slow: a copy stays under way
             // long enough to be seen.
             SimulatedShare::Scope share(m_out, 100000);
-            worker.start();
+            exporting->start();
             QTRY_VERIFY_WITH_TIMEOUT(
                 [&] {
-                    if (const auto waiting = worker.watch->longestWaiting())
+                    if (const auto waiting = watch.longestWaiting())
                         watched << QDir::fromNativeSeparators(waiting->folder);
                     return !watched.isEmpty() && watched.last().startsWith(m_out + QLatin1Char('/'));
                 }(),
                 30000);
         }
-        QVERIFY(worker.wait(60000));
+        QVERIFY(exporting->wait(60000));
         const QStringList copied = QDir(watched.last()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
         QVERIFY2(!copied.isEmpty(), qPrintable(watched.last()));
-        QCOMPARE(worker.watch->callsUnderWay(), 0);
+        QCOMPARE(watch.callsUnderWay(), 0);
     }
 };
 

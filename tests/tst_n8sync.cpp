@@ -15,8 +15,7 @@
 #include "n8syncbaseinfodialog.h"
 #include "n8syncjob.h"
 #include "n8synctest.h"
-#include "n8thread.h"
-#include "n8writesummary.h"
+#include "n8syncwords.h"
 #include "shareform.h"
 #include "sharefolders.h"
 #include "simulatedshare.h"
@@ -81,10 +80,10 @@ class TstN8Sync : public N8SyncTest
         return out.join(QLatin1Char(','));
     }
 
-    // The dialog's sync has started no worker: nothing was written.
+    // The dialog's sync gave no store a turn: nothing was written.
     static bool noWorkerStarted(N8SyncBaseInfoDialog *dialog)
     {
-        return !dialog->job() || dialog->job()->findChildren<N8thread *>().isEmpty();
+        return !dialog->job() || dialog->job()->result().stores.isEmpty();
     }
 
     // The back end's reply to getpersons: `count` staff members.
@@ -207,9 +206,8 @@ private slots:
         QCOMPARE(AppMessageBox::lastCall().text,
                  QStringLiteral("\nBn8路径错误，写入失败：") + b + QStringLiteral("\\产品")
                      + (lastFails ? QStringLiteral("\nCn8路径错误，写入失败：") + c + QStringLiteral("\\产品") : QString()));
-        // No worker is left running.
-        for (N8thread *worker : dialog->job()->findChildren<N8thread *>())
-            QVERIFY(!worker->isRunning());
+        // No work of the sync is left in hand.
+        QCOMPARE(dialog->job()->piecesInHand(), 0);
     }
 
     // A store that is not written (its share missing, so that its "产品"
@@ -281,33 +279,55 @@ private slots:
         }
     }
 
-    // The worker's end message alone tells which stores were written: its
-    // error lines name the others in store order, also where two stores
-    // share a name or a reason runs over two lines.
-    void endMessageNamesWrittenStores_data()
+    // The status line names the stores written, in store order, also where
+    // two stores share a name, names begin alike or a reason runs over two
+    // lines; when none was, the stores refused. The box names each store
+    // not written with its reason.
+    void endLineNamesWrittenStores_data()
     {
         QTest::addColumn<QStringList>("names");
-        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QStringList>("turns");   // per store: ok, missing, readonly, or "open:" and the reason
         QTest::addColumn<QString>("status");
-        QTest::newRow("every store written") << QStringList{"A", "B"} << QString() << runEnd("A,B", 1);
-        QTest::newRow("same name twice") << QStringList{"A", "B", "A"}
-                                         << QStringLiteral("\nBn8路径错误，写入失败：x\nA 文件打开失败，错误原因：y") << runEnd("A", 1);
-        QTest::newRow("names that begin alike") << QStringList{"A", "AB"} << QStringLiteral("\nABn8路径没有写入权限：x")
-                                                << runEnd("A", 1);
+        QTest::addColumn<QString>("box");          // a store's path is its name
+        QTest::newRow("every store written") << QStringList{"A", "B"} << QStringList{"ok", "ok"} << runEnd("A,B", 1)
+                                             << QString();
+        QTest::newRow("same name twice") << QStringList{"A", "B", "A"} << QStringList{"ok", "missing", "open:y"}
+                                         << runEnd("A", 1)
+                                         << QStringLiteral("\nBn8路径错误，写入失败：B\\产品\nA 文件打开失败，错误原因：y");
+        QTest::newRow("names that begin alike") << QStringList{"A", "AB"} << QStringList{"ok", "readonly"}
+                                                << runEnd("A", 1) << QStringLiteral("\nABn8路径没有写入权限：AB\\产品");
         QTest::newRow("reason over two lines")
-            << QStringList{"A", "B", "C"} << QStringLiteral("\nA 文件打开失败，错误原因：x\ny\nCn8路径错误，写入失败：z") << runEnd("B", 1);
-        QTest::newRow("none written") << QStringList{"A", "B"}
-                                      << QStringLiteral("\nAn8路径错误，写入失败：x\nBn8路径没有写入权限：y") << runEnd("A,B", 1, false);
+            << QStringList{"A", "B", "C"} << QStringList{"open:x\ny", "ok", "missing"} << runEnd("B", 1)
+            << QStringLiteral("\nA 文件打开失败，错误原因：x\ny\nCn8路径错误，写入失败：C\\产品");
+        QTest::newRow("none written") << QStringList{"A", "B"} << QStringList{"missing", "readonly"}
+                                      << runEnd("A,B", 1, false)
+                                      << QStringLiteral("\nAn8路径错误，写入失败：A\\产品\nBn8路径没有写入权限：B\\产品");
     }
-    void endMessageNamesWrittenStores()
+    void endLineNamesWrittenStores()
     {
         QFETCH(QStringList, names);
-        QFETCH(QString, errors);
+        QFETCH(QStringList, turns);
         QFETCH(QString, status);
-        QJsonArray stores;
-        for (const QString &name : qAsConst(names))
-            stores.append(store(name, newShare()));
-        QCOMPARE(N8WriteSummary(stores, errors).statusText(1), status);
+        QFETCH(QString, box);
+        N8SyncOutcome outcome;
+        outcome.kind = N8DataFile::Products;
+        for (int i = 0; i < names.size(); ++i) {
+            N8StoreWork::StoreWrite turn{N8Share(store(names.at(i), names.at(i))), {}};
+            const QString &how = turns.at(i);
+            if (how == QLatin1String("missing")) {
+                turn.result.outcome = N8Share::Outcome::FolderMissing;
+            } else if (how == QLatin1String("readonly")) {
+                turn.result.outcome = N8Share::Outcome::FolderNotWritable;
+            } else if (how.startsWith(QLatin1String("open:"))) {
+                turn.result.outcome = N8Share::Outcome::OpenFailed;
+                turn.result.errorString = how.mid(5);
+            }
+            outcome.stores << turn;
+        }
+        QCOMPARE(N8SyncWords::endLine(outcome), status);
+        const N8SyncWords::Box told = N8SyncWords::box(outcome);
+        QCOMPARE(told.title, QStringLiteral("温馨提示"));
+        QCOMPARE(told.text, box);
     }
 
     // A reply whose list is missing or is no list is malformed: no worker
@@ -416,6 +436,73 @@ private slots:
         QTRY_COMPARE(label(dialog), QStringLiteral("A 门店的员工数据导入N8成功！"));
         QCOMPARE(m_backend->server().requests(QStringLiteral("getpersons")).size(), asked + 1);
         QCOMPARE(FileFixture::read(share + QStringLiteral("/产品/VgStaff.xml")), N8DataFile::text(0, persons(2)).toUtf8());
+    }
+
+    // A refusal is one whatever else the reply holds: one without a message
+    // but with the list writes nothing and is told by its code, with 重试.
+    void dialogRefusalWithoutMessage()
+    {
+        m_backend->server().setReply(QStringLiteral("getpersons"),
+                                     BackendServer::Reply::json({{"code", "0"}, {"persons", persons(2)}}));
+        const QString share = newShare();
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", share)});
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QTRY_COMPARE(label(dialog), QStringLiteral("错误代码：0"));
+        QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
+        TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), QStringLiteral("错误代码：0"), dialog);
+        QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));
+        QVERIFY(noWorkerStarted(dialog));
+    }
+
+    // The sync's result is facts: each store's turn, written or refused with
+    // its reason, in store order; or why the list did not come, with the
+    // reply that said so.
+    void jobOutcomeFacts_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("stores written and refused")
+            << QJsonObject{{"code", "1"}, {"goods", persons(1)}} << int(JobEnd::Done)
+            << int(N8SyncOutcome::ListFailure::None);
+        QTest::newRow("refused") << QJsonObject{{"code", "0"}, {"message", "无权访问该分店"}} << int(JobEnd::Failed)
+                                 << int(N8SyncOutcome::ListFailure::Refused);
+        QTest::newRow("no list") << QJsonObject{{"code", "1"}, {"persons", persons(1)}} << int(JobEnd::Failed)
+                                 << int(N8SyncOutcome::ListFailure::NoList);
+    }
+    void jobOutcomeFacts()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(int, end);
+        QFETCH(int, failure);
+        m_backend->server().setReply(QStringLiteral("getgoods"), BackendServer::Reply::json(reply));
+        const QString a = newShare();
+        const QString b = missingShare();
+        N8SyncJob job(m_session);
+        QSignalSpy ended(&job, &Job::ended);
+        QSignalSpy turns(&job, &N8SyncJob::storeDone);
+        QCOMPARE(job.start(N8DataFile::Products, QStringLiteral("S9"), {store("A", a), store("B", b)}),
+                 N8SyncJob::Refusal::None);
+        QVERIFY(ended.wait(30000));
+        const N8SyncOutcome &outcome = job.result();
+        QCOMPARE(int(outcome.end), end);
+        QCOMPARE(outcome.kind, N8DataFile::Products);
+        QCOMPARE(int(outcome.failure), failure);
+        QCOMPARE(job.piecesInHand(), 0);
+        if (end == int(JobEnd::Failed)) {
+            QVERIFY(outcome.stores.isEmpty());
+            QCOMPARE(outcome.reply.object, reply);
+            QCOMPARE(turns.size(), 0);
+            return;
+        }
+        QCOMPARE(turns.size(), 2);
+        QCOMPARE(turns.at(1).first().toInt(), 1);
+        QCOMPARE(outcome.stores.size(), 2);
+        QCOMPARE(outcome.stores.at(0).store.name(), QStringLiteral("A"));
+        QVERIFY(outcome.stores.at(0).written());
+        QCOMPARE(outcome.stores.at(1).store.name(), QStringLiteral("B"));
+        QCOMPARE(outcome.stores.at(1).result.outcome, N8Share::Outcome::FolderMissing);
+        QVERIFY(QFileInfo::exists(a + QStringLiteral("/产品/productList.xml")));
     }
 
     // 取消 while the request is on its way: its reply starts nothing; the

@@ -15,7 +15,6 @@
 #include "importrun.h"
 #include "messagedialog.h"
 #include "multiselectcombobox.h"
-#include "n8thread.h"
 #include "orderphotodeleter.h"
 #include "rowmenu.h"
 #include "samplestudio.h"
@@ -248,10 +247,12 @@ private slots:
         if (auto *n8 = qobject_cast<ExportN8Result *>(window.data())) {
             QCOMPARE(m_launcher->shop().n8BigImg, QStringLiteral("1"));  // shop two's
             window->findChild<QPushButton *>(QStringLiteral("pushButton_separate"))->click();
-            // Handed to the worker once the export folder is checked.
-            QTRY_VERIFY(n8->n8Thread()->isRunning() || n8->n8Thread()->isFinished());
-            QCOMPARE(n8->n8Thread()->n8BigImg, QStringLiteral("0"));
-            QCOMPARE(n8->n8Thread()->n8IsDownloadAll, QStringLiteral("0"));
+            // Handed to the export once the export folder is checked: shop
+            // one's "n8bigimg" "0" and "n8isdownloadall" "0".
+            QTRY_VERIFY(!n8->lastExport().folder.isEmpty());
+            QCOMPARE(n8->lastExport().finishedPhotos, false);
+            QCOMPARE(n8->lastExport().picturesOnly, true);
+            QCOMPARE(n8->lastExport().designSync, false);
             QTRY_VERIFY_WITH_TIMEOUT(!n8->isSeparating(), 20000);
             return;
         }

@@ -2,10 +2,10 @@
 // the window's method on its thread, until the window cuts the relay or goes;
 // after that nothing does, whoever sent it and whenever.
 #include "heldbyajob.h"
-#include "n8thread.h"
-#include "sharework.h"
+#include "job.h"
 #include "singleimportfoldercheck.h"
 #include "testenv.h"
+#include "testjob.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -22,9 +22,17 @@
 #include <atomic>
 #include <functional>
 
+// An interface a window implements for a worker's reports.
+class StoresReceiver
+{
+public:
+    virtual ~StoresReceiver() = default;
+    virtual void storesChecked(QJsonArray, QString) = 0;
+};
+
 // Takes reports as a window does, and the reports of each kind of worker.
 class Window : public QWidget,
-               public N8WorkerReceiver,
+               public StoresReceiver,
                public SingleImportFolderReceiver
 {
     Q_OBJECT
@@ -42,7 +50,7 @@ public:
     QList<bool> keptAtAnswer;
     void answered() { keptAtAnswer << !(keptGone && *keptGone); }
 
-    void slt_n8stores(QJsonArray, QString) override { calls << "stores"; }
+    void storesChecked(QJsonArray, QString) override { calls << "stores"; }
     void folderChecked(QString, bool exists) override { calls << QStringLiteral("exists %1").arg(exists); }
 };
 
@@ -104,9 +112,9 @@ private slots:
     void reportThroughAnInterface()
     {
         Window w;
-        const RelayTo<N8WorkerReceiver> n8(&w);
+        const RelayTo<StoresReceiver> stores(&w);
         const RelayTo<SingleImportFolderReceiver> singleImport(&w);
-        QVERIFY(n8.call(&N8WorkerReceiver::slt_n8stores, QJsonArray(), QString()));
+        QVERIFY(stores.call(&StoresReceiver::storesChecked, QJsonArray(), QString()));
         QVERIFY(singleImport.call(&SingleImportFolderReceiver::folderChecked, QString(), false));
         deliver();
         QCOMPARE(w.calls, QStringList({"stores", "exists 0"}));
@@ -230,14 +238,18 @@ private slots:
         deliver();
     }
 
-    // Work handed off for no window still runs; its answer goes nowhere.
+    // Work handed off for a job that has gone still runs; its answer goes
+    // nowhere.
     void offThreadWithoutAWindow()
     {
         QThreadPool pool;
         std::atomic_bool worked{false};
         bool answered = false;
-        ShareWork::run(&pool, nullptr, [&worked] { worked = true; }, [&answered] { answered = true; });
-        ShareWork::run(&pool, nullptr, [] { return 7; }, [&answered](int) { answered = true; });
+        auto *job = new TestJob;
+        const JobPiece piece = job->pieceInHand();
+        delete job;
+        Job::onPoolAs(piece, &pool, QString(), [&worked] { worked = true; }, [&answered] { answered = true; });
+        Job::onPoolAs(piece, &pool, QString(), [] { return 7; }, [&answered](int) { answered = true; });
         QVERIFY(TestEnv::workersDone(&pool, 10000));
         QVERIFY(worked);
         deliver();
@@ -330,10 +342,12 @@ private slots:
         w.keptGone = &watch.gone;
         auto held = watch.held();
         QThreadPool pool;
+        TestJob sorting;
+        const JobPiece piece = sorting.pieceInHand();
         if (job == "result") {
-            ShareWork::run(&pool, &w, [held] { return 1; }, [&w](int) { w.answered(); });
+            Job::onPoolAs(piece, &pool, QString(), [held] { return 1; }, [&w](int) { w.answered(); });
         } else {
-            ShareWork::run(&pool, &w, [held] {}, [&w] { w.answered(); });
+            Job::onPoolAs(piece, &pool, QString(), [held] {}, [&w] { w.answered(); });
         }
         held.reset();
         QTRY_VERIFY(watch.letGo || !w.keptAtAnswer.isEmpty());
@@ -350,8 +364,7 @@ private slots:
         QTest::addColumn<QString>("worker");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("close");
-        const QList<QPair<QString, QString>> workers{{"N8 worker", "stores"},
-                                                     {"single-order import worker", "exists 1"}};
+        const QList<QPair<QString, QString>> workers{{"single-order import worker", "exists 1"}};
         for (const auto &worker : workers) {
             QTest::newRow(qPrintable(worker.first + ", open")) << worker.first << worker.second << false;
             QTest::newRow(qPrintable(worker.first + ", closed")) << worker.first << worker.second << true;
@@ -366,14 +379,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         QThreadPool pool;
-        if (worker == "N8 worker") {
-            N8thread n8(RelayTo<N8WorkerReceiver>(&w), nullptr);
-            n8.taskType = QStringLiteral("stores");
-            n8.start();
-            QVERIFY(n8.wait(30000));
-        } else {
-            pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
-        }
+        pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
         pool.waitForDone();
         if (close)
             w.close();

@@ -75,13 +75,14 @@ private slots:
     void closeSearch();
     void queryCallBack(QNetworkReply *reply);
     void on_pb_syncton8_clicked();
-    // The getn8set reply: checks the shares on an N8 worker, as a share that
-    // does not answer can keep the caller waiting for tens of seconds.
+    // The getn8set reply: checks the shares off the window's thread, as a
+    // share that does not answer can keep the caller waiting for tens of
+    // seconds.
     void query_storesn8paths(QNetworkReply *reply);
 
 private:
-    // The check's result: the reachable stores and the names of the others.
-    // Asks about the others, then opens the sync dialog for the reachable ones.
+    // The check's result: the reachable stores and the others in words
+    // (N8SyncWords::unreachable). Asks about the others, then opens the sync dialog for the reachable ones.
     void storesChecked(const QJsonArray &storeables, const QString &msg);
     // The N8 button while the stores are checked: below its text, a share
     // that does not answer (Job::stall).

@@ -105,11 +105,3 @@ QString N8Share::failureLine(const WriteResult &result) const
     }
     return QString();
 }
-
-bool N8Share::isFailureLine(const QString &line) const
-{
-    if (!line.startsWith(m_name))
-        return false;
-    const QStringRef reason = line.midRef(m_name.size());
-    return reason.startsWith(kFolderMissing) || reason.startsWith(kFolderNotWritable) || reason.startsWith(kOpenFailed);
-}

@@ -58,8 +58,6 @@ public:
     // The line a failed write adds to the run's error text: a line feed, the
     // store's name and the reason. Empty for a written file.
     QString failureLine(const WriteResult &result) const;
-    // Whether `line` (without its line feed) is one of this store's failure lines.
-    bool isFailureLine(const QString &line) const;
 
 private:
     // The share folder on this computer, or empty when there is none.

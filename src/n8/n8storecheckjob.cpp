@@ -1,27 +1,15 @@
 #include "n8storecheckjob.h"
 
-#include "n8thread.h"
+#include "n8share.h"
 
-namespace {
+#include <QJsonObject>
+#include <QThreadPool>
 
-// The worker's edge: its report of the "stores" task, handed to the job as
-// an answer of the worker's piece.
-class StoresReport : public QObject, public N8WorkerReceiver
+N8StoreCheckJob::N8StoreCheckJob(QObject *parent)
+    : JobOf(QStringLiteral("同步员工/产品到N8"), parent), m_pool(new QThreadPool(this))
 {
-public:
-    StoresReport(JobAnswer<QJsonArray, QString> answer, QObject *parent)
-        : QObject(parent), m_answer(std::move(answer))
-    {
-    }
-    void slt_n8stores(QJsonArray storeables, QString msg) override { m_answer(storeables, msg); }
-
-private:
-    const JobAnswer<QJsonArray, QString> m_answer;
-};
-
-} // namespace
-
-N8StoreCheckJob::N8StoreCheckJob(QObject *parent) : JobOf(QStringLiteral("同步员工/产品到N8"), parent) {}
+    m_pool->setMaxThreadCount(1);
+}
 
 N8StoreCheckJob::Refusal N8StoreCheckJob::start(const QJsonArray &stores)
 {
@@ -31,23 +19,16 @@ N8StoreCheckJob::Refusal N8StoreCheckJob::start(const QJsonArray &stores)
     setRunning();
     setDoing(QStringLiteral("检查门店的N8路径"));
     // A stop asks no further store and drops the answer: nobody waits for it.
-    const JobAnswer<QJsonArray, QString> answer =
-        answerTo<QJsonArray, QString>(&N8StoreCheckJob::checked, JobPiece::OnStop::Drop, JobPiece::Scope::Run);
-    auto *report = new StoresReport(answer, this);
-    auto *thread = new N8thread(RelayTo<N8WorkerReceiver>(report), nullptr);
-    connect(thread, &QThread::finished, report, &QObject::deleteLater);
-    thread->stores = stores;
-    thread->taskType = QStringLiteral("stores");
-    thread->watch = watch();
-    thread->stopFlag = answer.piece().stopToken();
-    startThread(thread, answer.piece());
+    onPool(
+            m_pool, N8Share(stores.at(0).toObject()).path(),
+            [stores, stop = stopToken(), watch = watch()] { return N8StoreWork::reach(stores, stop, watch.get()); },
+            [this](const N8StoreWork::Reach &reach) { checked(reach); }, JobPiece::OnStop::Drop,
+            JobPiece::Scope::Run);
     finish();
     return Refusal::None;
 }
 
-void N8StoreCheckJob::checked(const QJsonArray &reachable, const QString &others)
+void N8StoreCheckJob::checked(const N8StoreWork::Reach &reach)
 {
-    N8StoreCheckOutcome &outcome = resultSoFar();
-    outcome.reachable = reachable;
-    outcome.others = others;
+    static_cast<N8StoreWork::Reach &>(resultSoFar()) = reach;
 }

@@ -4,6 +4,7 @@
 #include "appmessagebox.h"
 #include "n8log.h"
 #include "n8syncjob.h"
+#include "n8syncwords.h"
 #include "windowjobs.h"
 
 namespace {
@@ -23,8 +24,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
     // The message names stores as the back end spells them.
     ui->lb_message->setTextFormat(Qt::PlainText);
     m_message = ui->lb_message->text();
-    // Closed, the dialog lets its sync go on alone.
-    m_jobs = new WindowJobs(this, WindowJobs::OnClose::GoOn);
+    m_jobs = WindowJobs::of(this);
 }
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
@@ -86,14 +86,16 @@ void N8SyncBaseInfoDialog::req_datas()
     WindowJobs::View view;
     view.changed = [this] { showStatus(); };
     view.ended = [this] { jobEnded(); };
-    m_jobs->show(m_job, view);
+    // Closed, the dialog lets its sync go on alone.
+    m_jobs->show(m_job, WindowJobs::OnClose::GoOn, view);
     connect(m_job, &N8SyncJob::listReceived, this, &N8SyncBaseInfoDialog::step);
     connect(m_job, &N8SyncJob::textBuilt, this, &N8SyncBaseInfoDialog::step);
-    connect(m_job, &N8SyncJob::storeDone, this, [this](const QString &message) {
+    const auto kind = N8DataFile::Kind(syncType);
+    connect(m_job, &N8SyncJob::storeDone, this, [this, kind, stores = stores](int index) {
         step();
-        showMessage(message);
+        showMessage(N8SyncWords::storeTurn(kind, stores, index));
     });
-    m_job->start(syncType, shopId, stores);
+    m_job->start(kind, shopId, stores);
 }
 
 void N8SyncBaseInfoDialog::step()
@@ -106,11 +108,11 @@ void N8SyncBaseInfoDialog::jobEnded()
     const N8SyncOutcome outcome = m_job->result();
     switch (outcome.end) {
     case JobEnd::Failed:
-        showFailed(outcome.status);
+        showFailed(N8SyncWords::endLine(outcome));
         break;
     case JobEnd::Done:
         ui->progressBar->setValue(ui->progressBar->maximum());
-        showMessage(outcome.status);
+        showMessage(N8SyncWords::endLine(outcome));
         showIdle();
         break;
     case JobEnd::Stopped:
@@ -118,8 +120,9 @@ void N8SyncBaseInfoDialog::jobEnded()
         showIdle();
         break;
     }
-    if (!outcome.box.isEmpty())
-        AppMessageBox::information(this, outcome.boxTitle, outcome.box);
+    const N8SyncWords::Box box = N8SyncWords::box(outcome);
+    if (!box.text.isEmpty())
+        AppMessageBox::information(this, box.title, box.text);
 }
 
 void N8SyncBaseInfoDialog::showFailed(const QString &message)

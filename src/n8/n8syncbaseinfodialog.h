@@ -21,7 +21,8 @@ class N8SyncBaseInfoDialog;
 //
 // Each sync is a job (N8SyncJob) the dialog shows: its steps on the bar and
 // the status line, a share that does not answer below the line, its end
-// (the stores written, a box naming the others). States: idle (the two sync
+// (the stores written, a box naming the others), each put in words here
+// (N8SyncWords). States: idle (the two sync
 // buttons), working (取消 only), failed (取消 and 重试). 取消 stops the sync
 // (a write in hand ends whole) and lets it go; closing the dialog lets it go
 // without stopping it: it writes every store and ends by itself.

@@ -1,54 +1,64 @@
 #include "n8syncjob.h"
 
-#include "backendreply.h"
 #include "formbody.h"
 #include "jobrequest.h"
-#include "n8datafile.h"
 #include "n8log.h"
-#include "n8share.h"
-#include "n8writesummary.h"
+#include "n8syncwords.h"
 
 #include <QNetworkAccessManager>
+#include <QThreadPool>
 
-N8SyncMessage N8SyncMessage::read(const QJsonObject &objc)
+namespace {
+
+// Why a reply brings no list of `kind`; None when it does.
+N8SyncOutcome::ListFailure failureOf(const BackendReply &r, N8DataFile::Kind kind)
 {
-    N8SyncMessage message;
-    const QString type = objc.value(QStringLiteral("type")).toString();
-    if (type == QStringLiteral("数据配置完成"))
-        message.kind = Kind::TextBuilt;
-    else if (type == QStringLiteral("门店数据导入成功"))
-        message.kind = Kind::StoreDone;
-    else if (type == QStringLiteral("全部导入成功"))
-        message.kind = Kind::AllDone;
-    message.text = objc.value(QStringLiteral("msg")).toString();
-    message.errors = objc.value(QStringLiteral("errormsg")).toString();
-    return message;
+    using F = N8SyncOutcome::ListFailure;
+    if (r.networkError)
+        return F::Network;
+    if (!r.isJson)
+        return F::NotJson;
+    if (!r.isObject)
+        return F::NotObject;
+    // A refusal is one whatever else the reply holds, a list included.
+    if (r.refused())
+        return F::Refused;
+    // A reply without its list is no empty list: it would empty every store's file.
+    const QString key = kind == N8DataFile::Staff ? QStringLiteral("persons") : QStringLiteral("goods");
+    if (!r.object.value(key).isArray())
+        return F::NoList;
+    return F::None;
 }
 
+} // namespace
+
 N8SyncJob::N8SyncJob(const Session &session, QObject *parent)
-    : JobOf(QStringLiteral("同步员工/产品到N8"), parent), m_session(session), m_manager(new QNetworkAccessManager(this))
+    : JobOf(QStringLiteral("同步员工/产品到N8"), parent)
+    , m_session(session)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_pool(new QThreadPool(this))
 {
+    // The stores are written one after the other.
+    m_pool->setMaxThreadCount(1);
     declareSteps<Step>({{Step::Requesting, {}}, {Step::Writing, {Step::Requesting}}});
 }
 
-// Deleted once ended: its worker has finished.
+// Deleted once ended: its write has returned.
 N8SyncJob::~N8SyncJob() = default;
 
 QString N8SyncJob::kindWord() const
 {
-    return m_kind == N8DataFile::Staff ? QStringLiteral("员工") : QStringLiteral("产品");
+    return N8SyncWords::kindWord(result().kind);
 }
 
-N8SyncJob::Refusal N8SyncJob::start(int kind, const QString &shopId, const QJsonArray &stores)
+N8SyncJob::Refusal N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores)
 {
     if (isActive())
         return Refusal::Running;
-    m_kind = kind;
     m_stores = stores;
     m_storesDone = 0;
-    m_allDone = false;
-    m_errors.clear();
     resetResult();
+    resultSoFar().kind = kind;
     setRunning();
     enterStep(Step::Requesting);
     showWork();
@@ -68,109 +78,87 @@ N8SyncJob::Refusal N8SyncJob::start(int kind, const QString &shopId, const QJson
 
 void N8SyncJob::answered(const BackendReply &r)
 {
-    N8SyncOutcome &failed = resultSoFar();
-    failed.boxTitle = QStringLiteral("警告");
-    if (r.networkError) {
-        failed.status = QStringLiteral("网络请求错误！");
-        failed.box = r.networkErrorText();
-    } else if (!r.isJson) {
-        failed.status = QStringLiteral("数据格式错误100！");
-    } else if (!r.isObject) {
-        failed.status = QStringLiteral("数据格式错误101！");
-    } else if (r.refused()) {
-        failed.status = r.message;
-        failed.box = r.message;
-    }
-    // A reply without its list is no empty list: it would empty every store's file.
-    const QJsonValue list =
-        r.object.value(m_kind == N8DataFile::Staff ? QStringLiteral("persons") : QStringLiteral("goods"));
-    if (failed.status.isEmpty() && !list.isArray())
-        failed.status = QStringLiteral("数据格式错误102！");
-    if (!failed.status.isEmpty()) {
-        failed.end = JobEnd::Failed;
+    N8SyncOutcome &outcome = resultSoFar();
+    outcome.failure = failureOf(r, outcome.kind);
+    if (outcome.failure != N8SyncOutcome::ListFailure::None) {
+        outcome.end = JobEnd::Failed;
+        outcome.reply = r;
         finish();
         return;
     }
-    resetResult();
 
     emit listReceived();
     if (m_stores.isEmpty()) {
-        // Nothing to write to, and no worker would ever report an end.
-        resultSoFar().status = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
+        // Nothing to write to: done with no store's turn.
         finish();
         return;
     }
     enterStep(Step::Writing);
-    // The write in hand ends whole on a stop (the worker's own stop between
-    // two stores); its messages are still taken.
-    const JobPiece worker = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
-    auto *messages = new N8SyncMessages(worker, [this](const N8SyncMessage &m) { workerSaid(m); }, this);
-    auto *thread = new N8thread(RelayTo<N8WorkerReceiver>(messages), nullptr);
-    connect(thread, &QThread::finished, messages, &QObject::deleteLater);
-    thread->watch = watch();
-    thread->stopFlag = worker.stopToken();
-    thread->taskType = QStringLiteral("xml");
-    thread->dataArray = list.toArray();
-    thread->xmlKind = m_kind;
-    thread->stores = m_stores;
-    startThread(thread, worker);
+    N8StoreWork::ListWrite request;
+    request.kind = outcome.kind;
+    request.list = r.object.value(outcome.kind == N8DataFile::Staff ? QStringLiteral("persons") : QStringLiteral("goods"))
+                           .toArray();
+    request.stores = m_stores;
+    // The write in hand ends whole on a stop (the write's own stop between
+    // two stores), and what it tells is still taken.
+    N8StoreWork::ListWriteSteps steps;
+    steps.textBuilt = [built = answerTo<>(&N8SyncJob::textReady, JobPiece::OnStop::Finish, JobPiece::Scope::Run)] {
+        built();
+    };
+    steps.storeDone = [done = answerTo<int>(&N8SyncJob::storeWritten, JobPiece::OnStop::Finish,
+                                            JobPiece::Scope::Run)](int index) { done(index); };
+    onPool(
+            m_pool, N8Share(m_stores.first().toObject()).path(),
+            [request, steps, stop = stopToken(), watch = watch()] {
+                return N8StoreWork::writeList(request, stop, watch.get(), steps);
+            },
+            [this](const QList<N8StoreWork::StoreWrite> &turns) { written(turns); }, JobPiece::OnStop::Finish,
+            JobPiece::Scope::Run);
     showWork();
     finish();
 }
 
-void N8SyncJob::workerSaid(const N8SyncMessage &message)
+void N8SyncJob::textReady()
 {
-    switch (message.kind) {
-    case N8SyncMessage::Kind::TextBuilt:
-        emit textBuilt();
-        break;
-    case N8SyncMessage::Kind::StoreDone:
-        ++m_storesDone;
-        showWork();
-        emit storeDone(message.text);
-        break;
-    case N8SyncMessage::Kind::AllDone:
-        ++m_storesDone;
-        m_allDone = true;
-        // Every failure of the run, one line per store not written.
-        m_errors = message.errors;
-        showWork();
-        break;
-    case N8SyncMessage::Kind::Other:
-        break;
-    }
+    emit textBuilt();
+}
+
+void N8SyncJob::storeWritten(int index)
+{
+    m_storesDone = index + 1;
+    showWork();
+    emit storeDone(index);
+}
+
+void N8SyncJob::written(const QList<N8StoreWork::StoreWrite> &turns)
+{
+    resultSoFar().stores = turns;
 }
 
 void N8SyncJob::concluding()
 {
     N8SyncOutcome &outcome = resultSoFar();
-    if (stepValue() == int(Step::Writing)) {
-        outcome = N8SyncOutcome();
-        if (m_allDone) {
-            outcome.status = N8WriteSummary(m_stores, m_errors).statusText(m_kind);
-            outcome.boxTitle = QStringLiteral("温馨提示");
-            outcome.box = m_errors;
-        } else {
-            outcome.end = JobEnd::Stopped;
-        }
-    }
-    qCInfo(lcN8).noquote() << title() << outcome.status;
+    if (stepValue() == int(Step::Writing) && outcome.stores.size() < m_stores.size())
+        outcome.end = JobEnd::Stopped;
+    qCInfo(lcN8).noquote() << title() << N8SyncWords::endLine(outcome);
     // With no window a box could end up behind the other windows: the log has it.
-    if (!hasWindow() && !outcome.box.isEmpty())
-        qCWarning(lcN8).noquote() << outcome.boxTitle << outcome.box;
+    const N8SyncWords::Box box = N8SyncWords::box(outcome);
+    if (!hasWindow() && !box.text.isEmpty())
+        qCWarning(lcN8).noquote() << box.title << box.text;
 }
 
 void N8SyncJob::showWork()
 {
+    const int done = m_storesDone;
     QStringList unwritten;
-    for (int i = m_storesDone; i < m_stores.size(); ++i)
+    for (int i = done; i < m_stores.size(); ++i)
         unwritten << QStringLiteral("%1 的%2数据不会写入N8").arg(N8Share(m_stores.at(i).toObject()).name(), kindWord());
     setUnrecorded(unwritten);
     if (stepValue() == int(Step::Requesting))
         setDoing(QStringLiteral("获取%1信息").arg(kindWord()));
-    else if (m_storesDone < m_stores.size())
+    else if (done < m_stores.size())
         setDoing(QStringLiteral("%1 写入%2数据 %3/%4")
-                     .arg(N8Share(m_stores.at(m_storesDone).toObject()).name(), kindWord())
-                     .arg(m_storesDone + 1)
-                     .arg(m_stores.size()));
+                         .arg(N8Share(m_stores.at(done).toObject()).name(), kindWord())
+                         .arg(done + 1)
+                         .arg(m_stores.size()));
 }

@@ -1,29 +1,40 @@
 #ifndef N8SYNCJOB_H
 #define N8SYNCJOB_H
 
+#include "backendreply.h"
 #include "job.h"
-#include "n8syncmessages.h"
+#include "n8storework.h"
 #include "session.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 class QNetworkAccessManager;
-struct BackendReply;
+class QThreadPool;
 
-// How a sync of the staff or product list ended: Done, every store had its
-// turn (`box` names those not written), or the list came and there is no
-// store to write it to; Failed, the back end's list did not come (`status`
-// says why); Stopped before every store had its turn.
+// How a sync of the staff or product list ended, as facts (its window puts
+// them in words: N8SyncWords). Done: every store had its turn (`stores`), or
+// the list came and there was no store to write it to (none); Failed: the
+// back end's list did not come (`failure`, and the `reply` that said so);
+// Stopped before every store had its turn.
 struct N8SyncOutcome : JobOutcome
 {
-    // The status line: the stores written (N8WriteSummary), or why the
-    // request failed.
-    QString status;
-    // The box the run ends with, and its title; empty for none.
-    QString boxTitle;
-    QString box;
+    // Why the list did not come.
+    enum class ListFailure {
+        None,
+        Network,     // no answer, or an HTTP error
+        NotJson,     // the body is no JSON
+        NotObject,   // JSON, but no object
+        Refused,     // the back end said no ("code" other than "1")
+        NoList       // accepted, but without the list
+    };
+
+    N8DataFile::Kind kind = N8DataFile::Staff;
+    ListFailure failure = ListFailure::None;
+    BackendReply reply;   // the reply of a failed request
+    // Each store's turn, in store order: written, or refused with the reason.
+    QList<N8StoreWork::StoreWrite> stores;
 };
 
 // One sync of a shop's staff list (getpersons) or product list (getgoods)
@@ -34,11 +45,12 @@ struct N8SyncOutcome : JobOutcome
 // has. A stop (the dialog's 取消) drops a request on its way and keeps a
 // write to the store at hand.
 //
-// Its steps: the back end's list (Requesting), then the N8 worker that
-// builds the file's text and writes it store after store (Writing), each
-// write a watched call on that store's share (Job::stall names a share that
-// does not answer). What it would leave unwritten were the program ended now
-// is each store not written yet.
+// Its steps: the back end's list (Requesting), then the write of the list
+// into the stores, store after store, as one piece on the job's pool
+// (Writing: N8StoreWork::writeList), each write a watched call on that
+// store's share (Job::stall names a share that does not answer). What it
+// would leave unwritten were the program ended now is each store not
+// written yet.
 class N8SyncJob : public JobOf<N8SyncOutcome>
 {
     Q_OBJECT
@@ -51,22 +63,23 @@ public:
     explicit N8SyncJob(const Session &session, QObject *parent = nullptr);
     ~N8SyncJob() override;
 
-    // Syncs the list of `kind` (N8DataFile::Kind) of shop `shopId` into the
-    // shares of `stores` (objects with "name" and "n8path").
-    Refusal start(int kind, const QString &shopId, const QJsonArray &stores);
+    // Syncs the list of `kind` of shop `shopId` into the shares of `stores`
+    // (objects with "name" and "n8path").
+    Refusal start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores);
 
 signals:
     // The back end's list has come: its text is built next.
     void listReceived();
     // The file's text is built: the stores are written next.
     void textBuilt();
-    // A store other than the last had its turn; the worker's words for it.
-    void storeDone(const QString &message);
+    // Store `index` of the stores had its turn (the job's result tells how).
+    void storeDone(int index);
 
 private:
     void answered(const BackendReply &reply);
-    // The worker's messages, read at its edge (N8SyncMessages).
-    void workerSaid(const N8SyncMessage &message);
+    void textReady();
+    void storeWritten(int index);
+    void written(const QList<N8StoreWork::StoreWrite> &turns);
     void concluding() override;
     // doing() and unrecorded() as the stores stand.
     void showWork();
@@ -74,13 +87,10 @@ private:
 
     const Session m_session;
     QNetworkAccessManager *m_manager = nullptr;
-    int m_kind = 0;
+    QThreadPool *m_pool = nullptr;
     QJsonArray m_stores;
     // Stores whose turn has come and gone, in store order.
     int m_storesDone = 0;
-    // The worker's end message: every store had its turn; its failure lines.
-    bool m_allDone = false;
-    QString m_errors;
 };
 
 #endif // N8SYNCJOB_H

@@ -2,77 +2,42 @@
 #include "ui_exportn8result.h"
 
 #include "appmessagebox.h"
-#include "backendreply.h"
-#include "n8thread.h"
+#include "job.h"
+#include "n8exportwords.h"
 #include "sortingexport.h"
-#include "sortinglog.h"
-#include "windowrelay.h"
 
-#include <QJsonObject>
-
-#include <utility>
-
-// The N8 export as the N8 export window's run does it: the N8 tool's worker
-// copies the ticked orders' selection results, and its progress texts and
-// report come here (the worker's report interface belongs to the N8 tool,
-// whose headers the sorting windows' own do not see). A child of the run:
-// the worker reports through this object's relay, so nothing reaches a run
-// that went; the worker is a piece of the run's work from its start until
-// it has finished, and the run's stop stops it.
-class N8Export : public SortingExport, public N8WorkerReceiver
+// The N8 export as the N8 export window's run does it: N8SelectionExport on
+// the run's pool, a piece of the run's work, its steps and its report put in
+// words here. A child of the run; its answers are the run's piece's, so
+// nothing reaches a run that went or an export stopped.
+class N8Export : public SortingExport
 {
 public:
-    N8Export() : m_worker(new N8thread(RelayTo<N8WorkerReceiver>(WindowRelay::of(this), this), this))
-    {
-        connect(m_worker, &QThread::finished, this, [this] {
-            emit finished(std::exchange(m_report, QString()));
-            m_inHand = JobPiece();
-        });
-    }
-    ~N8Export() override
-    {
-        // Only a run that goes while it exports gets here with the worker
-        // going: it ends at its next file or piece of one.
-        m_worker->stop();
-        m_worker->wait();
-    }
-
-    N8thread *worker() const { return m_worker; }
-
     QString openingText() const override { return QStringLiteral("开始导出N8结果..."); }
 
     void start(const QString &folder, const QList<OrderInfo> &orders, const ShopContext &shop,
-               const JobPiece &piece) override
+               const JobPiece &piece, QThreadPool *pool) override
     {
-        m_report.clear();
-        m_inHand = piece;
-        piece.onStop([worker = m_worker] { worker->stop(); });
-        m_worker->watch = piece.watch();
-        m_worker->taskType = QStringLiteral("exportN8result");
-        m_worker->exportDir = folder;
-        m_worker->orders = orders;
-        m_worker->n8IsDownloadAll = shop.n8IsDownloadAll;
-        m_worker->n8BigImg = shop.n8BigImg;
-        m_worker->start(QThread::InheritPriority);
+        m_handed = N8SelectionExport::Request::forShop(folder, orders, shop);
+        const auto step = [piece, this](const N8SelectionExport::Step &step) {
+            piece.answer([this, step] { emit progress(N8ExportWords::step(step)); });
+        };
+        Job::onPoolAs(
+                piece, pool, folder,
+                [request = m_handed, stop = piece.stopToken(), watch = piece.watch(), step] {
+                    return N8SelectionExport::run(request, stop, watch.get(), step);
+                },
+                [this](const N8SelectionExport::Answer &answer) {
+                    // A stopped export's run is going: it wants no report.
+                    if (!answer.stopped)
+                        emit finished(N8ExportWords::report(answer.orders));
+                });
     }
 
-    // The worker's messages: "update_msg" (a progress text) and "all_finish"
-    // (the HTML report, at the end).
-    void slt_exportN8Result(QJsonObject msgObjc) override
-    {
-        const QString type = msgObjc.value(QStringLiteral("type")).toString();
-        if (type == QStringLiteral("all_finish"))
-            m_report = msgObjc.value(QStringLiteral("message")).toString();
-        else if (type == QStringLiteral("update_msg"))
-            emit progress(msgObjc.value(QStringLiteral("alert")).toString());
-        else
-            qCDebug(lcSorting).noquote() << "N8 message" << BackendReply::logText(msgObjc);
-    }
+    N8SelectionExport::Request handed() const { return m_handed; }
 
 private:
-    N8thread *const m_worker;
-    QString m_report;
-    JobPiece m_inHand;   // while the worker runs
+    N8SelectionExport::Request m_handed;
 };
 
 ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const Session &session)
@@ -97,14 +62,14 @@ ExportN8Result::ExportN8Result(QWidget *parent, const ShopContext &shop, const S
 
 ExportN8Result::~ExportN8Result() = default;
 
-N8thread *ExportN8Result::n8Thread() const
-{
-    return m_export ? m_export->worker() : nullptr;
-}
-
-N8WorkerReceiver *ExportN8Result::n8Reports() const
+SortingExport *ExportN8Result::exportWork() const
 {
     return m_export;
+}
+
+N8SelectionExport::Request ExportN8Result::lastExport() const
+{
+    return m_export ? m_export->handed() : N8SelectionExport::Request();
 }
 
 bool ExportN8Result::isSeparating() const

@@ -160,7 +160,7 @@ void SortingRun::startExport(const QString &folder)
     enterStep(Phase::Exporting);
     changed();
     setUnrecorded({QStringLiteral("所选订单的N8选版结果没有全部导出")});
-    m_export->start(folder, m_orderList, m_shop, piece());
+    m_export->start(folder, m_orderList, m_shop, piece(), m_pool);
 }
 
 bool SortingRun::startNextOrder()

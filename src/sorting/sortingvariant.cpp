@@ -8,7 +8,8 @@ using Step = SortingStep;
 
 // One row per difference, one column per tool: design sorting (launcher tool
 // 1), after-sample sorting (tool 6), N8 export (tool 7, whose export button
-// runs the N8 worker; the run below is the sorting chain its window carries).
+// exports the ticked orders' N8 selections; the run below is the sorting chain
+// its window carries).
 SortingVariant variantFor(Tool tool)
 {
     const auto by = [tool](auto design, auto afterSample, auto n8) {
