@@ -15,6 +15,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "endingwindow.h"
+#include "finishreports.h"
 #include "globals.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
@@ -265,27 +266,12 @@ struct ProgramRun
     }
 };
 
-// The finish reports ("importype" 1) the back end holds of order A1: the
-// photos it adds up for the server and the backup, and how many reports.
-struct Recorded
-{
-    int server = 0;
-    int backup = 0;
-    int reports = 0;
-};
+// The finish reports the back end holds of order A1.
+using Recorded = FinishReports;
 
 Recorded recorded(BackendFixture &backend)
 {
-    Recorded sum;
-    for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
-        if (request.form.value(QStringLiteral("importype")) != QLatin1String("1")
-            || request.form.value(QStringLiteral("order_photo_id")) != QLatin1String("id-A1"))
-            continue;
-        sum.server += request.form.value(QStringLiteral("picnumber")).toInt();
-        sum.backup += request.form.value(QStringLiteral("picbacknumber")).toInt();
-        ++sum.reports;
-    }
-    return sum;
+    return finishReportsOf(backend, QStringLiteral("id-A1"));
 }
 
 // What comes after the program's end, in the test: a new start and a

@@ -11,6 +11,7 @@
 
 #include "backendfixture.h"
 #include "filefixture.h"
+#include "finishreports.h"
 #include "jpegfixture.h"
 #include "logcapture.h"
 #include "owedreport.h"
@@ -95,25 +96,9 @@ QByteArray lineFor(const QString &name, const QString &like, qint64 sizeBy = 0)
 }
 
 // The finish reports of order A1 the back end holds: the photos it adds up.
-struct Told
+FinishReports told(BackendFixture &backend)
 {
-    int server = 0;
-    int backup = 0;
-    int reports = 0;
-};
-
-Told told(BackendFixture &backend)
-{
-    Told sum;
-    for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
-        if (request.form.value(QStringLiteral("order_photo_id")) != kOrder
-            || request.form.value(QStringLiteral("importype")) != QLatin1String("1"))
-            continue;
-        sum.server += request.form.value(QStringLiteral("picnumber")).toInt();
-        sum.backup += request.form.value(QStringLiteral("picbacknumber")).toInt();
-        ++sum.reports;
-    }
-    return sum;
+    return finishReportsOf(backend, kOrder);
 }
 
 bool signIn(BackendFixture &backend, const QString &shopId, const QString &userId)
@@ -180,7 +165,7 @@ private slots:
         LogCapture::start();
         QVERIFY(signIn(backend, TestContext::shop().shopId, me));
         LogCapture::stop();
-        const Told sum = told(backend);
+        const FinishReports sum = told(backend);
         QCOMPARE(sum.reports, 1);
         QCOMPARE(sum.server, server);
         QCOMPARE(sum.backup, backup);
@@ -294,7 +279,7 @@ private slots:
             return;
         // Its own sign-in sends it, once.
         QVERIFY(signIn(backend, shop, user));
-        const Told sum = told(backend);
+        const FinishReports sum = told(backend);
         QCOMPARE(sum.reports, 1);
         QCOMPARE(sum.server, 1);
         QCOMPARE(sum.backup, 1);
