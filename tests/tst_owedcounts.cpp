@@ -224,7 +224,7 @@ void leaveSingleImportRecord(const QString &folder, const QString &backupFolder,
     target.sentFolder = folder;
     target.sentBackupFolder = backupFolder;
     target.kind = SingleImportKind::of(ImportKind::Photos);
-    OwedReport record(SingleImportOwedReport::header(shop(), "id-A1", "A1-1", target));
+    OwedReport record(SingleImportOwedReport::header(shop(), "id-A1", "A1-1", target, session().uid));
     for (const QString &name : names)
         QVERIFY(record.add({name, name}).isEmpty());
 }

@@ -43,7 +43,7 @@ void OwedReportSend::voidOrder(const JobPiece &piece, const QString &shopId, con
 }
 
 void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
-                          const QStringList &orderIds, QThreadPool *pool)
+                          const QStringList &orderIds, QThreadPool *pool, const QString &userId)
 {
     if (m_sending)
         return;
@@ -53,7 +53,7 @@ void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const
     const QStringList tools = builders.keys();
     Job::onPoolAs(
         m_sends.piece(JobPiece::OnStop::Finish), OwedReport::writer(), OwedReport::folder(),
-        [shopId, tools, orderIds] { return OwedReport::owed(shopId, tools, orderIds); },
+        [shopId, tools, orderIds, userId] { return OwedReport::owed(shopId, tools, orderIds, userId); },
         [this, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
             for (const std::shared_ptr<OwedReport> &record : records)
                 count(m_sends.piece(JobPiece::OnStop::Finish), record, builders.value(record->header().tool), pool);

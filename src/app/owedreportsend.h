@@ -70,9 +70,10 @@ public:
     // sending job's work, one of its start that a stop finishes: a report on
     // its way may be taken yet, and its record must then go. The records are
     // read off this thread and counted on `pool`, each count a call of the
-    // piece's watch on the record's folder. Not while sending.
+    // piece's watch on the record's folder. Those of another user than
+    // `userId` wait for that user. Not while sending.
     void send(const JobPiece &piece, const Builders &builders, const QString &shopId, const QStringList &orderIds,
-              QThreadPool *pool);
+              QThreadPool *pool, const QString &userId);
     bool isSending() const { return m_sending; }
     // The orders ("A1001-1") whose owed report is on its way now.
     QStringList sending() const { return m_labels; }

@@ -91,8 +91,9 @@ signals:
     // A picked file is stored, under `storedName` (numbered when its own name
     // was taken). Emitted on a worker right before its hasImportedImgCount.
     void fileStoredSigl(QString picPath, QString storedName);
-    // A placed file is in the record of what the run owes (ImportJob::owed),
-    // before it counts as stored: the run names what the record holds.
+    // A file about to take its name is in the record of what the run owes
+    // (ImportJob::owed), before it counts as stored: the run names what the
+    // record holds. Emitted on a worker.
     void photoKept();
     // The job's folders are made (or refused: the job ends with nothing
     // stored), with what the folders the order knew held of the type before
@@ -108,7 +109,7 @@ protected:
 private:
     void importOrdersByType();
     bool stopped() const;
-    PhotoStore *newStore(bool pooled) const;
+    PhotoStore *newStore(bool pooled);
     void storeOne(PhotoStore &store, const QString &picPath, const QString &newName);
 
     // N8 copy plan: copyN8DirToSer finds the target folder of the picked
@@ -122,8 +123,9 @@ private:
     ImportJob m_job;
     Result m_result;
     int m_workerCount;
-    // Serialises placing files and reporting them, so counts and the stop
-    // are exact under parallel workers.
+    // Serialises the look at the stop before a file is placed, and the
+    // report of each file placed, so counts and the stop are exact under
+    // parallel workers (the placing itself runs outside it).
     QMutex m_reportMutex;
 };
 
