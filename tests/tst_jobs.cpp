@@ -87,6 +87,7 @@ public:
     }
     using Job::enterStep;
     using Job::finish;
+    using Job::group;
     using Job::piece;
     void endNow() { setEnded(PieceOutcome()); }
 
@@ -105,7 +106,11 @@ public:
     // Runs `work` on the job's pool; its answer counts in `answered`.
     void onItsPool(std::function<void(const JobPiece &)> work, JobPiece::OnStop onStop, int *answered)
     {
-        const JobPiece held = piece(onStop);
+        onItsPool(piece(onStop), std::move(work), answered);
+    }
+    // The same for a piece started already (a group's member).
+    void onItsPool(const JobPiece &held, std::function<void(const JobPiece &)> work, int *answered)
+    {
         held.onStop([this] { ++stopReactions; });
         m_pool.start([held, work, answered] {
             if (held.isStopped())
@@ -249,9 +254,8 @@ private slots:
     void aWindowsWorkOutlivesItsWindow()
     {
         auto *window = new QWidget;
-        WindowRelay::cutOnClose(window);
         window->show();
-        auto *work = new WindowWork(QStringLiteral("单个订单导入"), window);
+        WindowWork *work = WindowJobs::of(window)->work(QStringLiteral("单个订单导入"));
         const QPointer<WindowWork> alive(work);
         Gate gate;
         work->pool()->start(gate.waiter());  // holds its one thread
@@ -267,7 +271,6 @@ private slots:
         QCOMPARE(work->doing(), QStringLiteral("删除照片"));
 
         window->close();
-        work->letGo();
         delete window;
         QVERIFY(alive);
         QCOMPARE(JobTracker::instance().active(), QList<Job *>{alive.data()});
@@ -275,6 +278,82 @@ private slots:
         QTRY_VERIFY(alive.isNull());
         QCOMPARE(ran.load(), 10);
         QCOMPARE(answered, 0);
+    }
+
+    // A window holds its jobs and its own work in one place (WindowJobs):
+    // closed or deleted while both run, it lets all of them go at once. The
+    // job that closing stops is stopping, the one that goes on runs on, its
+    // own work not begun is dropped and the work that finishes on a stop
+    // runs; nothing of any of them reaches the window, and the ending window
+    // lists each until it has returned. Shown again, its work answers it.
+    void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("closed") << false;
+        QTest::newRow("deleted without closing") << true;
+    }
+    void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace()
+    {
+        QFETCH(bool, deleted);
+        QPointer<QWidget> window = new QWidget;
+        window->show();
+        WindowJobs *holder = WindowJobs::of(window);
+        QCOMPARE(WindowJobs::of(window), holder);
+        const QPointer<WindowWork> work = holder->work(QStringLiteral("导片工具"));
+        const QPointer<TestJob> run = new TestJob(QStringLiteral("导片工具"));
+        const QPointer<TestJob> deletion = new TestJob(QStringLiteral("批量删除"));
+        int heard = 0;
+        WindowJobs::View view;
+        view.changed = [&heard] { ++heard; };
+        view.ended = [&heard] { ++heard; };
+        holder->show(run, WindowJobs::OnClose::Stop, view);
+        holder->show(deletion, WindowJobs::OnClose::GoOn, view);
+        Gate runGate, deletionGate, workGate;
+        run->start(runGate.waiter(), QStringLiteral("/share/A1"));
+        deletion->start(deletionGate.waiter(), QStringLiteral("/share/A2"));
+        work->pool()->start(workGate.waiter());  // holds its one thread
+        std::atomic<int> ran{0};
+        int answered = 0;
+        work->run(
+            QStringLiteral("读取已导入的照片"), QStringLiteral("/share/A3"), [&ran] { ran += 1; },
+            [&answered] { ++answered; });
+        work->run(
+            QStringLiteral("删除照片"), QStringLiteral("/share/A3"), [&ran] { ran += 10; },
+            [&answered] { ++answered; }, 0, JobPiece::OnStop::Finish);
+        QCOMPARE(holder->jobs(), (QList<Job *>{run.data(), deletion.data()}));
+
+        heard = 0;
+        if (deleted)
+            delete window;
+        else
+            window->close();
+        QCOMPARE(run->state(), Job::State::Stopping);
+        QCOMPARE(deletion->state(), Job::State::Running);
+        QVERIFY(!run->hasWindow() && !deletion->hasWindow());
+        QCOMPARE(work->hasWindow(), !deleted);
+        const QList<Job *> listed = JobTracker::instance().active();
+        for (Job *job : {static_cast<Job *>(run.data()), static_cast<Job *>(deletion.data()),
+                         static_cast<Job *>(work.data())})
+            QVERIFY2(listed.contains(job), qPrintable(job->title()));
+
+        runGate.open();
+        deletionGate.open();
+        workGate.open();
+        QTRY_VERIFY(!run && !deletion);
+        QTRY_VERIFY(deleted ? work.isNull() : !work->isActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(ran.load(), 10);
+        QCOMPARE(answered, 0);
+        QCOMPARE(heard, 0);
+        QVERIFY(JobTracker::instance().isIdle());
+        if (deleted)
+            return;
+
+        window->show();
+        work->run(QStringLiteral("读取已导入的照片"), QStringLiteral("/share/A3"), [] {}, [&answered] { ++answered; });
+        QTRY_COMPARE(answered, 1);
+        delete window;
+        QTRY_VERIFY(work.isNull());
     }
 
     // A window shows its jobs one way (WindowJobs): each attached, its
@@ -298,7 +377,7 @@ private slots:
         auto *window = new QWidget;
         auto *stallLine = new QLabel(window);
         StallLine::setUp(stallLine);
-        auto *jobs = new WindowJobs(window, stops ? WindowJobs::OnClose::Stop : WindowJobs::OnClose::GoOn);
+        WindowJobs *jobs = WindowJobs::of(window);
         int changed = 0;
         QStringList ended;
         const auto show = [&](TestJob *job) {
@@ -306,7 +385,7 @@ private slots:
             view.changed = [&changed] { ++changed; };
             view.ended = [&ended, job] { ended << job->title(); };
             view.stallLine = stallLine;
-            jobs->show(job, view);
+            jobs->show(job, stops ? WindowJobs::OnClose::Stop : WindowJobs::OnClose::GoOn, view);
         };
         window->show();
 
@@ -359,14 +438,14 @@ private slots:
         QWidget window;
         auto *stallLine = new QLabel(&window);
         StallLine::setUp(stallLine);
-        auto *jobs = new WindowJobs(&window, WindowJobs::OnClose::Stop);
+        WindowJobs *jobs = WindowJobs::of(&window);
         const QPointer<TestJob> older = new TestJob(QStringLiteral("单个订单导入"));
         const QPointer<TestJob> younger = new TestJob(QStringLiteral("重新导入"));
         for (TestJob *job : {older.data(), younger.data()}) {
             job->setStallAfter(100);
             WindowJobs::View view;
             view.stallLine = stallLine;
-            jobs->show(job, view);
+            jobs->show(job, WindowJobs::OnClose::Stop, view);
         }
         window.show();
 
@@ -513,6 +592,163 @@ private slots:
         QCOMPARE(answered, 1);
         QCOMPARE(job.end(), JobEnd::Stopped);
         QCOMPARE(job.result().end, JobEnd::Stopped);
+    }
+
+    // A group is told once, after every member's answer, however the
+    // answers come from a pool; a group of none too, and never inside the
+    // call that let it go. The job, done meanwhile, ends after the join.
+    void aGroupIsToldOnceItsMembersAreBack_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("three, answering last to first") << 3;
+    }
+    void aGroupIsToldOnceItsMembersAreBack()
+    {
+        QFETCH(int, members);
+        PieceJob job;
+        QStringList events;
+        connect(&job, &Job::ended, &job, [&events] { events << QStringLiteral("ended"); });
+        QThreadPool pool;
+        pool.setMaxThreadCount(qMax(members, 1));
+        std::vector<std::unique_ptr<Gate>> gates;
+        job.begin();
+        {
+            const JobGroup group = job.group([&events] { events << QStringLiteral("joined"); });
+            for (int i = 0; i < members; ++i) {
+                gates.push_back(std::make_unique<Gate>());
+                const JobPiece member = group.piece();
+                pool.start([member, i, wait = gates.back()->waiter(), &events] {
+                    wait();
+                    member.answer([i, &events] { events << QString::number(i); });
+                });
+            }
+        }
+        job.finish();
+        QVERIFY(events.isEmpty());
+        QStringList expected;
+        for (int i = members - 1; i >= 0; --i) {
+            gates.at(i)->open();
+            expected << QString::number(i);
+            QTRY_COMPARE(events.mid(0, expected.size()), expected);
+        }
+        QTRY_VERIFY(events.contains(QStringLiteral("ended")));
+        QCOMPARE(events, expected << QStringLiteral("joined") << QStringLiteral("ended"));
+        QCOMPARE(job.end(), JobEnd::Done);
+    }
+
+    // A member's answer cannot come after the join: a worker that still
+    // holds its member keeps the group out, and its later answer runs
+    // before the join. A group inside a group is one member of it.
+    void noAnswerComesAfterItsGroupIsBack()
+    {
+        PieceJob job;
+        QStringList events;
+        const auto note = [&events](const char *event) {
+            return [&events, event] { events << QLatin1String(event); };
+        };
+        job.begin();
+        JobGroup group = job.group(note("joined"));
+        JobGroup inner = group.group(note("inner joined"));
+        std::optional<JobPiece> innerMember = inner.piece();
+        inner = JobGroup();
+        Gate late;
+        std::thread worker([member = group.piece(), &late, note] {
+            member.answer(note("first"));
+            late.waiter()();
+            member.answer(note("late"));
+        });
+        group = JobGroup();
+        QTRY_COMPARE(events, QStringList{QStringLiteral("first")});
+        innerMember.reset();
+        QTRY_COMPARE(events, (QStringList{QStringLiteral("first"), QStringLiteral("inner joined")}));
+        // Everything queued so far has been seen: no join while the worker
+        // holds its member.
+        bool seen = false;
+        job.piece().answer([&seen] { seen = true; });
+        QTRY_VERIFY(seen);
+        QCOMPARE(events.size(), 2);
+        late.open();
+        worker.join();
+        QTRY_COMPARE(events, (QStringList{QStringLiteral("first"), QStringLiteral("inner joined"), QStringLiteral("late"),
+                                          QStringLiteral("joined")}));
+        job.finish();
+        QTRY_COMPARE(job.state(), Job::State::Ended);
+    }
+
+    // The join is an answer of the group: unread once its step is left (a
+    // group of the run is still told) and, for a group a stop drops, after
+    // a stop. A group a stop finishes is told once its members are back, its
+    // dropped member not begun and its finishing one answered; the join
+    // finds the job stopping. The job ends after the join.
+    void aGroupsJoinGoesUnreadAsItsAnswersDo_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("onStop");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<bool>("told");
+        const int drop = int(JobPiece::OnStop::Drop);
+        const int keep = int(JobPiece::OnStop::Finish);
+        const int step = int(JobPiece::Scope::Step);
+        const int run = int(JobPiece::Scope::Run);
+        QTest::newRow("nothing") << "none" << drop << step << true;
+        QTest::newRow("stopped") << "stop" << drop << step << false;
+        QTest::newRow("stopped, a group that finishes") << "stop" << keep << step << true;
+        QTest::newRow("the step left") << "step" << drop << step << false;
+        QTest::newRow("the step left, a group of the run") << "step" << drop << run << true;
+    }
+    void aGroupsJoinGoesUnreadAsItsAnswersDo()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, onStop);
+        QFETCH(int, scope);
+        QFETCH(bool, told);
+        PieceJob job;
+        QSignalSpy ended(&job, &Job::ended);
+        job.begin();
+        int joined = 0;
+        bool stoppingAtJoin = false;
+        int endedAtJoin = -1;
+        Gate working, release;
+        bool queuedRan = false;
+        int answered = 0;
+        {
+            const JobGroup group = job.group(
+                    [&] {
+                        ++joined;
+                        stoppingAtJoin = job.isStopping();
+                        endedAtJoin = ended.count();
+                    },
+                    JobPiece::OnStop(onStop), JobPiece::Scope(scope));
+            // The pool runs one task at a time: the second waits for the first.
+            job.onItsPool(group.piece(JobPiece::OnStop::Finish),
+                          [&](const JobPiece &) {
+                              working.open();
+                              release.waiter()();
+                          },
+                          &answered);
+            job.onItsPool(group.piece(JobPiece::OnStop::Drop), [&](const JobPiece &) { queuedRan = true; },
+                          &answered);
+        }
+        working.waiter()();
+        if (change == QLatin1String("stop"))
+            job.stop();
+        else if (change == QLatin1String("step"))
+            job.enterStep(PieceJob::Step::Second);
+        job.finish();
+        release.open();
+        QVERIFY(ended.wait());
+        QCOMPARE(joined, told ? 1 : 0);
+        const bool stopped = change == QLatin1String("stop");
+        QCOMPARE(stoppingAtJoin, stopped && told);
+        QCOMPARE(endedAtJoin, told ? 0 : -1);
+        QCOMPARE(queuedRan, !stopped);
+        // Members are answered while the group's step lasts; the one that
+        // finishes also after a stop.
+        const bool current = change != QLatin1String("step") || JobPiece::Scope(scope) == JobPiece::Scope::Run;
+        QCOMPARE(answered, current ? (stopped ? 1 : 2) : 0);
+        QCOMPARE(job.end(), stopped ? JobEnd::Stopped : JobEnd::Done);
     }
 
     // The program ends with answers still queued: those that answer again

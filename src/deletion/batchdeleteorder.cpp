@@ -7,7 +7,7 @@
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearchview.h"
-#include "windowrelay.h"
+#include "windowjobs.h"
 
 #include <QCloseEvent>
 #include <QJsonArray>
@@ -16,7 +16,7 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     : QDialog(parent), m_shop(shop), m_session(session), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
+    WindowJobs::of(this);
     setWindowFlags(Qt::Widget);
 
     // The search sends no text: the window itself holds the focus while the
@@ -50,6 +50,8 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
 
     ui->label_finishOrdersNum->hide();
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
+    // A deleted order's row says so, and a second run leaves it out.
+    connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 }
 
 BatchDeleteOrder::~BatchDeleteOrder()

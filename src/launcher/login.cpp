@@ -13,12 +13,14 @@
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 Login::Login(QWidget *parent)
     : QDialog(parent)
@@ -30,7 +32,7 @@ Login::Login(QWidget *parent)
     connect(ui->okButton, &QPushButton::clicked, this, &Login::clickLogin);
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &Login::finishedSlot);
-    m_userWrites = new WindowWork(QStringLiteral("登录"), this);
+    m_userWrites = WindowJobs::of(this)->work(QStringLiteral("登录"));
     ui->password->setPlaceholderText(QStringLiteral("密码"));
     ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel") + g_version);
     ui->lb_version->setStyleSheet(QStringLiteral("color: white"));
@@ -46,7 +48,6 @@ Login::Login(QWidget *parent)
 
 Login::~Login()
 {
-    m_userWrites->letGo();
     delete ui;
 }
 
@@ -111,6 +112,7 @@ void Login::loginPost()
     // every line; this one is masked here as well, so the password stays
     // hidden wherever the log goes.
     LogMask::addSecret(ui->password->text());
+    m_signInSent = true;
     BackendRequest::post(m_manager, g_url_dologin, body);
     qCDebug(lcLauncher) << "url" << "login url:" << g_url_dologin;
     qCDebug(lcLauncher) << "login paras:" << LogMask::mask(QString::fromUtf8(body));
@@ -171,6 +173,9 @@ void Login::requestCheckUpdate()
 {
     HttpRequest *request = UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"),
                                               QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl), this);
+    // One cause, one box: once the user signs in, the sign-in's answer names
+    // a back end that does not answer.
+    request->setErrorBoxWanted([login = QPointer<Login>(this)] { return login && !login->m_signInSent; });
     connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
 }
 

@@ -41,6 +41,11 @@ public:
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;
 
+signals:
+    // A run of the window has ended having removed the folders of `orders`
+    // (before its end is told): the window's rows of them say so.
+    void foldersRemoved(const QList<OrderInfo> &orders);
+
 private:
     // A run has ended: its end in words; `shown` when its run is the one
     // the group shows.
@@ -52,7 +57,7 @@ private:
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
-    // The window's runs (WindowJobs), and the one the group shows.
+    // The window's holder (WindowJobs), and the run the group shows.
     QPointer<WindowJobs> m_jobs;
     QPointer<OrderPhotoDeleter> m_deleter;
     // The context of the group's connections to the run it shows.

@@ -44,9 +44,9 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     // Not a child of the window: closing the window aborts the replies of
     // every network manager below it, and the run's must go on.
     m_run = new SortingRun(m_rows, variant, m_shop, m_session);
-    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
-    m_folderChecks = new WindowWork(variant.tool, this);
-    WindowRelay::cutOnClose(this);
+    m_jobs = WindowJobs::of(this);
+    // A check on a share that does not answer is not waited for.
+    m_folderChecks = m_jobs->work(variant.tool);
 }
 
 SortingWindow::~SortingWindow()
@@ -54,8 +54,6 @@ SortingWindow::~SortingWindow()
     // A window deleted without being closed stops its run too, before the
     // members its view reads go.
     m_jobs->letGo();
-    // A check on a share that does not answer is not waited for.
-    m_folderChecks->letGo();
 }
 
 void SortingWindow::wire(const Widgets &widgets)
@@ -106,6 +104,7 @@ void SortingWindow::wire(const Widgets &widgets)
     m_stallLine = StallLine::below(m_w.groupBox);
     m_stallLine->setAlignment(Qt::AlignCenter);
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
+    connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 
     m_w.cb_shops->addItems(m_shop.storeNames);
     m_w.cb_shops->setHintText(QStringLiteral("点击选择店铺"));
@@ -119,7 +118,7 @@ void SortingWindow::wire(const Widgets &widgets)
     view.changed = [this] { updateRunView(); };
     view.ended = [this] { showRunEnd(); };
     view.stallLine = m_stallLine;
-    m_jobs->show(m_run, view);
+    m_jobs->show(m_run, WindowJobs::OnClose::Stop, view);
     connect(m_run, &SortingRun::progressed, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
