@@ -127,6 +127,13 @@ public:
     // Why a run does not start (see ImportRunChecks).
     using Refusal = ImportRunChecks::Refusal;
     using StartCheck = ImportRunChecks::StartCheck;
+    // What a start came to: refused as every job's is while it runs
+    // already (start, with no refusal of the checks), or the checks' refusal
+    // of the picks, or on.
+    struct StartAnswer : StartCheck
+    {
+        Start start = Start::Started;
+    };
     using Outcome = ImportRunOutcome;
     // The roots of an order.
     enum class Root { Server, Backup };
@@ -147,7 +154,7 @@ public:
     // folders): either the run ends refused (NoWriteAccess,
     // ProbeNotRemoved, FinishedFolderMissing: nothing was started), or
     // runStarted and the first order whose import of the type is open.
-    StartCheck start(const QList<ImportOrder> &orders, ImportKind importType);
+    StartAnswer start(const QList<ImportOrder> &orders, ImportKind importType);
     // The window changed an order of the run that is still waiting (a new
     // pick, a suffix typed): the run imports it as it is now. The order in
     // work and the ones done keep what they had.
@@ -197,6 +204,7 @@ signals:
 protected:
     void stopping() override;
     void concluding() override;
+    EndLine endLine() const override;
 
 private:
     // Enters `phase`, saying what the run does then.

@@ -64,7 +64,9 @@ void ImportRunView::start()
 {
     if (m_run->isActive())
         return;
-    const ImportRun::StartCheck check = m_run->start(ImportOrderModel::values(m_rows->orders()), m_rows->type());
+    const ImportRun::StartAnswer check = m_run->start(ImportOrderModel::values(m_rows->orders()), m_rows->type());
+    if (check.start == Job::Start::Running)
+        return;
     if (check.refusal == ImportRun::Refusal::None && m_run->isChecking()) {
         // The roots are checked on a worker: the window goes on answering.
         showBusy(QStringLiteral("正在检查服务器路径..."));

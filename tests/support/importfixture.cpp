@@ -62,7 +62,7 @@ ImportOrderModel *Roots::order(const QString &key, const QString &orderPath, con
                                             {"picpathnew", roots}});
 }
 
-ImportRun::StartCheck start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type)
+ImportRun::StartAnswer start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type)
 {
     // One follower per start: an earlier start's goes.
     delete run.findChild<QObject *>(QStringLiteral("marksOrders"));

@@ -45,7 +45,7 @@ void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, 
 // values now, and each order is marked from what the run tells of it
 // (ImportOrderModel::take) while it goes and, once it has ended, from its
 // result (also what a stopped run tells no window any more).
-ImportRun::StartCheck start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type);
+ImportRun::StartAnswer start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type);
 
 // Starts the thread and waits for its end (true unless it takes minutes).
 bool runToEnd(QThread &thread);
