@@ -16,6 +16,7 @@
 #include "globals.h"
 #include "importfixture.h"
 #include "importordermodel.h"
+#include "importorderresult.h"
 #include "importordersphotodlg.h"
 #include "importowedreport.h"
 #include "importrun.h"
@@ -140,14 +141,18 @@ struct Backend
     BackendFixture &operator*() { return fixture; }
 };
 
-// `order` imports `photos` in a run of its own, without a window; true once
-// the run has ended.
+// `order` imports `photos` in a run of its own, without a window, and is
+// marked from its result; true once the run has ended.
 bool importAlone(ImportOrderModel *order, const QStringList &photos)
 {
     order->setFileListOfType(ImportKind::Photos, photos);
     ImportRun run(shop(), session());
-    run.start({order}, ImportKind::Photos);
-    return QTest::qWaitFor([&run] { return !run.isActive(); }, 60000);
+    run.start(ImportOrderModel::values({order}), ImportKind::Photos);
+    if (!QTest::qWaitFor([&run] { return !run.isActive(); }, 60000))
+        return false;
+    for (const ImportOrderResult &result : run.result().orders)
+        order->take(result);
+    return true;
 }
 
 // A1's three photos imported by a run whose finish report the back end
@@ -443,7 +448,7 @@ private slots:
         a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
         ImportWindowTesting::PhotoGate gate(2);
         ImportRun run(shop(), session());
-        run.start({a.get()}, ImportKind::Photos);
+        run.start(ImportOrderModel::values({a.get()}), ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(run.storedInWork() == 2, 60000);
 
         QByteArray output;

@@ -19,8 +19,8 @@ bool anyUnanswered(const ImportOrderModel *order)
 
 } // namespace
 
-QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting,
-                   const QList<ImportOrderModel *> &awaitingKept, Picks picks)
+QStringList losses(const QList<ImportOrderModel *> &orders, const QStringList &awaiting,
+                   const QStringList &awaitingKept, Picks picks)
 {
     QStringList waiting;
     QStringList unrecorded;
@@ -36,8 +36,9 @@ QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOr
             (order->unrecordedImportKept() ? noAnswerKept : noAnswer) << order->getOrderFolderName();
         else if (order->hasUnrecordedImport())
             (order->unrecordedImportKept() ? unrecordedKept : unrecorded) << order->getOrderFolderName();
-        else if (awaiting.contains(order))
-            (awaitingKept.contains(order) ? unansweredKept : unanswered) << order->getOrderFolderName();
+        else if (awaiting.contains(order->getOrderFolderName()))
+            (awaitingKept.contains(order->getOrderFolderName()) ? unansweredKept : unanswered)
+                << order->getOrderFolderName();
     }
     QStringList lines;
     if (!waiting.isEmpty())
@@ -75,7 +76,7 @@ QString droppingPicks(const QStringList &losses)
     return losses.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
 }
 
-QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QStringList &losses)
+QString duringRun(const ImportOrder *orderInWork, ImportKind type, const QStringList &losses)
 {
     QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
     if (orderInWork) {

@@ -71,10 +71,10 @@ ImportRunReports::Failure ImportRunReports::failureOf(const BackendReply &reply)
 
 // --- An order's start and finish -------------------------------------------------------
 
-void ImportRunReports::sendStart(const JobPiece &piece, ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
 {
     auto start = std::make_shared<StartReport>();
-    start->order = order;
+    start->order = order.getOrderFolderName();
     start->out = sendPicPath(piece, ImportReport::PicPathOrder::from(order, importType), importType,
                              ImportReport::PicPathReport::Start, 0, 0, [start](const Failure &) {
                                  // Answered or given up: what waited for it goes.
@@ -89,7 +89,7 @@ void ImportRunReports::sendStart(const JobPiece &piece, ImportOrderModel *order,
 // one it hears last: sent at once, a finish could overtake the order's start
 // report and leave the order recorded as just started with no photos. It
 // leaves once the start report is answered or given up.
-void ImportRunReports::afterStartReport(const ImportOrderModel *order, std::function<void()> send)
+void ImportRunReports::afterStartReport(const QString &order, std::function<void()> send)
 {
     if (m_start && m_start->out && m_start->order == order)
         m_start->waiting << std::move(send);
@@ -97,17 +97,16 @@ void ImportRunReports::afterStartReport(const ImportOrderModel *order, std::func
         send();
 }
 
-void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order, ImportKind importType,
-                                  const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now)
+void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
+                                  const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now)
 {
-    const QPointer<ImportOrderModel> guard(order);
-    const QString name = order->getOrderFolderName();
+    const QString name = order.getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
-        const int key = await(order, unrecordedLine(name, importType, -1), QString(), {});
-        qCDebug(lcImport) << "getOrderPath=" << order->getCurOrderPath();
-        const FinishAnswer answer = finishAnswer(piece, key, guard, name, importType, basis);
+        const int key = await(name, unrecordedLine(name, importType, -1), QString(), {});
+        qCDebug(lcImport) << "getOrderPath=" << order.getCurOrderPath();
+        const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis);
         post(piece, m_session.actions.saven8path,
-             ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), order->getN8PathTop()),
+             ImportReport::saveN8PathBody(m_shop, order.getOrderPhotoId(), order.getN8PathTop()),
              [answer](const Failure &failure) { answer(failure, nullptr); });
         return;
     }
@@ -119,10 +118,10 @@ void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order
     const int picnumber = now.server - basis.serverBefore;
     const int picbacknumber = now.backup - basis.backupBefore;
     // What a next start would send of it is what its records hold.
-    const int key = await(order, unrecordedLine(name, importType, picnumber),
+    const int key = await(name, unrecordedLine(name, importType, picnumber),
                           keptLine(name, importType, OwedReport::photoCount(basis.owed)), basis.owed);
-    const FinishAnswer answer = finishAnswer(piece, key, guard, name, importType, basis);
-    afterStartReport(order, [=] {
+    const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis);
+    afterStartReport(name, [=] {
         // From here on a reset of the order waits for the answer.
         const std::shared_ptr<OwedReport::Flight> flight =
             basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(basis.owed);
@@ -132,7 +131,7 @@ void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order
     });
 }
 
-int ImportRunReports::await(ImportOrderModel *order, const QString &line, const QString &keptLine,
+int ImportRunReports::await(const QString &order, const QString &line, const QString &keptLine,
                             const QList<std::shared_ptr<OwedReport>> &owed)
 {
     const int key = m_nextKey++;
@@ -152,52 +151,50 @@ void ImportRunReports::answered(int key)
     }
 }
 
-ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &piece, int key,
-                                                              const QPointer<ImportOrderModel> &order,
-                                                              const QString &name, ImportKind importType,
-                                                              const ImportOrderModel::Unrecorded &basis)
+ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &piece, int key, const QString &order,
+                                                              ImportKind importType,
+                                                              const ImportOrder::Unrecorded &basis)
 {
-    return [this, piece, key, order, name, importType,
+    return [this, piece, key, order, importType,
             basis](const Failure &failure, const std::shared_ptr<OwedReport::Flight> &flight) {
-        ImportOrderModel::Unrecorded answeredBasis = basis;
+        ImportOrder::Unrecorded answeredBasis = basis;
         answeredBasis.unanswered = failure.unanswered;
-        landThen(piece, flight, failure.isEmpty(), [this, key, order, name, importType, answeredBasis, failure] {
+        landThen(piece, flight, failure.isEmpty(), [this, key, order, importType, answeredBasis, failure] {
             answered(key);
-            emit finishAnswered(order, name, importType, answeredBasis, failure.text);
+            emit finishAnswered(order, importType, answeredBasis, failure.text);
         });
     };
 }
 
-void ImportRunReports::recount(const JobPiece &piece, ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::recount(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
 {
-    const QPointer<ImportOrderModel> guard(order);
-    const QString name = order->getOrderFolderName();
-    const QList<std::shared_ptr<OwedReport>> owed = order->unrecordedOfType(importType).owed;
-    const int key = await(order, unrecordedLine(name, importType, -1),
+    const QString name = order.getOrderFolderName();
+    const QList<std::shared_ptr<OwedReport>> owed = order.unrecordedOfType(importType).owed;
+    const int key = await(name, unrecordedLine(name, importType, -1),
                           keptLine(name, importType, OwedReport::photoCount(owed)), owed);
-    const QString server = order->getCurOrderPath();
+    const QString server = order.getCurOrderPath();
     Job::onPoolAs(
         piece, m_pool, server,
-        [server, backup = order->getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
-        [this, key, guard, importType](const ImportCounts::Counts &now) {
+        [server, backup = order.getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
+        [this, key, name, importType](const ImportCounts::Counts &now) {
             answered(key);
-            emit recounted(guard, importType, now);
+            emit recounted(name, importType, now);
         });
 }
 
-QList<ImportOrderModel *> ImportRunReports::awaitingRecord() const
+QStringList ImportRunReports::awaitingRecord() const
 {
-    QList<ImportOrderModel *> orders;
+    QStringList orders;
     for (const Awaiting &awaiting : m_awaiting) {
-        if (awaiting.order && !orders.contains(awaiting.order))
+        if (!orders.contains(awaiting.order))
             orders << awaiting.order;
     }
     return orders;
 }
 
-QList<ImportOrderModel *> ImportRunReports::awaitingKept() const
+QStringList ImportRunReports::awaitingKept() const
 {
-    QList<ImportOrderModel *> orders = awaitingRecord();
+    QStringList orders = awaitingRecord();
     for (const Awaiting &awaiting : m_awaiting) {
         if (!OwedReport::allKept(awaiting.owed))
             orders.removeAll(awaiting.order);
@@ -258,12 +255,12 @@ void ImportRunReports::landThen(const JobPiece &piece, const std::shared_ptr<Owe
         piece, OwedReport::writer(), OwedReport::folder(), [flight, taken] { flight->land(taken); }, std::move(then));
 }
 
-void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderModel *> &orders)
+void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> &orders)
 {
     QStringList ids;
-    for (const ImportOrderModel *order : orders) {
-        if (!ids.contains(order->getOrderPhotoId()))
-            ids << order->getOrderPhotoId();
+    for (const ImportOrder &order : orders) {
+        if (!ids.contains(order.getOrderPhotoId()))
+            ids << order.getOrderPhotoId();
     }
     if (ids.isEmpty())
         return;
@@ -274,13 +271,12 @@ void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderMo
 
 // --- The closing report -----------------------------------------------------------------
 
-void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importType,
-                                   const ImportOrderModel::Unrecorded &basis, int stored)
+void ImportRunReports::holdClosing(const ImportOrder &order, ImportKind importType,
+                                   const ImportOrder::Unrecorded &basis, int stored)
 {
     m_closing = Closing();
     m_closing.due = true;
-    m_closing.order = order;
-    m_closing.name = order->getOrderFolderName();
+    m_closing.name = order.getOrderFolderName();
     m_closing.importType = importType;
     m_closing.report = ImportReport::PicPathOrder::from(order, importType);
     m_closing.basis = basis;
@@ -306,7 +302,7 @@ void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree 
     emit awaitingChanged();
     // Sent at once, the report could overtake the order's start report (see
     // afterStartReport).
-    afterStartReport(m_closing.order, [this, piece, after, names] { sendClosingNow(piece, after, names); });
+    afterStartReport(m_closing.name, [this, piece, after, names] { sendClosingNow(piece, after, names); });
 }
 
 void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after,

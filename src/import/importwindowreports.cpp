@@ -82,7 +82,7 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
     // The report names the folders as the back end has them, read now: the
     // order may go with its window.
     const std::optional<QByteArray> body =
-        ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(order, importType), importType,
+        ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(*order, importType), importType,
                                         ImportReport::PicPathReport::Start, 0, 0, QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return;
