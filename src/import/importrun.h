@@ -225,6 +225,7 @@ private:
     void finishOrder(int row, const ImportOrderThread::Result &result);
     void startN8Copies(int row, const ImportOrderThread::Result &result);
     void n8Copied(N8CopyReport report);
+    void n8CopiesBack(int row, const QString &picPath);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());
