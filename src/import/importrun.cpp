@@ -144,24 +144,26 @@ void ImportRun::startOrder(int row)
         orderNotStarted(row, prep);
         return;
     }
-    job.stop = stopToken();
-    job.watch = watch();
+    // The thread is a piece of the order's step: in hand until it has
+    // finished (it is deleted then, also after the run); it obeys the
+    // piece's stop and calls on the shares as the piece's watch sees them.
+    // Its answers are queued to the run and go unread once the run went on
+    // to another order. A stop lets its answers through: the run reports
+    // what the stopped order holds.
+    const JobPiece held = piece(JobPiece::OnStop::Finish);
+    job.stop = held.stopToken();
+    job.watch = held.watch();
     job.owed = m_inWork.record();
     job.counts = true;
     showInWork(0, job.files.size());
     auto *thread = new ImportOrderThread(job, nullptr);
     thread->setObjectName(order.getOrderFolderName());
     m_inWork.handOver(job, thread);
-    listenTo(thread, row);
+    listenTo(thread, held, row);
 }
 
-// The thread is a piece of the order's step: in hand until it has finished
-// (it is deleted then, also after the run); its answers are queued to the
-// run and go unread once the run went on to another order. A stop lets its
-// answers through: the run reports what the stopped order holds.
-void ImportRun::listenTo(ImportOrderThread *thread, int row)
+void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int row)
 {
-    const JobPiece held = piece(JobPiece::OnStop::Finish);
     listen(held, thread, &ImportOrderThread::prepared,
            [this, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
                if (running())

@@ -217,7 +217,7 @@ private:
     bool startNextOrder(int fromRow);
     void startOrder(int row);
     // The answers of the order's thread (see the class comment).
-    void listenTo(ImportOrderThread *thread, int row);
+    void listenTo(ImportOrderThread *thread, const JobPiece &held, int row);
     void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
                        int serverBefore, int backupBefore);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
