@@ -356,7 +356,7 @@ void ImportRun::finishReportAnswered(const QString &order, ImportKind importType
     if (!running()) {
         if (!failure.isEmpty()) {
             qCWarning(lcImport) << "the back end has no record of" << order << failure;
-            resultSoFar().unrecorded << order + QStringLiteral("（") + failure + QStringLiteral("）");
+            resultSoFar().unrecorded << ImportOrderNote{order, failure};
         }
     } else if (!failure.isEmpty()) {
         qCDebug(lcImport) << "the back end has no record of" << order << failure;

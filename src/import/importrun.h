@@ -34,15 +34,14 @@ struct ImportRunOutcome : JobOutcome
     QStringList refused;
     // Orders imported and recorded at the back end.
     int finished = 0;
-    // Orders not imported: "<folder name>", "<folder name>（n个文件未能导入）"
-    // or, for an order refused before anything was written, "<folder
-    // name>（<reason>）".
-    QStringList unfinished;
-    // Orders imported but not recorded at the back end: "<folder name>（<why>）".
-    QStringList unrecorded;
+    // Orders not imported: the check's reason for one refused before
+    // anything was written, else its files not stored (or none).
+    QList<ImportOrderNote> unfinished;
+    // Orders imported but not recorded at the back end, and why.
+    QList<ImportOrderNote> unrecorded;
     // Orders whose count an earlier run still owed and the back end did not
-    // take now either: "<folder name>（<why>）" (it stays owed).
-    QStringList owedLeft;
+    // take now either, and why (it stays owed).
+    QList<ImportOrderNote> owedLeft;
     // What became of each order the run began, in the order they began.
     QList<ImportOrderResult> orders;
 };
