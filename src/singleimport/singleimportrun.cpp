@@ -56,8 +56,7 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
                          {Phase::Reporting, {Phase::Recording}}});
     connect(m_owedSend, &OwedReportSend::answered, this, [this](const QString &, const QString &failure) {
         if (!failure.isEmpty())
-            resultSoFar().outcomes.addReportFailure(QStringLiteral("上次导入的数量没有提交：") + failure
-                                                    + QStringLiteral("（已保存在本机，下次登录或导入时再提交）"));
+            resultSoFar().outcomes.addReportFailure({SingleImportOutcomes::ReportFailure::Report::Owed, failure});
         tell();
     });
     m_photos.setMaxThreadCount(Platform::usableCores());
@@ -306,10 +305,9 @@ void SingleImportRun::reported(const BackendReply &r, Report which)
                 OwedReport::writer(), OwedReport::folder(), [owed = m_owed] { owed->drop(); }, [] {}, OnStop::Finish,
                 Scope::Run);
     } else if (!r.ok()) {
-        const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
-                                                         : QStringLiteral("提交导入数量失败："))
-                                + r.refusalText();
-        resultSoFar().outcomes.addReportFailure(failure);
+        using Failed = SingleImportOutcomes::ReportFailure::Report;
+        resultSoFar().outcomes.addReportFailure(
+                {which == Report::Folder ? Failed::Folder : Failed::Added, r.refusalText()});
     }
 }
 
@@ -342,7 +340,7 @@ Job::EndLine SingleImportRun::endLine() const
                            .arg(r.reportAccepted ? QStringLiteral("yes") : QStringLiteral("no"));
     if (!r.recordsNotWritten.isEmpty())
         line += QStringLiteral("; records not written: ") + r.recordsNotWritten + QLatin1Char(' ') + m_records;
-    for (const QString &failure : r.outcomes.reportFailures())
-        line += QStringLiteral("; ") + failure;
+    for (const SingleImportOutcomes::ReportFailure &failure : r.outcomes.reportFailures())
+        line += QStringLiteral("; ") + SingleImportOutcomes::reportLine(failure);
     return {line, r.end == JobEnd::Failed};
 }
