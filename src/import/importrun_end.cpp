@@ -6,6 +6,7 @@
 #include "importrun.h"
 
 #include "importlog.h"
+#include "importrunwords.h"
 
 // The order at `row` could not be imported: it stays open, is named at the
 // end of the run, and the run goes on with the following order.
@@ -120,8 +121,7 @@ void ImportRun::closingAnswered(bool recorded, const QString &order, const QStri
         qCWarning(lcImport) << (unanswered ? "the back end did not answer the report of the stopped import of"
                                            : "the back end has no record of the stopped import of")
                             << order << reason;
-        (unanswered ? resultSoFar().unanswered : resultSoFar().unrecorded)
-            << order + QStringLiteral("（") + reason + QStringLiteral("）");
+        (unanswered ? resultSoFar().unanswered : resultSoFar().unrecorded) << ImportOrderNote{order, reason};
     }
 }
 
@@ -130,7 +130,7 @@ void ImportRun::closingAnswered(bool recorded, const QString &order, const QStri
 void ImportRun::owedAnswered(const QString &order, const QString &failure)
 {
     if (!failure.isEmpty())
-        resultSoFar().owedLeft << order + QStringLiteral("（") + failure + QStringLiteral("）");
+        resultSoFar().owedLeft << ImportOrderNote{order, failure};
 }
 
 // Every piece of the run has returned: a run that went to its end counts its
@@ -156,15 +156,16 @@ Job::EndLine ImportRun::endLine() const
         QStringList said;
         if (!outcome.unanswered.isEmpty())
             said << QStringLiteral("the back end did not answer the reports of: ")
-                        + outcome.unanswered.join(QLatin1Char(','));
+                        + ImportRunWords::unanswered(outcome).join(QLatin1Char(','));
         if (!outcome.unrecorded.isEmpty())
-            said << QStringLiteral("the back end has no record of: ") + outcome.unrecorded.join(QLatin1Char(','));
+            said << QStringLiteral("the back end has no record of: ")
+                        + ImportRunWords::unrecorded(outcome).join(QLatin1Char(','));
         return {QStringLiteral("ended; ") + said.join(QStringLiteral("; ")), true};
     }
     if (outcome.end == Outcome::End::Done)
         return {QStringLiteral("ended: %1 orders recorded, not imported: %2")
                         .arg(outcome.finished)
-                        .arg(outcome.unfinished.join(QLatin1Char(',')))};
+                        .arg(ImportRunWords::unfinished(outcome).join(QLatin1Char(',')))};
     return {QStringLiteral("ended, stopped or refused")};
 }
 

@@ -53,15 +53,14 @@ public:
     QList<Result> results() const;
 
     // The tally of the run's result: imported orders the back end recorded,
-    // the ones not imported ("<folder name>", "<folder name>（<refusal>）",
-    // "<folder name>（n个文件未能导入）"), and the imported ones it refused
-    // or did not answer, as "<folder name>（<why>）".
+    // the ones not imported (with the check's reason, or the files not
+    // stored), and the imported ones it refused or did not answer (and why).
     struct Outcome
     {
         int recorded = 0;
-        QStringList unfinished;
-        QStringList unrecorded;
-        QStringList unanswered;
+        QList<ImportOrderNote> unfinished;
+        QList<ImportOrderNote> unrecorded;
+        QList<ImportOrderNote> unanswered;
     };
     Outcome outcome() const;
 

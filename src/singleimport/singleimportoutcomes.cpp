@@ -64,7 +64,9 @@ bool SingleImportOutcomes::hasFailures() const
 QString SingleImportOutcomes::title() const
 {
     const int inOrder = storedCount() + alreadyCount();
-    if (inOrder > 0 && !m_unanswered.isEmpty())
+    const bool unanswered = std::any_of(m_reportFailures.cbegin(), m_reportFailures.cend(),
+                                        [](const ReportFailure &failure) { return failure.unanswered; });
+    if (inOrder > 0 && unanswered)
         return QStringLiteral("后台没有答复");
     if (inOrder > 0 && !m_reportFailures.isEmpty())
         return QStringLiteral("后台没有记录");
@@ -125,15 +127,36 @@ QString SingleImportOutcomes::reportText() const
 {
     if (!hasReportFailures() || storedCount() + alreadyCount() == 0)
         return QString();
+    QStringList unanswered;
+    QStringList refused;
+    bool countKept = false;
+    for (const ReportFailure &failure : m_reportFailures) {
+        (failure.unanswered ? unanswered : refused) << reportLine(failure);
+        countKept = countKept || (failure.unanswered && failure.countKept);
+    }
     QString text;
     // Not "没有记录": the back end may have taken a report it did not answer.
-    if (!m_unanswered.isEmpty())
-        text += QStringLiteral("\n照片已导入，后台没有答复：\n") + m_unanswered.join(QLatin1Char('\n'))
-                + (m_countKept ? QStringLiteral("\n后台可能已经记录，也可能没有；导入数量下次登录或导入时再提交。")
-                               : QStringLiteral("\n后台可能已经记录，也可能没有。"));
-    if (!m_reportFailures.isEmpty())
-        text += QStringLiteral("\n照片已导入，但后台没有记录：\n") + m_reportFailures.join(QLatin1Char('\n'));
+    if (!unanswered.isEmpty())
+        text += QStringLiteral("\n照片已导入，后台没有答复：\n") + unanswered.join(QLatin1Char('\n'))
+                + (countKept ? QStringLiteral("\n后台可能已经记录，也可能没有；导入数量下次登录或导入时再提交。")
+                             : QStringLiteral("\n后台可能已经记录，也可能没有。"));
+    if (!refused.isEmpty())
+        text += QStringLiteral("\n照片已导入，但后台没有记录：\n") + refused.join(QLatin1Char('\n'));
     return text;
+}
+
+QString SingleImportOutcomes::reportLine(const ReportFailure &failure)
+{
+    switch (failure.report) {
+    case ReportFailure::Report::Folder:
+        return QStringLiteral("提交订单路径失败：") + failure.why;
+    case ReportFailure::Report::Added:
+        break;
+    case ReportFailure::Report::Owed:
+        return QStringLiteral("上次导入的数量没有提交：") + failure.why
+               + QStringLiteral("（已保存在本机，下次登录或导入时再提交）");
+    }
+    return QStringLiteral("提交导入数量失败：") + failure.why;
 }
 
 QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,

@@ -36,8 +36,6 @@ public:
     {
         m_photos.clear();
         m_reportFailures.clear();
-        m_unanswered.clear();
-        m_countKept = false;
     }
     void add(const Photo &photo) { m_photos << photo; }
     // Puts the photos, which come as their workers finish, in the order of
@@ -48,19 +46,29 @@ public:
     // Photos not stored because the order holds them already.
     int alreadyCount() const;
     int leftOutCount() const;
-    // A report to the back end that was not accepted, in the end box's words.
-    void addReportFailure(const QString &line) { m_reportFailures << line; }
-    // A report to the back end that had no answer, so the back end may have
-    // taken it; `countKept`: it told the photos added, whose count is kept
-    // for the next sign-in or import.
-    void addUnanswered(const QString &line, bool countKept)
+    // A report to the back end that was not accepted: which one, and why
+    // (the back end's or the request's words, as they came).
+    struct ReportFailure
     {
-        m_unanswered << line;
-        m_countKept = m_countKept || countKept;
-    }
-    bool hasReportFailures() const { return !m_reportFailures.isEmpty() || !m_unanswered.isEmpty(); }
-    // Every report that failed, refused or without an answer.
-    QStringList reportFailures() const { return m_unanswered + m_reportFailures; }
+        enum class Report {
+            Folder,  // the order folder, at the run's start
+            Added,   // the photos added, at its end
+            Owed     // what an earlier run of the order owed (it stays kept)
+        };
+        Report report = Report::Added;
+        QString why;
+        // No answer came, so the back end may have taken it.
+        bool unanswered = false;
+        // (Unanswered) it told the photos added, whose count is kept for
+        // the next sign-in or import.
+        bool countKept = false;
+    };
+    void addReportFailure(const ReportFailure &failure) { m_reportFailures << failure; }
+    bool hasReportFailures() const { return !m_reportFailures.isEmpty(); }
+    QList<ReportFailure> reportFailures() const { return m_reportFailures; }
+    // A report not accepted in the end box's words: "提交订单路径失败：<why>",
+    // "提交导入数量失败：<why>", "上次导入的数量没有提交：<why>（已保存在本机，…）".
+    static QString reportLine(const ReportFailure &failure);
     // A photo was not stored, or a report of photos in the order failed:
     // what the title says is a failure.
     bool hasFailures() const;
@@ -99,9 +107,7 @@ private:
                             const std::function<QString(const Photo &, const QString &)> &line);
 
     QList<Photo> m_photos;
-    QStringList m_reportFailures;
-    QStringList m_unanswered;
-    bool m_countKept = false;
+    QList<ReportFailure> m_reportFailures;
 };
 
 #endif // SINGLEIMPORTOUTCOMES_H
