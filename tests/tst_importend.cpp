@@ -58,7 +58,10 @@ enum class Share {
     Killed,        // the program is killed (the window stays open)
     // The placing of the first photo's 200-pixel thumbnail does not return,
     // the photo and its backup copy placed; the program is killed then.
-    ThumbnailHeld
+    ThumbnailHeld,
+    // The same, the other photos held back before their first byte; the
+    // window is closed and the ending window's button ends the program.
+    ThumbnailHeldThenLeft
 };
 
 QString shareArgument(Share share)
@@ -74,6 +77,8 @@ QString shareArgument(Share share)
         return QStringLiteral("killed");
     case Share::ThumbnailHeld:
         return QStringLiteral("thumbnail-held");
+    case Share::ThumbnailHeldThenLeft:
+        return QStringLiteral("thumbnail-held-left");
     }
     return QString();
 }
@@ -133,9 +138,13 @@ int endDuringAnImport(int argc, char **argv)
 
     // The photos after the first ones wait before their first byte until
     // the window has been asked to close.
-    const bool thumbnailHeld = mode == QLatin1String("thumbnail-held");
-    auto *gate = new ImportWindowTesting::PhotoGate(thumbnailHeld ? kPhotos : kStoredBefore);
-    ProgramToEnd::answerQuestionsYes([gate] { gate->release(); });
+    const bool thumbnailHeld = mode.startsWith(QLatin1String("thumbnail-held"));
+    const bool leftAtAThumbnail = mode == QLatin1String("thumbnail-held-left");
+    auto *gate = new ImportWindowTesting::PhotoGate(leftAtAThumbnail ? 1 : thumbnailHeld ? kPhotos : kStoredBefore);
+    if (leftAtAThumbnail)
+        ProgramToEnd::answerQuestionsYes();
+    else
+        ProgramToEnd::answerQuestionsYes([gate] { gate->release(); });
 
     std::unique_ptr<ImportOrderModel> order(studio.order());
     if (thumbnailHeld) {
@@ -165,7 +174,9 @@ int endDuringAnImport(int argc, char **argv)
                     return;
                 std::printf("thumbnail held\n");
                 std::fflush(stdout);
-                step = Step::Ending;
+                step = leftAtAThumbnail ? Step::Closed : Step::Ending;
+                if (leftAtAThumbnail)
+                    window->close();
                 return;
             }
             if (!window->run() || window->run()->storedInWork() < kStoredBefore)
@@ -192,7 +203,7 @@ int endDuringAnImport(int argc, char **argv)
             step = Step::Ending;
             if (mode == QLatin1String("held-then-back"))
                 SimulatedShare::release();
-            else if (mode == QLatin1String("held"))
+            else if (mode == QLatin1String("held") || leftAtAThumbnail)
                 ending->findChild<QPushButton *>(QStringLiteral("leaveButton"))->click();
             return;
         }
@@ -410,6 +421,34 @@ private slots:
         QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), ImportContext::session()));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(recorded(backend).reports, reports);
+    }
+
+    // "立即退出" while the first photo's thumbnail waits on the share, the
+    // photo and its backup copy placed: the ending window and the question
+    // name that photo, which the record holds, though the run has not
+    // counted it stored yet; the next sign-in sends it.
+    void theQuestionNamesAPhotoWhoseThumbnailWaits()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ProgramRun program;
+        const QByteArray &output = program.output;
+        QVERIFY2(program.runToItsEnd(Share::ThumbnailHeldThenLeft), output.constData());
+        QVERIFY2(output.contains(QStringLiteral("ending: 导片工具：A1-1 导入 1/%1").arg(kPhotos).toUtf8()),
+                 output.constData());
+        QVERIFY2(output.contains("asked: 以下导入数量已保存，下次启动后登录该门店时提交到后台： A1-1 的导入数量（1张）"
+                                 "  确定立即退出吗？"),
+                 output.constData());
+
+        BackendFixture &backend = program.backend;
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(recorded(backend).reports, 0);
+        QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), ImportContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const Recorded told = recorded(backend);
+        QCOMPARE(told.server, 1);
+        QCOMPARE(told.backup, 1);
+        QVERIFY(nothingOwed());
     }
 
     // Killed while a placed photo's thumbnail waits on the share (its copy
