@@ -67,12 +67,15 @@ void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedRepor
     const OwedReport::Header header = record->header();
     qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
                   << "photos placed";
-    JobRequest::post(piece, m_manager, request.url, request.body, [this, piece, record](const BackendReply &reply) {
-        QString failure = unanswered(reply);
-        if (failure.isEmpty() && !reply.ok())
-            failure = reply.refusalText();
-        taken(piece, record, failure);
-    });
+    JobRequest::post(
+            piece, m_manager, request.url, request.body,
+            [this, piece, record](const BackendReply &reply) {
+                QString failure = unanswered(reply);
+                if (failure.isEmpty() && !reply.ok())
+                    failure = reply.refusalText();
+                taken(piece, record, failure);
+            },
+            QStringLiteral("补交导入报告 ") + header.label);
 }
 
 // Taken (or nothing to tell): the record goes first, then the caller hears.

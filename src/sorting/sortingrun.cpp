@@ -96,7 +96,9 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 {
     qCDebug(lcSorting).noquote() << label << "Url:" << url;
     qCDebug(lcSorting).noquote() << label << "Paras:" << body;
-    JobRequest::post(piece(), m_manager, url, body, [this, handler](const BackendReply &r) { (this->*handler)(r); });
+    // The request is what the run does now: doing() names the order and the step.
+    JobRequest::post(
+            piece(), m_manager, url, body, [this, handler](const BackendReply &r) { (this->*handler)(r); }, doing());
 }
 
 // --- Run driver ---------------------------------------------------------------
