@@ -20,6 +20,7 @@ class OrderInfo
 public:
     bool checked = false;     // ticked in the result table
     bool separated = false;   // taken by the running sorting run
+    bool photosDeleted = false;   // a deletion of its window removed its folder: never ticked again
 
     QString orderPhotoId;
     QString serviceTimes;
