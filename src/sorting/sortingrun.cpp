@@ -377,8 +377,6 @@ void SortingRun::concluding()
         outcome.failedOrders = m_report.failedOrders();
     }
     m_currentRow = -1;
-    if (!hasWindow() && !outcome.report.isEmpty())
-        qCInfo(lcSorting).noquote() << m_variant.tool << "ended without its window:" << outcome.report;
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

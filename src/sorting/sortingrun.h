@@ -241,6 +241,7 @@ protected:
     void stopping() override;
     // The last piece of work has returned: the outcome.
     void concluding() override;
+    EndLine endLine() const override { return {result().report}; }
 
 private:
     // A product photo's copy: the photo's name, its target, its product.
