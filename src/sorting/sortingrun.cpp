@@ -180,7 +180,7 @@ bool SortingRun::startNextOrder()
         m_order = SortingOrder::take(o, m_shop);
         m_report.takeOrder(o.orderPayForKey);
         m_takenUp.insert(o.orderPhotoId);
-        setUnrecorded({});
+        tellUndone(o.orderPayForKey, false);
         startStep(m_variant.steps.first());
         return false;
     }
@@ -277,7 +277,11 @@ void SortingRun::dropOrder()
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();
-    setUnrecorded(folders ? QStringList{foldersStayLine(m_order.row.orderPayForKey)} : QStringList());
+    const bool atOrder = m_currentRow >= 0 && m_currentRow < m_orderList.size();
+    if (atOrder || folders)
+        tellUndone(atOrder ? m_order.row.orderPayForKey : QString(), folders);
+    else
+        setUnrecorded({});
     m_order.claim.reset();
 }
 
@@ -327,6 +331,18 @@ void SortingRun::removeEmptyFolders(const QString &label, const QString &folder,
 QString SortingRun::foldersStayLine(const QString &label)
 {
     return label + QStringLiteral(" 的空产品文件夹不会删除");
+}
+
+void SortingRun::tellUndone(const QString &order, bool foldersStay)
+{
+    QStringList lines;
+    if (!order.isEmpty())
+        lines << order + QStringLiteral(" 没有分件完，制作单和条形码不会写入");
+    if (foldersStay)
+        lines << foldersStayLine(m_order.row.orderPayForKey);
+    if (!hasWindow())
+        lines << m_variant.tool + QStringLiteral("的结果不会写入日志");
+    setUnrecorded(lines);
 }
 
 void SortingRun::conclude(Refusal refusal, bool over)

@@ -291,6 +291,11 @@ private:
     void removeEmptyFolders(const QString &label, const QString &folder, const std::function<void()> &removal);
     // The job's line for an order whose empty product folders are still to go.
     static QString foldersStayLine(const QString &label);
+    // What would be left undone were the program ended now (Job::unrecorded):
+    // the order in work (none: empty), not sorted to its end, and its sheets;
+    // its empty product folders (`foldersStay`); and the run's report, which
+    // without a window goes to the log once the run has ended.
+    void tellUndone(const QString &order, bool foldersStay);
     // The run whose number is `id`, among the program's jobs; null when none.
     static const SortingRun *runNumbered(quint64 id);
 

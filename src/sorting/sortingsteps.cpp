@@ -261,8 +261,12 @@ void SortingRun::startPlan()
     SortingOrderPlan::Input in = planInput(tree);
     in.holder = m_id;
     in.holdEnd = holdEnd();
+    in.watch = watch();
+    // The plan names each folder as it goes: first the order's folder on
+    // the server, which it lists, then the save folder's, where it makes the
+    // order's folders.
     onPool(
-            m_pool, m_order.orderFolder,
+            m_pool, m_order.row.orderPath,
             [in = std::move(in)] {
                 SortingStepResult planned;
                 planned.step = SortingStep::Plan;
@@ -312,10 +316,7 @@ void SortingRun::planReady(SortingOrderPlan plan)
             + copies(SortingStep::DesignImages, plan.designImages) + copies(SortingStep::MarkedAlbum, plan.markEntries)
             + m_steps.productCopies.size();
     // What the order's end would still write, and what a stop would clear.
-    QStringList unrecorded{m_order.row.orderPayForKey + QStringLiteral(" 的制作单和条形码不会写入")};
-    if (m_order.claim->clearsFolders())
-        unrecorded << foldersStayLine(m_order.row.orderPayForKey);
-    setUnrecorded(unrecorded);
+    tellUndone(m_order.row.orderPayForKey, m_order.claim->clearsFolders());
     stepDone(SortingStep::Plan);
 }
 

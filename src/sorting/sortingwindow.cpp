@@ -101,7 +101,9 @@ void SortingWindow::wire(const Widgets &widgets)
     }
 
     m_w.label_finishOrdersNum->hide();
-    m_stallLine = StallLine::below(m_w.groupBox);
+    // Below the table, which keeps its place when a share stops answering:
+    // the rows stay under the pointer.
+    m_stallLine = StallLine::below(m_w.tableView);
     m_stallLine->setAlignment(Qt::AlignCenter);
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
     connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);

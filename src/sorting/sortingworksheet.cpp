@@ -21,6 +21,7 @@
 #include "worksheethtml.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextDocument>
@@ -249,10 +250,12 @@ void SortingRun::copyMarkedPhotos()
     }
     if (names.isEmpty())
         return;
-    writeOutput(targetDir, [marksPath, targetDir, names] {
+    writeOutput(targetDir, [marksPath, targetDir, names, watch = watch()] {
+        // Each copy reads on the server and writes into the save folder.
+        ShareWatch::Call call(watch, targetDir);
         SeparateMessage unwritten;
         for (const QString &name : names)
-            WorkSheetHtml::copyMarkedPhoto(marksPath, targetDir, name, &unwritten);
+            WorkSheetHtml::copyMarkedPhoto(marksPath, targetDir, name, &unwritten, &call);
         return unwritten;
     });
 }
@@ -277,9 +280,13 @@ void SortingRun::saveOwnPage()
     // page is composed where it is printed: it reads the thumbnails and
     // copies the marked photos.
     const QString path = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::WorkSheetPdf);
-    writeOutput(path, [path, in = pageInput()] {
+    writeOutput(path, [path, in = pageInput(), watch = watch()]() mutable {
+        // The page copies the marked photos from the server as it is built.
+        ShareWatch::Call call(watch, in.thumbDir);
+        in.call = &call;
         SeparateMessage unwritten;
         const QString page = WorkSheetHtml::build(in, nullptr, &unwritten);
+        call.waitsOn(QFileInfo(path).path());
         SeparateMessage sheet = pdfWritten(path, page);
         sheet.failedCopies << unwritten.failedCopies;
         return sheet;
