@@ -249,9 +249,8 @@ private slots:
     void aWindowsWorkOutlivesItsWindow()
     {
         auto *window = new QWidget;
-        WindowRelay::cutOnClose(window);
         window->show();
-        auto *work = new WindowWork(QStringLiteral("单个订单导入"), window);
+        WindowWork *work = WindowJobs::of(window)->work(QStringLiteral("单个订单导入"));
         const QPointer<WindowWork> alive(work);
         Gate gate;
         work->pool()->start(gate.waiter());  // holds its one thread
@@ -267,7 +266,6 @@ private slots:
         QCOMPARE(work->doing(), QStringLiteral("删除照片"));
 
         window->close();
-        work->letGo();
         delete window;
         QVERIFY(alive);
         QCOMPARE(JobTracker::instance().active(), QList<Job *>{alive.data()});
@@ -275,6 +273,82 @@ private slots:
         QTRY_VERIFY(alive.isNull());
         QCOMPARE(ran.load(), 10);
         QCOMPARE(answered, 0);
+    }
+
+    // A window holds its jobs and its own work in one place (WindowJobs):
+    // closed or deleted while both run, it lets all of them go at once. The
+    // job that closing stops is stopping, the one that goes on runs on, its
+    // own work not begun is dropped and the work that finishes on a stop
+    // runs; nothing of any of them reaches the window, and the ending window
+    // lists each until it has returned. Shown again, its work answers it.
+    void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("closed") << false;
+        QTest::newRow("deleted without closing") << true;
+    }
+    void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace()
+    {
+        QFETCH(bool, deleted);
+        QPointer<QWidget> window = new QWidget;
+        window->show();
+        WindowJobs *holder = WindowJobs::of(window);
+        QCOMPARE(WindowJobs::of(window), holder);
+        const QPointer<WindowWork> work = holder->work(QStringLiteral("导片工具"));
+        const QPointer<TestJob> run = new TestJob(QStringLiteral("导片工具"));
+        const QPointer<TestJob> deletion = new TestJob(QStringLiteral("批量删除"));
+        int heard = 0;
+        WindowJobs::View view;
+        view.changed = [&heard] { ++heard; };
+        view.ended = [&heard] { ++heard; };
+        holder->show(run, WindowJobs::OnClose::Stop, view);
+        holder->show(deletion, WindowJobs::OnClose::GoOn, view);
+        Gate runGate, deletionGate, workGate;
+        run->start(runGate.waiter(), QStringLiteral("/share/A1"));
+        deletion->start(deletionGate.waiter(), QStringLiteral("/share/A2"));
+        work->pool()->start(workGate.waiter());  // holds its one thread
+        std::atomic<int> ran{0};
+        int answered = 0;
+        work->run(
+            QStringLiteral("读取已导入的照片"), QStringLiteral("/share/A3"), [&ran] { ran += 1; },
+            [&answered] { ++answered; });
+        work->run(
+            QStringLiteral("删除照片"), QStringLiteral("/share/A3"), [&ran] { ran += 10; },
+            [&answered] { ++answered; }, 0, JobPiece::OnStop::Finish);
+        QCOMPARE(holder->jobs(), (QList<Job *>{run.data(), deletion.data()}));
+
+        heard = 0;
+        if (deleted)
+            delete window;
+        else
+            window->close();
+        QCOMPARE(run->state(), Job::State::Stopping);
+        QCOMPARE(deletion->state(), Job::State::Running);
+        QVERIFY(!run->hasWindow() && !deletion->hasWindow());
+        QCOMPARE(work->hasWindow(), !deleted);
+        const QList<Job *> listed = JobTracker::instance().active();
+        for (Job *job : {static_cast<Job *>(run.data()), static_cast<Job *>(deletion.data()),
+                         static_cast<Job *>(work.data())})
+            QVERIFY2(listed.contains(job), qPrintable(job->title()));
+
+        runGate.open();
+        deletionGate.open();
+        workGate.open();
+        QTRY_VERIFY(!run && !deletion);
+        QTRY_VERIFY(deleted ? work.isNull() : !work->isActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(ran.load(), 10);
+        QCOMPARE(answered, 0);
+        QCOMPARE(heard, 0);
+        QVERIFY(JobTracker::instance().isIdle());
+        if (deleted)
+            return;
+
+        window->show();
+        work->run(QStringLiteral("读取已导入的照片"), QStringLiteral("/share/A3"), [] {}, [&answered] { ++answered; });
+        QTRY_COMPARE(answered, 1);
+        delete window;
+        QTRY_VERIFY(work.isNull());
     }
 
     // A window shows its jobs one way (WindowJobs): each attached, its
@@ -298,7 +372,7 @@ private slots:
         auto *window = new QWidget;
         auto *stallLine = new QLabel(window);
         StallLine::setUp(stallLine);
-        auto *jobs = new WindowJobs(window, stops ? WindowJobs::OnClose::Stop : WindowJobs::OnClose::GoOn);
+        WindowJobs *jobs = WindowJobs::of(window);
         int changed = 0;
         QStringList ended;
         const auto show = [&](TestJob *job) {
@@ -306,7 +380,7 @@ private slots:
             view.changed = [&changed] { ++changed; };
             view.ended = [&ended, job] { ended << job->title(); };
             view.stallLine = stallLine;
-            jobs->show(job, view);
+            jobs->show(job, stops ? WindowJobs::OnClose::Stop : WindowJobs::OnClose::GoOn, view);
         };
         window->show();
 
@@ -359,14 +433,14 @@ private slots:
         QWidget window;
         auto *stallLine = new QLabel(&window);
         StallLine::setUp(stallLine);
-        auto *jobs = new WindowJobs(&window, WindowJobs::OnClose::Stop);
+        WindowJobs *jobs = WindowJobs::of(&window);
         const QPointer<TestJob> older = new TestJob(QStringLiteral("单个订单导入"));
         const QPointer<TestJob> younger = new TestJob(QStringLiteral("重新导入"));
         for (TestJob *job : {older.data(), younger.data()}) {
             job->setStallAfter(100);
             WindowJobs::View view;
             view.stallLine = stallLine;
-            jobs->show(job, view);
+            jobs->show(job, WindowJobs::OnClose::Stop, view);
         }
         window.show();
 

@@ -14,6 +14,7 @@
 #include "simulatedshare.h"
 #include "spreadsheetexport.h"
 #include "wholefile.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 #include "xlsxreader.h"
 
@@ -270,7 +271,7 @@ private slots:
         // The file written, once the write has answered; the window's own
         // work writes it.
         QWidget window;
-        WindowWork work(QStringLiteral("发件管理"), &window);
+        WindowWork &work = *WindowJobs::of(&window)->work(QStringLiteral("发件管理"));
         const auto exported = [&](const QString &name) {
             QString written = QStringLiteral("-");
             SpreadsheetExport::askAndWrite(&work, nullptr, folder, name, table,

@@ -16,7 +16,11 @@
 #include "singleimporticonreader.h"
 #include "singleimportphotoworker.h"
 #include "testenv.h"
+#include "windowjobs.h"
 #include "windowrelay.h"
+#include "windowwork.h"
+
+#include <QWidget>
 
 #include <QDirIterator>
 
@@ -31,7 +35,6 @@ namespace {
 // Stands in for the run and the window: takes what their workers report. A
 // job that runs from its making, as the run does while its workers store.
 class Receiver : public JobOf<JobOutcome>,
-                 public SingleImportIconReceiver,
                  public SingleImportFolderReceiver
 {
     Q_OBJECT
@@ -53,7 +56,7 @@ public:
         records << record;
         photos << photo;
     }
-    void iconRead(int index, QPixmap icon) override { icons.insert(index, icon); }
+    void iconRead(int index, QPixmap icon) { icons.insert(index, icon); }
     void folderChecked(QString folder, bool exists) override { checks.insert(folder, exists); }
 };
 
@@ -532,16 +535,29 @@ private slots:
         QVERIFY(JpegFixture::write(folder + "thumbnail100/a.jpg", QSize(200, 100)));
         Receiver receiver;
         QThreadPool pool;
-        const RelayTo<SingleImportIconReceiver> icons(&receiver);
-        auto *icon = new SingleImportIconReader(folder + "thumbnail/a.jpg", 3, 100, icons);
-        icon->setSmallPath(folder + "thumbnail100/a.jpg");
-        pool.start(icon);
-        pool.start(new SingleImportIconReader(folder + "thumbnail/missing.jpg", 4, 100, icons));
+        // Read as the window's own work reads them; a window closed takes
+        // none of its work's icons.
+        const auto readFor = [&folder](WindowWork *work, Receiver *to, const QString &path, const QString &small,
+                                       int index) {
+            work->run(
+                    QStringLiteral("读取照片图标"), folder,
+                    [path, small] { return SingleImportIconReader::read(path, small, 100); },
+                    [to, index](const QImage &icon) { to->iconRead(index, QPixmap::fromImage(icon)); });
+        };
+        QWidget open;
+        WindowWork *openWork = WindowJobs::of(&open)->work(QStringLiteral("单个订单导入"));
+        readFor(openWork, &receiver, folder + "thumbnail/a.jpg", folder + "thumbnail100/a.jpg", 3);
+        readFor(openWork, &receiver, folder + "thumbnail/missing.jpg", QString(), 4);
         pool.start(new SingleImportFolderCheck(folder, RelayTo<SingleImportFolderReceiver>(&receiver)));
         pool.start(new SingleImportFolderCheck(folder + "none", RelayTo<SingleImportFolderReceiver>(&receiver)));
         Receiver closed;
-        WindowRelay::of(&closed)->cut();
-        pool.start(new SingleImportIconReader(folder + "thumbnail/a.jpg", 5, 100, RelayTo<SingleImportIconReceiver>(&closed)));
+        QWidget closedWindow;
+        WindowWork *closedWork = WindowJobs::of(&closedWindow)->work(QStringLiteral("单个订单导入"));
+        closedWindow.show();
+        closedWindow.close();
+        readFor(closedWork, &closed, folder + "thumbnail/a.jpg", QString(), 5);
+        readFor(closedWork, &receiver, folder + "thumbnail/a.jpg", QString(), 5);
+        QTRY_VERIFY(!closedWork->isWaiting() && !openWork->isWaiting());
         pool.waitForDone();
         QTRY_COMPARE(receiver.icons.size(), 2);
         QCOMPARE(receiver.icons.value(3).size(), QSize(100, 100));

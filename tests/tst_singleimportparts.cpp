@@ -11,6 +11,7 @@
 #include "singleimportorderpanel.h"
 #include "singleimportselection.h"
 #include "testenv.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <QFileInfo>
@@ -68,8 +69,8 @@ private slots:
         QVERIFY(SingleImportFixture::makeOrder(server, dir.path() + "/b/K1023/", 3));
         QWidget window;
         QListWidget list(&window);
-        WindowWork icons(QStringLiteral("单个订单导入"), &window, 4);
-        WindowWork folderWork(QStringLiteral("单个订单导入"), &window);
+        WindowWork &icons = *WindowJobs::of(&window)->work(QStringLiteral("单个订单导入"), 4);
+        WindowWork &folderWork = *WindowJobs::of(&window)->work(QStringLiteral("单个订单导入"));
         auto *panel = new SingleImportOrderPanel(&list, &window, &icons, &folderWork);
         QList<int> answered;
         SingleImportListing::Listing last;
@@ -116,7 +117,7 @@ private slots:
         for (const QString &file : first + second)
             QVERIFY(FileFixture::write(file, file.toUtf8()));
         QWidget window;
-        WindowWork reading(QStringLiteral("单个订单导入"), &window);
+        WindowWork &reading = *WindowJobs::of(&window)->work(QStringLiteral("单个订单导入"));
         auto *selection = new SingleImportSelection(&reading, &window);
         QSignalSpy read(selection, &SingleImportSelection::read);
         QSemaphore gate;

@@ -16,6 +16,7 @@
 #include "sortingrunview.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "testjob.h"
 #include "thumbnailpreload.h"
 #include "wholefile.h"
 
@@ -477,8 +478,11 @@ private slots:
             return BackendServer::Reply::bytes(first ? one : two, "image/jpeg").withDelay(first ? 150 : 0);
         });
         QNetworkAccessManager manager;
+        TestJob sorting;
         auto *download1 = new BarcodeDownload(&manager, TestContext::actions().getbarcodegen + "&order_photo_id=1", m_out + "/1.jpg");
         auto *download2 = new BarcodeDownload(&manager, TestContext::actions().getbarcodegen + "&order_photo_id=2", m_out + "/2.jpg");
+        download1->asPieceOf(sorting.pieceInHand(), nullptr);
+        download2->asPieceOf(sorting.pieceInHand(), nullptr);
         QSignalSpy first(download1, &BarcodeDownload::finished);
         QSignalSpy second(download2, &BarcodeDownload::finished);
         QVERIFY(first.wait(10000));
@@ -502,6 +506,7 @@ private slots:
         });
         auto *unsized = new BarcodeDownload(&manager, QString("http://127.0.0.1:%1/x").arg(plain.serverPort()),
                                             m_out + "/4.jpg");
+        unsized->asPieceOf(sorting.pieceInHand(), nullptr);
         QSignalSpy fourth(unsized, &BarcodeDownload::finished);
         QVERIFY(fourth.wait(10000));
         QCOMPARE(fourth.first().first().toBool(), true);
@@ -543,7 +548,9 @@ private slots:
         if (earlier)
             QVERIFY(FileFixture::write(file, before));
         QNetworkAccessManager manager;
+        TestJob sorting;
         auto *download = new BarcodeDownload(&manager, TestContext::actions().getbarcodegen + "&order_photo_id=1", file);
+        download->asPieceOf(sorting.pieceInHand(), nullptr);
         QSignalSpy done(download, &BarcodeDownload::finished);
         QVERIFY(done.wait(10000));
         QCOMPARE(done.first().first().toBool(), false);
@@ -563,12 +570,14 @@ private slots:
                           BackendServer::Reply::bytes(SortingFixture::barcodeBytes(), "image/jpeg").withDelay(300));
         // Owned with its manager (children go in the order they were made:
         // the manager first), or on its own while its manager goes.
+        TestJob sorting;
         for (bool owned : {true, false}) {
             auto *owner = new QObject;
             auto *manager = new QNetworkAccessManager(owner);
             QPointer<BarcodeDownload> download =
                     new BarcodeDownload(manager, TestContext::actions().getbarcodegen + "&order_photo_id=1", m_out + "/条形码.jpg",
                                         owned ? owner : nullptr);
+            download->asPieceOf(sorting.pieceInHand(), nullptr);
             QVERIFY(backend.waitForRequests("getbarcodegen", owned ? 1 : 2));
             delete (owned ? owner : static_cast<QObject *>(manager));
             // Once it is gone nothing of it is left to write.

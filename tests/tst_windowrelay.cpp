@@ -2,9 +2,10 @@
 // the window's method on its thread, until the window cuts the relay or goes;
 // after that nothing does, whoever sent it and whenever.
 #include "heldbyajob.h"
-#include "sharework.h"
+#include "job.h"
 #include "singleimportfoldercheck.h"
 #include "testenv.h"
+#include "testjob.h"
 #include "windowrelay.h"
 
 #include <QHash>
@@ -237,14 +238,18 @@ private slots:
         deliver();
     }
 
-    // Work handed off for no window still runs; its answer goes nowhere.
+    // Work handed off for a job that has gone still runs; its answer goes
+    // nowhere.
     void offThreadWithoutAWindow()
     {
         QThreadPool pool;
         std::atomic_bool worked{false};
         bool answered = false;
-        ShareWork::run(&pool, nullptr, [&worked] { worked = true; }, [&answered] { answered = true; });
-        ShareWork::run(&pool, nullptr, [] { return 7; }, [&answered](int) { answered = true; });
+        auto *job = new TestJob;
+        const JobPiece piece = job->pieceInHand();
+        delete job;
+        Job::onPoolAs(piece, &pool, QString(), [&worked] { worked = true; }, [&answered] { answered = true; });
+        Job::onPoolAs(piece, &pool, QString(), [] { return 7; }, [&answered](int) { answered = true; });
         QVERIFY(TestEnv::workersDone(&pool, 10000));
         QVERIFY(worked);
         deliver();
@@ -337,10 +342,12 @@ private slots:
         w.keptGone = &watch.gone;
         auto held = watch.held();
         QThreadPool pool;
+        TestJob sorting;
+        const JobPiece piece = sorting.pieceInHand();
         if (job == "result") {
-            ShareWork::run(&pool, &w, [held] { return 1; }, [&w](int) { w.answered(); });
+            Job::onPoolAs(piece, &pool, QString(), [held] { return 1; }, [&w](int) { w.answered(); });
         } else {
-            ShareWork::run(&pool, &w, [held] {}, [&w] { w.answered(); });
+            Job::onPoolAs(piece, &pool, QString(), [held] {}, [&w] { w.answered(); });
         }
         held.reset();
         QTRY_VERIFY(watch.letGo || !w.keptAtAnswer.isEmpty());

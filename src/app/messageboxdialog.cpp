@@ -5,6 +5,7 @@
 #include "appmessagebox.h"
 #include "filedialogs.h"
 #include "wholefile.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <QDir>
@@ -16,10 +17,9 @@ MessageBoxDialog::MessageBoxDialog(QWidget *parent)
     , ui(new Ui::MessageBoxDialog)
 {
     ui->setupUi(this);
-    // A save still answering when the window closes is for nobody.
-    WindowRelay::cutOnClose(this);
-    // Named by the window whose report it is.
-    m_saves = new WindowWork(parent ? parent->window()->windowTitle() : QStringLiteral("分件"), this);
+    // Named by the window whose report it is; a save still answering when
+    // the window closes is for nobody, and is written without it.
+    m_saves = WindowJobs::of(this)->work(parent ? parent->window()->windowTitle() : QStringLiteral("分件"));
     setWindowTitle(QStringLiteral("提示:   分件成功!"));
     ui->textEdit->setStyleSheet(QStringLiteral(
         "QTextEdit{background-color:rgba(255, 255, 255, 0);border-style: solid;border-width: 0px;}"));
@@ -27,8 +27,6 @@ MessageBoxDialog::MessageBoxDialog(QWidget *parent)
 
 MessageBoxDialog::~MessageBoxDialog()
 {
-    // A save under way is written without the window.
-    m_saves->letGo();
     delete ui;
 }
 

@@ -5,7 +5,7 @@
 #include "appmessagebox.h"
 #include "backendreply.h"
 #include "formbody.h"
-#include "windowrelay.h"
+#include "windowjobs.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -37,7 +37,7 @@ MessageDialog::MessageDialog(QWidget *parent, const ShopContext &shop, const Ses
     , ui(new Ui::MessageDialog)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
+    WindowJobs::of(this);
     // A window of its own, kept above the window that asks for the code (its parent).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_remainingMs = kCountdownMs;

@@ -2,6 +2,8 @@
 
 #include "job.h"
 #include "stallline.h"
+#include "windowrelay.h"
+#include "windowwork.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -9,24 +11,43 @@
 
 #include <algorithm>
 
-WindowJobs::WindowJobs(QWidget *window, OnClose onClose) : QObject(window), m_window(window), m_onClose(onClose)
+namespace {
+const QString kHolderName = QStringLiteral("WindowJobs");
+} // namespace
+
+WindowJobs *WindowJobs::of(QWidget *window)
 {
-    window->installEventFilter(this);
+    if (auto *held = window->findChild<WindowJobs *>(kHolderName, Qt::FindDirectChildrenOnly))
+        return held;
+    return new WindowJobs(window);
 }
 
-// A window deleted without being closed lets its jobs go here at the
-// latest; a window whose handlers read its own members lets them go in its
-// destructor, before those members go.
+WindowJobs::WindowJobs(QWidget *window) : QObject(window), m_window(window)
+{
+    setObjectName(kHolderName);
+    window->installEventFilter(this);
+    // Closed, the window takes no more answers: those of its own work and
+    // the replies it waits for are dropped unread.
+    WindowRelay::cutOnClose(window);
+}
+
+// A window deleted without being closed lets go here at the latest (its
+// relay is cut as it goes); its own work, which it no longer calls, goes to
+// the program then.
 WindowJobs::~WindowJobs()
 {
-    letGo();
+    letGoJobs();
+    for (WindowWork *work : std::exchange(m_work, {})) {
+        work->stop();
+        work->release();
+    }
 }
 
-void WindowJobs::show(Job *job, View view)
+void WindowJobs::show(Job *job, OnClose onClose, View view)
 {
     m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [](const Held &held) { return !held.job; }),
                  m_jobs.end());
-    m_jobs << Held{job, view.stallLine};
+    m_jobs << Held{job, onClose, view.stallLine};
     job->attach(m_window);
     const auto changed = [this, changed = std::move(view.changed), line = QPointer<QLabel>(view.stallLine)] {
         if (line)
@@ -40,30 +61,50 @@ void WindowJobs::show(Job *job, View view)
         connect(job, &Job::ended, this, std::move(view.ended));
 }
 
+WindowWork *WindowJobs::work(const QString &title, int threads)
+{
+    auto *work = new WindowWork(title, m_window, threads);
+    m_work << work;
+    return work;
+}
+
 void WindowJobs::letGo(Job *job)
 {
     const auto held = std::find_if(m_jobs.begin(), m_jobs.end(), [job](const Held &h) { return job && h.job == job; });
     if (held == m_jobs.end())
         return;
+    const Held going = *held;
     m_jobs.erase(held);
-    goOnAlone(job);
+    goOnAlone(going);
 }
 
 void WindowJobs::letGo()
 {
+    letGoJobs();
+    // Its answers go nowhere now; what is in hand goes on (the ending
+    // window names it), a later call of a window shown again starts anew.
+    for (WindowWork *work : qAsConst(m_work))
+        work->stop();
+    // Also for a window closed without having been shown (no hide follows).
+    WindowRelay::of(m_window)->cut();
+    WindowRelay::dropPending(m_window);
+}
+
+void WindowJobs::letGoJobs()
+{
     for (const Held &held : std::exchange(m_jobs, {})) {
         if (held.job)
-            goOnAlone(held.job);
+            goOnAlone(held);
     }
 }
 
-void WindowJobs::goOnAlone(Job *job)
+void WindowJobs::goOnAlone(const Held &held)
 {
     // Let go first: a job that stops speaks to no window that closes.
-    disconnect(job, nullptr, this, nullptr);
-    job->release();
-    if (m_onClose == OnClose::Stop)
-        job->stop();
+    disconnect(held.job, nullptr, this, nullptr);
+    held.job->release();
+    if (held.onClose == OnClose::Stop)
+        held.job->stop();
 }
 
 QList<Job *> WindowJobs::jobs() const

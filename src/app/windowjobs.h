@@ -11,24 +11,30 @@
 class Job;
 class QLabel;
 class QWidget;
+class WindowWork;
 
-// How a window shows the jobs it starts (a run, a deletion, a sync, a
-// check), the same way in every window. The window hands each job over as
-// it makes it: from then on the job is attached to the window, the window
-// hears it move on and end, the call on a share it waits on is named below
-// what it does, and when the window closes (hidden by the program, not
-// minimized, or deleted) every job it holds goes on without it (stopped
-// first where closing the window stops its work, as a sorting's or an
-// import's) and ends by itself (Job::release). Nothing of a job reaches a
-// window that has closed.
+// A window's one holder of what it set going: the jobs it shows (a run, a
+// deletion, a sync, a check) and its own work on the shares (WindowWork).
+// Every window makes it in its constructor (of()); its parts ask it for
+// the same holder.
+//
+// A job handed over is attached to the window: the window hears it move on
+// and end, and the call on a share it waits on is named below what it does.
+// When the window closes (hidden by the program, not minimized, or
+// deleted), everything goes in one place: each job goes on without the
+// window (stopped first where closing stops it, as a sorting or an import)
+// and ends by itself (Job::release); the window's own work not begun is
+// dropped, the rest goes on without it; nothing of either reaches the
+// closed window any more, nor the replies it still waits for (its relay is
+// cut, see WindowRelay). The ending window names whatever still goes on.
 class WindowJobs : public QObject
 {
     Q_OBJECT
 public:
-    // What closing the window does to its jobs besides letting them go.
+    // What closing the window does to a job besides letting it go.
     enum class OnClose {
-        Stop,   // they stop (the work in hand ends first)
-        GoOn    // they go on to their end
+        Stop,   // it stops (the work in hand ends first)
+        GoOn    // it goes on to its end
     };
 
     // How the window shows one job.
@@ -46,18 +52,26 @@ public:
         QLabel *stallLine = nullptr;
     };
 
-    // For `window`, of which it becomes a child.
-    WindowJobs(QWidget *window, OnClose onClose);
+    // The holder of `window`, a child of it, made on first use: a window
+    // makes it in its constructor, so that it sees the window close.
+    static WindowJobs *of(QWidget *window);
     ~WindowJobs() override;
 
     // The window shows `job` (made without a parent) until it lets it go.
-    void show(Job *job, View view);
+    void show(Job *job, OnClose onClose, View view);
+    // Work of the window's own on the shares, on a pool of `threads`
+    // (WindowWork); `title` names it in the ending window. Held until the
+    // window goes.
+    WindowWork *work(const QString &title, int threads = 1);
+
     // `job` goes on without the window, as closing the window would let it
     // go (OnClose). Nothing for a job the window does not hold.
     void letGo(Job *job);
-    // Every job the window holds goes on without it: the window closes. A
-    // window closed without having been shown is not hidden, and lets go
-    // only once deleted, unless its closeEvent calls this.
+    // The window closes: every job it holds goes on without it and its own
+    // work not begun is dropped. A window closed without having been shown
+    // is not hidden, and lets go only once deleted, unless its closeEvent
+    // calls this; a window whose handlers read its own members calls it in
+    // its destructor, before those members go.
     void letGo();
     // The jobs the window holds, the oldest first.
     QList<Job *> jobs() const;
@@ -70,19 +84,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    explicit WindowJobs(QWidget *window);
+
     // A job the window holds, and the line that names its stall.
     struct Held
     {
         QPointer<Job> job;
+        OnClose onClose = OnClose::GoOn;
         QPointer<QLabel> stallLine;
     };
 
-    void goOnAlone(Job *job);
+    void letGoJobs();
+    void goOnAlone(const Held &held);
     void showStall(QLabel *line) const;
 
     QWidget *const m_window;
-    const OnClose m_onClose;
     QList<Held> m_jobs;
+    QList<WindowWork *> m_work;
 };
 
 #endif // WINDOWJOBS_H

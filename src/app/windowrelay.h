@@ -14,31 +14,31 @@
 class QObject;
 class QWidget;
 
-// The one way a worker reaches the window it works for, and learns whether
-// that window is still there. The window holds a relay, hands its workers a
-// shared handle to it and cuts it when it closes; a worker reports through
-// the handle, which calls a method of the window on the window's thread.
+// Whether what is on its way still reaches its receiver: a window, or an
+// object a worker reports to. The receiver holds a relay, hands its workers
+// a shared handle to it and cuts it when it goes; a worker reports through
+// the handle, which calls a method of the receiver on the receiver's thread.
 //
-// After the cut nothing reaches the window: a report made later is not sent,
-// and one already on its way is dropped when it arrives. A report never
-// outlives the window either: a relay is cut when its window is destroyed.
-// A closed window lives on until it is deleted, which may be much later (a
-// modal box elsewhere keeps the deletion waiting), and a report handled then
-// would still fill its table, show a box or open another window.
+// A window's relay is the door its holder shuts (WindowJobs: its own work,
+// WindowWork, answers through it, and the replies of the network managers
+// below it are dropped with it): after the cut nothing reaches the window,
+// a report made later is not sent, and one already on its way is dropped
+// when it arrives. A report never outlives its receiver either: a relay is
+// cut when its receiver is destroyed. A closed window lives on until it is
+// deleted, which may be much later (a modal box elsewhere keeps the deletion
+// waiting), and a report handled then would still fill its table, show a
+// box or open another window.
 //
-// Thread-safe: workers report and ask from any thread. The window makes,
+// Thread-safe: workers report and ask from any thread. The receiver makes,
 // renews and cuts its relay on its own thread.
 //
 // How a worker answers, one way per family:
-//  - a job on a pool or a thread working for a window (sorting jobs, the
-//    single-order import's workers, ShareWork tasks): through its window's
-//    relay, by a RelayTo call the compiler checks;
-//  - an object with a thread of its own that a run (not a window) owns
-//    (ImportOrderThread) and a request on the window's thread (HttpRequest,
-//    BarcodeDownload): by its signals, each connected with its receiver as
-//    the context object, so that a receiver gone takes its connections with
-//    it. A report sent as a window closes connects to a receiver that
-//    outlives the window on purpose: its answer is still to be handled.
+//  - a piece of a job's work: through the job (JobPiece, JobAnswer,
+//    Job::onPool), which drops what is stale;
+//  - a window's own work: through the window's WindowWork, which answers
+//    through this relay;
+//  - a pool task that reports to an object of its own (CopyPicThread,
+//    SingleImportFolderCheck): by a RelayTo call the compiler checks.
 class WindowRelay : public std::enable_shared_from_this<WindowRelay>
 {
 public:

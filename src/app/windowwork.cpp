@@ -6,11 +6,12 @@ WindowWork::WindowWork(const QString &title, QObject *window, int threads)
     : JobOf(title), m_window(window)
 {
     m_pool.setMaxThreadCount(qMax(1, threads));
+    declareSteps<Step>({{Step::Asked, {}}});
     attach(window);
 }
 
-// Deleted once ended (letGo), or with nothing in hand: the pool has no work
-// left that waits on a share.
+// Deleted once ended (let go by its window's holder), or with nothing in
+// hand: the pool has no work left that waits on a share.
 WindowWork::~WindowWork() = default;
 
 void WindowWork::begin(const QString &doing)
@@ -18,8 +19,10 @@ void WindowWork::begin(const QString &doing)
     if (!isActive() || isStopping()) {
         if (isStopping())
             qCWarning(lcJobs) << title() << "starts work while its window lets it go";
-        else
+        else {
             setRunning();
+            enterStep(Step::Asked);
+        }
     }
     setDoing(doing);
     // It ends as soon as nothing is in hand; a later call starts it again.
@@ -31,8 +34,10 @@ void WindowWork::dropQueued()
     m_pool.clear();
 }
 
-void WindowWork::letGo()
+void WindowWork::supersede()
 {
-    stop();
-    release();
+    m_asked.stop();
+    m_asked = StopToken();
+    if (isActive() && !isStopping())
+        enterStep(Step::Asked);
 }

@@ -18,23 +18,20 @@ struct WindowWorkOutcome : JobOutcome
 
 // The work a window does on the shares for itself (a listing, the
 // thumbnails it writes, a file it saves, a download), as a job of the
-// program. Each call runs on the work's own pool and answers the window on
-// its thread, unless the window has closed by then. A call on a share may
-// not return for minutes; so the window never waits for it: when the window
-// closes it lets the work go (letGo), the work not begun is dropped (unless
-// it finishes on a stop), the work in hand goes on without the window, the
-// ending window names it, and the program does not end before it has
-// returned.
+// program, held by the window's WindowJobs (WindowJobs::work). Each call
+// runs on the work's own pool and answers the window on its thread, unless
+// the window has closed by then. A call on a share may not return for
+// minutes; so the window never waits for it: when the window closes, the
+// work not begun is dropped (unless it finishes on a stop), the work in hand
+// goes on without the window, the ending window names it, and the program
+// does not end before it has returned.
 //
 // The job runs while any of its work is in hand and ends when the last
-// returns; the next call starts it again.
+// returns; the next call starts it again (a window shown again: once what
+// its close let go has returned).
 class WindowWork : public JobOf<WindowWorkOutcome>
 {
 public:
-    // `title`: the tool, as the ending window names it. Answers go to
-    // `window` through its relay (WindowRelay::of); the window owns the work
-    // and lets it go when it closes. `threads`: calls at once.
-    WindowWork(const QString &title, QObject *window, int threads = 1);
     ~WindowWork() override;
 
     // Runs `work` on the pool inside a watched call on `folder` (named when
@@ -61,24 +58,35 @@ public:
                     if (relay && relay->isOpen())
                         answer(std::forward<decltype(result)>(result)...);
                 },
-                onStop, JobPiece::Scope::Run, priority);
+                onStop, JobPiece::Scope::Step, priority);
     }
 
     // An answer is still to come.
     bool isWaiting() const { return piecesInHand() > 0; }
     // The pool its work runs on (a test holds it busy).
     QThreadPool *pool() { return &m_pool; }
-    // The queued work on its own pool goes, the answers still to come go
-    // nowhere (the window's relay is cut as it closes).
+    // The queued work on its own pool goes.
     void dropQueued();
-
-    // The window closes: its work that a stop drops does not begin, the
-    // rest goes on without it (Job::release).
-    void letGo();
+    // What was asked so far is superseded (a new listing, a view emptied):
+    // its answers go unread, and its asked() token is stopped.
+    void supersede();
+    // The stop of what has been asked since the last supersede(), for work
+    // that goes file after file.
+    StopToken asked() const { return m_asked; }
 
 private:
+    friend class WindowJobs;
+    // `title`: the tool, as the ending window names it. Answers go to
+    // `window` through its relay (WindowRelay::of), which is cut as the
+    // window closes. `threads`: calls at once.
+    WindowWork(const QString &title, QObject *window, int threads);
+
+    // Its one step, entered afresh by each supersede().
+    enum class Step { Asked };
+
     void begin(const QString &doing);
 
+    StopToken m_asked;
     // Its relay is taken at each call: a window shown again holds a fresh one.
     QObject *const m_window;
     QThreadPool m_pool;

@@ -7,7 +7,7 @@
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearchview.h"
-#include "windowrelay.h"
+#include "windowjobs.h"
 
 #include <QCloseEvent>
 #include <QJsonArray>
@@ -16,7 +16,7 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     : QDialog(parent), m_shop(shop), m_session(session), ui(new Ui::BatchDeleteOrder)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
+    WindowJobs::of(this);
     setWindowFlags(Qt::Widget);
 
     // The search sends no text: the window itself holds the focus while the

@@ -14,7 +14,7 @@
 #include "readablecolumns.h"
 #include "safepath.h"
 #include "spreadsheetexport.h"
-#include "windowrelay.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <QComboBox>
@@ -70,10 +70,10 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
     : QDialog(parent, Qt::WindowFlags()), m_shop(shop), m_session(session), ui(new Ui::FaJianDialog)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
     m_manager = new QNetworkAccessManager(this);
-    // A print run and an export at once.
-    m_work = new WindowWork(QStringLiteral("发件管理"), this, 2);
+    // A print run and an export at once; labels and a workbook under way are
+    // printed and written without the window.
+    m_work = WindowJobs::of(this)->work(QStringLiteral("发件管理"), 2);
     m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
     m_search->panel()->setRowsKey(QStringLiteral("order"));
     OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
@@ -102,8 +102,6 @@ FaJianDialog::FaJianDialog(QWidget *parent, const ShopContext &shop, const Sessi
 
 FaJianDialog::~FaJianDialog()
 {
-    // Labels and a workbook under way are printed and written without the window.
-    m_work->letGo();
     delete ui;
 }
 

@@ -9,7 +9,7 @@
 #include "dispatchtable.h"
 #include "ordersearchview.h"
 #include "spreadsheetexport.h"
-#include "windowrelay.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <QDate>
@@ -43,10 +43,10 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
     : QDialog(parent, Qt::WindowFlags()), m_shop(shop), m_session(session), ui(new Ui::ShangJianDialog)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
     initTableView();
     m_manager = new QNetworkAccessManager(this);
-    m_work = new WindowWork(QStringLiteral("上件管理"), this);
+    // A workbook under way is written without the window.
+    m_work = WindowJobs::of(this)->work(QStringLiteral("上件管理"));
     m_search = new OrderSearchView(this, m_session, &BackendActions::order_list, DispatchSearchRow::widgets(ui));
     OrderSearchView::ScanRow row = DispatchSearchRow::scanRow(ui, kCriteria);
     row.scanned = [this](const QString &orderId) {
@@ -64,8 +64,6 @@ ShangJianDialog::ShangJianDialog(QWidget *parent, const ShopContext &shop, const
 
 ShangJianDialog::~ShangJianDialog()
 {
-    // A workbook under way is written without the window.
-    m_work->letGo();
     delete ui;
 }
 

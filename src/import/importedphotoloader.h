@@ -8,9 +8,7 @@
 #include <QObject>
 #include <QThreadPool>
 
-#include <atomic>
-#include <memory>
-
+class WindowJobs;
 class WindowWork;
 
 // The imported-photo view's files and pictures, read off the window's
@@ -22,18 +20,19 @@ class WindowWork;
 // (ImportedPhotos::writeMissingThumbnails).
 //
 // Only the latest listing answers, and a new load supersedes the pictures
-// of the one before: its workers that have not started skip their picture,
-// and pictures of it still on their way are dropped. The files are on a
-// share that may stop answering: the loader's work is a job of the program
-// (WindowWork), which the loader lets go when it goes, never waiting for
-// its running workers; their answers come through a relay cut then, so none
-// ever reaches a loader (or a window) that is gone, and the ending window
-// names the work still going (a thumbnail being written) until it returns.
+// of the one before (WindowWork::supersede): their answers still on their
+// way go unread, and a cancel drops what has not started. The files are on
+// a share that may stop answering: the loader's work is the window's
+// (WindowWork, held by its WindowJobs), which goes on without the window as
+// it closes, never waited for; nothing of it reaches a closed window, and
+// the ending window names the work still going (a thumbnail being written)
+// until it returns.
 class ImportedPhotoLoader : public QObject
 {
     Q_OBJECT
 public:
-    explicit ImportedPhotoLoader(QObject *parent = nullptr, int iconSize = ImportedPhotos::kIconSize);
+    // Works as the work of the window `holder` belongs to.
+    ImportedPhotoLoader(WindowJobs *holder, QObject *parent, int iconSize = ImportedPhotos::kIconSize);
     ~ImportedPhotoLoader() override;
 
     // Lists the thumbnails of an order folder and type (ImportedPhotos::list).
@@ -60,17 +59,14 @@ signals:
     void thumbnailsWritten(const QStringList &failed);
 
 private:
-    void deliverListing(int generation, const ImportedPhotos::Listing &listing);
-    void deliverIcon(int generation, int index, const QImage &icon);
-    void writeMissingThumbnails(int generation);
-    void deliverThumbnailsWritten(int generation, const QStringList &failed);
+    void deliverListing(const ImportedPhotos::Listing &listing);
+    void writeMissingThumbnails();
 
     const int m_iconSize;
-    WindowWork *const m_work;
-    // The listing and the load whose answers are wanted; workers read them
-    // before they start.
-    std::shared_ptr<std::atomic<int>> m_wantedListing = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<std::atomic<int>> m_wantedLoad = std::make_shared<std::atomic<int>>(0);
+    // The listings with the thumbnails they write, and the pictures: each
+    // superseded on its own.
+    WindowWork *const m_listings;
+    WindowWork *const m_pictures;
     bool m_listing = false;
     // The order folder and type of the latest listing.
     QString m_folder;

@@ -7,6 +7,7 @@
 #include "importlog.h"
 #include "importordermodel.h"
 #include "importorderrows.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 #include "photoquestions.h"
 
@@ -44,7 +45,7 @@ ImportedPhotosPanel::ImportedPhotosPanel(QHBoxLayout *filesRow, QWidget *owner, 
     filesRow->addLayout(column, 3);
 
     // The names and then the pictures come from a worker while the window goes on.
-    m_loader = new ImportedPhotoLoader(this);
+    m_loader = new ImportedPhotoLoader(WindowJobs::of(window), this);
     connect(m_loader, &ImportedPhotoLoader::listed, this, &ImportedPhotosPanel::show);
     connect(m_loader, &ImportedPhotoLoader::iconReady, this, [this](int index, const QImage &icon) {
         QListWidgetItem *item = m_view->item(index);

@@ -32,7 +32,7 @@ public:
                      QWidget *window);
 
     // The pick button of `row` was pressed. A check still on its way when
-    // the window closes is dropped unread (WindowRelay::cutOnClose).
+    // the window closes is dropped unread (its WindowJobs cuts its relay).
     void choose(int row);
 
 private:

@@ -15,7 +15,6 @@
 #include "importwindowclose.h"
 #include "importwindowreports.h"
 #include "windowjobs.h"
-#include "windowrelay.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -36,15 +35,13 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     // Not a child of the window: closing the window aborts the replies of
     // every network manager below it, and the run's reports must go on.
     , m_run(new ImportRun(m_shop, m_session))
-    , m_shareWork(new WindowWork(QStringLiteral("导片工具"), this))
-    // Closed (agreed during a run), the window stops its run and lets it
-    // go: it ends once the order in work is reported, and the program
-    // waits for it.
-    , m_jobs(new WindowJobs(this, WindowJobs::OnClose::Stop))
-{
     // Closed, the window takes no more answers: its listings' and its
-    // checks' answers are dropped unread.
-    WindowRelay::cutOnClose(this);
+    // checks' answers are dropped unread. Closed (agreed during a run), it
+    // stops its run and lets it go: the run ends once the order in work is
+    // reported, and the program waits for it.
+    , m_jobs(WindowJobs::of(this))
+    , m_shareWork(m_jobs->work(QStringLiteral("导片工具")))
+{
     initUI();
     setWindowTitle(QStringLiteral("导片工具"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,10 +53,9 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
 
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
-    // Deleted without being closed: the run stops as on a close.
+    // Deleted without being closed: the run stops as on a close; a call on
+    // a share that does not answer is not waited for.
     m_jobs->letGo();
-    // A call on a share that does not answer is not waited for.
-    m_shareWork->letGo();
     m_searchWindows->closeAll();
 }
 

@@ -44,11 +44,10 @@ class QVBoxLayout;
 //   ImportSearchWindows   the order search windows it opened
 //   ImportVideoListOffer  the video lists of the selection system
 //   ImportWindowReports   the reports it sends itself (a reset, a video list)
-//   WindowWork            the window's own calls on the shares, on a pool,
-//                         a job that the window lets go as it closes
-// The run is the program's job: the window shows it (WindowJobs), and as it
-// closes (agreed during a run) stops it and lets it go; the run then ends by
-// itself, its reports answered, and the program waits for it.
+// The window holds its run and its own calls on the shares (WindowWork)
+// in one WindowJobs: as it closes (agreed during a run) it stops the run and
+// lets it go; the run then ends by itself, its reports answered, and the
+// program waits for it.
 class importOrdersPhotoDlg : public QDialog
 {
     Q_OBJECT
@@ -107,8 +106,9 @@ private:
     // The job goes to the program's tracker when the window lets it go,
     // and may be deleted before the window is.
     QPointer<ImportRun> m_run;
-    WindowWork *m_shareWork = nullptr;
+    // The window's one holder: its run and its own calls on the shares.
     WindowJobs *m_jobs = nullptr;
+    WindowWork *m_shareWork = nullptr;
 
     ImportOrderRows *m_rows = nullptr;
     ImportFileChoice *m_fileChoice = nullptr;

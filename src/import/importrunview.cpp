@@ -117,7 +117,7 @@ void ImportRunView::wire(WindowJobs *jobs)
     WindowJobs::View view;
     view.ended = [this] { showEnd(); };
     view.stallLine = m_controls.stall;
-    jobs->show(m_run, view);
+    jobs->show(m_run, WindowJobs::OnClose::Stop, view);
     connect(m_run, &ImportRun::runStarted, this, [this] { showBusy(QStringLiteral("导片中...")); });
     connect(m_run, &ImportRun::progress, this, [this](int row, int done, int total) {
         // The range comes along: a table rebuilt since the pick has lost it.

@@ -7,7 +7,7 @@
 #include "formbody.h"
 #include "importlog.h"
 #include "importordermodel.h"
-#include "windowrelay.h"
+#include "windowjobs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +27,7 @@ SearchOrderWindow::SearchOrderWindow(QWidget *parent, const ShopContext &shop, c
     , ui(new Ui::SearchOrderWindow)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
+    WindowJobs::of(this);
     setFocus(Qt::OtherFocusReason);
     ui->orderNumber->setFocus(Qt::OtherFocusReason);
     ui->selectPathButton->hide();

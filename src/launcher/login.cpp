@@ -13,6 +13,7 @@
 #include "selecttool.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
+#include "windowjobs.h"
 #include "windowwork.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ Login::Login(QWidget *parent)
     connect(ui->okButton, &QPushButton::clicked, this, &Login::clickLogin);
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &Login::finishedSlot);
-    m_userWrites = new WindowWork(QStringLiteral("登录"), this);
+    m_userWrites = WindowJobs::of(this)->work(QStringLiteral("登录"));
     ui->password->setPlaceholderText(QStringLiteral("密码"));
     ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel") + g_version);
     ui->lb_version->setStyleSheet(QStringLiteral("color: white"));
@@ -46,7 +47,6 @@ Login::Login(QWidget *parent)
 
 Login::~Login()
 {
-    m_userWrites->letGo();
     delete ui;
 }
 

@@ -33,7 +33,7 @@ SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *p
     , ui(new Ui::SelectTool)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
+    m_jobs = WindowJobs::of(this);
     setWindowTitle(QStringLiteral("选择工具"));
     toolGroup = new QButtonGroup(this);
     toolGroup->addButton(ui->importPicRadio, 4);
@@ -44,10 +44,6 @@ SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *p
     ui->w_n8->setVisible(true);
     toolGroup->addButton(ui->rb_n8fj, 7);
     setData();
-    // A store check still running when the launcher closes stops before the
-    // next store and tells nothing; the launcher does not wait for it, as it
-    // may wait on a share that stopped answering.
-    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
 }
 
 namespace {
@@ -253,7 +249,10 @@ void SelectTool::checkStores(const QJsonArray &stores)
             storesChecked(outcome.reachable, N8SyncWords::unreachable(outcome.unreachable));
         });
     };
-    m_jobs->show(check, view);
+    // A store check still running when the launcher closes stops before the
+    // next store and tells nothing; the launcher does not wait for it, as it
+    // may wait on a share that stopped answering.
+    m_jobs->show(check, WindowJobs::OnClose::Stop, view);
     check->start(stores);
 }
 

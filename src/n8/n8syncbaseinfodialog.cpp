@@ -24,8 +24,7 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
     // The message names stores as the back end spells them.
     ui->lb_message->setTextFormat(Qt::PlainText);
     m_message = ui->lb_message->text();
-    // Closed, the dialog lets its sync go on alone.
-    m_jobs = new WindowJobs(this, WindowJobs::OnClose::GoOn);
+    m_jobs = WindowJobs::of(this);
 }
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
@@ -87,7 +86,8 @@ void N8SyncBaseInfoDialog::req_datas()
     WindowJobs::View view;
     view.changed = [this] { showStatus(); };
     view.ended = [this] { jobEnded(); };
-    m_jobs->show(m_job, view);
+    // Closed, the dialog lets its sync go on alone.
+    m_jobs->show(m_job, WindowJobs::OnClose::GoOn, view);
     connect(m_job, &N8SyncJob::listReceived, this, &N8SyncBaseInfoDialog::step);
     connect(m_job, &N8SyncJob::textBuilt, this, &N8SyncBaseInfoDialog::step);
     const auto kind = N8DataFile::Kind(syncType);

@@ -21,8 +21,13 @@ DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, 
 
 DeletionProgressView::~DeletionProgressView()
 {
-    if (m_jobs)
-        m_jobs->letGo();
+    // Before the view's members its handlers read go.
+    if (m_jobs) {
+        for (Job *job : m_jobs->jobs()) {
+            if (qobject_cast<OrderPhotoDeleter *>(job))
+                m_jobs->letGo(job);
+        }
+    }
 }
 
 OrderPhotoDeleter *DeletionProgressView::deleter() const
@@ -37,7 +42,7 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     // every folder it set out to.
     if (!m_jobs) {
         m_window = m_group->window();
-        m_jobs = new WindowJobs(m_window, WindowJobs::OnClose::GoOn);
+        m_jobs = WindowJobs::of(m_window);
     }
     // The progress group shows one run, the latest: an earlier run still
     // going on leaves it, but stays with the window, which tells its end
@@ -66,7 +71,7 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     };
     // Also the end of a run whose group a later run took.
     view.ended = [this, deleter] { tellEnd(deleter->result(), deleter == m_deleter); };
-    m_jobs->show(deleter, view);
+    m_jobs->show(deleter, WindowJobs::OnClose::GoOn, view);
     deleter->start(orders, std::move(confirm));
     return deleter;
 }

@@ -52,7 +52,7 @@ private:
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
-    // The window's runs (WindowJobs), and the one the group shows.
+    // The window's holder (WindowJobs), and the run the group shows.
     QPointer<WindowJobs> m_jobs;
     QPointer<OrderPhotoDeleter> m_deleter;
     // The context of the group's connections to the run it shows.

@@ -28,7 +28,7 @@ CR2DownLoadWindow::CR2DownLoadWindow(QWidget *parent)
     WindowJobs::View view;
     view.ended = [this] { onDownloadFinish(m_download->end() != JobEnd::Refused, m_download->result().tip); };
     view.stallLine = m_stallLine;
-    (new WindowJobs(this, WindowJobs::OnClose::GoOn))->show(m_download, view);
+    WindowJobs::of(this)->show(m_download, WindowJobs::OnClose::GoOn, view);
     connect(m_download, &RawDownload::progressed, this, &CR2DownLoadWindow::onDownloadProcess);
 }
 

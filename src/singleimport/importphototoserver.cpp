@@ -11,7 +11,6 @@
 #include "singleimportselection.h"
 #include "stallline.h"
 #include "windowjobs.h"
-#include "windowrelay.h"
 #include "windowwork.h"
 
 #include <QAction>
@@ -38,7 +37,7 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     , m_order(order)
 {
     ui->setupUi(this);
-    WindowRelay::cutOnClose(this);
+    m_jobs = WindowJobs::of(this);
     // Escape closes the window as it closes the dialogs around it; where no
     // window manager draws a close button, it is the way out.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -73,12 +72,11 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     // stops them and lets them go (SingleImportClosing). The run comes first
     // in the ending window's list, and its call on the share that does not
     // return before the reset's under the progress bar.
-    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
     m_run = new SingleImportRun(m_shop, m_session, m_order.orderPhotoId, m_order.orderPayForKey);
     WindowJobs::View runView;
     runView.ended = [this] { onRunEnded(); };
     runView.stallLine = stallLabel;
-    m_jobs->show(m_run, runView);
+    m_jobs->show(m_run, WindowJobs::OnClose::Stop, runView);
     connect(m_run, &SingleImportRun::started, this, &ImportPhotoToServer::onRunStarted);
     connect(m_run, &SingleImportRun::progressed, this, &ImportPhotoToServer::onRunProgress);
     connect(m_run, &SingleImportRun::recordsRefused, this, &ImportPhotoToServer::onRecordsRefused);
@@ -88,9 +86,9 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     WindowJobs::View resetView;
     resetView.ended = [this] { onResetEnded(); };
     resetView.stallLine = stallLabel;
-    m_jobs->show(m_reset, resetView);
-    m_reading = new WindowWork(m_run->title(), this, Platform::usableCores());
-    m_folderWork = new WindowWork(m_run->title(), this);
+    m_jobs->show(m_reset, WindowJobs::OnClose::Stop, resetView);
+    m_reading = m_jobs->work(m_run->title(), Platform::usableCores());
+    m_folderWork = m_jobs->work(m_run->title());
     m_selection = new SingleImportSelection(m_reading, this);
     connect(m_selection, &SingleImportSelection::read, this, &ImportPhotoToServer::onPickRead);
     connect(m_selection, &SingleImportSelection::replacingRead, this, &ImportPhotoToServer::onReplacingRead);
@@ -133,8 +131,6 @@ ImportPhotoToServer::~ImportPhotoToServer()
 {
     // The window waits for none of its work (it may wait on the share).
     m_closing->close();
-    m_reading->letGo();
-    m_folderWork->letGo();
     delete ui;
     delete loadingLabel;
 }
@@ -241,7 +237,6 @@ void ImportPhotoToServer::closeEvent(QCloseEvent *event)
         clickClearPhoto();
     if (dropped.check)
         restoreRunControls();
-    WindowRelay::of(this)->cut();
     loadingLabel->hide();
     event->accept();
 }

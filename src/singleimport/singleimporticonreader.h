@@ -1,43 +1,18 @@
 #ifndef SINGLEIMPORTICONREADER_H
 #define SINGLEIMPORTICONREADER_H
 
-#include "windowrelay.h"
-
-#include <QPixmap>
-#include <QRunnable>
+#include <QImage>
 #include <QString>
 
-// What the single-order import window learns of the icons it has read, on
-// its thread.
-class SingleImportIconReceiver
-{
-public:
-    virtual ~SingleImportIconReceiver() = default;
-    // The square icon of row `index`; null when the picture cannot be read.
-    virtual void iconRead(int index, QPixmap icon) = 0;
-};
+// Reads one picture of an order folder as a square icon, off the window's
+// thread (the window's own work, see SingleImportOrderPanel::showIcons).
+namespace SingleImportIconReader {
 
-// Reads one picture of an order folder as a square icon, on the window's
-// pool, and reports it through the relay of the window it was started for
-// (none once that relay is cut: a worker not started by then reads
-// nothing). The pool deletes the worker after run().
-class SingleImportIconReader : public QRunnable
-{
-public:
-    // The picture at `path` for row `index`, `size` pixels square.
-    SingleImportIconReader(QString path, int index, int size, RelayTo<SingleImportIconReceiver> window);
+// The picture at `path`, `size` pixels square; `smallPath`, a smaller
+// picture of the same photo (its thumbnail), is read instead when it can be.
+// Null when neither reads as a picture.
+QImage read(const QString &path, const QString &smallPath, int size);
 
-    // A smaller picture of the same photo, read instead when it can be.
-    void setSmallPath(QString path) { m_smallPath = std::move(path); }
-
-    void run() override;
-
-private:
-    const QString m_path;
-    const int m_index;
-    const int m_size;
-    const RelayTo<SingleImportIconReceiver> m_window;
-    QString m_smallPath;
-};
+} // namespace SingleImportIconReader
 
 #endif // SINGLEIMPORTICONREADER_H

@@ -1,12 +1,14 @@
 #include "singleimportorderpanel.h"
 
 #include "fileoperation.h"
-#include "iconbatch.h"
 #include "importedphotos.h"
 #include "singleimporticonreader.h"
 #include "windowwork.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QStyle>
 
 namespace {
@@ -40,8 +42,8 @@ void SingleImportOrderPanel::clear()
 
 void SingleImportOrderPanel::retireIcons()
 {
-    if (m_iconBatch)
-        m_iconBatch->retire();
+    m_iconBatch.stop();
+    m_iconBatch = StopToken();
 }
 
 // Every item is as wide as the widest name, so the names are read whole
@@ -74,13 +76,7 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
 {
     fill(files);
     retireIcons();
-    m_iconBatch = new IconBatch(
-            [list = m_list](int index, const QPixmap &pic) {
-                if (QListWidgetItem *item = list->item(index))
-                    item->setIcon(QIcon(pic));
-            },
-            this);
-    const RelayTo<SingleImportIconReceiver> batch(m_iconBatch.data());
+    const StopToken batch = m_iconBatch;
     const QString smallFolder = kind.folders().thumb200;
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
@@ -90,12 +86,17 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
                 smallFolder.isEmpty() ? QString() : orderFolder + smallFolder + FileOperation::getFileName(file);
         m_icons->run(
                 QStringLiteral("读取照片图标"), iconFolder,
-                [file, i, small, batch] {
-                    SingleImportIconReader reader(file, i, kIconSize, batch);
-                    reader.setSmallPath(small);
-                    reader.run();
+                [file, small, batch] {
+                    // Nobody waits for this icon any more.
+                    if (batch.isStopped())
+                        return QImage();
+                    return SingleImportIconReader::read(file, small, kIconSize);
                 },
-                [] {});
+                [list = m_list, batch, i](const QImage &icon) {
+                    QListWidgetItem *item = batch.isStopped() ? nullptr : list->item(i);
+                    if (item)
+                        item->setIcon(QIcon(QPixmap::fromImage(icon)));
+                });
     }
 }
 

@@ -3,13 +3,13 @@
 
 #include "singleimportkind.h"
 #include "singleimportlisting.h"
+#include "stoptoken.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class IconBatch;
 class QListWidget;
 class WindowWork;
 
@@ -70,8 +70,10 @@ private:
     // The listings asked: each new one makes the answers of the earlier ones stale.
     int m_listing = 0;
     int m_photoCount = 0;
-    // The receiver of the icons of the latest listing; retired by the next.
-    QPointer<IconBatch> m_iconBatch;
+    // The stop of the icons of the latest listing; retired by the next: its
+    // readers not begun read nothing, and icons still on their way are
+    // dropped instead of landing on the new list's rows.
+    StopToken m_iconBatch;
 };
 
 #endif // SINGLEIMPORTORDERPANEL_H

@@ -2,7 +2,7 @@
 
 #include "backendreply.h"
 #include "fileoperation.h"
-#include "sharework.h"
+#include "job.h"
 #include "sortinglog.h"
 #include "wholefile.h"
 
@@ -91,11 +91,11 @@ QString BarcodeDownload::refusal() const
 void BarcodeDownload::save()
 {
     const QString fileName = m_fileName;
-    ShareWork::run(
-            m_writer, this,
-            [fileName, data = m_data, keep = m_keep, piece = m_piece] {
-                if (piece.isStopped())
-                    return QStringLiteral("分件已停止，没有写入");
+    // A write a stop drops is not begun; one begun ends, also once the
+    // download has gone.
+    Job::onPoolAs(
+            m_piece, m_writer, QFileInfo(fileName).path(),
+            [fileName, data = m_data, keep = m_keep] {
                 // Asked where the file is written: the folder may be on a share.
                 const bool existed = QFileInfo::exists(fileName);
                 const QString why = WholeFile::write(fileName, data);
@@ -104,7 +104,10 @@ void BarcodeDownload::save()
                     FileOperation::hideFile(fileName);
                 return why;
             },
-            [this](const QString &why) { finish(why); }, {m_piece.watch(), QFileInfo(fileName).path()});
+            [download = QPointer<BarcodeDownload>(this)](const QString &why) {
+                if (download)
+                    download->finish(why);
+            });
 }
 
 void BarcodeDownload::finish(const QString &why)

@@ -23,8 +23,9 @@ class QThreadPool;
 // finished() follows the write's answer. It deletes itself when done, and goes
 // with its parent or its manager otherwise (a write under way still ends).
 //
-// As a piece of a job's work (asPieceOf) it is in hand until it has gone and
-// its write has ended; a stop of the job aborts the request, and a write not
+// It is a piece of a job's work (asPieceOf, before its answer comes): in
+// hand until it has gone and its write has ended, which answers through the
+// job (Job::onPoolAs); a stop of the job aborts the request, and a write not
 // begun is not made.
 class BarcodeDownload : public QObject
 {

@@ -47,9 +47,9 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     m_run = new SortingRun(variant, m_shop, m_session);
     m_marks = new SortingMarks(m_orderList, this);
     m_marks->follow(m_run);
-    m_jobs = new WindowJobs(this, WindowJobs::OnClose::Stop);
-    m_folderChecks = new WindowWork(variant.tool, this);
-    WindowRelay::cutOnClose(this);
+    m_jobs = WindowJobs::of(this);
+    // A check on a share that does not answer is not waited for.
+    m_folderChecks = m_jobs->work(variant.tool);
 }
 
 SortingWindow::~SortingWindow()
@@ -57,8 +57,6 @@ SortingWindow::~SortingWindow()
     // A window deleted without being closed stops its run too, before the
     // members its view reads go.
     m_jobs->letGo();
-    // A check on a share that does not answer is not waited for.
-    m_folderChecks->letGo();
 }
 
 void SortingWindow::wire(const Widgets &widgets)
@@ -122,7 +120,7 @@ void SortingWindow::wire(const Widgets &widgets)
     view.changed = [this] { updateRunView(); };
     view.ended = [this] { showRunEnd(); };
     view.stallLine = m_stallLine;
-    m_jobs->show(m_run, view);
+    m_jobs->show(m_run, WindowJobs::OnClose::Stop, view);
     connect(m_run, &SortingRun::progressed, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
     connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);

@@ -23,3 +23,10 @@ void TestJob::start(std::function<void()> work, const QString &folder, const QSt
     onPool(m_pool, folder, std::move(work), [] {}, JobPiece::OnStop::Finish);
     finish();
 }
+
+JobPiece TestJob::pieceInHand()
+{
+    if (!isActive())
+        setRunning();
+    return piece(JobPiece::OnStop::Drop, JobPiece::Scope::Run);
+}

@@ -20,6 +20,9 @@ public:
     // Runs `work` on `folder` and ends when it has returned; `doing` is its line.
     void start(std::function<void()> work, const QString &folder, const QString &doing = QString());
     int stopsAsked() const { return m_stopsAsked; }
+    // A piece of its work in hand, for a test that hands it to a worker
+    // (the job runs from then on, and ends only by a stop).
+    JobPiece pieceInHand();
 
     using Job::setDoing;
     using Job::setStallAfter;
