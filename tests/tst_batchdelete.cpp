@@ -10,6 +10,7 @@
 #include "filefixture.h"
 #include "formbody.h"
 #include "globals.h"
+#include "logcapture.h"
 #include "orderphotodeleter.h"
 #include "ordersearchview.h"
 #include "testenv.h"
@@ -27,6 +28,11 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(BackendServer::Reply)
+
+namespace {
+// The head of the box that names the deletions the back end has no record of.
+const QString kNotRecorded = QStringLiteral("以下订单的照片文件夹已删除，但后台没有记录这次删除：\n");
+} // namespace
 
 using namespace BatchDeleteTesting;
 
@@ -319,7 +325,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder) && !QFileInfo::exists(second));
         QStringList expected{QStringLiteral("订单照片删除成功")};
         if (!box.isEmpty())
-            expected << box;
+            expected << kNotRecorded + QStringLiteral("YY1、YY2\n\n") + box;
         QCOMPARE(end.boxTexts(), expected);
         // With no window the boxes go to the log only.
         QVERIFY(AppMessageBox::calls().isEmpty());
@@ -352,28 +358,102 @@ private slots:
         QVERIFY(deleteTicked(window, &allRemoved));
         QVERIFY(allRemoved);
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(boxTexts(), QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("无权限\t0")}));
+        QCOMPARE(boxTexts(), QStringList({QStringLiteral("订单照片删除成功"),
+                                          kNotRecorded + QStringLiteral("YY1\n\n无权限\t0")}));
         QCOMPARE(whenTold, QStringList({QStringLiteral("ended 删除成功"), QStringLiteral("ended 删除成功")}));
         for (const AppMessageBox::Call &call : AppMessageBox::calls())
             QCOMPARE(call.parent.data(), &window);
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
     }
 
-    void unansweredLogGivesUpAndTheDeleterGoes()
+    // A log the back end took and never answered: only giving up at the
+    // time limit ends the deleter, which then goes. The folder is gone and
+    // the end message says so, and a warning box names the order whose
+    // deletion the back end has no record of, with the cause (with no
+    // window, the log has the boxes' words); the program's log names it as
+    // it happens, also over a window.
+    void unansweredLogGivesUpAndIsNamed_data()
     {
+        QTest::addColumn<bool>("overWindow");
+        QTest::newRow("no window") << false;
+        QTest::newRow("over the window") << true;
+    }
+    void unansweredLogGivesUpAndIsNamed()
+    {
+        QFETCH(bool, overWindow);
         ShopFolders shop;
         BackendFixture backend;
-        // Only giving up at the time limit ends the deleter.
         const ShortTimeLimit limit;
         backend->setReply("order_photo_del", BackendServer::Reply::unanswered());
         const QString folder = shop.orderFolder(shop.photos, "o1");
-        QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
-        RunEnd end(deleter);
-        QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
-        QVERIFY(end.wait(10000));
+        const QStringList told{QStringLiteral("订单照片删除成功"),
+                               kNotRecorded + QStringLiteral("YY1\n\n请检查网络连接\n请求已取消或超时")};
+        LogCapture::start();
+        if (overWindow) {
+            BatchDeleteOrder window(nullptr, shop.shop(), session());
+            window.show();
+            window.orderList() = {order("1", folder)};
+            window.refreshTableView();
+            bool allRemoved = false;
+            const bool ran = deleteTicked(window, &allRemoved, 10000);
+            LogCapture::stop();
+            QVERIFY(ran);
+            QVERIFY(allRemoved);
+            QCOMPARE(boxTexts(), told);
+            const AppMessageBox::Call last = AppMessageBox::lastCall();
+            QCOMPARE(last.icon, QMessageBox::Warning);
+            QCOMPARE(last.title, QStringLiteral("警告"));
+            QCOMPARE(last.parent.data(), &window);
+        } else {
+            QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
+            RunEnd end(deleter);
+            QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
+            const bool ended = end.wait(10000);
+            LogCapture::stop();
+            QVERIFY(ended);
+            QCOMPARE(end.boxTexts(), told);
+        }
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(end.boxTexts(),
-                 QStringList({QStringLiteral("订单照片删除成功"), QStringLiteral("请检查网络连接\n请求已取消或超时")}));
+        const QString logged = LogCapture::linesHolding(QStringLiteral("no record of the deletion"));
+        QVERIFY2(logged.contains(QStringLiteral("YY1")) && logged.contains(QStringLiteral("请求已取消或超时")),
+                 qPrintable(LogCapture::lines().join('\n')));
+    }
+
+    // After a run, the rows of the orders whose folders went say so and are
+    // no longer ticked, nor can be: a second run leaves them out. The row of
+    // an order whose folder was not there stays ticked.
+    void deletedRowsSaySoAndAreLeftOut()
+    {
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json(ok()));
+        const QString folder = shop.orderFolder(shop.photos, "o1");
+        BatchDeleteOrder window(nullptr, shop.shop(), session());
+        window.orderList() = {order("1", folder), order("2", shop.photos + "/missing")};
+        window.refreshTableView();
+        QVERIFY(deleteTicked(window));
+        QVERIFY(!QFileInfo::exists(folder));
+        auto *model = qobject_cast<QStandardItemModel *>(window.findChild<QTableView *>("tableView")->model());
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->item(0, 0)->text(), QStringLiteral("已删除"));
+        QVERIFY(!model->item(0, 0)->isCheckable() && !model->item(0, 0)->data(Qt::CheckStateRole).isValid());
+        QVERIFY(!window.orderList().at(0).checked);
+        QCOMPARE(model->item(1, 0)->checkState(), Qt::Checked);
+        QVERIFY(window.orderList().at(1).checked);
+
+        // Neither a click on the row nor "全选" ticks it again.
+        auto *table = window.findChild<QTableView *>("tableView");
+        emit table->clicked(model->index(0, 1));
+        window.findChild<QPushButton *>("pushButton_selectAll")->click();
+        QVERIFY(!window.orderList().at(0).checked);
+        QCOMPARE(model->item(0, 0)->text(), QStringLiteral("已删除"));
+        QVERIFY(window.orderList().at(1).checked);
+        AppMessageBox::clearCalls();
+        window.findChild<QPushButton *>("pushButton_separate")->click();
+        QTRY_COMPARE(questions().size() + boxTexts().size(), 1);
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单路径不存在\n\n以下订单未删除：\nYY2（") + shop.photos
+                                         + QStringLiteral("/missing）：订单路径不存在")});
+        QCOMPARE(backend->requests("order_photo_del").size(), 1);
     }
 };
 

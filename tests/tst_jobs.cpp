@@ -87,6 +87,7 @@ public:
     }
     using Job::enterStep;
     using Job::finish;
+    using Job::group;
     using Job::piece;
     void endNow() { setEnded(PieceOutcome()); }
 
@@ -105,7 +106,11 @@ public:
     // Runs `work` on the job's pool; its answer counts in `answered`.
     void onItsPool(std::function<void(const JobPiece &)> work, JobPiece::OnStop onStop, int *answered)
     {
-        const JobPiece held = piece(onStop);
+        onItsPool(piece(onStop), std::move(work), answered);
+    }
+    // The same for a piece started already (a group's member).
+    void onItsPool(const JobPiece &held, std::function<void(const JobPiece &)> work, int *answered)
+    {
         held.onStop([this] { ++stopReactions; });
         m_pool.start([held, work, answered] {
             if (held.isStopped())
@@ -587,6 +592,163 @@ private slots:
         QCOMPARE(answered, 1);
         QCOMPARE(job.end(), JobEnd::Stopped);
         QCOMPARE(job.result().end, JobEnd::Stopped);
+    }
+
+    // A group is told once, after every member's answer, however the
+    // answers come from a pool; a group of none too, and never inside the
+    // call that let it go. The job, done meanwhile, ends after the join.
+    void aGroupIsToldOnceItsMembersAreBack_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("three, answering last to first") << 3;
+    }
+    void aGroupIsToldOnceItsMembersAreBack()
+    {
+        QFETCH(int, members);
+        PieceJob job;
+        QStringList events;
+        connect(&job, &Job::ended, &job, [&events] { events << QStringLiteral("ended"); });
+        QThreadPool pool;
+        pool.setMaxThreadCount(qMax(members, 1));
+        std::vector<std::unique_ptr<Gate>> gates;
+        job.begin();
+        {
+            const JobGroup group = job.group([&events] { events << QStringLiteral("joined"); });
+            for (int i = 0; i < members; ++i) {
+                gates.push_back(std::make_unique<Gate>());
+                const JobPiece member = group.piece();
+                pool.start([member, i, wait = gates.back()->waiter(), &events] {
+                    wait();
+                    member.answer([i, &events] { events << QString::number(i); });
+                });
+            }
+        }
+        job.finish();
+        QVERIFY(events.isEmpty());
+        QStringList expected;
+        for (int i = members - 1; i >= 0; --i) {
+            gates.at(i)->open();
+            expected << QString::number(i);
+            QTRY_COMPARE(events.mid(0, expected.size()), expected);
+        }
+        QTRY_VERIFY(events.contains(QStringLiteral("ended")));
+        QCOMPARE(events, expected << QStringLiteral("joined") << QStringLiteral("ended"));
+        QCOMPARE(job.end(), JobEnd::Done);
+    }
+
+    // A member's answer cannot come after the join: a worker that still
+    // holds its member keeps the group out, and its later answer runs
+    // before the join. A group inside a group is one member of it.
+    void noAnswerComesAfterItsGroupIsBack()
+    {
+        PieceJob job;
+        QStringList events;
+        const auto note = [&events](const char *event) {
+            return [&events, event] { events << QLatin1String(event); };
+        };
+        job.begin();
+        JobGroup group = job.group(note("joined"));
+        JobGroup inner = group.group(note("inner joined"));
+        std::optional<JobPiece> innerMember = inner.piece();
+        inner = JobGroup();
+        Gate late;
+        std::thread worker([member = group.piece(), &late, note] {
+            member.answer(note("first"));
+            late.waiter()();
+            member.answer(note("late"));
+        });
+        group = JobGroup();
+        QTRY_COMPARE(events, QStringList{QStringLiteral("first")});
+        innerMember.reset();
+        QTRY_COMPARE(events, (QStringList{QStringLiteral("first"), QStringLiteral("inner joined")}));
+        // Everything queued so far has been seen: no join while the worker
+        // holds its member.
+        bool seen = false;
+        job.piece().answer([&seen] { seen = true; });
+        QTRY_VERIFY(seen);
+        QCOMPARE(events.size(), 2);
+        late.open();
+        worker.join();
+        QTRY_COMPARE(events, (QStringList{QStringLiteral("first"), QStringLiteral("inner joined"), QStringLiteral("late"),
+                                          QStringLiteral("joined")}));
+        job.finish();
+        QTRY_COMPARE(job.state(), Job::State::Ended);
+    }
+
+    // The join is an answer of the group: unread once its step is left (a
+    // group of the run is still told) and, for a group a stop drops, after
+    // a stop. A group a stop finishes is told once its members are back, its
+    // dropped member not begun and its finishing one answered; the join
+    // finds the job stopping. The job ends after the join.
+    void aGroupsJoinGoesUnreadAsItsAnswersDo_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("onStop");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<bool>("told");
+        const int drop = int(JobPiece::OnStop::Drop);
+        const int keep = int(JobPiece::OnStop::Finish);
+        const int step = int(JobPiece::Scope::Step);
+        const int run = int(JobPiece::Scope::Run);
+        QTest::newRow("nothing") << "none" << drop << step << true;
+        QTest::newRow("stopped") << "stop" << drop << step << false;
+        QTest::newRow("stopped, a group that finishes") << "stop" << keep << step << true;
+        QTest::newRow("the step left") << "step" << drop << step << false;
+        QTest::newRow("the step left, a group of the run") << "step" << drop << run << true;
+    }
+    void aGroupsJoinGoesUnreadAsItsAnswersDo()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, onStop);
+        QFETCH(int, scope);
+        QFETCH(bool, told);
+        PieceJob job;
+        QSignalSpy ended(&job, &Job::ended);
+        job.begin();
+        int joined = 0;
+        bool stoppingAtJoin = false;
+        int endedAtJoin = -1;
+        Gate working, release;
+        bool queuedRan = false;
+        int answered = 0;
+        {
+            const JobGroup group = job.group(
+                    [&] {
+                        ++joined;
+                        stoppingAtJoin = job.isStopping();
+                        endedAtJoin = ended.count();
+                    },
+                    JobPiece::OnStop(onStop), JobPiece::Scope(scope));
+            // The pool runs one task at a time: the second waits for the first.
+            job.onItsPool(group.piece(JobPiece::OnStop::Finish),
+                          [&](const JobPiece &) {
+                              working.open();
+                              release.waiter()();
+                          },
+                          &answered);
+            job.onItsPool(group.piece(JobPiece::OnStop::Drop), [&](const JobPiece &) { queuedRan = true; },
+                          &answered);
+        }
+        working.waiter()();
+        if (change == QLatin1String("stop"))
+            job.stop();
+        else if (change == QLatin1String("step"))
+            job.enterStep(PieceJob::Step::Second);
+        job.finish();
+        release.open();
+        QVERIFY(ended.wait());
+        QCOMPARE(joined, told ? 1 : 0);
+        const bool stopped = change == QLatin1String("stop");
+        QCOMPARE(stoppingAtJoin, stopped && told);
+        QCOMPARE(endedAtJoin, told ? 0 : -1);
+        QCOMPARE(queuedRan, !stopped);
+        // Members are answered while the group's step lasts; the one that
+        // finishes also after a stop.
+        const bool current = change != QLatin1String("step") || JobPiece::Scope(scope) == JobPiece::Scope::Run;
+        QCOMPARE(answered, current ? (stopped ? 1 : 2) : 0);
+        QCOMPARE(job.end(), stopped ? JobEnd::Stopped : JobEnd::Done);
     }
 
     // The program ends with answers still queued: those that answer again

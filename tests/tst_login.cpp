@@ -3,6 +3,7 @@
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
+#include "httprequest.h"
 #include "login.h"
 #include "platform.h"
 #include "remembereduser.h"
@@ -196,6 +197,38 @@ private slots:
             QCOMPARE(AppMessageBox::lastCall().parent.data(), &login);
         }
         QCOMPARE(child<QLineEdit>(&login, "password")->text().isEmpty(), passwordCleared);
+    }
+
+    // A back end that takes the requests and answers none: the update check
+    // and a sign-in sent meanwhile both give up at the time limit, and one
+    // box names it, the sign-in's. Without a sign-in the update check's own
+    // box names it.
+    void silentBackEndIsNamedOnce_data()
+    {
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("signed in meanwhile") << true;
+        QTest::newRow("no sign-in") << false;
+    }
+    void silentBackEndIsNamedOnce()
+    {
+        QFETCH(bool, signIn);
+        const ShortTimeLimit limit;
+        BackendFixture &backend = *m_backend;
+        backend->setReply(QStringLiteral("check_update"), BackendServer::Reply::unanswered());
+        backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::unanswered());
+        Login login;
+        login.show();
+        QVERIFY(backend.waitForRequests(QStringLiteral("check_update")));
+        if (signIn) {
+            submit(&login, QStringLiteral("u"), QStringLiteral("pw"), false);
+            QVERIFY(backend.waitForRequests(QStringLiteral("dologin")));
+        }
+        auto *ok = child<QPushButton>(&login, "okButton");
+        QTRY_VERIFY_WITH_TIMEOUT(HttpRequest::inFlight() == 0 && ok->isEnabled(), 15000);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n请求已取消或超时"));
+        QCOMPARE(AppMessageBox::lastCall().parent.data(), &login);
     }
 
     void successfulLogin_data()

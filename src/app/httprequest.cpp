@@ -77,7 +77,7 @@ void HttpRequest::netReply(QNetworkReply *reply)
 
     const BackendReply result = BackendReply::read(reply);
     if (result.networkError) {
-        if (!m_forWindow || m_window)
+        if ((!m_forWindow || m_window) && (!m_errorBoxWanted || m_errorBoxWanted()))
             AppMessageBox::information(m_window, QStringLiteral("警告"), result.networkErrorText(), QMessageBox::Ok,
                                        QMessageBox::NoButton);
         emit netErrorInfo(result.errorString);

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -32,6 +34,9 @@ public:
     // it). With logEnabled the parsed reply is written to the debug log as well.
     static HttpRequest *startNetRequest(const QString &url, const QByteArray &body, bool logEnabled,
                                         QWidget *window);
+    // Asked when a network error comes: false shows no box for it (another
+    // request of the window speaks for the same back end); the log has it.
+    void setErrorBoxWanted(std::function<bool()> wanted) { m_errorBoxWanted = std::move(wanted); }
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
@@ -56,6 +61,7 @@ private:
     QPointer<QLabel> m_label;
     QPointer<QWidget> m_window;
     bool m_forWindow = false;
+    std::function<bool()> m_errorBoxWanted;
 };
 
 #endif // HTTPREQUEST_H

@@ -50,6 +50,8 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
 
     ui->label_finishOrdersNum->hide();
     m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
+    // A deleted order's row says so, and a second run leaves it out.
+    connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 }
 
 BatchDeleteOrder::~BatchDeleteOrder()

@@ -97,6 +97,21 @@ private:
     Job *m_job = nullptr;
 };
 
+// A group of pieces: its members and copies hold it, and as the last of them
+// goes, the join is the answer of the group's own piece (the hold), which
+// keeps the group in hand until the join has run.
+struct Group
+{
+    JobPiece hold;
+    std::function<void()> joined;
+
+    ~Group()
+    {
+        if (joined)
+            hold.answer(std::move(joined));
+    }
+};
+
 // One piece in hand: what it belongs to, and the job to tell when its last
 // copy goes.
 struct Ticket
@@ -109,6 +124,9 @@ struct Ticket
     JobPiece::Scope scope = JobPiece::Scope::Step;
     StopToken stop;
     std::shared_ptr<ShareWatch> watch;
+    // The group it is a member of; let go after the job is told the piece
+    // has returned, so the group's join comes after.
+    std::shared_ptr<Group> group;
 
     // The last copy may go with an answer that the ending program drops
     // unread (Link::post).
@@ -175,6 +193,36 @@ void JobPiece::onStop(std::function<void()> reaction) const
         return;
     }
     job->m_stopReactions[m_ticket->id] << std::move(reaction);
+}
+
+// --- JobGroup -----------------------------------------------------------------------
+
+JobGroup::JobGroup(const JobPiece &hold, std::function<void()> joined) : m_group(std::make_shared<JobWork::Group>())
+{
+    m_group->hold = hold;
+    m_group->joined = std::move(joined);
+}
+
+JobPiece JobGroup::piece(JobPiece::OnStop onStop) const
+{
+    if (!m_group || m_group->hold.isNull())
+        return JobPiece();
+    const JobWork::Ticket &hold = *m_group->hold.m_ticket;
+    Job *job = hold.link->job();
+    if (!job)
+        return JobPiece();
+    // A member belongs to the group's start and step, whenever it starts.
+    JobPiece member = job->piece(onStop, hold.scope);
+    member.m_ticket->start = hold.start;
+    member.m_ticket->stepEpoch = hold.stepEpoch;
+    member.m_ticket->stop = hold.stop;
+    member.m_ticket->group = m_group;
+    return member;
+}
+
+JobGroup JobGroup::group(std::function<void()> joined, JobPiece::OnStop onStop) const
+{
+    return JobGroup(piece(onStop), std::move(joined));
 }
 
 // --- Job ----------------------------------------------------------------------------

@@ -56,8 +56,10 @@ struct JobOutcome
 // helper on top of it (onPool, startThread, the back end's request), gets
 // the job's one stop token and watch, and answers on the job's thread
 // (JobPiece): an answer of an earlier start or step, or one a stop drops,
-// never reaches the job's code. While it runs, the job goes through the
-// steps it declares (declareSteps, enterStep). When it is done it says so
+// never reaches the job's code. A step that starts pieces side by side
+// starts them as a group (group(), JobGroup) and is told once when all are
+// back. While it runs, the job goes through the steps it declares
+// (declareSteps, enterStep). When it is done it says so
 // (finish()); when it is asked to stop (stop(), its window closing) the
 // pieces in hand hear it. Either way it ends by itself once no piece is
 // left in hand: it puts its result together (concluding()), and ended() is
@@ -175,6 +177,12 @@ protected:
     // A piece of work starts now (see JobPiece), on the job's thread while it
     // is active.
     JobPiece piece(JobPiece::OnStop onStop = JobPiece::OnStop::Drop, JobPiece::Scope scope = JobPiece::Scope::Step);
+    // A group of pieces (JobGroup): `joined` runs once every member is back.
+    JobGroup group(std::function<void()> joined, JobPiece::OnStop onStop = JobPiece::OnStop::Drop,
+                   JobPiece::Scope scope = JobPiece::Scope::Step)
+    {
+        return JobGroup(piece(onStop, scope), std::move(joined));
+    }
     // A piece whose worker answers with a call of the job's `method`.
     template <class... Args, class J, class... Params>
     JobAnswer<Args...> answerTo(void (J::*method)(Params...), JobPiece::OnStop onStop = JobPiece::OnStop::Drop,
@@ -193,9 +201,9 @@ protected:
                 int priority = 0);
 
 public:
-    // onPool for a piece a job has started already and handed to a helper
-    // of its own (the reports it sends, a send it leads): `work` runs as
-    // `held`, and `answer` is an answer of it.
+    // onPool for a piece started already: a group's member, or one a job
+    // handed to a helper of its own (the reports it sends, a send it leads):
+    // `work` runs as `held`, and `answer` is an answer of it.
     template <class Work, class Answer>
     static void onPoolAs(const JobPiece &held, QThreadPool *pool, const QString &folder, Work work, Answer answer,
                          int priority = 0);
@@ -246,6 +254,7 @@ protected:
 
 private:
     friend class JobPiece;
+    friend class JobGroup;
     friend class JobWork::Link;
     void setState(State state);
     void checkStall();

@@ -16,6 +16,7 @@ class ShareWatch;
 
 namespace JobWork {
 struct Ticket;
+struct Group;
 }
 
 // One piece of a job's work in hand: a call on a share run on a pool, a
@@ -72,6 +73,7 @@ public:
 
 private:
     friend class Job;
+    friend class JobGroup;
     explicit JobPiece(std::shared_ptr<JobWork::Ticket> ticket) : m_ticket(std::move(ticket)) {}
 
     std::shared_ptr<JobWork::Ticket> m_ticket;
@@ -109,6 +111,44 @@ public:
 private:
     JobPiece m_piece;
     std::function<void(Args...)> m_call;
+};
+
+// Pieces a step of a job starts together and waits for as one, as a task
+// tree's parallel group: the step starts the group with what comes after it
+// (Job::group, its join) and each member from the group (piece(), handed to
+// any helper that takes a piece: Job::onPoolAs, JobAnswer, JobRequest::post,
+// Job::startThread). The join runs once, on the job's thread, when the group
+// is closed (every copy of it has gone) and every member has returned: all
+// their answers have run, and none comes after the join, as an answer holds
+// its piece. So a run counts no answers of its own.
+//
+// The join is the group's answer: it goes unread as a piece's does (Scope:
+// the step left or a new start; the job gone), and a stop drops the join of
+// a group a stop drops (OnStop::Drop). A group a stop finishes is told once
+// its members are back, the dropped ones too; its join finds the job
+// stopping (Job::isStopping). A group of none is told too, from the event
+// loop, never inside the call that let it go. The job ends no sooner than
+// its groups are told: each is in hand as a piece until its join has run.
+//
+// The join must not hold its group (it would never close). Copies share the
+// one group; on the job's thread.
+class JobGroup
+{
+public:
+    JobGroup() = default;
+    bool isNull() const { return !m_group; }
+
+    // A member, started now: its answers are taken as its own OnStop says,
+    // while the group's start and step last.
+    JobPiece piece(JobPiece::OnStop onStop = JobPiece::OnStop::Drop) const;
+    // A group inside this one: one member, told when its own members are back.
+    JobGroup group(std::function<void()> joined, JobPiece::OnStop onStop = JobPiece::OnStop::Drop) const;
+
+private:
+    friend class Job;
+    JobGroup(const JobPiece &hold, std::function<void()> joined);
+
+    std::shared_ptr<JobWork::Group> m_group;
 };
 
 #endif // JOBWORK_H

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 Login::Login(QWidget *parent)
     : QDialog(parent)
@@ -111,6 +112,7 @@ void Login::loginPost()
     // every line; this one is masked here as well, so the password stays
     // hidden wherever the log goes.
     LogMask::addSecret(ui->password->text());
+    m_signInSent = true;
     BackendRequest::post(m_manager, g_url_dologin, body);
     qCDebug(lcLauncher) << "url" << "login url:" << g_url_dologin;
     qCDebug(lcLauncher) << "login paras:" << LogMask::mask(QString::fromUtf8(body));
@@ -171,6 +173,9 @@ void Login::requestCheckUpdate()
 {
     HttpRequest *request = UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"),
                                               QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl), this);
+    // One cause, one box: once the user signs in, the sign-in's answer names
+    // a back end that does not answer.
+    request->setErrorBoxWanted([login = QPointer<Login>(this)] { return login && !login->m_signInSent; });
     connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
 }
 

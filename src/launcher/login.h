@@ -47,6 +47,9 @@ private:
     QNetworkAccessManager *m_manager;
     // The remembered user's file, written off the window's thread.
     WindowWork *m_userWrites = nullptr;
+    // A sign-in went out: it names a back end that does not answer, and the
+    // update check, which asks the same back end, says nothing more of it.
+    bool m_signInSent = false;
     bool m_dragging = false;
     QPoint m_lastPos;
     QList<ShopInfo> m_shops;

@@ -85,8 +85,14 @@ void DeletionProgressView::tellEnd(const OrderDeletion::Outcome &outcome, bool s
         m_group->hide();
     else if (shown)
         setText(line);
-    for (const DeletionWords::Box &box : DeletionWords::boxes(outcome))
-        AppMessageBox::information(m_window, box.title, box.text);
+    if (!outcome.removedOrders.isEmpty())
+        emit foldersRemoved(outcome.removedOrders);
+    for (const DeletionWords::Box &box : DeletionWords::boxes(outcome)) {
+        if (box.warning)
+            AppMessageBox::warning(m_window, box.title, box.text);
+        else
+            AppMessageBox::information(m_window, box.title, box.text);
+    }
     if (shown) {
         m_group->hide();
         m_bar->hide();

@@ -41,6 +41,11 @@ public:
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;
 
+signals:
+    // A run of the window has ended having removed the folders of `orders`
+    // (before its end is told): the window's rows of them say so.
+    void foldersRemoved(const QList<OrderInfo> &orders);
+
 private:
     // A run has ended: its end in words; `shown` when its run is the one
     // the group shows.

@@ -14,8 +14,9 @@ QString skippedText(const QList<OrderDeletion::Skipped> &skipped)
     return QStringLiteral("\n\n以下订单未删除：\n") + lines.join(QLatin1Char('\n'));
 }
 
-// What went wrong with a log: the same failure of many logs (the back end
-// gone) is said once.
+// The orders whose deletion the back end has no record of, then what went
+// wrong with their logs: the same failure of many logs (the back end gone)
+// is said once.
 QString failedLogsText(const QList<OrderDeletion::FailedLog> &failed)
 {
     QStringList causes;
@@ -26,7 +27,13 @@ QString failedLogsText(const QList<OrderDeletion::FailedLog> &failed)
         if (!causes.contains(cause))
             causes << cause;
     }
-    return causes.join(QLatin1Char('\n'));
+    QStringList orders;
+    for (const OrderDeletion::FailedLog &log : failed) {
+        if (!orders.contains(log.order))
+            orders << log.order;
+    }
+    return QStringLiteral("以下订单的照片文件夹已删除，但后台没有记录这次删除：\n") + orders.join(QStringLiteral("、"))
+        + QStringLiteral("\n\n") + causes.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -45,7 +52,7 @@ QList<DeletionWords::Box> DeletionWords::boxes(const OrderDeletion::Outcome &out
     if (outcome.refusal == OrderDeletion::Refusal::NothingToRemove) {
         const QString heading =
             outcome.onlyMissingFolders() ? QStringLiteral("订单路径不存在") : QStringLiteral("订单照片没有删除");
-        told << Box{warning, heading + skippedText(outcome.skipped)};
+        told << Box{warning, heading + skippedText(outcome.skipped), true};
     } else if (outcome.allRemoved()) {
         told << Box{QStringLiteral("提示"), QStringLiteral("订单照片删除成功") + skippedText(outcome.skipped)};
     } else if (outcome.folders > 0) {
@@ -53,9 +60,9 @@ QList<DeletionWords::Box> DeletionWords::boxes(const OrderDeletion::Outcome &out
         for (const OrderDeletion::Skipped &s : outcome.left)
             left << QStringLiteral("%1（%2）").arg(s.order, s.path);
         told << Box{warning, QStringLiteral("部分订单照片未能删除：\n") + left.join(QLatin1Char('\n'))
-                                 + skippedText(outcome.skipped)};
+                                 + skippedText(outcome.skipped), true};
     }
     if (!outcome.failedLogs.isEmpty())
-        told << Box{warning, failedLogsText(outcome.failedLogs)};
+        told << Box{warning, failedLogsText(outcome.failedLogs), true};
     return told;
 }

@@ -14,6 +14,7 @@ struct Box
 {
     QString title;
     QString text;
+    bool warning = false;   // something did not happen: a warning's icon
 };
 
 // The line while the end message is up: the run is over, and whether every
@@ -22,7 +23,8 @@ QString endLine(const OrderDeletion::Outcome &outcome);
 
 // The boxes that tell the end, in order: the end message (none for a run
 // declined or stopped before it removed anything), then, when logs failed,
-// one box with each failure once.
+// one box that names the orders whose deletion the back end has no record
+// of, with each failure once.
 QList<Box> boxes(const OrderDeletion::Outcome &outcome);
 
 } // namespace DeletionWords

@@ -22,6 +22,7 @@ public:
     // Sorted by a run of its sorting window that did not go to its end: the
     // window's next start leaves it (SortingMarks).
     bool separated = false;
+    bool photosDeleted = false;   // a deletion of its window removed its folder: never ticked again
 
     QString orderPhotoId;
     QString serviceTimes;

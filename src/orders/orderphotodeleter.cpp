@@ -400,6 +400,7 @@ void OrderPhotoDeleter::removalReturned(int index, bool removed)
     m_folders[index].state = removed ? Folder::State::Logging : Folder::State::Left;
     if (removed) {
         ++resultSoFar().removed;
+        resultSoFar().removedOrders.append(m_folders.at(index).order);
         submitDeleteMessage(index);
         emit progressChanged(result().removed, m_folders.size());
     }
@@ -442,8 +443,13 @@ void OrderPhotoDeleter::logAnswered(int index, const BackendReply &reply)
 {
     // The folder is gone whatever the back end answers; a body it cannot
     // read is no refusal.
-    if (reply.networkError || reply.refused())
-        resultSoFar().failedLogs.append({orderLabel(m_folders.at(index).order), reply});
+    if (reply.networkError || reply.refused()) {
+        const OrderInfo &order = m_folders.at(index).order;
+        resultSoFar().failedLogs.append({orderLabel(order), reply});
+        // Said when it happens, whatever the window shows later.
+        qCWarning(lcOrders).noquote() << "the back end has no record of the deletion of" << orderLabel(order)
+                                      << order.backendOrderPath() << ":" << reply.refusalText();
+    }
     m_folders[index].state = Folder::State::Logged;
     showWork();
 }
@@ -458,6 +464,18 @@ void OrderPhotoDeleter::concluding()
     }
     if (outcome.refusal != Refusal::None)
         outcome.end = JobEnd::Refused;
+    // The logs are answered in any order; they are told in the list's.
+    const auto place = [this](const QString &label) {
+        for (int i = 0; i < m_folders.size(); ++i) {
+            if (orderLabel(m_folders.at(i).order) == label)
+                return i;
+        }
+        return int(m_folders.size());
+    };
+    std::stable_sort(outcome.failedLogs.begin(), outcome.failedLogs.end(),
+                     [&place](const OrderDeletion::FailedLog &a, const OrderDeletion::FailedLog &b) {
+                         return place(a.order) < place(b.order);
+                     });
     // With no window a box could end up behind the other windows, modal
     // and out of reach: the log has its words.
     if (!hasWindow()) {

@@ -66,6 +66,7 @@ struct Outcome : JobOutcome
     int removed = 0;           // and removed
     QList<Skipped> skipped;    // ticked orders with no removal
     QList<Skipped> left;       // folders that stayed, in list order
+    QList<OrderInfo> removedOrders;   // the orders whose folders went, as they went
     QList<FailedLog> failedLogs;
 
     // Folders were to go, and every one went.

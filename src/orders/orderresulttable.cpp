@@ -3,6 +3,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 const QString kTickedStyle = QStringLiteral("selection-background-color: rgb(135, 206, 250);selection-color:black;");
 const QString kUntickedStyle = QStringLiteral("selection-background-color: rgb(248, 248, 255);selection-color:black;");
@@ -63,9 +65,7 @@ void OrderResultTable::refresh()
 {
     m_model->removeRows(0, m_model->rowCount());
     for (const OrderInfo &order : qAsConst(m_orders)) {
-        auto *tick = new QStandardItem;
-        tick->setCheckState(order.checked ? Qt::Checked : Qt::Unchecked);
-        QList<QStandardItem *> items{tick};
+        QList<QStandardItem *> items{tickItem(order)};
         for (const QString &text : m_rowTexts(order))
             items << new QStandardItem(text);
         for (int c = 0; c + 1 < items.size(); ++c)
@@ -89,18 +89,44 @@ bool OrderResultTable::hasCheckedOrder() const
     return false;
 }
 
+QStandardItem *OrderResultTable::tickItem(const OrderInfo &order)
+{
+    auto *tick = new QStandardItem;
+    if (order.photosDeleted) {
+        tick->setText(QStringLiteral("已删除"));
+        tick->setTextAlignment(Qt::AlignCenter);
+    } else {
+        tick->setCheckState(order.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    return tick;
+}
+
 void OrderResultTable::setTick(int row, bool checked)
 {
-    m_orders[row].checked = checked;
-    auto *tick = new QStandardItem;
-    tick->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    m_model->setItem(row, 0, tick);
+    m_orders[row].checked = checked && !m_orders.at(row).photosDeleted;
+    m_model->setItem(row, 0, tickItem(m_orders.at(row)));
+}
+
+void OrderResultTable::markDeleted(const QList<OrderInfo> &removed)
+{
+    for (int row = 0; row < m_orders.size(); ++row) {
+        OrderInfo &order = m_orders[row];
+        const bool gone = std::any_of(removed.cbegin(), removed.cend(), [&order](const OrderInfo &o) {
+            return o.orderPhotoId == order.orderPhotoId && o.orderPath == order.orderPath;
+        });
+        if (!gone)
+            continue;
+        order.photosDeleted = true;
+        setTick(row, false);
+    }
 }
 
 void OrderResultTable::toggle(const QModelIndex &index)
 {
     const int row = index.row();
     if (row < 0 || row >= m_orders.size())
+        return;
+    if (m_orders.at(row).photosDeleted)
         return;
     const bool checked = !m_orders.at(row).checked;
     setTick(row, checked);

@@ -47,6 +47,9 @@ public:
     // shows it.
     void setOrders(const QList<OrderInfo> &orders);
     bool hasCheckedOrder() const;
+    // The rows of `removed` (the same order on the same folder) say that
+    // their photos were deleted, and are no longer ticked, nor can be.
+    void markDeleted(const QList<OrderInfo> &removed);
 
     void toggle(const QModelIndex &index);
     void selectAll();
@@ -60,6 +63,8 @@ public:
 
 private:
     void setTick(int row, bool checked);
+    // The tick column's cell of `order`.
+    static QStandardItem *tickItem(const OrderInfo &order);
 
     QTableView *m_view;
     QList<OrderInfo> &m_orders;

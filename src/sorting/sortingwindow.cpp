@@ -107,6 +107,7 @@ void SortingWindow::wire(const Widgets &widgets)
     m_stallLine = StallLine::below(m_w.groupBox);
     m_stallLine->setAlignment(Qt::AlignCenter);
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
+    connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 
     m_w.cb_shops->addItems(m_shop.storeNames);
     m_w.cb_shops->setHintText(QStringLiteral("点击选择店铺"));

@@ -118,7 +118,7 @@ QString BatchDeleteTesting::RunEnd::firstTitle() const
     return DeletionWords::boxes(m_outcome).value(0).title;
 }
 
-bool BatchDeleteTesting::deleteTicked(BatchDeleteOrder &window, bool *allRemoved)
+bool BatchDeleteTesting::deleteTicked(BatchDeleteOrder &window, bool *allRemoved, int ms)
 {
     window.findChild<QPushButton *>("pushButton_separate")->click();
     OrderPhotoDeleter *deleter = window.deleter();
@@ -126,7 +126,7 @@ bool BatchDeleteTesting::deleteTicked(BatchDeleteOrder &window, bool *allRemoved
         return false;
     RunEnd end(deleter);
     // A run that removed nothing is no deletion of the ticked rows.
-    if (!end.wait() || end.outcome().folders == 0)
+    if (!end.wait(ms) || end.outcome().folders == 0)
         return false;
     if (allRemoved)
         *allRemoved = end.outcome().allRemoved();

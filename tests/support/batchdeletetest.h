@@ -79,7 +79,7 @@ private:
 // Runs the window's deletion of its ticked rows and waits until the run is
 // over and every log request is answered (a late answer would otherwise show
 // its box in the following test).
-bool deleteTicked(BatchDeleteOrder &window, bool *allRemoved = nullptr);
+bool deleteTicked(BatchDeleteOrder &window, bool *allRemoved = nullptr, int ms = 5000);
 
 } // namespace BatchDeleteTesting
 
