@@ -28,7 +28,7 @@
 #include <QTableView>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(BackendServer::Reply)
+Q_DECLARE_METATYPE(JobEnd)
 
 namespace {
 

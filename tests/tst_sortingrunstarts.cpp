@@ -29,13 +29,14 @@ const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快�
 
 using Refusal = SortingRun::Refusal;
 
-// What a start comes to: its own refusal, or the one that follows once the
-// run has checked the save folder on its pool (None when none follows).
-Refusal refusalOf(SortingRun &run)
+// What a start with `rows` comes to: its own refusal, or the one that
+// follows once the run has checked the save folder on its pool (None when
+// none follows).
+Refusal refusalOf(SortingRun &run, const QList<OrderInfo> &rows)
 {
     SortingEnds ends(&run);
     QSignalSpy refused(&ends, &SortingEnds::refused);
-    const Refusal now = run.start(*orders);
+    const Refusal now = run.start(rows);
     if (now != Refusal::None)
         return now;
     if (!refused.wait(10000))
@@ -161,7 +162,7 @@ private slots:
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(refusalOf(run), Refusal::AllSorted);
+        QCOMPARE(refusalOf(run, *orders), Refusal::AllSorted);
         QVERIFY(!run.isSeparating());
         QVERIFY(!SortingRunView::of(run).groupVisible);
         QVERIFY(!orders->first().separated);
@@ -200,7 +201,7 @@ private slots:
         run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QTEST(refusalOf(run), "refusal");
+        QTEST(refusalOf(run, *orders), "refusal");
         QVERIFY(!run.isSeparating());
         QVERIFY(!SortingRunView::of(run).groupVisible);
         QVERIFY(TestEnv::requestsSettled(&run));
@@ -325,12 +326,12 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                                   SortingFixture::order("PB", "KB", m_orders + "/B/")});
         (*orders)[1].checked = false;
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
         SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
         SortingMarks marks(*orders);   // the window's marks on its rows
         marks.follow(&run);
         QVERIFY(!marks.hasSorted("PA"));
-        BackendFixture backend;
-        SortingFixture::serveSortingActions(backend.server(), m_goods);
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);

@@ -162,6 +162,7 @@ bool SortingRun::startNextOrder()
         // The answers still to come for the order before go unread.
         enterStep(Phase::Sorting);
         m_steps = OrderSteps();
+        m_steps.output = group([this] { stepDone(SortingStep::Sheets); });
         dropThumbnails();
         m_order = SortingOrder::take(o, m_shop);
         m_report.takeOrder(o.orderPhotoId, o.orderPayForKey);
@@ -179,6 +180,9 @@ void SortingRun::endOrder(const SortingOrderResult &result)
     if (m_order.claim)
         m_order.claim->keepFolders();
     m_order.claim.reset();
+    // An order that ended before its sheets (left out, no photos) waits for
+    // no write of it any more.
+    m_steps.output = JobGroup();
     setUnrecorded({});
     m_progress = Progress();
     emit orderEnded(result);
@@ -243,6 +247,9 @@ void SortingRun::dropOrder()
 {
     dropThumbnails();
     delete m_steps.barcode;
+    // The order's output is let go: its join goes unread, as the run leaves
+    // the order's step.
+    m_steps.output = JobGroup();
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();

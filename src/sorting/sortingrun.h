@@ -82,14 +82,18 @@ Q_DECLARE_METATYPE(SortingOutcome::Refusal)
 //   Sheets       the sheet files written (SortingSheets); the order ends once
 //                every write of the order and its barcode have answered
 // startStep() starts a step; each pool job of a step answers once, with one
-// SortingStepResult, to stepAnswered(); a request answers to its reply
-// handler, a write of the order's files (and the barcode) to
-// outputAnswered(). A step done goes on with stepDone(), which starts the
-// step after it in the tool's SortingVariant (which copy steps a tool runs,
-// and how each request, reply and page looks, is the variant's). What the run
-// counts of the step in work is its per-order state (OrderSteps); what it
-// learns of the order is its SortingOrder. A tool that exports instead (the
-// N8 export) hands the run its SortingExport, which then is the run's work.
+// SortingStepResult, to stepAnswered(), and a request to its reply handler.
+// A step of many jobs (the copies) starts them as a group of the job
+// (JobGroup), whose join says the step is done once every one has answered;
+// the writes of the order's files and its barcode are members of the
+// order's output group, started with the order, which the Sheets step closes
+// and whose join ends the order. A step done goes on with stepDone(), which
+// starts the step after it in the tool's SortingVariant (which copy steps a
+// tool runs, and how each request, reply and page looks, is the variant's).
+// What the run keeps of the order's steps is its per-order state
+// (OrderSteps); what it learns of the order is its SortingOrder. A tool that
+// exports instead (the N8 export) hands the run its SortingExport, which
+// then is the run's work.
 //
 // The run tells what became of each order it took up as the order ends
 // (orderEnded) and again in its result, keyed by the order
@@ -252,10 +256,7 @@ private:
     // What the run knows of the order in work's steps; a fresh one for each order.
     struct OrderSteps {
         SortingStep step = SortingStep::Goods;   // the step in work
-        int expected = 0;        // pool answers the step in work waits for
-        int answered = 0;
         int progressBase = 0;    // the bar's value when the product copies started
-        int pendingWrites = 0;   // the order's writes and its barcode still to answer
         int copiesDone = 0;      // the order's copies answered, of
         int copiesTotal = 0;     // all it makes
         QList<SortingOrder::ProductCopy> productCopies;   // planned with the order's folders
@@ -263,6 +264,9 @@ private:
         SeparateMessage productReport;   // the product photos the copies did not find
         QJsonArray pictureMarks;         // the picture-info reply's marks, for PhotoMarks
         QPointer<BarcodeDownload> barcode;   // the order's barcode on its way
+        // The order's writes and its barcode; closed by the Sheets step, its
+        // join ends the order.
+        JobGroup output;
     };
 
     // The run, order by order (sortingrun.cpp).
@@ -299,8 +303,13 @@ private:
     void stepDone(SortingStep step);
     // The one answer of each pool job of the order's steps.
     void stepAnswered(SortingStepResult result);
-    // A pool job's way to answer, as a piece of the order's work.
+    // A pool job's way to answer, as a piece of the order's work, or as
+    // a member of `group`.
     JobAnswer<SortingStepResult> stepAnswer() { return answerTo<SortingStepResult>(&SortingRun::stepAnswered); }
+    JobAnswer<SortingStepResult> stepAnswer(const JobGroup &group)
+    {
+        return JobAnswer<SortingStepResult>(group.piece(), this, &SortingRun::stepAnswered);
+    }
     // What the run does in the step, as doing() says it.
     void sayDoing(SortingStep step);
     // Goods.
@@ -311,13 +320,13 @@ private:
     void startPlan();
     void planReady(SortingOrderPlan plan);
     // The copy steps: one job per entry of `batch`, from `from` + entry to
-    // `to` + entry; an empty batch is done at once.
+    // `to` + entry, a group done when every one has answered.
     void startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to);
-    void copyAnswered(const SortingStepResult &result);
     void startProductCopies();
+    // A copy of the order answered: the bar and doing() count it.
+    void copyAnswered(const SortingStepResult &result);
     void productAnswered(const SortingStepResult &result);
-    // A copy of the order answered: doing() counts it.
-    void copied();
+    void productsDone();
 
     // The work sheet's steps (sortingworksheet.cpp).
     void startDownloadBar();
@@ -326,13 +335,10 @@ private:
     void queryOrderInfoCallBack(const BackendReply &r);
     void barcodeFinished(bool ok, const QString &failure);
     // Runs `write` of `file` (or folder) on the writer pool for the order in
-    // work; it returns what it could not write (failed copies, unsaved
-    // files), which goes into the order's report when its answer comes. The
-    // order waits for the answer.
+    // work, a member of its output group; it returns what it could not write
+    // (failed copies, unsaved files), which goes into the order's report
+    // when its answer comes.
     void writeOutput(const QString &file, std::function<SeparateMessage()> write);
-    // A write or the barcode of the order answered: once the Sheets step is
-    // in work and nothing is left to answer, the order is done.
-    void outputAnswered();
 
     // The report file proposed for the run.
     QString reportFile() const;

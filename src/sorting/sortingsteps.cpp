@@ -45,8 +45,6 @@ const struct {
 void SortingRun::startStep(SortingStep step)
 {
     m_steps.step = step;
-    m_steps.expected = 0;
-    m_steps.answered = 0;
     sayDoing(step);
     emit progressed();
     switch (step) {
@@ -112,7 +110,9 @@ void SortingRun::startStep(SortingStep step)
     case SortingStep::Sheets:
         for (const SortingSheets::Write &sheet : SortingSheets::of(m_order, m_detail, m_variant))
             writeOutput(sheet.file, sheet.write);
-        outputAnswered();
+        // Nothing more is written: the order ends once every write and its
+        // barcode have answered (the group's join).
+        m_steps.output = JobGroup();
         break;
     }
 }
@@ -135,12 +135,6 @@ void SortingRun::sayDoing(SortingStep step)
             words = QString::fromUtf8(named.words);
     }
     setDoing(m_order.row.orderPayForKey + QLatin1Char(' ') + words);
-}
-
-void SortingRun::copied()
-{
-    ++m_steps.copiesDone;
-    sayDoing(m_steps.step);
 }
 
 void SortingRun::stepAnswered(SortingStepResult result)
@@ -306,21 +300,16 @@ void SortingRun::planReady(SortingOrderPlan plan)
 
 void SortingRun::startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to)
 {
-    m_steps.expected = batch.size();
-    if (batch.isEmpty()) {
-        stepDone(step);
-        return;
-    }
-    // A copy's answer may end the step: the batch is read from a copy.
-    const QStringList entries = batch;
-    for (const QString &entry : entries) {
+    const JobGroup copies = group([this, step] { stepDone(step); });
+    for (const QString &entry : batch) {
         // A name of the share's listing that Windows reads as a device
         // ("CON.jpg") is never opened or written: it answers as a failed
         // copy. The listing's own "." and ".." go to their jobs as always.
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            m_pool->start((new SeparateThread(step, from + entry, to + entry, stepAnswer()))->in(m_order.jobContext()));
+            m_pool->start((new SeparateThread(step, from + entry, to + entry, stepAnswer(copies)))
+                                  ->in(m_order.jobContext()));
             continue;
         }
         SortingStepResult refused;
@@ -330,52 +319,48 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
     }
 }
 
-void SortingRun::copyAnswered(const SortingStepResult &result)
-{
-    advance();
-    copied();
-    if (++m_steps.answered == m_steps.expected)
-        stepDone(result.step);
-}
-
 void SortingRun::startProductCopies()
 {
     m_steps.progressBase = m_progress.value;
     m_steps.productReport = SeparateMessage();
     m_steps.productReport.orderLabel = m_order.row.orderPayForKey;
-    const QList<SortingOrder::ProductCopy> copies = m_steps.productCopies;
-    m_steps.expected = copies.size();
-    for (const SortingOrder::ProductCopy &copy : copies) {
-        m_pool->start((new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target, stepAnswer(),
+    m_report.add(m_steps.productPlan);
+    const JobGroup copies = group([this] { productsDone(); });
+    for (const SortingOrder::ProductCopy &copy : qAsConst(m_steps.productCopies)) {
+        m_pool->start((new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target, stepAnswer(copies),
                                           copy.product))->in(m_order.jobContext()));
     }
-    if (copies.isEmpty()) {
-        SortingStepResult none;
-        none.step = SortingStep::ProductPhotos;
-        productAnswered(none);
+}
+
+void SortingRun::copyAnswered(const SortingStepResult &result)
+{
+    ++m_steps.copiesDone;
+    sayDoing(m_steps.step);
+    if (result.step != SortingStep::ProductPhotos) {
+        advance();
+        return;
     }
-    m_report.add(m_steps.productPlan);
+    // The product copies fill their share of the bar evenly; they are the
+    // order's last copies.
+    const int products = m_steps.productCopies.size();
+    const int done = m_steps.copiesDone - (m_steps.copiesTotal - products);
+    const int value = m_steps.progressBase + done * kProductCopiesProgress / products;
+    if (value > m_progress.value)
+        advance(value - m_progress.value);
 }
 
 void SortingRun::productAnswered(const SortingStepResult &result)
 {
-    // The product copies fill their share of the bar evenly.
-    const int n = m_steps.expected;
-    const int k = ++m_steps.answered;
-    if (n > 0)
-        copied();
-    const double share = double(kProductCopiesProgress) / qMax(n, 1);
-    const int value = m_steps.progressBase + (n == 0 ? kProductCopiesProgress : int(k * share));
-    if (value > m_progress.value)
-        advance(value - m_progress.value);
+    copyAnswered(result);
     const QString &missing = result.missing;
     if (!missing.isEmpty() && missing != QLatin1String(":") && !m_steps.productReport.missingPhotos.contains(missing)) {
         m_steps.productReport.missingPhotos << missing;
         qCDebug(lcSorting) << "message_notExisPhotos_fullPicName:" << missing << m_steps.productReport.missingPhotos;
     }
-    qCDebug(lcSorting) << "产品总数:" << n << "  产品完成计数:" << k;
-    if (k < n)
-        return;
+}
+
+void SortingRun::productsDone()
+{
     m_progress.value = m_steps.progressBase + kProductCopiesProgress;
     m_report.add(m_steps.productReport);
     stepDone(SortingStep::ProductPhotos);

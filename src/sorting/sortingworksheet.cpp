@@ -15,13 +15,13 @@
 void SortingRun::startDownloadBar()
 {
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
-    // The order waits for its barcode: whether it was saved goes into the
-    // report. An earlier one was hidden with the order's folders.
-    const JobPiece held = piece();
+    // The order waits for its barcode (a member of its output): whether it
+    // was saved goes into the report. An earlier one was hidden with the
+    // order's folders.
+    const JobPiece held = m_steps.output.piece();
     auto *download = new BarcodeDownload(m_manager, url, m_order.barcodeFile, this, m_writes);
     download->asPieceOf(held, m_order.claim);
     m_steps.barcode = download;
-    ++m_steps.pendingWrites;
     listen(held, download, &BarcodeDownload::finished,
            [this](bool ok, const QString &failure) { barcodeFinished(ok, failure); });
 }
@@ -29,35 +29,24 @@ void SortingRun::startDownloadBar()
 void SortingRun::barcodeFinished(bool ok, const QString &failure)
 {
     m_steps.barcode = nullptr;
-    --m_steps.pendingWrites;
     if (!ok) {
         qCDebug(lcSorting) << "not written:" << m_order.barcodeFile << failure;
         m_report.order().unsavedFiles << SeparateMessage::unsavedFile(m_order.barcodeFile, failure);
     }
-    outputAnswered();
-}
-
-void SortingRun::outputAnswered()
-{
-    if (m_steps.step == SortingStep::Sheets && m_steps.pendingWrites == 0)
-        stepDone(SortingStep::Sheets);
 }
 
 void SortingRun::writeOutput(const QString &file, std::function<SeparateMessage()> write)
 {
-    ++m_steps.pendingWrites;
     // The write holds the order folder until it is done, also when the run
     // stops or its window closes meanwhile.
-    onPool(m_writes, file, [write = std::move(write), keep = m_order.claim] { return write(); },
-           [this](const SeparateMessage &unwritten) {
-        --m_steps.pendingWrites;
-        m_report.order().failedCopies << unwritten.failedCopies;
-        for (const QString &line : unwritten.unsavedFiles) {
-            qCDebug(lcSorting) << "not written:" << line;
-            m_report.order().unsavedFiles << line;
-        }
-        outputAnswered();
-    });
+    onPoolAs(m_steps.output.piece(), m_writes, file, [write = std::move(write), keep = m_order.claim] { return write(); },
+             [this](const SeparateMessage &unwritten) {
+                 m_report.order().failedCopies << unwritten.failedCopies;
+                 for (const QString &line : unwritten.unsavedFiles) {
+                     qCDebug(lcSorting) << "not written:" << line;
+                     m_report.order().unsavedFiles << line;
+                 }
+             });
 }
 
 void SortingRun::postPicInfo()
