@@ -14,6 +14,7 @@
 #include "orderphotodeleter.h"
 #include "ordersearchview.h"
 #include "testenv.h"
+#include "windowjobs.h"
 
 #include <QCalendarWidget>
 #include <QFileInfo>
@@ -315,7 +316,7 @@ private slots:
         auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> guard(deleter);
         RunEnd end(deleter);
-        QCOMPARE(deleter->start({order("1", folder), order("2", second)}), OrderPhotoDeleter::Refusal::None);
+        QCOMPARE(deleter->start({order("1", folder), order("2", second)}), OrderPhotoDeleter::Start::Started);
         QVERIFY(end.wait());   // gone once every log was answered
         QCOMPARE(end.count(), 1);
         QVERIFY(end.outcome().allRemoved());
@@ -331,6 +332,53 @@ private slots:
         QVERIFY(AppMessageBox::calls().isEmpty());
         // The network layer may send a POST again when the connection closed unanswered.
         QVERIFY(backend->requests("order_photo_del").size() >= 2);
+    }
+
+    // The run asks before it removes anything as a step it waits in: the
+    // folders checked, it asks its window (confirmNeeded) and removes
+    // nothing until the window answers (confirm); a no, a window that lets
+    // it go before it answered, or a stop while it asks remove nothing.
+    void theQuestionIsAStepTheRunWaitsIn_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("yes") << "yes" << true;
+        QTest::newRow("no") << "no" << false;
+        QTest::newRow("window gone unanswered") << "window gone" << false;
+        QTest::newRow("stopped while asked") << "stopped" << false;
+    }
+    void theQuestionIsAStepTheRunWaitsIn()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, removed);
+        ShopFolders shop;
+        BackendFixture backend;
+        backend->setReply("order_photo_del", BackendServer::Reply::json({{"code", "1"}}));
+        const QString folder = shop.orderFolder(shop.photos, "o1");
+        QPointer<QWidget> window = new QWidget;
+        auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
+        WindowJobs::of(window)->show(deleter, WindowJobs::OnClose::GoOn, WindowJobs::View());
+        RunEnd end(deleter);
+        QList<int> asked;
+        connect(deleter, &OrderPhotoDeleter::confirmNeeded, this,
+                [&asked](const OrderPhotoDeleter::Plan &plan) { asked << plan.toDelete.size(); });
+        QCOMPARE(deleter->start({order("1", folder)}, true), OrderPhotoDeleter::Start::Started);
+        QTRY_COMPARE(asked, QList<int>{1});
+        QVERIFY(deleter->isActive());
+        QCOMPARE(deleter->stepValue(), int(OrderPhotoDeleter::Step::Asking));
+        QCoreApplication::processEvents();
+        QVERIFY(QFileInfo::exists(folder));
+        if (answer == "yes" || answer == "no")
+            deleter->confirm(answer == "yes");
+        else if (answer == "window gone")
+            delete window;
+        else
+            deleter->stop();
+        QVERIFY(end.wait());
+        QCOMPARE(QFileInfo::exists(folder), !removed);
+        QCOMPARE(end.outcome().refusal, removed ? OrderDeletion::Refusal::None : OrderDeletion::Refusal::Declined);
+        QCOMPARE(asked.size(), 1);
+        delete window;
     }
 
     // Over its window a run tells its end once it has ended, every log
@@ -407,7 +455,7 @@ private slots:
         } else {
             QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
             RunEnd end(deleter);
-            QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
+            QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Start::Started);
             const bool ended = end.wait(10000);
             LogCapture::stop();
             QVERIFY(ended);

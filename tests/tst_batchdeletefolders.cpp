@@ -502,11 +502,11 @@ private slots:
         connect(first.data(), &OrderPhotoDeleter::runStarted, this, [&] {
             QCOMPARE(second->start({order("1", folder), order("2", own), order("3", folder + "/照片"),
                                     order("4", shop.photos + "/2026")}),
-                     OrderPhotoDeleter::Refusal::None);
+                     OrderPhotoDeleter::Start::Started);
         });
-        QCOMPARE(first->start({order("1", folder)}), OrderPhotoDeleter::Refusal::None);
+        QCOMPARE(first->start({order("1", folder)}), OrderPhotoDeleter::Start::Started);
         // A deleter serves one run.
-        QCOMPARE(first->start({order("2", own)}), OrderPhotoDeleter::Refusal::Started);
+        QCOMPARE(first->start({order("2", own)}), OrderPhotoDeleter::Start::Running);
         QVERIFY(firstEnd.wait());
         QVERIFY(secondEnd.wait());
         QCOMPARE(firstEnd.outcome().folders, 1);

@@ -8,6 +8,7 @@
 #include "testcontext.h"
 #include "job.h"
 #include "jobtracker.h"
+#include "logcapture.h"
 #include "programtoend.h"
 #include "sharewatch.h"
 #include "simulatedshare.h"
@@ -90,6 +91,14 @@ public:
     using Job::group;
     using Job::piece;
     void endNow() { setEnded(PieceOutcome()); }
+    // Ends now, failed for `failure` (done when it is empty).
+    void endWith(const QString &failure)
+    {
+        PieceOutcome outcome;
+        outcome.end = failure.isEmpty() ? JobEnd::Done : JobEnd::Failed;
+        outcome.failure = failure;
+        setEnded(outcome);
+    }
 
     // Posts one request as the job's work; a reply it cannot use fails the job.
     void request(const QString &url)
@@ -124,6 +133,7 @@ public:
 
 protected:
     void concluding() override { ++resultSoFar().concluded; }
+    EndLine endLine() const override { return {result().failure, result().end == JobEnd::Failed}; }
 
 private:
     QThreadPool m_pool;
@@ -354,6 +364,47 @@ private slots:
         QTRY_COMPARE(answered, 1);
         delete window;
         QTRY_VERIFY(work.isNull());
+    }
+
+    // A job that ends with no window showing it (let go by its window, or
+    // never shown) has its end logged by the layer, from its result: a
+    // warning when it left something undone, nothing when its line is
+    // empty. One that a window shows is put in words there, not logged.
+    void theEndOfAJobWithoutItsWindowIsLogged_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("logged");
+        const QString failure = QStringLiteral("提交导入数量失败：网络错误");
+        QTest::newRow("shown") << "shown" << failure << false;
+        QTest::newRow("let go") << "let go" << failure << true;
+        QTest::newRow("never shown") << "none" << failure << true;
+        QTest::newRow("never shown, nothing to say") << "none" << QString() << false;
+    }
+    void theEndOfAJobWithoutItsWindowIsLogged()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, failure);
+        QFETCH(bool, logged);
+        LogCapture::start();
+        auto *shownBy = new QWidget;
+        const QPointer<PieceJob> job = new PieceJob;
+        if (window != "none")
+            WindowJobs::of(shownBy)->show(job, WindowJobs::OnClose::GoOn, WindowJobs::View());
+        job->begin();
+        if (window == "let go")
+            WindowJobs::of(shownBy)->letGo(job);
+        job->endWith(failure);
+        const QString line = LogCapture::linesHolding(QStringLiteral("测试任务 ") + failure);
+        const QString any = LogCapture::linesHolding(QStringLiteral("测试任务"));
+        LogCapture::stop();
+        QCOMPARE(!failure.isEmpty() && !line.isEmpty(), logged);
+        if (!logged)
+            QVERIFY2(any.isEmpty(), qPrintable(any));
+        delete shownBy;
+        if (window == "none")
+            delete job;
+        QTRY_VERIFY(job.isNull());
     }
 
     // A window shows its jobs one way (WindowJobs): each attached, its

@@ -482,7 +482,7 @@ private slots:
         QSignalSpy ended(&job, &Job::ended);
         QSignalSpy turns(&job, &N8SyncJob::storeDone);
         QCOMPARE(job.start(N8DataFile::Products, QStringLiteral("S9"), {store("A", a), store("B", b)}),
-                 N8SyncJob::Refusal::None);
+                 N8SyncJob::Start::Started);
         QVERIFY(ended.wait(30000));
         const N8SyncOutcome &outcome = job.result();
         QCOMPARE(int(outcome.end), end);

@@ -47,12 +47,15 @@ ImportOrderModel *ImportRun::orderInWork() const
 
 // --- Start ------------------------------------------------------------------------
 
-ImportRun::StartCheck ImportRun::start(const QList<ImportOrderModel *> &orders, ImportKind importType)
+ImportRun::StartAnswer ImportRun::start(const QList<ImportOrderModel *> &orders, ImportKind importType)
 {
-    if (isActive())
-        return {Refusal::NothingToImport, {}};
+    StartAnswer result;
+    if (isActive()) {
+        result.start = Start::Running;
+        return result;
+    }
     m_importType = importType;
-    const StartCheck result = ImportRunChecks::picks(orders, importType);
+    static_cast<StartCheck &>(result) = ImportRunChecks::picks(orders, importType);
     if (result.refusal != Refusal::None)
         return result;
 

@@ -121,6 +121,13 @@ public:
     // Why a run does not start (see ImportRunChecks).
     using Refusal = ImportRunChecks::Refusal;
     using StartCheck = ImportRunChecks::StartCheck;
+    // What a start came to: refused as every job's is while it runs
+    // already (start, with no refusal of the checks), or the checks' refusal
+    // of the picks, or on.
+    struct StartAnswer : StartCheck
+    {
+        Start start = Start::Started;
+    };
     using Outcome = ImportRunOutcome;
     // The roots of an order.
     enum class Root { Server, Backup };
@@ -141,7 +148,7 @@ public:
     // folders): either the run ends refused (NoWriteAccess,
     // ProbeNotRemoved, FinishedFolderMissing: nothing was started), or
     // runStarted and the first order whose import of the type is open.
-    StartCheck start(const QList<ImportOrderModel *> &orders, ImportKind importType);
+    StartAnswer start(const QList<ImportOrderModel *> &orders, ImportKind importType);
 
     Phase phase() const { return Phase(stepValue()); }
     bool isChecking() const { return phase() == Phase::Checking; }
@@ -185,6 +192,7 @@ signals:
 protected:
     void stopping() override;
     void concluding() override;
+    EndLine endLine() const override;
 
 private:
     // Enters `phase`, saying what the run does then.

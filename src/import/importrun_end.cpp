@@ -113,15 +113,19 @@ void ImportRun::concluding()
         outcome.unfinished = tally.unfinished;
         outcome.unrecorded = tally.unrecorded;
     }
-    if (hasWindow())
-        return;
+}
+
+Job::EndLine ImportRun::endLine() const
+{
+    const Outcome &outcome = result();
     if (!outcome.unrecorded.isEmpty())
-        qCWarning(lcImport) << "import run ended; the back end has no record of:" << outcome.unrecorded;
-    else if (outcome.end == Outcome::End::Done && !isStopping())
-        qCInfo(lcImport) << "import run ended:" << outcome.finished << "orders recorded, not imported:"
-                         << outcome.unfinished;
-    else
-        qCInfo(lcImport) << "import run ended, stopped or refused";
+        return {QStringLiteral("ended; the back end has no record of: ") + outcome.unrecorded.join(QLatin1Char(',')),
+                true};
+    if (outcome.end == Outcome::End::Done)
+        return {QStringLiteral("ended: %1 orders recorded, not imported: %2")
+                        .arg(outcome.finished)
+                        .arg(outcome.unfinished.join(QLatin1Char(',')))};
+    return {QStringLiteral("ended, stopped or refused")};
 }
 
 // --- The job's lines ----------------------------------------------------------------

@@ -260,6 +260,7 @@ void Job::detach()
     disconnect(this, nullptr, window, nullptr);
     for (QObject *part : window->findChildren<QObject *>())
         disconnect(this, nullptr, part, nullptr);
+    detached();
 }
 
 void Job::release()
@@ -317,6 +318,13 @@ void Job::setEnded()
     if (m_inHand > 0)
         qCWarning(lcJobs) << m_title << "ends with" << m_inHand << "pieces of its work in hand";
     m_end = settleEnd(m_state == State::Stopping);
+    if (!hasWindow()) {
+        const EndLine line = endLine();
+        if (line.warning)
+            qCWarning(lcJobs).noquote() << m_title << line.text;
+        else if (!line.text.isEmpty())
+            qCInfo(lcJobs).noquote() << m_title << line.text;
+    }
     m_step = -1;
     ++m_stepEpoch;
     m_doing.clear();

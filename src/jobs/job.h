@@ -80,6 +80,10 @@ class Job : public QObject
 public:
     enum class State { Ready, Running, Stopping, Ended };
     Q_ENUM(State)
+    // What a start came to, the same for every job: it runs, or it refuses
+    // because it runs already. What a job's own checks refuse, its result
+    // tells (JobEnd::Refused and why).
+    enum class Start { Started, Running };
 
     // A call on a share that has not returned for this long is named.
     static constexpr int kStallMs = 10000;
@@ -162,6 +166,18 @@ protected:
     // The last piece of a job that is done or stopping has returned: the
     // job puts its result together; ended() follows.
     virtual void concluding() {}
+    // How the job ended, one line from its result's facts (none when
+    // empty), which the layer logs when no window shows the job: its window
+    // let it go, or it never had one. `warning`: something is left undone.
+    struct EndLine
+    {
+        QString text;
+        bool warning = false;
+    };
+    virtual EndLine endLine() const { return {}; }
+    // Its window no longer shows it (detach): a question the job waits in
+    // has nobody to answer it now.
+    virtual void detached() {}
     // Running -> Stopping has happened: the job's own reaction to a stop
     // (its pieces' reactions and its token have been told already). A job
     // that can go on no further calls finish() here.

@@ -16,10 +16,10 @@ OwedCountsJob::OwedCountsJob(QObject *parent)
 
 OwedCountsJob::~OwedCountsJob() = default;
 
-void OwedCountsJob::start(const Session &session, const ShopContext &shop)
+Job::Start OwedCountsJob::start(const Session &session, const ShopContext &shop)
 {
     if (isActive())
-        return;
+        return Start::Running;
     resetResult();
     setRunning();
     // The reports go on once asked to stop: the back end may take them yet.
@@ -30,6 +30,7 @@ void OwedCountsJob::start(const Session &session, const ShopContext &shop)
     // It ends once the send has returned.
     finish();
     tell();
+    return Start::Started;
 }
 
 // What ending the program now leaves for its next start.

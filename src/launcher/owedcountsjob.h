@@ -30,9 +30,8 @@ public:
     explicit OwedCountsJob(QObject *parent = nullptr);
     ~OwedCountsJob() override;
 
-    // Sends what is owed in `shop`, for the back end of `session`. For a
-    // job that is not active.
-    void start(const Session &session, const ShopContext &shop);
+    // Sends what is owed in `shop`, for the back end of `session`.
+    Start start(const Session &session, const ShopContext &shop);
 
 private:
     void tell();

@@ -11,10 +11,10 @@ N8StoreCheckJob::N8StoreCheckJob(QObject *parent)
     m_pool->setMaxThreadCount(1);
 }
 
-N8StoreCheckJob::Refusal N8StoreCheckJob::start(const QJsonArray &stores)
+Job::Start N8StoreCheckJob::start(const QJsonArray &stores)
 {
     if (isActive())
-        return Refusal::Running;
+        return Start::Running;
     resetResult();
     setRunning();
     setDoing(QStringLiteral("检查门店的N8路径"));
@@ -25,7 +25,7 @@ N8StoreCheckJob::Refusal N8StoreCheckJob::start(const QJsonArray &stores)
             [this](const N8StoreWork::Reach &reach) { checked(reach); }, JobPiece::OnStop::Drop,
             JobPiece::Scope::Run);
     finish();
-    return Refusal::None;
+    return Start::Started;
 }
 
 void N8StoreCheckJob::checked(const N8StoreWork::Reach &reach)

@@ -26,13 +26,10 @@ class N8StoreCheckJob : public JobOf<N8StoreCheckOutcome>
 {
     Q_OBJECT
 public:
-    // Why start() does not start a check.
-    enum class Refusal { None, Running };
-
     explicit N8StoreCheckJob(QObject *parent = nullptr);
 
     // Checks `stores` (objects with "name" and "n8path").
-    Refusal start(const QJsonArray &stores);
+    Start start(const QJsonArray &stores);
 
 private:
     void checked(const N8StoreWork::Reach &reach);

@@ -51,10 +51,10 @@ QString N8SyncJob::kindWord() const
     return N8SyncWords::kindWord(result().kind);
 }
 
-N8SyncJob::Refusal N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores)
+Job::Start N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores)
 {
     if (isActive())
-        return Refusal::Running;
+        return Start::Running;
     m_stores = stores;
     m_storesDone = 0;
     resetResult();
@@ -73,7 +73,7 @@ N8SyncJob::Refusal N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId
     // A list asked for and no longer wanted is dropped by a stop: nothing was written.
     JobRequest::post(piece(JobPiece::OnStop::Drop), m_manager, url, body,
                      [this](const BackendReply &reply) { answered(reply); });
-    return Refusal::None;
+    return Start::Started;
 }
 
 void N8SyncJob::answered(const BackendReply &r)
@@ -141,10 +141,6 @@ void N8SyncJob::concluding()
     if (stepValue() == int(Step::Writing) && outcome.stores.size() < m_stores.size())
         outcome.end = JobEnd::Stopped;
     qCInfo(lcN8).noquote() << title() << N8SyncWords::endLine(outcome);
-    // With no window a box could end up behind the other windows: the log has it.
-    const N8SyncWords::Box box = N8SyncWords::box(outcome);
-    if (!hasWindow() && !box.text.isEmpty())
-        qCWarning(lcN8).noquote() << box.title << box.text;
 }
 
 void N8SyncJob::showWork()
@@ -161,4 +157,10 @@ void N8SyncJob::showWork()
                          .arg(N8Share(m_stores.at(done).toObject()).name(), kindWord())
                          .arg(done + 1)
                          .arg(m_stores.size()));
+}
+
+Job::EndLine N8SyncJob::endLine() const
+{
+    const N8SyncWords::Box box = N8SyncWords::box(result());
+    return {box.text.isEmpty() ? QString() : box.title + QLatin1Char(' ') + box.text, !box.text.isEmpty()};
 }

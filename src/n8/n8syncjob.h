@@ -56,16 +56,13 @@ class N8SyncJob : public JobOf<N8SyncOutcome>
     Q_OBJECT
 public:
     enum class Step { Requesting, Writing };
-    // Why start() does not start a sync.
-    enum class Refusal { None, Running };
-
     // Sends the requests of `session`'s user.
     explicit N8SyncJob(const Session &session, QObject *parent = nullptr);
     ~N8SyncJob() override;
 
     // Syncs the list of `kind` of shop `shopId` into the shares of `stores`
     // (objects with "name" and "n8path").
-    Refusal start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores);
+    Start start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores);
 
 signals:
     // The back end's list has come: its text is built next.
@@ -81,6 +78,8 @@ private:
     void storeWritten(int index);
     void written(const QList<N8StoreWork::StoreWrite> &turns);
     void concluding() override;
+    // With no window a box could end up behind the other windows: the log has it.
+    EndLine endLine() const override;
     // doing() and unrecorded() as the stores stand.
     void showWork();
     QString kindWord() const;

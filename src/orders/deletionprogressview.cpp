@@ -36,7 +36,7 @@ OrderPhotoDeleter *DeletionProgressView::deleter() const
 }
 
 OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders, const ShopContext &shop,
-                                                  const Session &session, OrderPhotoDeleter::Confirm confirm)
+                                                  const Session &session, Question ask)
 {
     // A window closed during a run lets it go on: it removes and logs
     // every folder it set out to.
@@ -72,7 +72,11 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     // Also the end of a run whose group a later run took.
     view.ended = [this, deleter] { tellEnd(deleter->result(), deleter == m_deleter); };
     m_jobs->show(deleter, WindowJobs::OnClose::GoOn, view);
-    deleter->start(orders, std::move(confirm));
+    if (ask) {
+        connect(deleter, &OrderPhotoDeleter::confirmNeeded, this,
+                [deleter, ask](const OrderPhotoDeleter::Plan &plan) { deleter->confirm(ask(plan)); });
+    }
+    deleter->start(orders, bool(ask));
     return deleter;
 }
 

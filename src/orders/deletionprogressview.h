@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -32,11 +34,13 @@ public:
 
     // Removes the folders of the ticked orders, for `shop`, logging them
     // through `session`; the view follows this run from now on. The folders
-    // are checked off the window's thread while the view says so; `confirm`,
-    // when given, is asked with the plan before anything is removed (see
-    // OrderPhotoDeleter::start). Returns the run while it lasts.
+    // are checked off the window's thread while the view says so; `ask`,
+    // when given, is the window's question with the plan before anything is
+    // removed, and its answer the run's (OrderPhotoDeleter::confirmNeeded).
+    // Returns the run while it lasts.
+    using Question = std::function<bool(const OrderPhotoDeleter::Plan &)>;
     OrderPhotoDeleter *startDel(const QList<OrderInfo> &orders, const ShopContext &shop, const Session &session,
-                                OrderPhotoDeleter::Confirm confirm = OrderPhotoDeleter::Confirm());
+                                Question ask = Question());
 
     // The run the view follows, null once it is over.
     OrderPhotoDeleter *deleter() const;

@@ -160,7 +160,8 @@ OrderPhotoDeleter::OrderPhotoDeleter(const ShopContext &shop, const Session &ses
 {
     // A few folders at once: each removal is a long row of calls on a share.
     m_pool->setMaxThreadCount(kRemovalsAtOnce);
-    declareSteps<Step>({{Step::Planning, {}}, {Step::Removing, {Step::Planning}}});
+    declareSteps<Step>(
+            {{Step::Planning, {}}, {Step::Asking, {Step::Planning}}, {Step::Removing, {Step::Planning, Step::Asking}}});
     // One run only: it goes once its end has been told (after the receivers
     // of ended(), also a window's box over it).
     connect(this, &Job::ended, this, &QObject::deleteLater);
@@ -304,11 +305,11 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &o
     return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
-OrderPhotoDeleter::Refusal OrderPhotoDeleter::start(const QList<OrderInfo> &orders, Confirm confirm)
+Job::Start OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
 {
     if (state() != State::Ready) {
         qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is refused";
-        return Refusal::Started;
+        return Start::Running;
     }
     setRunning();
     enterStep(Step::Planning);
@@ -324,26 +325,57 @@ OrderPhotoDeleter::Refusal OrderPhotoDeleter::start(const QList<OrderInfo> &orde
     onPool(
         m_pool, first == orders.cend() ? QString() : first->orderPath,
         [orders, roots, inWork, watched = watch()] { return plan(orders, roots, inWork, watched.get()); },
-        [this, confirm = std::move(confirm)](Plan p) { planned(std::move(p), confirm); });
-    return Refusal::None;
+        [this, ask](Plan p) { planned(std::move(p), ask); });
+    return Start::Started;
 }
 
-void OrderPhotoDeleter::planned(Plan p, const Confirm &confirm)
+void OrderPhotoDeleter::planned(Plan p, bool ask)
 {
     resultSoFar().skipped = p.skipped;
-    // Nothing to remove asks nothing: the run says why. A run let go by its
-    // window before it was asked removes nothing.
-    if (confirm && !p.toDelete.isEmpty() && (!hasWindow() || !confirm(p))) {
-        resultSoFar().refusal = Refusal::Declined;
-        finish();
-        return;
-    }
-    // Stopped while it asked.
     if (isStopping()) {
         finish();
         return;
     }
-    removeFolders(std::move(p));
+    // Nothing to remove asks nothing: the run says why.
+    if (!ask || p.toDelete.isEmpty()) {
+        removeFolders(std::move(p));
+        return;
+    }
+    // A run let go by its window before it was asked removes nothing.
+    if (!hasWindow()) {
+        resultSoFar().refusal = Refusal::Declined;
+        finish();
+        return;
+    }
+    enterStep(Step::Asking);
+    m_asked = std::move(p);
+    // The question is work in hand: the run waits in it until it is
+    // answered; a stop answers no.
+    m_question = piece(JobPiece::OnStop::Finish);
+    m_question.onStop([this] { confirm(false); });
+    emit confirmNeeded(m_asked);
+}
+
+void OrderPhotoDeleter::confirm(bool yes)
+{
+    if (!isActive() || stepValue() != int(Step::Asking))
+        return;
+    const JobPiece answered = std::exchange(m_question, JobPiece());
+    Plan p = std::exchange(m_asked, Plan());
+    if (!yes) {
+        resultSoFar().refusal = Refusal::Declined;
+        finish();
+    } else if (isStopping()) {
+        finish();
+    } else {
+        removeFolders(std::move(p));
+    }
+}
+
+void OrderPhotoDeleter::detached()
+{
+    // Nobody answers the question any more.
+    confirm(false);
 }
 
 void OrderPhotoDeleter::removeFolders(Plan p)
@@ -476,12 +508,16 @@ void OrderPhotoDeleter::concluding()
                      [&place](const OrderDeletion::FailedLog &a, const OrderDeletion::FailedLog &b) {
                          return place(a.order) < place(b.order);
                      });
-    // With no window a box could end up behind the other windows, modal
-    // and out of reach: the log has its words.
-    if (!hasWindow()) {
-        for (const DeletionWords::Box &box : DeletionWords::boxes(outcome))
-            qCWarning(lcOrders).noquote() << box.title << box.text;
-    }
+}
+
+// With no window a box could end up behind the other windows, modal and out
+// of reach: the log has its words.
+Job::EndLine OrderPhotoDeleter::endLine() const
+{
+    QStringList lines;
+    for (const DeletionWords::Box &box : DeletionWords::boxes(result()))
+        lines << box.title + QLatin1Char(' ') + box.text;
+    return {lines.join(QLatin1Char('\n')), !lines.isEmpty()};
 }
 
 void OrderPhotoDeleter::releaseFolders()

@@ -44,7 +44,6 @@ struct Plan
 // Why a deletion removed nothing.
 enum class Refusal {
     None,
-    Started,           // the deleter serves one run, and it has started (start() refuses)
     NothingToRemove,   // no ticked order had a folder that may be removed
     Declined           // the question before the run said no, or its window had gone
 };
@@ -128,21 +127,23 @@ public:
     using Outcome = OrderDeletion::Outcome;
     using Refusal = OrderDeletion::Refusal;
 
-    enum class Step { Planning, Removing };
+    enum class Step { Planning, Asking, Removing };
 
     // A run for `shop`: its photo roots bound what may be removed, its ids
     // go with the logs, which `session` sends.
     OrderPhotoDeleter(const ShopContext &shop, const Session &session, QObject *parent = nullptr);
     ~OrderPhotoDeleter() override;
 
-    // Asked with the plan on this object's thread before anything is removed.
-    using Confirm = std::function<bool(const Plan &)>;
     // Checks the ticked orders' folders on the run's pool, then removes
-    // every folder to remove. `confirm`, when given, is asked first while a
-    // window is attached; when it says no, or the window has let the run go
-    // meanwhile, nothing is removed (Refusal::Declined). Refuses a second
-    // start.
-    Refusal start(const QList<OrderInfo> &orders, Confirm confirm = Confirm());
+    // every folder to remove. With `ask`, it asks first (the Asking step:
+    // confirmNeeded(), answered by confirm()) while a window shows it; when
+    // the answer is no, or the window has let the run go before it
+    // answered, nothing is removed (Refusal::Declined). The deleter serves
+    // one run: a second start is refused as running.
+    Start start(const QList<OrderInfo> &orders, bool ask = false);
+    // The window's answer to confirmNeeded(): yes removes the plan's
+    // folders, no removes nothing. Nothing outside the Asking step.
+    void confirm(bool yes);
 
     static QByteArray deleteMessageBody(const Session &session, const ShopContext &shop, const QString &orderId,
                                         const QString &path);
@@ -163,6 +164,9 @@ public:
     bool isPlanning() const { return isActive() && stepValue() == int(Step::Planning); }
 
 signals:
+    // The folders are checked and the run asks before it removes `plan`'s;
+    // its window answers with confirm().
+    void confirmNeeded(const OrderDeletion::Plan &plan);
     // The removals start, this many folders.
     void runStarted(int folders);
     void progressChanged(int removed, int folders);
@@ -176,12 +180,14 @@ private:
         State state = State::Removing;
     };
 
-    void planned(Plan plan, const Confirm &confirm);
+    void planned(Plan plan, bool ask);
+    void detached() override;
     void removeFolders(Plan plan);
     void removalReturned(int index, bool removed);
     void submitDeleteMessage(int index);
     void logAnswered(int index, const BackendReply &reply);
     void concluding() override;
+    EndLine endLine() const override;
     void releaseFolders();
     // doing() and unrecorded() as the folders stand.
     void showWork();
@@ -191,6 +197,9 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QThreadPool *m_pool = nullptr;
     QStringList m_folderKeys;   // folders this run holds in the shared set
+    // The plan asked about, and the question in hand, in the Asking step.
+    Plan m_asked;
+    JobPiece m_question;
     QVector<Folder> m_folders;
 
     // Folders that running deletions remove, across all windows (GUI thread only).

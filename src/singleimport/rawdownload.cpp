@@ -13,10 +13,10 @@ RawDownload::RawDownload() : JobOf(QStringLiteral("单个订单导入"))
 
 RawDownload::~RawDownload() = default;
 
-RawDownload::Refusal RawDownload::start(const QString &pairFile, const QString &photoDir, const QString &localDir)
+Job::Start RawDownload::start(const QString &pairFile, const QString &photoDir, const QString &localDir)
 {
     if (isActive())
-        return Refusal::Running;
+        return Start::Running;
     resetResult();
     setRunning();
     setDoing(QStringLiteral("下载原片"));
@@ -35,7 +35,7 @@ RawDownload::Refusal RawDownload::start(const QString &pairFile, const QString &
         download.run();
     });
     finish();
-    return Refusal::None;
+    return Start::Started;
 }
 
 void RawDownload::progress(int max, int value)
@@ -53,7 +53,4 @@ void RawDownload::downloaded(bool ran, QString tip)
     resultSoFar().tip = tip;
     if (!ran)
         resultSoFar().end = JobEnd::Refused;
-    // Named also where no window shows the text any more.
-    if (resultSoFar().end != JobEnd::Done)
-        qCWarning(lcSingleImport).noquote() << "RAW download:" << tip;
 }

@@ -26,22 +26,21 @@ class RawDownload : public JobOf<RawDownloadOutcome>
 {
     Q_OBJECT
 public:
-    // Why start() does not start a download.
-    enum class Refusal { None, Running };
-
     RawDownload();
     ~RawDownload() override;
 
     // Downloads the RAW files below `photoDir` into `localDir`, named after
     // the records of the image-time file `pairFile` (read with the download:
     // it lies on the server too).
-    Refusal start(const QString &pairFile, const QString &photoDir, const QString &localDir);
+    Start start(const QString &pairFile, const QString &photoDir, const QString &localDir);
 
 signals:
     // After each file: `value` of `max` done.
     void progressed(int max, int value);
 
 private:
+    // Named also where no window shows the text any more.
+    EndLine endLine() const override { return {result().tip, result().end != JobEnd::Done}; }
     void progress(int max, int value);
     void notAllCopied();
     void downloaded(bool ran, QString tip);

@@ -49,6 +49,7 @@ public:
     // A report to the back end that was not accepted, in the end box's words.
     void addReportFailure(const QString &line) { m_reportFailures << line; }
     bool hasReportFailures() const { return !m_reportFailures.isEmpty(); }
+    QStringList reportFailures() const { return m_reportFailures; }
     QList<Photo> failed() const;
 
     // Without failures "导片成功!", or "照片已在订单中" when the order held

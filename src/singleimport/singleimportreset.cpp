@@ -24,11 +24,11 @@ SingleImportReset::SingleImportReset(const QString &orderKey)
 
 SingleImportReset::~SingleImportReset() = default;
 
-SingleImportReset::Refusal SingleImportReset::start(const QString &recordsFile, const QString &url,
+Job::Start SingleImportReset::start(const QString &recordsFile, const QString &url,
                                                     const QByteArray &body)
 {
     if (isActive())
-        return Refusal::Running;
+        return Start::Running;
     resetResult();
     setRunning();
     setUnrecorded({m_orderKey + QStringLiteral(" 的重新导入")});
@@ -55,7 +55,7 @@ SingleImportReset::Refusal SingleImportReset::start(const QString &recordsFile, 
                 OnStop::Finish, Scope::Run);
     }
     finish();
-    return Refusal::None;
+    return Start::Started;
 }
 
 void SingleImportReset::post(const QString &url, const QByteArray &body)
@@ -70,8 +70,6 @@ void SingleImportReset::post(const QString &url, const QByteArray &body)
 void SingleImportReset::answered(const BackendReply &r)
 {
     qCDebug(lcSingleImport).noquote() << "reset answered:" << r.logText();
-    if (!r.ok() && !hasWindow())
-        qCWarning(lcSingleImport) << "reset of a closed window failed:" << m_orderKey << r.refusalText();
     resultSoFar().reply = r;
     if (!r.ok())
         resultSoFar().end = JobEnd::Failed;

@@ -29,18 +29,21 @@ class SingleImportReset : public JobOf<SingleImportResetOutcome>
 {
     Q_OBJECT
 public:
-    // Why start() does not start a reset.
-    enum class Refusal { None, Running };
-
     // The resets of the order `orderKey` (as the staff read it).
     explicit SingleImportReset(const QString &orderKey);
     ~SingleImportReset() override;
 
     // Removes `recordsFile` (nothing for an empty one), then posts the
     // report `body` to `url`.
-    Refusal start(const QString &recordsFile, const QString &url, const QByteArray &body);
+    Start start(const QString &recordsFile, const QString &url, const QByteArray &body);
 
 private:
+    EndLine endLine() const override
+    {
+        return {m_orderKey + (result().reply.ok() ? QStringLiteral(" reset") : QStringLiteral(" reset failed: ")
+                                                                                  + result().reply.refusalText()),
+                result().end == JobEnd::Failed};
+    }
     void post(const QString &url, const QByteArray &body);
     void answered(const BackendReply &reply);
 

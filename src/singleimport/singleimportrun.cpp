@@ -263,8 +263,7 @@ void SingleImportRun::recorded(const End &end)
         m_records.clear();
     } else {
         const QString recordsFile = ImageTimeFile::pathIn(m_target.folder);
-        if (!hasWindow())
-            qCWarning(lcSingleImport) << "records not written, the window closed:" << recordsFile << m_records;
+        result.recordsNotWritten = recordsFile;
         emit recordsRefused(recordsFile);
     }
     result.after = end.after;
@@ -316,8 +315,6 @@ void SingleImportRun::reported(const BackendReply &r, Report which)
         const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
                                                          : QStringLiteral("提交导入数量失败："))
                                 + r.refusalText();
-        if (!hasWindow())
-            qCWarning(lcSingleImport) << "report of a closed window failed:" << m_orderKey << failure;
         resultSoFar().outcomes.addReportFailure(failure);
     }
 }
@@ -342,7 +339,16 @@ void SingleImportRun::concluding()
     if (!isStopping()
         && (!result.outcomes.failed().isEmpty() || result.outcomes.hasReportFailures() || !m_records.isEmpty()))
         result.end = JobEnd::Failed;
-    if (!hasWindow())
-        qCInfo(lcSingleImport) << "ended without its window:" << m_orderKey << "stored"
-                               << result.outcomes.storedCount() << "reported" << result.reportAccepted;
+}
+
+Job::EndLine SingleImportRun::endLine() const
+{
+    const SingleImportRunResult &r = result();
+    QString line = QStringLiteral("%1 stored %2, reported %3").arg(m_orderKey).arg(r.outcomes.storedCount())
+                           .arg(r.reportAccepted ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (!r.recordsNotWritten.isEmpty())
+        line += QStringLiteral("; records not written: ") + r.recordsNotWritten + QLatin1Char(' ') + m_records;
+    for (const QString &failure : r.outcomes.reportFailures())
+        line += QStringLiteral("; ") + failure;
+    return {line, r.end == JobEnd::Failed};
 }

@@ -41,6 +41,8 @@ struct SingleImportRunResult : JobOutcome
     SingleImportOutcomes outcomes;
     // The back end took the photos the run added.
     bool reportAccepted = false;
+    // The records file the run could not write; its records stay in hand.
+    QString recordsNotWritten;
 };
 
 // One run of the single-order import window, a job: the folders counted
@@ -183,6 +185,7 @@ private:
     // this run's report.
     void sendOwed();
     void concluding() override;
+    EndLine endLine() const override;
 
     const ShopContext m_shop;
     const Session m_session;

@@ -331,8 +331,6 @@ void SortingRun::concluding()
         outcome.failedOrders = m_report.failedOrders();
         outcome.orders = m_report.orders();
     }
-    if (!hasWindow() && !outcome.report.isEmpty())
-        qCInfo(lcSorting).noquote() << m_variant.tool << "ended without its window:" << outcome.report;
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

@@ -251,6 +251,7 @@ protected:
     void stopping() override;
     // The last piece of work has returned: the outcome.
     void concluding() override;
+    EndLine endLine() const override { return {result().report}; }
 
 private:
     // What the run knows of the order in work's steps; a fresh one for each order.
