@@ -26,7 +26,7 @@ QString OwedReportSend::unanswered(const BackendReply &reply)
 }
 
 void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
-                          const QStringList &orderIds, QThreadPool *pool)
+                          const QStringList &orderIds, QThreadPool *pool, const QString &userId)
 {
     if (m_open > 0)
         return;
@@ -34,7 +34,7 @@ void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const
     const QStringList tools = builders.keys();
     Job::onPoolAs(
         piece, OwedReport::writer(), OwedReport::folder(),
-        [shopId, tools, orderIds] { return OwedReport::owed(shopId, tools, orderIds); },
+        [shopId, tools, orderIds, userId] { return OwedReport::owed(shopId, tools, orderIds, userId); },
         [this, piece, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
             for (const std::shared_ptr<OwedReport> &record : records) {
                 ++m_open;

@@ -266,7 +266,7 @@ void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderMo
     if (ids.isEmpty())
         return;
     m_owed->send(piece, {{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId, ids,
-                 m_pool);
+                 m_pool, m_session.uid);
     emit awaitingChanged();
 }
 
