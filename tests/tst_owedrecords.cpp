@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -83,16 +84,20 @@ QString leaveRecord(const QByteArray &bytes)
 }
 
 // A line of the record for `name`, as a run writes it before the photo takes
-// its name: the server's and the backup's copy, each as the file `like` is
-// now (its size `sizeBy` bytes off).
-QByteArray lineFor(const QString &name, const QString &like, qint64 sizeBy = 0)
+// its name: the server's copy as the file `like` is now and the backup's as
+// `backupLike` is (each its size `sizeBy` bytes off). Each copy is its own
+// file: the two are written at different times.
+QByteArray lineFor(const QString &name, const QString &like, const QString &backupLike, qint64 sizeBy = 0)
 {
-    const QFileInfo file(like);
-    const QByteArray size = QByteArray::number(file.size() + sizeBy);
-    const QByteArray born = QByteArray::number(file.birthTime().isValid() ? file.birthTime().toMSecsSinceEpoch() : -1);
-    const QByteArray modified = QByteArray::number(file.lastModified().toMSecsSinceEpoch());
-    const QByteArray copy = '"' + size + "\",\"" + born + "\",\"" + modified + '"';
-    return "[\"" + name.toUtf8() + "\",\"" + name.toUtf8() + "\"," + copy + ',' + copy + "]\n";
+    const auto copy = [sizeBy](const QString &path) {
+        const QFileInfo file(path);
+        const QByteArray size = QByteArray::number(file.size() + sizeBy);
+        const QByteArray born =
+                QByteArray::number(file.birthTime().isValid() ? file.birthTime().toMSecsSinceEpoch() : -1);
+        const QByteArray modified = QByteArray::number(file.lastModified().toMSecsSinceEpoch());
+        return '"' + size + "\",\"" + born + "\",\"" + modified + '"';
+    };
+    return "[\"" + name.toUtf8() + "\",\"" + name.toUtf8() + "\"," + copy(like) + ',' + copy(backupLike) + "]\n";
 }
 
 // The finish reports of order A1 the back end holds: the photos it adds up.
@@ -201,17 +206,17 @@ private slots:
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         const QString photo = studio.photo(QStringLiteral("IMG_3.jpg"));
         const QString backupPhoto = studio.backup + QStringLiteral("照片/IMG_3.jpg");
-        QByteArray line = lineFor(QStringLiteral("IMG_3.jpg"), photo);
+        QByteArray line = lineFor(QStringLiteral("IMG_3.jpg"), photo, backupPhoto);
         const QByteArray bytes = FileFixture::read(photo);
         if (since == "never placed") {
             QVERIFY(QFile::remove(photo) && QFile::remove(backupPhoto));
         } else if (since == "other photo") {
-            line = lineFor(QStringLiteral("IMG_3.jpg"), photo, 1);
+            line = lineFor(QStringLiteral("IMG_3.jpg"), photo, backupPhoto, 1);
         } else if (since == "placed again") {
             // The same bytes and modified time, made later (once the file
             // system's clock has moved on from when the first was made).
             const QDateTime modified = QFileInfo(photo).lastModified();
-            const QDateTime made = QFileInfo(photo).birthTime();
+            const QDateTime made = std::max(QFileInfo(photo).birthTime(), QFileInfo(backupPhoto).birthTime());
             const QString probe = studio.dir.filePath(QStringLiteral("probe"));
             QVERIFY(QTest::qWaitFor([&] {
                 QFile::remove(probe);
