@@ -83,7 +83,7 @@ QStringList importWithRoots(const QString &form, ImportKind type, const QString 
 
     ImportRun run(TestContext::shop(), TestContext::session());
     QSignalSpy done(&run, &Job::ended);
-    if (run.start({a.get()}, type).refusal != ImportRun::Refusal::None)
+    if (ImportFixture::start(run, {a.get()}, type).refusal != ImportRun::Refusal::None)
         return {QStringLiteral("refused at the start")};
     if (!QTest::qWaitFor([&run] { return !run.isActive(); }, 30000))
         return {QStringLiteral("no end")};
@@ -174,7 +174,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &Job::ended);
         QSignalSpy stopped(&run, &ImportRun::folderNameRefused);
-        const ImportRun::StartCheck check = run.start({a.get(), b.get()}, type);
+        const ImportRun::StartCheck check = ImportFixture::start(run, {a.get(), b.get()}, type);
         QCOMPARE(check.refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QDir::setCurrent(previousCwd);
@@ -257,7 +257,7 @@ private slots:
         std::unique_ptr<ImportOrderModel> a(makeOrder(roots, "A1", {}));
         a->setFileListOfType(ImportKind::Finished, roots.photos("a", 3));
         ImportRun run(TestContext::shop(), TestContext::session());
-        QCOMPARE(run.start({a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
         QVERIFY(QTest::qWaitFor([&run] { return !run.isActive(); }, 30000));
         QCOMPARE(HttpRequest::inFlight(), 0);
         QStringList heard;
@@ -298,7 +298,7 @@ private slots:
         SimulatedShare::Scope share(roots.dir.path(), 3000);
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy ended(&run, &Job::ended);
-        QCOMPARE(run.start({a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get()}, ImportKind::Finished).refusal, ImportRun::Refusal::None);
         QVERIFY(QTest::qWaitFor([&run] { return run.storedInWork() > 0; }, 30000));
         run.stop();
         QVERIFY(ended.wait(30000));
@@ -386,7 +386,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy failed(&run, &ImportRun::n8TargetFailed);
         QSignalSpy done(&run, &Job::ended);
-        QCOMPARE(run.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QDir::setCurrent(previousCwd);
 

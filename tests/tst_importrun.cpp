@@ -7,6 +7,7 @@
 #include "filefixture.h"
 #include "importfixture.h"
 #include "importordermodel.h"
+#include "importorderresult.h"
 #include "importrun.h"
 #include "importwindowtest.h"
 #include "jpegfixture.h"
@@ -77,19 +78,19 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::runStarted);
         QSignalSpy ended(&run, &Job::ended);
-        QCOMPARE(run.start({}, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
+        QCOMPARE(ImportFixture::start(run, {}, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
 
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         std::unique_ptr<ImportOrderModel> b(s.order("B2", s.server + "known/B2-1/"));
         const QList<ImportOrderModel *> orders{a.get(), b.get()};
-        QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::NoPhotosPicked);
-        QCOMPARE(run.start(orders, ImportKind::TrialVideos).refusal, ImportRun::Refusal::NoVideosPicked);
-        QCOMPARE(run.start(orders, ImportKind::N8Dir).refusal, ImportRun::Refusal::NoN8FolderPicked);
+        QCOMPARE(ImportFixture::start(run, orders, ImportKind::Photos).refusal, ImportRun::Refusal::NoPhotosPicked);
+        QCOMPARE(ImportFixture::start(run, orders, ImportKind::TrialVideos).refusal, ImportRun::Refusal::NoVideosPicked);
+        QCOMPARE(ImportFixture::start(run, orders, ImportKind::N8Dir).refusal, ImportRun::Refusal::NoN8FolderPicked);
         a->setFileListOfType(ImportKind::Photos, s.photos("a", 1));
         b->setFileListOfType(ImportKind::Photos, s.photos("b", 1));
         // The folders are checked on a worker; the run is on meanwhile.
         QCOMPARE(ended.count(), 0);
-        QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, orders, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QVERIFY(run.isActive() && run.isChecking());
         QCOMPARE(run.doing(), QStringLiteral("正在检查服务器路径..."));
         QVERIFY(ended.wait());
@@ -100,7 +101,7 @@ private slots:
         QVERIFY(!run.isActive());
         a->setImportedOfType(ImportKind::Photos, true);
         b->setImportedOfType(ImportKind::Photos, true);
-        QCOMPARE(run.start(orders, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
+        QCOMPARE(ImportFixture::start(run, orders, ImportKind::Photos).refusal, ImportRun::Refusal::NothingToImport);
         QCOMPARE(started.count(), 0);
         QCOMPARE(ended.count(), 1);
         QVERIFY(!run.isActive());
@@ -122,9 +123,13 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy started(&run, &ImportRun::orderStarted);
         QSignalSpy progress(&run, &ImportRun::progress);
-        QSignalSpy imported(&run, &ImportRun::orderImported);
+        QStringList imported;  // the orders told imported, each once
+        connect(&run, &ImportRun::orderResult, &run, [&imported](const ImportOrderResult &result) {
+            if (result.end == ImportOrderResult::End::Imported && !imported.contains(result.order))
+                imported << result.order;
+        });
         QSignalSpy ended(&run, &Job::ended);
-        QCOMPARE(run.start({a.get(), b.get(), c.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get(), b.get(), c.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QVERIFY(run.isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
 
@@ -187,7 +192,7 @@ private slots:
             std::unique_ptr<ImportOrderModel> order(s.order(key, server, QString(), backup));
             order->setFileListOfType(type, files);
             ImportRun run(TestContext::shop(), TestContext::session());
-            if (run.start({order.get()}, type).refusal != ImportRun::Refusal::None)
+            if (ImportFixture::start(run, {order.get()}, type).refusal != ImportRun::Refusal::None)
                 return std::unique_ptr<ImportOrderModel>();
             if (!QTest::qWaitFor([&run] { return !run.isActive(); }, 30000))
                 return std::unique_ptr<ImportOrderModel>();
@@ -250,7 +255,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy ended(&run, &Job::ended);
         QSignalSpy warned(&run, &ImportRun::diskFull);
-        run.start({a.get(), b.get()}, ImportKind::Photos);
+        ImportFixture::start(run, {a.get(), b.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(warned.count(), 1);
         QCOMPARE(ended.count(), 1);
@@ -273,7 +278,7 @@ private slots:
         std::unique_ptr<ImportOrderModel> a(s.order("A1"));
         a->setFileListOfType(ImportKind::TrialVideos, {s.card + "x/clip.mp4", s.card + "y/clip.mp4"});
         ImportRun run(TestContext::shop(), TestContext::session());
-        run.start({a.get()}, ImportKind::TrialVideos);
+        ImportFixture::start(run, {a.get()}, ImportKind::TrialVideos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QVERIFY(a->isImportedOfType(ImportKind::TrialVideos));
         const QString folder = a->getCurOrderPath() + "试拍视频/";
@@ -299,7 +304,7 @@ private slots:
         a->setFileListOfType(ImportKind::Photos, s.photos("a", 40, QSize(1200, 900)));
         auto *run = new ImportRun(TestContext::shop(), TestContext::session());
         QSignalSpy ended(run, &Job::ended);
-        run->start({a.get()}, ImportKind::Photos);
+        ImportFixture::start(*run, {a.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() >= 2, 30000);
         run->stop();
         QVERIFY(run->isStopping());
@@ -328,7 +333,7 @@ private slots:
         ImportWindowTesting::PhotoGate gate(0);  // every photo waits before its first byte
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy ended(&run, &Job::ended);
-        run.start({a.get()}, ImportKind::Photos);
+        ImportFixture::start(run, {a.get()}, ImportKind::Photos);
         const QString line = a->getOrderFolderName() + QStringLiteral(" 导入 %1/6");
         QTRY_COMPARE(run.doing(), line.arg(0));
         // Two photos go through; no event is taken until they are stored.
@@ -380,7 +385,7 @@ private slots:
             if (done == 1)
                 first->stop();
         });
-        QCOMPARE(first->start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(*first, {a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!first->isActive(), 30000);
         QCOMPARE(first->result().end, ImportRun::Outcome::End::Stopped);
         delete first;
@@ -393,7 +398,7 @@ private slots:
         // Run again: every file arrives, each reported once, the order is done.
         ImportRun again(TestContext::shop(), TestContext::session());
         QSignalSpy progress(&again, &ImportRun::progress);
-        QCOMPARE(again.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(again, {a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!again.isActive(), 30000);
         QCOMPARE(copied(), names);
         QCOMPARE(progress.count(), names.size() + 1);  // 0/n when the copies start
@@ -410,7 +415,7 @@ private slots:
         QVERIFY(FileFixture::write(target + names.at(7), "edited on the share"));
         a->setImportedOfType(ImportKind::N8Dir, false);
         ImportRun third(TestContext::shop(), TestContext::session());
-        third.start({a.get()}, ImportKind::N8Dir);
+        ImportFixture::start(third, {a.get()}, ImportKind::N8Dir);
         QTRY_VERIFY_WITH_TIMEOUT(!third.isActive(), 30000);
         QCOMPARE(FileFixture::read(target + names.at(7)), QByteArray("edited on the share"));
         QCOMPARE(third.result().end, ImportRun::Outcome::End::Done);
@@ -434,7 +439,7 @@ private slots:
         for (const char *name : {"1.jpg", "NUL.jpg", "p/2.jpg", "p/com1 .JPG", "AUX/3.jpg"})
             QVERIFY(FileFixture::write(picked + QString::fromUtf8(name), name));
         ImportRun run(TestContext::shop(), TestContext::session());
-        QCOMPARE(run.start({a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(run.result().finished, 0);
         QCOMPARE(run.result().unfinished, QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
@@ -497,7 +502,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy rootErrors(&run, &ImportRun::rootError);
         QSignalSpy ended(&run, &Job::ended);
-        QCOMPARE(run.start({a.get(), b.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get(), b.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
 
         QCOMPARE(rootErrors.count(), 1);
@@ -539,7 +544,7 @@ private slots:
         a->setFileListOfType(ImportKind::TrialVideos, clips);
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy ended(&run, &Job::ended);
-        run.start({a.get()}, ImportKind::TrialVideos);
+        ImportFixture::start(run, {a.get()}, ImportKind::TrialVideos);
         while (run.storedInWork() < 1)
             QCoreApplication::processEvents();
         run.stop();

@@ -356,7 +356,7 @@ private slots:
         // An hour later, whatever it was, the check of the root takes away the probes left.
         ImportRunChecks::StartCheck later;
         std::thread worker([&] {
-            later = ImportRunChecks::folders(ImportRunChecks::Folders::of({a.get()}), ImportKind::Photos, 0);
+            later = ImportRunChecks::folders(ImportRunChecks::Folders::of({*a}), ImportKind::Photos, 0);
         });
         worker.join();
         QCOMPARE(later.refusal, ImportRunChecks::Refusal::None);

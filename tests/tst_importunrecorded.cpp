@@ -11,6 +11,7 @@
 #include "filefixture.h"
 #include "importfixture.h"
 #include "importordermodel.h"
+#include "importorderresult.h"
 #include "importordersphotodlg.h"
 #include "importowedreport.h"
 #include "importrun.h"
@@ -48,7 +49,7 @@ using Studio = ImportFixture::Roots;
 bool importedUnrecorded(ImportRun &run, ImportOrderModel *order, const Studio &s)
 {
     order->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
-    run.start({order}, ImportKind::Photos);
+    ImportFixture::start(run, {order}, ImportKind::Photos);
     return QTest::qWaitFor([&run] { return !run.isActive(); }, 30000) && order->isUnrecordedOfType(ImportKind::Photos);
 }
 
@@ -322,7 +323,7 @@ private slots:
         window->show();
         window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(a->isUnrecordedOfType(ImportKind::Photos)
-                                     && window->run()->ordersAwaitingRecord() == QList<ImportOrderModel *>{b.get()},
+                                     && window->run()->ordersAwaitingRecord() == QStringList{b->getOrderFolderName()},
                                  30000);
         QVERIFY(window->isRunning());
         QVERIFY(!window->run()->orderInWork());
@@ -413,8 +414,12 @@ private slots:
         }
         ImportRun run(shop(), TestContext::session());
         QSignalSpy ended(&run, &Job::ended);
-        QSignalSpy unrecorded(&run, &ImportRun::orderUnrecorded);
-        QCOMPARE(run.start({a.get()}, type).refusal, ImportRun::Refusal::None);
+        QList<ImportOrderResult> unrecorded;  // told unrecorded
+        connect(&run, &ImportRun::orderResult, &run, [&unrecorded](const ImportOrderResult &result) {
+            if (result.record == ImportOrderResult::Record::Unrecorded)
+                unrecorded << result;
+        });
+        QCOMPARE(ImportFixture::start(run, {a.get()}, type).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(run.result().finished, 0);
@@ -427,7 +432,7 @@ private slots:
         refused.clear();
         backend->clearRequests();
         const auto before = everyFile(s);
-        QCOMPARE(run.start({a.get()}, type).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(run, {a.get()}, type).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(ended.count(), 2);
         QCOMPARE(run.result().finished, 1);
@@ -465,7 +470,7 @@ private slots:
         a->setFileListOfType(ImportKind::Photos, s.photos("b", 2, QSize(80, 60)));
         a->setImportedOfType(ImportKind::Photos, false);  // as a new pick does
         QSignalSpy ended(&run, &Job::ended);
-        run.start({a.get()}, ImportKind::Photos);
+        ImportFixture::start(run, {a.get()}, ImportKind::Photos);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(run.result().finished, 1);
@@ -504,7 +509,7 @@ private slots:
         backend->clearRequests();
         ImportRun run(shop(), TestContext::session());
         QSignalSpy ended(&run, &Job::ended);
-        run.start({a.get(), b.get()}, ImportKind::Photos);
+        ImportFixture::start(run, {a.get(), b.get()}, ImportKind::Photos);
         QVERIFY(ended.wait(30000));
         QCOMPARE(run.result().end, JobEnd::Done);
         QCOMPARE(run.result().finished, 1);
@@ -519,7 +524,7 @@ private slots:
 
         // Taken by the next run's: the record is gone once that run has ended.
         refused.clear();
-        run.start({a.get(), c.get()}, ImportKind::Photos);
+        ImportFixture::start(run, {a.get(), c.get()}, ImportKind::Photos);
         QVERIFY(ended.wait(30000));
         QCOMPARE(run.result().finished, 1);
         QVERIFY(run.result().owedLeft.isEmpty());

@@ -332,7 +332,7 @@ private slots:
         const ShopContext deletionShop = window->shop();
         ImportRun importRun(launcherShop, m_launcher->session());
         QSignalSpy started(&importRun, &ImportRun::orderStarted);
-        QCOMPARE(importRun.start({order.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
+        QCOMPARE(ImportFixture::start(importRun, {order.get()}, ImportKind::Photos).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY(started.count() == 1);
         QCOMPARE(m_launcher->shop().photoRoots(), launcherShop.photoRoots());
         QCOMPARE(window->shop().photoRoots(), deletionShop.photoRoots());

@@ -4,8 +4,8 @@
 
 namespace ImportCloseQuestions {
 
-QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting,
-                   const QList<ImportOrderModel *> &awaitingKept, Picks picks)
+QStringList losses(const QList<ImportOrderModel *> &orders, const QStringList &awaiting,
+                   const QStringList &awaitingKept, Picks picks)
 {
     QStringList waiting;
     QStringList unrecorded;
@@ -17,8 +17,9 @@ QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOr
             waiting << order->getOrderFolderName();
         if (order->hasUnrecordedImport())
             (order->unrecordedImportKept() ? unrecordedKept : unrecorded) << order->getOrderFolderName();
-        else if (awaiting.contains(order))
-            (awaitingKept.contains(order) ? unansweredKept : unanswered) << order->getOrderFolderName();
+        else if (awaiting.contains(order->getOrderFolderName()))
+            (awaitingKept.contains(order->getOrderFolderName()) ? unansweredKept : unanswered)
+                << order->getOrderFolderName();
     }
     QStringList lines;
     if (!waiting.isEmpty())
@@ -48,7 +49,7 @@ QString droppingPicks(const QStringList &losses)
     return losses.join(QLatin1Char('\n')) + QStringLiteral("\n\n确定关闭吗？");
 }
 
-QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QStringList &losses)
+QString duringRun(const ImportOrder *orderInWork, ImportKind type, const QStringList &losses)
 {
     QString text = QStringLiteral("正在导片，关闭窗口将停止导片。\n");
     if (orderInWork) {

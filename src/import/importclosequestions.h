@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class ImportOrder;
 class ImportOrderModel;
 
 // The words of the batch import window's close: what closing would lose and
@@ -24,15 +25,16 @@ enum class Picks { Named, Unnamed };
 // answer that refuses them is only logged). Where the state folder keeps
 // such an import's count (`awaitingKept` of those awaiting), the line says
 // that it goes at the next sign-in instead. Empty: nothing would be lost.
-QStringList losses(const QList<ImportOrderModel *> &orders, const QList<ImportOrderModel *> &awaiting,
-                   const QList<ImportOrderModel *> &awaitingKept, Picks picks);
+// Those awaiting are named by their folder names.
+QStringList losses(const QList<ImportOrderModel *> &orders, const QStringList &awaiting,
+                   const QStringList &awaitingKept, Picks picks);
 
 // The question with no run in work, from losses(Picks::Named).
 QString droppingPicks(const QStringList &losses);
 
 // The question while a run works on `orderInWork` (none: between orders)
 // of `type`, from losses(Picks::Unnamed).
-QString duringRun(const ImportOrderModel *orderInWork, ImportKind type, const QStringList &losses);
+QString duringRun(const ImportOrder *orderInWork, ImportKind type, const QStringList &losses);
 
 } // namespace ImportCloseQuestions
 

@@ -35,7 +35,7 @@ void ImportFileChoice::choose(int row)
     if (!m_rows->validRow(row))
         return;
     ImportOrderModel *order = m_rows->orders().at(row);
-    if (order == m_run->orderInWork())
+    if (m_run->isInWork(*order))
         return; // no check and no question for a pick that cannot be taken now
     if (m_rows->type() == ImportKind::Finished)
         askSelectionFinished(order);
@@ -100,7 +100,7 @@ void ImportFileChoice::pick(int row, ImportOrderModel *order)
     // The order in work keeps its pick until its import ends: its thread
     // works on the pick the order had when it started, and a pick made now
     // would be marked imported with it.
-    if (order == m_run->orderInWork())
+    if (m_run->isInWork(*order))
         return;
     const ImportKind type = m_rows->type();
     int chosen = 0;

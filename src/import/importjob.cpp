@@ -1,7 +1,7 @@
 #include "importjob.h"
 
 #include "importlog.h"
-#include "importordermodel.h"
+#include "importorder.h"
 #include "pathutil.h"
 #include "safepath.h"
 
@@ -25,7 +25,7 @@ QString orderFolderRefusal(const QString &server, const QString &backup)
 // Both roots, then the order's tree unless it has its folders. The order's
 // names become folders: an order that cannot have its tree is refused before
 // anything is made for it (here, from the texts alone).
-Refusal describeFolders(const ImportOrderModel &order, const ImportJob::Targets &targets, ImportJob *job,
+Refusal describeFolders(const ImportOrder &order, const ImportJob::Targets &targets, ImportJob *job,
                         ImportJob::Preparation *prep)
 {
     OrderFolderTree::Making &making = job->making;
@@ -97,7 +97,7 @@ Refusal makeN8Root(const QString &path)
 
 } // namespace
 
-ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportKind type, const Targets &targets,
+ImportJob ImportJob::prepare(const ImportOrder &order, ImportKind type, const Targets &targets,
                              Preparation *outcome)
 {
     Preparation prep;
@@ -108,7 +108,7 @@ ImportJob ImportJob::prepare(const ImportOrderModel &order, ImportKind type, con
     return job;
 }
 
-ImportJob ImportJob::describe(const ImportOrderModel &order, ImportKind type, const Targets &targets,
+ImportJob ImportJob::describe(const ImportOrder &order, ImportKind type, const Targets &targets,
                               Preparation *outcome)
 {
     ImportJob job;

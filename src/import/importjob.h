@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class ImportOrderModel;
+class ImportOrder;
 
 // One order's work for its import thread, as a value: the picked files of
 // one import type with the names they are stored under, the order's folders
@@ -88,13 +88,13 @@ struct ImportJob
     // date, name and folder suffix as they are now); for type 5 the N8
     // target root. An order whose folders from the back end are not usable
     // is refused before anything is made.
-    static ImportJob prepare(const ImportOrderModel &order, ImportKind type, const Targets &targets,
+    static ImportJob prepare(const ImportOrder &order, ImportKind type, const Targets &targets,
                              Preparation *outcome);
     // prepare() in two halves: describe() reads the order and refuses what
     // its texts rule out, touching no file (for the window's thread);
     // makeFolders() then makes the folders (on the order's thread). A
     // described job that was refused makes nothing.
-    static ImportJob describe(const ImportOrderModel &order, ImportKind type, const Targets &targets,
+    static ImportJob describe(const ImportOrder &order, ImportKind type, const Targets &targets,
                               Preparation *outcome);
     void makeFolders(Preparation *outcome);
     // The folder the job works in, for the watch: the order's server folder

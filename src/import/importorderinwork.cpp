@@ -10,10 +10,10 @@
 
 #include <algorithm>
 
-ImportOrderInWork::ImportOrderInWork(const ImportOrderModel &order, ImportKind importType,
+ImportOrderInWork::ImportOrderInWork(const ImportOrder &order, ImportKind importType,
                                      const ShopContext &shop, const QString &userId)
 {
-    const ImportOrderModel::Unrecorded earlier = order.unrecordedOfType(importType);
+    const ImportOrder::Unrecorded earlier = order.unrecordedOfType(importType);
     if (earlier.pending) {
         // The back end has no record of the type's last import either: the
         // finish report counts the files of both.
@@ -82,9 +82,9 @@ QStringList ImportOrderInWork::storedNamesInPickOrder(Stored which) const
     return names;
 }
 
-ImportOrderModel::Unrecorded ImportOrderInWork::countsBefore() const
+ImportOrder::Unrecorded ImportOrderInWork::countsBefore() const
 {
-    ImportOrderModel::Unrecorded basis;
+    ImportOrder::Unrecorded basis;
     basis.serverBefore = m_serverBefore;
     basis.backupBefore = m_backupBefore;
     basis.owed = m_owedEarlier;
@@ -93,9 +93,9 @@ ImportOrderModel::Unrecorded ImportOrderInWork::countsBefore() const
     return basis;
 }
 
-ImportOrderModel::Unrecorded ImportOrderInWork::finishBasis(ImportKind importType) const
+ImportOrder::Unrecorded ImportOrderInWork::finishBasis(ImportKind importType) const
 {
-    ImportOrderModel::Unrecorded basis = countsBefore();
+    ImportOrder::Unrecorded basis = countsBefore();
     if (ImportKinds::isVideo(importType)) {
         QStringList videos = storedNamesInPickOrder(Stored::All);
         if (videos.isEmpty())

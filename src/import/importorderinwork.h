@@ -2,7 +2,7 @@
 #define IMPORTORDERINWORK_H
 
 #include "importjob.h"
-#include "importordermodel.h"
+#include "importorder.h"
 #include "importkind.h"
 
 #include <QList>
@@ -35,7 +35,7 @@ public:
     // `order` starts an import of the type for `shop`, signed in as
     // `userId`: an earlier import the back end has no record of is counted
     // with this one.
-    ImportOrderInWork(const ImportOrderModel &order, ImportKind importType, const ShopContext &shop,
+    ImportOrderInWork(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
                       const QString &userId);
 
     // The order's roots and N8 target root for its job; the shop's roots are
@@ -60,11 +60,11 @@ public:
     std::shared_ptr<OwedReport> record() const { return m_owedNow; }
     // The folder counts before the import, the base of its reports, with
     // what they owe the back end (an earlier import's and this one's).
-    ImportOrderModel::Unrecorded countsBefore() const;
+    ImportOrder::Unrecorded countsBefore() const;
     // The same with the clips stored, for the finish report of a video import:
     // under the names they were stored with (two clips of one name in one
     // pick get two names), else as picked, after those of the earlier import.
-    ImportOrderModel::Unrecorded finishBasis(ImportKind importType) const;
+    ImportOrder::Unrecorded finishBasis(ImportKind importType) const;
 
     // Files that could not be stored (or N8 copies that failed).
     int failedFiles = 0;

@@ -5,6 +5,7 @@
 #include "importcounts.h"
 #include "importlog.h"
 #include "importordermodel.h"
+#include "importorderresult.h"
 #include "importordertable.h"
 #include "importrun.h"
 #include "windowwork.h"
@@ -242,7 +243,30 @@ void ImportOrderRows::refreshCounts(const QList<ImportOrderModel *> &orders)
 bool ImportOrderRows::keepsState(int row, const ImportOrderModel *order) const
 {
     const QTableWidgetItem *status = validRow(row) ? m_table->item(row, 3) : nullptr;
-    return !status || order == m_run->orderInWork() || status->text() == kWaiting;
+    return !status || m_run->isInWork(*order) || status->text() == kWaiting;
+}
+
+int ImportOrderRows::rowOf(const QString &order) const
+{
+    for (int row = 0; row < m_orders.size(); ++row) {
+        if (m_orders.at(row)->getOrderFolderName() == order)
+            return row;
+    }
+    return -1;
+}
+
+// By name: orders handed over during the run may stand anywhere by now.
+bool ImportOrderRows::take(const ImportOrderResult &result)
+{
+    const int row = rowOf(result.order);
+    if (row < 0)
+        return false;
+    ImportOrderModel *order = m_orders.at(row);
+    if (!order->take(result) || !result.imported())
+        return false;
+    if (result.type == m_type)
+        showImportedState(row);
+    return order == m_current;
 }
 
 void ImportOrderRows::setProgress(int row, int value, int minimum, int maximum, const QString &text)
@@ -280,6 +304,7 @@ void ImportOrderRows::showPicked(int row, int chosen)
         return;
     setProgress(row, 0, 0, chosen, QStringLiteral("0/%1").arg(chosen));
     setPickLabel(row, ImportOrderTable::pickedText(m_orders.at(row), m_type));
+    edited(m_orders.at(row));
 }
 
 void ImportOrderRows::showReset(int row)

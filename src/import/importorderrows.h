@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class ImportOrderModel;
+struct ImportOrderResult;
 class ImportRun;
 class WindowWork;
 class QAction;
@@ -42,6 +43,8 @@ public:
     QTableWidget *table() const { return m_table; }
     const QList<ImportOrderModel *> &orders() const { return m_orders; }
     bool validRow(int row) const { return row >= 0 && row < m_orders.size(); }
+    // The row of the order of that folder name; -1 when it is not listed.
+    int rowOf(const QString &order) const;
 
     // The import type the rows show; set anew, the rows and counts follow.
     ImportKind type() const { return m_type; }
@@ -79,6 +82,12 @@ public:
     void showPicked(int row, int chosen);
     // The row's order starts the type over: nothing imported, nothing picked.
     void showReset(int row);
+    // Marks the order `result` names, if it is still listed, and its row
+    // (see ImportOrderModel::take). True when it is the clicked order and
+    // its import changed: the panels show it again.
+    bool take(const ImportOrderResult &result);
+    // `order` was changed (a new pick, a suffix typed): orderEdited follows.
+    void edited(ImportOrderModel *order) { emit orderEdited(order); }
     // Photos of `type` were removed from `order`'s folder, which holds
     // `count` of the type now (-1: not counted); `any`: names were given.
     void takeRemoval(ImportOrderModel *order, ImportKind type, bool any, int count);
@@ -92,6 +101,8 @@ signals:
     void rootsMissing(const QStringList &lines);
     // Orders handed over are being checked, or none is any more.
     void checkingHanded(bool checking);
+    // An order's pick or names changed: a run still waiting for it takes them.
+    void orderEdited(ImportOrderModel *order);
 
 private:
     struct Checked

@@ -1,6 +1,6 @@
 #include "importowedreport.h"
 
-#include "importordermodel.h"
+#include "importorder.h"
 #include "importreport.h"
 #include "pathutil.h"
 #include "placedphotos.h"
@@ -33,10 +33,10 @@ const QString kTypeId = QStringLiteral("typeid");
 
 } // namespace
 
-OwedReport::Header header(const ImportOrderModel &order, ImportKind importType, const ShopContext &shop,
+OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
                           const QString &userId)
 {
-    const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(&order, importType);
+    const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
     OwedReport::Header header;
     header.tool = tool;
     header.shopId = shop.shopId;

@@ -172,6 +172,7 @@ void ImportPickPanel::folderSuffixTyped(const QString &text)
     if (!order || !ImportKinds::isPicture(m_rows->type()))
         return;
     order->setFolderSuffix(clean);
+    m_rows->edited(order);
     qCDebug(lcImport) << "修改后的路径是：" << clean;
 }
 
@@ -180,6 +181,8 @@ void ImportPickPanel::imageSuffixTyped(const QString &text)
     qCDebug(lcImport) << "修改前的路径是：" << text;
     const QString clean = cleanFileName(text.trimmed());
     putBackCleaned(m_imageEdit, clean);
-    if (ImportOrderModel *order = m_rows->current())
+    if (ImportOrderModel *order = m_rows->current()) {
         order->setImageSuffixOfType(m_rows->type(), clean);
+        m_rows->edited(order);
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "fileoperation.h"
 #include "formbody.h"
-#include "importordermodel.h"
+#include "importorder.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 
@@ -10,20 +10,20 @@ namespace ImportReport {
 
 const QString n8PathToken = QStringLiteral("5f1a9c3e7b20d486e19c0a7b3d5e2f68");
 
-PicPathOrder PicPathOrder::from(const ImportOrderModel *order, ImportKind importType)
+PicPathOrder PicPathOrder::from(const ImportOrder &order, ImportKind importType)
 {
     PicPathOrder report;
-    report.orderPhotoId = order->getOrderPhotoId();
-    report.currentFolder = order->getCurOrderPath();
-    report.currentBakFolder = order->getCurOrderBakPath();
-    report.picRoot = order->getPicRoot();
-    report.bakPicRoot = order->getBakPicRoot();
-    report.backendPicRoot = order->getPicPath();
-    report.backendBakPicRoot = order->getBakPicPath();
-    report.backendOrderPath = order->getOrderPath();
-    report.backendOrderBakPath = order->getOrderBakPicPath();
+    report.orderPhotoId = order.getOrderPhotoId();
+    report.currentFolder = order.getCurOrderPath();
+    report.currentBakFolder = order.getCurOrderBakPath();
+    report.picRoot = order.getPicRoot();
+    report.bakPicRoot = order.getBakPicRoot();
+    report.backendPicRoot = order.getPicPath();
+    report.backendBakPicRoot = order.getBakPicPath();
+    report.backendOrderPath = order.getOrderPath();
+    report.backendOrderBakPath = order.getOrderBakPicPath();
     if (ImportKinds::isVideo(importType))
-        report.videos = order->fileListOfType(importType);
+        report.videos = order.fileListOfType(importType);
     return report;
 }
 

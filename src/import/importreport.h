@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class ImportOrderModel;
+class ImportOrder;
 
 // The bodies of the batch import's reports to the back end: where an order's
 // photos now lie and how many were added ("updatepicpath"), where its N8
@@ -38,7 +38,7 @@ struct PicPathOrder
     QString backendOrderBakPath;
     QStringList videos;        // picked videos of a video kind
 
-    static PicPathOrder from(const ImportOrderModel *order, ImportKind importType);
+    static PicPathOrder from(const ImportOrder &order, ImportKind importType);
 };
 
 // A folder as the back end knows it: below the converted root it is written

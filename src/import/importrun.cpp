@@ -5,7 +5,6 @@
 #include "importrun.h"
 
 #include "importlog.h"
-#include "importordermodel.h"
 
 ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
     : JobOf(QStringLiteral("导片工具"), parent)
@@ -17,6 +16,7 @@ ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *p
                          {Phase::Importing, {Phase::Checking, Phase::Importing, Phase::Copying}},
                          {Phase::Copying, {Phase::Importing}},
                          {Phase::Answers, {Phase::Checking, Phase::Importing, Phase::Copying}}});
+    qRegisterMetaType<ImportOrderResult>();
     connect(m_reports, &ImportRunReports::finishAnswered, this, &ImportRun::finishReportAnswered);
     connect(m_reports, &ImportRunReports::recounted, this, &ImportRun::recounted);
     connect(m_reports, &ImportRunReports::closingAnswered, this, &ImportRun::closingAnswered);
@@ -41,14 +41,27 @@ void ImportRun::enter(Phase phase)
         setDoing(QStringLiteral("向后台提交导入数量"));
 }
 
-ImportOrderModel *ImportRun::orderInWork() const
+const ImportOrder *ImportRun::orderInWork() const
 {
-    return phase() == Phase::Importing || phase() == Phase::Copying ? m_orderInWork : nullptr;
+    if (phase() != Phase::Importing && phase() != Phase::Copying)
+        return nullptr;
+    return m_queue.validRow(m_rowInWork) ? &m_queue.at(m_rowInWork) : nullptr;
+}
+
+QString ImportRun::nameInWork() const
+{
+    return m_queue.validRow(m_rowInWork) ? m_queue.at(m_rowInWork).getOrderFolderName() : QString();
+}
+
+void ImportRun::tell(int row)
+{
+    if (running())
+        emit orderResult(m_queue.result(row));
 }
 
 // --- Start ------------------------------------------------------------------------
 
-ImportRun::StartAnswer ImportRun::start(const QList<ImportOrderModel *> &orders, ImportKind importType)
+ImportRun::StartAnswer ImportRun::start(const QList<ImportOrder> &orders, ImportKind importType)
 {
     StartAnswer result;
     if (isActive()) {
@@ -61,6 +74,7 @@ ImportRun::StartAnswer ImportRun::start(const QList<ImportOrderModel *> &orders,
         return result;
 
     m_queue.take(orders, importType);
+    m_rowInWork = -1;
     resetResult();
     setRunning();
     enter(Phase::Checking);
@@ -73,7 +87,6 @@ ImportRun::StartAnswer ImportRun::start(const QList<ImportOrderModel *> &orders,
 void ImportRun::foldersChecked(const StartCheck &check)
 {
     if (check.refusal != Refusal::None) {
-        m_queue.clear();
         Outcome &outcome = resultSoFar();
         outcome.end = Outcome::End::Refused;
         outcome.refusal = check.refusal;
@@ -81,7 +94,6 @@ void ImportRun::foldersChecked(const StartCheck &check)
         finish();
         return;
     }
-    m_queue.begin();
     emit runStarted();
     // What an earlier run owes for these orders goes beside this one.
     m_reports->sendOwed(report(), m_queue.orders());
@@ -98,12 +110,13 @@ bool ImportRun::startNextOrder(int fromRow)
             startOrder(row);
             return true;
         }
-        ImportOrderModel *order = m_queue.at(row);
-        qCDebug(lcImport) << order->getOrderFolderName() << "reported again";
+        const ImportOrder &order = m_queue.at(row);
+        qCDebug(lcImport) << order.getOrderFolderName() << "reported again";
         emit orderStarted(row);
-        m_queue.finished(row);
+        m_queue.begin(row).end = ImportOrderResult::End::ReportedAgain;
+        tell(row);
         if (m_importType == ImportKind::N8Dir)
-            m_reports->sendFinish(report(), order, m_importType, order->unrecordedOfType(m_importType), {});
+            m_reports->sendFinish(report(), order, m_importType, order.unrecordedOfType(m_importType), {});
         else
             m_reports->recount(report(), order, m_importType);  // its folders are counted first: see recounted()
     }
@@ -114,11 +127,11 @@ bool ImportRun::startNextOrder(int fromRow)
 
 void ImportRun::startOrder(int row)
 {
-    ImportOrderModel *order = m_queue.at(row);
-    m_inWork = ImportOrderInWork(*order, m_importType, m_shop, m_userId);
+    const ImportOrder &order = m_queue.at(row);
+    m_inWork = ImportOrderInWork(order, m_importType, m_shop, m_userId);
     m_unkeptNamed = false;
-    m_orderInWork = order;
-    m_nameInWork = order->getOrderFolderName();
+    m_rowInWork = row;
+    m_queue.begin(row);
     // Afresh for each order: what the thread of an order given up still
     // says goes unread.
     enter(Phase::Importing);
@@ -127,7 +140,7 @@ void ImportRun::startOrder(int row)
     // What the order's texts rule out is known right here; its folders are
     // made and counted by its thread, which tells with `prepared`.
     ImportJob::Preparation prep;
-    ImportJob job = ImportJob::describe(*order, m_importType, m_inWork.targets(), &prep);
+    ImportJob job = ImportJob::describe(order, m_importType, m_inWork.targets(), &prep);
     if (prep.refusal != ImportJob::Refusal::None) {
         orderNotStarted(row, prep);
         return;
@@ -138,7 +151,7 @@ void ImportRun::startOrder(int row)
     job.counts = true;
     showInWork(0, job.files.size());
     auto *thread = new ImportOrderThread(job, nullptr);
-    thread->setObjectName(m_nameInWork);
+    thread->setObjectName(order.getOrderFolderName());
     m_inWork.handOver(job, thread);
     listenTo(thread, row);
 }
@@ -151,9 +164,9 @@ void ImportRun::listenTo(ImportOrderThread *thread, int row)
 {
     const JobPiece held = piece(JobPiece::OnStop::Finish);
     listen(held, thread, &ImportOrderThread::prepared,
-           [this](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
+           [this, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
                if (running())
-                   orderPrepared(prep, folders, serverBefore, backupBefore);
+                   orderPrepared(row, prep, folders, serverBefore, backupBefore);
            });
     listen(held, thread, &ImportOrderThread::hasImportedImgCount, [this, row](ushort done, ushort total) {
         if (running()) {
@@ -179,19 +192,24 @@ void ImportRun::listenTo(ImportOrderThread *thread, int row)
 }
 
 // The order's folders are made and counted: new folders are recorded in the
-// order, and the back end learns that its import starts. A refusal ends the
-// order once its thread has ended (orderJobDone).
-void ImportRun::orderPrepared(const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
-                              int backupBefore)
+// order's result (and the run's values, which its reports read), and the
+// back end learns that its import starts. A refusal ends the order once its
+// thread has ended (orderJobDone).
+void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
+                              int serverBefore, int backupBefore)
 {
-    ImportOrderModel *order = m_orderInWork;
+    ImportOrder &order = m_queue.at(row);
     if (prep.foldersMade) {
-        order->setCurOrderPath(folders.serverFolder());
-        order->setCurOrderBakPath(folders.backupFolder());
+        order.setCurOrderPath(folders.serverFolder());
+        order.setCurOrderBakPath(folders.backupFolder());
+        ImportOrderResult &result = m_queue.result(row);
+        result.serverFolder = folders.serverFolder();
+        result.backupFolder = folders.backupFolder();
+        tell(row);
     }
     if (prep.refusal != ImportJob::Refusal::None)
         return;
-    if (!order->unrecordedOfType(m_importType).pending)
+    if (!order.unrecordedOfType(m_importType).pending)
         m_inWork.countedBefore(serverBefore, backupBefore);
     if (m_importType != ImportKind::N8Dir)
         m_reports->sendStart(report(), order, m_importType);
@@ -210,14 +228,14 @@ void ImportRun::orderNotStarted(int row, const ImportJob::Preparation &prep)
     case ImportJob::Refusal::BackupRoot: {
         const Root root = prep.refusal == ImportJob::Refusal::ServerRoot ? Root::Server : Root::Backup;
         if (!hasWindow())
-            qCWarning(lcImport) << m_nameInWork << "root cannot be used or made:" << root;
+            qCWarning(lcImport) << nameInWork() << "root cannot be used or made:" << root;
         emit rootError(root);
         endOrderWithoutImport(row);
         return;
     }
     case ImportJob::Refusal::N8Root:
         if (!hasWindow())
-            qCWarning(lcImport) << m_nameInWork << "N8 root cannot be made:" << m_inWork.targets().n8Path;
+            qCWarning(lcImport) << nameInWork() << "N8 root cannot be made:" << m_inWork.targets().n8Path;
         emit n8TargetFailed(m_inWork.targets().n8Path);
         endOrderWithoutImport(row, prep.reason);
         return;
@@ -255,23 +273,21 @@ void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
         return;
     }
     // A file failed, the folders were missing or the thread was stopped.
-    qCDebug(lcImport) << m_nameInWork << "ended without finishing its order";
+    qCDebug(lcImport) << nameInWork() << "ended without finishing its order";
     endOrderWithoutImport(row);
 }
 
 // Every picked file of the order at `row` is stored: the back end learns
-// what its folders gained, the order is marked imported.
+// what its folders gained, the order is imported.
 void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
 {
-    ImportOrderModel *order = m_queue.at(row);
-    m_queue.finished(row);
-    qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(m_nameInWork);
-    m_reports->sendFinish(report(), order, m_importType, m_inWork.finishBasis(m_importType), result.after);
-    if (result.after.selected >= 0 && m_importType != ImportKind::N8Dir)
-        order->setSelectedCountOfType(m_importType, quint16(result.after.selected));
-    order->setImportedCountOfType(m_importType, quint16(result.stored));
-    order->setImportedOfType(m_importType, true);
-    emit orderImported(row);
+    qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(nameInWork());
+    m_reports->sendFinish(report(), m_queue.at(row), m_importType, m_inWork.finishBasis(m_importType), result.after);
+    ImportOrderResult &imported = m_queue.result(row);
+    imported.end = ImportOrderResult::End::Imported;
+    imported.stored = result.stored;
+    imported.selected = m_importType != ImportKind::N8Dir ? result.after.selected : -1;
+    tell(row);
     nextOrder(row + 1);
 }
 
@@ -322,59 +338,59 @@ void ImportRun::n8Copied(N8CopyReport report)
 
 void ImportRun::finishOrderN8(int row, const QString &picPath)
 {
-    ImportOrderModel *order = m_queue.at(row);
-    m_queue.finished(row);
-    order->setImportedOfType(ImportKind::N8Dir, true);
-    order->setN8PathTop(picPath);
-    m_reports->sendFinish(report(), order, ImportKind::N8Dir, ImportOrderModel::Unrecorded(),
+    // The report names where the directory went.
+    m_queue.at(row).setN8PathTop(picPath);
+    m_reports->sendFinish(report(), m_queue.at(row), ImportKind::N8Dir, ImportOrder::Unrecorded(),
                           ImportCounts::Counts());
-    emit orderImported(row);
+    ImportOrderResult &imported = m_queue.result(row);
+    imported.end = ImportOrderResult::End::Imported;
+    imported.n8Folder = picPath;
+    tell(row);
     nextOrder(row + 1);
 }
 
 // --- The back end's answers -------------------------------------------------------
 
 // A finish report taken: the order is recorded. Not taken (no answer, a
-// refusal): the order is marked unrecorded with the reason, for the run's
-// end and for a later run. A stopped run touches no order: it names the
-// order in its result and the log.
-void ImportRun::finishReportAnswered(const QPointer<ImportOrderModel> &guard, const QString &name,
-                                     ImportKind importType, ImportOrderModel::Unrecorded basis,
+// refusal): its result says why, with what a report sent again counts from,
+// for the run's end and for a later run. A stopped run names the order in
+// its result and the log.
+void ImportRun::finishReportAnswered(const QString &order, ImportKind importType, ImportOrder::Unrecorded basis,
                                      const QString &failure)
 {
+    const int row = m_queue.rowOf(order);
     if (!running()) {
         if (!failure.isEmpty()) {
-            qCWarning(lcImport) << "the back end has no record of" << name << failure;
-            resultSoFar().unrecorded << name + QStringLiteral("（") + failure + QStringLiteral("）");
+            qCWarning(lcImport) << "the back end has no record of" << order << failure;
+            resultSoFar().unrecorded << order + QStringLiteral("（") + failure + QStringLiteral("）");
         }
-        return;
+    } else if (!failure.isEmpty()) {
+        qCDebug(lcImport) << "the back end has no record of" << order << failure;
     }
-    ImportOrderModel *order = guard.data();
-    const int row = order ? m_queue.rowOf(order) : -1;
-    if (order && failure.isEmpty()) {
-        const bool wasUnrecorded = order->isUnrecordedOfType(importType);
-        order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
-        if (wasUnrecorded && m_queue.validRow(row))
-            emit orderImported(row);
-    } else if (order) {
-        qCDebug(lcImport) << "the back end has no record of" << name << failure;
+    if (!m_queue.validRow(row) || importType != m_importType)
+        return;
+    ImportOrderResult &result = m_queue.result(row);
+    if (failure.isEmpty()) {
+        result.record = ImportOrderResult::Record::Recorded;
+        result.unrecorded = ImportOrder::Unrecorded();
+    } else {
         basis.pending = true;
         basis.reason = failure;
-        order->setUnrecordedOfType(importType, basis);
-        if (m_queue.validRow(row))
-            emit orderUnrecorded(row);
+        result.record = ImportOrderResult::Record::Unrecorded;
+        result.unrecorded = basis;
     }
+    tell(row);
 }
 
 // The folders of an order reported again are counted: its report goes with
-// what they hold now, unless the run went on to another or stopped.
-void ImportRun::recounted(const QPointer<ImportOrderModel> &guard, ImportKind importType,
-                          const ImportCounts::Counts &now)
+// what they hold now, unless the run stopped.
+void ImportRun::recounted(const QString &order, ImportKind importType, const ImportCounts::Counts &now)
 {
-    const int row = guard && running() && importType == m_importType ? m_queue.rowOf(guard) : -1;
+    const int row = running() && importType == m_importType ? m_queue.rowOf(order) : -1;
     if (m_queue.validRow(row))
-        m_reports->sendFinish(report(), guard, importType, guard->unrecordedOfType(importType), now);
-    else if (guard && !running())
-        qCWarning(lcImport) << "stopped before the count of" << guard->getOrderFolderName()
+        m_reports->sendFinish(report(), m_queue.at(row), importType, m_queue.at(row).unrecordedOfType(importType),
+                              now);
+    else if (!running())
+        qCWarning(lcImport) << "stopped before the count of" << order
                             << "went to the back end again: it keeps the count it had";
 }

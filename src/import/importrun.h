@@ -5,7 +5,8 @@
 #include "importjob.h"
 #include "importn8copy.h"
 #include "importorderinwork.h"
-#include "importordermodel.h"
+#include "importorder.h"
+#include "importorderresult.h"
 #include "importorderthread.h"
 #include "importrunchecks.h"
 #include "importrunqueue.h"
@@ -42,14 +43,18 @@ struct ImportRunOutcome : JobOutcome
     // Orders whose count an earlier run still owed and the back end did not
     // take now either: "<folder name>（<why>）" (it stays owed).
     QStringList owedLeft;
+    // What became of each order the run began, in the order they began.
+    QList<ImportOrderResult> orders;
 };
 
 // One batch import run over the orders of the batch import window, as a job
-// of the program: it checks the orders, imports the open ones of one import
-// type one after the other, reports every order to the back end, follows
-// progress, stops, and says what came of each order (its result). Its
-// window attaches it, words what its signals and its result tell, and lets
-// it go when it closes; tests drive the run directly.
+// of the program: it takes the orders as values at its start, checks them,
+// imports the open ones of one import type one after the other, reports
+// every order to the back end, follows progress, stops, and says what came
+// of each order (ImportOrderResult: as it changes, and in its result). Its
+// window attaches it, marks its own orders and rows from those results,
+// words what its signals and its result tell, and lets it go when it
+// closes; tests drive the run directly.
 //
 // The run is the sequence of an order's steps; each piece of work it leads
 // is a class of its own:
@@ -71,10 +76,11 @@ struct ImportRunOutcome : JobOutcome
 // An N8 directory's files are copied by the copy tasks instead.
 //
 // An order counts as done only once the back end has taken its finish
-// report. One it did not take (no answer, a refusal) keeps its files and is
-// marked unrecorded in its model; the run's end waits for every answer and
-// names such orders, and a later run sends their report again, recounting
-// the folders, without storing the files again. What a report will owe is
+// report. One it did not take (no answer, a refusal) keeps its files and its
+// result says so, with what a report sent again counts from (the window
+// keeps that in its order); the run's end waits for every answer and names
+// such orders, and a later run, handed the order with it, sends its report
+// again, recounting the folders, without storing the files again. What a report will owe is
 // also kept in the state folder from the order's first placed file
 // (OwedReport), until the back end has taken it: a program that ends first
 // leaves it there, and it goes at the next sign-in into the shop, or once
@@ -95,11 +101,10 @@ struct ImportRunOutcome : JobOutcome
 // report of a finished order, with the counts its folders gained and the
 // videos stored so far; the order stays open), N8 copies not begun are
 // dropped and running ones stop. The reports go on to their answers (or are
-// given up, named in the log). A stopped run touches no order model any
-// more: they belong to the window, which goes as it stops its run; what the
-// reports still need was taken when they were sent. A full disk stops the
-// whole start in the same way (the stop token), the run staying to send its
-// reports.
+// given up, named in the log). A stopped run tells no window any more (its
+// window goes as it stops its run): what became of its orders is in its
+// result. A full disk stops the whole start in the same way (the stop
+// token), the run staying to send its reports.
 //
 // The roots and folders are on the studio's shares: the run itself, on the
 // window's thread, makes no file-system call on them; every piece of its
@@ -107,9 +112,10 @@ struct ImportRunOutcome : JobOutcome
 // answering is named (stall()).
 //
 // Rows are the positions of the orders in the list the run was started with
-// (the window's table rows: the window only appends orders while a run goes).
-// The run reads and updates the order models on the GUI thread only, while
-// it runs; its workers get copies of what they need.
+// (orders()); a result names its order by its folder name, so the window
+// finds it wherever its list has it by then. The run holds no order of the
+// window: it changes only its own values, and its workers get copies of what
+// they need.
 //
 // A warning that stops the run (diskFull, folderNameRefused) and an order's
 // root that cannot be used are signals its window words; without a window
@@ -148,22 +154,30 @@ public:
     // folders): either the run ends refused (NoWriteAccess,
     // ProbeNotRemoved, FinishedFolderMissing: nothing was started), or
     // runStarted and the first order whose import of the type is open.
-    StartAnswer start(const QList<ImportOrderModel *> &orders, ImportKind importType);
+    StartAnswer start(const QList<ImportOrder> &orders, ImportKind importType);
+    // The window changed an order of the run that is still waiting (a new
+    // pick, a suffix typed): the run imports it as it is now. The order in
+    // work and the ones done keep what they had.
+    void retake(const ImportOrder &order) { m_queue.retake(order); }
 
     Phase phase() const { return Phase(stepValue()); }
     bool isChecking() const { return phase() == Phase::Checking; }
     ImportKind importType() const { return m_importType; }
-    QList<ImportOrderModel *> orders() const { return m_queue.orders(); }
+    const QList<ImportOrder> &orders() const { return m_queue.orders(); }
     // The order whose files are being stored, null between orders (also
     // while the run waits for the back end's answers after its last order).
-    ImportOrderModel *orderInWork() const;
+    const ImportOrder *orderInWork() const;
+    bool isInWork(const ImportOrder &order) const
+    {
+        return orderInWork() && orderInWork()->getOrderFolderName() == order.getOrderFolderName();
+    }
     // Files of the order in work stored so far (exact, also after a stop).
     int storedInWork() const { return m_inWork.stored(); }
-    // Orders whose finish report has gone and is not answered yet: whether
-    // the back end records them is still open.
-    QList<ImportOrderModel *> ordersAwaitingRecord() const { return m_reports->awaitingRecord(); }
+    // Orders (folder names) whose finish report has gone and is not answered
+    // yet: whether the back end records them is still open.
+    QStringList ordersAwaitingRecord() const { return m_reports->awaitingRecord(); }
     // Those whose count the state folder keeps meanwhile.
-    QList<ImportOrderModel *> ordersAwaitingKept() const { return m_reports->awaitingKept(); }
+    QStringList ordersAwaitingKept() const { return m_reports->awaitingKept(); }
 
 signals:
     // The checks passed; the first order starts right after.
@@ -171,8 +185,9 @@ signals:
     void orderStarted(int row);
     // Files stored (or N8 copies made) of the order at `row`.
     void progress(int row, int done, int total);
-    // The order at `row` is imported; its counts and flag are updated.
-    void orderImported(int row);
+    // What became of an order changed: its folders are made, it ended, or
+    // the back end answered its report.
+    void orderResult(const ImportOrderResult &result);
     // The order's server or backup root cannot be used or made. The order
     // is listed as not finished; the run goes on.
     void rootError(ImportRun::Root root);
@@ -181,9 +196,6 @@ signals:
     // be made (names the file system refuses).
     void diskFull();
     void folderNameRefused();
-    // The back end did not take the finish report of the order at `row`:
-    // its files are there, the back end has no record (see the order model).
-    void orderUnrecorded(int row);
     // What the order in work owes the back end cannot be kept in `file`
     // (why: `failure`); the run goes on, and the count goes to the back
     // end as long as the program does not end first.
@@ -206,8 +218,8 @@ private:
     void startOrder(int row);
     // The answers of the order's thread (see the class comment).
     void listenTo(ImportOrderThread *thread, int row);
-    void orderPrepared(const ImportJob::Preparation &prep, const OrderFolderTree &folders, int serverBefore,
-                       int backupBefore);
+    void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
+                       int serverBefore, int backupBefore);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
     void orderJobDone(int row, const ImportOrderThread::Result &result);
     void finishOrder(int row, const ImportOrderThread::Result &result);
@@ -219,10 +231,9 @@ private:
     // No order is in work any more: the next one, or the answers.
     void nextOrder(int fromRow);
     // The back end's answers.
-    void finishReportAnswered(const QPointer<ImportOrderModel> &order, const QString &name, ImportKind importType,
-                              ImportOrderModel::Unrecorded basis, const QString &failure);
-    void recounted(const QPointer<ImportOrderModel> &order, ImportKind importType,
-                   const ImportCounts::Counts &now);
+    void finishReportAnswered(const QString &order, ImportKind importType, ImportOrder::Unrecorded basis,
+                              const QString &failure);
+    void recounted(const QString &order, ImportKind importType, const ImportCounts::Counts &now);
     // The end.
     bool running() const { return state() == State::Running; }
     // Starts nothing more: the run ends once its reports are answered.
@@ -230,6 +241,11 @@ private:
     void stopRun(void (ImportRun::*warning)(), const char *why);
     void closingJobDone(const ImportOrderThread::Result &result);
     void closingAnswered(bool recorded, const QString &order, const QString &reason);
+    // The order in work, and its result, as the run stopped.
+    void stopOrderInWork();
+    // The order's result changed: the window hears it while the run goes.
+    void tell(int row);
+    QString nameInWork() const;
     void owedAnswered(const QString &order, const QString &failure);
     // The order in work's record cannot be written: said once per order.
     void nameUnkeptRecord();
@@ -248,8 +264,7 @@ private:
     ImportRunQueue m_queue;
     ImportOrderInWork m_inWork;
     ImportKind m_importType = ImportKind::Finished;
-    ImportOrderModel *m_orderInWork = nullptr;
-    QString m_nameInWork;
+    int m_rowInWork = -1;
     bool m_unkeptNamed = false;
 };
 

@@ -6,14 +6,18 @@
 #include "importrun.h"
 
 #include "importlog.h"
-#include "importordermodel.h"
 
-// The order at `row` could not be imported: it keeps its open flag, is named at
-// the end of the run, and the run goes on with the following order.
+// The order at `row` could not be imported: it stays open, is named at the
+// end of the run, and the run goes on with the following order.
 void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 {
-    if (m_queue.validRow(row))
-        m_queue.unfinished(row, refusal, m_inWork.failedFiles);
+    if (m_queue.validRow(row)) {
+        ImportOrderResult &result = m_queue.result(row);
+        result.end = ImportOrderResult::End::NotImported;
+        result.why = refusal;
+        result.failedFiles = m_inWork.failedFiles;
+        tell(row);
+    }
     nextOrder(row + 1);
 }
 
@@ -36,6 +40,7 @@ void ImportRun::toAnswers()
 void ImportRun::stopRun(void (ImportRun::*warning)(), const char *why)
 {
     resultSoFar().end = Outcome::End::Stopped;
+    stopOrderInWork();
     if (!hasWindow())
         qCWarning(lcImport) << "import run stops:" << why;
     emit(this->*warning)();
@@ -45,20 +50,28 @@ void ImportRun::stopRun(void (ImportRun::*warning)(), const char *why)
 // Stopped (its window closes): the order in work stops after the files in
 // work, its report is taken as it stands now (see ImportRunReports::
 // holdClosing), N8 copies not begun are dropped and running ones stop (the
-// stop reaches them as pieces of the run). The orders are the window's,
-// which goes as it stops its run: the run lets go of them here.
+// stop reaches them as pieces of the run).
 void ImportRun::stopping()
 {
-    if (phase() == Phase::Importing && m_orderInWork) {
+    if (phase() == Phase::Importing && orderInWork()) {
         if (m_importType != ImportKind::N8Dir)
-            m_reports->holdClosing(m_orderInWork, m_importType, m_inWork.countsBefore(), m_inWork.stored());
+            m_reports->holdClosing(*orderInWork(), m_importType, m_inWork.countsBefore(), m_inWork.stored());
         // The thread's count of the last photo stored may still be on its
         // way: the ending window shows the record's from the start.
         showStoredInWork();
     }
-    m_queue.clear();
-    m_orderInWork = nullptr;
+    stopOrderInWork();
     updateUnrecorded();
+}
+
+void ImportRun::stopOrderInWork()
+{
+    if (!orderInWork())
+        return;
+    ImportOrderResult &result = m_queue.result(m_rowInWork);
+    result.end = ImportOrderResult::End::Stopped;
+    result.stored = m_inWork.stored();
+    tell(m_rowInWork);
 }
 
 // The thread of a stopped run has ended: every file it placed is in the
@@ -67,22 +80,36 @@ void ImportRun::stopping()
 void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
 {
     enter(Phase::Answers);
+    if (m_queue.validRow(m_rowInWork)) {
+        ImportOrderResult &stopped = m_queue.result(m_rowInWork);
+        stopped.stored = m_inWork.stored();
+        if (result.preparation.foldersMade) {
+            stopped.serverFolder = result.folders.serverFolder();
+            stopped.backupFolder = result.folders.backupFolder();
+        }
+    }
     if (!m_reports->closingDue())
         return;
     const int stored = m_inWork.stored();
     if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
         // No file was stored: the start report already says so.
-        qCInfo(lcImport) << "stopped import of" << m_nameInWork << "stored nothing: no report to send";
+        qCInfo(lcImport) << "stopped import of" << nameInWork() << "stored nothing: no report to send";
         m_reports->closeWithoutReport();
         return;
     }
-    qCInfo(lcImport) << "stopped import of" << m_nameInWork << "stored" << stored;
+    qCInfo(lcImport) << "stopped import of" << nameInWork() << "stored" << stored;
     m_reports->sendClosing(report(), result.folders, result.after,
                            m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
 }
 
 void ImportRun::closingAnswered(bool recorded, const QString &order, const QString &reason)
 {
+    if (m_queue.validRow(m_rowInWork) && m_inWork.stored() > 0) {
+        ImportOrderResult &stopped = m_queue.result(m_rowInWork);
+        stopped.record = recorded ? ImportOrderResult::Record::Recorded : ImportOrderResult::Record::Unrecorded;
+        stopped.unrecorded.pending = !recorded;
+        stopped.unrecorded.reason = reason;
+    }
     if (recorded) {
         if (m_inWork.stored() > 0)
             qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
@@ -104,8 +131,8 @@ void ImportRun::owedAnswered(const QString &order, const QString &failure)
 // orders. Without a window nobody reads the result: the log has it.
 void ImportRun::concluding()
 {
-    m_orderInWork = nullptr;
     Outcome &outcome = resultSoFar();
+    outcome.orders = m_queue.results();
     if (!isStopping() && outcome.end == Outcome::End::Done) {
         qCDebug(lcImport) << "All orders import finished";
         const ImportRunQueue::Outcome tally = m_queue.outcome();
@@ -133,9 +160,9 @@ Job::EndLine ImportRun::endLine() const
 void ImportRun::showInWork(int done, int total)
 {
     if (total > 0)
-        setDoing(QStringLiteral("%1 导入 %2/%3").arg(m_nameInWork).arg(done).arg(total));
+        setDoing(QStringLiteral("%1 导入 %2/%3").arg(nameInWork()).arg(done).arg(total));
     else
-        setDoing(QStringLiteral("%1 导入").arg(m_nameInWork));
+        setDoing(QStringLiteral("%1 导入").arg(nameInWork()));
 }
 
 // Exact also while the thread's own counts are still queued.
@@ -152,9 +179,9 @@ void ImportRun::updateUnrecorded()
     if (running() && phase() == Phase::Importing && m_importType != ImportKind::N8Dir && m_inWork.stored() > 0) {
         const std::shared_ptr<OwedReport> record = m_inWork.record();
         if (record && OwedReport::allKept({record}))
-            lines.kept << ImportRunReports::keptLine(m_nameInWork, m_importType, m_inWork.stored());
+            lines.kept << ImportRunReports::keptLine(nameInWork(), m_importType, m_inWork.stored());
         else
-            lines.lost << ImportRunReports::unrecordedLine(m_nameInWork, m_importType, m_inWork.stored());
+            lines.lost << ImportRunReports::unrecordedLine(nameInWork(), m_importType, m_inWork.stored());
     }
     const ImportRunReports::Unanswered reports = m_reports->unanswered();
     setUnrecorded(lines.lost + reports.lost);

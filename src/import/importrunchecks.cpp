@@ -2,30 +2,30 @@
 
 #include "fileoperation.h"
 #include "importlog.h"
-#include "importordermodel.h"
+#include "importorder.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
 
 #include <QDir>
 
-ImportRunChecks::Folders ImportRunChecks::Folders::of(const QList<ImportOrderModel *> &orders)
+ImportRunChecks::Folders ImportRunChecks::Folders::of(const QList<ImportOrder> &orders)
 {
     Folders folders;
-    for (ImportOrderModel *order : orders) {
-        folders.roots << order->getPicRoot();
-        folders.orderFolders << order->getCurOrderPath();
-        folders.names << order->getOrderFolderName();
+    for (const ImportOrder &order : orders) {
+        folders.roots << order.getPicRoot();
+        folders.orderFolders << order.getCurOrderPath();
+        folders.names << order.getOrderFolderName();
     }
     return folders;
 }
 
-bool ImportRunChecks::isOpen(const ImportOrderModel *order, ImportKind importType)
+bool ImportRunChecks::isOpen(const ImportOrder &order, ImportKind importType)
 {
-    return !order->isImportedOfType(importType) || order->isUnrecordedOfType(importType);
+    return !order.isImportedOfType(importType) || order.isUnrecordedOfType(importType);
 }
 
-ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel *> &orders,
+ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrder> &orders,
                                                    ImportKind importType)
 {
     StartCheck result;
@@ -34,17 +34,17 @@ ImportRunChecks::StartCheck ImportRunChecks::picks(const QList<ImportOrderModel 
         return result;
     }
     int open = 0;
-    for (ImportOrderModel *order : orders) {
-        if (ImportKinds::isVideo(importType) && order->fileListOfType(importType).isEmpty())
+    for (const ImportOrder &order : orders) {
+        if (ImportKinds::isVideo(importType) && order.fileListOfType(importType).isEmpty())
             result.refusal = Refusal::NoVideosPicked;
-        else if (importType == ImportKind::N8Dir && order->getN8Str1().isEmpty())
+        else if (importType == ImportKind::N8Dir && order.getN8Str1().isEmpty())
             result.refusal = Refusal::NoN8FolderPicked;
-        else if (ImportKinds::isPicture(importType) && order->fileListOfType(importType).isEmpty())
+        else if (ImportKinds::isPicture(importType) && order.fileListOfType(importType).isEmpty())
             result.refusal = Refusal::NoPhotosPicked;
         if (result.refusal != Refusal::None)
             return result;
-        qCDebug(lcImport) << "orderMdl is:" << order->getOrderFolderName();
-        qCDebug(lcImport) << "orderMdl isImported:" << order->isImportedOfType(importType);
+        qCDebug(lcImport) << "orderMdl is:" << order.getOrderFolderName();
+        qCDebug(lcImport) << "orderMdl isImported:" << order.isImportedOfType(importType);
         if (isOpen(order, importType))
             ++open;
     }

@@ -8,10 +8,10 @@
 #include <QObject>
 #include <QStringList>
 
-class ImportOrderModel;
+class ImportOrder;
 
 // The checks before a batch import run: whether its orders' picks allow a
-// run (on the window's thread, from the order models alone), and whether
+// run (from the orders' values alone), and whether
 // their roots can be written and their known folders have "成品/" (a call on
 // the share: for a worker, fed with the plain paths taken beforehand). Each
 // check takes its params and returns a StartCheck; none holds state or tells
@@ -47,14 +47,14 @@ public:
         QStringList orderFolders;  // known order folders (may be empty)
         QStringList names;         // folder names, for the refusal
 
-        static Folders of(const QList<ImportOrderModel *> &orders);
+        static Folders of(const QList<ImportOrder> &orders);
     };
 
     // An order whose import of the type is still to do: its files, or only
     // the report the back end did not take.
-    static bool isOpen(const ImportOrderModel *order, ImportKind importType);
+    static bool isOpen(const ImportOrder &order, ImportKind importType);
     // What refuses a run without a look at the share: the picks.
-    static StartCheck picks(const QList<ImportOrderModel *> &orders, ImportKind importType);
+    static StartCheck picks(const QList<ImportOrder> &orders, ImportKind importType);
     // The server roots can be written (ImportWriteProbe: a test folder is
     // made and removed again in each, and those earlier tests left there
     // over `probeAgeSecs` ago are removed), and the orders' known folders

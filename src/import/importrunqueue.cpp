@@ -1,23 +1,33 @@
 #include "importrunqueue.h"
 
-#include "importordermodel.h"
 #include "importrunchecks.h"
 
-void ImportRunQueue::take(const QList<ImportOrderModel *> &orders, ImportKind importType)
+void ImportRunQueue::take(const QList<ImportOrder> &orders, ImportKind importType)
 {
     m_orders = orders;
     m_importType = importType;
+    m_results = QList<Result>();
+    for (int row = 0; row < orders.size(); ++row)
+        m_results << Result();
+    m_begun.clear();
 }
 
-void ImportRunQueue::begin()
+bool ImportRunQueue::retake(const ImportOrder &order)
 {
-    m_finished.clear();
-    m_unfinished.clear();
+    const int row = rowOf(order.getOrderFolderName());
+    if (row < 0 || m_begun.contains(row))
+        return false;
+    m_orders[row] = order;
+    return true;
 }
 
-int ImportRunQueue::rowOf(const ImportOrderModel *order) const
+int ImportRunQueue::rowOf(const QString &order) const
 {
-    return m_orders.indexOf(const_cast<ImportOrderModel *>(order));
+    for (int row = 0; row < m_orders.size(); ++row) {
+        if (m_orders.at(row).getOrderFolderName() == order)
+            return row;
+    }
+    return -1;
 }
 
 int ImportRunQueue::nextOpen(int fromRow) const
@@ -31,35 +41,49 @@ int ImportRunQueue::nextOpen(int fromRow) const
 
 bool ImportRunQueue::hasFilesToImport(int row) const
 {
-    return !m_orders.at(row)->isImportedOfType(m_importType);
+    return !m_orders.at(row).isImportedOfType(m_importType);
 }
 
-void ImportRunQueue::finished(int row)
+ImportRunQueue::Result &ImportRunQueue::begin(int row)
 {
-    m_finished << m_orders.at(row);
+    const ImportOrder &order = m_orders.at(row);
+    Result result;
+    result.order = order.getOrderFolderName();
+    result.type = m_importType;
+    result.unrecorded = order.unrecordedOfType(m_importType);
+    if (result.unrecorded.pending)
+        result.record = Result::Record::Unrecorded;
+    m_results[row] = result;
+    m_begun << row;
+    return m_results[row];
 }
 
-void ImportRunQueue::unfinished(int row, const QString &refusal, int failedFiles)
+QList<ImportRunQueue::Result> ImportRunQueue::results() const
 {
-    QString entry = m_orders.at(row)->getOrderFolderName();
-    if (!refusal.isEmpty())
-        entry += QStringLiteral("（") + refusal + QStringLiteral("）");
-    else if (failedFiles > 0)
-        entry += QStringLiteral("（%1个文件未能导入）").arg(failedFiles);
-    m_unfinished << entry;
+    QList<Result> results;
+    for (int row : m_begun)
+        results << m_results.at(row);
+    return results;
 }
 
 ImportRunQueue::Outcome ImportRunQueue::outcome() const
 {
     Outcome outcome;
-    outcome.unfinished = m_unfinished;
-    for (const ImportOrderModel *order : m_finished) {
-        const ImportOrderModel::Unrecorded record = order->unrecordedOfType(m_importType);
-        if (record.pending)
-            outcome.unrecorded << order->getOrderFolderName() + QStringLiteral("（") + record.reason
-                                      + QStringLiteral("）");
-        else
-            ++outcome.recorded;
+    for (const Result &result : results()) {
+        if (result.end == Result::End::NotImported) {
+            QString entry = result.order;
+            if (!result.why.isEmpty())
+                entry += QStringLiteral("（") + result.why + QStringLiteral("）");
+            else if (result.failedFiles > 0)
+                entry += QStringLiteral("（%1个文件未能导入）").arg(result.failedFiles);
+            outcome.unfinished << entry;
+        } else if (result.imported()) {
+            if (result.record == Result::Record::Unrecorded)
+                outcome.unrecorded << result.order + QStringLiteral("（") + result.unrecorded.reason
+                                          + QStringLiteral("）");
+            else
+                ++outcome.recorded;
+        }
     }
     return outcome;
 }

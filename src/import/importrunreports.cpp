@@ -74,11 +74,11 @@ QString ImportRunReports::failureOf(const BackendReply &reply)
 
 // --- An order's start and finish -------------------------------------------------------
 
-void ImportRunReports::sendStart(const JobPiece &piece, ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
 {
     auto start = std::make_shared<StartReport>();
-    start->order = order;
-    start->out = sendPicPath(piece, order->getOrderFolderName(), ImportReport::PicPathOrder::from(order, importType),
+    start->order = order.getOrderFolderName();
+    start->out = sendPicPath(piece, start->order, ImportReport::PicPathOrder::from(order, importType),
                              importType, ImportReport::PicPathReport::Start, 0, 0, [start](const QString &) {
                                  // Answered or given up: what waited for it goes.
                                  start->out = false;
@@ -92,7 +92,7 @@ void ImportRunReports::sendStart(const JobPiece &piece, ImportOrderModel *order,
 // one it hears last: sent at once, a finish could overtake the order's start
 // report and leave the order recorded as just started with no photos. It
 // leaves once the start report is answered or given up.
-void ImportRunReports::afterStartReport(const ImportOrderModel *order, std::function<void()> send)
+void ImportRunReports::afterStartReport(const QString &order, std::function<void()> send)
 {
     if (m_start && m_start->out && m_start->order == order)
         m_start->waiting << std::move(send);
@@ -100,17 +100,16 @@ void ImportRunReports::afterStartReport(const ImportOrderModel *order, std::func
         send();
 }
 
-void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order, ImportKind importType,
-                                  const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now)
+void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
+                                  const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now)
 {
-    const QPointer<ImportOrderModel> guard(order);
-    const QString name = order->getOrderFolderName();
+    const QString name = order.getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
-        const int key = await(order, unrecordedLine(name, importType, -1), QString(), {});
-        qCDebug(lcImport) << "getOrderPath=" << order->getCurOrderPath();
+        const int key = await(name, unrecordedLine(name, importType, -1), QString(), {});
+        qCDebug(lcImport) << "getOrderPath=" << order.getCurOrderPath();
         post(piece, QStringLiteral("导入完成报告 ") + name, m_session.actions.saven8path,
-             ImportReport::saveN8PathBody(m_shop, order->getOrderPhotoId(), order->getN8PathTop()),
-             finishAnswer(piece, key, guard, name, importType, basis));
+             ImportReport::saveN8PathBody(m_shop, order.getOrderPhotoId(), order.getN8PathTop()),
+             finishAnswer(piece, key, name, importType, basis));
         return;
     }
     // What the folders hold now, against what they held before the import;
@@ -120,17 +119,17 @@ void ImportRunReports::sendFinish(const JobPiece &piece, ImportOrderModel *order
         report.videos = basis.storedVideos;
     const int picnumber = now.server - basis.serverBefore;
     const int picbacknumber = now.backup - basis.backupBefore;
-    const int key = await(order, unrecordedLine(name, importType, picnumber), keptLine(name, importType, picnumber),
+    const int key = await(name, unrecordedLine(name, importType, picnumber), keptLine(name, importType, picnumber),
                           basis.owed);
-    const auto answer = finishAnswer(piece, key, guard, name, importType, basis);
-    afterStartReport(order, [=] {
+    const auto answer = finishAnswer(piece, key, name, importType, basis);
+    afterStartReport(name, [=] {
         if (!sendPicPath(piece, name, report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
                          answer))
             answered(key);
     });
 }
 
-int ImportRunReports::await(ImportOrderModel *order, const QString &line, const QString &keptLine,
+int ImportRunReports::await(const QString &order, const QString &line, const QString &keptLine,
                             const QList<std::shared_ptr<OwedReport>> &owed)
 {
     const int key = m_nextKey++;
@@ -151,14 +150,13 @@ void ImportRunReports::answered(int key)
 }
 
 std::function<void(const QString &)> ImportRunReports::finishAnswer(const JobPiece &piece, int key,
-                                                                    const QPointer<ImportOrderModel> &order,
-                                                                    const QString &name, ImportKind importType,
-                                                                    const ImportOrderModel::Unrecorded &basis)
+                                                                    const QString &order, ImportKind importType,
+                                                                    const ImportOrder::Unrecorded &basis)
 {
-    return [this, piece, key, order, name, importType, basis](const QString &failure) {
-        const auto handBack = [this, key, order, name, importType, basis, failure] {
+    return [this, piece, key, order, importType, basis](const QString &failure) {
+        const auto handBack = [this, key, order, importType, basis, failure] {
             answered(key);
-            emit finishAnswered(order, name, importType, basis, failure);
+            emit finishAnswered(order, importType, basis, failure);
         };
         if (failure.isEmpty())
             dropThen(piece, basis.owed, handBack);
@@ -167,35 +165,34 @@ std::function<void(const QString &)> ImportRunReports::finishAnswer(const JobPie
     };
 }
 
-void ImportRunReports::recount(const JobPiece &piece, ImportOrderModel *order, ImportKind importType)
+void ImportRunReports::recount(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
 {
-    const QPointer<ImportOrderModel> guard(order);
-    const QString name = order->getOrderFolderName();
-    const int key = await(order, unrecordedLine(name, importType, -1), keptLine(name, importType, -1),
-                          order->unrecordedOfType(importType).owed);
-    const QString server = order->getCurOrderPath();
+    const QString name = order.getOrderFolderName();
+    const int key = await(name, unrecordedLine(name, importType, -1), keptLine(name, importType, -1),
+                          order.unrecordedOfType(importType).owed);
+    const QString server = order.getCurOrderPath();
     Job::onPoolAs(
         piece, m_pool, server,
-        [server, backup = order->getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
-        [this, key, guard, importType](const ImportCounts::Counts &now) {
+        [server, backup = order.getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
+        [this, key, name, importType](const ImportCounts::Counts &now) {
             answered(key);
-            emit recounted(guard, importType, now);
+            emit recounted(name, importType, now);
         });
 }
 
-QList<ImportOrderModel *> ImportRunReports::awaitingRecord() const
+QStringList ImportRunReports::awaitingRecord() const
 {
-    QList<ImportOrderModel *> orders;
+    QStringList orders;
     for (const Awaiting &awaiting : m_awaiting) {
-        if (awaiting.order && !orders.contains(awaiting.order))
+        if (!orders.contains(awaiting.order))
             orders << awaiting.order;
     }
     return orders;
 }
 
-QList<ImportOrderModel *> ImportRunReports::awaitingKept() const
+QStringList ImportRunReports::awaitingKept() const
 {
-    QList<ImportOrderModel *> orders = awaitingRecord();
+    QStringList orders = awaitingRecord();
     for (const Awaiting &awaiting : m_awaiting) {
         if (!OwedReport::allKept(awaiting.owed))
             orders.removeAll(awaiting.order);
@@ -256,12 +253,12 @@ void ImportRunReports::dropThen(const JobPiece &piece, const QList<std::shared_p
     }, std::move(then));
 }
 
-void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderModel *> &orders)
+void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> &orders)
 {
     QStringList ids;
-    for (const ImportOrderModel *order : orders) {
-        if (!ids.contains(order->getOrderPhotoId()))
-            ids << order->getOrderPhotoId();
+    for (const ImportOrder &order : orders) {
+        if (!ids.contains(order.getOrderPhotoId()))
+            ids << order.getOrderPhotoId();
     }
     if (ids.isEmpty())
         return;
@@ -272,13 +269,12 @@ void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrderMo
 
 // --- The closing report -----------------------------------------------------------------
 
-void ImportRunReports::holdClosing(ImportOrderModel *order, ImportKind importType,
-                                   const ImportOrderModel::Unrecorded &basis, int stored)
+void ImportRunReports::holdClosing(const ImportOrder &order, ImportKind importType,
+                                   const ImportOrder::Unrecorded &basis, int stored)
 {
     m_closing = Closing();
     m_closing.due = true;
-    m_closing.order = order;
-    m_closing.name = order->getOrderFolderName();
+    m_closing.name = order.getOrderFolderName();
     m_closing.importType = importType;
     m_closing.report = ImportReport::PicPathOrder::from(order, importType);
     m_closing.basis = basis;
@@ -304,7 +300,7 @@ void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree 
     emit awaitingChanged();
     // Sent at once, the report could overtake the order's start report (see
     // afterStartReport).
-    afterStartReport(m_closing.order, [this, piece, after, names] { sendClosingNow(piece, after, names); });
+    afterStartReport(m_closing.name, [this, piece, after, names] { sendClosingNow(piece, after, names); });
 }
 
 void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after,

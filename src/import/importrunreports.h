@@ -2,7 +2,7 @@
 #define IMPORTRUNREPORTS_H
 
 #include "importcounts.h"
-#include "importordermodel.h"
+#include "importorder.h"
 #include "importreport.h"
 #include "importkind.h"
 #include "jobwork.h"
@@ -13,7 +13,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -41,9 +40,8 @@ class QNetworkAccessManager;
 // end took takes along what it owed (the records of its placed files in the
 // state folder, OwedReport) before its answer is handed back, so a count
 // goes twice only when the program ended during its round trip. What a
-// report says is taken from the order when it is sent: an answer needs
-// nothing of the order, which may have gone with its window meanwhile (the
-// guards handed back are for a run that still has its window).
+// report says is taken from the run's values of the order when it is sent,
+// and an answer names the order by its folder name.
 //
 // Each report is a piece of the run's work the run hands over as it asks
 // for the report (JobRequest, Job::onPoolAs): the report, the wait for the
@@ -61,22 +59,22 @@ public:
 
     // The import of `order` starts: nothing is stored yet. Its finish report
     // waits for this one's answer.
-    void sendStart(const JobPiece &piece, ImportOrderModel *order, ImportKind importType);
+    void sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType);
     // The report that makes an order done, counted from `basis` (the folder
     // counts before its import, the clips it stored) to `now` (what the
     // folders hold now); finishAnswered follows.
-    void sendFinish(const JobPiece &piece, ImportOrderModel *order, ImportKind importType,
-                    const ImportOrderModel::Unrecorded &basis, const ImportCounts::Counts &now);
+    void sendFinish(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
+                    const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now);
     // An imported order the back end has no record of: its folders are
     // counted on a worker, then recounted follows (the order counts as
     // awaiting its record meanwhile).
-    void recount(const JobPiece &piece, ImportOrderModel *order, ImportKind importType);
+    void recount(const JobPiece &piece, const ImportOrder &order, ImportKind importType);
 
     // A run stops while `order` is in work: what its report will say of the
-    // order is taken now (the order goes with the window, the report goes
-    // once the order's thread has ended); `basis` holds the folder counts
-    // before its import, `stored` the files stored so far.
-    void holdClosing(ImportOrderModel *order, ImportKind importType, const ImportOrderModel::Unrecorded &basis,
+    // order is taken now (the report goes once the order's thread has
+    // ended); `basis` holds the folder counts before its import, `stored`
+    // the files stored so far.
+    void holdClosing(const ImportOrder &order, ImportKind importType, const ImportOrder::Unrecorded &basis,
                      int stored);
     // closingAnswered is still to come.
     bool closingDue() const { return m_closing.due; }
@@ -90,14 +88,14 @@ public:
     // The reports an earlier run of `orders` still owes the back end (see
     // OwedReport): counted again on the run's pool and sent; each answered
     // with owedAnswered.
-    void sendOwed(const JobPiece &piece, const QList<ImportOrderModel *> &orders);
+    void sendOwed(const JobPiece &piece, const QList<ImportOrder> &orders);
 
-    // Orders whose finish report has gone (or is about to) and is not
-    // answered yet, while they are there.
-    QList<ImportOrderModel *> awaitingRecord() const;
+    // Orders (their folder names) whose finish report has gone (or is about
+    // to) and is not answered yet.
+    QStringList awaitingRecord() const;
     // Those of them whose count the state folder keeps, should the program
     // end before the answer.
-    QList<ImportOrderModel *> awaitingKept() const;
+    QStringList awaitingKept() const;
     // What ending the program now would leave the back end without, a line
     // each: what would be lost (see unrecordedLine), and what the state
     // folder keeps for the next start (see keptLine).
@@ -116,10 +114,9 @@ public:
 signals:
     // A finish report is answered: `failure` is empty when the back end took
     // it, else why it has no record.
-    void finishAnswered(const QPointer<ImportOrderModel> &order, const QString &name, ImportKind importType,
-                        const ImportOrderModel::Unrecorded &basis, const QString &failure);
-    void recounted(const QPointer<ImportOrderModel> &order, ImportKind importType,
-                   const ImportCounts::Counts &now);
+    void finishAnswered(const QString &order, ImportKind importType, const ImportOrder::Unrecorded &basis,
+                        const QString &failure);
+    void recounted(const QString &order, ImportKind importType, const ImportCounts::Counts &now);
     // The closing report is answered (also when nothing needed reporting).
     void closingAnswered(bool recorded, const QString &order, const QString &reason);
     // unanswered() changed.
@@ -142,20 +139,18 @@ private:
                      std::function<void(const QString &failure)> answer);
     // Runs `send` once the start report of `order` has its answer (at once
     // when it has).
-    void afterStartReport(const ImportOrderModel *order, std::function<void()> send);
+    void afterStartReport(const QString &order, std::function<void()> send);
     // A report whose answer is awaited: its order, what it would leave
     // unrecorded, and the records of what it owes. Returns its key.
-    int await(ImportOrderModel *order, const QString &line, const QString &keptLine,
+    int await(const QString &order, const QString &line, const QString &keptLine,
               const QList<std::shared_ptr<OwedReport>> &owed);
     // The records of what a report owed go (on the state folder's thread),
     // then `then`.
     void dropThen(const JobPiece &piece, const QList<std::shared_ptr<OwedReport>> &owed, std::function<void()> then);
     void answered(int key);
     // The answer to a finish report, handed back once what it owed has gone.
-    std::function<void(const QString &)> finishAnswer(const JobPiece &piece, int key,
-                                                      const QPointer<ImportOrderModel> &order, const QString &name,
-                                                      ImportKind importType,
-                                                      const ImportOrderModel::Unrecorded &basis);
+    std::function<void(const QString &)> finishAnswer(const JobPiece &piece, int key, const QString &order,
+                                                      ImportKind importType, const ImportOrder::Unrecorded &basis);
     void sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after, const QStringList &names);
     // `taken`: the back end took the report (its records go first).
     void answerClosing(const JobPiece &piece, bool taken, const QString &failure);
@@ -170,7 +165,7 @@ private:
     struct Awaiting
     {
         int key = 0;
-        QPointer<ImportOrderModel> order;
+        QString order;
         QString line;
         QString keptLine;
         QList<std::shared_ptr<OwedReport>> owed;
@@ -182,7 +177,7 @@ private:
     // given up: that order's finish report waits for it.
     struct StartReport
     {
-        const ImportOrderModel *order = nullptr;
+        QString order;
         bool out = false;
         QList<std::function<void()>> waiting;
     };
@@ -191,11 +186,10 @@ private:
     struct Closing
     {
         bool due = false;
-        const ImportOrderModel *order = nullptr;
         QString name;
         ImportKind importType = ImportKind::Finished;
         ImportReport::PicPathOrder report;
-        ImportOrderModel::Unrecorded basis;
+        ImportOrder::Unrecorded basis;
         int count = -1;
     } m_closing;
     OwedReportSend *const m_owed;

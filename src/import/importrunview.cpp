@@ -64,7 +64,9 @@ void ImportRunView::start()
 {
     if (m_run->isActive())
         return;
-    const ImportRun::StartCheck check = m_run->start(m_rows->orders(), m_rows->type());
+    const ImportRun::StartAnswer check = m_run->start(ImportOrderModel::values(m_rows->orders()), m_rows->type());
+    if (check.start == Job::Start::Running)
+        return;
     if (check.refusal == ImportRun::Refusal::None && m_run->isChecking()) {
         // The roots are checked on a worker: the window goes on answering.
         showBusy(QStringLiteral("正在检查服务器路径..."));
@@ -119,22 +121,21 @@ void ImportRunView::wire(WindowJobs *jobs)
     view.stallLine = m_controls.stall;
     jobs->show(m_run, WindowJobs::OnClose::Stop, view);
     connect(m_run, &ImportRun::runStarted, this, [this] { showBusy(QStringLiteral("导片中...")); });
-    connect(m_run, &ImportRun::progress, this, [this](int row, int done, int total) {
+    connect(m_run, &ImportRun::progress, this, [this](int runRow, int done, int total) {
         // The range comes along: a table rebuilt since the pick has lost it.
+        const int row = m_rows->rowOf(m_run->orders().value(runRow).getOrderFolderName());
         if (m_rows->validRow(row))
             m_rows->setProgress(row, done, 0, total, QStringLiteral("%1/%2").arg(done).arg(total));
     });
-    connect(m_run, &ImportRun::orderImported, this, [this](int row) {
-        if (!m_rows->validRow(row))
-            return;
-        m_rows->showImportedState(row);
+    connect(m_run, &ImportRun::orderResult, this, [this](const ImportOrderResult &result) {
         // The panel shows the order's new folders and photos without a click.
-        if (m_rows->orders().at(row) == m_rows->current())
+        if (m_rows->take(result))
             emit currentChanged();
     });
-    connect(m_run, &ImportRun::orderUnrecorded, this, [this](int row) {
-        if (m_rows->validRow(row))
-            m_rows->showImportedState(row);
+    // A pick or a name changed for an order the run has still to come to.
+    connect(m_rows, &ImportOrderRows::orderEdited, this, [this](ImportOrderModel *order) {
+        if (m_run->isActive())
+            m_run->retake(*order);
     });
     // An order's roots cannot be used or made: that order ends, the run goes on.
     connect(m_run, &ImportRun::rootError, this, [this](ImportRun::Root root) {
@@ -162,8 +163,15 @@ void ImportRunView::showEnd()
     showIdle();
     // Orders that waited during the run show their own state now, and the
     // panel what became of its order (folders made, photos stored).
-    if (m_rows->table()->rowCount() > m_run->orders().size())
-        m_rows->rebuild();
+    QStringList run;
+    for (const ImportOrder &order : m_run->orders())
+        run << order.getOrderFolderName();
+    for (const ImportOrderModel *order : m_rows->orders()) {
+        if (!run.contains(order->getOrderFolderName())) {
+            m_rows->rebuild();
+            break;
+        }
+    }
     emit ended();
 }
 

@@ -94,7 +94,7 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
         order->setImportedOfType(importType, false);
     }
     const std::optional<QByteArray> body =
-        ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(order, importType), importType,
+        ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(*order, importType), importType,
                                         ImportReport::PicPathReport::Start, 0, 0, QDateTime::currentMSecsSinceEpoch());
     if (!body)
         return;

@@ -3,12 +3,14 @@
 #include "backendfixture.h"
 #include "globals.h"
 #include "importordermodel.h"
+#include "importorderresult.h"
 #include "jpegfixture.h"
 #include "platform.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QPointer>
 #include <QThread>
 #include <QtTest>
 
@@ -58,6 +60,29 @@ ImportOrderModel *Roots::order(const QString &key, const QString &orderPath, con
                                             {"orderpath", orderPath},
                                             {"orderbakpicpath", orderBakPath},
                                             {"picpathnew", roots}});
+}
+
+ImportRun::StartAnswer start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type)
+{
+    // One follower per start: an earlier start's goes.
+    delete run.findChild<QObject *>(QStringLiteral("marksOrders"));
+    auto *follower = new QObject(&run);
+    follower->setObjectName(QStringLiteral("marksOrders"));
+    QList<QPointer<ImportOrderModel>> guarded;
+    for (ImportOrderModel *order : orders)
+        guarded << order;
+    const auto mark = [guarded](const ImportOrderResult &result) {
+        for (const QPointer<ImportOrderModel> &order : guarded) {
+            if (order && order->getOrderFolderName() == result.order)
+                order->take(result);
+        }
+    };
+    QObject::connect(&run, &ImportRun::orderResult, follower, mark);
+    QObject::connect(&run, &Job::ended, follower, [&run, mark] {
+        for (const ImportOrderResult &result : run.result().orders)
+            mark(result);
+    });
+    return run.start(ImportOrderModel::values(orders), type);
 }
 
 bool runToEnd(QThread &thread)

@@ -3,7 +3,9 @@
 
 #include "backendserver.h"
 #include "importkind.h"
+#include "importrun.h"
 
+#include <QList>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -38,6 +40,12 @@ struct Roots
 // path reports) of the orders in `refused` with `refusal`, every other
 // request with code 1.
 void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, const BackendServer::Reply &refusal);
+
+// Starts `run` over `orders` as their window does: the run takes their
+// values now, and each order is marked from what the run tells of it
+// (ImportOrderModel::take) while it goes and, once it has ended, from its
+// result (also what a stopped run tells no window any more).
+ImportRun::StartAnswer start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type);
 
 // Starts the thread and waits for its end (true unless it takes minutes).
 bool runToEnd(QThread &thread);
