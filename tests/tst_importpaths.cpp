@@ -12,6 +12,7 @@
 #include "importfixture.h"
 #include "importordermodel.h"
 #include "importrun.h"
+#include "importrunwords.h"
 #include "sentinel.h"
 #include "simulatedshare.h"
 #include "shareform.h"
@@ -89,7 +90,7 @@ QStringList importWithRoots(const QString &form, ImportKind type, const QString 
         return {QStringLiteral("no end")};
     QStringList outcome;
     if (done.count() == 1 && run.result().end == ImportRun::Outcome::End::Done)
-        outcome << QStringLiteral("done %1: %2").arg(run.result().finished).arg(run.result().unfinished.join('|'));
+        outcome << QStringLiteral("done %1: %2").arg(run.result().finished).arg(ImportRunWords::unfinished(run.result()).join('|'));
     outcome << QStringLiteral("imported: %1").arg(a->isImportedOfType(type));
     for (const QString &entry : FileFixture::tree(server.path()))
         outcome << QStringLiteral("server: ") + entry;
@@ -194,7 +195,7 @@ private slots:
             return;
         }
         QCOMPARE(run.result().finished, 1);
-        QCOMPARE(run.result().unfinished, QStringList{unfinished});
+        QCOMPARE(ImportRunWords::unfinished(run.result()), QStringList{unfinished});
         QVERIFY(!a->isImportedOfType(type));
         // Nothing was written for A: B's folder is the only order folder.
         for (const QString &file : stored)
@@ -302,7 +303,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&run] { return run.storedInWork() > 0; }, 30000));
         run.stop();
         QVERIFY(ended.wait(30000));
-        QCOMPARE(run.result().unrecorded, QStringList());
+        QCOMPARE(ImportRunWords::unrecorded(run.result()), QStringList());
         QVERIFY(closingHeardAfter >= kStartAnswerMs);
         QStringList heard;
         for (const BackendServer::Request &r : backend->requests(QStringLiteral("updatepicpath")))
@@ -394,7 +395,7 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(done.count(), 1);
         const QString root = share + QStringLiteral("\\选版服务器");
-        const QString line = run.result().unfinished.value(0);
+        const QString line = ImportRunWords::unfinished(run.result()).value(0);
         QVERIFY2(line.startsWith(QStringLiteral("A1-1（N8路径不可用：%1（").arg(root)), qPrintable(line));
         QVERIFY2(line.endsWith(reason + QStringLiteral("））")), qPrintable(line));
         QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));

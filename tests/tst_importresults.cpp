@@ -11,6 +11,7 @@
 #include "importorderresult.h"
 #include "importorderrows.h"
 #include "importrun.h"
+#include "importrunwords.h"
 #include "importwindowtest.h"
 #include "testcontext.h"
 
@@ -108,8 +109,8 @@ void TstImportResults::eachOrderTellsWhatBecameOfIt()
         QCOMPARE(told.value(result.order).serverFolder, result.serverFolder);
     }
     QCOMPARE(run.result().finished, 1);
-    QCOMPARE(run.result().unfinished, QStringList{QStringLiteral("B2-1（1个文件未能导入）")});
-    QCOMPARE(run.result().unrecorded, QStringList{QStringLiteral("C3-1（订单已锁定）")});
+    QCOMPARE(ImportRunWords::unfinished(run.result()), QStringList{QStringLiteral("B2-1（1个文件未能导入）")});
+    QCOMPARE(ImportRunWords::unrecorded(run.result()), QStringList{QStringLiteral("C3-1（订单已锁定）")});
 }
 
 // Stopped while its files go (its window closes): the order's result says

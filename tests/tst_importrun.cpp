@@ -9,6 +9,7 @@
 #include "importordermodel.h"
 #include "importorderresult.h"
 #include "importrun.h"
+#include "importrunwords.h"
 #include "importwindowtest.h"
 #include "jpegfixture.h"
 #include "orderfoldertree.h"
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QCOMPARE(run.result().end, ImportRun::Outcome::End::Done);
         QCOMPARE(run.result().finished, 2);
-        QCOMPARE(run.result().unfinished, QStringList());
+        QCOMPARE(ImportRunWords::unfinished(run.result()), QStringList());
         QVERIFY(a->isImportedOfType(ImportKind::Photos) && c->isImportedOfType(ImportKind::Photos));
         QCOMPARE(a->importedCountOfType(ImportKind::Photos), quint16(6));
         QCOMPARE(a->selectedCountOfType(ImportKind::Photos), quint16(6));
@@ -405,7 +406,7 @@ private slots:
         QCOMPARE(progress.last(), (QList<QVariant>{0, 120, 120}));
         QCOMPARE(again.result().end, ImportRun::Outcome::End::Done);
         QCOMPARE(again.result().finished, 1);
-        QCOMPARE(again.result().unfinished, QStringList());
+        QCOMPARE(ImportRunWords::unfinished(again.result()), QStringList());
         QVERIFY(a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(backend.waitForRequests(QStringLiteral("saven8path")));
         QCOMPARE(field(backend.lastRequest(QStringLiteral("saven8path")).body, "orderphotoid"), QStringLiteral("id-A1"));
@@ -420,7 +421,7 @@ private slots:
         QCOMPARE(FileFixture::read(target + names.at(7)), QByteArray("edited on the share"));
         QCOMPARE(third.result().end, ImportRun::Outcome::End::Done);
         QCOMPARE(third.result().finished, 0);
-        QCOMPARE(third.result().unfinished, QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
+        QCOMPARE(ImportRunWords::unfinished(third.result()), QStringList{QStringLiteral("A1-1（1个文件未能导入）")});
         QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests(QStringLiteral("saven8path")).size(), 0);
@@ -442,7 +443,7 @@ private slots:
         QCOMPARE(ImportFixture::start(run, {a.get()}, ImportKind::N8Dir).refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(run.result().finished, 0);
-        QCOMPARE(run.result().unfinished, QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
+        QCOMPARE(ImportRunWords::unfinished(run.result()), QStringList{QStringLiteral("A1-1（3个文件未能导入）")});
         QVERIFY(!a->isImportedOfType(ImportKind::N8Dir));
         QCOMPARE(FileFixture::tree(target), (QStringList{"1.jpg", "p", "p/2.jpg"}));
         QVERIFY(TestEnv::requestsSettled());
@@ -509,7 +510,7 @@ private slots:
         QCOMPARE(qvariant_cast<ImportRun::Root>(rootErrors.at(0).at(0)), root);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(run.result().finished, 1);
-        QCOMPARE(run.result().unfinished, QStringList{"A1-1"});
+        QCOMPARE(ImportRunWords::unfinished(run.result()), QStringList{"A1-1"});
         QVERIFY(!a->isImportedOfType(ImportKind::Photos));
         QVERIFY(a->getCurOrderPath().isEmpty() && a->getCurOrderBakPath().isEmpty());
         QVERIFY(b->isImportedOfType(ImportKind::Photos));
@@ -551,7 +552,7 @@ private slots:
         QVERIFY(run.isStopping());
         QVERIFY(ended.wait(30000));
         QCOMPARE(run.result().end, ImportRun::Outcome::End::Stopped);
-        QCOMPARE(run.result().unrecorded, QStringList());
+        QCOMPARE(ImportRunWords::unrecorded(run.result()), QStringList());
         const QStringList stored = files(a->getCurOrderPath() + "试拍视频/");
         QVERIFY2(!stored.isEmpty() && stored.size() < 60, qPrintable(QString::number(stored.size())));
         QCOMPARE(stored.size(), run.storedInWork());

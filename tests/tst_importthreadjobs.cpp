@@ -6,6 +6,7 @@
 #include "importthreadtest.h"
 #include "jpegfixture.h"
 #include "platform.h"
+#include "testjob.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,17 +223,27 @@ private slots:
             QCOMPARE(spies.finished(), 0);
             QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
         }
-        // A closing window interrupts only its own thread: the stop it shares
-        // with the other threads of its run stays lifted.
+        // The thread as a piece of its run: the run's stop (a closing window)
+        // reaches it through the piece, and reaches only the threads of that
+        // run: another run's stays lifted.
         {
-            ImportOrderThread thread(f.job(ImportKind::Photos));
+            TestJob closing, other;
+            ImportJob job = f.job(ImportKind::Photos);
+            job.stop = closing.pieceInHand().stopToken();
+            ImportJob otherJob = f.job(ImportKind::Photos);
+            otherJob.stop = other.pieceInHand().stopToken();
+            ImportOrderThread thread(job);
+            const ImportOrderThread otherThread(otherJob);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
-                    [&thread] { thread.requestInterruption(); }, Qt::DirectConnection);
-            QVERIFY(ImportFixture::runToEnd(thread));
+                    [&closing] { QMetaObject::invokeMethod(&closing, &Job::stop, Qt::BlockingQueuedConnection); },
+                    Qt::DirectConnection);
+            thread.start();
+            QVERIFY(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 120000));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.finished(), 0);
-            QVERIFY(!thread.stop().isStopped());
+            QVERIFY(thread.stop().isStopped());
+            QVERIFY(!otherThread.stop().isStopped());
         }
     }
 

@@ -15,6 +15,7 @@
 #include "importordersphotodlg.h"
 #include "importowedreport.h"
 #include "importrun.h"
+#include "importrunwords.h"
 #include "importreport.h"
 #include "importwindow.h"
 #include "importwindowtest.h"
@@ -423,7 +424,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(run.result().finished, 0);
-        QCOMPARE(run.result().unrecorded, QStringList{QStringLiteral("A1-1（稍后再试）")});
+        QCOMPARE(ImportRunWords::unrecorded(run.result()), QStringList{QStringLiteral("A1-1（稍后再试）")});
         QCOMPARE(unrecorded.count(), 1);
         QVERIFY(a->isImportedOfType(type) && a->isUnrecordedOfType(type));
         QCOMPARE(AppMessageBox::calls().size(), 0);
@@ -436,7 +437,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QCOMPARE(ended.count(), 2);
         QCOMPARE(run.result().finished, 1);
-        QCOMPARE(run.result().unrecorded, QStringList());
+        QCOMPARE(ImportRunWords::unrecorded(run.result()), QStringList());
         QVERIFY(!a->isUnrecordedOfType(type));
         QVERIFY(everyFile(s) == before);
         QCOMPARE(backend->requests().size(), 1);
@@ -513,7 +514,7 @@ private slots:
         QVERIFY(ended.wait(30000));
         QCOMPARE(run.result().end, JobEnd::Done);
         QCOMPARE(run.result().finished, 1);
-        QCOMPARE(run.result().owedLeft, QStringList{QStringLiteral("A1-1（错误代码：0，订单已锁定）")});
+        QCOMPARE(ImportRunWords::owedLeft(run.result()), QStringList{QStringLiteral("A1-1（错误代码：0，订单已锁定）")});
         QCOMPARE(owed(), 1);
         QStringList asked;
         for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {

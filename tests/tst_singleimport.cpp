@@ -515,8 +515,12 @@ private slots:
             outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), QString(), true});
         for (int i = 1; i <= leftOut; ++i)
             outcomes.add({QStringLiteral("C:/camera/l%1.jpg").arg(i), QStringLiteral("l%1.jpg").arg(i), QString(), false, true});
-        if (!report.isEmpty())
-            outcomes.addReportFailure(report);
+        if (!report.isEmpty()) {
+            // The row names the failed report as the box words it.
+            using Report = SingleImportOutcomes::ReportFailure::Report;
+            const bool folder = report.startsWith(QStringLiteral("提交订单路径失败："));
+            outcomes.addReportFailure({folder ? Report::Folder : Report::Added, report.section(QStringLiteral("："), 1)});
+        }
         outcomes.orderBy(picked);
         QCOMPARE(outcomes.storedCount(), stored);
         QCOMPARE(outcomes.alreadyCount(), already);

@@ -11,10 +11,10 @@
 #include <functional>
 
 // The N8 copy of a batch import's order: one copy task per file of the plan
-// the order's thread made, on a pool of the run's own, and the tally of
-// their reports. Each task answers the run as a piece of its work (an
-// answer the run makes); the run hands each report here and learns whether
-// the copy is still going, complete, or ended with failures.
+// the order's thread made, on a pool of the run's own, and what their
+// reports say. The run starts the tasks as a group of its Copying step (each
+// answers through an answer `answer` makes of one member) and is told once
+// every task is back; then it asks whether the copy is complete.
 //
 // Its own class because the copies have a pool of their own: a stopped run
 // drops the copies not begun and stops the running ones through its stop,
@@ -23,26 +23,28 @@
 class ImportN8Copy
 {
 public:
-    enum class State { Copying, Complete, Failed };
-    struct Tally
-    {
-        State state = State::Copying;
-        int done = 0;    // reports so far
-        int failed = 0;  // of them, copies that did not store their file
-    };
-
     // Starts one task per planned file (`row` and `toDir` travel with each
-    // report), each answering through an answer `answer` makes. A plan
-    // without files is complete at once when the picked folder is there,
-    // failed when it is gone: a missing folder is never reported as copied.
-    State start(int row, const QList<N8FileInfo> &plan, const QString &toDir, bool pickedDirExists,
-                const std::function<N8ImportThread::Answer()> &answer);
-    // One task reported: `stored` whether it stored its file, out of `total`.
-    Tally reported(bool stored, int total);
+    // report), each answering through an answer `answer` makes.
+    // `pickedDirExists`: the picked folder is there, so a plan without files
+    // is a complete copy; a missing folder is never reported as copied.
+    void start(int row, const QList<N8FileInfo> &plan, const QString &toDir, bool pickedDirExists,
+               const std::function<N8ImportThread::Answer()> &answer);
+    // One task reported, `stored` whether it stored its file. Returns the
+    // reports so far, for the progress shown.
+    int reported(bool stored);
+
+    // Once every task is back: every planned file was stored (a task that
+    // did not report counts as a copy that failed).
+    bool complete() const;
+    // The planned files not stored.
+    int failed() const { return m_planned - m_stored; }
 
 private:
     QThreadPool m_pool;
-    Tally m_tally;
+    int m_planned = 0;
+    int m_reported = 0;
+    int m_stored = 0;
+    bool m_pickedDirExists = false;
 };
 
 #endif // IMPORTN8COPY_H

@@ -52,6 +52,22 @@ struct ImportOrderResult
     bool imported() const { return end == End::Imported || end == End::ReportedAgain; }
 };
 
+// An order a batch import run names at its end, and why: the check's
+// reason or the back end's answer as it came (empty: none given), and for
+// an order not imported, its files that could not be stored. Facts: the
+// window words them (ImportRunWords).
+struct ImportOrderNote
+{
+    QString order;
+    QString why;
+    int failedFiles = 0;
+
+    bool operator==(const ImportOrderNote &o) const
+    {
+        return order == o.order && why == o.why && failedFiles == o.failedFiles;
+    }
+};
+
 Q_DECLARE_METATYPE(ImportOrderResult)
 
 #endif // IMPORTORDERRESULT_H

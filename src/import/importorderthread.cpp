@@ -75,7 +75,7 @@ void ImportOrderThread::run()
 
 bool ImportOrderThread::stopped() const
 {
-    return m_job.stop.isStopped() || isInterruptionRequested();
+    return m_job.stop.isStopped();
 }
 
 PhotoStore *ImportOrderThread::newStore(bool pooled) const

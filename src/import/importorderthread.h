@@ -77,7 +77,8 @@ public:
     explicit ImportOrderThread(ImportJob job, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 
-    // The stop the thread obeys: the job's, or its own.
+    // The one stop the thread obeys: its job's (the stop of the piece of
+    // the run it is), which a full disk also pulls.
     StopToken stop() const { return m_job.stop; }
     // Workers storing files at once; one per usable core unless set.
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }

@@ -145,24 +145,26 @@ void ImportRun::startOrder(int row)
         orderNotStarted(row, prep);
         return;
     }
-    job.stop = stopToken();
-    job.watch = watch();
+    // The thread is a piece of the order's step: in hand until it has
+    // finished (it is deleted then, also after the run); it obeys the
+    // piece's stop and calls on the shares as the piece's watch sees them.
+    // Its answers are queued to the run and go unread once the run went on
+    // to another order. A stop lets its answers through: the run reports
+    // what the stopped order holds.
+    const JobPiece held = piece(JobPiece::OnStop::Finish);
+    job.stop = held.stopToken();
+    job.watch = held.watch();
     job.owed = m_inWork.record();
     job.counts = true;
     showInWork(0, job.files.size());
     auto *thread = new ImportOrderThread(job, nullptr);
     thread->setObjectName(order.getOrderFolderName());
     m_inWork.handOver(job, thread);
-    listenTo(thread, row);
+    listenTo(thread, held, row);
 }
 
-// The thread is a piece of the order's step: in hand until it has finished
-// (it is deleted then, also after the run); its answers are queued to the
-// run and go unread once the run went on to another order. A stop lets its
-// answers through: the run reports what the stopped order holds.
-void ImportRun::listenTo(ImportOrderThread *thread, int row)
+void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int row)
 {
-    const JobPiece held = piece(JobPiece::OnStop::Finish);
     listen(held, thread, &ImportOrderThread::prepared,
            [this, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
                if (running())
@@ -293,47 +295,40 @@ void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
 
 // --- An order's N8 directory ------------------------------------------------------
 
-// Each copy is a piece of the Copying step: a stop drops the copies not
-// begun and stops the running ones, whose answers go unread.
+// The copies are a group of the Copying step, told once every copy is back:
+// a stop drops the copies not begun and stops the running ones, and the
+// group's end goes unread.
 void ImportRun::startN8Copies(int row, const ImportOrderThread::Result &result)
 {
     enter(Phase::Copying);
     showInWork(0, result.n8Plan.size());
     emit progress(row, 0, result.n8Plan.size());
-    switch (m_n8Copy.start(row, result.n8Plan, result.n8Folder, result.n8DirExists,
-                           [this] { return answerTo<N8CopyReport>(&ImportRun::n8Copied); })) {
-    case ImportN8Copy::State::Copying:
-        return;
-    case ImportN8Copy::State::Complete:
-        finishOrderN8(row, result.n8Folder);
-        return;
-    case ImportN8Copy::State::Failed:
-        endOrderWithoutImport(row);
-        return;
-    }
+    const JobGroup copies = group([this, row, folder = result.n8Folder] { n8CopiesBack(row, folder); });
+    m_n8Copy.start(row, result.n8Plan, result.n8Folder, result.n8DirExists,
+                   [this, &copies] { return N8ImportThread::Answer(copies.piece(), this, &ImportRun::n8Copied); });
 }
 
-// After the last report the order is finished, unless a copy failed: then it
-// stays open for a new run.
 void ImportRun::n8Copied(N8CopyReport report)
 {
     if (!report.folderNote.isEmpty())
         qCDebug(lcImport) << "N8 copy:" << report.folderNote;
     if (!report.stored)
         qCDebug(lcImport) << "N8 copy failed:" << report.sourcePath;
-    if (!m_queue.validRow(report.row))
-        return;
-    const ImportN8Copy::Tally tally = m_n8Copy.reported(report.stored, report.total);
-    qCDebug(lcImport) << "开始导入=" << tally.done << "--" << report.total;
-    showInWork(tally.done, report.total);
-    emit progress(report.row, tally.done, report.total);
-    if (tally.state == ImportN8Copy::State::Copying)
-        return;
-    m_inWork.failedFiles = tally.failed;
-    if (tally.state == ImportN8Copy::State::Failed)
-        endOrderWithoutImport(report.row);
+    const int done = m_n8Copy.reported(report.stored);
+    qCDebug(lcImport) << "开始导入=" << done << "--" << report.total;
+    showInWork(done, report.total);
+    emit progress(report.row, done, report.total);
+}
+
+// Every copy is back: the order is finished, unless a copy failed; then it
+// stays open for a new run.
+void ImportRun::n8CopiesBack(int row, const QString &picPath)
+{
+    m_inWork.failedFiles = m_n8Copy.failed();
+    if (m_n8Copy.complete())
+        finishOrderN8(row, picPath);
     else
-        finishOrderN8(report.row, report.toDir);
+        endOrderWithoutImport(row);
 }
 
 void ImportRun::finishOrderN8(int row, const QString &picPath)
@@ -362,7 +357,7 @@ void ImportRun::finishReportAnswered(const QString &order, ImportKind importType
     if (!running()) {
         if (!failure.isEmpty()) {
             qCWarning(lcImport) << "the back end has no record of" << order << failure;
-            resultSoFar().unrecorded << order + QStringLiteral("（") + failure + QStringLiteral("）");
+            resultSoFar().unrecorded << ImportOrderNote{order, failure};
         }
     } else if (!failure.isEmpty()) {
         qCDebug(lcImport) << "the back end has no record of" << order << failure;

@@ -34,15 +34,14 @@ struct ImportRunOutcome : JobOutcome
     QStringList refused;
     // Orders imported and recorded at the back end.
     int finished = 0;
-    // Orders not imported: "<folder name>", "<folder name>（n个文件未能导入）"
-    // or, for an order refused before anything was written, "<folder
-    // name>（<reason>）".
-    QStringList unfinished;
-    // Orders imported but not recorded at the back end: "<folder name>（<why>）".
-    QStringList unrecorded;
+    // Orders not imported: the check's reason for one refused before
+    // anything was written, else its files not stored (or none).
+    QList<ImportOrderNote> unfinished;
+    // Orders imported but not recorded at the back end, and why.
+    QList<ImportOrderNote> unrecorded;
     // Orders whose count an earlier run still owed and the back end did not
-    // take now either: "<folder name>（<why>）" (it stays owed).
-    QStringList owedLeft;
+    // take now either, and why (it stays owed).
+    QList<ImportOrderNote> owedLeft;
     // What became of each order the run began, in the order they began.
     QList<ImportOrderResult> orders;
 };
@@ -217,7 +216,7 @@ private:
     bool startNextOrder(int fromRow);
     void startOrder(int row);
     // The answers of the order's thread (see the class comment).
-    void listenTo(ImportOrderThread *thread, int row);
+    void listenTo(ImportOrderThread *thread, const JobPiece &held, int row);
     void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
                        int serverBefore, int backupBefore);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
@@ -225,6 +224,7 @@ private:
     void finishOrder(int row, const ImportOrderThread::Result &result);
     void startN8Copies(int row, const ImportOrderThread::Result &result);
     void n8Copied(N8CopyReport report);
+    void n8CopiesBack(int row, const QString &picPath);
     void finishOrderN8(int row, const QString &picPath);
     // `refusal`, when given, says why the order could not start.
     void endOrderWithoutImport(int row, const QString &refusal = QString());

@@ -6,6 +6,7 @@
 #include "importrun.h"
 
 #include "importlog.h"
+#include "importrunwords.h"
 
 // The order at `row` could not be imported: it stays open, is named at the
 // end of the run, and the run goes on with the following order.
@@ -115,7 +116,7 @@ void ImportRun::closingAnswered(bool recorded, const QString &order, const QStri
             qCInfo(lcImport) << "the back end recorded the stopped import of" << order;
     } else {
         qCWarning(lcImport) << "the back end has no record of the stopped import of" << order << reason;
-        resultSoFar().unrecorded << order + QStringLiteral("（") + reason + QStringLiteral("）");
+        resultSoFar().unrecorded << ImportOrderNote{order, reason};
     }
 }
 
@@ -124,7 +125,7 @@ void ImportRun::closingAnswered(bool recorded, const QString &order, const QStri
 void ImportRun::owedAnswered(const QString &order, const QString &failure)
 {
     if (!failure.isEmpty())
-        resultSoFar().owedLeft << order + QStringLiteral("（") + failure + QStringLiteral("）");
+        resultSoFar().owedLeft << ImportOrderNote{order, failure};
 }
 
 // Every piece of the run has returned: a run that went to its end counts its
@@ -146,12 +147,13 @@ Job::EndLine ImportRun::endLine() const
 {
     const Outcome &outcome = result();
     if (!outcome.unrecorded.isEmpty())
-        return {QStringLiteral("ended; the back end has no record of: ") + outcome.unrecorded.join(QLatin1Char(',')),
+        return {QStringLiteral("ended; the back end has no record of: ")
+                        + ImportRunWords::unrecorded(outcome).join(QLatin1Char(',')),
                 true};
     if (outcome.end == Outcome::End::Done)
         return {QStringLiteral("ended: %1 orders recorded, not imported: %2")
                         .arg(outcome.finished)
-                        .arg(outcome.unfinished.join(QLatin1Char(',')))};
+                        .arg(ImportRunWords::unfinished(outcome).join(QLatin1Char(',')))};
     return {QStringLiteral("ended, stopped or refused")};
 }
 

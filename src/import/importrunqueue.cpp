@@ -71,16 +71,10 @@ ImportRunQueue::Outcome ImportRunQueue::outcome() const
     Outcome outcome;
     for (const Result &result : results()) {
         if (result.end == Result::End::NotImported) {
-            QString entry = result.order;
-            if (!result.why.isEmpty())
-                entry += QStringLiteral("（") + result.why + QStringLiteral("）");
-            else if (result.failedFiles > 0)
-                entry += QStringLiteral("（%1个文件未能导入）").arg(result.failedFiles);
-            outcome.unfinished << entry;
+            outcome.unfinished << ImportOrderNote{result.order, result.why, result.failedFiles};
         } else if (result.imported()) {
             if (result.record == Result::Record::Unrecorded)
-                outcome.unrecorded << result.order + QStringLiteral("（") + result.unrecorded.reason
-                                          + QStringLiteral("）");
+                outcome.unrecorded << ImportOrderNote{result.order, result.unrecorded.reason};
             else
                 ++outcome.recorded;
         }

@@ -53,14 +53,13 @@ public:
     QList<Result> results() const;
 
     // The tally of the run's result: imported orders the back end recorded,
-    // the ones not imported ("<folder name>", "<folder name>（<refusal>）",
-    // "<folder name>（n个文件未能导入）"), and the imported ones it has no
-    // record of, as "<folder name>（<why>）".
+    // the ones not imported (with the check's reason, or the files not
+    // stored), and the imported ones it has no record of (and why).
     struct Outcome
     {
         int recorded = 0;
-        QStringList unfinished;
-        QStringList unrecorded;
+        QList<ImportOrderNote> unfinished;
+        QList<ImportOrderNote> unrecorded;
     };
     Outcome outcome() const;
 

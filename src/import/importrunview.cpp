@@ -4,6 +4,7 @@
 #include "importordermodel.h"
 #include "importorderrows.h"
 #include "importrun.h"
+#include "importrunwords.h"
 #include "importwindowclose.h"
 #include "owedreportsend.h"
 #include "windowjobs.h"
@@ -194,13 +195,14 @@ void ImportRunView::showOutcome()
         || (outcome.unfinished.isEmpty() && outcome.unrecorded.isEmpty() && outcome.owedLeft.isEmpty()))
         parts << QStringLiteral("%1个订单已经全部导完").arg(outcome.finished);
     if (!outcome.unfinished.isEmpty())
-        parts << QStringLiteral("以下订单没有导完：\n") + outcome.unfinished.join(QLatin1Char('\n'));
+        parts << QStringLiteral("以下订单没有导完：\n") + ImportRunWords::unfinished(outcome).join(QLatin1Char('\n'));
     if (!outcome.unrecorded.isEmpty())
-        parts << QStringLiteral("照片已导入，但后台没有记录：\n") + outcome.unrecorded.join(QLatin1Char('\n'))
+        parts << QStringLiteral("照片已导入，但后台没有记录：\n")
+                         + ImportRunWords::unrecorded(outcome).join(QLatin1Char('\n'))
                      + QStringLiteral("\n再按“批量导片”可以重新提交这些订单的记录，照片不会重新导入。");
     if (!outcome.owedLeft.isEmpty())
         parts << QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
-                     + outcome.owedLeft.join(QLatin1Char('\n'));
+                     + ImportRunWords::owedLeft(outcome).join(QLatin1Char('\n'));
     AppMessageBox::information(m_window, QStringLiteral("导入完成"), parts.join(QLatin1Char('\n')), QMessageBox::Ok,
                                QMessageBox::Ok);
 }

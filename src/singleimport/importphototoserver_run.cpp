@@ -180,7 +180,7 @@ void ImportPhotoToServer::onReplacingRead(const SingleImportPick::Replacing &rep
 
 void ImportPhotoToServer::startRun(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
 {
-    if (m_run->start(runTarget(), m_runPick, leftOut, mayReplace) != SingleImportRun::Refusal::None)
+    if (!m_run->start(runTarget(), m_runPick, leftOut, mayReplace).started())
         restoreRunControls();
 }
 

@@ -118,7 +118,24 @@ QString SingleImportOutcomes::reportText() const
 {
     if (m_reportFailures.isEmpty() || storedCount() + alreadyCount() == 0)
         return QString();
-    return QStringLiteral("\n照片已导入，但后台没有记录：\n") + m_reportFailures.join(QLatin1Char('\n'));
+    QStringList lines;
+    for (const ReportFailure &failure : m_reportFailures)
+        lines << reportLine(failure);
+    return QStringLiteral("\n照片已导入，但后台没有记录：\n") + lines.join(QLatin1Char('\n'));
+}
+
+QString SingleImportOutcomes::reportLine(const ReportFailure &failure)
+{
+    switch (failure.report) {
+    case ReportFailure::Report::Folder:
+        return QStringLiteral("提交订单路径失败：") + failure.why;
+    case ReportFailure::Report::Added:
+        break;
+    case ReportFailure::Report::Owed:
+        return QStringLiteral("上次导入的数量没有提交：") + failure.why
+               + QStringLiteral("（已保存在本机，下次登录或导入时再提交）");
+    }
+    return QStringLiteral("提交导入数量失败：") + failure.why;
 }
 
 QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,

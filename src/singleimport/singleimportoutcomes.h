@@ -46,10 +46,24 @@ public:
     // Photos not stored because the order holds them already.
     int alreadyCount() const;
     int leftOutCount() const;
-    // A report to the back end that was not accepted, in the end box's words.
-    void addReportFailure(const QString &line) { m_reportFailures << line; }
+    // A report to the back end that was not accepted: which one, and why
+    // (the back end's or the request's words, as they came).
+    struct ReportFailure
+    {
+        enum class Report {
+            Folder,  // the order folder, at the run's start
+            Added,   // the photos added, at its end
+            Owed     // what an earlier run of the order owed (it stays kept)
+        };
+        Report report = Report::Added;
+        QString why;
+    };
+    void addReportFailure(const ReportFailure &failure) { m_reportFailures << failure; }
     bool hasReportFailures() const { return !m_reportFailures.isEmpty(); }
-    QStringList reportFailures() const { return m_reportFailures; }
+    QList<ReportFailure> reportFailures() const { return m_reportFailures; }
+    // A report not accepted in the end box's words: "提交订单路径失败：<why>",
+    // "提交导入数量失败：<why>", "上次导入的数量没有提交：<why>（已保存在本机，…）".
+    static QString reportLine(const ReportFailure &failure);
     QList<Photo> failed() const;
 
     // Without failures "导片成功!", or "照片已在订单中" when the order held
@@ -83,7 +97,7 @@ private:
                             const std::function<QString(const Photo &, const QString &)> &line);
 
     QList<Photo> m_photos;
-    QStringList m_reportFailures;
+    QList<ReportFailure> m_reportFailures;
 };
 
 #endif // SINGLEIMPORTOUTCOMES_H

@@ -57,8 +57,7 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
                          {Phase::Reporting, {Phase::Recording}}});
     connect(m_owedSend, &OwedReportSend::answered, this, [this](const QString &, const QString &failure) {
         if (!failure.isEmpty())
-            resultSoFar().outcomes.addReportFailure(QStringLiteral("上次导入的数量没有提交：") + failure
-                                                    + QStringLiteral("（已保存在本机，下次登录或导入时再提交）"));
+            resultSoFar().outcomes.addReportFailure({SingleImportOutcomes::ReportFailure::Report::Owed, failure});
         tell();
     });
     m_photos.setMaxThreadCount(Platform::usableCores());
@@ -123,13 +122,13 @@ void SingleImportRun::tell()
     setKept(kept);
 }
 
-SingleImportRun::Refusal SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
-                                                 const QSet<QString> &mayReplace)
+SingleImportRun::StartAnswer SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
+                                                    const QSet<QString> &mayReplace)
 {
     if (isActive())
-        return Refusal::Running;
+        return {Start::Running, Refusal::None};
     if (const Refusal refused = refusal(target, pick); refused != Refusal::None)
-        return refused;
+        return {Start::Started, refused};
     m_target = target;
     m_pick = pick;
     m_done = 0;
@@ -139,7 +138,7 @@ SingleImportRun::Refusal SingleImportRun::start(const Target &target, const Pick
     // Stopped before the count is back, the run stores nothing and ends.
     onPool(&m_folderWork, m_target.folder, counter(m_target),
            [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); });
-    return Refusal::None;
+    return {};
 }
 
 void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)
@@ -165,8 +164,11 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
     options.claiming = PlacedPhotos::recordInto(m_owed);
     m_store = std::make_shared<PhotoStore>(options);
     m_unkeptNamed = false;
-    // Every worker answers, stored or not, also once the run is stopped: a
-    // photo whose turn comes after the stop is not stored.
+    // The photo workers and the clean-up beside them are one group: once
+    // every one is back, the records go. Every worker answers, stored or
+    // not, also once the run is stopped: a photo whose turn comes after the
+    // stop is not stored.
+    const JobGroup storing = group([this] { writeRecords(); }, OnStop::Finish);
     QList<SingleImportPhotoWorker *> workers;
     for (int i = 0; i < m_pick.names.size(); ++i) {
         if (m_pick.sameAs.at(i) >= 0)
@@ -175,21 +177,19 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
             continue;
         auto *worker = new SingleImportPhotoWorker(
                 m_pick.sources.at(i), m_pick.names.at(i), m_store,
-                answerTo<QString, SingleImportOutcomes::Photo>(&SingleImportRun::photoEnded, OnStop::Finish));
+                JobAnswer<QString, SingleImportOutcomes::Photo>(storing.piece(OnStop::Finish), this,
+                                                                &SingleImportRun::photoEnded));
         workers << worker;
     }
-    // The records go once the photos and the clean-up beside them are back.
-    m_storingToCome = workers.size() + 1;
     if (!workers.isEmpty())
         report(Report::Folder);
     // What an import killed mid-file left behind would stay for good. Only
     // those of a program that has ended (or, of another computer, an hour
     // old) go, none of this run's: the order's folders on the share are
     // listed for them beside the run, which ends after it.
-    onPool(
-            &m_photos, m_target.folder,
-            [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); },
-            [this](int) { storingBack(); }, OnStop::Finish);
+    onPoolAs(
+            storing.piece(OnStop::Finish), &m_photos, m_target.folder,
+            [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); }, [](int) {});
     for (SingleImportPhotoWorker *worker : qAsConst(workers))
         m_photos.start(worker, 0);
     // The photos the user kept out end here.
@@ -208,13 +208,6 @@ void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo pho
         m_unkeptNamed = true;
         emit countNotKept(m_owed->file(), m_owed->failure());
     }
-    storingBack();
-}
-
-void SingleImportRun::storingBack()
-{
-    if (--m_storingToCome == 0)
-        writeRecords();
 }
 
 // One picked photo of the run has ended, and with it the ones picked twice
@@ -316,10 +309,9 @@ void SingleImportRun::reported(const BackendReply &r, Report which)
                 OwedReport::writer(), OwedReport::folder(), [owed = m_owed] { owed->drop(); }, [] {}, OnStop::Finish,
                 Scope::Run);
     } else if (!r.ok()) {
-        const QString failure = (which == Report::Folder ? QStringLiteral("提交订单路径失败：")
-                                                         : QStringLiteral("提交导入数量失败："))
-                                + r.refusalText();
-        resultSoFar().outcomes.addReportFailure(failure);
+        using Failed = SingleImportOutcomes::ReportFailure::Report;
+        resultSoFar().outcomes.addReportFailure(
+                {which == Report::Folder ? Failed::Folder : Failed::Added, r.refusalText()});
     }
 }
 
@@ -352,7 +344,7 @@ Job::EndLine SingleImportRun::endLine() const
                            .arg(r.reportAccepted ? QStringLiteral("yes") : QStringLiteral("no"));
     if (!r.recordsNotWritten.isEmpty())
         line += QStringLiteral("; records not written: ") + r.recordsNotWritten + QLatin1Char(' ') + m_records;
-    for (const QString &failure : r.outcomes.reportFailures())
-        line += QStringLiteral("; ") + failure;
+    for (const SingleImportOutcomes::ReportFailure &failure : r.outcomes.reportFailures())
+        line += QStringLiteral("; ") + SingleImportOutcomes::reportLine(failure);
     return {line, r.end == JobEnd::Failed};
 }

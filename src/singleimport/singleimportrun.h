@@ -109,12 +109,19 @@ public:
     };
     Q_ENUM(Phase)
 
-    // Why start() does not start a run.
+    // Why the checks refuse a run.
     enum class Refusal {
         None,
-        Running,    // the run before has not ended
         NoFolder,   // the order has no folders to store into, or no kind is chosen
         NoPhotos    // nothing picked, or picks without their files
+    };
+    // What a start came to: refused as every job's is while it runs
+    // already, or by the checks, or on.
+    struct StartAnswer
+    {
+        Start start = Start::Started;
+        Refusal refusal = Refusal::None;
+        bool started() const { return start == Start::Started && refusal == Refusal::None; }
     };
 
     // The runs of the order `orderPhotoId` (`orderKey` as the staff read it)
@@ -145,7 +152,8 @@ public:
     // The run of `pick` into `target`: the picks in `leftOut` are not
     // stored, the names (lower case) in `mayReplace` may replace the order's
     // photos of theirs. The folders are counted first; started() follows.
-    Refusal start(const Target &target, const Pick &pick, const QSet<int> &leftOut, const QSet<QString> &mayReplace);
+    StartAnswer start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
+                      const QSet<QString> &mayReplace);
 
 signals:
     // The folders are counted and the photos go: `photos` picks in all.
@@ -175,8 +183,6 @@ private:
     // A photo worker's answer: see SingleImportPhotoWorker.
     void photoEnded(QString record, SingleImportOutcomes::Photo photo);
     void settle(int pick, const SingleImportOutcomes::Photo &photo);
-    // A photo worker or the clean-up beside them is back.
-    void storingBack();
     void writeRecords();
     void recorded(const End &end);
     void report(Report which);
@@ -199,9 +205,6 @@ private:
     Target m_target;
     Pick m_pick;
     int m_done = 0;
-    // The photo workers and the clean-up beside them that have not answered
-    // yet: once none is left, the records go.
-    int m_storingToCome = 0;
     QString m_records;
     std::shared_ptr<PhotoStore> m_store;
     // What the run owes the back end, from its start until its end.
