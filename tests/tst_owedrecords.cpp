@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -83,11 +84,12 @@ QString leaveRecord(const QByteArray &bytes)
 }
 
 // A line of the record for `name`, as a run writes it before the photo takes
-// its name: the server's copy as the file `like` is now (its size `sizeBy`
-// bytes off), the backup's as `backupLike` is.
+// its name: the server's copy as the file `like` is now and the backup's as
+// `backupLike` is (each its size `sizeBy` bytes off). Each copy is its own
+// file: the two are written at different times.
 QByteArray lineFor(const QString &name, const QString &like, const QString &backupLike, qint64 sizeBy = 0)
 {
-    const auto copy = [](const QString &path, qint64 sizeBy) {
+    const auto copy = [sizeBy](const QString &path) {
         const QFileInfo file(path);
         const QByteArray size = QByteArray::number(file.size() + sizeBy);
         const QByteArray born =
@@ -95,8 +97,7 @@ QByteArray lineFor(const QString &name, const QString &like, const QString &back
         const QByteArray modified = QByteArray::number(file.lastModified().toMSecsSinceEpoch());
         return '"' + size + "\",\"" + born + "\",\"" + modified + '"';
     };
-    return "[\"" + name.toUtf8() + "\",\"" + name.toUtf8() + "\"," + copy(like, sizeBy) + ',' + copy(backupLike, sizeBy)
-           + "]\n";
+    return "[\"" + name.toUtf8() + "\",\"" + name.toUtf8() + "\"," + copy(like) + ',' + copy(backupLike) + "]\n";
 }
 
 // The finish reports of order A1 the back end holds: the photos it adds up.
@@ -215,7 +216,7 @@ private slots:
             // The same bytes and modified time, made later (once the file
             // system's clock has moved on from when the first was made).
             const QDateTime modified = QFileInfo(photo).lastModified();
-            const QDateTime made = QFileInfo(photo).birthTime();
+            const QDateTime made = std::max(QFileInfo(photo).birthTime(), QFileInfo(backupPhoto).birthTime());
             const QString probe = studio.dir.filePath(QStringLiteral("probe"));
             QVERIFY(QTest::qWaitFor([&] {
                 QFile::remove(probe);

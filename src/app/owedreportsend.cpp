@@ -99,13 +99,15 @@ void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedRepor
     }
     qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
                   << "photos placed";
-    JobRequest::post(piece, m_manager, request.url, request.body,
-                     [this, piece, record, flight](const BackendReply &reply) {
-                         QString failure = unanswered(reply);
-                         if (failure.isEmpty() && !reply.ok())
-                             failure = reply.refusalText();
-                         landed(piece, record, flight, failure);
-                     });
+    JobRequest::post(
+            piece, m_manager, request.url, request.body,
+            [this, piece, record, flight](const BackendReply &reply) {
+                QString failure = unanswered(reply);
+                if (failure.isEmpty() && !reply.ok())
+                    failure = reply.refusalText();
+                landed(piece, record, flight, failure);
+            },
+            QStringLiteral("补交导入报告 ") + header.label);
 }
 
 // Answered: the record goes first when it was taken (or voided meanwhile),

@@ -30,19 +30,23 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
 // --- Requests -----------------------------------------------------------------------
 
 // Every request of the run goes out here: one way for the back end's answers.
-void ImportRunReports::post(const JobPiece &piece, const QString &url, const QByteArray &body,
+void ImportRunReports::post(const JobPiece &piece, const QString &what, const QString &url, const QByteArray &body,
                             std::function<void(const Failure &failure)> answer)
 {
-    JobRequest::post(piece, m_manager, url, body, [answer = std::move(answer)](const BackendReply &reply) {
-        if (reply.isObject)
-            qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
-        answer(failureOf(reply));
-    });
+    JobRequest::post(
+            piece, m_manager, url, body,
+            [answer = std::move(answer)](const BackendReply &reply) {
+                if (reply.isObject)
+                    qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
+                answer(failureOf(reply));
+            },
+            what);
 }
 
-bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::PicPathOrder &report,
-                                   ImportKind importType, ImportReport::PicPathReport reportKind, int picnumber,
-                                   int picbacknumber, std::function<void(const Failure &failure)> answer)
+bool ImportRunReports::sendPicPath(const JobPiece &piece, const QString &name,
+                                   const ImportReport::PicPathOrder &report, ImportKind importType,
+                                   ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
+                                   std::function<void(const Failure &failure)> answer)
 {
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
         m_session, m_shop, report, importType, reportKind, picnumber, picbacknumber,
@@ -51,7 +55,9 @@ bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::Pi
         return false;
     qCDebug(lcImport) << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qCDebug(lcImport) << "postData===" << *body;
-    post(piece, m_session.actions.updatepicpath, *body, std::move(answer));
+    const QString what = reportKind == ImportReport::PicPathReport::Start ? QStringLiteral("导入开始报告 ")
+                                                                        : QStringLiteral("导入完成报告 ");
+    post(piece, what + name, m_session.actions.updatepicpath, *body, std::move(answer));
     return true;
 }
 
@@ -75,8 +81,8 @@ void ImportRunReports::sendStart(const JobPiece &piece, const ImportOrder &order
 {
     auto start = std::make_shared<StartReport>();
     start->order = order.getOrderFolderName();
-    start->out = sendPicPath(piece, ImportReport::PicPathOrder::from(order, importType), importType,
-                             ImportReport::PicPathReport::Start, 0, 0, [start](const Failure &) {
+    start->out = sendPicPath(piece, start->order, ImportReport::PicPathOrder::from(order, importType),
+                             importType, ImportReport::PicPathReport::Start, 0, 0, [start](const Failure &) {
                                  // Answered or given up: what waited for it goes.
                                  start->out = false;
                                  for (const std::function<void()> &send : std::exchange(start->waiting, {}))
@@ -105,7 +111,7 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
         const int key = await(name, unrecordedLine(name, importType, -1), QString(), {});
         qCDebug(lcImport) << "getOrderPath=" << order.getCurOrderPath();
         const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis);
-        post(piece, m_session.actions.saven8path,
+        post(piece, QStringLiteral("导入完成报告 ") + name, m_session.actions.saven8path,
              ImportReport::saveN8PathBody(m_shop, order.getOrderPhotoId(), order.getN8PathTop()),
              [answer](const Failure &failure) { answer(failure, nullptr); });
         return;
@@ -125,8 +131,8 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
         // From here on a reset of the order waits for the answer.
         const std::shared_ptr<OwedReport::Flight> flight =
             basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(basis.owed);
-        if (!sendPicPath(piece, report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
-                         [answer, flight](const Failure &failure) { answer(failure, flight); }))
+        if (!sendPicPath(piece, name, report, importType, ImportReport::PicPathReport::Finish, picnumber,
+                         picbacknumber, [answer, flight](const Failure &failure) { answer(failure, flight); }))
             answered(key);
     });
 }
@@ -317,8 +323,9 @@ void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts:
     // A request that is not answered in time is given up.
     const std::shared_ptr<OwedReport::Flight> flight =
         m_closing.basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(m_closing.basis.owed);
-    if (!sendPicPath(piece, m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish, picnumber,
-                     picbacknumber, [this, piece, flight](const Failure &failure) {
+    if (!sendPicPath(piece, m_closing.name, m_closing.report, m_closing.importType,
+                     ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
+                     [this, piece, flight](const Failure &failure) {
                          answerClosing(piece, failure, flight);
                      }))
         answerClosing(piece, {}, nullptr);
