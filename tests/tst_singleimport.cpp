@@ -3,6 +3,7 @@
 // time and its record, and the worker that stores one photo or makes one icon.
 
 #include "filefixture.h"
+#include "fileoperation.h"
 #include "imagetimefile.h"
 #include "job.h"
 #include "jpegfixture.h"
@@ -12,7 +13,6 @@
 #include "singleimportnames.h"
 #include "singleimportoutcomes.h"
 #include "shottimescan.h"
-#include "singleimportfoldercheck.h"
 #include "singleimporticonreader.h"
 #include "singleimportphotoworker.h"
 #include "testenv.h"
@@ -34,8 +34,7 @@ namespace {
 
 // Stands in for the run and the window: takes what their workers report. A
 // job that runs from its making, as the run does while its workers store.
-class Receiver : public JobOf<JobOutcome>,
-                 public SingleImportFolderReceiver
+class Receiver : public JobOf<JobOutcome>
 {
     Q_OBJECT
 public:
@@ -57,7 +56,7 @@ public:
         photos << photo;
     }
     void iconRead(int index, QPixmap icon) { icons.insert(index, icon); }
-    void folderChecked(QString folder, bool exists) override { checks.insert(folder, exists); }
+    void folderChecked(QString folder, bool exists) { checks.insert(folder, exists); }
 };
 
 // A worker storing `source` as `name` into the order folders `server` and
@@ -529,8 +528,8 @@ private slots:
     }
 
     // Icons are square, 100 pixels, read from the small thumbnail when it is
-    // there; a worker whose window is closed reports nothing; the folder
-    // check tells whether a folder exists.
+    // there; a worker whose window is closed reports nothing; a folder
+    // checked as the window's work tells whether it exists.
     void iconAndCheck()
     {
         const QString folder = m_dir.filePath("icons/");
@@ -552,8 +551,12 @@ private slots:
         WindowWork *openWork = WindowJobs::of(&open)->work(QStringLiteral("单个订单导入"));
         readFor(openWork, &receiver, folder + "thumbnail/a.jpg", folder + "thumbnail100/a.jpg", 3);
         readFor(openWork, &receiver, folder + "thumbnail/missing.jpg", QString(), 4);
-        pool.start(new SingleImportFolderCheck(folder, RelayTo<SingleImportFolderReceiver>(&receiver)));
-        pool.start(new SingleImportFolderCheck(folder + "none", RelayTo<SingleImportFolderReceiver>(&receiver)));
+        // A folder checked as the window's own work.
+        for (const QString &checked : {folder, folder + "none"}) {
+            openWork->run(
+                    QStringLiteral("检查订单文件夹"), checked, [checked] { return FileOperation::isDirExist(checked); },
+                    [&receiver, checked](bool exists) { receiver.folderChecked(checked, exists); });
+        }
         Receiver closed;
         QWidget closedWindow;
         WindowWork *closedWork = WindowJobs::of(&closedWindow)->work(QStringLiteral("单个订单导入"));
