@@ -9,9 +9,9 @@
 // photo: backup, store and three thumbnails; four for a finished photo).
 // With work that is linear in the number of photos both per-photo times stay
 // flat, so the 1000/250 ratios of the two columns should match. Then the
-// largest order once more with the record of what the run owes the back end
-// (OwedReport, rewritten whole as each photo is placed), against the import
-// without it.
+// smallest and the largest order once more with the record of what the run
+// owes the back end (OwedReport, a line as each photo is placed), against
+// the import without it.
 //
 //   bench_importorder [largest N] [big photos at largest N] [files]   (default 1000 60)
 //   ("files": only the copies into one folder)
@@ -200,13 +200,19 @@ int main(int argc, char **argv)
                     sizes.first(), perImport.last() / perImport.first(), perCopy.last() / perCopy.first());
 
     if (!sizes.isEmpty()) {
-        // The records go to the working folder's state folder: here, the bench's own.
+        // The records go to the working folder's state folder: here, the
+        // bench's own. Its cost per photo stays flat when a photo's record
+        // does not grow with the order.
         QDir::setCurrent(dir.path());
-        const QStringList photos = pickFiles(small, big, largest);
-        const double without = importRun(dir.path() + QStringLiteral("/import"), photos, photos);
-        const double with = importRun(dir.path() + QStringLiteral("/import"), photos, photos, true);
-        std::printf("\nN=%d with the record of the count owed: %.3f ms per photo, without %.3f ms (%.2f)\n",
-                    largest, with * 1000 / (2.0 * largest), without * 1000 / (2.0 * largest), with / without);
+        std::printf("\nthe record of the count owed, per-photo ms\n");
+        std::printf("%6s %10s %10s %10s\n", "N", "with", "without", "with/without");
+        for (int n : {sizes.first(), sizes.last()}) {
+            const QStringList photos = pickFiles(small, big.mid(0, int(qint64(bigCount) * n / largest)), n);
+            const double without = importRun(dir.path() + QStringLiteral("/import"), photos, photos);
+            const double with = importRun(dir.path() + QStringLiteral("/import"), photos, photos, true);
+            std::printf("%6d %10.3f %10.3f %10.2f\n", n, with * 1000 / (2.0 * n), without * 1000 / (2.0 * n),
+                        with / without);
+        }
     }
 
     // The file work alone: N small files (2 KB, so that writing the bytes

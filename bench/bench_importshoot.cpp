@@ -4,7 +4,8 @@
 //
 // Measured in the same run, on the same files, for each number of cores:
 //  - import: ImportOrderThread storing the order (server copy upright, backup
-//    copy, three thumbnails), in a process of its own on those cores;
+//    copy, three thumbnails, the record of the count owed to the back end),
+//    in a process of its own on those cores;
 //  - floor:  the plain copies of the same files to the two full-size
 //            targets, one photo after the other (cp), and the same copies
 //            spread over the cores (`xargs -P <cores>`, "floor -P");
@@ -21,6 +22,7 @@
 #include "benchcommon.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
+#include "importowedreport.h"
 #include "jpegfixture.h"
 
 #include <QCoreApplication>
@@ -192,7 +194,12 @@ int importChild(const QString &list, const QString &root)
     ImportOrderModel model(QJsonObject{{"orderpayforkey", "S1"}, {"servicetimes", "1"}, {"shotdate", "2024-03-09"},
                                        {"order_photo_id", "1"}});
     model.setFileListOfType(ImportKind::Photos, photos);
-    ImportOrderThread thread(ImportJob::prepare(model, ImportKind::Photos, targets, nullptr));
+    ImportJob job = ImportJob::prepare(model, ImportKind::Photos, targets, nullptr);
+    // As the program imports: with the record of what the run owes the back
+    // end, kept in the state folder (here, the bench's own).
+    QDir::setCurrent(root);
+    job.owed = std::make_shared<OwedReport>(ImportOwedReport::header(model, ImportKind::Photos, ShopContext()));
+    ImportOrderThread thread(job);
     int stored = 0;
     QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                      Qt::DirectConnection);

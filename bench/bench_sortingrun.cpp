@@ -100,15 +100,13 @@ double processorSeconds()
 // One sorting run of the order for `shop` into a fresh save folder; seconds,
 // or -1 when it failed or left out a photo. `processor` receives the
 // processor seconds.
-double sortingRun(const SortingRun::Rows &orders, const ShopContext &shop, const QString &save, int expectedPhotos,
+double sortingRun(const QList<OrderInfo> &orders, const ShopContext &shop, const QString &save, int expectedPhotos,
                   double *processor)
 {
     QDir(save).removeRecursively();
     QDir().mkpath(save);
     settle();
-    for (OrderInfo &o : *orders)
-        o.separated = false;
-    SortingRun run(orders, SortingVariant::design(), shop, TestContext::session());
+    SortingRun run(SortingVariant::design(), shop, TestContext::session());
     run.setSaveFolderText(save);
     QEventLoop loop;
     bool failed = false;
@@ -120,7 +118,7 @@ double sortingRun(const SortingRun::Rows &orders, const ShopContext &shop, const
     QElapsedTimer timer;
     timer.start();
     const double processorStart = processorSeconds();
-    if (run.start() != SortingRun::Refusal::None)
+    if (run.start(orders) != SortingRun::Refusal::None)
         return -1;
     loop.exec();
     ThumbnailPreload::waitForCacheWrites();
@@ -195,7 +193,7 @@ int main(int argc, char **argv)
                                                  {"factoryname", "外厂"}, {"picpath", picPath}}}}}}};
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), {{QStringLiteral("P1"), goods}});
-        const auto orders = SortingFixture::rows({SortingFixture::order(QStringLiteral("P1"), QStringLiteral("K1"), order)});
+        const QList<OrderInfo> orders{SortingFixture::order(QStringLiteral("P1"), QStringLiteral("K1"), order)};
 
         enum Thumbnails { Imported, Missing, NoFolder };
         for (const Thumbnails thumbnails : {Imported, Missing, NoFolder}) {

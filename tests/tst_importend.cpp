@@ -15,6 +15,7 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "endingwindow.h"
+#include "finishreports.h"
 #include "globals.h"
 #include "importordermodel.h"
 #include "importordersphotodlg.h"
@@ -54,7 +55,10 @@ enum class Share {
     Slow,          // answers each call slowly
     HeldThenBack,  // stops answering; answers again once the ending window shows
     HeldForGood,   // stops answering; the ending window's button ends the program
-    Killed         // the program is killed (the window stays open)
+    Killed,        // the program is killed (the window stays open)
+    // The placing of the first photo's 200-pixel thumbnail does not return,
+    // the photo and its backup copy placed; the program is killed then.
+    ThumbnailHeld
 };
 
 QString shareArgument(Share share)
@@ -68,6 +72,8 @@ QString shareArgument(Share share)
         return QStringLiteral("held");
     case Share::Killed:
         return QStringLiteral("killed");
+    case Share::ThumbnailHeld:
+        return QStringLiteral("thumbnail-held");
     }
     return QString();
 }
@@ -127,10 +133,15 @@ int endDuringAnImport(int argc, char **argv)
 
     // The photos after the first ones wait before their first byte until
     // the window has been asked to close.
-    auto *gate = new ImportWindowTesting::PhotoGate(kStoredBefore);
+    const bool thumbnailHeld = mode == QLatin1String("thumbnail-held");
+    auto *gate = new ImportWindowTesting::PhotoGate(thumbnailHeld ? kPhotos : kStoredBefore);
     ProgramToEnd::answerQuestionsYes([gate] { gate->release(); });
 
     std::unique_ptr<ImportOrderModel> order(studio.order());
+    if (thumbnailHeld) {
+        const QString first = order->getImportImgNames(studio.photos(), ImportKind::Photos).value(0);
+        SimulatedShare::holdPath(studio.server + QStringLiteral("2023-05/21/A1-1/thumbnail100/") + first);
+    }
     auto *window = new importOrdersPhotoDlg(nullptr, ImportContext::shop(), ImportContext::session());
     window->show();
     window->findChild<QAbstractButton *>(QStringLiteral("typeRadio0"))->click();
@@ -149,6 +160,14 @@ int endDuringAnImport(int argc, char **argv)
             step = Step::Importing;
             return;
         case Step::Importing:
+            if (thumbnailHeld) {
+                if (SimulatedShare::heldCalls() == 0)
+                    return;
+                std::printf("thumbnail held\n");
+                std::fflush(stdout);
+                step = Step::Ending;
+                return;
+            }
             if (!window->run() || window->run()->storedInWork() < kStoredBefore)
                 return;
             if (mode == QLatin1String("killed")) {
@@ -215,6 +234,13 @@ struct ProgramRun
             {QLatin1String(kEndArgument), shareArgument(Share::Killed), dir.path(), backend->baseUrl()},
             QByteArray("stored ") + QByteArray::number(kStoredBefore), &output, 120000);
     }
+    // True when it was killed while the first photo's thumbnail waited.
+    bool runUntilKilledAtAThumbnail()
+    {
+        return ProgramToEnd::runUntilKilled(
+            {QLatin1String(kEndArgument), shareArgument(Share::ThumbnailHeld), dir.path(), backend->baseUrl()},
+            QByteArray("thumbnail held"), &output, 120000);
+    }
     // Order A1 as the back end has it now (its folders), imported again with
     // the same photos in a window of this program: what the folders lack is
     // stored and reported.
@@ -240,27 +266,12 @@ struct ProgramRun
     }
 };
 
-// The finish reports ("importype" 1) the back end holds of order A1: the
-// photos it adds up for the server and the backup, and how many reports.
-struct Recorded
-{
-    int server = 0;
-    int backup = 0;
-    int reports = 0;
-};
+// The finish reports the back end holds of order A1.
+using Recorded = FinishReports;
 
 Recorded recorded(BackendFixture &backend)
 {
-    Recorded sum;
-    for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
-        if (request.form.value(QStringLiteral("importype")) != QLatin1String("1")
-            || request.form.value(QStringLiteral("order_photo_id")) != QLatin1String("id-A1"))
-            continue;
-        sum.server += request.form.value(QStringLiteral("picnumber")).toInt();
-        sum.backup += request.form.value(QStringLiteral("picbacknumber")).toInt();
-        ++sum.reports;
-    }
-    return sum;
+    return finishReportsOf(backend, QStringLiteral("id-A1"));
 }
 
 // What comes after the program's end, in the test: a new start and a
@@ -399,6 +410,37 @@ private slots:
         QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), ImportContext::session()));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(recorded(backend).reports, reports);
+    }
+
+    // Killed while a placed photo's thumbnail waits on the share (its copy
+    // and backup copy are there, the other photos' placings go on or wait
+    // at any step): the run owed that photo from its placing, so the order
+    // imported again, and a sign-in after, leave the back end with each of
+    // the five photos once. The import removes what the killed run left in
+    // the order's folders.
+    void aPhotoWhoseThumbnailWaitsIsCountedOnce()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ProgramRun program;
+        QVERIFY2(program.runUntilKilledAtAThumbnail(), program.output.constData());
+        const Studio &studio = program.studio;
+        BackendFixture &backend = program.backend;
+        const QString folder = studio.server + QStringLiteral("2023-05/21/A1-1/");
+        QVERIFY(!ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).isEmpty());
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(recorded(backend).reports, 0);
+
+        program.importAgain();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(ImportWindowTesting::temporaryFiles(studio.share), QStringList());
+        QVERIFY(SignIn::intoShop(backend, ImportContext::shop(), ImportContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const Recorded told = recorded(backend);
+        QCOMPARE(told.server, kPhotos);
+        QCOMPARE(told.backup, kPhotos);
+        QVERIFY(nothingOwed());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "importreport.h"
 #include "importwindow.h"
 #include "importwindowtest.h"
+#include "job.h"
 #include "logcapture.h"
 #include "owedreport.h"
 #include "signin.h"
@@ -29,6 +30,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -354,6 +356,33 @@ private slots:
         QVERIFY(window->close());
         QCOMPARE(asked.size(), 1);
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // The back end takes the finish report and does not answer: the
+    // window's red stall line names the report while the run waits for it,
+    // and goes once the report has run out of its time limit.
+    void anUnansweredReportIsNamedOnTheStallLine()
+    {
+        QSet<QString> refused{QStringLiteral("id-A1")};
+        BackendFixture backend;
+        refuseFinishReports(backend, &refused, BackendFixture::refusal("unanswered"));
+        const ShortTimeLimit limit(Job::kStallMs + 8000);
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        auto *window = windowWith(ImportKind::Photos, {a.get()});
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 2));
+        window->show();
+        auto *stall = window->findChild<QLabel *>(QStringLiteral("runStallLbl"));
+        QVERIFY(stall);
+        window->findChild<QPushButton *>(QStringLiteral("importAllOrdersBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), Job::kStallMs + 10000);
+        QVERIFY2(stall->text().startsWith(QStringLiteral("后台没有响应（已等待")), qPrintable(stall->text()));
+        QVERIFY2(stall->text().endsWith(QStringLiteral("秒）：导入完成报告 A1-1")), qPrintable(stall->text()));
+        QVERIFY(window->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 30000);
+        QVERIFY(!stall->isVisible());
+        QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
+        delete window;
     }
 
     // The report that goes again for clips and for an N8 directory is the

@@ -100,17 +100,22 @@ public:
         setEnded(outcome);
     }
 
-    // Posts one request as the job's work; a reply it cannot use fails the job.
-    void request(const QString &url)
+    // Posts one request as the job's work (named `what`, when given); a
+    // reply it cannot use fails the job.
+    void request(const QString &url, const QString &what = QString())
     {
-        JobRequest::post(piece(), &m_manager, url, "token=t", [this](const BackendReply &reply) {
-            if (!reply.ok()) {
-                resultSoFar().end = JobEnd::Failed;
-                resultSoFar().failure = reply.refusalText();
-            }
-        });
+        JobRequest::post(
+                piece(), &m_manager, url, "token=t",
+                [this](const BackendReply &reply) {
+                    if (!reply.ok()) {
+                        resultSoFar().end = JobEnd::Failed;
+                        resultSoFar().failure = reply.refusalText();
+                    }
+                },
+                what);
         finish();
     }
+    using Job::setStallAfter;
 
     // Runs `work` on the job's pool; its answer counts in `answered`.
     void onItsPool(std::function<void(const JobPiece &)> work, JobPiece::OnStop onStop, int *answered)
@@ -833,6 +838,46 @@ private slots:
         job.stop();
         QVERIFY(ended.wait(1000));
         QCOMPARE(job.end(), JobEnd::Stopped);
+    }
+
+    // A request the back end takes and never answers is named on the
+    // stall line by what it asks (its action when its job does not say),
+    // the seconds counting up, until it runs out of its time limit.
+    void aRequestThatIsNotAnsweredIsNamed_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("named") << QStringLiteral("导入完成报告 A1003-1") << QStringLiteral("导入完成报告 A1003-1");
+        QTest::newRow("by its action") << QString() << QStringLiteral("请求 updatepicpath");
+    }
+    void aRequestThatIsNotAnsweredIsNamed()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, named);
+        BackendFixture backend;
+        const ShortTimeLimit limit(5000);
+        backend->setReply("updatepicpath", BackendServer::Reply::unanswered());
+        PieceJob job;
+        job.setStallAfter(300);
+        QStringList stalls;
+        connect(&job, &Job::doingChanged, &job, [&] { stalls << job.stall(); });
+        QSignalSpy ended(&job, &Job::ended);
+        job.begin();
+        job.request(TestContext::actions().updatepicpath, what);
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(job.end(), JobEnd::Failed);
+        QVERIFY(job.stall().isEmpty());
+        stalls.removeAll(QString());
+        QVERIFY2(stalls.size() >= 2, qPrintable(stalls.join('\n')));
+        const QRegularExpression line(QStringLiteral("^后台没有响应（已等待(\\d+)秒）：(.*)$"));
+        int seconds = -1;
+        for (const QString &stall : qAsConst(stalls)) {
+            const QRegularExpressionMatch match = line.match(stall);
+            QVERIFY2(match.hasMatch(), qPrintable(stall));
+            QCOMPARE(match.captured(2), named);
+            QVERIFY2(match.captured(1).toInt() > seconds, qPrintable(stalls.join('\n')));
+            seconds = match.captured(1).toInt();
+        }
     }
 
     // A call that has not returned for the stall time is named with its

@@ -2,8 +2,10 @@
 // for a file of the name: a killed placement leaves the earlier state, the
 // whole file or an empty file under the name that nothing counts, shows or
 // compares and that the next store of the name takes (only while it is
-// empty) or the sweep removes; and a file is the one compared only while its
-// size and its time say so.
+// empty) or the sweep removes; the next import of the order removes what a
+// killed program left, and nothing of a program that still runs; a file is
+// the one compared only while its size and its time say so; and a placement
+// that waits on the share holds no other photo.
 
 #include "filefixture.h"
 #include "importcounts.h"
@@ -11,15 +13,19 @@
 #include "photostoretest.h"
 #include "simulatedshare.h"
 #include "singleimportlisting.h"
+#include "singleimportphotoworker.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace PhotoStoreTesting;
@@ -28,6 +34,9 @@ namespace {
 
 // The program started again as a store that is killed: its arguments.
 const char kKilledArgument[] = "--store-until-killed";
+// The program started again as another program's store that stages a photo
+// and waits, its temporaries in the order's folders, until it is killed.
+const char kStagingArgument[] = "--stage-and-wait";
 // What it returns when it was not killed, or has no simulated share.
 constexpr int kNotKilled = 2;
 constexpr int kNoShare = 3;
@@ -50,6 +59,27 @@ int storeUntilKilled(int argc, char **argv)
     options.kind = ImportKind::Photos;
     options.parallelEncodes = false;
     PhotoStore(options).store(arguments.at(5), QFileInfo(arguments.at(5)).fileName());
+    return kNotKilled;
+}
+
+// Stages the picked photo into the order folders and waits, holding what it
+// staged, until it is killed; says "staged" once it has. Arguments: the
+// server and backup order folders, the photo.
+int stageAndWait(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 5)
+        return kNoShare;
+    const QStringList arguments = app.arguments();
+    PhotoStore::Options options;
+    options.tree = OrderFolderTree(arguments.at(2), arguments.at(3));
+    options.kind = ImportKind::Photos;
+    options.parallelEncodes = false;
+    PhotoStore store(options);
+    PhotoStore::Staged staged = store.stage(arguments.at(4), QFileInfo(arguments.at(4)).fileName());
+    std::printf("staged\n");
+    std::fflush(stdout);
+    std::getchar();  // the test never writes: it kills
     return kNotKilled;
 }
 
@@ -243,6 +273,152 @@ private slots:
         QCOMPARE(temporaries(o.dir.path()), QStringList());
     }
 
+    // The next import of an order removes the temporaries, and the empty
+    // file under a name, that a killed program's store left in the order's
+    // folders on the server and the backup, however young they are: the
+    // batch import as it starts on the order, the single-order import's
+    // sweep beside its run. What another program's store that still runs
+    // has staged there stays, until that program has ended.
+    void nextImportRemovesWhatAnEndedProgramLeft_data()
+    {
+        QTest::addColumn<bool>("single");   // the single-order import's sweep, else the batch import
+        QTest::addColumn<bool>("running");  // the other program runs on (else it was killed mid-placement)
+        for (const bool single : {false, true}) {
+            const QString import = single ? QStringLiteral("single-order import") : QStringLiteral("batch import");
+            QTest::newRow(qPrintable(import + ", a killed program's leftovers")) << single << false;
+            QTest::newRow(qPrintable(import + ", a running program's temporaries")) << single << true;
+        }
+    }
+    void nextImportRemovesWhatAnEndedProgramLeft()
+    {
+        QFETCH(bool, single);
+        QFETCH(bool, running);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Order o;
+        const QString backupFolder = o.inBackup(OrderFolderTree::photos);
+        QProcess other;
+        if (running) {
+            // Another program stages a photo into the order and runs on.
+            other.start(QCoreApplication::applicationFilePath(),
+                        {kStagingArgument, o.tree.serverFolder(), o.tree.backupFolder(), o.photo("IMG_9.jpg", 9)});
+            QVERIFY(other.waitForReadyRead(60000));
+            QCOMPARE(other.readAll(), QByteArray("staged\n"));
+        } else {
+            // Killed at the claim of the backup copy's name: the photo is on
+            // the server with its thumbnails' temporaries beside it, the
+            // backup copy's temporary and its empty claim on the backup.
+            other.start(QCoreApplication::applicationFilePath(),
+                        {kKilledArgument, o.dir.path(), o.tree.serverFolder(), o.tree.backupFolder(),
+                         o.photo("IMG_1.jpg", 1), backupFolder + "IMG_1.jpg"});
+            QVERIFY(other.waitForFinished(60000));
+            if (other.exitStatus() == QProcess::NormalExit && other.exitCode() == kNoShare)
+                QSKIP("the store to kill had no simulated share");
+            QCOMPARE(other.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(QFileInfo(backupFolder + "IMG_1.jpg").size(), 0);
+        }
+        const QStringList left = temporaries(o.dir.path());
+        for (const QString &folder : {backupFolder, o.inServer("thumbnail100/")}) {
+            QVERIFY2(std::any_of(left.cbegin(), left.cend(), [&](const QString &p) { return p.startsWith(folder); }),
+                     qPrintable(left.join(' ')));
+        }
+
+        const auto importAgain = [&] {
+            if (single) {
+                PhotoStore(SingleImportPhotoWorker::storeOptions(o.tree.serverFolder(), o.tree.backupFolder(),
+                                                                 ImportKind::Photos))
+                    .removeLeftovers();
+                return;
+            }
+            ImportOrderThread thread(jobOf(o, {o.photo("IMG_2.jpg", 2)}));
+            QSignalSpy done(&thread, &ImportOrderThread::jobDone);
+            QVERIFY(ImportFixture::runToEnd(thread));
+            QVERIFY(resultOf(done).complete());
+        };
+        importAgain();
+        if (running) {
+            QCOMPARE(temporaries(o.dir.path()), left);
+            // Once that program has ended, what it staged goes too.
+            other.kill();
+            QVERIFY(other.waitForFinished(30000));
+            importAgain();
+        }
+        QCOMPARE(temporaries(o.dir.path()), QStringList());
+        QVERIFY(!QFileInfo::exists(backupFolder + "IMG_1.jpg"));
+        QStringList photos = named(o.inServer(OrderFolderTree::photos));
+        photos.removeOne("IMG_2.jpg");
+        QCOMPARE(photos, running ? QStringList() : QStringList{"IMG_1.jpg"});
+    }
+
+    // A placement that does not return (a thumbnail's rename held on the
+    // share) holds only its own photo: the other photos of the order are
+    // placed meanwhile, by the batch import's workers and by the
+    // single-order import's store, which keeps each photo once. Once the
+    // share answers, that photo is placed too.
+    void aHeldPlacementHoldsOnlyItsOwnPhoto_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("batch import") << false;
+        QTest::newRow("single-order import") << true;
+    }
+    void aHeldPlacementHoldsOnlyItsOwnPhoto()
+    {
+        QFETCH(bool, single);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Order o;
+        QStringList picked;
+        for (int i = 1; i <= 6; ++i)
+            picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i);
+        SimulatedShare::Scope share(o.dir.path());
+        SimulatedShare::holdPath(o.inServer("thumbnail100/") + "IMG_1.jpg");
+        std::atomic<int> stored{0};
+
+        // The work of the import, on threads of its own; it ends once
+        // released, whatever the test found.
+        QThreadPool singleImport;
+        singleImport.setMaxThreadCount(3);
+        PhotoStore singleStore(
+            SingleImportPhotoWorker::storeOptions(o.tree.serverFolder(), o.tree.backupFolder(), ImportKind::Photos));
+        ImportOrderThread batch(jobOf(o, picked));
+        batch.setWorkerCount(3);
+        connect(&batch, &ImportOrderThread::hasImportedImgCount, this, [&stored] { ++stored; }, Qt::DirectConnection);
+        struct Released
+        {
+            QThreadPool &pool;
+            QThread &thread;
+            ~Released()
+            {
+                SimulatedShare::release();
+                pool.waitForDone();
+                thread.wait();
+            }
+        } released{singleImport, batch};
+        if (single) {
+            for (const QString &photo : qAsConst(picked)) {
+                singleImport.start([&singleStore, &stored, photo] {
+                    if (singleStore.store(photo, QFileInfo(photo).fileName()).stored())
+                        ++stored;
+                });
+            }
+        } else {
+            batch.start();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(SimulatedShare::heldCalls(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored.load(), 5, 30000);
+        QCOMPARE(SimulatedShare::heldCalls(), 1);
+        QVERIFY(!QFileInfo::exists(o.inServer("thumbnail100/") + "IMG_1.jpg"));
+
+        SimulatedShare::release();
+        QTRY_COMPARE_WITH_TIMEOUT(stored.load(), 6, 30000);
+        for (const QString &photo : qAsConst(picked)) {
+            const QString name = QFileInfo(photo).fileName();
+            QCOMPARE(FileFixture::read(o.inServer(OrderFolderTree::photos) + name), FileFixture::read(photo));
+            QCOMPARE(FileFixture::read(o.inBackup(OrderFolderTree::photos) + name), FileFixture::read(photo));
+            QVERIFY2(decodesWhole(o.inServer("thumbnail100/") + name), qPrintable(name));
+        }
+    }
+
     // A file placed over is the one compared only while its size and its
     // time say so: another file of the same size that took its place
     // between the compare and the placing (a retoucher's version, another
@@ -309,6 +485,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && qstrcmp(argv[1], kKilledArgument) == 0)
         return storeUntilKilled(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], kStagingArgument) == 0)
+        return stageAndWait(argc, argv);
     QApplication app(argc, argv);
     TstPhotoStorePlacing test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,13 +1,19 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
 #include "globals.h"
+#include "heldshare.h"
+#include "job.h"
 #include "selecttool.h"
+#include "sharefolders.h"
+#include "simulatedshare.h"
 #include "shopconfiguration.h"
 #include "sortingwindow.h"
 #include "testcontext.h"
 #include "testenv.h"
+#include "windowplacement.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -17,6 +23,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 QJsonObject switchReply()
@@ -84,6 +92,62 @@ private slots:
         m_backend->server().clearReply(QStringLiteral("switch_shop"));
         m_backend->server().clearRequests();
         AppMessageBox::clearCalls();
+    }
+
+    // The launcher at the size it opens with: every label, button and radio
+    // button shows its whole text, within the window, and the N8 button
+    // keeps a character's room on either side of its text. So it stays
+    // while the stores are checked, and when the button names, on its
+    // second line, the share that does not answer.
+    void textsShowWhole_data()
+    {
+        QTest::addColumn<QString>("n8");   // the N8 row: idle, checking, or naming a held share
+        QTest::newRow("idle") << "idle";
+        QTest::newRow("checking the stores") << "checking";
+        QTest::newRow("a share that does not answer") << "held";
+    }
+    void textsShowWhole()
+    {
+        QFETCH(QString, n8);
+        if (n8 != "idle" && !SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ShareFolders shares;
+        const QString share = shares.reachable();
+        SelectTool tool(twoShops(), m_session);
+        WindowPlacement::fitOnScreen(&tool);
+        tool.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tool));
+        auto *sync = tool.findChild<QPushButton *>(QStringLiteral("pb_syncton8"));
+        std::unique_ptr<HeldShare> held;
+        if (n8 != "idle") {
+            held = std::make_unique<HeldShare>(shares.path());
+            tool.checkStores(QJsonArray{ShareFolders::store(QStringLiteral("一店"), share)});
+            QTRY_VERIFY(held->stillHeld());
+            if (n8 == "held")
+                QTRY_VERIFY_WITH_TIMEOUT(sync->text().contains('\n'), Job::kStallMs + 5000);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QWidget *> shown = tool.findChildren<QWidget *>();
+        int checked = 0;
+        for (QWidget *w : shown) {
+            if (!w->isVisible() || !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)))
+                continue;
+            ++checked;
+            const QRect inWindow(w->mapTo(&tool, QPoint()), w->size());
+            QVERIFY2(tool.rect().contains(inWindow), qPrintable(w->objectName()));
+            QVERIFY2(w->width() >= w->sizeHint().width() && w->height() >= w->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2x%3 for %4x%5").arg(w->objectName()).arg(w->width())
+                                        .arg(w->height()).arg(w->sizeHint().width()).arg(w->sizeHint().height())));
+        }
+        QCOMPARE(checked, 9);   // two labels, the N8 button, OK and the five tools
+        const QFontMetrics metrics = sync->fontMetrics();
+        int widest = 0;
+        for (const QString &line : sync->text().split('\n'))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        QVERIFY2(sync->width() >= widest + 2 * metrics.averageCharWidth(),
+                 qPrintable(QStringLiteral("%1 for %2").arg(sync->width()).arg(widest)));
+        QCOMPARE(sync->text().startsWith(QStringLiteral("同步全部员工/产品到N8,解析数据中")), n8 != "idle");
+        tool.close();
     }
 
     void formAndShops()

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,7 +116,9 @@ int closeDuringASlowPhoto(int argc, char **argv)
 // share stops answering for good. Argument 5 "leave": once the second photo
 // waits on the share, the window closes ("是" to every question) and the
 // ending window's button ends the program at once; "killed": it says that a
-// photo is stored and waits to be killed.
+// photo is stored and waits to be killed; "thumbnail": the placing of the
+// first photo's 200-pixel thumbnail (argument 6) does not return, the photo
+// and its backup copy placed, and it says so and waits to be killed.
 int endDuringAHeldPhoto(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -126,17 +129,28 @@ int endDuringAHeldPhoto(int argc, char **argv)
     setBackendHost(QString::fromLocal8Bit(argv[3]));
     const QStringList picked = QString::fromLocal8Bit(argv[4]).split(QLatin1Char('|'));
     const bool leave = qstrcmp(argv[5], "leave") == 0;
+    const bool thumbnail = qstrcmp(argv[5], "thumbnail") == 0 && argc >= 7;
     ProgramToEnd::answerQuestionsYes();
     ImportPhotoToServer *w = windowWithPicks(picked);
     if (!w)
         return 1;
-    SimulatedShare::afterLook(picked.at(1), [] { SimulatedShare::hold(); });
+    if (thumbnail)
+        SimulatedShare::holdPath(QString::fromLocal8Bit(argv[6]));
+    else
+        SimulatedShare::afterLook(picked.at(1), [] { SimulatedShare::hold(); });
     button(w, "importButton")->click();
 
     QTimer poll;
     bool held = false;
     bool endingShown = false;
     QObject::connect(&poll, &QTimer::timeout, [&, w = QPointer<ImportPhotoToServer>(w)] {
+        if (thumbnail) {
+            if (!held && SimulatedShare::heldCalls() > 0) {
+                held = true;
+                say(QStringLiteral("thumbnail held"));
+            }
+            return;
+        }
         if (!held) {
             if (!w || w->run()->done() < 1 || SimulatedShare::heldCalls() == 0)
                 return;
@@ -277,6 +291,61 @@ private slots:
         QVERIFY(SignIn::intoShop(backend, shop(), TestContext::session()));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(backend->requests("updatepicpath").size(), 1);
+    }
+
+    // Killed while the first photo's thumbnail waits on the share, the photo
+    // and its backup copy placed: the run owed that photo from its placing.
+    // The same photos imported again into the order (the first one found
+    // there, the others stored), and a sign-in after, leave the back end with
+    // each of the three photos once; the import removes what the killed run
+    // left in the order's folders.
+    void aPhotoWhoseThumbnailWaitsIsCountedOnce()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Studio studio;
+        QVERIFY(studio.make(3));
+        BackendFixture &backend = studio.backend;
+        const QString thumbnail = studio.server + "thumbnail100/507K1023-hs-002.jpg";
+        QByteArray output;
+        QVERIFY2(ProgramToEnd::runUntilKilled(studio.arguments(kEndArgument) << "thumbnail" << thumbnail,
+                                              "thumbnail held", &output, 120000),
+                 output.constData());
+        QCOMPARE(QDir(studio.server + "照片").entryList({"*.jpg"}, QDir::Files).size(), 2);
+        QVERIFY(!QFileInfo::exists(thumbnail));
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(backend->requests("updatepicpath").size(), 0);
+
+        ImportPhotoToServer *w = openWindow();
+        QVERIFY(lookupDone(w));
+        QVERIFY(chooseKind(w, "importPic1"));
+        AppMessageBox::clearCalls();
+        pickFiles(w, studio.picked);
+        button(w, "importButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
+        QCOMPARE(QDir(studio.server + "照片").entryList({"*.jpg"}, QDir::Files).size(), 4);
+        QVERIFY(TestEnv::requestsSettled());
+        w->close();
+        QStringList temporaries;
+        for (QDirIterator it(studio.share, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            it.next();
+            if (it.fileName().startsWith(QLatin1String(".storing-")))
+                temporaries << it.filePath();
+        }
+        QCOMPARE(temporaries, QStringList());
+
+        QVERIFY(SignIn::intoShop(backend, shop(), TestContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        int server = 0;
+        int backup = 0;
+        for (const BackendServer::Request &report : backend->requests("updatepicpath")) {
+            server += report.form.value("picnumber").toInt();
+            backup += report.form.value("picbaknumber").toInt();
+        }
+        QCOMPARE(server, 3);
+        QCOMPARE(backup, 3);
+        QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
     }
 };
 

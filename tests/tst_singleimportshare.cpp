@@ -20,9 +20,11 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <condition_variable>
@@ -319,6 +321,78 @@ private slots:
         QCOMPARE(report.form.value("picnumber"), QString::number(stored));
         QCOMPARE(report.form.value("picbaknumber"), QString::number(stored));
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")).count('|'), stored);
+    }
+
+    // The window opened, or its kind switched, while the share holds every
+    // call: the window's thread makes no call on the share and goes on
+    // answering (a timer of its own ticks; after a switch to the photos, a
+    // key typed into the photo append name shows), nothing of it stands as
+    // a window of its own above the others, and within the stall time its
+    // red line names the order's folder the listing waits on, counting up.
+    // Once the share answers the line goes and the icons come.
+    void aHeldShareAtTheLookupIsNamed_data()
+    {
+        QTest::addColumn<bool>("kindSwitch");
+        QTest::newRow("window opened") << false;
+        QTest::newRow("kind switched to the photos") << true;
+    }
+    void aHeldShareAtTheLookupIsNamed()
+    {
+        QFETCH(bool, kindSwitch);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        QVERIFY(initShare());
+        QVERIFY(makeOrder(server, backup, 2));
+        for (const char *folder : {"成品/", "成品缩略图/", "成品缩略图100/"})
+            QVERIFY(FileFixture::write(server + folder + "c0.jpg", cameraPhoto(1, 40)));
+        (*m_backend)->setReply("get_order_path", orderPathReply(server, backup));
+        ImportPhotoToServer *w = nullptr;
+        if (kindSwitch) {
+            w = openWindow();
+            QVERIFY(lookupDone(w));
+            QTRY_COMPARE(w->photoList->count(), 1);
+        }
+        QLabel *stall = nullptr;
+        {
+            HeldShare held(m_share);
+            SimulatedShare::resetCounts();
+            if (kindSwitch)
+                button(w, "importPic1")->click();
+            else
+                w = openWindow();
+            stall = child<QLabel>(w, "stallLabel");
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 10000);
+            QVERIFY(w->loadingLabel->isVisible());
+            QCOMPARE(w->loadingLabel->window(), w);
+            for (QWidget *top : QApplication::topLevelWidgets())
+                QVERIFY2(!top->isVisible() || top == w, top->metaObject()->className());
+
+            int ticks = 0;
+            QTimer timer;
+            connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+            timer.start(20);
+            QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), Job::kStallMs + 5000);
+            QVERIFY2(stall->text().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(stall->text()));
+            QVERIFY2(stall->text().contains(QDir::toNativeSeparators(server.chopped(1))), qPrintable(stall->text()));
+            const QString first = stall->text();
+            QTRY_VERIFY_WITH_TIMEOUT(stall->text() != first, 5000);
+            QVERIFY(ticks > 10);
+            if (kindSwitch) {
+                auto *name = child<QLineEdit>(w, "lineEdit_picAppendName");
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_End);
+                QTest::keyClick(name, Qt::Key_X);
+                QVERIFY2(name->text().endsWith('x'), qPrintable(name->text()));
+            }
+            QVERIFY(held.stillHeld());
+            QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
+            QVERIFY(w->loadingLabel->isVisible());
+        }
+        QVERIFY(lookupDone(w));
+        QTRY_VERIFY_WITH_TIMEOUT(!stall->isVisible(), 5000);
+        QTRY_COMPARE(w->photoList->count(), kindSwitch ? 2 : 1);
+        QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
     }
 
     // A share that stops answering while a run stores its photos is named

@@ -11,6 +11,7 @@
 #include "simulatedshare.h"
 #include "sortingends.h"
 #include "sortingfixture.h"
+#include "sortingmarks.h"
 #include "sortingrun.h"
 #include "sortingruntest.h"
 #include "testcontext.h"
@@ -100,8 +101,10 @@ private slots:
         const auto oneOrders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
         const auto twoOrders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/"),
                                                      SortingFixture::order("PB", "KB", m_orders + "/B/")});
-        SortingRun one(oneOrders, variantOf(first), m_shop, TestContext::session());
-        SortingRun two(twoOrders, variantOf(second), m_shop, TestContext::session());
+        SortingRun one(variantOf(first), m_shop, TestContext::session());
+        SortingRun two(variantOf(second), m_shop, TestContext::session());
+        SortingMarks twoMarks(*twoOrders);   // the second window's marks on its rows
+        twoMarks.follow(&two);
         // The first run shows in its window.
         QObject windowOfOne;
         one.attach(&windowOfOne);
@@ -117,10 +120,10 @@ private slots:
         PoolHold hold(one.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         const QString destL = SeparateOutputTree::destination(orderL, variantOf(first).otherLevel);
-        QCOMPARE(one.start(), Refusal::None);
+        QCOMPARE(one.start(*oneOrders), Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(QDir(SeparateOutputTree::shopFolder(destL, "精修")).exists(), 10000);
 
-        QCOMPARE(two.start(), Refusal::None);
+        QCOMPARE(two.start(*twoOrders), Refusal::None);
         const bool twoEnded = twoFinished.wait(30000);
         hold.release();
         QVERIFY(twoEnded);
@@ -150,7 +153,7 @@ private slots:
 
         // The order is done: the second window sorts it now.
         (*twoOrders)[1].checked = false;
-        QCOMPARE(two.start(), Refusal::None);
+        QCOMPARE(two.start(*twoOrders), Refusal::None);
         QVERIFY(twoFinished.wait(60000));
         QCOMPARE(twoFinished.last().at(2).toInt(), 1);
         QCOMPARE(twoFinished.last().at(3).toInt(), 0);
@@ -179,15 +182,15 @@ private slots:
             backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}));
         const auto oneOrders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
         const auto twoOrders = SortingFixture::rows(*oneOrders);
-        SortingRun one(oneOrders, SortingVariant::design(), m_shop, TestContext::session());
-        SortingRun two(twoOrders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun one(SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         SortingEnds oneFinishedEnds(&one);
         QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
         std::unique_ptr<PoolHold> hold(closed ? new PoolHold(one.writer(), SortingRun::kWriterThreads) : nullptr);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
-        QCOMPARE(one.start(), Refusal::None);
+        QCOMPARE(one.start(*oneOrders), Refusal::None);
         if (closed) {
             QTRY_VERIFY_WITH_TIMEOUT(QDir(orderL + "其它/精修").exists(), 10000);
             hold->release();
@@ -203,7 +206,7 @@ private slots:
         SortingEnds twoFinishedEnds(&two);
 
         QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
-        QCOMPARE(two.start(), Refusal::None);
+        QCOMPARE(two.start(*twoOrders), Refusal::None);
         QVERIFY(twoFinished.wait(60000));
         QCOMPARE(twoFinished.first().at(0).toString(), QString());
         QCOMPARE(twoFinished.first().at(2).toInt(), 1);
@@ -221,13 +224,13 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}).withDelay(100));
         const auto orders = SortingFixture::rows({SortingFixture::order("PL", "KL", m_orders + "/L/")});
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         // Ended by the refused order detail, the run waits for that write.
         QTRY_VERIFY_WITH_TIMEOUT(run.phase() == SortingRun::Phase::Finishing, 60000);
         QVERIFY(!QFile::exists(orderL + "其它/条形码.jpg"));

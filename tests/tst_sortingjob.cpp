@@ -7,6 +7,7 @@
 // run still holds is named as such to another window, which sorts it once
 // that run has ended.
 
+#include "appmessagebox.h"
 #include "backendfixture.h"
 #include "childwidget.h"
 #include "endingwindow.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -177,24 +179,30 @@ private slots:
     }
 
     // A share stops answering during the run: after ten seconds the window
-    // names the folder the run waits on below what the run does, which
-    // stays, and no more once the share answers. While the run makes the
-    // order's folders, that is the save folder's; while it copies the
-    // order's photos out of the server, the server's folder the copy reads,
-    // not the save folder it would write into, which answers.
+    // names the folder the run waits on, below its table, while the line of
+    // what the run does stays, and no more once the share answers; the
+    // table keeps its place meanwhile. While the run makes the order's folders, that is the
+    // save folder's; while it lists the order or copies its photos out of
+    // the server, the server's folder it reads, not the save folder it
+    // would write into, which answers.
     void stallNamesTheFolderWaitedOn_data()
     {
         QTest::addColumn<bool>("server");   // the server holds its calls, else the dated folder below the save folder
+        QTest::addColumn<bool>("atPhoto");  // held once the order's photo is first looked at, else from the start
         QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("doing"); // what the window says the run does meanwhile; empty: nothing
-        QTest::newRow("making the folders") << false << QStringLiteral("KB-服务1 张三 快递")
+        QTest::newRow("making the folders") << false << false << QStringLiteral("KB-服务1 张三 快递")
                                             << QStringLiteral("正在创建分件文件夹...");
+        QTest::newRow("listing the order on the server")
+                << true << false << QStringLiteral("）：") + QDir::toNativeSeparators(m_orders + "/B/成品")
+                << QStringLiteral("正在创建分件文件夹...");
         QTest::newRow("copying from the server")
-                << true << QStringLiteral("）：") + QDir::toNativeSeparators(m_orders + "/B/成品") << QString();
+                << true << true << QStringLiteral("）：") + QDir::toNativeSeparators(m_orders + "/B/成品") << QString();
     }
     void stallNamesTheFolderWaitedOn()
     {
         QFETCH(bool, server);
+        QFETCH(bool, atPhoto);
         QFETCH(QString, named);
         QFETCH(QString, doing);
         if (!SimulatedShare::available())
@@ -215,14 +223,22 @@ private slots:
             // The server stops answering once the order's photo is first
             // looked at (its folders are only listed before): by its copy,
             // or by the work sheet's thumbnails read beside the copies.
-            if (server)
+            if (atPhoto)
                 SimulatedShare::afterLook(photo, [] { SimulatedShare::hold(); });
             else
                 SimulatedShare::hold();
             child<QPushButton>(w, "pushButton_separate")->click();
             if (!doing.isEmpty())
                 QTRY_COMPARE(label->text(), doing);
+            QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 10000);
+            auto *table = child<QTableView>(w, "tableView");
+            const auto tableTop = [w, table] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return table->mapTo(w, QPoint()).y();
+            };
+            const int top = tableTop();
             QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), 15000);
+            QCOMPARE(tableTop(), top);
             // Named as the import windows name it: red, not the bold black
             // of what the run does.
             QVERIFY2(stall->text().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(stall->text()));
@@ -241,6 +257,47 @@ private slots:
         QCOMPARE(FileFixture::read(finishedFolderOfB(0, m_out) + "e.jpg"), FileFixture::read(photo));
         w->close();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // Closed while the copy of its order's photo waits on the server, the
+    // window leaves its run to end by itself; "立即退出" then names what
+    // would be left undone: the order, not sorted to its end, with its work
+    // sheet and barcode; its empty product folders; and the run's report,
+    // which goes to the log once the run has ended.
+    void quitQuestionNamesWhatIsLeftUndone()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QPointer<SortingWindow> w = windowFor(0, m_orders, m_out);
+        w->show();
+        QPointer<SortingRun> run = w->run();
+        {
+            SimulatedShare::Scope share(m_orders);
+            SimulatedShare::afterLook(m_orders + "/B/成品/e.jpg", [] { SimulatedShare::hold(); });
+            child<QPushButton>(w, "pushButton_separate")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 10000);
+            w->close();
+            QTRY_VERIFY(w.isNull());
+            QVERIFY(run && run->isStopping());
+            QString asked;
+            AppMessageBox::setResponder([&asked](const AppMessageBox::Call &call) {
+                asked = call.text;
+                return AppMessageBox::Answer{QMessageBox::No, -1};
+            });
+            bool left = false;
+            EndingWindow ending([&left] { left = true; });
+            ending.leaveAtOnce();
+            AppMessageBox::setResponder(nullptr);
+            QVERIFY(!left);
+            QCOMPARE(asked, QStringLiteral("立即退出后，以下内容不会记录：\n"
+                                           "KB 没有分件完，制作单和条形码不会写入\n"
+                                           "KB 的空产品文件夹不会删除\n"
+                                           "设计分件的结果不会写入日志\n\n"
+                                           "确定立即退出吗？"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 30000);
     }
 
     // A second window sorts an order that the first window's run holds (its

@@ -120,11 +120,11 @@ private slots:
             (*orders)[0].orderPayForKey = value;
         if (field == "row:customerName")
             (*orders)[0].customerName = value;
-        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), SortingRun::Refusal::None);
+        QCOMPARE(run.start(*orders), SortingRun::Refusal::None);
         QVERIFY(finished.wait(30000));
 
         QVERIFY2(outX.changes().isEmpty(), qPrintable(outX.changes()));
@@ -165,11 +165,11 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), {{"PA", goodsReply(QString(), QString())}});
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", order)});
-        SortingRun run(orders, variant, m_shop, TestContext::session());
+        SortingRun run(variant, m_shop, TestContext::session());
         run.setSaveFolderText(save);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), SortingRun::Refusal::None);
+        QCOMPARE(run.start(*orders), SortingRun::Refusal::None);
         QVERIFY(finished.wait(30000));
 
         const QString dest = run.destination();
@@ -251,11 +251,11 @@ private slots:
                                                            : OrderInfo::Source::AfterSample);
         row.checked = true;
         const auto orders = SortingFixture::rows({row});
-        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(save);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), SortingRun::Refusal::None);
+        QCOMPARE(run.start(*orders), SortingRun::Refusal::None);
         QVERIFY(finished.wait(30000));
 
         const QString report = finished.first().at(0).toString();

@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "sortingends.h"
 #include "sortingfixture.h"
+#include "sortingmarks.h"
 #include "sortingruntest.h"
 #include "separateoutputtree.h"
 #include "sortingrun.h"
@@ -81,11 +82,13 @@ private slots:
                                                   SortingFixture::order("PX", "KX", m_orders + "/X/"),
                                                   SortingFixture::order("PB", "KB", m_orders + "/B/")});
         (*orders)[1].checked = false;
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
+        SortingMarks marks(*orders);   // the window's marks on its rows
+        marks.follow(&run);
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
@@ -166,7 +169,7 @@ private slots:
                                                   SortingFixture::order("PB", "KB", m_orders + "/B/")});
         const QDate firstDay(2024, 12, 31);
         QDate now = firstDay;
-        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         run.setClock([&now] { return now; });
         // The first order is done: the clock passes midnight.
@@ -176,7 +179,7 @@ private slots:
         });
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().at(2).toInt(), 2);
         QCOMPARE(now, firstDay.addDays(1));
@@ -224,13 +227,13 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), goods);
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                                   SortingFixture::order("PS", "KS", m_orders + "/A/")});
-        SortingRun run(orders, variant, m_shop, TestContext::session());
+        SortingRun run(variant, m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         for (int pass = 0; pass < 3; ++pass) {
-            QCOMPARE(run.start(), Refusal::None);
-            QCOMPARE(run.start(), Refusal::Running);
+            QCOMPARE(run.start(*orders), Refusal::None);
+            QCOMPARE(run.start(*orders), Refusal::Running);
             QVERIFY(finished.wait(30000));
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
             QCOMPARE(finished.last().at(3).toInt(), 0);
@@ -311,14 +314,14 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
-        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         int seenMaximum = 0;
         connect(&run, &SortingRun::progressed, this,
                 [&] { seenMaximum = qMax(seenMaximum, SortingRunView::of(run).progressMaximum); });
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
 
         const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");

@@ -7,6 +7,7 @@
 #include "filefixture.h"
 #include "sortingends.h"
 #include "sortingfixture.h"
+#include "sortingmarks.h"
 #include "sortingruntest.h"
 #include "separateoutputtree.h"
 #include "sortingrun.h"
@@ -28,13 +29,14 @@ const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快�
 
 using Refusal = SortingRun::Refusal;
 
-// What a start comes to: its own refusal, or the one that follows once the
-// run has checked the save folder on its pool (None when none follows).
-Refusal refusalOf(SortingRun &run)
+// What a start with `rows` comes to: its own refusal, or the one that
+// follows once the run has checked the save folder on its pool (None when
+// none follows).
+Refusal refusalOf(SortingRun &run, const QList<OrderInfo> &rows)
 {
     SortingEnds ends(&run);
     QSignalSpy refused(&ends, &SortingEnds::refused);
-    const Refusal now = run.start();
+    const Refusal now = run.start(rows);
     if (now != Refusal::None)
         return now;
     if (!refused.wait(10000))
@@ -65,12 +67,14 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/"),
                                                   SortingFixture::order("PC", "KC", m_orders + "/C/")});
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
+        SortingMarks marks(*orders);   // the window's marks on its rows
+        marks.follow(&run);
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         QSignalSpy warnings(&run, &SortingRun::warning);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(orders->at(0).separated);
@@ -82,7 +86,7 @@ private slots:
         QCOMPARE(finished.first().at(3).toInt(), 1);   // failed
 
         // Started again, the run goes on with the failed order only.
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
         QCOMPARE(backend->requests("ordergoods20230521").size(), 3);
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
@@ -120,14 +124,16 @@ private slots:
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply(action, reply);
         const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/")});
-        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
+        SortingMarks marks(*orders);   // the window's marks on its rows
+        marks.follow(&run);
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         QStringList warnings;   // each with the number of reports before it
         connect(&run, &SortingRun::warning, this,
                 [&](const QString &text) { warnings << QString::number(finished.count()) + text; });
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(!orders->first().separated);
@@ -137,7 +143,7 @@ private slots:
         QCOMPARE(warnings, box.isEmpty() ? QStringList() : QStringList{"0" + box});
         QVERIFY(AppMessageBox::calls().isEmpty());
         // The window can start again at once.
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
     }
 
@@ -150,11 +156,13 @@ private slots:
                                                   SortingFixture::order("PB", "KB", m_orders + "/B/")});
         (*orders)[0].separated = true;
         (*orders)[1].checked = false;
-        SortingRun run(orders, SortingVariant::afterSample(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::afterSample(), m_shop, TestContext::session());
+        SortingMarks marks(*orders);   // the window's marks on its rows
+        marks.follow(&run);
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(refusalOf(run), Refusal::AllSorted);
+        QCOMPARE(refusalOf(run, *orders), Refusal::AllSorted);
         QVERIFY(!run.isSeparating());
         QVERIFY(!SortingRunView::of(run).groupVisible);
         QVERIFY(!orders->first().separated);
@@ -187,11 +195,13 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
         (*orders)[0].checked = ticked;
         (*orders)[0].separated = sorted;
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
+        SortingMarks marks(*orders);   // the window's marks on its rows
+        marks.follow(&run);
         run.setSaveFolderText(folder.isEmpty() ? m_out : m_out + "/" + folder);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QTEST(refusalOf(run), "refusal");
+        QTEST(refusalOf(run, *orders), "refusal");
         QVERIFY(!run.isSeparating());
         QVERIFY(!SortingRunView::of(run).groupVisible);
         QVERIFY(TestEnv::requestsSettled(&run));
@@ -206,17 +216,17 @@ private slots:
     {
         BackendFixture backend;   // answers the goods query with an error code
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
-        QCOMPARE(run.start(), Refusal::Running);
+        QCOMPARE(run.start(*orders), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::Running);
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(backend->requests("ordergoods20230521").size(), 1);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(10000));
         QCOMPARE(backend->requests("ordergoods20230521").size(), 2);
     }
@@ -248,16 +258,16 @@ private slots:
         });
         const auto first = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
         const auto second = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/")});
-        SortingRun one(first, SortingVariant::design(), m_shop, TestContext::session());
-        SortingRun two(second, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun one(SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(SortingVariant::design(), m_shop, TestContext::session());
         one.setSaveFolderText(m_out);
         two.setSaveFolderText(m_out);
         SortingEnds oneFinishedEnds(&one);
         QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
         SortingEnds twoFinishedEnds(&two);
         QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
-        QCOMPARE(one.start(), Refusal::None);
-        QCOMPARE(two.start(), Refusal::None);
+        QCOMPARE(one.start(*first), Refusal::None);
+        QCOMPARE(two.start(*second), Refusal::None);
         QVERIFY(one.isSeparating() && two.isSeparating());
         QVERIFY(oneFinished.wait(30000) || oneFinished.count() == 1);
         QVERIFY(twoFinished.count() == 1 || twoFinished.wait(30000));
@@ -296,18 +306,18 @@ private slots:
     void ownPool()
     {
         const auto orders = SortingFixture::rows();
-        SortingRun one(orders, SortingVariant::design(), m_shop, TestContext::session());
-        SortingRun two(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun one(SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun two(SortingVariant::design(), m_shop, TestContext::session());
         QVERIFY(one.pool() != QThreadPool::globalInstance());
         QVERIFY(one.pool() != two.pool());
         QCOMPARE(one.pool()->maxThreadCount(), SortingRun::kPoolThreads);
         QCOMPARE(one.pool()->expiryTimeout(), -1);
     }
 
-    // The orders a run has taken up, for which the design and after-sample
-    // windows offer the single-order import: also while the run works on
-    // another order, since the import is handed its order's row.
-    void takenUpOrders()
+    // The orders a window's run has sorted, for which the design and
+    // after-sample windows offer the single-order import: also while the run
+    // works on another order, since the import is handed its order's row.
+    void sortedOrders()
     {
         QVERIFY(SortingVariant::design().offersSingleImport);
         QVERIFY(SortingVariant::afterSample().offersSingleImport);
@@ -316,28 +326,31 @@ private slots:
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
                                                   SortingFixture::order("PB", "KB", m_orders + "/B/")});
         (*orders)[1].checked = false;
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
-        QVERIFY(!run.hasTakenUp("PA"));
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
+        SortingMarks marks(*orders);   // the window's marks on its rows
+        marks.follow(&run);
+        QVERIFY(!marks.hasSorted("PA"));
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
-        // The order in work, once the save folder is checked.
-        QTRY_VERIFY(run.hasTakenUp("PA"));
+        QCOMPARE(run.start(*orders), Refusal::None);
+        // Once the order is through.
+        QTRY_VERIFY_WITH_TIMEOUT(marks.hasSorted("PA"), 30000);
         QVERIFY(!finished.isEmpty() || finished.wait(30000));
-        QVERIFY(!run.hasTakenUp("PB"));
-        QVERIFY(run.hasTakenUp("PA"));
+        QVERIFY(!marks.hasSorted("PB"));
+        QVERIFY(marks.hasSorted("PA"));
 
-        // While the run works on B, A stays taken up.
+        // While the run works on B, A stays sorted.
         (*orders)[0].checked = false;
         (*orders)[1].checked = true;
-        QCOMPARE(run.start(), Refusal::None);
-        QTRY_VERIFY(run.hasTakenUp("PB"));
-        QVERIFY(run.hasTakenUp("PA"));
+        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.isSeparating() && !marks.hasSorted("PB"));
+        QVERIFY(marks.hasSorted("PA"));
+        QTRY_VERIFY_WITH_TIMEOUT(marks.hasSorted("PB"), 30000);
         QVERIFY(finished.size() == 2 || finished.wait(30000));
-        QVERIFY(run.hasTakenUp("PA"));
+        QVERIFY(marks.hasSorted("PA"));
     }
 };
 

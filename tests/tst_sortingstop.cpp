@@ -106,7 +106,7 @@ int endDuringMarkedCopy(int argc, char **argv)
     BackendFixture backend;
     SortingFixture::serveSortingActions(backend.server(), {{"PM", goodsOfM()}});
     const auto orders = SortingFixture::rows({SortingFixture::order("PM", "KM", folder + "/orders/M/")});
-    SortingRun run(orders, SortingVariant::afterSample(), SortingFixture::ordinaryShop(), TestContext::session());
+    SortingRun run(SortingVariant::afterSample(), SortingFixture::ordinaryShop(), TestContext::session());
     run.setSaveFolderText(folder + "/out");
     run.setClock([] { return kRunDay; });
     SortingEnds ends(&run);
@@ -118,7 +118,7 @@ int endDuringMarkedCopy(int argc, char **argv)
     getrlimit(RLIMIT_FSIZE, &files);
     files.rlim_cur = kFileLimit;
     setrlimit(RLIMIT_FSIZE, &files);
-    if (run.start() != Refusal::None)
+    if (run.start(*orders) != Refusal::None)
         return 1;
     return app.exec();
 }
@@ -176,14 +176,14 @@ private slots:
         if (!closed)
             backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}));
         const auto orders = SortingFixture::rows({SortingFixture::order("PS", "KS", m_orders + "/S/")});
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         // The order's writes wait: it cannot end meanwhile.
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString photo = orderS + "外厂 KS " + kDetails + "/摆台 台 1/s.jpg";
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         if (closed) {
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(photo), 10000);
             run.stop();
@@ -225,13 +225,13 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
-        SortingRun run(orders, variantOf(tool), m_shop, TestContext::session());
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         {
             // Only the marked photos' copies reach into that folder.
             SimulatedShare::Scope share(copies);
             SimulatedShare::hold();
-            QCOMPARE(run.start(), Refusal::None);
+            QCOMPARE(run.start(*orders), Refusal::None);
             QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
             run.stop();
             SimulatedShare::failClose(copies);
@@ -256,13 +256,13 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/")});
-        SortingRun run(orders, variant, m_shop, TestContext::session());
+        SortingRun run(variant, m_shop, TestContext::session());
         run.setSaveFolderText(m_out);
         QSignalSpy ended(&run, &Job::ended);
         {
             SimulatedShare::Scope share(thumbs);
             SimulatedShare::hold();
-            QCOMPARE(run.start(), Refusal::None);
+            QCOMPARE(run.start(*orders), Refusal::None);
             QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
             run.stop();
             SimulatedShare::release();

@@ -196,12 +196,12 @@ private slots:
         answers.replaceInStrings(QRegularExpression("^out$"), m_out);
 
         const auto orders = SortingFixture::rows(twoOrders());
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
         run.setSaveFolderText(folderInField ? m_out : QString());
         RunRecorder recorder(&run, answers);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(finished.wait(30000));
         // Nothing follows the report.
         QVERIFY(TestEnv::workersDone(run.pool()));
@@ -226,13 +226,13 @@ private slots:
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         const auto orders = SortingFixture::rows(twoOrders());
-        SortingRun run(orders, SortingVariant::design(), m_shop, TestContext::session());
+        SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
         run.useSaveFolder(m_out);
         QVERIFY(!run.isSeparating());
         QSignalSpy asked(&run, &SortingRun::saveFolderNeeded);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(), Refusal::None);
+        QCOMPARE(run.start(*orders), Refusal::None);
         QVERIFY(asked.wait(10000));
         run.stop();
         run.useSaveFolder(m_out);
@@ -357,7 +357,7 @@ private slots:
         child<QLineEdit>(w.get(), "pathLineEdit")->setText(refusal == Refusal::NoSaveFolder ? m_out + "/none" : m_out);
         // The window's own run, going while the button is pressed again.
         if (refusal == Refusal::Running)
-            QCOMPARE(w->run()->start(), Refusal::None);
+            QCOMPARE(w->run()->start(w->orderList()), Refusal::None);
         child<QPushButton>(w.get(), "pushButton_separate")->click();
         // The save folder is checked off the window's thread.
         QTRY_COMPARE(AppMessageBox::calls().size(), 1);

@@ -1,12 +1,30 @@
 #include "jobrequest.h"
 
+#include "sharewatch.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+// A request no caller named goes by its action ("a=getpersons").
+QString actionOf(const QString &url)
+{
+    const QUrl parsed(url);
+    const QString action = QUrlQuery(parsed).queryItemValue(QStringLiteral("a"));
+    return QStringLiteral("请求 ") + (action.isEmpty() ? parsed.path() : action);
+}
+
+} // namespace
 
 void JobRequest::post(const JobPiece &piece, QNetworkAccessManager *manager, const QString &url,
-                      const QByteArray &body, std::function<void(const BackendReply &)> answer)
+                      const QByteArray &body, std::function<void(const BackendReply &)> answer, const QString &what)
 {
+    auto waiting = std::make_shared<ShareWatch::Call>(piece.watch(), what.isEmpty() ? actionOf(url) : what,
+                                                      ShareWatch::On::Backend);
     QNetworkReply *reply = BackendRequest::post(manager, url, body);
     // (The reaction must not hold the piece: the job keeps it while the
     // piece is in hand.)
@@ -17,10 +35,12 @@ void JobRequest::post(const JobPiece &piece, QNetworkAccessManager *manager, con
         });
     }
     // The reply's own connection holds the piece: it returns as the reply goes.
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, piece, answer = std::move(answer)] {
-        reply->deleteLater();
-        if (!piece.isCurrent())
-            return;
-        answer(BackendReply::read(reply));
-    });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, piece, answer = std::move(answer), waiting]() mutable {
+                         waiting.reset();
+                         reply->deleteLater();
+                         if (!piece.isCurrent())
+                             return;
+                         answer(BackendReply::read(reply));
+                     });
 }

@@ -16,11 +16,13 @@ class QNetworkAccessManager;
 // once and handed to `answer` on the job's thread, unless the piece's
 // answers go unread by then (JobPiece). A piece that a stop drops is aborted
 // by the stop; one that a stop finishes (a report) goes on to its answer.
-// The piece is in hand until the reply has gone.
+// The piece is in hand until the reply has gone. While it waits, the job's
+// watch has it as `what` ("导入完成报告 A1003-1"; by default the back end's
+// action): unanswered for long, it is named on the job's stall line.
 namespace JobRequest {
 
 void post(const JobPiece &piece, QNetworkAccessManager *manager, const QString &url, const QByteArray &body,
-          std::function<void(const BackendReply &)> answer);
+          std::function<void(const BackendReply &)> answer, const QString &what = QString());
 
 } // namespace JobRequest
 

@@ -26,7 +26,7 @@ QString OwedReportSend::unanswered(const BackendReply &reply)
 }
 
 void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
-                          const QStringList &orderIds, QThreadPool *pool)
+                          const QStringList &orderIds, QThreadPool *pool, const QString &userId)
 {
     if (m_open > 0)
         return;
@@ -34,7 +34,7 @@ void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const
     const QStringList tools = builders.keys();
     Job::onPoolAs(
         piece, OwedReport::writer(), OwedReport::folder(),
-        [shopId, tools, orderIds] { return OwedReport::owed(shopId, tools, orderIds); },
+        [shopId, tools, orderIds, userId] { return OwedReport::owed(shopId, tools, orderIds, userId); },
         [this, piece, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
             for (const std::shared_ptr<OwedReport> &record : records) {
                 ++m_open;
@@ -67,12 +67,15 @@ void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedRepor
     const OwedReport::Header header = record->header();
     qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
                   << "photos placed";
-    JobRequest::post(piece, m_manager, request.url, request.body, [this, piece, record](const BackendReply &reply) {
-        QString failure = unanswered(reply);
-        if (failure.isEmpty() && !reply.ok())
-            failure = reply.refusalText();
-        taken(piece, record, failure);
-    });
+    JobRequest::post(
+            piece, m_manager, request.url, request.body,
+            [this, piece, record](const BackendReply &reply) {
+                QString failure = unanswered(reply);
+                if (failure.isEmpty() && !reply.ok())
+                    failure = reply.refusalText();
+                taken(piece, record, failure);
+            },
+            QStringLiteral("补交导入报告 ") + header.label);
 }
 
 // Taken (or nothing to tell): the record goes first, then the caller hears.

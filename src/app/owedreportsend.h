@@ -57,10 +57,10 @@ public:
     // Sends the reports owed in `shopId` by the tools of `builders` (for
     // `orderIds` only, when any is given) as `piece` of the sending job's
     // work: the records are read off this thread and counted on `pool`,
-    // each count a call of the piece's watch on the record's folder. Not
-    // while sending.
+    // each count a call of the piece's watch on the record's folder. Those
+    // of another user than `userId` wait for that user. Not while sending.
     void send(const JobPiece &piece, const Builders &builders, const QString &shopId, const QStringList &orderIds,
-              QThreadPool *pool);
+              QThreadPool *pool, const QString &userId);
     bool isSending() const { return m_open > 0; }
     // The orders ("A1001-1") whose owed report is on its way now.
     QStringList sending() const { return m_labels; }

@@ -61,10 +61,19 @@ void WindowJobs::show(Job *job, OnClose onClose, View view)
         connect(job, &Job::ended, this, std::move(view.ended));
 }
 
-WindowWork *WindowJobs::work(const QString &title, int threads)
+WindowWork *WindowJobs::work(const QString &title, int threads, QLabel *stallLine)
 {
     auto *work = new WindowWork(title, m_window, threads);
     m_work << work;
+    if (stallLine) {
+        m_workLines.insert(work, stallLine);
+        const auto changed = [this, line = QPointer<QLabel>(stallLine)] {
+            if (line)
+                showStall(line);
+        };
+        connect(work, &Job::stateChanged, this, changed);
+        connect(work, &Job::doingChanged, this, changed);
+    }
     return work;
 }
 
@@ -125,6 +134,12 @@ void WindowJobs::showStall(QLabel *line) const
             stall = held.job->stall();
             break;
         }
+    }
+    for (WindowWork *work : m_work) {
+        if (!stall.isEmpty())
+            break;
+        if (m_workLines.value(work) == line)
+            stall = work->stall();
     }
     StallLine::show(line, stall);
 }

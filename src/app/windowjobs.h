@@ -1,6 +1,7 @@
 #ifndef WINDOWJOBS_H
 #define WINDOWJOBS_H
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -61,8 +62,9 @@ public:
     void show(Job *job, OnClose onClose, View view);
     // Work of the window's own on the shares, on a pool of `threads`
     // (WindowWork); `title` names it in the ending window. Held until the
-    // window goes.
-    WindowWork *work(const QString &title, int threads = 1);
+    // window goes. A call of it that does not answer is named on
+    // `stallLine` (when given), after the jobs shown there.
+    WindowWork *work(const QString &title, int threads = 1, QLabel *stallLine = nullptr);
 
     // `job` goes on without the window, as closing the window would let it
     // go (OnClose). Nothing for a job the window does not hold.
@@ -101,6 +103,8 @@ private:
     QWidget *const m_window;
     QList<Held> m_jobs;
     QList<WindowWork *> m_work;
+    // The lines that name the window's own work's calls, per work.
+    QHash<WindowWork *, QPointer<QLabel>> m_workLines;
 };
 
 #endif // WINDOWJOBS_H

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 ImportOrderInWork::ImportOrderInWork(const ImportOrder &order, ImportKind importType,
-                                     const ShopContext &shop)
+                                     const ShopContext &shop, const QString &userId)
 {
     const ImportOrder::Unrecorded earlier = order.unrecordedOfType(importType);
     if (earlier.pending) {
@@ -23,7 +23,7 @@ ImportOrderInWork::ImportOrderInWork(const ImportOrder &order, ImportKind import
         m_owedEarlier = earlier.owed;
     }
     if (importType != ImportKind::N8Dir)
-        m_owedNow = std::make_shared<OwedReport>(ImportOwedReport::header(order, importType, shop));
+        m_owedNow = std::make_shared<OwedReport>(ImportOwedReport::header(order, importType, shop, userId));
     // The order folder is composed as root + month folder, so a root without
     // its trailing separator would put the tree beside the root. Blanks
     // around a root are no part of it, on either root.

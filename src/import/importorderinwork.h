@@ -32,9 +32,11 @@ public:
     enum class Stored { All, SoFar };
 
     ImportOrderInWork() = default;
-    // `order` starts an import of the type for `shop`: an earlier import the
-    // back end has no record of is counted with this one.
-    ImportOrderInWork(const ImportOrder &order, ImportKind importType, const ShopContext &shop);
+    // `order` starts an import of the type for `shop`, signed in as
+    // `userId`: an earlier import the back end has no record of is counted
+    // with this one.
+    ImportOrderInWork(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
+                      const QString &userId);
 
     // The order's roots and N8 target root for its job; the shop's roots are
     // not touched. A root that cannot be used goes on empty, and the job is

@@ -90,6 +90,9 @@ PhotoStore *ImportOrderThread::newStore(bool pooled) const
     // Only photos are weighed against the free space of the server root.
     if (ImportKinds::isPicture(m_job.type))
         options.freeSpaceRoot = m_job.targets.picRoot;
+    // The run's report owes a photo from the moment it takes its name: it is
+    // kept before, so a program that ends at any instant leaves it owed.
+    options.claiming = PlacedPhotos::recordInto(m_job.owed);
     return new PhotoStore(options);
 }
 
@@ -140,8 +143,10 @@ void ImportOrderThread::importOrdersByType()
 }
 
 // Stages one file (the heavy part, in parallel with the other workers), then
-// places and reports it under the report lock: a stop that came meanwhile
-// drops the file instead, and the counts go up one at a time.
+// places it, and reports it under the report lock: a stop that came
+// meanwhile drops the file instead, and the counts go up one at a time. The
+// placing holds no other worker: a file whose copies wait on the share
+// waits alone.
 void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, const QString &newName)
 {
     // One photo stored is one call on the share, from its first byte
@@ -167,7 +172,9 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
         store.discard(staged);
         return;
     }
+    lock.unlock();
     const PhotoStore::Result result = store.commit(staged);
+    lock.relock();
     if (!result.stored()) {
         qCDebug(lcImport) << "import failed:" << picPath << result.error;
         m_result.failed << picPath;
@@ -175,18 +182,6 @@ void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, cons
     }
     if (m_job.type == ImportKind::Finished)
         qCDebug(lcImport) << "isOk==" << result.decoded;
-    // The run's report owes the file once it is in place: kept before it is
-    // counted, so what the run says it stored is never more than is kept (a
-    // write that fails is logged and named by the run). Written outside the
-    // lock: the files the other workers place meanwhile go in one write.
-    if (m_job.owed) {
-        const QStringList placed = PlacedPhotos::of(result);
-        if (!placed.isEmpty()) {
-            lock.unlock();
-            m_job.owed->add(placed);
-            lock.relock();
-        }
-    }
     ++m_result.stored;
     emit fileStoredSigl(picPath, result.name);
     emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));

@@ -120,8 +120,9 @@ private:
     ImportJob m_job;
     Result m_result;
     int m_workerCount;
-    // Serialises placing files and reporting them, so counts and the stop
-    // are exact under parallel workers.
+    // Serialises the look at the stop before a file is placed, and the
+    // report of each file placed, so counts and the stop are exact under
+    // parallel workers (the placing itself runs outside it).
     QMutex m_reportMutex;
 };
 

@@ -33,12 +33,14 @@ const QString kTypeId = QStringLiteral("typeid");
 
 } // namespace
 
-OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop)
+OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
+                          const QString &userId)
 {
     const ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
     OwedReport::Header header;
     header.tool = tool;
     header.shopId = shop.shopId;
+    header.userId = userId;
     header.orderId = report.orderPhotoId;
     header.label = order.getOrderFolderName();
     header.folder = report.currentFolder;

@@ -23,7 +23,8 @@ extern const QString tool;
 
 // The record's header for `order`'s import of the type in `shop`; its
 // folders follow once the order's thread made them (setFolders).
-OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop);
+OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
+                          const QString &userId = {});
 // The order's folders the photos go to, before the first is placed.
 void setFolders(OwedReport &record, const OrderFolderTree &folders);
 

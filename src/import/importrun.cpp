@@ -9,6 +9,7 @@
 ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
     : JobOf(QStringLiteral("导片工具"), parent)
     , m_shop(shop)
+    , m_userId(session.uid)
     , m_reports(new ImportRunReports(shop, session, &m_pool, this))
 {
     declareSteps<Phase>({{Phase::Checking, {}},
@@ -127,7 +128,7 @@ bool ImportRun::startNextOrder(int fromRow)
 void ImportRun::startOrder(int row)
 {
     const ImportOrder &order = m_queue.at(row);
-    m_inWork = ImportOrderInWork(order, m_importType, m_shop);
+    m_inWork = ImportOrderInWork(order, m_importType, m_shop, m_userId);
     m_unkeptNamed = false;
     m_rowInWork = row;
     m_queue.begin(row);

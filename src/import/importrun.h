@@ -256,6 +256,7 @@ private:
     void updateUnrecorded();
 
     const ShopContext m_shop;
+    const QString m_userId;  // who signed in: the records of what the run owes name them
     // The pool of the run's calls on the shares (the checks, the recounts).
     QThreadPool m_pool;
     ImportRunReports *const m_reports;

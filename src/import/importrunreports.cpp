@@ -30,19 +30,23 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
 // --- Requests -----------------------------------------------------------------------
 
 // Every request of the run goes out here: one way for the back end's answers.
-void ImportRunReports::post(const JobPiece &piece, const QString &url, const QByteArray &body,
+void ImportRunReports::post(const JobPiece &piece, const QString &what, const QString &url, const QByteArray &body,
                             std::function<void(const QString &failure)> answer)
 {
-    JobRequest::post(piece, m_manager, url, body, [answer = std::move(answer)](const BackendReply &reply) {
-        if (reply.isObject)
-            qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
-        answer(failureOf(reply));
-    });
+    JobRequest::post(
+            piece, m_manager, url, body,
+            [answer = std::move(answer)](const BackendReply &reply) {
+                if (reply.isObject)
+                    qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
+                answer(failureOf(reply));
+            },
+            what);
 }
 
-bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::PicPathOrder &report,
-                                   ImportKind importType, ImportReport::PicPathReport reportKind, int picnumber,
-                                   int picbacknumber, std::function<void(const QString &failure)> answer)
+bool ImportRunReports::sendPicPath(const JobPiece &piece, const QString &name,
+                                   const ImportReport::PicPathOrder &report, ImportKind importType,
+                                   ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
+                                   std::function<void(const QString &failure)> answer)
 {
     const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
         m_session, m_shop, report, importType, reportKind, picnumber, picbacknumber,
@@ -51,7 +55,9 @@ bool ImportRunReports::sendPicPath(const JobPiece &piece, const ImportReport::Pi
         return false;
     qCDebug(lcImport) << "提交路径地址1:===" << m_session.actions.updatepicpath;
     qCDebug(lcImport) << "postData===" << *body;
-    post(piece, m_session.actions.updatepicpath, *body, std::move(answer));
+    const QString what = reportKind == ImportReport::PicPathReport::Start ? QStringLiteral("导入开始报告 ")
+                                                                        : QStringLiteral("导入完成报告 ");
+    post(piece, what + name, m_session.actions.updatepicpath, *body, std::move(answer));
     return true;
 }
 
@@ -72,8 +78,8 @@ void ImportRunReports::sendStart(const JobPiece &piece, const ImportOrder &order
 {
     auto start = std::make_shared<StartReport>();
     start->order = order.getOrderFolderName();
-    start->out = sendPicPath(piece, ImportReport::PicPathOrder::from(order, importType), importType,
-                             ImportReport::PicPathReport::Start, 0, 0, [start](const QString &) {
+    start->out = sendPicPath(piece, start->order, ImportReport::PicPathOrder::from(order, importType),
+                             importType, ImportReport::PicPathReport::Start, 0, 0, [start](const QString &) {
                                  // Answered or given up: what waited for it goes.
                                  start->out = false;
                                  for (const std::function<void()> &send : std::exchange(start->waiting, {}))
@@ -101,7 +107,7 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
     if (importType == ImportKind::N8Dir) {
         const int key = await(name, unrecordedLine(name, importType, -1), QString(), {});
         qCDebug(lcImport) << "getOrderPath=" << order.getCurOrderPath();
-        post(piece, m_session.actions.saven8path,
+        post(piece, QStringLiteral("导入完成报告 ") + name, m_session.actions.saven8path,
              ImportReport::saveN8PathBody(m_shop, order.getOrderPhotoId(), order.getN8PathTop()),
              finishAnswer(piece, key, name, importType, basis));
         return;
@@ -117,7 +123,7 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
                           basis.owed);
     const auto answer = finishAnswer(piece, key, name, importType, basis);
     afterStartReport(name, [=] {
-        if (!sendPicPath(piece, report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
+        if (!sendPicPath(piece, name, report, importType, ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
                          answer))
             answered(key);
     });
@@ -257,7 +263,7 @@ void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> 
     if (ids.isEmpty())
         return;
     m_owed->send(piece, {{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId, ids,
-                 m_pool);
+                 m_pool, m_session.uid);
     emit awaitingChanged();
 }
 
@@ -307,8 +313,8 @@ void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts:
         m_closing.report.videos = names;
     }
     // A request that is not answered in time is given up.
-    if (!sendPicPath(piece, m_closing.report, m_closing.importType, ImportReport::PicPathReport::Finish, picnumber,
-                     picbacknumber, [this, piece](const QString &failure) {
+    if (!sendPicPath(piece, m_closing.name, m_closing.report, m_closing.importType,
+                     ImportReport::PicPathReport::Finish, picnumber, picbacknumber, [this, piece](const QString &failure) {
                          answerClosing(piece, failure.isEmpty(), failure);
                      }))
         answerClosing(piece, false, QString());

@@ -129,12 +129,13 @@ signals:
 private:
     // Posts `body` to `url` as `piece`; `answer` gets why the back end has
     // no record of it (empty when it took it).
-    void post(const JobPiece &piece, const QString &url, const QByteArray &body,
+    // `what`: the report as a stall line names it ("导入完成报告 A1003-1").
+    void post(const JobPiece &piece, const QString &what, const QString &url, const QByteArray &body,
               std::function<void(const QString &failure)> answer);
-    // The "updatepicpath" report of `report`; false when there is nothing
-    // to send (the start of a video order).
-    bool sendPicPath(const JobPiece &piece, const ImportReport::PicPathOrder &report, ImportKind importType,
-                     ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
+    // The "updatepicpath" report of `report` for the order `name`; false when
+    // there is nothing to send (the start of a video order).
+    bool sendPicPath(const JobPiece &piece, const QString &name, const ImportReport::PicPathOrder &report,
+                     ImportKind importType, ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
                      std::function<void(const QString &failure)> answer);
     // Runs `send` once the start report of `order` has its answer (at once
     // when it has).

@@ -461,7 +461,9 @@ QString Job::stallText(const ShareWatch &watch, int afterMs)
     const std::optional<ShareWatch::Waiting> waiting = watch.longestWaiting();
     if (!waiting || waiting->waitedMs < afterMs)
         return QString();
-    return QStringLiteral("服务器没有响应（已等待%1秒）：%2").arg(waiting->waitedMs / 1000).arg(waiting->folder);
+    const QString words = waiting->on == ShareWatch::On::Backend ? QStringLiteral("后台没有响应（已等待%1秒）：%2")
+                                                                 : QStringLiteral("服务器没有响应（已等待%1秒）：%2");
+    return words.arg(waiting->waitedMs / 1000).arg(waiting->folder);
 }
 
 void Job::checkStall()
@@ -472,7 +474,7 @@ void Job::checkStall()
     if (m_stall.isEmpty())
         qCWarning(lcJobs).noquote() << m_title << text;
     else if (text.isEmpty())
-        qCInfo(lcJobs) << m_title << "the share answers again";
+        qCInfo(lcJobs) << m_title << "answered again";
     m_stall = text;
     emit doingChanged();
     JobTracker::instance().doingChanged(this);

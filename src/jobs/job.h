@@ -69,8 +69,10 @@ struct JobOutcome
 // What it does now is one line (doing(): "A1001-1 导入 3/5", "向后台提交导入
 // 数量"); a call on a share that has not returned for kStallMs is named
 // beside it (stall(): "服务器没有响应（已等待12秒）：<folder>", counting up)
-// until the share answers. Its window shows both where it shows progress, the
-// ending window when there is none.
+// until the share answers, and so is a request to the back end that has not
+// answered ("后台没有响应（已等待12秒）：导入完成报告 A1003-1") until it answers
+// or runs out of its time limit. Its window shows both where it shows
+// progress, the ending window when there is none.
 //
 // A tool's run derives from JobOf<Result>, whose Result says how the run
 // ended (JobOutcome) and what it did and left. Jobs live on the GUI thread.
@@ -85,7 +87,7 @@ public:
     // tells (JobEnd::Refused and why).
     enum class Start { Started, Running };
 
-    // A call on a share that has not returned for this long is named.
+    // A call on a share or a request that has not returned for this long is named.
     static constexpr int kStallMs = 10000;
 
     // `title`: the tool, as the launcher names it ("导片工具", "设计分件").
@@ -112,8 +114,8 @@ public:
 
     // What the job does now, one line; empty when it does nothing.
     QString doing() const { return m_doing; }
-    // The call on a share that has not returned for kStallMs, worded; empty
-    // while every call answers.
+    // The call on a share or the request that has not returned for
+    // kStallMs, worded; empty while every one answers.
     QString stall() const { return m_stall; }
     // What the job has not written or reported yet, each a line: what
     // would go unrecorded were the program ended at once.
@@ -123,7 +125,7 @@ public:
     // start (an import's count, see OwedReport).
     QStringList kept() const { return m_kept; }
 
-    // The watch of the job's calls on the shares, for its workers.
+    // The watch of the job's calls on the shares and its requests, for its workers.
     std::shared_ptr<ShareWatch> watch() const { return m_watch; }
     // How stall() words the call of `watch` that has not returned for
     // `afterMs`; empty while every call answers. Also for a window's own

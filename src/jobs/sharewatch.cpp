@@ -26,14 +26,15 @@ qint64 ShareWatch::now() const
     return m_clock ? m_clock() : steadyNow();
 }
 
-quint64 ShareWatch::open(const QString &folder)
+quint64 ShareWatch::open(const QString &folder, On on)
 {
     const qint64 since = now();
-    const Qt::HANDLE thread = QThread::currentThreadId();
+    const bool share = on == On::Share;
+    const Qt::HANDLE thread = share ? QThread::currentThreadId() : nullptr;
     QMutexLocker lock(&m_mutex);
     movedOn(thread, since);
     const quint64 id = m_nextId++;
-    m_open.insert(id, {QDir::toNativeSeparators(folder), since, thread});
+    m_open.insert(id, {share ? QDir::toNativeSeparators(folder) : folder, since, thread, on});
     return id;
 }
 
@@ -46,6 +47,7 @@ void ShareWatch::moved(quint64 id, const QString *folder)
         return;
     if (folder)
         it->folder = QDir::toNativeSeparators(*folder);
+    it->since = at;
     movedOn(it->thread, at);
 }
 
@@ -63,6 +65,8 @@ void ShareWatch::close(quint64 id)
 
 void ShareWatch::movedOn(Qt::HANDLE thread, qint64 at)
 {
+    if (!thread)
+        return;  // a request's
     for (Open &call : m_open) {
         if (call.thread == thread)
             call.since = at;
@@ -80,7 +84,7 @@ std::optional<ShareWatch::Waiting> ShareWatch::longestWaiting() const
     for (auto it = m_open.cbegin(); it != m_open.cend(); ++it) {
         const qint64 waited = at - it->since;
         if (!longest || waited > longest->waitedMs || (waited == longest->waitedMs && it.key() > longestId)) {
-            longest = Waiting{it->folder, waited};
+            longest = Waiting{it->folder, waited, it->on};
             longestId = it.key();
         }
     }
@@ -106,10 +110,10 @@ int ShareWatch::callsUnderWay() const
     return m_open.size();
 }
 
-ShareWatch::Call::Call(ShareWatch *watch, const QString &folder) : m_watch(watch)
+ShareWatch::Call::Call(ShareWatch *watch, const QString &folder, On on) : m_watch(watch)
 {
     if (m_watch)
-        m_id = m_watch->open(folder);
+        m_id = m_watch->open(folder, on);
 }
 
 ShareWatch::Call::~Call()

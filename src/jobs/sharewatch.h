@@ -27,24 +27,35 @@
 // thread moves that one too (a job's call that stores photo after photo
 // waits only as long as the photo in work).
 //
+// A request to the back end under way is watched too (On::Backend), named
+// by what it asks ("导入完成报告 A1003-1"): it waits from its start until it
+// is answered or given up; it does not block its thread, so it neither
+// moves nor is moved by the calls of its thread.
+//
 // Thread-safe: workers open and close calls from any thread.
 class ShareWatch
 {
 public:
     // Milliseconds of a steady clock; the tests' own clock stands in for it.
     using Clock = std::function<qint64()>;
+    // What a call waits on.
+    enum class On { Share, Backend };
 
     explicit ShareWatch(Clock clock = {});
     ShareWatch(const ShareWatch &) = delete;
     ShareWatch &operator=(const ShareWatch &) = delete;
 
-    // One call on a share, from its start to its return. Made with no
-    // watch, it watches nothing.
+    // One call on a share (or request), from its start to its return. Made
+    // with no watch, it watches nothing; made with a shared one, it keeps it.
     class Call
     {
     public:
-        Call(ShareWatch *watch, const QString &folder);
-        Call(const std::shared_ptr<ShareWatch> &watch, const QString &folder) : Call(watch.get(), folder) {}
+        Call(ShareWatch *watch, const QString &folder, On on = On::Share);
+        Call(const std::shared_ptr<ShareWatch> &watch, const QString &folder, On on = On::Share)
+            : Call(watch.get(), folder, on)
+        {
+            m_keep = watch;
+        }
         ~Call();
         Call(const Call &) = delete;
         Call &operator=(const Call &) = delete;
@@ -64,14 +75,16 @@ public:
 
     private:
         ShareWatch *const m_watch;
+        std::shared_ptr<ShareWatch> m_keep;
         quint64 m_id = 0;
     };
 
     // The call that has waited the longest, and how long.
     struct Waiting
     {
-        QString folder;
+        QString folder;  // or what a request asks
         qint64 waitedMs = 0;
+        On on = On::Share;
     };
     // How a call names the side of a copy from the folder `source` into the
     // folder `target` it waits on: the one folder, or for the system's own
@@ -87,9 +100,10 @@ private:
     {
         QString folder;
         qint64 since = 0;
-        Qt::HANDLE thread = nullptr;
+        Qt::HANDLE thread = nullptr;  // none for a request
+        On on = On::Share;
     };
-    quint64 open(const QString &folder);
+    quint64 open(const QString &folder, On on);
     void moved(quint64 id, const QString *folder = nullptr);
     void close(quint64 id);
     // The calls of `thread` under way move on: they wait from `at`.

@@ -42,6 +42,7 @@ SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *p
     toolGroup->addButton(ui->rb_plsc, 5);
     shopList = shops;
     ui->w_n8->setVisible(true);
+    setSyncText(ui->pb_syncton8->text());
     toolGroup->addButton(ui->rb_n8fj, 7);
     setData();
 }
@@ -233,7 +234,7 @@ void SelectTool::query_storesn8paths(QNetworkReply *reply)
 
 void SelectTool::checkStores(const QJsonArray &stores)
 {
-    ui->pb_syncton8->setText(kSyncChecking);
+    setSyncText(kSyncChecking);
     // The last check stays with the launcher until the next one.
     m_jobs->letGo(m_storeCheck);
     auto *check = new N8StoreCheckJob;
@@ -261,15 +262,29 @@ N8StoreCheckJob *SelectTool::storeCheck() const
     return m_storeCheck;
 }
 
+void SelectTool::setSyncText(const QString &text)
+{
+    // The button's text says what the N8 row does, a share that does not
+    // answer on its second line; the button keeps a character's room on
+    // either side of its widest line, and its row grows with it.
+    QPushButton *button = ui->pb_syncton8;
+    button->setText(text);
+    const QFontMetrics metrics = button->fontMetrics();
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    button->setMinimumWidth(qMax(button->sizeHint().width(), widest) + 2 * metrics.averageCharWidth());
+}
+
 void SelectTool::showStoreCheck()
 {
     if (m_storeCheck && m_storeCheck->isActive())
-        ui->pb_syncton8->setText(WindowJobs::withStall(kSyncChecking, m_storeCheck));
+        setSyncText(WindowJobs::withStall(kSyncChecking, m_storeCheck));
 }
 
 void SelectTool::storesChecked(const QJsonArray &storeables, const QString &msg)
 {
-    ui->pb_syncton8->setText(kSyncIdle);
+    setSyncText(kSyncIdle);
     if (storeables.isEmpty()) {
         // The stores are named (a refused share path with its reason), as
         // the question below names them when some store is reachable.

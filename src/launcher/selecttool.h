@@ -87,6 +87,8 @@ private:
     // The N8 button while the stores are checked: below its text, a share
     // that does not answer (Job::stall).
     void showStoreCheck();
+    // The N8 button's text (its state), shown whole.
+    void setSyncText(const QString &text);
 
     // What earlier import runs still owe the back end in `shop` goes, as
     // the user signed into it (OwedCountsJob); what it does not take is

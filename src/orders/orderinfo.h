@@ -19,7 +19,9 @@ class OrderInfo
 {
 public:
     bool checked = false;     // ticked in the result table
-    bool separated = false;   // taken by the running sorting run
+    // Sorted by a run of its sorting window that did not go to its end: the
+    // window's next start leaves it (SortingMarks).
+    bool separated = false;
     bool photosDeleted = false;   // a deletion of its window removed its folder: never ticked again
 
     QString orderPhotoId;

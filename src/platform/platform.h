@@ -90,6 +90,11 @@ bool renameNoReplace(const QString &from, const QString &to);
 // free for a renameNoReplace().
 bool removeEmptyFile(const QString &path, const QString &aside);
 
+// Whether a process of this computer with the id `pid` is running now (one
+// that ended, or an id no process has, is not; one this program may not look
+// at counts as running).
+bool processRunning(qint64 pid);
+
 // Renames a file onto `to`, replacing a file there in one step: a reader
 // sees the old file or the new one, never a part of either.
 bool replaceFile(const QString &from, const QString &to);

@@ -1,5 +1,7 @@
 #include "owedreport.h"
 
+#include "fileoperation.h"
+#include "platform.h"
 #include "serviceslog.h"
 #include "wholefile.h"
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QMutexLocker>
 #include <QSet>
 #include <QThreadPool>
@@ -56,12 +59,13 @@ QString newFile()
 }
 
 // The record is a line of the header, then a line per photo, each a JSON
-// text on one line.
+// text on one line ending with a line break.
 QByteArray headerLine(const OwedReport::Header &header)
 {
     const QJsonObject line{{QStringLiteral("tool"), header.tool},       {QStringLiteral("shopid"), header.shopId},
-                           {QStringLiteral("orderid"), header.orderId}, {QStringLiteral("label"), header.label},
-                           {QStringLiteral("folder"), header.folder},   {QStringLiteral("report"), header.report}};
+                           {QStringLiteral("user"), header.userId},     {QStringLiteral("orderid"), header.orderId},
+                           {QStringLiteral("label"), header.label},     {QStringLiteral("folder"), header.folder},
+                           {QStringLiteral("report"), header.report}};
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -70,40 +74,114 @@ QByteArray photoLine(const QStringList &photo)
     return QJsonDocument(QJsonArray::fromStringList(photo)).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// Far more than the lines of the largest order; a larger file is none of
+// this program's.
+constexpr qint64 kLargestRecord = 64 << 20;
+
 struct Read
 {
     bool ok = false;
+    QString why;  // what makes it unreadable
+    bool cutBeforeAPhoto = false;  // its first write was cut short: it owes nothing
     OwedReport::Header header;
     QList<QStringList> placed;
+    QString damage;
 };
+
+// A text of the header: a string where there is one (an absent key reads
+// empty), false for any other type.
+bool textOf(const QJsonObject &object, const char *key, QString *text)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        text->clear();
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    *text = value.toString();
+    return true;
+}
+
+bool readHeader(const QByteArray &line, OwedReport::Header *header)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    const QJsonValue report = object.value(QStringLiteral("report"));
+    if (!textOf(object, "tool", &header->tool) || !textOf(object, "shopid", &header->shopId)
+        || !textOf(object, "user", &header->userId) || !textOf(object, "orderid", &header->orderId)
+        || !textOf(object, "label", &header->label) || !textOf(object, "folder", &header->folder)
+        || !(report.isUndefined() || report.isObject()))
+        return false;
+    header->report = report.toObject();
+    return !header->tool.isEmpty() && !header->shopId.isEmpty() && !header->orderId.isEmpty();
+}
+
+bool readPhoto(const QByteArray &line, QStringList *photo)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    photo->clear();
+    for (const QJsonValue &text : document.array()) {
+        if (!text.isString())
+            return false;
+        *photo << text.toString();
+    }
+    return true;
+}
 
 Read read(const QString &file)
 {
     Read record;
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        record.why = in.errorString();
         return record;
-    const QList<QByteArray> lines = in.readAll().split('\n');
-    const QJsonObject header = QJsonDocument::fromJson(lines.value(0)).object();
-    if (header.isEmpty())
-        return record;
-    record.header.tool = header.value(QStringLiteral("tool")).toString();
-    record.header.shopId = header.value(QStringLiteral("shopid")).toString();
-    record.header.orderId = header.value(QStringLiteral("orderid")).toString();
-    record.header.label = header.value(QStringLiteral("label")).toString();
-    record.header.folder = header.value(QStringLiteral("folder")).toString();
-    record.header.report = header.value(QStringLiteral("report")).toObject();
-    for (int i = 1; i < lines.size(); ++i) {
-        if (lines.at(i).isEmpty())
-            continue;
-        const QJsonDocument photo = QJsonDocument::fromJson(lines.at(i));
-        if (!photo.isArray())
-            return record;
-        QStringList texts;
-        for (const QJsonValue &text : photo.array())
-            texts << text.toString();
-        record.placed << texts;
     }
+    if (in.size() > kLargestRecord) {
+        record.why = QStringLiteral("%1 bytes").arg(in.size());
+        return record;
+    }
+    QList<QByteArray> lines = in.readAll().split('\n');
+    // Every line ends with a line break: what follows the last one is a line
+    // a kill cut short (a line is written before the photo it names is
+    // placed, so a cut one names none that is there).
+    const QByteArray cut = lines.takeLast();
+    if (lines.isEmpty()) {
+        record.why = QStringLiteral("no header");
+        record.cutBeforeAPhoto = true;
+        return record;
+    }
+    if (!readHeader(lines.first(), &record.header)) {
+        record.why = QStringLiteral("its header cannot be read");
+        return record;
+    }
+    QStringList unread;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        QStringList photo;
+        if (readPhoto(lines.at(i), &photo))
+            record.placed << photo;
+        else
+            unread << QString::number(i + 1);
+    }
+    if (!cut.isEmpty()) {
+        QStringList photo;
+        // Whole but for its line break: a photo all the same.
+        if (readPhoto(cut, &photo))
+            record.placed << photo;
+        else
+            qCDebug(lcServices) << "the last line of an owed report was cut short:" << file;
+    }
+    if (!unread.isEmpty())
+        record.damage = QStringLiteral("line %1 of %2 cannot be read").arg(unread.join(QLatin1Char(',')))
+                            .arg(lines.size());
     record.ok = true;
     return record;
 }
@@ -115,11 +193,9 @@ OwedReport::OwedReport(Header header) : m_file(newFile()), m_header(std::move(he
     hold(m_file);
 }
 
-OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed)
-    : m_file(std::move(file)), m_header(std::move(header)), m_placed(std::move(placed))
+OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed, QString damage)
+    : m_file(std::move(file)), m_header(std::move(header)), m_placed(std::move(placed)), m_damage(std::move(damage))
 {
-    for (const QStringList &photo : qAsConst(m_placed))
-        m_lines += photoLine(photo);
     m_added = m_written = m_placed.size();
 }
 
@@ -168,22 +244,31 @@ QString OwedReport::add(const QStringList &photo)
     {
         QMutexLocker lock(&m_mutex);
         m_placed << photo;
-        m_lines += photoLine(photo);
+        m_pending += photoLine(photo);
         mine = ++m_added;
     }
     QMutexLocker writing(&m_writeMutex);
-    QByteArray bytes;
+    QByteArray lines;
+    bool whole = false;
     int upTo = 0;
     {
         QMutexLocker lock(&m_mutex);
         // A write that began after this photo came took it along.
         if (m_written >= mine)
             return QString();
-        bytes = headerLine(m_header) + m_lines;
+        // A new file, or one a failed write may have left cut: written whole.
+        whole = !m_out;
+        if (whole) {
+            lines = headerLine(m_header);
+            for (const QStringList &placed : qAsConst(m_placed))
+                lines += photoLine(placed);
+        } else {
+            lines = m_pending;
+        }
+        m_pending.clear();
         upTo = m_added;
     }
-    QDir().mkpath(folder());
-    const QString why = WholeFile::write(m_file, bytes);
+    const QString why = whole ? startFile(lines) : append(lines);
     QMutexLocker lock(&m_mutex);
     if (why.isEmpty()) {
         m_written = qMax(m_written, upTo);
@@ -197,6 +282,32 @@ QString OwedReport::add(const QStringList &photo)
                               << m_header.label;
     }
     return why;
+}
+
+// Under m_writeMutex.
+QString OwedReport::startFile(const QByteArray &lines)
+{
+    QDir().mkpath(folder());
+    const QString why = WholeFile::write(m_file, lines);
+    if (!why.isEmpty())
+        return why;
+    auto out = std::make_unique<QFile>(m_file);
+    // Kept open for the lines to come; where it cannot be, the next write
+    // writes the file whole again.
+    if (out->open(QIODevice::WriteOnly | QIODevice::Append))
+        m_out = std::move(out);
+    return QString();
+}
+
+// Under m_writeMutex, with the file open.
+QString OwedReport::append(const QByteArray &lines)
+{
+    WholeFile::showWrite(m_file);
+    if (m_out->write(lines) == lines.size() && Platform::syncFile(*m_out))
+        return QString();
+    qCDebug(lcServices) << "an owed report's line is not written:" << m_file << m_out->errorString();
+    m_out.reset();
+    return FileOperation::writeFailure(m_file);
 }
 
 bool OwedReport::kept() const
@@ -222,9 +333,16 @@ bool OwedReport::allKept(const QList<std::shared_ptr<OwedReport>> &records)
     return some;
 }
 
+QString OwedReport::damage() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_damage;
+}
+
 void OwedReport::drop()
 {
     QMutexLocker writing(&m_writeMutex);
+    m_out.reset();  // closed before it goes
     QFile file(m_file);
     if (file.exists() && !file.remove()) {
         // Left as it is, the count would go again at the next start: the
@@ -237,14 +355,15 @@ void OwedReport::drop()
             qCWarning(lcServices) << "a report the back end took stays owed:" << m_file << removal << why;
     }
     QMutexLocker lock(&m_mutex);
-    // Photos added after it are owed anew.
+    // Photos added after it are owed anew, in a file begun again.
     m_placed.clear();
-    m_lines.clear();
+    m_pending.clear();
     m_added = m_written = 0;
 }
 
 QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const QStringList &tools,
-                                                     const QStringList &orderIds)
+                                                     const QStringList &orderIds, const QString &userId,
+                                                     QStringList *unreadable)
 {
     QList<std::shared_ptr<OwedReport>> records;
     const QDir dir(folder());
@@ -253,15 +372,30 @@ QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const
         if (!hold(file))
             continue;
         Read record = read(file);
-        if (!record.ok)
-            qCWarning(lcServices) << "an owed report cannot be read and stays:" << file;
+        if (record.cutBeforeAPhoto && QFile::remove(file)) {
+            // Its first line never reached the disk, so no photo of it was
+            // placed: it owes nothing.
+            qCInfo(lcServices) << "an owed report cut short before its first photo is removed:" << file;
+            letGo(file);
+            continue;
+        }
+        if (!record.ok) {
+            qCWarning(lcServices) << "an owed report cannot be read and stays:" << file << record.why;
+            if (unreadable)
+                *unreadable << file;
+        }
         const OwedReport::Header &h = record.header;
-        if (!record.ok || h.shopId != shopId || !tools.contains(h.tool)
+        // A record of another user waits for that user's sign-in.
+        const bool othersRecord = !userId.isEmpty() && !h.userId.isEmpty() && h.userId != userId;
+        if (!record.ok || h.shopId != shopId || !tools.contains(h.tool) || othersRecord
             || (!orderIds.isEmpty() && !orderIds.contains(h.orderId))) {
             letGo(file);
             continue;
         }
-        records << std::shared_ptr<OwedReport>(new OwedReport(record.header, file, record.placed));
+        if (!record.damage.isEmpty())
+            qCWarning(lcServices) << "an owed report is damaged, what can be read of it counts:" << file
+                                  << record.damage;
+        records << std::shared_ptr<OwedReport>(new OwedReport(record.header, file, record.placed, record.damage));
     }
     return records;
 }

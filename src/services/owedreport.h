@@ -9,26 +9,37 @@
 
 #include <memory>
 
+class QFile;
 class QThreadPool;
 
 // A report a run owes the back end, kept in the program's state folder
 // (the working folder's "owed_reports/"): what an import run will report of
-// an order (the order, the kind, its folders, what its tool's report says)
-// and the photos it placed, from its first placed photo on, one more as each
-// is placed, until the back end has taken the run's report. A run whose
-// program ends first (ended at once, killed, a power cut) leaves it there,
-// and the report goes at the next sign-in into the shop or the next import
-// of the order, telling the photos of the record that are still there.
+// an order (the order, the kind, its folders, what its tool's report says,
+// who signed in) and the photos it placed, from the first photo on, one
+// more as each is placed, until the back end has taken the run's report. A
+// run whose program ends first (ended at once, killed, a power cut) leaves
+// it there, and the report goes at the next sign-in into the shop or the
+// next import of the order, telling the photos of the record that are still
+// there.
 //
 // Generic: a tool names itself, puts what its report needs into the
 // header's `report` and each placed photo as a few texts of its own; it also
 // builds the request from a record again (see OwedReportSend).
 //
-// The record is written whole with each photo (WholeFile: a temporary beside
-// it, flushed to the disk, renamed over it), so a kill at any moment leaves
-// the record before or after that photo, never half of one. Thousands of
-// photos rewrite a file of some ten kilobytes each time; the flush to the
-// disk, not the size, is what a write costs (a few milliseconds).
+// The file is a line of the header, written once with the first photo,
+// then a line per photo, appended and flushed to the disk before add()
+// returns; the photos the workers add meanwhile share one flush. So a photo
+// costs one short line whatever the size of the order, and a kill at any
+// moment leaves every line before it whole and at most the last line cut,
+// which a reader drops. Where a write fails the next one writes the file
+// whole again (WholeFile).
+//
+// A record read back is untrusted input (another version, a disk that
+// failed, a hand that edited it): a record whose header cannot be read stays
+// and is named; a line in it that cannot be read is left out and named
+// (damage()); a last line cut short is what a kill leaves and is left out
+// without a word. What its lines name is checked where they are counted
+// (PlacedPhotos).
 //
 // One object of the process holds a record at a time: a run's own record
 // from its start, a record read back for sending while it is being sent or
@@ -42,6 +53,7 @@ public:
     {
         QString tool;        // the tool whose report it is ("import", "singleimport")
         QString shopId;      // the shop the report is owed in
+        QString userId;      // who signed in ("uid"); empty in records of earlier versions: anyone's
         QString orderId;     // the order at the back end
         QString label;       // how messages name the order ("A1001-1")
         QString folder;      // the order folder its photos went to: a look at it is named when the share hangs
@@ -62,10 +74,10 @@ public:
     // The photos added, each as its tool gave it, in the order they came.
     QList<QStringList> placed() const;
 
-    // A photo the run placed: the record is written whole with it. Empty
-    // when it is on the disk; else why not (FileOperation's words), which
-    // the log names once. Any thread; callers that place photos at once wait
-    // for one write that takes all of theirs.
+    // A photo the run placed (or is about to place): its line is on the
+    // disk when this returns empty; else why not (FileOperation's words),
+    // which the log names once. Any thread; callers that place photos at
+    // once wait for one flush that takes all of theirs.
     QString add(const QStringList &photo);
     // Every photo added is on the disk (false before the first).
     bool kept() const;
@@ -78,12 +90,20 @@ public:
     // folder: for writer().
     void drop();
 
+    // What is wrong with a record read back: empty when every line could be
+    // read (a last line cut short by a kill is no damage), else which lines
+    // were left out. For the log and whoever sends it.
+    QString damage() const;
+
     // The records of the shop by `tools` (only those of `orderIds` when
-    // any is given) that no object of this process holds, each held now by
-    // the object returned. A record that cannot be read is named in the log
-    // and left as it is. Reads the state folder: for a worker.
+    // any is given, only those of `userId` and of nobody in particular when
+    // it is given) that no object of this process holds, each held now by
+    // the object returned. A record that cannot be read is named in the log,
+    // added to `unreadable` and left as it is. Reads the state folder: for a
+    // worker.
     static QList<std::shared_ptr<OwedReport>> owed(const QString &shopId, const QStringList &tools,
-                                                   const QStringList &orderIds = {});
+                                                   const QStringList &orderIds = {}, const QString &userId = {},
+                                                   QStringList *unreadable = nullptr);
     // Where the records lie.
     static QString folder();
     // The thread that removes taken records: its own, so that a share that
@@ -92,19 +112,24 @@ public:
     static QThreadPool *writer();
 
 private:
-    OwedReport(Header header, QString file, QList<QStringList> placed);
-    QByteArray bytes() const;
+    OwedReport(Header header, QString file, QList<QStringList> placed, QString damage);
+    // Appends `lines` to the file, the header first where the file is new
+    // (or written whole again after a failed write): empty when on the disk.
+    QString append(const QByteArray &lines);
+    QString startFile(const QByteArray &lines);
 
     const QString m_file;
     mutable QMutex m_mutex;  // the header, the photos and the counts below
     Header m_header;
     QList<QStringList> m_placed;
-    QByteArray m_lines;      // the photos, written as they are kept
+    QByteArray m_pending;    // the lines of photos added and not yet written
     int m_added = 0;         // photos added
     int m_written = 0;       // photos on the disk
     QString m_failure;
     bool m_failureLogged = false;
-    QMutex m_writeMutex;     // one write at a time
+    QString m_damage;
+    QMutex m_writeMutex;     // one write at a time; the file below
+    std::unique_ptr<QFile> m_out;  // open for appending while it holds every line written
 };
 
 #endif // OWEDREPORT_H

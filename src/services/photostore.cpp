@@ -3,6 +3,7 @@
 
 #include "fileoperation.h"
 #include "imageoperation.h"
+#include "importfiles.h"
 #include "namereservations.h"
 #include "pathutil.h"
 #include "photothumbnails.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
@@ -31,8 +34,10 @@ const PhotoStore::Status kOpen = PhotoStore::Status::Stored;
 // by this one). `tell` is told of each piece it reads, as `reads` (the
 // picked file's side, or the target's for a copy of a temporary), and each
 // piece it writes.
+// `mark`, where given, gets the copy as it stands, read through the open
+// file (no further round trip on a share).
 bool copyInto(const QString &src, const QString &temp, const std::function<void(Platform::CopySide)> &tell,
-              Platform::CopySide reads)
+              Platform::CopySide reads, PhotoStore::Mark *mark = nullptr)
 {
     QFile in(src);
     QFile out(temp);
@@ -54,8 +59,25 @@ bool copyInto(const QString &src, const QString &temp, const std::function<void(
     // Set through the open files: no further round trip on a share.
     if (ok && !out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime))
         qCDebug(lcServices) << "the copy does not keep its source's time:" << temp;
+    if (ok && mark) {
+        const QDateTime born = out.fileTime(QFileDevice::FileBirthTime);
+        mark->size = out.size();
+        mark->bornMs = born.isValid() ? born.toMSecsSinceEpoch() : -1;
+        mark->modifiedMs = out.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    }
     out.close();
     return ok && out.error() == QFileDevice::NoError;
+}
+
+// The file as it stands (one look at it).
+PhotoStore::Mark markOf(const QString &file)
+{
+    const QFileInfo info(file);
+    PhotoStore::Mark mark;
+    mark.size = info.size();
+    mark.bornMs = info.birthTime().isValid() ? info.birthTime().toMSecsSinceEpoch() : -1;
+    mark.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    return mark;
 }
 
 } // namespace
@@ -91,6 +113,9 @@ PhotoStore::Staged &PhotoStore::Staged::operator=(Staged &&other) noexcept
     m_backupFound = other.m_backupFound;
     m_asPicked = other.m_asPicked;
     m_bytes = other.m_bytes;
+    m_serverMark = other.m_serverMark;
+    m_backupMark = other.m_backupMark;
+    m_told = std::move(other.m_told);
     other.m_store = nullptr;
     other.m_bytes = 0;
     return *this;
@@ -231,8 +256,12 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             tell(CopySide::Target);
             QFile::remove(s.m_serverTemp);
         }
-        if (!turned && !copyInto(src, s.m_serverTemp, tell, CopySide::Source))
+        // A copy that adds a file is told with what will stand there.
+        Mark *const mark = m_options.claiming ? &s.m_serverMark : nullptr;
+        if (!turned && !copyInto(src, s.m_serverTemp, tell, CopySide::Source, mark))
             return fail(QStringLiteral("server copy not written"));
+        if (turned && mark)
+            *mark = markOf(s.m_serverTemp);
         s.m_asPicked = !turned;
         // A photo stored before is there upright: its upright copy is what
         // compares (before the thumbnails are made for nothing).
@@ -243,7 +272,8 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
             s.m_store = nullptr;
             return s;
         }
-    } else if (!copyInto(src, s.m_serverTemp, tell, CopySide::Source)) {
+    } else if (!copyInto(src, s.m_serverTemp, tell, CopySide::Source,
+                         m_options.claiming ? &s.m_serverMark : nullptr)) {
         return fail(QStringLiteral("server copy not written"));
     } else {
         s.m_asPicked = true;
@@ -255,7 +285,7 @@ PhotoStore::Staged PhotoStore::stage(const QString &source, const QString &wante
     }
     if (rule.backup) {
         s.m_backupTemp = tempIn(tree.backupPath(OrderFolderTree::photos));
-        if (!copyInto(src, s.m_backupTemp, tell, CopySide::Source))
+        if (!copyInto(src, s.m_backupTemp, tell, CopySide::Source, m_options.claiming ? &s.m_backupMark : nullptr))
             return fail(QStringLiteral("backup copy not written"));
     }
 
@@ -339,12 +369,10 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     }
     const Rule &rule = kindRule(m_options.kind);
     // The same bytes picked twice: the one placed first is the order's, the
-    // other is not placed. Checking and placing are one step. A copy as
-    // picked is the picked file's bytes: that file (off the share) answers
-    // for it.
-    QMutexLocker placingLock(m_content ? &m_placeMutex : nullptr);
+    // other is not placed. A copy as picked is the picked file's bytes: that
+    // file (off the share) answers for it.
     const QString picked = m_content ? PathUtil::findExisting(s.m_source) : QString();
-    if ((!s.m_asPicked && alreadyStored(s, s.m_serverTemp, true)) || alreadyStored(s, picked, true)) {
+    if (m_content && !takeTurn(s, picked)) {
         const Result result = s.m_result;
         removeTemps(s);
         release(s);
@@ -387,11 +415,15 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
         QMutexLocker lock(&m_mutex);
         m_taken.insert(result.name.toLower());
     }
-    if (ok && m_content) {
-        if (s.m_asPicked)
+    if (m_content) {
+        // Known before the turn ends: a commit of the same bytes that waited
+        // finds it then.
+        if (ok && s.m_asPicked)
             m_content->addCopy(result.serverPath, picked);
-        else
+        else if (ok)
             m_content->add(result.serverPath, picked);
+        QMutexLocker lock(&m_placeMutex);
+        endTurn(s);
     }
     result.status = ok ? Status::Stored : Status::Failed;
     if (placing == Placing::Taken && rule.existing == Rule::Replace) {
@@ -406,6 +438,48 @@ PhotoStore::Result PhotoStore::commit(Staged &s)
     release(s);
     s.m_store = nullptr;
     return result;
+}
+
+// The check that the same bytes were not placed already and the taking of
+// the turn are one step. A commit that may place the same bytes (a file of
+// a size one in placing has) waits until that one has ended, and checks
+// again; the others go on at once, so a placement that waits on the share
+// holds no other photo.
+bool PhotoStore::takeTurn(Staged &s, const QString &picked)
+{
+    InPlacing mine{&s, picked, QFileInfo(picked).size(), -1};
+    if (!s.m_asPicked)
+        mine.uprightSize = s.m_serverMark.size >= 0 ? s.m_serverMark.size : QFileInfo(s.m_serverTemp).size();
+    QMutexLocker lock(&m_placeMutex);
+    for (;;) {
+        if ((!s.m_asPicked && alreadyStored(s, s.m_serverTemp, true)) || alreadyStored(s, picked, true))
+            return false;
+        if (std::none_of(m_inPlacing.cbegin(), m_inPlacing.cend(),
+                         [&mine](const InPlacing &other) { return mine.mayBeSameAs(other); }))
+            break;
+        m_placingEnded.wait(&m_placeMutex);
+    }
+    m_inPlacing << mine;
+    return true;
+}
+
+// The picked files (off the share) are compared; an upright copy (on the
+// share, and renamed as it is placed) is told by its size alone.
+bool PhotoStore::InPlacing::mayBeSameAs(const InPlacing &other) const
+{
+    const auto sized = [](qint64 a, qint64 b) { return a > 0 && a == b; };
+    return (sized(pickedSize, other.pickedSize) && ImportFiles::sameContent(picked, other.picked))
+           || sized(uprightSize, other.pickedSize) || sized(pickedSize, other.uprightSize)
+           || sized(uprightSize, other.uprightSize);
+}
+
+// Under m_placeMutex.
+void PhotoStore::endTurn(const Staged &s)
+{
+    m_inPlacing.erase(std::remove_if(m_inPlacing.begin(), m_inPlacing.end(),
+                                     [&s](const InPlacing &placing) { return placing.staged == &s; }),
+                      m_inPlacing.end());
+    m_placingEnded.wakeAll();
 }
 
 bool PhotoStore::alreadyStored(Staged &s, const QString &file, bool placedOnly)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -102,6 +103,25 @@ class PhotoStore
     };
 
 public:
+    // A copy of a photo as it stands under its name once placed: what tells
+    // it from another file that takes the name later (the same photo placed
+    // again by another run is another file, made at another moment).
+    struct Mark
+    {
+        qint64 size = -1;
+        qint64 bornMs = -1;      // when the file was made (ms since 1970 UTC); -1 where no such time is kept
+        qint64 modifiedMs = -1;  // its last change
+    };
+    // The copies of a photo about to take names no file had
+    // (Options::claiming): the kind's copy and the photo's backup copy.
+    struct Claiming
+    {
+        QString name;        // the kind's copy's name; empty where it takes none now
+        Mark mark;
+        QString backupName;  // the backup copy's name; empty where it takes none now
+        Mark backupMark;
+    };
+
     struct Options
     {
         OrderFolderTree tree;
@@ -128,6 +148,17 @@ public:
         // keepsEarlierFiles: the names (lower case) whose earlier file the
         // user agreed to replace. A file this store placed itself stays.
         QSet<QString> mayReplace;
+        // Told on the placing thread right before a copy takes a name no
+        // file had (the kind's copy, the backup copy: the copies an order's
+        // counts add), with the copies of the photo still to take their
+        // names under the names chosen, so that a record of what a run
+        // added has each copy from the moment it is there, whatever instant
+        // the program ends at. It returns once the record holds them. A name
+        // chosen anew (one taken meanwhile) is told again; a copy that then
+        // does not take its name leaves the record naming a name that holds
+        // no file, or another file, which counts nothing (PlacedPhotos). A
+        // copy found there already, or one that replaces a file, is not told.
+        std::function<void(const Claiming &)> claiming;
     };
 
     enum class Status {
@@ -196,6 +227,9 @@ public:
         int m_backupNumber = 0;   // its number, 0 for the photo's own name
         Compared m_backupFound;   // under that name in the backup
         qint64 m_bytes = 0;       // counted against the free space until placed
+        Mark m_serverMark;        // the kind's copy as it will stand (Options::claiming)
+        Mark m_backupMark;        // and the backup copy
+        QSet<QString> m_told;     // the names told to Options::claiming ("s:"/"b:" and the name, lower case)
     };
 
     explicit PhotoStore(Options options);
@@ -211,14 +245,15 @@ public:
 
     // Removes the temporary files a store cut short (a killed program, a
     // crash) left in the folders this store writes into: never one a store
-    // of this process is writing, and only those made over `minAgeSecs` ago,
-    // since another computer may be storing into the same order folder right
-    // now. Their age is the time this program recorded in their names
-    // (StoreTemporaries), not the files' own times, which a copy carries over
-    // from its source on Windows; only temporaries of earlier versions, with
-    // no time in their names, go by the time they were last written. For a
-    // run that stores into the folders, before it or beside it. Returns how
-    // many went.
+    // of this process is writing. One made by a process of this computer
+    // that has ended goes at once; any other only once made over
+    // `minAgeSecs` ago, since another computer (or another program here)
+    // may be storing into the same order folder right now. Their owner and
+    // age are what this program recorded in their names (StoreTemporaries),
+    // not the files' own times, which a copy carries over from its source on
+    // Windows; only temporaries of earlier versions, with no time in their
+    // names, go by the time they were last written. For a run that stores
+    // into the folders, before it or beside it. Returns how many went.
     static constexpr qint64 leftoverAgeSecs = 3600;
     int removeLeftovers(qint64 minAgeSecs = leftoverAgeSecs) const;
 
@@ -292,12 +327,17 @@ private:
     };
     using PlacedFiles = QList<PlacedFile>;
     Placing placeAll(Staged &staged, PlacedFiles *placed);
+    // `taking` is told the name right before the copy takes a name no file had.
+    using Taking = std::function<void(const QString &name)>;
     Placing place(QString &temp, const QString &folder, const QString &name, const Compared &compared,
-                  QString *at, PlacedFiles *placed);
+                  QString *at, PlacedFiles *placed, const Taking &taking = {});
     // Places a copy under a name it takes as free; a file met there is
     // compared (first, with `meetFirst`).
     Placing claim(QString &temp, const QString &folder, const QString &name, const QString &path, QString *at,
-                  PlacedFiles *placed, bool meetFirst);
+                  PlacedFiles *placed, bool meetFirst, const Taking &taking);
+    // Tells Options::claiming of the copies about to take `name` and
+    // `backupName` (either may be empty), those not told before.
+    void tellClaiming(Staged &staged, const QString &name, const QString &backupName);
     // Removes the empty file under `name` in `folder` while it is empty.
     bool removeEmpty(const QString &folder, const QString &name) const;
     Placing placeBackup(Staged &staged, PlacedFiles *placed);
@@ -326,12 +366,29 @@ private:
     QMutex m_mutex;
     QSet<QString> m_taken;  // names (lower case) this store has placed
     std::atomic<qint64> m_inflightBytes{0};
+    // storedOnce: a commit's turn to place a photo (takeTurn(), endTurn()).
+    bool takeTurn(Staged &staged, const QString &picked);
+    void endTurn(const Staged &staged);
+
     // storedOnce: what the kind's folder holds, and what this store placed;
-    // a check and the placing after it are one step under m_placeMutex.
+    // the check and the turn taken are one step under m_placeMutex.
     std::unique_ptr<SameContentIndex> m_content;
     // The names of the folders it writes into, listed once and kept.
     std::unique_ptr<StoreFolderNames> m_names;
     QMutex m_placeMutex;
+    // A commit placing now, by its bytes: the picked file and, for a photo
+    // turned upright, the upright copy's size (-1 for none).
+    struct InPlacing
+    {
+        const Staged *staged;
+        QString picked;
+        qint64 pickedSize;
+        qint64 uprightSize;
+        // The two may hold the same bytes.
+        bool mayBeSameAs(const InPlacing &other) const;
+    };
+    QList<InPlacing> m_inPlacing;
+    QWaitCondition m_placingEnded;
 };
 
 #endif // PHOTOSTORE_H

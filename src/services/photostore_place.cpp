@@ -24,7 +24,8 @@
 // copy when it took a free name. Looks at a name (a round trip on a share)
 // only where something was there or is found there.
 PhotoStore::Placing PhotoStore::place(QString &temp, const QString &folder, const QString &name,
-                                      const Compared &compared, QString *at, PlacedFiles *placed)
+                                      const Compared &compared, QString *at, PlacedFiles *placed,
+                                      const Taking &taking)
 {
     const bool held = compared.held == Held::Same || compared.held == Held::Other;
     // A file compared under another letter case is met under its own name.
@@ -34,7 +35,7 @@ PhotoStore::Placing PhotoStore::place(QString &temp, const QString &folder, cons
         // Its size alone does not tell the file compared from another one of
         // its size that took its place since.
         if (there.exists() && (there.size() != compared.size || there.lastModified() != compared.modified))
-            return claim(temp, folder, name, path, at, placed, true);
+            return claim(temp, folder, name, path, at, placed, true, taking);
         if (there.exists() && compared.held == Held::Same) {
             *at = path;
             return Placing::Found;
@@ -50,18 +51,22 @@ PhotoStore::Placing PhotoStore::place(QString &temp, const QString &folder, cons
     } else if (compared.held == Held::Empty) {
         removeEmpty(folder, compared.name);
     }
-    return claim(temp, folder, name, path, at, placed, false);
+    return claim(temp, folder, name, path, at, placed, false, taking);
 }
 
 // The copy takes the name while it is free. A file found there is compared:
 // the same bytes are the copy, an empty file (a placement cut short) is
-// taken once, while it is empty, and any other file stays.
+// taken once, while it is empty, and any other file stays. `taking` hears
+// of the name before each try to take it.
 PhotoStore::Placing PhotoStore::claim(QString &temp, const QString &folder, const QString &name,
-                                      const QString &path, QString *at, PlacedFiles *placed, bool meetFirst)
+                                      const QString &path, QString *at, PlacedFiles *placed, bool meetFirst,
+                                      const Taking &taking)
 {
     bool emptyTaken = false;
     for (;;) {
         if (!meetFirst) {
+            if (taking)
+                taking(path.mid(folder.size()));
             if (Platform::renameNoReplace(temp, path)) {
                 m_names->add(folder, name);
                 *at = path;
@@ -124,9 +129,17 @@ PhotoStore::Placing PhotoStore::placeAll(Staged &s, PlacedFiles *placed)
         return Placing::Failed;
     };
 
+    // The copies that add a file to the order are told before they take
+    // their names: the kind's copy with the backup copy still to come.
+    const bool backupToCome = rule.backup && !s.m_backupTemp.isEmpty()
+                              && (s.m_backupFound.held == Held::Nothing || s.m_backupFound.held == Held::Empty);
+    const Taking serverTaking = [this, &s, backupToCome](const QString &name) {
+        tellClaiming(s, name, backupToCome ? s.m_backupName : QString());
+    };
     Placing p = Placing::Placed;
     if (!serverReplaces)
-        p = place(s.m_serverTemp, storeFolder, result.name, s.m_serverFound, &result.serverPath, placed);
+        p = place(s.m_serverTemp, storeFolder, result.name, s.m_serverFound, &result.serverPath, placed,
+                  serverTaking);
     if (p == Placing::Failed)
         return failed(QStringLiteral("server copy not placed"));
     if (done(p) && !s.m_finishedTemp.isEmpty() && !finishedReplaces)
@@ -156,7 +169,8 @@ PhotoStore::Placing PhotoStore::placeAll(Staged &s, PlacedFiles *placed)
         return p;
 
     if (serverReplaces)
-        p = place(s.m_serverTemp, storeFolder, result.name, s.m_serverFound, &result.serverPath, placed);
+        p = place(s.m_serverTemp, storeFolder, result.name, s.m_serverFound, &result.serverPath, placed,
+                  serverTaking);
     if (done(p) && !s.m_finishedTemp.isEmpty() && finishedReplaces)
         p = place(s.m_finishedTemp, finishedFolder, result.name, s.m_finishedFound, &finishedAt, placed);
     if (p == Placing::Failed)
@@ -179,14 +193,40 @@ PhotoStore::Placing PhotoStore::placeAll(Staged &s, PlacedFiles *placed)
 PhotoStore::Placing PhotoStore::placeBackup(Staged &s, PlacedFiles *placed)
 {
     const QString folder = m_options.tree.backupPath(OrderFolderTree::photos);
+    const Taking taking = [this, &s](const QString &name) { tellClaiming(s, QString(), name); };
     for (int tries = 0; tries < 100; ++tries) {
-        const Placing p = place(s.m_backupTemp, folder, s.m_backupName, s.m_backupFound, &s.m_result.backupPath, placed);
+        const Placing p =
+            place(s.m_backupTemp, folder, s.m_backupName, s.m_backupFound, &s.m_result.backupPath, placed, taking);
         if (p != Placing::Taken)
             return p;
         if (!chooseBackupName(s, s.m_backupNumber + 1))
             return Placing::Failed;
     }
     return Placing::Failed;
+}
+
+void PhotoStore::tellClaiming(Staged &s, const QString &name, const QString &backupName)
+{
+    if (!m_options.claiming)
+        return;
+    Claiming claiming;
+    const QString server = QStringLiteral("s:") + name.toLower();
+    const QString backup = QStringLiteral("b:") + backupName.toLower();
+    if (!name.isEmpty() && !s.m_told.contains(server)) {
+        claiming.name = name;
+        claiming.mark = s.m_serverMark;
+    }
+    if (!backupName.isEmpty() && !s.m_told.contains(backup)) {
+        claiming.backupName = backupName;
+        claiming.backupMark = s.m_backupMark;
+    }
+    if (claiming.name.isEmpty() && claiming.backupName.isEmpty())
+        return;
+    m_options.claiming(claiming);
+    if (!claiming.name.isEmpty())
+        s.m_told.insert(server);
+    if (!claiming.backupName.isEmpty())
+        s.m_told.insert(backup);
 }
 
 // Takes back what a commit placed where nothing was: each file goes back to

@@ -7,17 +7,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class OwedReport;
+
 // The photos an import run placed, as the record of what it owes the back
 // end keeps them (OwedReport), and which of them an order folder still
 // holds when the report goes after the run: the counts the back end adds up
 // are those of files a run added, never of one it found there already or
 // replaced.
+//
+// A photo goes into the record right before its copies take their names
+// (PhotoStore::Options::claiming), so a program that ends at any instant
+// leaves every copy it placed in the record; the record names each copy with
+// its size and the times it was made and last changed. A name the record
+// holds counts only where the folder holds that very file: a copy that
+// never took its name, a name that holds nothing (or an empty file a cut
+// placement left) and a file another run placed there since (the same photo
+// again included: it was made at another moment) count nothing.
 namespace PlacedPhotos {
 
 // What the record keeps of a stored photo: its name in the kind's folder
 // where it took a name no file had there, and its backup copy's where that
-// did; empty when it added no file.
+// did; empty when it added no file. (The form of earlier versions, which
+// wrote the photo after it was placed; still read.)
 QStringList of(const PhotoStore::Result &result);
+
+// The record's line for a photo's copies about to take their names.
+QStringList line(const PhotoStore::Claiming &claiming);
+// The store's hook (PhotoStore::Options::claiming) that puts each photo into
+// `record` before its copies take their names.
+std::function<void(const PhotoStore::Claiming &)> recordInto(std::shared_ptr<OwedReport> record);
 
 struct StillThere
 {
@@ -25,10 +46,12 @@ struct StillThere
     int backup = 0;
     QStringList serverNames;  // in the order they were placed
 };
-// Those of `photos` (as of() gave them) that `serverFolder` and
-// `backupFolder` still hold, each folder listed once as an order counts
-// its photos, names matched in any letter case as the file servers match
-// them. An empty folder holds none. Calls on the share: for a worker.
+// Those of `photos` (the record's lines) that `serverFolder` and
+// `backupFolder` still hold, each folder listed once as an order counts its
+// photos, names matched in any letter case as the file servers match them
+// and counted once each. A record read back is untrusted: only a plain file
+// name of the folder counts (no separator, no "..", no device name). An
+// empty folder holds none. Calls on the share: for a worker.
 StillThere stillThere(const QList<QStringList> &photos, const QString &serverFolder, const QString &backupFolder);
 
 } // namespace PlacedPhotos

@@ -17,13 +17,11 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QNetworkReply>
 #include <QNetworkAccessManager>
-#include <QScreen>
 #include <QShortcut>
 #include <QStandardItemModel>
 
@@ -50,19 +48,15 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     ui->label_name->setText(m_order.customerName);
     ui->refreshPushButton->hide();
 
-    // "Loading" over the middle of the screen while the order folder is looked up.
-    loadingLabel = new QLabel;
-    loadingLabel->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    loadingLabel->setText(QStringLiteral("正在加载..."));
+    // "Loading" beside the heading of the order's photos while the order
+    // folder is looked up: part of the window, never above other windows,
+    // and it takes no keyboard.
+    loadingLabel = new QLabel(QStringLiteral("正在加载..."), this);
+    loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
     QFont font = loadingLabel->font();
-    font.setPointSize(20);
+    font.setBold(true);
     loadingLabel->setFont(font);
-    loadingLabel->setAttribute(Qt::WA_TranslucentBackground);
-    loadingLabel->show();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->geometry();
-        loadingLabel->move((desk.width() - loadingLabel->width()) / 2, (desk.height() - loadingLabel->height()) / 2);
-    }
+    ui->horizontalLayout_photos->insertWidget(ui->horizontalLayout_photos->indexOf(ui->label_4) + 1, loadingLabel);
 
     m_lookup = new SingleImportLookup(manager, m_shop, m_session, m_order.orderPhotoId, this);
     connect(m_lookup, &SingleImportLookup::answered, this, &ImportPhotoToServer::onLookup);
@@ -87,8 +81,11 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     resetView.ended = [this] { onResetEnded(); };
     resetView.stallLine = stallLabel;
     m_jobs->show(m_reset, WindowJobs::OnClose::Stop, resetView);
-    m_reading = m_jobs->work(m_run->title(), Platform::usableCores());
-    m_folderWork = m_jobs->work(m_run->title());
+    // The window's own work on the order's folders (the listing of a lookup
+    // and of a kind, the icons) names the folder it waits on on the same
+    // line, after the run's and the reset's.
+    m_reading = m_jobs->work(m_run->title(), Platform::usableCores(), stallLabel);
+    m_folderWork = m_jobs->work(m_run->title(), 1, stallLabel);
     m_selection = new SingleImportSelection(m_reading, this);
     connect(m_selection, &SingleImportSelection::read, this, &ImportPhotoToServer::onPickRead);
     connect(m_selection, &SingleImportSelection::replacingRead, this, &ImportPhotoToServer::onReplacingRead);
@@ -132,7 +129,6 @@ ImportPhotoToServer::~ImportPhotoToServer()
     // The window waits for none of its work (it may wait on the share).
     m_closing->close();
     delete ui;
-    delete loadingLabel;
 }
 
 void ImportPhotoToServer::initPhotoTable()

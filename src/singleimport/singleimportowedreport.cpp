@@ -16,11 +16,12 @@ const QString kTypeId = QStringLiteral("typeid");
 } // namespace
 
 OwedReport::Header header(const ShopContext &shop, const QString &orderPhotoId, const QString &orderKey,
-                          const SingleImportRun::Target &target)
+                          const SingleImportRun::Target &target, const QString &userId)
 {
     OwedReport::Header header;
     header.tool = tool;
     header.shopId = shop.shopId;
+    header.userId = userId;
     header.orderId = orderPhotoId;
     header.label = orderKey;
     header.folder = target.folder;

@@ -18,9 +18,9 @@ namespace SingleImportOwedReport {
 extern const QString tool;
 
 // The record's header of a run of the order `orderPhotoId` (`orderKey` as
-// the staff read it) into `target`, in `shop`.
+// the staff read it) into `target`, in `shop`, signed in as `userId`.
 OwedReport::Header header(const ShopContext &shop, const QString &orderPhotoId, const QString &orderKey,
-                          const SingleImportRun::Target &target);
+                          const SingleImportRun::Target &target, const QString &userId);
 
 // The report of a record of this tool, as the back end of `session` in
 // `shop` takes it.

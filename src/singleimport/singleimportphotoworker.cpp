@@ -1,7 +1,6 @@
 #include "singleimportphotoworker.h"
 
 #include "imagetimefile.h"
-#include "placedphotos.h"
 #include "safepath.h"
 #include "shottimescan.h"
 #include "singleimportkind.h"
@@ -69,11 +68,6 @@ SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, cons
     const QString refusal = SafePath::nameRefusal(m_name);
     const PhotoStore::Result stored = refusal.isEmpty() ? m_store->store(m_source, m_name, steps) : PhotoStore::Result();
     photo.alreadyThere = stored.status == PhotoStore::Status::AlreadyStored;
-    if (m_owed) {
-        const QStringList placed = PlacedPhotos::of(stored);
-        if (!placed.isEmpty())
-            m_owed->add(placed);
-    }
     if (stored.stored() || photo.alreadyThere) {
         photo.name = stored.name;
         photo.failure.clear();

@@ -2,7 +2,6 @@
 #define SINGLEIMPORTPHOTOWORKER_H
 
 #include "jobwork.h"
-#include "owedreport.h"
 #include "photostore.h"
 #include "sharewatch.h"
 #include "singleimportoutcomes.h"
@@ -18,7 +17,8 @@
 // its three thumbnails, as shot on the backup for photos; never in place of
 // a different photo the user did not agree to replace, and not at all when
 // the kind's folder holds its bytes already. Its shooting time becomes an
-// "ImageTime.txt" record (photos only).
+// "ImageTime.txt" record (photos only). What the run owes the back end has
+// the photo before it takes its name (the store's Options::claiming).
 //
 // Every worker answers its run (a piece of the run's work that a stop lets
 // finish), stored or not, so that the run learns the photo ended: a worker
@@ -49,9 +49,6 @@ public:
     // The watch its store is a call of: the run's (the answer's piece's),
     // unless another is set.
     void setWatch(std::shared_ptr<ShareWatch> watch) { m_watch = std::move(watch); }
-    // What the run owes the back end: a photo placed is added before the
-    // run hears of it.
-    void setOwed(std::shared_ptr<OwedReport> owed) { m_owed = std::move(owed); }
 
 private:
     // Stores the photo; its record goes to `record`. `steps` are told as the
@@ -63,7 +60,6 @@ private:
     const std::shared_ptr<PhotoStore> m_store;
     const Answer m_answer;
     std::shared_ptr<ShareWatch> m_watch;
-    std::shared_ptr<OwedReport> m_owed;
 };
 
 #endif // SINGLEIMPORTPHOTOWORKER_H

@@ -4,6 +4,7 @@
 #include "imagetimefile.h"
 #include "jobrequest.h"
 #include "owedreportsend.h"
+#include "placedphotos.h"
 #include "photostore.h"
 #include "platform.h"
 #include "singleimportlog.h"
@@ -157,8 +158,11 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
     PhotoStore::Options options =
             SingleImportPhotoWorker::storeOptions(m_target.folder, m_target.backupFolder, m_target.kind.kind);
     options.mayReplace = mayReplace;
+    m_owed = std::make_shared<OwedReport>(SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target,
+                                                                         m_session.uid));
+    // A photo is owed from the moment it takes its name.
+    options.claiming = PlacedPhotos::recordInto(m_owed);
     m_store = std::make_shared<PhotoStore>(options);
-    m_owed = std::make_shared<OwedReport>(SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target));
     m_unkeptNamed = false;
     // The photo workers and the clean-up beside them are one group: once
     // every one is back, the records go. Every worker answers, stored or
@@ -175,14 +179,14 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
                 m_pick.sources.at(i), m_pick.names.at(i), m_store,
                 JobAnswer<QString, SingleImportOutcomes::Photo>(storing.piece(OnStop::Finish), this,
                                                                 &SingleImportRun::photoEnded));
-        worker->setOwed(m_owed);
         workers << worker;
     }
     if (!workers.isEmpty())
         report(Report::Folder);
     // What an import killed mid-file left behind would stay for good. Only
-    // files untouched for an hour go, none of this run's: the order's folders
-    // on the share are listed for them beside the run, which ends after it.
+    // those of a program that has ended (or, of another computer, an hour
+    // old) go, none of this run's: the order's folders on the share are
+    // listed for them beside the run, which ends after it.
     onPoolAs(
             storing.piece(OnStop::Finish), &m_photos, m_target.folder,
             [store = std::shared_ptr<const PhotoStore>(m_store)] { return store->removeLeftovers(); }, [](int) {});
@@ -315,7 +319,7 @@ void SingleImportRun::sendOwed()
 {
     m_owedSend->send(piece(OnStop::Finish, Scope::Run),
                      {{SingleImportOwedReport::tool, SingleImportOwedReport::builder(m_session, m_shop)}},
-                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork);
+                     m_shop.shopId, {m_orderPhotoId}, &m_folderWork, m_session.uid);
     tell();
 }
 

@@ -9,12 +9,16 @@
 #include "separatethread.h"
 #include "shopcontext.h"
 #include "sortingorderplan.h"
+#include "sortingvariant.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <memory>
+
+class SeparateOutputTree;
+struct SeparateMessage;
 
 // The order a sorting run has in work: its row of the search result, what
 // its steps need of the shop's settings as they stood when the order was
@@ -49,6 +53,13 @@ struct SortingOrder
     // Its finished photos with their marks, as the PhotoMarks job listed them.
     QList<Image> fineImages;
 
+    // A product photo's copy: the photo's name, its target, its product.
+    struct ProductCopy {
+        QString name;
+        QString target;
+        QString product;
+    };
+
     // The row with the settings of the shop the run works for.
     static SortingOrder take(const OrderInfo &row, const ShopContext &shop);
 
@@ -64,6 +75,19 @@ struct SortingOrder
     ProductFolderPlan::Order planOrder() const;
     // What a pool job of the order reads.
     SeparateThread::Context jobContext() const;
+
+    // What the job that plans the order into `tree` reads, for the tool of
+    // `variant` (which photo folders it lists, which folders it makes).
+    SortingOrderPlan::Input planInput(const SeparateOutputTree &tree, const SortingVariant &variant) const;
+    // The copies of the planned order's product photos, for the tool of
+    // `variant`; `lacking` gets the products' photos that are not among the
+    // finished photos and the products without photos.
+    QList<ProductCopy> productCopies(const SortingVariant &variant, SeparateMessage *lacking) const;
+    // A copy from `source` failed: the work sheet does not list what it copied.
+    void noteUndelivered(const QString &source);
+    // The finished photos and design images the work sheet lists: those copied.
+    QStringList deliveredFinishedPhotos() const;
+    QStringList deliveredDesignImages() const;
 };
 
 #endif // SORTINGORDER_H

@@ -36,6 +36,12 @@ bool SortingOrderPlan::hasFinishedPhoto(const QString &name) const
 SortingOrderPlan SortingOrderPlan::make(const Input &in)
 {
     SortingOrderPlan plan;
+    // Moved on to the folder each step touches next (an empty one is none).
+    ShareWatch::Call call(in.watch, in.orderFolder);
+    const auto at = [&call](const QString &folder) {
+        if (!folder.isEmpty())
+            call.waitsOn(folder);
+    };
     auto claim = std::make_shared<OrderFolderClaim>(OrderFolderClaim::take(in.orderFolder, in.holder));
     if (!claim->isHeld()) {
         plan.heldBy = claim->holder();
@@ -45,6 +51,7 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
 
     // One listing of the finished photos serves the copies, the work sheet
     // and every product's check of its photos.
+    at(in.finished);
     const QString finished = PathUtil::findExisting(in.finished);
     if (!finished.isEmpty()) {
         const QDir folder(finished);
@@ -58,22 +65,27 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
     }
     plan.finishedEntries = entriesOf(in.finished, in.listsDotEntries);
 
+    at(in.orderFolder);
     for (const QString &folder : in.outputFolders) {
         if (!FileOperation::makeDir(folder)) {
             plan.unmadeFolder = folder;
             return plan;
         }
     }
+    at(in.rejected);
     plan.rejectedEntries = entriesOf(in.rejected, in.listsDotEntries);
     if (!in.design.isEmpty()) {
+        at(in.design);
         const QString design = PathUtil::findExisting(in.design);
         if (!design.isEmpty())
             plan.designImages = QDir(design).entryList(
                     {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")}, QDir::Files,
                     QDir::Name | QDir::IgnoreCase);
     }
+    at(in.marks);
     plan.markEntries = entriesOf(in.marks, in.listsDotEntries);
     if (!in.raw.isEmpty()) {
+        at(in.raw);
         QSet<QString> raw;
         const QString existing = PathUtil::findExisting(in.raw);
         if (!existing.isEmpty()) {
@@ -83,6 +95,7 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
         plan.rawNames = std::make_shared<const QSet<QString>>(std::move(raw));
     }
     if (!in.cachedThumbnails.isEmpty()) {
+        at(in.cachedThumbnails);
         plan.cachedThumbnails.listed = true;
         const QString existing = PathUtil::findExisting(in.cachedThumbnails);
         plan.cachedThumbnails.folderExists = !existing.isEmpty();
@@ -91,6 +104,7 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
                 plan.cachedThumbnails.files.insert(name);
         }
     }
+    at(in.orderFolder);
     if (!in.earlierBarcode.isEmpty())
         FileOperation::hideFile(in.earlierBarcode);
 

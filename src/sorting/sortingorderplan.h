@@ -3,6 +3,7 @@
 
 #include "orderfolderhold.h"
 #include "productphotoinfo.h"
+#include "sharewatch.h"
 #include "thumbnailpreload.h"
 
 #include <QList>
@@ -24,6 +25,10 @@ struct SortingOrderPlan
     // not listed.
     struct Input {
         QString orderFolder;            // claimed first
+        // The run's watch: each step is named by the folder it waits on (the
+        // server's while it lists the order, the save folder's while it makes
+        // the folders), should the share not answer.
+        std::shared_ptr<ShareWatch> watch;
         quint64 holder = 0;             // the run that claims it
         OrderFolderHold::EndRunner holdEnd;   // where the hold's end runs (see OrderFolderHold)
         QStringList outputFolders;      // made in this order, each with its parent there already

@@ -2,6 +2,7 @@
 #define SORTINGREPORT_H
 
 #include "separatemessage.h"
+#include "sortingorderresult.h"
 
 #include <QList>
 #include <QString>
@@ -10,36 +11,43 @@ class SeparateOutputTree;
 
 // What a sorting run reports at its end: a record per order with something
 // to say (what failed of it, the product photos missing, the products without
-// photos) and how many orders were sorted whole and how many were not. The
-// run fills the record of the order in work as its steps answer.
+// photos), what became of each order it took up (SortingOrderResult) and how
+// many orders were sorted whole and how many were not. The run fills the
+// record of the order in work as its steps answer.
 class SortingReport
 {
 public:
     // A new run: nothing recorded, nothing counted.
     void clear();
-    // The order `label` is taken up: its record starts empty.
-    void takeOrder(const QString &label);
+    // The order `order` numbered `label` is taken up: its record starts empty.
+    void takeOrder(const QString &order, const QString &label);
     // What failed of the order in work so far.
     SeparateMessage &order() { return m_order; }
     // A record of the order in work besides its failures (its products).
     void add(const SeparateMessage &record) { m_records << record; }
-    // The order in work is over: sorted when nothing of it failed.
-    void endOrder();
-    // The run stops for `reason` while at the order `label`: the order is
-    // recorded with the reason, and counted as not sorted.
-    void stopOrder(const QString &label, const QString &reason);
+    // The order in work is over, each way it can end, with its result:
+    // gone through its steps (sorted when nothing of it failed), left out
+    // because another run holds its folder (`why`), or cut off as the run
+    // stops for `why`. Each is counted as not sorted but the first.
+    SortingOrderResult endOrder();
+    SortingOrderResult leaveOut(const QString &why);
+    SortingOrderResult stopOrder(const QString &why);
 
     const QList<SeparateMessage> &records() const { return m_records; }
+    // The orders taken up, in the order they were, each with what became of it.
+    const QList<SortingOrderResult> &orders() const { return m_orders; }
     QString text() const { return SeparateMessage::reportText(m_records); }
     QString fileName(const SeparateOutputTree &tree) const;
-    int sortedOrders() const { return m_sorted; }
-    int failedOrders() const { return m_failed; }
+    int sortedOrders() const;
+    int failedOrders() const { return m_orders.size() - sortedOrders(); }
 
 private:
+    SortingOrderResult close(SortingOrderResult::Fate fate, const QString &why);
+
     QList<SeparateMessage> m_records;
+    QList<SortingOrderResult> m_orders;
     SeparateMessage m_order;
-    int m_sorted = 0;
-    int m_failed = 0;
+    QString m_orderId;
 };
 
 #endif // SORTINGREPORT_H

@@ -26,11 +26,9 @@ quint64 nextRunNumber()
 
 } // namespace
 
-SortingRun::SortingRun(Rows orders, const SortingVariant &variant, const ShopContext &shop,
-                       const Session &session, QObject *parent)
+SortingRun::SortingRun(const SortingVariant &variant, const ShopContext &shop, const Session &session,
+                       QObject *parent)
     : JobOf(variant.tool, parent)
-    , m_rows(orders ? std::move(orders) : std::make_shared<QList<OrderInfo>>())
-    , m_orderList(*m_rows)
     , m_variant(variant)
     , m_shop(shop)
     , m_session(session)
@@ -70,25 +68,28 @@ void SortingRun::exportWith(SortingExport *work)
     connect(work, &SortingExport::finished, this, [this](const QString &report) {
         if (phase() != Phase::Exporting)
             return;
-        m_exportReport = report;
+        resultSoFar().report = report;
         conclude();
     });
 }
 
-bool SortingRun::hasCheckedOrder() const
+int SortingRun::ordersDone() const
 {
-    return std::any_of(m_orderList.cbegin(), m_orderList.cend(), [](const OrderInfo &o) { return o.checked; });
+    const QList<SortingOrderResult> &orders = m_report.orders();
+    return int(std::count_if(orders.cbegin(), orders.cend(), [](const SortingOrderResult &r) {
+        return r.fate != SortingOrderResult::Fate::Stopped;
+    }));
 }
 
-SeparateThread *SortingRun::job(SeparateThread *made) const
+int SortingRun::ordersTicked() const
 {
-    return made->in(m_order.jobContext());
+    return int(std::count_if(m_orders.cbegin(), m_orders.cend(), [](const OrderInfo &o) { return o.checked; }));
 }
 
 void SortingRun::advance(int by)
 {
     m_progress.value += by;
-    changed();
+    emit progressed();
 }
 
 void SortingRun::post(const char *label, const QString &url, const QByteArray &body,
@@ -96,40 +97,36 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 {
     qCDebug(lcSorting).noquote() << label << "Url:" << url;
     qCDebug(lcSorting).noquote() << label << "Paras:" << body;
-    JobRequest::post(piece(), m_manager, url, body, [this, handler](const BackendReply &r) { (this->*handler)(r); });
+    // The request is what the run does now: doing() names the order and the step.
+    JobRequest::post(
+            piece(), m_manager, url, body, [this, handler](const BackendReply &r) { (this->*handler)(r); }, doing());
 }
 
 // --- Run driver ---------------------------------------------------------------
 
-SortingRun::Refusal SortingRun::start()
+SortingRun::Refusal SortingRun::start(const QList<OrderInfo> &rows)
 {
     if (isActive())
         return Refusal::Running;
-    if (!hasCheckedOrder())
+    if (std::none_of(rows.cbegin(), rows.cend(), [](const OrderInfo &o) { return o.checked; }))
         return Refusal::NothingTicked;
     // An empty field would name the working folder, and the export's tree
     // would go wherever the program happens to run.
     if (m_export && m_saveFolderText.isEmpty())
         return Refusal::NoSaveFolder;
-    m_ordersTicked = int(std::count_if(m_orderList.cbegin(), m_orderList.cend(),
-                                       [](const OrderInfo &o) { return o.checked; }));
-    m_ordersDone = 0;
-    m_progress = Progress();
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
+    m_orders = rows;
+    m_current = -1;
+    m_progress = Progress();
     m_report.clear();
-    m_leftOutRows.clear();
     m_saveFolder.clear();
-    m_exportReport.clear();
-    m_refusal = Refusal::None;
-    m_failed = false;
-    m_currentRow = -1;
     m_runDate = m_clock();
     resetResult();
     setRunning();
     enterStep(Phase::CheckingFolder);
     setDoing(m_export ? m_export->openingText() : QStringLiteral("正在检查分件路径"));
-    changed();
+    emit progressed();
     // The save folder is on a share: checked on the pool.
     const QString folder = m_saveFolderText;
     onPool(
@@ -145,7 +142,10 @@ void SortingRun::saveFolderChecked(bool exists)
         return;
     }
     if (m_export) {
-        startExport(m_saveFolderText);
+        enterStep(Phase::Exporting);
+        emit progressed();
+        setUnrecorded({QStringLiteral("所选订单的N8选版结果没有全部导出")});
+        m_export->start(m_saveFolderText, m_orders, m_shop, piece(), m_pool);
         return;
     }
     if (!startNextOrder())
@@ -155,53 +155,42 @@ void SortingRun::saveFolderChecked(bool exists)
     conclude(Refusal::AllSorted);
 }
 
-void SortingRun::startExport(const QString &folder)
-{
-    enterStep(Phase::Exporting);
-    changed();
-    setUnrecorded({QStringLiteral("所选订单的N8选版结果没有全部导出")});
-    m_export->start(folder, m_orderList, m_shop, piece(), m_pool);
-}
-
 bool SortingRun::startNextOrder()
 {
-    for (int row = 0; row < m_orderList.size(); ++row) {
-        OrderInfo &o = m_orderList[row];
+    while (++m_current < m_orders.size()) {
+        const OrderInfo &o = m_orders.at(m_current);
         if (!o.checked || o.separated)
             continue;
-        o.separated = true;
-        m_currentRow = row;
         // The answers still to come for the order before go unread.
         enterStep(Phase::Sorting);
         m_steps = OrderSteps();
+        m_steps.output = group([this] { stepDone(SortingStep::Sheets); });
         dropThumbnails();
         m_order = SortingOrder::take(o, m_shop);
-        m_report.takeOrder(o.orderPayForKey);
-        m_takenUp.insert(o.orderPhotoId);
-        setUnrecorded({});
+        m_report.takeOrder(o.orderPhotoId, o.orderPayForKey);
+        tellUndone(o.orderPayForKey, false);
         startStep(m_variant.steps.first());
         return false;
     }
-    m_currentRow = -1;
     return true;
 }
 
-void SortingRun::endOrder()
+void SortingRun::endOrder(const SortingOrderResult &result)
 {
     // Gone to its end: its product folders stay, empty ones too (the report
     // names a product without photos).
     if (m_order.claim)
         m_order.claim->keepFolders();
     m_order.claim.reset();
+    // An order that ended before its sheets (left out, no photos) waits for
+    // no write of it any more.
+    m_steps.output = JobGroup();
     setUnrecorded({});
-    m_report.endOrder();
-    ++m_ordersDone;
     m_progress = Progress();
-    changed();
-    if (!startNextOrder())
-        return;
-    // The run is over: the marks go, so the next start sorts the ticked orders again.
-    conclude(Refusal::None, true);
+    emit orderEnded(result);
+    emit progressed();
+    if (startNextOrder())
+        conclude();
 }
 
 QString SortingRun::reportFile() const
@@ -229,28 +218,17 @@ void SortingRun::leaveOrderOut(quint64 holder)
     // window sorts the order, but the end of its earlier sorting is still
     // to come.
     const SortingRun *other = runNumbered(holder);
-    m_report.order().failure = other && other->hasWindow()
-            ? QStringLiteral("此订单正在另一个窗口分件，本次没有分件")
-            : QStringLiteral("此订单的上一次分件还没有结束，本次没有分件");
-    m_leftOutRows << m_currentRow;
-    endOrder();
+    endOrder(m_report.leaveOut(other && other->hasWindow()
+                                       ? QStringLiteral("此订单正在另一个窗口分件，本次没有分件")
+                                       : QStringLiteral("此订单的上一次分件还没有结束，本次没有分件")));
 }
 
 void SortingRun::stopRun(const QString &reason)
 {
     qCDebug(lcSorting) << "sorting stopped:" << m_variant.tool << reason;
     dropOrder();
-    m_leftOutRows << m_currentRow;
-    for (int row : qAsConst(m_leftOutRows)) {
-        // Not sorted: the next run takes these orders again.
-        if (row >= 0 && row < m_orderList.size())
-            m_orderList[row].separated = false;
-    }
-    m_leftOutRows.clear();
-    const bool atOrder = m_currentRow >= 0 && m_currentRow < m_orderList.size();
-    m_report.stopOrder(atOrder ? m_orderList.at(m_currentRow).orderPayForKey : QString(), reason);
-    m_currentRow = -1;
-    m_failed = true;
+    resultSoFar().end = JobEnd::Failed;
+    emit orderEnded(m_report.stopOrder(reason));
     conclude();
 }
 
@@ -260,22 +238,28 @@ void SortingRun::stopping()
     // once it has returned.
     if (phase() == Phase::Exporting)
         return;
-    const bool atOrder = phase() == Phase::Sorting && m_currentRow >= 0 && m_currentRow < m_orderList.size();
+    const bool atOrder = phase() == Phase::Sorting;
     dropOrder();
     if (atOrder)
-        m_report.stopOrder(m_orderList.at(m_currentRow).orderPayForKey, QStringLiteral("分件窗口已关闭"));
-    m_currentRow = -1;
+        emit orderEnded(m_report.stopOrder(QStringLiteral("分件窗口已关闭")));
     conclude();
 }
 
 void SortingRun::dropOrder()
 {
     dropThumbnails();
-    delete m_barcode;
+    delete m_steps.barcode;
+    // The order's output is let go: its join goes unread, as the run leaves
+    // the order's step.
+    m_steps.output = JobGroup();
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();
-    setUnrecorded(folders ? QStringList{foldersStayLine(m_order.row.orderPayForKey)} : QStringList());
+    const bool atOrder = m_current >= 0 && m_current < m_orders.size();
+    if (atOrder || folders)
+        tellUndone(atOrder ? m_order.row.orderPayForKey : QString(), folders);
+    else
+        setUnrecorded({});
     m_order.claim.reset();
 }
 
@@ -327,40 +311,44 @@ QString SortingRun::foldersStayLine(const QString &label)
     return label + QStringLiteral(" 的空产品文件夹不会删除");
 }
 
-void SortingRun::conclude(Refusal refusal, bool over)
+void SortingRun::tellUndone(const QString &order, bool foldersStay)
+{
+    QStringList lines;
+    if (!order.isEmpty())
+        lines << order + QStringLiteral(" 没有分件完，制作单和条形码不会写入");
+    if (foldersStay)
+        lines << foldersStayLine(m_order.row.orderPayForKey);
+    if (!hasWindow())
+        lines << m_variant.tool + QStringLiteral("的结果不会写入日志");
+    setUnrecorded(lines);
+}
+
+void SortingRun::conclude(Refusal refusal)
 {
     if (phase() == Phase::Finishing)
         return;
     enterStep(Phase::Finishing);
-    changed();
-    m_refusal = refusal;
+    emit progressed();
+    if (refusal != Refusal::None) {
+        resultSoFar().end = JobEnd::Refused;
+        resultSoFar().refusal = refusal;
+    }
     // An ended run holds no reads of its last order: letting go of them
     // later, as the run goes, would wait for the share on the window's thread.
     dropThumbnails();
-    if (over || refusal != Refusal::None) {
-        // The marks go, so the next press sorts the ticked orders again.
-        for (OrderInfo &o : m_orderList)
-            o.separated = false;
-    }
     finish();
 }
 
 void SortingRun::concluding()
 {
     SortingOutcome &outcome = resultSoFar();
-    if (m_refusal != Refusal::None) {
-        outcome.end = JobEnd::Refused;
-        outcome.refusal = m_refusal;
-    } else if (m_export) {
-        outcome.report = m_exportReport;
-    } else {
-        outcome.end = m_failed ? JobEnd::Failed : JobEnd::Done;
+    if (outcome.end != JobEnd::Refused && !m_export) {
         outcome.report = m_report.text();
         outcome.fileName = reportFile();
         outcome.sortedOrders = m_report.sortedOrders();
         outcome.failedOrders = m_report.failedOrders();
+        outcome.orders = m_report.orders();
     }
-    m_currentRow = -1;
 }
 
 bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)

@@ -1,7 +1,6 @@
 #ifndef SORTINGRUN_H
 #define SORTINGRUN_H
 
-#include "expresshtml.h"
 #include "job.h"
 #include "orderdetail.h"
 #include "orderinfo.h"
@@ -9,6 +8,7 @@
 #include "session.h"
 #include "shopcontext.h"
 #include "sortingorder.h"
+#include "sortingorderresult.h"
 #include "sortingorderplan.h"
 #include "sortingreport.h"
 #include "sortingstep.h"
@@ -38,10 +38,11 @@ class ThumbnailPreload;
 // What a sorting run came to. Done: every ticked order was taken; Failed: a
 // failure of the order in work ended the run (its report says which); both
 // with the report (empty when there is nothing to report), the report file
-// proposed in the dated folder it sorted into, and how many orders were
-// sorted and how many were not (left out, stopped, or with a file that
-// failed). Refused: the check after the start found no save folder, or
-// every ticked order sorted already. Stopped: its window closed. An
+// proposed in the dated folder it sorted into, what became of each order it
+// took up, and how many orders were sorted and how many were not (left out,
+// stopped, or with a file that failed). Refused: the check after the start
+// found no save folder, or every ticked order sorted already. Stopped: its
+// window closed; what became of the orders it took up is in it too. An
 // export's report is the export's own.
 struct SortingOutcome : JobOutcome
 {
@@ -59,11 +60,15 @@ struct SortingOutcome : JobOutcome
     QString fileName;
     int sortedOrders = 0;
     int failedOrders = 0;
+    // The orders taken up, in the order they were, each with what became of it.
+    QList<SortingOrderResult> orders;
 };
 Q_DECLARE_METATYPE(SortingOutcome::Refusal)
 
-// One sorting window's run, a job (Job): takes the ticked orders of the
-// window's result list one after the other and runs each through the same
+// One sorting window's run, a job (Job): a start is handed the window's
+// rows as values, as they stand then, and the run takes their ticked orders
+// one after the other (but those its window marked as sorted by an earlier
+// start whose run did not go to its end) and runs each through the same
 // pipeline of named steps (SortingStep), one after the other:
 //   Goods        the back end's goods of the order (request)
 //   SaveFolder   the folder the order goes into: the field's, or asked for
@@ -74,17 +79,27 @@ Q_DECLARE_METATYPE(SortingOutcome::Refusal)
 //   PhotoMarks   the finished photos listed with their marks (pool)
 //   Thumbnails   the work-sheet thumbnails written (pool)
 //   OrderDetail  the order-detail request
-//   Sheets       the sheet files written; the order ends once every write of
-//                the order and its barcode have answered
+//   Sheets       the sheet files written (SortingSheets); the order ends once
+//                every write of the order and its barcode have answered
 // startStep() starts a step; each pool job of a step answers once, with one
-// SortingStepResult, to stepAnswered(); a request answers to its reply
-// handler, a write of the order's files (and the barcode) to
-// outputAnswered(). A step done goes on with stepDone(), which starts the
-// step after it in the tool's SortingVariant (which copy steps a tool runs,
-// and how each request, reply and page looks, is the variant's). What the run
-// counts of the step in work is its per-order state (OrderSteps); what it
-// learns of the order is its SortingOrder. A tool that exports instead (the
-// N8 export) hands the run its SortingExport, which then is the run's work.
+// SortingStepResult, to stepAnswered(), and a request to its reply handler.
+// A step of many jobs (the copies) starts them as a group of the job
+// (JobGroup), whose join says the step is done once every one has answered;
+// the writes of the order's files and its barcode are members of the
+// order's output group, started with the order, which the Sheets step closes
+// and whose join ends the order. A step done goes on with stepDone(), which
+// starts the step after it in the tool's SortingVariant (which copy steps a
+// tool runs, and how each request, reply and page looks, is the variant's).
+// What the run keeps of the order's steps is its per-order state
+// (OrderSteps); what it learns of the order is its SortingOrder. A tool that
+// exports instead (the N8 export) hands the run its SortingExport, which
+// then is the run's work.
+//
+// The run tells what became of each order it took up as the order ends
+// (orderEnded) and again in its result, keyed by the order
+// (SortingOrderResult); its window marks its own rows from these
+// (SortingMarks), also the rows of a search made while the run goes. The
+// run holds no row, list or model of its window.
 //
 // The run's own steps (Phase) are the job's: the save folder's check, then
 // each order afresh (Sorting: the answers of an order given up never reach
@@ -162,13 +177,9 @@ public:
         int maximum = 0;
     };
 
-    // The window's result list, shared with the window: the run reads the
-    // ticks and marks the orders it takes, also once the window has gone.
-    using Rows = std::shared_ptr<QList<OrderInfo>>;
-
     // The run's orders and requests use the settings and ids of `shop`, its
     // requests go out with `session`.
-    SortingRun(Rows orders, const SortingVariant &variant, const ShopContext &shop, const Session &session,
+    SortingRun(const SortingVariant &variant, const ShopContext &shop, const Session &session,
                QObject *parent = nullptr);
     ~SortingRun() override;
 
@@ -186,12 +197,14 @@ public:
     using Clock = std::function<QDate()>;
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
-    // The start button in sorting mode: Refusal::None when the run started.
-    // The save folder is checked on the pool: a run that started may still
-    // end refused (NoSaveFolder, AllSorted: its result says which). An
-    // AllSorted refusal clears the marks, so the next start sorts the ticked
-    // orders again. An export refuses an empty save folder at once.
-    Refusal start();
+    // The start button in sorting mode, with the window's `rows` as they
+    // stand (the run keeps its own copy): Refusal::None when the run
+    // started. It sorts the ticked rows but those marked `separated`
+    // (sorted by an earlier start whose run did not go to its end), and an
+    // export is handed them all. The save folder is checked on the pool: a
+    // run that started may still end refused (NoSaveFolder, AllSorted: its
+    // result says which). An export refuses an empty save folder at once.
+    Refusal start(const QList<OrderInfo> &rows);
     // The answer to saveFolderNeeded(): the folder chosen, empty when the
     // question was cancelled (the run then stops). Ignored when no question
     // is open.
@@ -203,13 +216,8 @@ public:
     SortingStep orderStep() const { return m_steps.step; }
     const Progress &progress() const { return m_progress; }
     // The orders of this start that are over (sorted or not), of those ticked.
-    int ordersDone() const { return m_ordersDone; }
-    int ordersTicked() const { return m_ordersTicked; }
-    bool hasCheckedOrder() const;
-
-    // Whether this run has taken up the order (a new search keeps those
-    // orders): the window offers the single-order import for these.
-    bool hasTakenUp(const QString &orderPhotoId) const { return m_takenUp.contains(orderPhotoId); }
+    int ordersDone() const;
+    int ordersTicked() const;
 
     // The records of this start's report so far.
     const QList<SeparateMessage> &messages() const { return m_report.records(); }
@@ -234,6 +242,8 @@ signals:
     // A request of the order in work failed (a network error, or a failing
     // "code"): what to warn with. The run then ends failed.
     void warning(const QString &text);
+    // An order the run took up is over: what became of it.
+    void orderEnded(const SortingOrderResult &result);
 
 protected:
     // The window closed: the queued work and requests dropped, the running
@@ -244,33 +254,29 @@ protected:
     EndLine endLine() const override { return {result().report}; }
 
 private:
-    // A product photo's copy: the photo's name, its target, its product.
-    struct ProductCopy {
-        QString name;
-        QString target;
-        QString product;
-    };
-    // What the run counts of the order in work's steps; a fresh one for each order.
+    // What the run knows of the order in work's steps; a fresh one for each order.
     struct OrderSteps {
         SortingStep step = SortingStep::Goods;   // the step in work
-        int expected = 0;        // pool answers the step in work waits for
-        int answered = 0;
         int progressBase = 0;    // the bar's value when the product copies started
-        int pendingWrites = 0;   // the order's writes and its barcode still to answer
         int copiesDone = 0;      // the order's copies answered, of
         int copiesTotal = 0;     // all it makes
-        QList<ProductCopy> productCopies;   // planned with the order's folders
+        QList<SortingOrder::ProductCopy> productCopies;   // planned with the order's folders
         SeparateMessage productPlan;     // the product photos not found, the products without photos
         SeparateMessage productReport;   // the product photos the copies did not find
         QJsonArray pictureMarks;         // the picture-info reply's marks, for PhotoMarks
+        QPointer<BarcodeDownload> barcode;   // the order's barcode on its way
+        // The order's writes and its barcode; closed by the Sheets step, its
+        // join ends the order.
+        JobGroup output;
     };
 
     // The run, order by order (sortingrun.cpp).
     void saveFolderChecked(bool exists);
     // Takes the next ticked order and starts its first step; true when none is left.
     bool startNextOrder();
-    // The order in work is done (or given up): counted, and the next one taken.
-    void endOrder();
+    // The order in work is over, `result` what became of it: told, counted,
+    // and the next one taken.
+    void endOrder(const SortingOrderResult &result);
     // Another run holds the order's folder: the order is not sorted.
     void leaveOrderOut(quint64 holder);
     // Ends the run for a failure of the order in work: the order is not
@@ -282,15 +288,19 @@ private:
     // Lets go of the order's thumbnail preload without waiting for its reads.
     void dropThumbnails();
     // Starts nothing more (Finishing): the run ends once its work in hand
-    // has returned. `refusal`: a start refused after all; `over`: every
-    // ticked order was taken. Both clear the marks.
-    void conclude(Refusal refusal = Refusal::None, bool over = false);
+    // has returned. `refusal`: a start refused after all.
+    void conclude(Refusal refusal = Refusal::None);
     // The hold of the order's folder ends through here: its clean-up is the
     // run's work (OrderFolderHold::EndRunner).
     OrderFolderHold::EndRunner holdEnd();
     void removeEmptyFolders(const QString &label, const QString &folder, const std::function<void()> &removal);
     // The job's line for an order whose empty product folders are still to go.
     static QString foldersStayLine(const QString &label);
+    // What would be left undone were the program ended now (Job::unrecorded):
+    // the order in work (none: empty), not sorted to its end, and its sheets;
+    // its empty product folders (`foldersStay`); and the run's report, which
+    // without a window goes to the log once the run has ended.
+    void tellUndone(const QString &order, bool foldersStay);
     // The run whose number is `id`, among the program's jobs; null when none.
     static const SortingRun *runNumbered(quint64 id);
 
@@ -299,72 +309,45 @@ private:
     void stepDone(SortingStep step);
     // The one answer of each pool job of the order's steps.
     void stepAnswered(SortingStepResult result);
-    // A pool job's way to answer, as a piece of the order's work.
+    // A pool job's way to answer, as a piece of the order's work, or as
+    // a member of `group`.
     JobAnswer<SortingStepResult> stepAnswer() { return answerTo<SortingStepResult>(&SortingRun::stepAnswered); }
+    JobAnswer<SortingStepResult> stepAnswer(const JobGroup &group)
+    {
+        return JobAnswer<SortingStepResult>(group.piece(), this, &SortingRun::stepAnswered);
+    }
     // What the run does in the step, as doing() says it.
     void sayDoing(SortingStep step);
     // Goods.
-    void postQueryProducts();
     void queryProductsCallBack(const BackendReply &r);
     // SaveFolder: the order in work goes into `folder`, or stops the run when it is empty.
     void sortInto(const QString &folder);
     // Plan.
     void startPlan();
-    SortingOrderPlan::Input planInput(const SeparateOutputTree &tree) const;
     void planReady(SortingOrderPlan plan);
-    // The product copies of the planned order and the report of what they lack.
-    void planProductCopies();
     // The copy steps: one job per entry of `batch`, from `from` + entry to
-    // `to` + entry; an empty batch is done at once.
+    // `to` + entry, a group done when every one has answered.
     void startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to);
-    void copyAnswered(const SortingStepResult &result);
     void startProductCopies();
+    // A copy of the order answered: the bar and doing() count it.
+    void copyAnswered(const SortingStepResult &result);
     void productAnswered(const SortingStepResult &result);
-    // A copy of the order answered: doing() counts it.
-    void copied();
-    // A copy of the order that failed, for the report and the work sheet.
-    void noteFailedCopy(const SortingStepResult::FailedCopy &failed);
+    void productsDone();
 
     // The work sheet's steps (sortingworksheet.cpp).
     void startDownloadBar();
     void postPicInfo();
     void queryPicInfoCallBack(const BackendReply &r);
-    void startPhotoMarks();
-    void startThumbnails();
-    void thumbnailsWritten(const SortingStepResult &result);
-    void postQueryOrderInfo();
     void queryOrderInfoCallBack(const BackendReply &r);
-    void writeSheets();
-    void saveExpressPdf();
-    void saveHTML();
-    void saveOwnPage();
-    void copyMarkedPhotos();
-    // The inputs of the tool's own work-sheet page.
-    WorkSheetHtml::Input pageInput() const;
     void barcodeFinished(bool ok, const QString &failure);
     // Runs `write` of `file` (or folder) on the writer pool for the order in
-    // work; it returns what it could not write (failed copies, unsaved
-    // files), which goes into the order's report when its answer comes. The
-    // order waits for the answer.
+    // work, a member of its output group; it returns what it could not write
+    // (failed copies, unsaved files), which goes into the order's report
+    // when its answer comes.
     void writeOutput(const QString &file, std::function<SeparateMessage()> write);
-    // A write or the barcode of the order answered: once the Sheets step is
-    // in work and nothing is left to answer, the order is done.
-    void outputAnswered();
-    // `file` of the order's output could not be written, for `reason`.
-    void noteUnsaved(const QString &file, const QString &reason);
-    // The finished photos and design images the work sheet lists: those copied.
-    QStringList deliveredFinishedPhotos() const;
-    QStringList deliveredDesignImages() const;
-
-    // The export (sortingrun.cpp): started once its folder is checked.
-    void startExport(const QString &folder);
 
     // The report file proposed for the run.
     QString reportFile() const;
-    // The order folder's hold, for a job that writes into it.
-    std::shared_ptr<void> keep() const { return m_order.claim; }
-    // `made`, handed what it reads of the order in work.
-    SeparateThread *job(SeparateThread *made) const;
     // What a reply of the run's requests that cannot be used does to the
     // run: on a network error, a body that is no JSON object or a failing
     // "code" it stops the run, warning first for all but the body that is no
@@ -376,10 +359,7 @@ private:
               void (SortingRun::*handler)(const BackendReply &));
     // The progress bar: `by` steps further.
     void advance(int by = 1);
-    void changed() { emit progressed(); }
 
-    const Rows m_rows;
-    QList<OrderInfo> &m_orderList;   // *m_rows
     const SortingVariant m_variant;
     const ShopContext m_shop;
     const Session m_session;
@@ -392,25 +372,16 @@ private:
     Clock m_clock = &QDate::currentDate;
     QDate m_runDate;               // the day the run started
 
-    Refusal m_refusal = Refusal::None;   // a start refused after all, reported at the end
-    bool m_failed = false;               // a failure of an order ended the run
-    QString m_exportReport;
-
-    int m_currentRow = -1;
-    int m_ordersTicked = 0;
-    int m_ordersDone = 0;
+    QList<OrderInfo> m_orders;     // the rows this start was handed
+    int m_current = -1;            // the order in work, of m_orders
     Progress m_progress;           // of the order in work
     SortingReport m_report;        // of this start
-    QList<int> m_leftOutRows;      // the rows left out for another run
 
     SortingOrder m_order;
     OrderSteps m_steps;            // of the order in work
-    QSet<QString> m_takenUp;       // the orderPhotoIds of the orders taken up
     QString m_saveFolder;          // the save folder of the order in work (of this start), ending with a separator
-    ExpressHtml m_expressHtml;
 
-    QPointer<BarcodeDownload> m_barcode;   // the order's barcode on its way
-    OrderDetail m_detail;
+    OrderDetail m_detail;          // the order-detail reply's texts, some kept from order to order
     // The order's work-sheet thumbnails, read while its photos are copied.
     std::shared_ptr<ThumbnailPreload> m_thumbnails;
 };

@@ -6,6 +6,7 @@
 #include "sortingrun.h"
 
 #include "backendreply.h"
+#include "expresshtml.h"
 #include "fileoperation.h"
 #include "goodsreply.h"
 #include "orderfoldertree.h"
@@ -17,7 +18,9 @@
 #include "sortinglog.h"
 #include "sortingorderplan.h"
 #include "sortingrequests.h"
+#include "sortingsheets.h"
 #include "thumbnailpreload.h"
+#include "thumbnailthread.h"
 
 namespace {
 // The bar's share of the steps after the copies: the product copies count
@@ -42,13 +45,13 @@ const struct {
 void SortingRun::startStep(SortingStep step)
 {
     m_steps.step = step;
-    m_steps.expected = 0;
-    m_steps.answered = 0;
     sayDoing(step);
-    changed();
+    emit progressed();
     switch (step) {
     case SortingStep::Goods:
-        postQueryProducts();
+        post("query product", m_session.actions.ordergoods20230521,
+             SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
+             &SortingRun::queryProductsCallBack);
         break;
     case SortingStep::SaveFolder:
         if (!m_saveFolderText.isEmpty()) {
@@ -88,17 +91,28 @@ void SortingRun::startStep(SortingStep step)
         postPicInfo();
         break;
     case SortingStep::PhotoMarks:
-        startPhotoMarks();
+        // The job lists the order's finished photos with their marks and
+        // sends them back with its result.
+        m_pool->start((new SeparateThread(m_steps.pictureMarks, stepAnswer()))->in(m_order.jobContext()));
         break;
-    case SortingStep::Thumbnails:
-        startThumbnails();
+    case SortingStep::Thumbnails: {
+        auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, stepAnswer(), kThumbSize,
+                                               m_thumbnails);
+        thumbnails->holdWhileRunning(m_order.claim);
+        m_pool->start(thumbnails);
         break;
+    }
     case SortingStep::OrderDetail:
-        postQueryOrderInfo();
+        post("postOrder", m_session.actions.orderdetail,
+             SortingRequests::orderDetailBody(m_session, m_shop, m_order.row.orderPhotoId),
+             &SortingRun::queryOrderInfoCallBack);
         break;
     case SortingStep::Sheets:
-        writeSheets();
-        outputAnswered();
+        for (const SortingSheets::Write &sheet : SortingSheets::of(m_order, m_detail, m_variant, watch()))
+            writeOutput(sheet.file, sheet.write);
+        // Nothing more is written: the order ends once every write and its
+        // barcode have answered (the group's join).
+        m_steps.output = JobGroup();
         break;
     }
 }
@@ -107,7 +121,7 @@ void SortingRun::stepDone(SortingStep step)
 {
     // The order is done when its last step has answered.
     if (step == m_variant.steps.last()) {
-        endOrder();
+        endOrder(m_report.endOrder());
         return;
     }
     startStep(m_variant.stepAfter(step));
@@ -123,16 +137,13 @@ void SortingRun::sayDoing(SortingStep step)
     setDoing(m_order.row.orderPayForKey + QLatin1Char(' ') + words);
 }
 
-void SortingRun::copied()
-{
-    ++m_steps.copiesDone;
-    sayDoing(m_steps.step);
-}
-
 void SortingRun::stepAnswered(SortingStepResult result)
 {
-    for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies))
-        noteFailedCopy(failed);
+    for (const SortingStepResult::FailedCopy &failed : qAsConst(result.failedCopies)) {
+        m_report.order().failedCopies << SeparateMessage::failedCopy(failed.source, failed.target, failed.reason);
+        // The work sheet lists what was delivered.
+        m_order.noteUndelivered(failed.source);
+    }
     switch (result.step) {
     case SortingStep::Plan: {
         // The order takes the claim over alone: an order that ends at once
@@ -157,7 +168,11 @@ void SortingRun::stepAnswered(SortingStepResult result)
         stepDone(SortingStep::PhotoMarks);
         break;
     case SortingStep::Thumbnails:
-        thumbnailsWritten(result);
+        for (const QString &line : qAsConst(result.unsaved)) {
+            qCDebug(lcSorting) << "not written:" << line;
+            m_report.order().unsavedFiles << line;
+        }
+        stepDone(SortingStep::Thumbnails);
         break;
     default:
         break;
@@ -166,20 +181,13 @@ void SortingRun::stepAnswered(SortingStepResult result)
 
 // --- Goods ---------------------------------------------------------------------------
 
-void SortingRun::postQueryProducts()
-{
-    post("query product", m_session.actions.ordergoods20230521,
-         SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
-         &SortingRun::queryProductsCallBack);
-}
-
 void SortingRun::queryProductsCallBack(const BackendReply &r)
 {
     if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
         return;
     QJsonObject root = r.object;
     root.remove(QStringLiteral("code"));
-    m_order.expressPage = m_expressHtml.getExpressHtml(root);
+    m_order.expressPage = ExpressHtml().getExpressHtml(root);
 
     const GoodsReply goods = GoodsReply::parse(r.object, m_order.planOrder(), m_variant.goods);
     m_order.products = goods.plan;
@@ -214,38 +222,6 @@ void SortingRun::sortInto(const QString &folder)
 
 // --- Plan ----------------------------------------------------------------------------
 
-SortingOrderPlan::Input SortingRun::planInput(const SeparateOutputTree &tree) const
-{
-    SortingOrderPlan::Input in;
-    in.orderFolder = m_order.orderFolder;
-    in.outputFolders << tree.datedFolder() << m_order.orderFolder << m_order.destination << m_order.finishedFolder();
-    if (m_variant.sideFolders) {
-        if (m_order.shop.separateModeName.isEmpty())
-            in.outputFolders << m_order.destination + SeparateOutputTree::rejected;
-        in.outputFolders << m_order.marksFolder();
-    }
-    // The design folder is there even for an order without design images.
-    if (m_variant.runs(SortingStep::DesignImages)) {
-        in.outputFolders << m_order.destination + SeparateOutputTree::design;
-        in.design = m_order.source(OrderFolderTree::design);
-    }
-    in.finished = m_order.source(OrderFolderTree::finished);
-    if (m_variant.runs(SortingStep::RejectedPhotos) && m_order.shop.xztp == QLatin1String("1") && !m_order.specialMode())
-        in.rejected = m_order.source(OrderFolderTree::rejected);
-    if (m_variant.runs(SortingStep::MarkedAlbum))
-        in.marks = m_order.source(QStringLiteral("marks/"));
-    if (m_order.shop.sjfjxz == QLatin1String("1"))
-        in.raw = m_order.source(OrderFolderTree::raw);
-    in.cachedThumbnails = m_order.source(OrderFolderTree::foldersOf(ImportKind::Finished).thumb1000);
-    in.listsDotEntries = m_variant.listsDotEntries;
-    in.needsFinishedPhotos = m_variant.needsFinishedPhotos;
-    in.earlierBarcode = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
-    if (m_variant.runs(SortingStep::ProductPhotos))
-        in.products = m_order.products;
-    in.factoryLevel = !m_order.specialMode();
-    return in;
-}
-
 void SortingRun::startPlan()
 {
     const OrderInfo &row = m_order.row;
@@ -258,11 +234,15 @@ void SortingRun::startPlan()
     // the files this run's product copies read, and the other way round: the
     // plan claims the folder first, in the name of this run; the hold it
     // makes ends through the run.
-    SortingOrderPlan::Input in = planInput(tree);
+    SortingOrderPlan::Input in = m_order.planInput(tree, m_variant);
     in.holder = m_id;
     in.holdEnd = holdEnd();
+    in.watch = watch();
+    // The plan names each folder as it goes: first the order's folder on
+    // the server, which it lists, then the save folder's, where it makes the
+    // order's folders.
     onPool(
-            m_pool, m_order.orderFolder,
+            m_pool, m_order.row.orderPath,
             [in = std::move(in)] {
                 SortingStepResult planned;
                 planned.step = SortingStep::Plan;
@@ -283,7 +263,7 @@ void SortingRun::planReady(SortingOrderPlan plan)
     if (plan.noFinishedPhotos) {
         // Nothing was made for it: no folder looks sorted.
         m_report.order().failure = QStringLiteral("没有导入成品照片");
-        endOrder();
+        endOrder(m_report.endOrder());
         return;
     }
     if (!plan.unmadeFolder.isEmpty()) {
@@ -302,8 +282,9 @@ void SortingRun::planReady(SortingOrderPlan plan)
     m_progress.maximum = plan.finishedEntries.size() + plan.rejectedEntries.size() + plan.markEntries.size()
             + plan.designImages.size() + kLaterStepsProgress;
     m_progress.value = 0;
-    changed();
-    planProductCopies();
+    emit progressed();
+    if (m_variant.runs(SortingStep::ProductPhotos))
+        m_steps.productCopies = m_order.productCopies(m_variant, &m_steps.productPlan);
     const auto copies = [this](SortingStep step, const QStringList &batch) {
         return m_variant.runs(step) ? batch.size() : 0;
     };
@@ -312,10 +293,7 @@ void SortingRun::planReady(SortingOrderPlan plan)
             + copies(SortingStep::DesignImages, plan.designImages) + copies(SortingStep::MarkedAlbum, plan.markEntries)
             + m_steps.productCopies.size();
     // What the order's end would still write, and what a stop would clear.
-    QStringList unrecorded{m_order.row.orderPayForKey + QStringLiteral(" 的制作单和条形码不会写入")};
-    if (m_order.claim->clearsFolders())
-        unrecorded << foldersStayLine(m_order.row.orderPayForKey);
-    setUnrecorded(unrecorded);
+    tellUndone(m_order.row.orderPayForKey, m_order.claim->clearsFolders());
     stepDone(SortingStep::Plan);
 }
 
@@ -323,21 +301,16 @@ void SortingRun::planReady(SortingOrderPlan plan)
 
 void SortingRun::startCopies(SortingStep step, const QStringList &batch, const QString &from, const QString &to)
 {
-    m_steps.expected = batch.size();
-    if (batch.isEmpty()) {
-        stepDone(step);
-        return;
-    }
-    // A copy's answer may end the step: the batch is read from a copy.
-    const QStringList entries = batch;
-    for (const QString &entry : entries) {
+    const JobGroup copies = group([this, step] { stepDone(step); });
+    for (const QString &entry : batch) {
         // A name of the share's listing that Windows reads as a device
         // ("CON.jpg") is never opened or written: it answers as a failed
         // copy. The listing's own "." and ".." go to their jobs as always.
         const bool dotEntry = entry == QLatin1String(".") || entry == QLatin1String("..");
         const QString refusal = dotEntry ? QString() : SafePath::nameRefusal(entry);
         if (refusal.isEmpty()) {
-            m_pool->start(job(new SeparateThread(step, from + entry, to + entry, stepAnswer())));
+            m_pool->start((new SeparateThread(step, from + entry, to + entry, stepAnswer(copies)))
+                                  ->in(m_order.jobContext()));
             continue;
         }
         SortingStepResult refused;
@@ -347,95 +320,49 @@ void SortingRun::startCopies(SortingStep step, const QStringList &batch, const Q
     }
 }
 
-void SortingRun::copyAnswered(const SortingStepResult &result)
-{
-    advance();
-    copied();
-    if (++m_steps.answered == m_steps.expected)
-        stepDone(result.step);
-}
-
-void SortingRun::planProductCopies()
-{
-    if (!m_variant.runs(SortingStep::ProductPhotos))
-        return;
-    SeparateMessage &local = m_steps.productPlan;
-    local.orderLabel = m_order.row.orderPayForKey;
-    for (int i = 0; i < m_order.products.size(); ++i) {
-        const ProductPhotoInfo &product = m_order.products.at(i);
-        const QString label = product.label();
-        // Made with the order's other folders.
-        const QString folder = m_order.plan.productFolders.value(i);
-        if (folder.isEmpty())
-            continue;
-        qCDebug(lcSorting) << "要复制照片的产品：" << folder;
-        qCDebug(lcSorting) << product.picNames;
-        if (product.picNames.isEmpty()) {
-            if (!m_variant.skipsEmptyType40 || product.goodtypeid != QLatin1String("40"))
-                local.emptyProducts << label;
-            continue;
-        }
-        for (const QString &name : product.picNames) {
-            const QString missing = label + QLatin1Char(':') + name;
-            if (m_order.plan.hasFinishedPhoto(name))
-                m_steps.productCopies << ProductCopy{name, folder + name, label};
-            else if (!local.missingPhotos.contains(missing))
-                local.missingPhotos << missing;
-        }
-    }
-}
-
 void SortingRun::startProductCopies()
 {
     m_steps.progressBase = m_progress.value;
     m_steps.productReport = SeparateMessage();
     m_steps.productReport.orderLabel = m_order.row.orderPayForKey;
-    const QList<ProductCopy> copies = m_steps.productCopies;
-    m_steps.expected = copies.size();
-    for (const ProductCopy &copy : copies) {
-        m_pool->start(job(new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target, stepAnswer(),
-                                             copy.product)));
-    }
-    if (copies.isEmpty()) {
-        SortingStepResult none;
-        none.step = SortingStep::ProductPhotos;
-        productAnswered(none);
-    }
     m_report.add(m_steps.productPlan);
+    const JobGroup copies = group([this] { productsDone(); });
+    for (const SortingOrder::ProductCopy &copy : qAsConst(m_steps.productCopies)) {
+        m_pool->start((new SeparateThread(SortingStep::ProductPhotos, copy.name, copy.target, stepAnswer(copies),
+                                          copy.product))->in(m_order.jobContext()));
+    }
+}
+
+void SortingRun::copyAnswered(const SortingStepResult &result)
+{
+    ++m_steps.copiesDone;
+    sayDoing(m_steps.step);
+    if (result.step != SortingStep::ProductPhotos) {
+        advance();
+        return;
+    }
+    // The product copies fill their share of the bar evenly; they are the
+    // order's last copies.
+    const int products = m_steps.productCopies.size();
+    const int done = m_steps.copiesDone - (m_steps.copiesTotal - products);
+    const int value = m_steps.progressBase + done * kProductCopiesProgress / products;
+    if (value > m_progress.value)
+        advance(value - m_progress.value);
 }
 
 void SortingRun::productAnswered(const SortingStepResult &result)
 {
-    // The product copies fill their share of the bar evenly.
-    const int n = m_steps.expected;
-    const int k = ++m_steps.answered;
-    if (n > 0)
-        copied();
-    const double share = double(kProductCopiesProgress) / qMax(n, 1);
-    const int value = m_steps.progressBase + (n == 0 ? kProductCopiesProgress : int(k * share));
-    if (value > m_progress.value)
-        advance(value - m_progress.value);
+    copyAnswered(result);
     const QString &missing = result.missing;
     if (!missing.isEmpty() && missing != QLatin1String(":") && !m_steps.productReport.missingPhotos.contains(missing)) {
         m_steps.productReport.missingPhotos << missing;
         qCDebug(lcSorting) << "message_notExisPhotos_fullPicName:" << missing << m_steps.productReport.missingPhotos;
     }
-    qCDebug(lcSorting) << "产品总数:" << n << "  产品完成计数:" << k;
-    if (k < n)
-        return;
+}
+
+void SortingRun::productsDone()
+{
     m_progress.value = m_steps.progressBase + kProductCopiesProgress;
     m_report.add(m_steps.productReport);
     stepDone(SortingStep::ProductPhotos);
-}
-
-void SortingRun::noteFailedCopy(const SortingStepResult::FailedCopy &failed)
-{
-    m_report.order().failedCopies << SeparateMessage::failedCopy(failed.source, failed.target, failed.reason);
-    // The work sheet lists what was delivered.
-    const QString finished = m_order.source(OrderFolderTree::finished);
-    const QString designs = m_order.source(OrderFolderTree::foldersOf(ImportKind::Design).thumb200);
-    if (failed.source.startsWith(finished))
-        m_order.undelivered.insert(failed.source.mid(finished.size()).toCaseFolded());
-    else if (failed.source.startsWith(designs))
-        m_order.undeliveredDesigns.insert(failed.source.mid(designs.size()));
 }

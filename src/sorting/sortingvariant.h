@@ -58,7 +58,7 @@ struct SortingVariant
 
     // Window.
     QString closeLogLine;       // written when the window closes; empty: none
-    // A row whose order a run of the window has taken up offers the
+    // A row whose order a run of the window has sorted offers the
     // single-order import for that order in its context menu.
     bool offersSingleImport = false;
 

@@ -10,6 +10,7 @@
 #include "orderresulttable.h"
 #include "ordersearchview.h"
 #include "sortinglog.h"
+#include "sortingmarks.h"
 #include "sortingnames.h"
 #include "stallline.h"
 #include "windowjobs.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 const QString kDeleteMode = QStringLiteral("批量删除");
 } // namespace
@@ -38,12 +41,12 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     : QDialog(parent)
     , m_shop(shop)
     , m_session(session)
-    , m_rows(std::make_shared<QList<OrderInfo>>())
-    , m_orderList(*m_rows)
 {
     // Not a child of the window: closing the window aborts the replies of
     // every network manager below it, and the run's must go on.
-    m_run = new SortingRun(m_rows, variant, m_shop, m_session);
+    m_run = new SortingRun(variant, m_shop, m_session);
+    m_marks = new SortingMarks(m_orderList, this);
+    m_marks->follow(m_run);
     m_jobs = WindowJobs::of(this);
     // A check on a share that does not answer is not waited for.
     m_folderChecks = m_jobs->work(variant.tool);
@@ -96,12 +99,14 @@ void SortingWindow::wire(const Widgets &widgets)
     if (m_run->variant().offersSingleImport) {
         m_search->addRowAction(
             QStringLiteral("单个订单导入"),
-            [this](int row) { return m_run->hasTakenUp(m_orderList.at(row).orderPhotoId); },
+            [this](int row) { return m_marks->hasSorted(m_orderList.at(row).orderPhotoId); },
             [this](int row) { openSingleImport(m_orderList.at(row)); });
     }
 
     m_w.label_finishOrdersNum->hide();
-    m_stallLine = StallLine::below(m_w.groupBox);
+    // Below the table, which keeps its place when a share stops answering:
+    // the rows stay under the pointer.
+    m_stallLine = StallLine::below(m_w.tableView);
     m_stallLine->setAlignment(Qt::AlignCenter);
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
     connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
@@ -155,19 +160,16 @@ QString SortingWindow::removeSpecialChars(QString text)
 
 bool SortingWindow::hasCheckedOrder() const
 {
-    return m_run->hasCheckedOrder();
+    return std::any_of(m_orderList.cbegin(), m_orderList.cend(), [](const OrderInfo &o) { return o.checked; });
 }
 
 // --- Search ---------------------------------------------------------------------
 
-// A reply without orders empties the list, and the table with it.
+// A reply without orders empties the list, and the table with it. A run
+// going works on the rows it was handed; the new rows of its orders are
+// marked as its results come (SortingMarks).
 bool SortingWindow::showFound(const QJsonArray &rows)
 {
-    if (m_run->isSeparating()) {
-        // The running run walks this list; a new result waits for its end.
-        showRefusal(SortingRun::Refusal::Running);
-        return false;
-    }
     m_table->setOrders(OrderInfo::fromOrderItems(rows, m_run->variant().rows));
     return true;
 }
@@ -236,7 +238,7 @@ void SortingWindow::on_pushButton_separate_clicked()
 void SortingWindow::startSorting()
 {
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
-    showRefusal(m_run->start());
+    showRefusal(m_run->start(m_orderList));
 }
 
 void SortingWindow::showRefusal(SortingRun::Refusal refusal)
@@ -324,11 +326,11 @@ void SortingWindow::showRunReport(const SortingOutcome &outcome)
     box->show();
 }
 
-// The single-order import for an order a run of this window has taken up:
+// The single-order import for an order a run of this window has sorted:
 // it works on that row of the result list, for the window's shop.
 void SortingWindow::openSingleImport(const OrderInfo &order)
 {
-    if (!m_run->hasTakenUp(order.orderPhotoId))
+    if (!m_marks->hasSorted(order.orderPhotoId))
         return;
     emit singleOrderImportAsked(order);
 }

@@ -29,6 +29,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class SortingMarks;
 class WindowJobs;
 class WindowWork;
 
@@ -45,10 +46,11 @@ class WindowWork;
 // The run is a job (SortingRun) the window shows while it is open
 // (WindowJobs): from its phase, step and progress (SortingRunView), and it
 // puts its end in words; closing the window stops the run and lets it go:
-// the run ends by itself once its work under way has returned. The result
-// list is shared with the run, which marks the orders it takes also once the
-// window has gone. The window's own check of the save folder is a job too
-// (WindowWork), let go with the window.
+// the run ends by itself once its work under way has returned. A start hands
+// the run the result list's rows as values; the window marks its rows from
+// what the run tells of each order (SortingMarks), also after a new search
+// made while the run goes. The window's own check of the save folder is a
+// job too (WindowWork), let go with the window.
 class SortingWindow : public QDialog
 {
     Q_OBJECT
@@ -83,7 +85,7 @@ public:
     OrderPhotoDeleter *deleter() const;
 
 signals:
-    // "单个订单导入" on a row whose order a run of this window has taken up:
+    // "单个订单导入" on a row whose order a run of this window has sorted:
     // whoever opened the window opens the single-order import for `order`,
     // for the window's shop and session.
     void singleOrderImportAsked(const OrderInfo &order);
@@ -160,8 +162,8 @@ private:
     const Session m_session;
     Widgets m_w{};
     OrderResultTable *m_table = nullptr;
-    const SortingRun::Rows m_rows;   // shared with the run
-    QList<OrderInfo> &m_orderList;   // *m_rows
+    QList<OrderInfo> m_orderList;
+    SortingMarks *m_marks = nullptr;   // of m_orderList, from the run's results
     OrderSearchView *m_search = nullptr;
     QPointer<SortingRun> m_run;
     // Shows the run; closing the window stops it and lets it go.

@@ -48,11 +48,16 @@ void ThumbnailThread::run()
         // read nor given a thumbnail there.
         QString failure = SafePath::nameRefusal(name);
         if (failure.isEmpty()) {
+            // The photo is read on the server (by the preload, or here),
+            // its thumbnail written into the save folder: the call names
+            // the one it waits on.
+            call.waitsOn(QFileInfo(image.getFilePath()).path());
             QImage scaled;
             QSize source;
             const QImage thumb = preload && preload->take(name, &scaled, &source)
                     ? ImageOperation::markScaledThumb(scaled, source, image.markRect, image.isEllipse, 0)
                     : ImageOperation::getWebViewThumb(image, size).toImage();
+            call.waitsOn(thumbDir);
             // Written whole or not at all: no part of a thumbnail, nor an
             // empty one, ever stands under its name.
             const QByteArray format = QFileInfo(target).suffix().toLatin1();

@@ -90,12 +90,16 @@ QString goodsCells(const OrderGoodsInfo &g, bool indented, bool withNumber, int 
 } // namespace
 
 QImage WorkSheetHtml::copyMarkedPhoto(const QString &marksPath, const QString &copyDir, const QString &name,
-                                      SeparateMessage *unwritten)
+                                      SeparateMessage *unwritten, ShareWatch::Call *call)
 {
+    if (call)
+        call->waitsOn(marksPath);
     const QImage image = ImageOperation::loadImageFile(marksPath + name);
     // A mark without its photo in "marks/" has nothing to copy.
     if (image.isNull())
         return image;
+    if (call)
+        call->waitsOn(copyDir);
     if (!FileOperation::isDirExist(copyDir))
         FileOperation::makeDir(copyDir);
     const QString failure = WholeFile::writeImage(copyDir + name, image, "JPG");
@@ -235,7 +239,7 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut, SeparateMessag
                 h += QStringLiteral("<tr>");
             const QString name = entry.value(0);
             const QImage image = SortingNames::isSafePhotoName(name)
-                    ? copyMarkedPhoto(in.marksPath, copyDir, name, unwritten)
+                    ? copyMarkedPhoto(in.marksPath, copyDir, name, unwritten, in.call)
                     : QImage();
             qCDebug(lcSorting) << "tempPath Path:" << copyDir + name;
             h += QStringLiteral("<td>");

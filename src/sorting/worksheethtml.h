@@ -5,6 +5,7 @@
 #include "orderdetail.h"
 #include "ordergoodsinfo.h"
 #include "separatemessage.h"
+#include "sharewatch.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -51,6 +52,9 @@ public:
         QString workSheetStyle;  // "1" puts the baby's data into the first row
         Style style;
         QDateTime now = QDateTime::currentDateTime();
+        // The watched call the page is built in (null: none): moved on to
+        // the folder each marked photo's copy waits on.
+        ShareWatch::Call *call = nullptr;
     };
 
     // `photoCount`, when given, receives the photo total of the last product
@@ -62,9 +66,11 @@ public:
     // (WholeFile): a copy the share refused in part leaves no part of it,
     // and an earlier copy stays as it was. Returns the photo read, null when
     // there is none to copy; a copy that was not written goes into
-    // `unwritten` with why. Runs where the sheets are written, on a worker.
+    // `unwritten` with why. Runs where the sheets are written, on a worker;
+    // `call`, when given, names the folder it waits on (the photo's on the
+    // server while it reads, the copy's while it writes).
     static QImage copyMarkedPhoto(const QString &marksPath, const QString &copyDir, const QString &name,
-                                  SeparateMessage *unwritten);
+                                  SeparateMessage *unwritten, ShareWatch::Call *call = nullptr);
 
     // The list item of one mark text "a-b-n-c-note": "n. note".
     static QString markItem(const QString &markText);

@@ -97,6 +97,7 @@ quint64 delayedMicroseconds() { return count("simshare_delayed_microseconds"); }
 void resetCounts() { call("simshare_reset_counts"); }
 void hold() { call("simshare_hold"); }
 void release() { call("simshare_release"); }
+void holdPath(const QString &path) { callWithFolder("simshare_hold_path", path); }
 
 int heldCalls()
 {

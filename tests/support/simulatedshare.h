@@ -26,6 +26,9 @@ void resetCounts();
 void hold();                              // calls on the share from other threads wait until release();
 void release();                           //   the window thread's calls are counted, never held, so a
 int heldCalls();                          //   fault fails an assertion instead of hanging the test
+// Only the calls on `path` (either path of a rename or a link) from other
+// threads wait, until release(): one call that hangs while others answer.
+void holdPath(const QString &path);
 void failFlush(const QString &folder, int error = EIO);  // fsync/fdatasync of files there fail
 void failClose(const QString &folder, int error = EIO);  // close of files there fails (the fd is closed)
 // As on a share without the exclusive renames: under `folder` a rename that

@@ -43,7 +43,8 @@ void addToolRows();
 OrderInfo order(const QString &orderPhotoId, const QString &orderPayForKey, const QString &orderPath,
                 const QString &customerName = QStringLiteral("张三"));
 
-// A result list as a sorting window shares it with its run.
+// A sorting window's result list, for a run to be started with and its
+// marks (SortingMarks).
 std::shared_ptr<QList<OrderInfo>> rows(const QList<OrderInfo> &orders = {});
 
 // The orders most sorting tests sort, written below `ordersRoot`, with

@@ -41,11 +41,11 @@ QVariantList SortingRunTest::sortOne(const SortingVariant &variant, const QStrin
                                      QString *destination)
 {
     const auto orders = SortingFixture::rows({SortingFixture::order(id, key, m_orders + QLatin1Char('/') + key.mid(1) + QLatin1Char('/'))});
-    SortingRun run(orders, variant, m_shop, TestContext::session());
+    SortingRun run(variant, m_shop, TestContext::session());
     run.setSaveFolderText(m_out);
     SortingEnds ends(&run);
     QSignalSpy finished(&ends, &SortingEnds::finished);
-    if (run.start() != SortingRun::Refusal::None || !finished.wait(30000))
+    if (run.start(*orders) != SortingRun::Refusal::None || !finished.wait(30000))
         return {};
     if (destination)
         *destination = run.destination();

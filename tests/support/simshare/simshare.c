@@ -9,9 +9,11 @@
  * Once a root is set, each call on a path under it is one round trip to the
  * share: it is counted for the calling thread (the window's thread apart
  * from all others), delayed, and, while the share is held, waits until it is
- * released, as on a server gone from the network. The window's thread is
- * counted but never held, so a window that reaches the share fails a test's
- * assertion instead of hanging it.
+ * released, as on a server gone from the network; or only the calls on one
+ * path are held (a rename onto it among them), as one call that hangs while
+ * the others are answered. The window's thread is counted but never held,
+ * so a window that reaches the share fails a test's assertion instead of
+ * hanging it.
  *
  * Independently of the root, the flush (fsync, fdatasync) or the close of a
  * file under a given folder can be made to fail, as a share reports a
@@ -85,6 +87,7 @@ static int flushError;
 static int closeError;
 static int removeError;
 static int holding;                   /* under lock */
+static char heldPath[PATH_MAX];       /* under lock; "" for none */
 static int heldNow;                   /* under lock */
 
 static atomic_int delayMicroseconds;
@@ -236,13 +239,19 @@ static int isWindowThread(void)
         && atomic_load(&windowThread) == (unsigned long)pthread_self();
 }
 
-static void roundTrip(void)
+/* `path`, when not NULL, is one of the call's paths made absolute. */
+static int isHeldPath(const char *path)
+{
+    return path && heldPath[0] && strcmp(path, heldPath) == 0;
+}
+
+static void roundTrip(const char *path1, const char *path2)
 {
     const int window = isWindowThread();
     atomic_fetch_add(window ? &windowCalls : &otherCalls, 1);
     if (!window) {
         pthread_mutex_lock(&lock);
-        while (holding) {
+        while (holding || isHeldPath(path1) || isHeldPath(path2)) {
             ++heldNow;
             pthread_cond_wait(&released, &lock);
             --heldNow;
@@ -267,20 +276,15 @@ void simshare_on_paths(int dirfd1, const char *path1, int dirfd2, const char *pa
         return;
     inside = 1;
     const int saved = errno;
-    char absolute[PATH_CAP];
-    int onShare = 0;
-    const int have1 = path1 && absolutePath(dirfd1, path1, absolute) == 0;
+    char absolute1[PATH_CAP];
+    char absolute2[PATH_CAP];
+    const int have1 = path1 && absolutePath(dirfd1, path1, absolute1) == 0;
+    const int have2 = path2 && absolutePath(dirfd2, path2, absolute2) == 0;
     pthread_mutex_lock(&lock);
-    if (have1)
-        onShare = underFolder(absolute, &root);
+    const int onShare = (have1 && underFolder(absolute1, &root)) || (have2 && underFolder(absolute2, &root));
     pthread_mutex_unlock(&lock);
-    if (!onShare && path2 && absolutePath(dirfd2, path2, absolute) == 0) {
-        pthread_mutex_lock(&lock);
-        onShare = underFolder(absolute, &root);
-        pthread_mutex_unlock(&lock);
-    }
     if (onShare)
-        roundTrip();
+        roundTrip(have1 ? absolute1 : NULL, have2 ? absolute2 : NULL);
     errno = saved;
     inside = 0;
 }
@@ -426,10 +430,21 @@ EXPORT void simshare_hold(void)
     pthread_mutex_unlock(&lock);
 }
 
+EXPORT void simshare_hold_path(const char *path)
+{
+    char absolute[PATH_CAP];
+    pthread_mutex_lock(&lock);
+    heldPath[0] = '\0';
+    if (path && absolutePath(AT_FDCWD, path, absolute) == 0 && strlen(absolute) < PATH_MAX)
+        strcpy(heldPath, absolute);
+    pthread_mutex_unlock(&lock);
+}
+
 EXPORT void simshare_release(void)
 {
     pthread_mutex_lock(&lock);
     holding = 0;
+    heldPath[0] = '\0';
     pthread_cond_broadcast(&released);
     pthread_mutex_unlock(&lock);
 }
