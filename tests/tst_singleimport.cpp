@@ -368,7 +368,7 @@ private slots:
         pool.start(worker);
         pool.waitForDone();
         QTRY_COMPARE(receiver.photos.size(), 1);
-        QCOMPARE(receiver.photos.first().failure, QString());
+        QCOMPARE(SingleImportOutcomes::failureText(receiver.photos.first()), QString());
         QCOMPARE(QFileInfo(root + "s/o/照片/A-001.jpg").size(), qint64(4 << 20));
         QVERIFY2(paced.longestWait() <= PacedWatch::kPieceMs, qPrintable(QString::number(paced.longestWait())));
     }
@@ -444,7 +444,7 @@ private slots:
         QTRY_COMPARE(receiver.photos.size(), 1);
         QCOMPARE(receiver.photos.first().source, source);
         QCOMPARE(receiver.photos.first().name, there ? QStringLiteral("B-007.jpg") : QStringLiteral("A-001.jpg"));
-        QCOMPARE(receiver.photos.first().failure, failure);
+        QCOMPARE(SingleImportOutcomes::failureText(receiver.photos.first()), failure);
         QCOMPARE(receiver.photos.first().alreadyThere, there);
         QCOMPARE(receiver.photos.first().stored(), failure.isEmpty() && !there);
         QCOMPARE(QFileInfo::exists(kindFolder + "A-001.jpg"), failure.isEmpty() && !there);
@@ -507,13 +507,13 @@ private slots:
         for (int i = 1; i <= failed; ++i)
             picked << QStringLiteral("C:/camera/f%1.jpg").arg(i);
         for (int i = failed; i >= 1; --i)
-            outcomes.add({picked.at(i - 1), QStringLiteral("K-%1.jpg").arg(i), "文件不存在"});
+            outcomes.add({picked.at(i - 1), QStringLiteral("K-%1.jpg").arg(i), SingleImportOutcomes::Failure::Missing});
         for (int i = 1; i <= stored; ++i)
-            outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i), QString()});
+            outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i)});
         for (int i = 1; i <= already; ++i)
-            outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), QString(), true});
+            outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), {}, {}, true});
         for (int i = 1; i <= leftOut; ++i)
-            outcomes.add({QStringLiteral("C:/camera/l%1.jpg").arg(i), QStringLiteral("l%1.jpg").arg(i), QString(), false, true});
+            outcomes.add({QStringLiteral("C:/camera/l%1.jpg").arg(i), QStringLiteral("l%1.jpg").arg(i), {}, {}, false, true});
         if (!report.isEmpty()) {
             // The row names the failed report as the box words it.
             using Report = SingleImportOutcomes::ReportFailure::Report;
