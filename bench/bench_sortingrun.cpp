@@ -118,7 +118,7 @@ double sortingRun(const QList<OrderInfo> &orders, const ShopContext &shop, const
     QElapsedTimer timer;
     timer.start();
     const double processorStart = processorSeconds();
-    if (run.start(orders) != SortingRun::Refusal::None)
+    if (!run.start(orders).started())
         return -1;
     loop.exec();
     ThumbnailPreload::waitForCacheWrites();

@@ -118,7 +118,7 @@ private slots:
             if (flow == "double start") {
                 // The window's own run, going while its start is pressed again.
                 backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
-                QCOMPARE(w->run()->start(w->orderList()), SortingRun::Refusal::None);
+                QVERIFY(w->run()->start(w->orderList()).started());
             }
             child<QPushButton>(w, "pushButton_separate")->click();
         } else if (flow == "empty search") {

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(nextSpies.finished(), 1);
     }
 
-    void stopFlag()
+    void stopToken()
     {
         Fixture f;
         QStringList files;

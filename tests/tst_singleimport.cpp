@@ -3,6 +3,7 @@
 // time and its record, and the worker that stores one photo or makes one icon.
 
 #include "filefixture.h"
+#include "fileoperation.h"
 #include "imagetimefile.h"
 #include "job.h"
 #include "jpegfixture.h"
@@ -12,7 +13,6 @@
 #include "singleimportnames.h"
 #include "singleimportoutcomes.h"
 #include "shottimescan.h"
-#include "singleimportfoldercheck.h"
 #include "singleimporticonreader.h"
 #include "singleimportphotoworker.h"
 #include "testenv.h"
@@ -34,8 +34,7 @@ namespace {
 
 // Stands in for the run and the window: takes what their workers report. A
 // job that runs from its making, as the run does while its workers store.
-class Receiver : public JobOf<JobOutcome>,
-                 public SingleImportFolderReceiver
+class Receiver : public JobOf<JobOutcome>
 {
     Q_OBJECT
 public:
@@ -57,7 +56,7 @@ public:
         photos << photo;
     }
     void iconRead(int index, QPixmap icon) { icons.insert(index, icon); }
-    void folderChecked(QString folder, bool exists) override { checks.insert(folder, exists); }
+    void folderChecked(QString folder, bool exists) { checks.insert(folder, exists); }
 };
 
 // A worker storing `source` as `name` into the order folders `server` and
@@ -369,7 +368,7 @@ private slots:
         pool.start(worker);
         pool.waitForDone();
         QTRY_COMPARE(receiver.photos.size(), 1);
-        QCOMPARE(receiver.photos.first().failure, QString());
+        QCOMPARE(SingleImportOutcomes::failureText(receiver.photos.first()), QString());
         QCOMPARE(QFileInfo(root + "s/o/照片/A-001.jpg").size(), qint64(4 << 20));
         QVERIFY2(paced.longestWait() <= PacedWatch::kPieceMs, qPrintable(QString::number(paced.longestWait())));
     }
@@ -445,7 +444,7 @@ private slots:
         QTRY_COMPARE(receiver.photos.size(), 1);
         QCOMPARE(receiver.photos.first().source, source);
         QCOMPARE(receiver.photos.first().name, there ? QStringLiteral("B-007.jpg") : QStringLiteral("A-001.jpg"));
-        QCOMPARE(receiver.photos.first().failure, failure);
+        QCOMPARE(SingleImportOutcomes::failureText(receiver.photos.first()), failure);
         QCOMPARE(receiver.photos.first().alreadyThere, there);
         QCOMPARE(receiver.photos.first().stored(), failure.isEmpty() && !there);
         QCOMPARE(QFileInfo::exists(kindFolder + "A-001.jpg"), failure.isEmpty() && !there);
@@ -508,13 +507,13 @@ private slots:
         for (int i = 1; i <= failed; ++i)
             picked << QStringLiteral("C:/camera/f%1.jpg").arg(i);
         for (int i = failed; i >= 1; --i)
-            outcomes.add({picked.at(i - 1), QStringLiteral("K-%1.jpg").arg(i), "文件不存在"});
+            outcomes.add({picked.at(i - 1), QStringLiteral("K-%1.jpg").arg(i), SingleImportOutcomes::Failure::Missing});
         for (int i = 1; i <= stored; ++i)
-            outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i), QString()});
+            outcomes.add({QStringLiteral("C:/camera/s%1.jpg").arg(i), QStringLiteral("s%1.jpg").arg(i)});
         for (int i = 1; i <= already; ++i)
-            outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), QString(), true});
+            outcomes.add({QStringLiteral("C:/camera/a%1.jpg").arg(i), QStringLiteral("K-0%1.jpg").arg(i), {}, {}, true});
         for (int i = 1; i <= leftOut; ++i)
-            outcomes.add({QStringLiteral("C:/camera/l%1.jpg").arg(i), QStringLiteral("l%1.jpg").arg(i), QString(), false, true});
+            outcomes.add({QStringLiteral("C:/camera/l%1.jpg").arg(i), QStringLiteral("l%1.jpg").arg(i), {}, {}, false, true});
         if (!report.isEmpty()) {
             // The row names the failed report as the box words it.
             using Report = SingleImportOutcomes::ReportFailure::Report;
@@ -529,8 +528,8 @@ private slots:
     }
 
     // Icons are square, 100 pixels, read from the small thumbnail when it is
-    // there; a worker whose window is closed reports nothing; the folder
-    // check tells whether a folder exists.
+    // there; a worker whose window is closed reports nothing; a folder
+    // checked as the window's work tells whether it exists.
     void iconAndCheck()
     {
         const QString folder = m_dir.filePath("icons/");
@@ -552,8 +551,12 @@ private slots:
         WindowWork *openWork = WindowJobs::of(&open)->work(QStringLiteral("单个订单导入"));
         readFor(openWork, &receiver, folder + "thumbnail/a.jpg", folder + "thumbnail100/a.jpg", 3);
         readFor(openWork, &receiver, folder + "thumbnail/missing.jpg", QString(), 4);
-        pool.start(new SingleImportFolderCheck(folder, RelayTo<SingleImportFolderReceiver>(&receiver)));
-        pool.start(new SingleImportFolderCheck(folder + "none", RelayTo<SingleImportFolderReceiver>(&receiver)));
+        // A folder checked as the window's own work.
+        for (const QString &checked : {folder, folder + "none"}) {
+            openWork->run(
+                    QStringLiteral("检查订单文件夹"), checked, [checked] { return FileOperation::isDirExist(checked); },
+                    [&receiver, checked](bool exists) { receiver.folderChecked(checked, exists); });
+        }
         Receiver closed;
         QWidget closedWindow;
         WindowWork *closedWork = WindowJobs::of(&closedWindow)->work(QStringLiteral("单个订单导入"));

@@ -120,10 +120,10 @@ private slots:
         PoolHold hold(one.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         const QString destL = SeparateOutputTree::destination(orderL, variantOf(first).otherLevel);
-        QCOMPARE(one.start(*oneOrders), Refusal::None);
+        QVERIFY(one.start(*oneOrders).started());
         QTRY_VERIFY_WITH_TIMEOUT(QDir(SeparateOutputTree::shopFolder(destL, "精修")).exists(), 10000);
 
-        QCOMPARE(two.start(*twoOrders), Refusal::None);
+        QVERIFY(two.start(*twoOrders).started());
         const bool twoEnded = twoFinished.wait(30000);
         hold.release();
         QVERIFY(twoEnded);
@@ -153,7 +153,7 @@ private slots:
 
         // The order is done: the second window sorts it now.
         (*twoOrders)[1].checked = false;
-        QCOMPARE(two.start(*twoOrders), Refusal::None);
+        QVERIFY(two.start(*twoOrders).started());
         QVERIFY(twoFinished.wait(60000));
         QCOMPARE(twoFinished.last().at(2).toInt(), 1);
         QCOMPARE(twoFinished.last().at(3).toInt(), 0);
@@ -190,7 +190,7 @@ private slots:
         QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
         std::unique_ptr<PoolHold> hold(closed ? new PoolHold(one.writer(), SortingRun::kWriterThreads) : nullptr);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
-        QCOMPARE(one.start(*oneOrders), Refusal::None);
+        QVERIFY(one.start(*oneOrders).started());
         if (closed) {
             QTRY_VERIFY_WITH_TIMEOUT(QDir(orderL + "其它/精修").exists(), 10000);
             hold->release();
@@ -206,7 +206,7 @@ private slots:
         SortingEnds twoFinishedEnds(&two);
 
         QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
-        QCOMPARE(two.start(*twoOrders), Refusal::None);
+        QVERIFY(two.start(*twoOrders).started());
         QVERIFY(twoFinished.wait(60000));
         QCOMPARE(twoFinished.first().at(0).toString(), QString());
         QCOMPARE(twoFinished.first().at(2).toInt(), 1);
@@ -230,7 +230,7 @@ private slots:
         QSignalSpy finished(&ends, &SortingEnds::finished);
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         // Ended by the refused order detail, the run waits for that write.
         QTRY_VERIFY_WITH_TIMEOUT(run.phase() == SortingRun::Phase::Finishing, 60000);
         QVERIFY(!QFile::exists(orderL + "其它/条形码.jpg"));

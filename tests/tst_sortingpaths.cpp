@@ -124,7 +124,7 @@ private slots:
         run.setSaveFolderText(save);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), SortingRun::Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
 
         QVERIFY2(outX.changes().isEmpty(), qPrintable(outX.changes()));
@@ -169,7 +169,7 @@ private slots:
         run.setSaveFolderText(save);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), SortingRun::Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
 
         const QString dest = run.destination();
@@ -255,7 +255,7 @@ private slots:
         run.setSaveFolderText(save);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), SortingRun::Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
 
         const QString report = finished.first().at(0).toString();

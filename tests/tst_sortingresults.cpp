@@ -116,7 +116,7 @@ private slots:
         QSignalSpy otherEnded(&other, &Job::ended);
         PoolHold hold(other.writer(), SortingRun::kWriterThreads);
         const QString destE = SeparateOutputTree::destination(todaysTree().orderFolder("KE-服务1 张三 快递"), true);
-        QCOMPARE(other.start(*theirs), Refusal::None);
+        QVERIFY(other.start(*theirs).started());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(destE + "精修/e.jpg"), 10000);
 
         const auto orders = SortingFixture::rows({SortingFixture::order("PA", "KA", m_orders + "/A/"),
@@ -128,7 +128,7 @@ private slots:
         run.setSaveFolderText(m_out);
         OrdersTold told(&run);
         QSignalSpy ended(&run, &Job::ended);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         const bool runEnded = ended.wait(30000);
         hold.release();
         QVERIFY(runEnded);
@@ -173,7 +173,7 @@ private slots:
         QSignalSpy ended(&run, &Job::ended);
         // The first order waits at its end.
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         if (closed) {
             const QString destB = SeparateOutputTree::destination(todaysTree().orderFolder("KB-服务1 张三 快递"), true);
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(destB + "精修/e.jpg"), 10000);

@@ -88,7 +88,7 @@ private slots:
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
@@ -179,7 +179,7 @@ private slots:
         });
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().at(2).toInt(), 2);
         QCOMPARE(now, firstDay.addDays(1));
@@ -232,8 +232,8 @@ private slots:
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         for (int pass = 0; pass < 3; ++pass) {
-            QCOMPARE(run.start(*orders), Refusal::None);
-            QCOMPARE(run.start(*orders), Refusal::Running);
+            QVERIFY(run.start(*orders).started());
+            QCOMPARE(run.start(*orders).start, Job::Start::Running);
             QVERIFY(finished.wait(30000));
             QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
             QCOMPARE(finished.last().at(3).toInt(), 0);
@@ -321,7 +321,7 @@ private slots:
                 [&] { seenMaximum = qMax(seenMaximum, SortingRunView::of(run).progressMaximum); });
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
 
         const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");

@@ -29,16 +29,18 @@ const QString kDetails = QStringLiteral("张三 2023-06-01取 设计丁 【快�
 
 using Refusal = SortingRun::Refusal;
 
-// What a start with `rows` comes to: its own refusal, or the one that
-// follows once the run has checked the save folder on its pool (None when
-// none follows).
+// What a start with `rows` of a run that is not running comes to: its own
+// refusal, or the one that follows once the run has checked the save folder
+// on its pool (None when none follows).
 Refusal refusalOf(SortingRun &run, const QList<OrderInfo> &rows)
 {
     SortingEnds ends(&run);
     QSignalSpy refused(&ends, &SortingEnds::refused);
-    const Refusal now = run.start(rows);
-    if (now != Refusal::None)
-        return now;
+    const SortingRun::StartAnswer now = run.start(rows);
+    if (now.start != Job::Start::Started)
+        return Refusal::None;
+    if (now.refusal != Refusal::None)
+        return now.refusal;
     if (!refused.wait(10000))
         return Refusal::None;
     return refused.first().first().value<Refusal>();
@@ -74,7 +76,7 @@ private slots:
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
         QSignalSpy warnings(&run, &SortingRun::warning);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(orders->at(0).separated);
@@ -86,7 +88,7 @@ private slots:
         QCOMPARE(finished.first().at(3).toInt(), 1);   // failed
 
         // Started again, the run goes on with the failed order only.
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         QCOMPARE(backend->requests("ordergoods20230521").size(), 3);
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
@@ -133,7 +135,7 @@ private slots:
         QStringList warnings;   // each with the number of reports before it
         connect(&run, &SortingRun::warning, this,
                 [&](const QString &text) { warnings << QString::number(finished.count()) + text; });
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(!orders->first().separated);
@@ -143,7 +145,7 @@ private slots:
         QCOMPARE(warnings, box.isEmpty() ? QStringList() : QStringList{"0" + box});
         QVERIFY(AppMessageBox::calls().isEmpty());
         // The window can start again at once.
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
     }
 
@@ -220,13 +222,13 @@ private slots:
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
-        QCOMPARE(run.start(*orders), Refusal::Running);
+        QVERIFY(run.start(*orders).started());
+        QCOMPARE(run.start(*orders).start, Job::Start::Running);
         QVERIFY(run.isSeparating());
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(backend->requests("ordergoods20230521").size(), 1);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(10000));
         QCOMPARE(backend->requests("ordergoods20230521").size(), 2);
     }
@@ -266,8 +268,8 @@ private slots:
         QSignalSpy oneFinished(&oneFinishedEnds, &SortingEnds::finished);
         SortingEnds twoFinishedEnds(&two);
         QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
-        QCOMPARE(one.start(*first), Refusal::None);
-        QCOMPARE(two.start(*second), Refusal::None);
+        QVERIFY(one.start(*first).started());
+        QVERIFY(two.start(*second).started());
         QVERIFY(one.isSeparating() && two.isSeparating());
         QVERIFY(oneFinished.wait(30000) || oneFinished.count() == 1);
         QVERIFY(twoFinished.count() == 1 || twoFinished.wait(30000));
@@ -335,7 +337,7 @@ private slots:
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         // Once the order is through.
         QTRY_VERIFY_WITH_TIMEOUT(marks.hasSorted("PA"), 30000);
         QVERIFY(!finished.isEmpty() || finished.wait(30000));
@@ -345,7 +347,7 @@ private slots:
         // While the run works on B, A stays sorted.
         (*orders)[0].checked = false;
         (*orders)[1].checked = true;
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(run.isSeparating() && !marks.hasSorted("PB"));
         QVERIFY(marks.hasSorted("PA"));
         QTRY_VERIFY_WITH_TIMEOUT(marks.hasSorted("PB"), 30000);

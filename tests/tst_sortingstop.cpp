@@ -118,7 +118,7 @@ int endDuringMarkedCopy(int argc, char **argv)
     getrlimit(RLIMIT_FSIZE, &files);
     files.rlim_cur = kFileLimit;
     setrlimit(RLIMIT_FSIZE, &files);
-    if (run.start(*orders) != Refusal::None)
+    if (!run.start(*orders).started())
         return 1;
     return app.exec();
 }
@@ -183,7 +183,7 @@ private slots:
         // The order's writes wait: it cannot end meanwhile.
         PoolHold hold(run.writer(), SortingRun::kWriterThreads);
         const QString photo = orderS + "外厂 KS " + kDetails + "/摆台 台 1/s.jpg";
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         if (closed) {
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(photo), 10000);
             run.stop();
@@ -231,7 +231,7 @@ private slots:
             // Only the marked photos' copies reach into that folder.
             SimulatedShare::Scope share(copies);
             SimulatedShare::hold();
-            QCOMPARE(run.start(*orders), Refusal::None);
+            QVERIFY(run.start(*orders).started());
             QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
             run.stop();
             SimulatedShare::failClose(copies);
@@ -262,7 +262,7 @@ private slots:
         {
             SimulatedShare::Scope share(thumbs);
             SimulatedShare::hold();
-            QCOMPARE(run.start(*orders), Refusal::None);
+            QVERIFY(run.start(*orders).started());
             QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 30000);
             run.stop();
             SimulatedShare::release();

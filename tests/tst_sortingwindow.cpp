@@ -201,7 +201,7 @@ private slots:
         RunRecorder recorder(&run, answers);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         // Nothing follows the report.
         QVERIFY(TestEnv::workersDone(run.pool()));
@@ -232,7 +232,7 @@ private slots:
         QSignalSpy asked(&run, &SortingRun::saveFolderNeeded);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QCOMPARE(run.start(*orders), Refusal::None);
+        QVERIFY(run.start(*orders).started());
         QVERIFY(asked.wait(10000));
         run.stop();
         run.useSaveFolder(m_out);
@@ -329,21 +329,23 @@ private slots:
     void windowRefusals_data()
     {
         QTest::addColumn<int>("tool");   // 0 design, 1 after-sample
+        QTest::addColumn<bool>("running");   // the window's run is going already
         QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         for (int tool : {0, 1}) {
             const QByteArray name = tool == 0 ? "design, " : "after-sample, ";
-            QTest::newRow(name + "running") << tool << Refusal::Running << "通知" << "正在分件，请稍后";
-            QTest::newRow(name + "nothing ticked") << tool << Refusal::NothingTicked << "" << "请选择订单";
-            QTest::newRow(name + "no save folder") << tool << Refusal::NoSaveFolder << "警告" << "分件路径不存在";
-            QTest::newRow(name + "all sorted") << tool << Refusal::AllSorted << "提示"
+            QTest::newRow(name + "running") << tool << true << Refusal::None << "通知" << "正在分件，请稍后";
+            QTest::newRow(name + "nothing ticked") << tool << false << Refusal::NothingTicked << "" << "请选择订单";
+            QTest::newRow(name + "no save folder") << tool << false << Refusal::NoSaveFolder << "警告" << "分件路径不存在";
+            QTest::newRow(name + "all sorted") << tool << false << Refusal::AllSorted << "提示"
                                                << "所选订单都已分件，没有要分件的订单";
         }
     }
     void windowRefusals()
     {
         QFETCH(int, tool);
+        QFETCH(bool, running);
         QFETCH(Refusal, refusal);
         BackendFixture backend;
         backend->setReply("ordergoods20230521", BackendServer::Reply::json({{"code", "0"}}).withDelay(300));
@@ -356,8 +358,8 @@ private slots:
         w->orderList()[0].separated = refusal == Refusal::AllSorted;
         child<QLineEdit>(w.get(), "pathLineEdit")->setText(refusal == Refusal::NoSaveFolder ? m_out + "/none" : m_out);
         // The window's own run, going while the button is pressed again.
-        if (refusal == Refusal::Running)
-            QCOMPARE(w->run()->start(w->orderList()), Refusal::None);
+        if (running)
+            QVERIFY(w->run()->start(w->orderList()).started());
         child<QPushButton>(w.get(), "pushButton_separate")->click();
         // The save folder is checked off the window's thread.
         QTRY_COMPARE(AppMessageBox::calls().size(), 1);
@@ -368,9 +370,9 @@ private slots:
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
         QCOMPARE(box.parent.data(), w.get());
-        QCOMPARE(w->run()->isSeparating(), refusal == Refusal::Running);
+        QCOMPARE(w->run()->isSeparating(), running);
         QTRY_VERIFY_WITH_TIMEOUT(!w->run()->isSeparating(), 10000);
-        QCOMPARE(backend->requests("ordergoods20230521").size(), refusal == Refusal::Running ? 1 : 0);
+        QCOMPARE(backend->requests("ordergoods20230521").size(), running ? 1 : 0);
     }
 
     // The window asks the run's folder question with the folder dialog and

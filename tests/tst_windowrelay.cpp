@@ -3,7 +3,7 @@
 // after that nothing does, whoever sent it and whenever.
 #include "heldbyajob.h"
 #include "job.h"
-#include "singleimportfoldercheck.h"
+#include "fileoperation.h"
 #include "testenv.h"
 #include "testjob.h"
 #include "windowrelay.h"
@@ -22,18 +22,37 @@
 #include <atomic>
 #include <functional>
 
-// An interface a window implements for a worker's reports.
+// Interfaces a window implements for a worker's reports.
 class StoresReceiver
 {
 public:
     virtual ~StoresReceiver() = default;
     virtual void storesChecked(QJsonArray, QString) = 0;
 };
+class FolderReceiver
+{
+public:
+    virtual ~FolderReceiver() = default;
+    virtual void folderChecked(QString folder, bool exists) = 0;
+};
+
+// A pool task that reports to the object it was started for: whether a
+// folder is there. The pool deletes it after run().
+class FolderCheck : public QRunnable
+{
+public:
+    FolderCheck(QString folder, RelayTo<FolderReceiver> to) : m_folder(std::move(folder)), m_to(std::move(to)) {}
+    void run() override { m_to.call(&FolderReceiver::folderChecked, m_folder, FileOperation::isDirExist(m_folder)); }
+
+private:
+    const QString m_folder;
+    const RelayTo<FolderReceiver> m_to;
+};
 
 // Takes reports as a window does, and the reports of each kind of worker.
 class Window : public QWidget,
                public StoresReceiver,
-               public SingleImportFolderReceiver
+               public FolderReceiver
 {
     Q_OBJECT
 public:
@@ -113,9 +132,9 @@ private slots:
     {
         Window w;
         const RelayTo<StoresReceiver> stores(&w);
-        const RelayTo<SingleImportFolderReceiver> singleImport(&w);
+        const RelayTo<FolderReceiver> folders(&w);
         QVERIFY(stores.call(&StoresReceiver::storesChecked, QJsonArray(), QString()));
-        QVERIFY(singleImport.call(&SingleImportFolderReceiver::folderChecked, QString(), false));
+        QVERIFY(folders.call(&FolderReceiver::folderChecked, QString(), false));
         deliver();
         QCOMPARE(w.calls, QStringList({"stores", "exists 0"}));
     }
@@ -364,7 +383,7 @@ private slots:
         QTest::addColumn<QString>("worker");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("close");
-        const QList<QPair<QString, QString>> workers{{"single-order import worker", "exists 1"}};
+        const QList<QPair<QString, QString>> workers{{"folder check", "exists 1"}};
         for (const auto &worker : workers) {
             QTest::newRow(qPrintable(worker.first + ", open")) << worker.first << worker.second << false;
             QTest::newRow(qPrintable(worker.first + ", closed")) << worker.first << worker.second << true;
@@ -379,7 +398,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         QThreadPool pool;
-        pool.start(new SingleImportFolderCheck(m_dir.path(), RelayTo<SingleImportFolderReceiver>(&w)));
+        pool.start(new FolderCheck(m_dir.path(), RelayTo<FolderReceiver>(&w)));
         pool.waitForDone();
         if (close)
             w.close();

@@ -20,8 +20,8 @@ class QWidget;
 // the handle, which calls a method of the receiver on the receiver's thread.
 //
 // A window's relay is the door its holder shuts (WindowJobs: its own work,
-// WindowWork, answers through it, and the replies of the network managers
-// below it are dropped with it): after the cut nothing reaches the window,
+// WindowWork, answers only while it is open, and the replies of the network
+// managers below it are dropped with it): after the cut nothing reaches the window,
 // a report made later is not sent, and one already on its way is dropped
 // when it arrives. A report never outlives its receiver either: a relay is
 // cut when its receiver is destroyed. A closed window lives on until it is
@@ -35,10 +35,10 @@ class QWidget;
 // How a worker answers, one way per family:
 //  - a piece of a job's work: through the job (JobPiece, JobAnswer,
 //    Job::onPool), which drops what is stale;
-//  - a window's own work: through the window's WindowWork, which answers
-//    through this relay;
-//  - a pool task that reports to an object of its own (CopyPicThread,
-//    SingleImportFolderCheck): by a RelayTo call the compiler checks.
+//  - a window's own work: as a piece of the window's WindowWork (its holder's
+//    work()), whose answers run only while this relay is open;
+//  - a pool task that reports to an object of its own: by a RelayTo call the
+//    compiler checks (CopyPicThread; no window's work answers so).
 class WindowRelay : public std::enable_shared_from_this<WindowRelay>
 {
 public:
@@ -63,8 +63,8 @@ public:
     // destructor runs; one deleted at once, when its QWidget part goes
     // (reports wait on the window's thread, so none runs in between unless
     // the destructor spins events). No window's destructor cuts its relay
-    // itself. Each window that talks to the back end or starts workers calls
-    // this once, in its constructor.
+    // itself. A window's holder calls this as the window makes it
+    // (WindowJobs::of, in the window's constructor); no window calls it itself.
     static void cutOnClose(QWidget *window);
     // Aborts unread the replies still on their way of every network manager
     // at or below `owner`.

@@ -61,11 +61,6 @@ struct ImportOrderNote
     QString order;
     QString why;
     int failedFiles = 0;
-
-    bool operator==(const ImportOrderNote &o) const
-    {
-        return order == o.order && why == o.why && failedFiles == o.failedFiles;
-    }
 };
 
 Q_DECLARE_METATYPE(ImportOrderResult)

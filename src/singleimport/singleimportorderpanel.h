@@ -20,9 +20,9 @@ class WindowWork;
 // after the other, and the icons are read on its pool, each by a worker of
 // its own, so that a big order fills in while the window goes on.
 //
-// Answers come through the window's relay (none once it closed); only the
-// latest listing's reach listed(), and icons of a listing before it are
-// dropped. The window words the heading over the icons.
+// Answers come as those of the window's own work (WindowWork: none once
+// the window closed); only the latest listing's reach listed(), and icons of
+// a listing before it are dropped. The window words the heading over the icons.
 class SingleImportOrderPanel : public QObject
 {
     Q_OBJECT

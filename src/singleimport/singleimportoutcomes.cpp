@@ -50,7 +50,7 @@ QList<SingleImportOutcomes::Photo> SingleImportOutcomes::failed() const
 {
     QList<Photo> failed;
     for (const Photo &photo : m_photos) {
-        if (!photo.failure.isEmpty())
+        if (photo.failed())
             failed << photo;
     }
     return failed;
@@ -99,7 +99,7 @@ QString SingleImportOutcomes::failureText() const
         QString line = picked;
         if (!photo.name.isEmpty() && photo.name != picked)
             line += QStringLiteral("（") + photo.name + QStringLiteral("）");
-        return line + QStringLiteral("：") + photo.failure;
+        return line + QStringLiteral("：") + failureText(photo);
     });
 }
 
@@ -159,20 +159,49 @@ QString SingleImportOutcomes::reportLine(const ReportFailure &failure)
     return QStringLiteral("提交导入数量失败：") + failure.why;
 }
 
-QString SingleImportOutcomes::reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,
-                                        const QString &source)
+SingleImportOutcomes::Photo SingleImportOutcomes::reasonFor(Photo photo, const PhotoStore::Result &result,
+                                                             const OrderFolderTree &tree, ImportKind kind)
 {
-    if (result.status == PhotoStore::Status::DiskFull)
-        return QStringLiteral("服务器空间不足");
-    if (result.status == PhotoStore::Status::KeptEarlier)
-        return QStringLiteral("订单中已有同名的其他照片");
-    const QString picked = PathUtil::findExisting(source);
-    if (picked.isEmpty() || !QFileInfo(picked).isFile())
-        return QStringLiteral("文件不存在");
+    photo.failure = Failure::NotSaved;
+    photo.detail.clear();
     const QString folder = OrderFolderTree::foldersOf(kind).store;
-    if (!writableFolder(tree.serverPath(folder)))
-        return QStringLiteral("服务器") + folder.chopped(1) + QStringLiteral("目录不可写");
-    if (kind == ImportKind::Photos && !writableFolder(tree.backupPath(OrderFolderTree::photos)))
+    const QString picked = PathUtil::findExisting(photo.source);
+    if (result.status == PhotoStore::Status::DiskFull) {
+        photo.failure = Failure::DiskFull;
+    } else if (result.status == PhotoStore::Status::KeptEarlier) {
+        photo.failure = Failure::KeptEarlier;
+    } else if (picked.isEmpty() || !QFileInfo(picked).isFile()) {
+        photo.failure = Failure::Missing;
+    } else if (!writableFolder(tree.serverPath(folder))) {
+        photo.failure = Failure::FolderNotWritable;
+        photo.detail = folder.chopped(1);
+    } else if (kind == ImportKind::Photos && !writableFolder(tree.backupPath(OrderFolderTree::photos))) {
+        photo.failure = Failure::BackupNotWritable;
+    }
+    return photo;
+}
+
+QString SingleImportOutcomes::failureText(const Photo &photo)
+{
+    switch (photo.failure) {
+    case Failure::None:
+        return QString();
+    case Failure::NotSaved:
+        break;
+    case Failure::Stopped:
+        return QStringLiteral("未导入：导片已停止");
+    case Failure::NameRefused:
+        return QStringLiteral("照片名不可用：") + photo.detail;
+    case Failure::DiskFull:
+        return QStringLiteral("服务器空间不足");
+    case Failure::KeptEarlier:
+        return QStringLiteral("订单中已有同名的其他照片");
+    case Failure::Missing:
+        return QStringLiteral("文件不存在");
+    case Failure::FolderNotWritable:
+        return QStringLiteral("服务器") + photo.detail + QStringLiteral("目录不可写");
+    case Failure::BackupNotWritable:
         return QStringLiteral("备份目录不可写");
+    }
     return QStringLiteral("未能保存");
 }

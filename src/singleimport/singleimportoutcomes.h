@@ -19,14 +19,28 @@
 class SingleImportOutcomes
 {
 public:
+    // Why a photo was not stored.
+    enum class Failure {
+        None,               // it was, or is there already, or was left out
+        NotSaved,           // the store did not save it, and no cause is seen
+        Stopped,            // the run was stopped before its turn
+        NameRefused,        // its name is no plain file name (`detail`: why)
+        DiskFull,           // the server's disk is full
+        KeptEarlier,        // the order holds another photo of its name
+        Missing,            // the picked file is not there
+        FolderNotWritable,  // the kind's server folder (`detail`: its name, "照片")
+        BackupNotWritable   // the backup's photo folder
+    };
     struct Photo
     {
         QString source;   // the picked file
         QString name;     // the name it was to be stored under, or holds in the order already
-        QString failure;  // why it was not stored; empty when it was or is there
+        Failure failure = Failure::None;
+        QString detail;   // what the failure names (see Failure)
         bool alreadyThere = false;  // the order holds its bytes already (as name)
         bool leftOut = false;  // the user kept the order's photo of its name
-        bool stored() const { return failure.isEmpty() && !alreadyThere && !leftOut; }
+        bool failed() const { return failure != Failure::None; }
+        bool stored() const { return !failed() && !alreadyThere && !leftOut; }
     };
 
     // The photos named in the end box; the others are counted.
@@ -97,10 +111,13 @@ public:
     // Everything the end box says after the counts.
     QString text() const { return failureText() + alreadyText() + leftOutText() + reportText(); }
 
-    // Why a photo was not stored, in the words of the end box: the picked
-    // file is gone, a folder it goes to cannot be written, the disk is full.
-    static QString reasonFor(const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind,
-                             const QString &source);
+    // Why the store did not store a photo: the picked file is gone, a
+    // folder it goes to cannot be written, the disk is full. Looks at the
+    // folders: on the photo's worker.
+    static Photo reasonFor(Photo photo, const PhotoStore::Result &result, const OrderFolderTree &tree, ImportKind kind);
+    // Why a photo was not stored, in the end box's words ("文件不存在",
+    // "服务器照片目录不可写"); empty when it was not refused.
+    static QString failureText(const Photo &photo);
 
 private:
     static QString listText(const QList<Photo> &photos, const QString &heading,

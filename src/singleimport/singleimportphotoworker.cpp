@@ -42,7 +42,7 @@ void SingleImportPhotoWorker::run()
     if (m_answer.piece().stopToken().isStopped()) {
         // The run was stopped before this photo's turn: it ends unstored,
         // and the run learns so, to come to its end.
-        photo = {m_source, m_name, QStringLiteral("未导入：导片已停止")};
+        photo = {m_source, m_name, SingleImportOutcomes::Failure::Stopped};
     } else {
         const QString server = m_store->options().tree.serverFolder();
         ShareWatch::Call call(m_watch, server);
@@ -54,7 +54,7 @@ void SingleImportPhotoWorker::run()
 SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, const Platform::CopySteps &steps) const
 {
     const ImportKind kind = m_store->options().kind;
-    SingleImportOutcomes::Photo photo{m_source, m_name, QStringLiteral("未能保存")};
+    SingleImportOutcomes::Photo photo{m_source, m_name, SingleImportOutcomes::Failure::NotSaved};
     if (!SingleImportKind::of(kind).isValid())
         return photo;
     // Only photos carry a shooting time for the RAW download.
@@ -70,13 +70,14 @@ SingleImportOutcomes::Photo SingleImportPhotoWorker::store(QString *record, cons
     photo.alreadyThere = stored.status == PhotoStore::Status::AlreadyStored;
     if (stored.stored() || photo.alreadyThere) {
         photo.name = stored.name;
-        photo.failure.clear();
+        photo.failure = SingleImportOutcomes::Failure::None;
     } else if (!refusal.isEmpty()) {
-        photo.failure = QStringLiteral("照片名不可用：") + refusal;
+        photo.failure = SingleImportOutcomes::Failure::NameRefused;
+        photo.detail = refusal;
     } else {
-        photo.failure = SingleImportOutcomes::reasonFor(stored, m_store->options().tree, kind, m_source);
+        photo = SingleImportOutcomes::reasonFor(photo, stored, m_store->options().tree, kind);
         qCDebug(lcSingleImport) << "空照片：" << m_store->options().tree.serverFolder() << m_source << stored.error
-                                << photo.failure;
+                                << SingleImportOutcomes::failureText(photo);
     }
     // The record names the photo as stored: a different photo under the
     // wanted name keeps it, and this one is numbered; a photo the order holds

@@ -30,7 +30,7 @@ class SingleImportPhotoWorker : public QRunnable
 {
 public:
     // What the run learns of its photo, on its thread: it is stored under
-    // photo.name (an empty failure) or why not, or found in the order already
+    // photo.name (failure None) or why not, or found in the order already
     // (photo.alreadyThere, under photo.name), in which case nothing was
     // stored; `record` is its shooting-time record for "ImageTime.txt" (""
     // for none).

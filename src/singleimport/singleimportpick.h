@@ -98,7 +98,7 @@ Replacing replacing(const QStringList &sources, const QStringList &names, const 
 
 } // namespace SingleImportPick
 
-// The window's pool hands them to the window's thread through its relay.
+// The window's own work (WindowWork) hands them to the window's thread.
 Q_DECLARE_METATYPE(SingleImportPick::Reading)
 Q_DECLARE_METATYPE(SingleImportPick::Replacing)
 

@@ -197,14 +197,14 @@ void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayRe
         m_photos.start(worker, 0);
     // The photos the user kept out end here.
     for (int i : leftOut)
-        settle(i, {m_pick.sources.at(i), m_pick.names.at(i), QString(), false, true});
+        settle(i, {m_pick.sources.at(i), m_pick.names.at(i), SingleImportOutcomes::Failure::None, QString(), false, true});
 }
 
 void SingleImportRun::photoEnded(QString record, SingleImportOutcomes::Photo photo)
 {
     // A photo that is not there has no shooting time to record; one the
     // order held already is recorded once (the file keeps no record twice).
-    if (photo.failure.isEmpty())
+    if (!photo.failed())
         m_records += record;
     settle(m_pick.sources.indexOf(photo.source), photo);
     if (!m_unkeptNamed && !m_owed->failure().isEmpty()) {
@@ -224,8 +224,8 @@ void SingleImportRun::settle(int pick, const SingleImportOutcomes::Photo &photo)
     for (int j = 0; pick >= 0 && j < m_pick.sameAs.size(); ++j) {
         if (m_pick.sameAs.at(j) != pick)
             continue;
-        const bool inOrder = photo.failure.isEmpty() && !photo.leftOut;
-        outcomes.add({m_pick.sources.at(j), photo.name, photo.failure, inOrder, photo.leftOut});
+        const bool inOrder = !photo.failed() && !photo.leftOut;
+        outcomes.add({m_pick.sources.at(j), photo.name, photo.failure, photo.detail, inOrder, photo.leftOut});
         ++m_done;
     }
     // The folder as the run leaves it: what it held, and what was added.

@@ -104,16 +104,16 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 
 // --- Run driver ---------------------------------------------------------------
 
-SortingRun::Refusal SortingRun::start(const QList<OrderInfo> &rows)
+SortingRun::StartAnswer SortingRun::start(const QList<OrderInfo> &rows)
 {
     if (isActive())
-        return Refusal::Running;
+        return {Start::Running, Refusal::None};
     if (std::none_of(rows.cbegin(), rows.cend(), [](const OrderInfo &o) { return o.checked; }))
-        return Refusal::NothingTicked;
+        return {Start::Started, Refusal::NothingTicked};
     // An empty field would name the working folder, and the export's tree
     // would go wherever the program happens to run.
     if (m_export && m_saveFolderText.isEmpty())
-        return Refusal::NoSaveFolder;
+        return {Start::Started, Refusal::NoSaveFolder};
     // The report of a run starts with its first order; a refused press above
     // must not drop what a running run has collected.
     m_orders = rows;
@@ -132,7 +132,7 @@ SortingRun::Refusal SortingRun::start(const QList<OrderInfo> &rows)
     onPool(
             m_pool, folder, [folder] { return FileOperation::isDirExist(folder); },
             [this](bool exists) { saveFolderChecked(exists); });
-    return Refusal::None;
+    return {};
 }
 
 void SortingRun::saveFolderChecked(bool exists)

@@ -46,10 +46,10 @@ class ThumbnailPreload;
 // export's report is the export's own.
 struct SortingOutcome : JobOutcome
 {
-    // Why a start is refused.
+    // Why the run's checks refuse a start (a run going already is refused
+    // as every job's is: Job::Start::Running).
     enum class Refusal {
         None,
-        Running,        // this window's run is going already
         NothingTicked,
         NoSaveFolder,   // the save folder text names no existing folder
         AllSorted       // every ticked order was sorted already by a run that stopped
@@ -158,6 +158,14 @@ class SortingRun : public JobOf<SortingOutcome>
     Q_OBJECT
 public:
     using Refusal = SortingOutcome::Refusal;
+    // What a start came to: refused as every job's is while it runs
+    // already, or by the checks made at once, or on.
+    struct StartAnswer
+    {
+        Start start = Start::Started;
+        Refusal refusal = Refusal::None;
+        bool started() const { return start == Start::Started && refusal == Refusal::None; }
+    };
 
     // The run's steps (Job::enterStep); Idle: not running. While an order
     // goes, its step in work is orderStep().
@@ -198,13 +206,13 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // The start button in sorting mode, with the window's `rows` as they
-    // stand (the run keeps its own copy): Refusal::None when the run
-    // started. It sorts the ticked rows but those marked `separated`
+    // stand (the run keeps its own copy): started() when the run started.
+    // It sorts the ticked rows but those marked `separated`
     // (sorted by an earlier start whose run did not go to its end), and an
     // export is handed them all. The save folder is checked on the pool: a
     // run that started may still end refused (NoSaveFolder, AllSorted: its
     // result says which). An export refuses an empty save folder at once.
-    Refusal start(const QList<OrderInfo> &rows);
+    StartAnswer start(const QList<OrderInfo> &rows);
     // The answer to saveFolderNeeded(): the folder chosen, empty when the
     // question was cancelled (the run then stops). Ignored when no question
     // is open.

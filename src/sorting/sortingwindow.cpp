@@ -238,16 +238,17 @@ void SortingWindow::on_pushButton_separate_clicked()
 void SortingWindow::startSorting()
 {
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
-    showRefusal(m_run->start(m_orderList));
+    const SortingRun::StartAnswer answer = m_run->start(m_orderList);
+    if (answer.start == Job::Start::Running)
+        AppMessageBox::information(this, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
+    else
+        showRefusal(answer.refusal);
 }
 
 void SortingWindow::showRefusal(SortingRun::Refusal refusal)
 {
     switch (refusal) {
     case SortingRun::Refusal::None:
-        break;
-    case SortingRun::Refusal::Running:
-        AppMessageBox::information(this, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
         break;
     case SortingRun::Refusal::NothingTicked:
         AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));

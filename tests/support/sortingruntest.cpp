@@ -45,7 +45,7 @@ QVariantList SortingRunTest::sortOne(const SortingVariant &variant, const QStrin
     run.setSaveFolderText(m_out);
     SortingEnds ends(&run);
     QSignalSpy finished(&ends, &SortingEnds::finished);
-    if (run.start(*orders) != SortingRun::Refusal::None || !finished.wait(30000))
+    if (!run.start(*orders).started() || !finished.wait(30000))
         return {};
     if (destination)
         *destination = run.destination();
