@@ -48,8 +48,6 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     m_marks = new SortingMarks(m_orderList, this);
     m_marks->follow(m_run);
     m_jobs = WindowJobs::of(this);
-    // A check on a share that does not answer is not waited for.
-    m_folderChecks = m_jobs->work(variant.tool);
 }
 
 SortingWindow::~SortingWindow()
@@ -108,6 +106,9 @@ void SortingWindow::wire(const Widgets &widgets)
     // the rows stay under the pointer.
     m_stallLine = StallLine::below(m_w.tableView);
     m_stallLine->setAlignment(Qt::AlignCenter);
+    // A check on a share that does not answer is not waited for: the line
+    // names the folder it waits on.
+    m_folderChecks = m_jobs->work(m_run->variant().tool, 1, m_stallLine);
     m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
     connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 
