@@ -477,7 +477,7 @@ void OrderPhotoDeleter::logAnswered(int index, const BackendReply &reply)
     // read is no refusal.
     if (reply.networkError || reply.refused()) {
         const OrderInfo &order = m_folders.at(index).order;
-        resultSoFar().failedLogs.append({orderLabel(order), reply});
+        m_folders[index].unlogged = reply;
         // Said when it happens, whatever the window shows later.
         qCWarning(lcOrders).noquote() << "the back end has no record of the deletion of" << orderLabel(order)
                                       << order.backendOrderPath() << ":" << reply.refusalText();
@@ -490,24 +490,15 @@ void OrderPhotoDeleter::concluding()
 {
     releaseFolders();
     Outcome &outcome = resultSoFar();
+    // The logs are answered in any order; they are told in the list's.
     for (const Folder &folder : qAsConst(m_folders)) {
         if (folder.state == Folder::State::Left || folder.state == Folder::State::Removing)
             outcome.left.append({orderLabel(folder.order), folder.order.backendOrderPath(), QString()});
+        if (folder.unlogged)
+            outcome.failedLogs.append({orderLabel(folder.order), *folder.unlogged});
     }
     if (outcome.refusal != Refusal::None)
         outcome.end = JobEnd::Refused;
-    // The logs are answered in any order; they are told in the list's.
-    const auto place = [this](const QString &label) {
-        for (int i = 0; i < m_folders.size(); ++i) {
-            if (orderLabel(m_folders.at(i).order) == label)
-                return i;
-        }
-        return int(m_folders.size());
-    };
-    std::stable_sort(outcome.failedLogs.begin(), outcome.failedLogs.end(),
-                     [&place](const OrderDeletion::FailedLog &a, const OrderDeletion::FailedLog &b) {
-                         return place(a.order) < place(b.order);
-                     });
 }
 
 // With no window a box could end up behind the other windows, modal and out

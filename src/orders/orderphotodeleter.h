@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QThreadPool;
@@ -178,6 +179,7 @@ private:
         enum class State { Removing, Logging, Logged, Left };
         OrderInfo order;
         State state = State::Removing;
+        std::optional<BackendReply> unlogged;   // the answer of a log the back end did not take
     };
 
     void planned(Plan plan, bool ask);

@@ -83,8 +83,9 @@ QList<SortingSheets::Write> markedPhotos(const SortingOrder &order, const OrderD
                  // Each copy reads on the server and writes into the save folder.
                  ShareWatch::Call call(watch, targetDir);
                  SeparateMessage unwritten;
+                 bool targetMade = false;
                  for (const QString &name : names)
-                     WorkSheetHtml::copyMarkedPhoto(marksPath, targetDir, name, &unwritten, &call);
+                     WorkSheetHtml::copyMarkedPhoto(marksPath, targetDir, name, &unwritten, &call, &targetMade);
                  return unwritten;
              }}};
 }

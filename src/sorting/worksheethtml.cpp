@@ -90,7 +90,7 @@ QString goodsCells(const OrderGoodsInfo &g, bool indented, bool withNumber, int 
 } // namespace
 
 QImage WorkSheetHtml::copyMarkedPhoto(const QString &marksPath, const QString &copyDir, const QString &name,
-                                      SeparateMessage *unwritten, ShareWatch::Call *call)
+                                      SeparateMessage *unwritten, ShareWatch::Call *call, bool *copyDirMade)
 {
     if (call)
         call->waitsOn(marksPath);
@@ -100,8 +100,11 @@ QImage WorkSheetHtml::copyMarkedPhoto(const QString &marksPath, const QString &c
         return image;
     if (call)
         call->waitsOn(copyDir);
-    if (!FileOperation::isDirExist(copyDir))
-        FileOperation::makeDir(copyDir);
+    if (!copyDirMade || !*copyDirMade) {
+        const bool made = FileOperation::makeDir(copyDir);
+        if (copyDirMade)
+            *copyDirMade = made;
+    }
     const QString failure = WholeFile::writeImage(copyDir + name, image, "JPG");
     if (!failure.isEmpty()) {
         qCDebug(lcSorting) << "marked photo not copied:" << copyDir + name << failure;
@@ -233,13 +236,14 @@ QString WorkSheetHtml::build(const Input &in, int *photoCountOut, SeparateMessag
                 + QStringLiteral("</table>")
                 + QStringLiteral("<table cellspacing=\"0\" cellspacing=\"10\" cellpadding=\"10\" width=\"100%\" frame=\"box\">");
         const QString copyDir = in.thumbDir + SeparateOutputTree::markedCopies;
+        bool copyDirMade = false;
         for (int l = 0; l < d.picsMarkArr.size(); ++l) {
             const QStringList &entry = d.picsMarkArr.at(l);
             if (l % 2 == 0)
                 h += QStringLiteral("<tr>");
             const QString name = entry.value(0);
             const QImage image = SortingNames::isSafePhotoName(name)
-                    ? copyMarkedPhoto(in.marksPath, copyDir, name, unwritten, in.call)
+                    ? copyMarkedPhoto(in.marksPath, copyDir, name, unwritten, in.call, &copyDirMade)
                     : QImage();
             qCDebug(lcSorting) << "tempPath Path:" << copyDir + name;
             h += QStringLiteral("<td>");

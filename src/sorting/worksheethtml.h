@@ -68,9 +68,12 @@ public:
     // there is none to copy; a copy that was not written goes into
     // `unwritten` with why. Runs where the sheets are written, on a worker;
     // `call`, when given, names the folder it waits on (the photo's on the
-    // server while it reads, the copy's while it writes).
+    // server while it reads, the copy's while it writes). `copyDirMade`,
+    // when given, is shared by the copies into one `copyDir`: once one of
+    // them has made it, the others do not look for it again on the share.
     static QImage copyMarkedPhoto(const QString &marksPath, const QString &copyDir, const QString &name,
-                                  SeparateMessage *unwritten, ShareWatch::Call *call = nullptr);
+                                  SeparateMessage *unwritten, ShareWatch::Call *call = nullptr,
+                                  bool *copyDirMade = nullptr);
 
     // The list item of one mark text "a-b-n-c-note": "n. note".
     static QString markItem(const QString &markText);
