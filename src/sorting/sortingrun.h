@@ -259,7 +259,8 @@ protected:
     void stopping() override;
     // The last piece of work has returned: the outcome.
     void concluding() override;
-    EndLine endLine() const override { return {result().report}; }
+    // An order not sorted whole is left undone: a warning in the log.
+    EndLine endLine() const override { return {result().report, result().failedOrders > 0}; }
 
 private:
     // What the run knows of the order in work's steps; a fresh one for each order.
