@@ -15,7 +15,6 @@
 #include <QJsonParseError>
 #include <QLockFile>
 #include <QMutexLocker>
-#include <QSet>
 #include <QThreadPool>
 
 #include <atomic>
@@ -191,12 +190,10 @@ OwedReport::OwedReport(Header header) : m_file(newFile()), m_header(std::move(he
     OwedReportHolding::enter(this);
 }
 
-OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed, QString damage,
-                       std::unique_ptr<QLockFile> claim)
+OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed, std::unique_ptr<QLockFile> claim)
     : m_file(std::move(file))
     , m_header(std::move(header))
     , m_placed(std::move(placed))
-    , m_damage(std::move(damage))
     , m_claim(std::move(claim))
 {
     m_added = m_written = m_placed.size();
@@ -342,12 +339,6 @@ bool OwedReport::allKept(const QList<std::shared_ptr<OwedReport>> &records)
     return some;
 }
 
-QString OwedReport::damage() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_damage;
-}
-
 void OwedReport::drop()
 {
     QMutexLocker writing(&m_writeMutex);
@@ -414,7 +405,7 @@ QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const
             qCWarning(lcServices) << "an owed report is damaged, what can be read of it counts:" << file
                                   << record.damage;
         records << std::shared_ptr<OwedReport>(
-                new OwedReport(record.header, file, record.placed, record.damage, std::move(claim)));
+                new OwedReport(record.header, file, record.placed, std::move(claim)));
     }
     return records;
 }

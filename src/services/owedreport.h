@@ -41,8 +41,8 @@ class QThreadPool;
 //
 // A record read back is untrusted input (another version, a disk that
 // failed, a hand that edited it): a record whose header cannot be read stays
-// and is named; a line in it that cannot be read is left out and named
-// (damage()); a last line cut short is what a kill leaves and is left out
+// and is named; a line in it that cannot be read is left out and named in
+// the log; a last line cut short is what a kill leaves and is left out
 // without a word. What its lines name is checked where they are counted
 // (PlacedPhotos).
 //
@@ -128,11 +128,6 @@ public:
     // A report that carries `records` leaves now (see Flight).
     static std::shared_ptr<Flight> takeOff(const QList<std::shared_ptr<OwedReport>> &records);
 
-    // What is wrong with a record read back: empty when every line could be
-    // read (a last line cut short by a kill is no damage), else which lines
-    // were left out. For the log and whoever sends it.
-    QString damage() const;
-
     // The records of the shop by `tools` (only those of `orderIds` when
     // any is given; when `userId` is given, only those of that user and of
     // nobody in particular; every tool's when `tools` is empty) that no
@@ -152,8 +147,7 @@ public:
 private:
     struct Wait;
     friend class Flight;
-    OwedReport(Header header, QString file, QList<QStringList> placed, QString damage,
-               std::unique_ptr<QLockFile> claim);
+    OwedReport(Header header, QString file, QList<QStringList> placed, std::unique_ptr<QLockFile> claim);
     // Appends `lines` to the file, the header first where the file is new
     // (or written whole again after a failed write): empty when on the disk.
     QString append(const QByteArray &lines);
@@ -174,7 +168,6 @@ private:
     int m_written = 0;       // photos on the disk
     QString m_failure;
     bool m_failureLogged = false;
-    QString m_damage;
     bool m_voided = false;
     int m_flights = 0;                         // reports that carry it now
     bool m_voidedInFlight = false;             // it goes when they land
