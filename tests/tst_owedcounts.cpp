@@ -21,6 +21,7 @@
 #include "importowedreport.h"
 #include "importrun.h"
 #include "importwindow.h"
+#include "importwindowreports.h"
 #include "importwindowtest.h"
 #include "jobtracker.h"
 #include "logcapture.h"
@@ -433,6 +434,27 @@ private slots:
         QVERIFY(SignIn::intoShop(*backend, shop(), session()));
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(counted(*backend).reports, 0);
+        QVERIFY(nothingOwed());
+    }
+
+    // "重新导片" of a clip kind tells the back end nothing (a video import
+    // has no start report), yet voids the count owed for the order's clips
+    // all the same: no sign-in sends it after the reset.
+    void aVideoResetVoidsItsCount()
+    {
+        Backend backend;
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        {
+            OwedReport record(ImportOwedReport::header(*a, ImportKind::TrialVideos, shop(), session().uid));
+            QVERIFY(record.add({QStringLiteral("a.mp4")}).isEmpty());
+        }
+        QCOMPARE(ImportOwedReport::owedFor(shop().shopId, "id-A1", ImportKind::TrialVideos).size(), 1);
+        (*backend)->clearRequests();
+        QWidget window;
+        ImportWindowReports::reset(a.get(), ImportKind::TrialVideos, shop(), session(), &window);
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
+        QVERIFY((*backend)->requests(QStringLiteral("updatepicpath")).isEmpty());
         QVERIFY(nothingOwed());
     }
 

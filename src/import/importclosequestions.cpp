@@ -32,7 +32,7 @@ QStringList losses(const QList<ImportOrderModel *> &orders, const QStringList &a
     for (ImportOrderModel *order : orders) {
         if (picks == Picks::Named && order->hasPicksNotImported())
             waiting << order->getOrderFolderName();
-        if (order->hasUnrecordedImport() && anyUnanswered(order))
+        if (anyUnanswered(order))
             (order->unrecordedImportKept() ? noAnswerKept : noAnswer) << order->getOrderFolderName();
         else if (order->hasUnrecordedImport())
             (order->unrecordedImportKept() ? unrecordedKept : unrecorded) << order->getOrderFolderName();

@@ -16,7 +16,7 @@ ImportReset::ImportReset(const QString &orderLabel, QObject *parent)
 ImportReset::~ImportReset() = default;
 
 Job::Start ImportReset::start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-                              const QByteArray &body)
+                              const std::optional<QByteArray> &body)
 {
     if (isActive())
         return Start::Running;
@@ -25,7 +25,10 @@ Job::Start ImportReset::start(const QString &shopId, const QString &orderId, Imp
     setUnrecorded({m_orderLabel + QStringLiteral(" 的重新导片")});
     setDoing(m_orderLabel + QStringLiteral(" 删除待提交的导入数量"));
     OwedReportSend::voidOrder(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), shopId, orderId, kind,
-                              [this, url, body] { post(url, body); });
+                              [this, url, body] {
+                                  if (body)
+                                      post(url, *body);
+                              });
     finish();
     return Start::Started;
 }
@@ -49,7 +52,7 @@ void ImportReset::answered(const BackendReply &reply)
 
 Job::EndLine ImportReset::endLine() const
 {
-    if (result().reply.ok())
+    if (result().end != JobEnd::Failed)
         return {m_orderLabel + QStringLiteral(" reset")};
     return {m_orderLabel + QStringLiteral(" reset failed: ") + result().reply.refusalText(), true};
 }

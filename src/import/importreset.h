@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QNetworkAccessManager;
 
 // What a reset came to: the back end's answer (Failed when it did not take
@@ -35,9 +37,10 @@ public:
     ~ImportReset() override;
 
     // Voids the counts owed for the order `orderId` of `shopId` and `kind`,
-    // then posts the reset `body` to `url`.
+    // then posts the reset `body` to `url` (none: the kind has no report to
+    // tell, its counts go all the same).
     Start start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-                const QByteArray &body);
+                const std::optional<QByteArray> &body);
 
 private:
     EndLine endLine() const override;

@@ -80,15 +80,14 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
         order->setImportedOfType(importType, false);
     }
     // The report names the folders as the back end has them, read now: the
-    // order may go with its window.
+    // order may go with its window. A video kind has none to send.
     const std::optional<QByteArray> body =
         ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(*order, importType), importType,
                                         ImportReport::PicPathReport::Start, 0, 0, QDateTime::currentMSecsSinceEpoch());
-    if (!body)
-        return;
     // The counts owed for the order go first, wherever the program holds
-    // them, then the report: a job of the program, which goes on without
-    // the window.
+    // them, also of a kind without a report (the next import counts every
+    // file again), then the report: a job of the program, which goes on
+    // without the window.
     auto *job = new ImportReset(order->getOrderFolderName());
     QObject::connect(job, &Job::ended, window, [job, window] {
         const BackendReply reply = job->result().reply;
@@ -101,7 +100,7 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
             },
             Qt::QueuedConnection);
     });
-    job->start(shop.shopId, order->getOrderPhotoId(), importType, session.actions.updatepicpath, *body);
+    job->start(shop.shopId, order->getOrderPhotoId(), importType, session.actions.updatepicpath, body);
     job->release();
 }
 
