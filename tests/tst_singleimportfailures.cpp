@@ -1,6 +1,7 @@
 // The single-order import window when things go wrong, against the stand-in
 // back end: a folder lookup that fails, photo roots it must not use, photos
-// that cannot be stored, and the window closed in the middle of a run.
+// that cannot be stored, a folder whose count cannot be read, and the
+// window closed in the middle of a run.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -10,7 +11,11 @@
 #include "jpegfixture.h"
 #include "logcapture.h"
 #include "owedreport.h"
+#include "importwindowtest.h"
+#include "jobtracker.h"
 #include "samplejpeg.h"
+#include "signin.h"
+#include "simulatedshare.h"
 #include "singleimportfixture.h"
 #include "singleimportorderpanel.h"
 #include "testcontext.h"
@@ -354,6 +359,45 @@ private slots:
             QCOMPARE(requests.at(i).form.value("picnumber"), QStringLiteral("1"));
             QCOMPARE(requests.at(i).form.value("picbaknumber"), QStringLiteral("1"));
         }
+        QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The order's photo folder cannot be read to its end (its listing
+    // breaks off after one photo): the run stores the photo, but its count
+    // is not known, so no count goes, never that of a listing cut short;
+    // the end box says the counts could not be read and names the folder
+    // and that the count goes later, kept whole. A sign-in once the folder
+    // can be read sends the photo the run added.
+    void aCountThatCannotBeReadSendsNothing()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString source = m_case + "camera/a.jpg";
+        QVERIFY(FileFixture::write(source, cameraPhoto(1, 50)));
+        ImportPhotoToServer *w = windowWithPicks("importPic1", {source});
+        QVERIFY(w);
+        const QString folder = m_case + "o/照片";
+        SimulatedShare::failListings(folder, 1);
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
+        SimulatedShare::clearFaults();
+        QCOMPARE(boxTexts(),
+                 QStringList{"后台没有记录/导入前正式库照片：无法读取\n\n导入后正式库照片：无法读取\n\n"
+                             "导入前备份库照片：无法读取\n\n导入后备份库照片：无法读取    \n\n"
+                             "照片已导入，但后台没有记录：\n导入数量无法统计，没有提交：服务器文件夹无法读取："
+                             + folder + "（已保存在本机，下次登录或导入时再提交）"});
+        QCOMPARE(w->run()->end(), JobEnd::Failed);
+        QCOMPARE(ImportWindowTesting::filesIn(folder).size(), 2);
+        QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
+
+        w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
+        QVERIFY(SignIn::intoShop(*m_backend, shop(), TestContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const QList<BackendServer::Request> requests = (*m_backend)->requests("updatepicpath");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().form.value("picnumber"), QStringLiteral("1"));
+        QCOMPARE(requests.first().form.value("picbaknumber"), QStringLiteral("1"));
         QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
     }
 

@@ -30,6 +30,45 @@ QString OwedReportSend::unreadableText(const QString &folder)
     return QStringLiteral("服务器文件夹无法读取：%1").arg(folder);
 }
 
+QString OwedReportSend::keptLine(const QString &order, std::optional<ImportKind> kind, int count)
+{
+    if (count < 0)
+        return QStringLiteral("%1 的导入数量").arg(order);
+    const QString counted = kind && ImportKinds::isVideo(*kind) ? QStringLiteral("%1个视频").arg(count)
+                                                                : QStringLiteral("%1张").arg(count);
+    return QStringLiteral("%1 的导入数量（%2）").arg(order, counted);
+}
+
+QStringList OwedReportSend::sending() const
+{
+    QStringList labels;
+    for (const Sending &sending : m_records)
+        labels << sending.record->header().label;
+    return labels;
+}
+
+QStringList OwedReportSend::keptLines() const
+{
+    QStringList lines;
+    for (const Sending &sending : m_records) {
+        const OwedReport::Header header = sending.record->header();
+        lines << keptLine(header.label, header.kind, sending.record->photoCount());
+    }
+    return lines;
+}
+
+QList<QPair<QString, QString>> OwedReportSend::counting() const
+{
+    QList<QPair<QString, QString>> orders;
+    for (const Sending &sending : m_records) {
+        if (!sending.counting)
+            continue;
+        const OwedReport::Header header = sending.record->header();
+        orders << qMakePair(header.label, header.folder);
+    }
+    return orders;
+}
+
 void OwedReportSend::voidOrder(const JobPiece &piece, const QString &shopId, const QString &orderId, ImportKind kind,
                                std::function<void()> then)
 {
@@ -65,17 +104,23 @@ void OwedReportSend::count(const JobPiece &piece, const std::shared_ptr<OwedRepo
                            QThreadPool *pool)
 {
     const OwedReport::Header header = record->header();
-    m_labels << header.label;
+    m_records << Sending{record, true};
+    emit sendingChanged();
     Job::onPoolAs(
         piece, pool, header.folder, [record, builder] { return builder(*record); },
         [this, piece, record](const Counted &counted) {
             const QString label = record->header().label;
+            for (Sending &sending : m_records) {
+                if (sending.record == record)
+                    sending.counting = false;
+            }
+            emit sendingChanged();
             if (!counted.unreadable.isEmpty()) {
                 qCWarning(lcApp) << "the count owed for" << label << "waits, its folder cannot be read now:"
                                  << counted.unreadable << "; it goes at the next sign-in or import:"
                                  << record->file();
                 emit answered(label, unreadableText(counted.unreadable));
-                settled(label);
+                settled(record);
                 return;
             }
             if (counted.request) {
@@ -94,7 +139,7 @@ void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedRepor
     if (!flight->owes()) {
         qCInfo(lcApp) << "the count owed for" << header.label << "was voided by a reset; it goes unsent";
         emit answered(header.label, QString());
-        settled(header.label);
+        settled(record);
         return;
     }
     qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
@@ -129,7 +174,7 @@ void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<OwedRep
                                  << "; it stays for the next time:" << record->file();
                 emit answered(label, failure);
             }
-            settled(label);
+            settled(record);
         });
 }
 
@@ -137,13 +182,20 @@ void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<OwedRep
 void OwedReportSend::gone(const JobPiece &piece, const std::shared_ptr<OwedReport> &record)
 {
     const QString label = record->header().label;
-    Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [record] { record->drop(); }, [this, label] {
-        emit answered(label, QString());
-        settled(label);
-    });
+    Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [record] { record->drop(); },
+                  [this, label, record] {
+                      emit answered(label, QString());
+                      settled(record);
+                  });
 }
 
-void OwedReportSend::settled(const QString &label)
+void OwedReportSend::settled(const std::shared_ptr<OwedReport> &record)
 {
-    m_labels.removeOne(label);
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (m_records.at(i).record == record) {
+            m_records.removeAt(i);
+            emit sendingChanged();
+            return;
+        }
+    }
 }

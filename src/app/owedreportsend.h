@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -76,7 +77,13 @@ public:
               QThreadPool *pool, const QString &userId);
     bool isSending() const { return m_sending; }
     // The orders ("A1001-1") whose owed report is on its way now.
-    QStringList sending() const { return m_labels; }
+    QStringList sending() const;
+    // What the state folder keeps of them, a line each (keptLine): a
+    // program ended now sends it at its next start.
+    QStringList keptLines() const;
+    // Those whose photos are being counted on the share now, each with the
+    // folder it is counted in: a share that does not answer holds them.
+    QList<QPair<QString, QString>> counting() const;
 
     // How a window names a run's record that cannot be written to `file`
     // (why: `failure`): the run goes on, but its count is lost should the
@@ -88,6 +95,10 @@ public:
     static QString unanswered(const BackendReply &reply);
     // Why a count waits whose `folder` cannot be read now.
     static QString unreadableText(const QString &folder);
+    // "<order> 的导入数量（3张）", or "（3个视频）" for a clip kind: the
+    // count the state folder keeps for the order; without the number where
+    // `count` is below 0 (not known).
+    static QString keptLine(const QString &order, std::optional<ImportKind> kind, int count);
 
     // Voids every count owed for the order `orderId` of `shopId` and `kind`,
     // of every tool, wherever the program holds it (OwedReport::voidOrder),
@@ -101,6 +112,8 @@ signals:
     // The report owed for `label` is answered: `failure` is empty when the
     // back end took it (its record has gone), else why not (it stays).
     void answered(const QString &label, const QString &failure);
+    // sending(), keptLines() or counting() changed.
+    void sendingChanged();
 
 private:
     void count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
@@ -109,14 +122,20 @@ private:
     void landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
                 const std::shared_ptr<OwedReport::Flight> &flight, const QString &failure);
     void gone(const JobPiece &piece, const std::shared_ptr<OwedReport> &record);
-    void settled(const QString &label);
+    void settled(const std::shared_ptr<OwedReport> &record);
 
     QNetworkAccessManager *const m_manager;
     // Open while the records are read, so that each can join it; closed
     // (reset) once every record read has its member.
     JobGroup m_sends;
     bool m_sending = false;
-    QStringList m_labels;
+    // The records on their way, and whether each is being counted.
+    struct Sending
+    {
+        std::shared_ptr<OwedReport> record;
+        bool counting = true;
+    };
+    QList<Sending> m_records;
 };
 
 #endif // OWEDREPORTSEND_H

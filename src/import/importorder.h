@@ -71,7 +71,7 @@ public:
     struct Unrecorded
     {
         bool pending = false;
-        int serverBefore = 0;      // files of the type in the server folder before that import
+        int serverBefore = 0;      // files of the type in the server folder before that import (-1: not known)
         int backupBefore = 0;      // the same in the backup folder
         QStringList storedVideos;  // the clips it stored, as the report names them
         QString reason;            // why the back end has no record

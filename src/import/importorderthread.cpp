@@ -48,9 +48,12 @@ void ImportOrderThread::run()
         // the order knows none and the back end was told 0, so the finish
         // report has to count every photo its folders hold, those of the
         // earlier import too.
+        // A folder that cannot be read gives no count: -1, unknown.
         if (counted && !refused) {
-            before.server = ImportCounts::server(m_job.knownServer, m_job.type);
-            before.backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
+            const ImportCounts::Count server = ImportCounts::server(m_job.knownServer, m_job.type);
+            const ImportCounts::Count backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
+            before.server = server.isKnown() ? server.files : -1;
+            before.backup = backup.isKnown() ? backup.files : -1;
         }
     }
     emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);

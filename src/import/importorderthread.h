@@ -98,8 +98,9 @@ signals:
     void photoKept();
     // The job's folders are made (or refused: the job ends with nothing
     // stored), with what the folders the order knew held of the type before
-    // (a job that counts; 0 where it knew none, whatever the job found).
-    // Emitted first, before any file is stored.
+    // (a job that counts; 0 where it knew none, whatever the job found; -1
+    // where a folder could not be read). Emitted first, before any file is
+    // stored.
     void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
     // The job is over: emitted once, last, from the thread.
     void jobDone(ImportOrderThread::Result result);

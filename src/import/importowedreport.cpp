@@ -58,6 +58,7 @@ void setFolders(OwedReport &record, const OrderFolderTree &folders)
     header.report.insert(QStringLiteral("currentFolder"), folders.serverFolder());
     header.report.insert(QStringLiteral("currentBakFolder"), folders.backupFolder());
     record.setHeader(header);
+    PlacedPhotos::keepRoots(record, folders.serverFolder(), folders.backupFolder());
 }
 
 QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString &orderId, ImportKind importType)
@@ -89,7 +90,7 @@ OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
         const QString backup = report.currentBakFolder.isEmpty() || *kind != ImportKind::Photos
                                    ? QString()
                                    : PathUtil::withSeparator(report.currentBakFolder) + OrderFolderTree::photos;
-        const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(record.placed(), server, backup);
+        const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(record, server, backup);
         if (!there.unreadable.isEmpty())
             return {std::nullopt, there.unreadable};
         if (there.server == 0 && there.backup == 0)

@@ -21,6 +21,7 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
     , m_manager(new QNetworkAccessManager(this))
     , m_owed(new OwedReportSend(this))
 {
+    connect(m_owed, &OwedReportSend::sendingChanged, this, &ImportRunReports::awaitingChanged);
     connect(m_owed, &OwedReportSend::answered, this, [this](const QString &order, const QString &failure) {
         emit owedAnswered(order, failure);
         emit awaitingChanged();
@@ -116,13 +117,23 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
              [answer](const Failure &failure) { answer(failure, nullptr); });
         return;
     }
+    // A count that cannot be known sends nothing: the order waits, its
+    // records whole, for a report that can count it.
+    const QString unreadable = unreadableOf(order.getCurOrderPath(), order.getCurOrderBakPath(), basis, now);
+    if (!unreadable.isEmpty()) {
+        qCWarning(lcImport) << "the count of" << name << "is not known, a folder cannot be read:" << unreadable
+                            << "; nothing is sent, it goes at the next sign-in or import";
+        emit finishAnswered(name, importType, basis, OwedReportSend::unreadableText(unreadable));
+        return;
+    }
     // What the folders hold now, against what they held before the import;
-    // the order is read now, as it is when its import ends.
+    // the order is read now, as it is when its import ends. A folder that
+    // lost photos meanwhile tells none.
     ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
     if (ImportKinds::isVideo(importType))
         report.videos = basis.storedVideos;
-    const int picnumber = now.server - basis.serverBefore;
-    const int picbacknumber = now.backup - basis.backupBefore;
+    const int picnumber = qMax(0, now.server - basis.serverBefore);
+    const int picbacknumber = qMax(0, now.backup - basis.backupBefore);
     // What a next start would send of it is what its records hold.
     const int key = await(name, unrecordedLine(name, importType, picnumber),
                           keptLine(name, importType, OwedReport::photoCount(basis.owed)), basis.owed);
@@ -135,6 +146,18 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
                          picbacknumber, [answer, flight](const Failure &failure) { answer(failure, flight); }))
             answered(key);
     });
+}
+
+QString ImportRunReports::unreadableOf(const QString &serverFolder, const QString &backupFolder,
+                                       const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now)
+{
+    if (!now.isKnown())
+        return now.unreadable;
+    if (basis.serverBefore < 0)
+        return serverFolder;
+    if (basis.backupBefore < 0)
+        return backupFolder;
+    return QString();
 }
 
 int ImportRunReports::await(const QString &order, const QString &line, const QString &keptLine,
@@ -225,18 +248,13 @@ ImportRunReports::Unanswered ImportRunReports::unanswered() const
         else
             lines.lost << unrecordedLine(m_closing.name, m_closing.importType, m_closing.count);
     }
-    for (const QString &order : m_owed->sending())
-        lines.kept << keptLine(order, ImportKind::Photos, -1);
+    lines.kept << m_owed->keptLines();
     return lines;
 }
 
 QString ImportRunReports::keptLine(const QString &order, ImportKind importType, int count)
 {
-    if (count < 0)
-        return QStringLiteral("%1 的导入数量").arg(order);
-    const QString counted = ImportKinds::isVideo(importType) ? QStringLiteral("%1个视频").arg(count)
-                                                             : QStringLiteral("%1张").arg(count);
-    return QStringLiteral("%1 的导入数量（%2）").arg(order, counted);
+    return OwedReportSend::keptLine(order, importType, count);
 }
 
 QString ImportRunReports::unrecordedLine(const QString &order, ImportKind importType, int count)
@@ -304,7 +322,17 @@ void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree 
         m_closing.report.currentFolder = folders.serverFolder();
         m_closing.report.currentBakFolder = folders.backupFolder();
     }
-    m_closing.count = after.server - m_closing.basis.serverBefore;
+    const QString unreadable =
+        unreadableOf(m_closing.report.currentFolder, m_closing.report.currentBakFolder, m_closing.basis, after);
+    if (!unreadable.isEmpty()) {
+        // Nothing is sent: its records stay whole for the next sign-in or import.
+        qCWarning(lcImport) << "the count of the stopped import of" << m_closing.name
+                            << "is not known, a folder cannot be read:" << unreadable
+                            << "; nothing is sent, it goes at the next sign-in or import";
+        answerClosing(piece, {OwedReportSend::unreadableText(unreadable), false}, nullptr);
+        return;
+    }
+    m_closing.count = qMax(0, after.server - m_closing.basis.serverBefore);
     emit awaitingChanged();
     // Sent at once, the report could overtake the order's start report (see
     // afterStartReport).
@@ -314,8 +342,8 @@ void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree 
 void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after,
                                       const QStringList &names)
 {
-    const int picnumber = after.server - m_closing.basis.serverBefore;
-    const int picbacknumber = after.backup - m_closing.basis.backupBefore;
+    const int picnumber = qMax(0, after.server - m_closing.basis.serverBefore);
+    const int picbacknumber = qMax(0, after.backup - m_closing.basis.backupBefore);
     if (ImportKinds::isVideo(m_closing.importType)) {
         m_closing.basis.storedVideos = names;
         m_closing.report.videos = names;

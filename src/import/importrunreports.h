@@ -62,7 +62,9 @@ public:
     void sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType);
     // The report that makes an order done, counted from `basis` (the folder
     // counts before its import, the clips it stored) to `now` (what the
-    // folders hold now); finishAnswered follows.
+    // folders hold now); finishAnswered follows. Where either count is not
+    // known (a folder could not be read), nothing is sent, the records stay
+    // whole, and finishAnswered names the folder at once.
     void sendFinish(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
                     const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now);
     // An imported order the back end has no record of: its folders are
@@ -80,7 +82,8 @@ public:
     bool closingDue() const { return m_closing.due; }
     // The order's thread has ended: the report goes with what the `folders`
     // hold `after` it and the `names` of the files stored so far, in pick
-    // order; or, with nothing to report, closingAnswered follows at once.
+    // order; or, with nothing to report or a count not known (nothing sent,
+    // the records kept whole), closingAnswered follows at once.
     void sendClosing(const JobPiece &piece, const OrderFolderTree &folders, const ImportCounts::Counts &after,
                      const QStringList &names);
     void closeWithoutReport();
@@ -167,6 +170,10 @@ private:
     FinishAnswer finishAnswer(const JobPiece &piece, int key, const QString &order, ImportKind importType,
                               const ImportOrder::Unrecorded &basis);
     void sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after, const QStringList &names);
+    // The folder of an order (`serverFolder`, `backupFolder`) whose count
+    // is not known, before (`basis`) or now; empty when both are.
+    static QString unreadableOf(const QString &serverFolder, const QString &backupFolder,
+                                const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now);
     // `taken`: the back end took the report (its records go first).
     void answerClosing(const JobPiece &piece, const Failure &failure,
                        const std::shared_ptr<OwedReport::Flight> &flight);

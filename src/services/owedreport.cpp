@@ -46,6 +46,12 @@ QByteArray headerLine(const OwedReport::Header &header)
                      {QStringLiteral("report"), header.report}};
     if (header.kind)
         line.insert(QStringLiteral("kind"), ImportKinds::typeId(*header.kind));
+    if (!header.roots.isEmpty()) {
+        QJsonArray roots;
+        for (const ShareRoot &root : header.roots)
+            roots.append(root.toJson());
+        line.insert(QStringLiteral("roots"), roots);
+    }
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -113,6 +119,9 @@ bool readHeader(const QByteArray &line, OwedReport::Header *header)
         return false;
     header->report = report.toObject();
     header->kind = kindOf(object);
+    header->roots.clear();
+    for (const QJsonValue &root : object.value(QStringLiteral("roots")).toArray())
+        header->roots << ShareRoot::fromJson(root);
     return !header->tool.isEmpty() && !header->shopId.isEmpty() && !header->orderId.isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #ifndef OWEDREPORT_H
 #define OWEDREPORT_H
 
+#include "countedfolder.h"
 #include "importkind.h"
 
 #include <QJsonObject>
@@ -74,6 +75,11 @@ public:
         // The kind of photos it counts: a reset of the order's kind voids it.
         std::optional<ImportKind> kind;
         QJsonObject report;  // what the tool's report says besides the counts
+        // The roots its folders lie in, the server's first, then the
+        // backup's, as they were when the first photo was placed: a folder
+        // that is gone counts nothing only while its root is that share
+        // (PlacedPhotos). None in records of earlier versions.
+        QList<ShareRoot> roots;
     };
     class Flight;
 

@@ -40,7 +40,7 @@ OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
         const OwedReport::Header header = record.header();
         const QJsonObject &report = header.report;
         const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(
-            record.placed(), report.value(kKindFolder).toString(), report.value(kBackupKindFolder).toString());
+            record, report.value(kKindFolder).toString(), report.value(kBackupKindFolder).toString());
         if (!there.unreadable.isEmpty())
             return {std::nullopt, there.unreadable};
         if (there.server == 0 && there.backup == 0)

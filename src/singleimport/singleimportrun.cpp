@@ -40,6 +40,14 @@ struct SingleImportRun::End
     Counts after;
 };
 
+// The folders as the run found them: their counts, and the roots they lie
+// in, which the run's record keeps.
+struct SingleImportRun::Before
+{
+    Counts counts;
+    QList<ShareRoot> roots;
+};
+
 SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session, const QString &orderPhotoId,
                                  const QString &orderKey)
     : JobOf(QStringLiteral("单个订单导入"))
@@ -55,6 +63,7 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
                          {Phase::Storing, {Phase::Counting}},
                          {Phase::Recording, {Phase::Storing}},
                          {Phase::Reporting, {Phase::Recording}}});
+    connect(m_owedSend, &OwedReportSend::sendingChanged, this, &SingleImportRun::tell);
     connect(m_owedSend, &OwedReportSend::answered, this, [this](const QString &, const QString &failure) {
         if (!failure.isEmpty())
             resultSoFar().outcomes.addReportFailure({SingleImportOutcomes::ReportFailure::Report::Owed, failure});
@@ -69,8 +78,16 @@ SingleImportRun::~SingleImportRun() = default;
 std::function<SingleImportRun::Counts()> SingleImportRun::counter(const Target &target)
 {
     return [kind = target.kindFolder(), backup = target.backupKindFolder()] {
-        return Counts{SingleImportNames::countJpgFiles(kind),
-                      backup.isEmpty() ? 0 : SingleImportNames::countJpgFiles(backup)};
+        Counts counts;
+        const std::optional<int> inKind = SingleImportNames::countedJpgFiles(kind);
+        const std::optional<int> inBackup = backup.isEmpty() ? 0 : SingleImportNames::countedJpgFiles(backup);
+        if (!inKind)
+            counts.unreadable = kind;
+        else if (!inBackup)
+            counts.unreadable = backup;
+        else
+            counts = {*inKind, *inBackup, QString()};
+        return counts;
     };
 }
 
@@ -116,11 +133,10 @@ void SingleImportRun::tell()
     const int stored = resultSoFar().outcomes.storedCount();
     const int placed = m_owed && m_owed->kept() ? m_owed->photoCount() : 0;
     if (!resultSoFar().reportAccepted && placed > 0)
-        kept << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(placed);
+        kept << OwedReportSend::keptLine(m_orderKey, m_target.kind.kind, placed);
     else if (!resultSoFar().reportAccepted && stored > 0)
         lines << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
-    for (const QString &order : m_owedSend->sending())
-        kept << QStringLiteral("%1 的导入数量").arg(order);
+    kept << m_owedSend->keptLines();
     setUnrecorded(lines);
     setKept(kept);
 }
@@ -139,30 +155,37 @@ SingleImportRun::StartAnswer SingleImportRun::start(const Target &target, const 
     setRunning();
     enter(Phase::Counting);
     // Stopped before the count is back, the run stores nothing and ends.
-    onPool(&m_folderWork, m_target.folder, counter(m_target),
-           [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); });
+    onPool(
+            &m_folderWork, m_target.folder,
+            [count = counter(m_target), folder = m_target.folder, backupFolder = m_target.backupFolder] {
+                return Before{count(), {ShareRoot::of(folder), ShareRoot::of(backupFolder)}};
+            },
+            [this, leftOut, mayReplace](const Before &before) { countedBefore(leftOut, mayReplace, before); });
     return {};
 }
 
-void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)
+void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Before &before)
 {
-    resultSoFar().before.kind = before.kind;
-    if (m_target.kind.countsBackup)
-        resultSoFar().before.backup = before.backup;
-    qCDebug(lcSingleImport) << "oriOrderPicCount" << before.kind << "oriBackPicCount" << resultSoFar().before.backup;
+    resultSoFar().before = before.counts;
+    if (!m_target.kind.countsBackup)
+        resultSoFar().before.backup = 0;
+    qCDebug(lcSingleImport) << "oriOrderPicCount" << before.counts.kind << "oriBackPicCount"
+                            << resultSoFar().before.backup << before.counts.unreadable;
     enter(Phase::Storing);
     emit started(m_pick.names.size());
-    store(leftOut, mayReplace);
+    store(leftOut, mayReplace, before.roots);
 }
 
-void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
+void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const QList<ShareRoot> &roots)
 {
     // One store for the run: two picked files never end under one name.
     PhotoStore::Options options =
             SingleImportPhotoWorker::storeOptions(m_target.folder, m_target.backupFolder, m_target.kind.kind);
     options.mayReplace = mayReplace;
-    m_owed = std::make_shared<OwedReport>(SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target,
-                                                                         m_session.uid));
+    OwedReport::Header header = SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target,
+                                                               m_session.uid);
+    header.roots = roots;
+    m_owed = std::make_shared<OwedReport>(header);
     // A photo is owed from the moment it takes its name.
     options.claiming = PlacedPhotos::recordInto(m_owed);
     m_store = std::make_shared<PhotoStore>(options);
@@ -286,6 +309,18 @@ void SingleImportRun::report(Report which)
     const SingleImportRunResult &result = resultSoFar();
     const int stored = result.outcomes.storedCount();
     const bool folder = which == Report::Folder;
+    // A count that cannot be known sends nothing: the record stays whole
+    // for the next sign-in or import, which counts what it placed.
+    const QString unreadable = result.before.isKnown() ? result.after.unreadable : result.before.unreadable;
+    if (!folder && !unreadable.isEmpty()) {
+        qCWarning(lcSingleImport) << "the count of" << m_orderKey << "is not known, a folder cannot be read:"
+                                  << unreadable << "; nothing is sent, it goes at the next sign-in or import";
+        SingleImportOutcomes::ReportFailure failure{SingleImportOutcomes::ReportFailure::Report::Uncounted,
+                                                    OwedReportSend::unreadableText(unreadable)};
+        failure.countKept = m_owed && m_owed->kept();
+        resultSoFar().outcomes.addReportFailure(failure);
+        return;
+    }
     const QString url = folder ? m_session.actions.updatepicpath2 : m_session.actions.updatepicpath;
     const QByteArray body =
             folder ? SingleImportRequests::picPath2Body(m_session, m_shop, m_orderPhotoId, m_target.sentFolder,
