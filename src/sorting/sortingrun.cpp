@@ -65,10 +65,12 @@ void SortingRun::exportWith(SortingExport *work)
         if (phase() == Phase::Exporting)
             setDoing(text);
     });
-    connect(work, &SortingExport::finished, this, [this](const QString &report) {
+    connect(work, &SortingExport::finished, this, [this](const QString &report, int whole, int fellShort) {
         if (phase() != Phase::Exporting)
             return;
         resultSoFar().report = report;
+        resultSoFar().sortedOrders = whole;
+        resultSoFar().failedOrders = fellShort;
         conclude();
     });
 }

@@ -43,7 +43,8 @@ class ThumbnailPreload;
 // stopped, or with a file that failed). Refused: the check after the start
 // found no save folder, or every ticked order sorted already. Stopped: its
 // window closed; what became of the orders it took up is in it too. An
-// export's report is the export's own.
+// export's report is the export's own, and its counts are of the orders
+// exported whole and those that fell short.
 struct SortingOutcome : JobOutcome
 {
     // Why the run does not sort: its start's answer says the first, which
