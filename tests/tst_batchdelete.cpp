@@ -328,7 +328,7 @@ private slots:
         auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> guard(deleter);
         RunEnd end(deleter);
-        QCOMPARE(deleter->start({order("1", folder), order("2", second)}), OrderPhotoDeleter::Start::Started);
+        QCOMPARE(deleter->start({order("1", folder), order("2", second)}).start, OrderPhotoDeleter::Start::Started);
         QVERIFY(end.wait());   // gone once every log was answered
         QCOMPARE(end.count(), 1);
         QVERIFY(end.outcome().allRemoved());
@@ -376,7 +376,7 @@ private slots:
         QList<int> asked;
         connect(deleter, &OrderPhotoDeleter::confirmNeeded, this,
                 [&asked](const OrderPhotoDeleter::Plan &plan) { asked << plan.toDelete.size(); });
-        QCOMPARE(deleter->start({order("1", folder)}, true), OrderPhotoDeleter::Start::Started);
+        QCOMPARE(deleter->start({order("1", folder)}, true).start, OrderPhotoDeleter::Start::Started);
         QTRY_COMPARE(asked, QList<int>{1});
         QVERIFY(deleter->isActive());
         QCOMPARE(deleter->stepValue(), int(OrderPhotoDeleter::Step::Asking));
@@ -468,7 +468,7 @@ private slots:
         if (window == "none") {
             QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
             RunEnd end(deleter);
-            QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Start::Started);
+            QCOMPARE(deleter->start({order("1", folder)}).start, OrderPhotoDeleter::Start::Started);
             const bool ended = end.wait(10000);
             LogCapture::stop();
             QVERIFY(ended);

@@ -519,12 +519,12 @@ private slots:
         // folder, one inside it and one around it are all busy.
         connect(first.data(), &OrderPhotoDeleter::runStarted, this, [&] {
             QCOMPARE(second->start({order("1", folder), order("2", own), order("3", folder + "/照片"),
-                                    order("4", shop.photos + "/2026")}),
+                                    order("4", shop.photos + "/2026")}).start,
                      OrderPhotoDeleter::Start::Started);
         });
-        QCOMPARE(first->start({order("1", folder)}), OrderPhotoDeleter::Start::Started);
+        QCOMPARE(first->start({order("1", folder)}).start, OrderPhotoDeleter::Start::Started);
         // A deleter serves one run.
-        QCOMPARE(first->start({order("2", own)}), OrderPhotoDeleter::Start::Running);
+        QCOMPARE(first->start({order("2", own)}).start, OrderPhotoDeleter::Start::Running);
         QVERIFY(firstEnd.wait());
         QVERIFY(secondEnd.wait());
         QCOMPARE(firstEnd.outcome().folders, 1);

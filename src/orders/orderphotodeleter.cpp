@@ -305,13 +305,15 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &o
     return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
-Job::Start OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
+StartAnswer<> OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
 {
-    if (state() != State::Ready) {
+    if (state() == State::Ended) {
         qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is refused";
-        return Start::Running;
+        return {Start::Running};
     }
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     enterStep(Step::Planning);
     const auto isTicked = [](const OrderInfo &o) { return o.checked; };
     setDoing(QStringLiteral("检查 %1 个订单的路径").arg(std::count_if(orders.cbegin(), orders.cend(), isTicked)));
@@ -326,7 +328,7 @@ Job::Start OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
         m_pool, first == orders.cend() ? QString() : first->orderPath,
         [orders, roots, inWork, watched = watch()] { return plan(orders, roots, inWork, watched.get()); },
         [this, ask](Plan p) { planned(std::move(p), ask); });
-    return Start::Started;
+    return answer;
 }
 
 void OrderPhotoDeleter::planned(Plan p, bool ask)

@@ -159,7 +159,7 @@ public:
     // the answer is no, or the window has let the run go before it
     // answered, nothing is removed (Refusal::Declined). The deleter serves
     // one run: a second start is refused as running.
-    Start start(const QList<OrderInfo> &orders, bool ask = false);
+    StartAnswer<> start(const QList<OrderInfo> &orders, bool ask = false);
     // The window's answer to confirmNeeded(): yes removes the plan's
     // folders, no removes nothing. Nothing outside the Asking step.
     void confirm(bool yes);

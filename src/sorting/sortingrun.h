@@ -49,12 +49,12 @@ class ThumbnailPreload;
 // exported whole and those that fell short.
 struct SortingOutcome : JobOutcome
 {
-    // Why the run's checks refuse a start (a run going already is refused
-    // as every job's is: Job::Start::Running).
+    // Why the run does not sort: its start's answer says the first, which
+    // it sees at once; its result the others, found by its first step.
     enum class Refusal {
         None,
         NothingTicked,
-        NoSaveFolder,   // the save folder text names no existing folder
+        NoSaveFolder,   // the save folder text names no existing folder (an export's: none at all)
         AllSorted       // every ticked order was sorted already by a run that stopped
     };
 
@@ -161,14 +161,7 @@ class SortingRun : public JobOf<SortingOutcome>
     Q_OBJECT
 public:
     using Refusal = SortingOutcome::Refusal;
-    // What a start came to: refused as every job's is while it runs
-    // already, or by the checks made at once, or on.
-    struct StartAnswer
-    {
-        Start start = Start::Started;
-        Refusal refusal = Refusal::None;
-        bool started() const { return start == Start::Started && refusal == Refusal::None; }
-    };
+    using StartAnswer = ::StartAnswer<Refusal>;
 
     // The run's steps (Job::enterStep); Idle: not running. While an order
     // goes, its step in work is orderStep().

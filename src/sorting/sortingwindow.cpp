@@ -239,7 +239,7 @@ void SortingWindow::startSorting()
 {
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     const SortingRun::StartAnswer answer = m_run->start(m_orderList);
-    if (answer.start == Job::Start::Running)
+    if (answer.running())
         AppMessageBox::information(this, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
     else
         showRefusal(answer.refusal);
