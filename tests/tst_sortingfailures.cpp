@@ -192,7 +192,8 @@ private slots:
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         QVERIFY(one.start(*oneOrders).started());
         if (closed) {
-            QTRY_VERIFY_WITH_TIMEOUT(QDir(orderL + "其它/精修").exists(), 10000);
+            // Stopped once it has copied into the order's folder.
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(orderL + "其它/精修").entryList(QDir::Files).isEmpty(), 10000);
             hold->release();
             one.stop();
         } else {
