@@ -427,7 +427,7 @@ private slots:
         SingleImportReset reset(QStringLiteral("A1"));
         QSignalSpy ended(&reset, &Job::ended);
         QCOMPARE(reset.start({shop().shopId, "id-A1", ImportKind::Photos}, QString(), session().actions.updatepicpath,
-                             "order_photo_id=id-A1&orderpicpath=&picnumber=0&typeid=1"),
+                             "order_photo_id=id-A1&orderpicpath=&picnumber=0&typeid=1").start,
                  Job::Start::Started);
         QVERIFY(ended.wait(30000));
         QCOMPARE((*backend)->requests(QStringLiteral("updatepicpath")).size(), 1);

@@ -57,7 +57,7 @@ void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const
         [this, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
             for (const std::shared_ptr<OwedReport> &record : records)
                 count(m_sends.piece(JobPiece::OnStop::Finish), record, builders.value(record->header().tool), pool);
-            m_sends = JobGroup();
+            m_sends.close();
         });
 }
 

@@ -15,13 +15,12 @@ ImportReset::ImportReset(const QString &orderLabel, QObject *parent)
 
 ImportReset::~ImportReset() = default;
 
-Job::Start ImportReset::start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-                              const std::optional<QByteArray> &body)
+StartAnswer<> ImportReset::start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
+                                 const std::optional<QByteArray> &body)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     setUnrecorded({m_orderLabel + QStringLiteral(" 的重新导片")});
     setDoing(m_orderLabel + QStringLiteral(" 删除待提交的导入数量"));
     OwedReportSend::voidOrder(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), shopId, orderId, kind,
@@ -30,7 +29,7 @@ Job::Start ImportReset::start(const QString &shopId, const QString &orderId, Imp
                                       post(url, *body);
                               });
     finish();
-    return Start::Started;
+    return answer;
 }
 
 void ImportReset::post(const QString &url, const QByteArray &body)

@@ -39,8 +39,8 @@ public:
     // Voids the counts owed for the order `orderId` of `shopId` and `kind`,
     // then posts the reset `body` to `url` (none: the kind has no report to
     // tell, its counts go all the same).
-    Start start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-                const std::optional<QByteArray> &body);
+    StartAnswer<> start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
+                        const std::optional<QByteArray> &body);
 
 private:
     EndLine endLine() const override;

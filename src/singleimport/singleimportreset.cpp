@@ -25,13 +25,12 @@ SingleImportReset::SingleImportReset(const QString &orderKey)
 
 SingleImportReset::~SingleImportReset() = default;
 
-Job::Start SingleImportReset::start(const Order &order, const QString &recordsFile, const QString &url,
-                                    const QByteArray &body)
+StartAnswer<> SingleImportReset::start(const Order &order, const QString &recordsFile, const QString &url,
+                                       const QByteArray &body)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     setUnrecorded({m_orderKey + QStringLiteral(" 的重新导入")});
     // The counts owed for the order's kind go before anything else: the
     // back end forgets the order's photos, and a count that came after
@@ -40,7 +39,7 @@ Job::Start SingleImportReset::start(const Order &order, const QString &recordsFi
     OwedReportSend::voidOrder(piece(OnStop::Finish, Scope::Run), order.shopId, order.orderId, order.kind,
                               [this, recordsFile, url, body] { removeRecords(recordsFile, url, body); });
     finish();
-    return Start::Started;
+    return answer;
 }
 
 void SingleImportReset::removeRecords(const QString &recordsFile, const QString &url, const QByteArray &body)

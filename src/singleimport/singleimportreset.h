@@ -46,7 +46,7 @@ public:
     };
     // Voids the counts owed for `order`, removes `recordsFile` (nothing for
     // an empty one), then posts the report `body` to `url`.
-    Start start(const Order &order, const QString &recordsFile, const QString &url, const QByteArray &body);
+    StartAnswer<> start(const Order &order, const QString &recordsFile, const QString &url, const QByteArray &body);
 
 private:
     EndLine endLine() const override

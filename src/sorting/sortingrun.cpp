@@ -65,10 +65,12 @@ void SortingRun::exportWith(SortingExport *work)
         if (phase() == Phase::Exporting)
             setDoing(text);
     });
-    connect(work, &SortingExport::finished, this, [this](const QString &report) {
+    connect(work, &SortingExport::finished, this, [this](const QString &report, int whole, int fellShort) {
         if (phase() != Phase::Exporting)
             return;
         resultSoFar().report = report;
+        resultSoFar().sortedOrders = whole;
+        resultSoFar().failedOrders = fellShort;
         conclude();
     });
 }
@@ -106,33 +108,31 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 
 SortingRun::StartAnswer SortingRun::start(const QList<OrderInfo> &rows)
 {
-    if (isActive())
-        return {Start::Running, Refusal::None};
-    if (std::none_of(rows.cbegin(), rows.cend(), [](const OrderInfo &o) { return o.checked; }))
-        return {Start::Started, Refusal::NothingTicked};
-    // An empty field would name the working folder, and the export's tree
-    // would go wherever the program happens to run.
-    if (m_export && m_saveFolderText.isEmpty())
-        return {Start::Started, Refusal::NoSaveFolder};
-    // The report of a run starts with its first order; a refused press above
+    const bool ticked = std::any_of(rows.cbegin(), rows.cend(), [](const OrderInfo &o) { return o.checked; });
+    // The report of a run starts with its first order; a refused press
     // must not drop what a running run has collected.
-    m_orders = rows;
-    m_current = -1;
-    m_progress = Progress();
-    m_report.clear();
-    m_saveFolder.clear();
-    m_runDate = m_clock();
-    resetResult();
-    setRunning();
+    const StartAnswer answer = beginRun(ticked ? Refusal::None : Refusal::NothingTicked, [&] {
+        m_orders = rows;
+        m_current = -1;
+        m_progress = Progress();
+        m_report.clear();
+        m_saveFolder.clear();
+        m_runDate = m_clock();
+    });
+    if (!answer.started())
+        return answer;
     enterStep(Phase::CheckingFolder);
     setDoing(m_export ? m_export->openingText() : QStringLiteral("正在检查分件路径"));
     emit progressed();
-    // The save folder is on a share: checked on the pool.
+    // The save folder is on a share: checked on the pool. An empty field
+    // would name the working folder, and the export's tree would go
+    // wherever the program happens to run: an export has none then.
     const QString folder = m_saveFolderText;
+    const bool none = m_export && folder.isEmpty();
     onPool(
-            m_pool, folder, [folder] { return FileOperation::isDirExist(folder); },
+            m_pool, folder, [folder, none] { return !none && FileOperation::isDirExist(folder); },
             [this](bool exists) { saveFolderChecked(exists); });
-    return {};
+    return answer;
 }
 
 void SortingRun::saveFolderChecked(bool exists)
@@ -184,7 +184,7 @@ void SortingRun::endOrder(const SortingOrderResult &result)
     m_order.claim.reset();
     // An order that ended before its sheets (left out, no photos) waits for
     // no write of it any more.
-    m_steps.output = JobGroup();
+    m_steps.output.close();
     setUnrecorded({});
     m_progress = Progress();
     emit orderEnded(result);
@@ -251,7 +251,7 @@ void SortingRun::dropOrder()
     delete m_steps.barcode;
     // The order's output is let go: its join goes unread, as the run leaves
     // the order's step.
-    m_steps.output = JobGroup();
+    m_steps.output.close();
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();

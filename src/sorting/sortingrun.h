@@ -43,15 +43,16 @@ class ThumbnailPreload;
 // stopped, or with a file that failed). Refused: the check after the start
 // found no save folder, or every ticked order sorted already. Stopped: its
 // window closed; what became of the orders it took up is in it too. An
-// export's report is the export's own.
+// export's report is the export's own, and its counts are of the orders
+// exported whole and those that fell short.
 struct SortingOutcome : JobOutcome
 {
-    // Why the run's checks refuse a start (a run going already is refused
-    // as every job's is: Job::Start::Running).
+    // Why the run does not sort: its start's answer says the first, which
+    // it sees at once; its result the others, found by its first step.
     enum class Refusal {
         None,
         NothingTicked,
-        NoSaveFolder,   // the save folder text names no existing folder
+        NoSaveFolder,   // the save folder text names no existing folder (an export's: none at all)
         AllSorted       // every ticked order was sorted already by a run that stopped
     };
 
@@ -158,14 +159,7 @@ class SortingRun : public JobOf<SortingOutcome>
     Q_OBJECT
 public:
     using Refusal = SortingOutcome::Refusal;
-    // What a start came to: refused as every job's is while it runs
-    // already, or by the checks made at once, or on.
-    struct StartAnswer
-    {
-        Start start = Start::Started;
-        Refusal refusal = Refusal::None;
-        bool started() const { return start == Start::Started && refusal == Refusal::None; }
-    };
+    using StartAnswer = ::StartAnswer<Refusal>;
 
     // The run's steps (Job::enterStep); Idle: not running. While an order
     // goes, its step in work is orderStep().

@@ -112,7 +112,7 @@ void SortingRun::startStep(SortingStep step)
             writeOutput(sheet.file, sheet.write);
         // Nothing more is written: the order ends once every write and its
         // barcode have answered (the group's join).
-        m_steps.output = JobGroup();
+        m_steps.output.close();
         break;
     }
 }

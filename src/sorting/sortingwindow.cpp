@@ -109,7 +109,7 @@ void SortingWindow::wire(const Widgets &widgets)
     // A check on a share that does not answer is not waited for: the line
     // names the folder it waits on.
     m_folderChecks = m_jobs->work(m_run->variant().tool, 1, m_stallLine);
-    m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
+    m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, m_stallLine, this);
     connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 
     m_w.cb_shops->addItems(m_shop.storeNames);
@@ -240,7 +240,7 @@ void SortingWindow::startSorting()
 {
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     const SortingRun::StartAnswer answer = m_run->start(m_orderList);
-    if (answer.start == Job::Start::Running)
+    if (answer.running())
         AppMessageBox::information(this, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
     else
         showRefusal(answer.refusal);
