@@ -78,9 +78,7 @@ void SortingRun::exportWith(SortingExport *work)
 int SortingRun::ordersDone() const
 {
     const QList<SortingOrderResult> &orders = m_report.orders();
-    return int(std::count_if(orders.cbegin(), orders.cend(), [](const SortingOrderResult &r) {
-        return r.fate != SortingOrderResult::Fate::Stopped;
-    }));
+    return int(std::count_if(orders.cbegin(), orders.cend(), [](const SortingOrderResult &r) { return r.isOver(); }));
 }
 
 int SortingRun::ordersTicked() const
@@ -223,13 +221,38 @@ void SortingRun::leaveOrderOut(quint64 holder)
                                        : QStringLiteral("此订单的上一次分件还没有结束，本次没有分件")));
 }
 
+void SortingRun::failOrder(const QString &reason)
+{
+    qCDebug(lcSorting) << "order not sorted:" << m_variant.tool << m_order.row.orderPayForKey << reason;
+    // Its copies and writes under way end on their own; its empty product
+    // folders go (OrderFolderHold). The answers of its steps go unread as
+    // the next order starts.
+    dropOrder();
+    m_progress = Progress();
+    emit orderEnded(m_report.failOrder(reason));
+    emit progressed();
+    if (startNextOrder())
+        conclude();
+}
+
 void SortingRun::stopRun(const QString &reason)
 {
     qCDebug(lcSorting) << "sorting stopped:" << m_variant.tool << reason;
+    const QString at = m_order.row.orderPayForKey;
     dropOrder();
     resultSoFar().end = JobEnd::Failed;
     emit orderEnded(m_report.stopOrder(reason));
+    leaveUnreached(QStringLiteral("分件在订单%1处停止（%2）").arg(at, reason));
     conclude();
+}
+
+void SortingRun::leaveUnreached(const QString &why)
+{
+    while (++m_current < m_orders.size()) {
+        const OrderInfo &o = m_orders.at(m_current);
+        if (o.checked && !o.separated)
+            emit orderEnded(m_report.notReached(o.orderPhotoId, o.orderPayForKey, why));
+    }
 }
 
 void SortingRun::stopping()
@@ -240,8 +263,12 @@ void SortingRun::stopping()
         return;
     const bool atOrder = phase() == Phase::Sorting;
     dropOrder();
+    const QString closed = QStringLiteral("分件窗口已关闭");
     if (atOrder)
-        emit orderEnded(m_report.stopOrder(QStringLiteral("分件窗口已关闭")));
+        emit orderEnded(m_report.stopOrder(closed));
+    // What it did goes to the log: the orders it did not come to too.
+    if (atOrder || phase() == Phase::CheckingFolder)
+        leaveUnreached(closed);
     conclude();
 }
 
@@ -351,23 +378,20 @@ void SortingRun::concluding()
     }
 }
 
-bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
+bool SortingRun::acceptedOrFailed(const BackendReply &r, const QString &what)
 {
     qCDebug(lcSorting).noquote() << what << r.logText();
-    if (r.networkError) {
-        emit warning(r.networkErrorText());
-        stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));
-        return false;
-    }
-    if (!r.isObject) {
-        stopRun(what + QStringLiteral("失败"));
-        return false;
-    }
-    if (!r.ok()) {
-        const QString text = what + QStringLiteral("错误：") + r.code;
-        emit warning(text);
-        stopRun(text);
-        return false;
-    }
-    return true;
+    if (r.ok())
+        return true;
+    // No answer at all is not the back end's no: it may answer the next
+    // order's request.
+    if (r.networkError && r.httpStatus.isEmpty())
+        failOrder(what + QStringLiteral("：后台没有答复（%1）").arg(BackendReply::networkErrorCause(r.error)));
+    else if (r.networkError)
+        failOrder(what + QStringLiteral("：") + r.networkErrorText(QStringLiteral("网络请求错误 ")));
+    else if (!r.isObject)
+        failOrder(what + QStringLiteral("：后台的回复无法识别"));
+    else
+        failOrder(what + QStringLiteral("错误：") + r.code);
+    return false;
 }

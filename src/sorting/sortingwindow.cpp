@@ -127,7 +127,6 @@ void SortingWindow::wire(const Widgets &widgets)
     m_jobs->show(m_run, WindowJobs::OnClose::Stop, view);
     connect(m_run, &SortingRun::progressed, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
-    connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
 }
 
 void SortingWindow::setSearchTypes(const QStringList &types)
@@ -273,11 +272,6 @@ void SortingWindow::askSaveFolder()
         if (run)
             run->useSaveFolder(dir);
     });
-}
-
-void SortingWindow::showRunWarning(const QString &text)
-{
-    AppMessageBox::warning(this, QStringLiteral("警告"), text);
 }
 
 void SortingWindow::startDel()
