@@ -295,22 +295,27 @@ private slots:
     }
 
     // A window holds its jobs and its own work in one place (WindowJobs):
-    // closed or deleted while both run, it lets all of them go at once. The
-    // job that closing stops is stopping, the one that goes on runs on, its
+    // closed or deleted (shown or not) while both run, it lets all of them
+    // go at once, with no call of its own destructor. The job that closing
+    // stops is stopping, the one that goes on runs on, its
     // own work not begun is dropped and the work that finishes on a stop
     // runs; nothing of any of them reaches the window, and the ending window
     // lists each until it has returned. Shown again, its work answers it.
     void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace_data()
     {
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("closed") << false;
-        QTest::newRow("deleted without closing") << true;
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("closed") << false << true;
+        QTest::newRow("deleted without closing") << true << true;
+        QTest::newRow("deleted without having been shown") << true << false;
     }
     void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace()
     {
         QFETCH(bool, deleted);
+        QFETCH(bool, shown);
         QPointer<QWidget> window = new QWidget;
-        window->show();
+        if (shown)
+            window->show();
         WindowJobs *holder = WindowJobs::of(window);
         QCOMPARE(WindowJobs::of(window), holder);
         const QPointer<WindowWork> work = holder->work(QStringLiteral("导片工具"));

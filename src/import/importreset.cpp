@@ -37,9 +37,8 @@ void ImportReset::post(const QString &url, const QByteArray &body)
     setDoing(m_orderLabel + QStringLiteral(" 向后台提交重新导片"));
     qCDebug(lcImport) << "提交路径地址1:===" << url;
     qCDebug(lcImport) << "postData===" << body;
-    JobRequest::post(
-            piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager, url, body,
-            [this](const BackendReply &reply) { answered(reply); }, QStringLiteral("重新导片报告 ") + m_orderLabel);
+    JobRequest::post(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager, url, body,
+                     [this](const BackendReply &reply) { answered(reply); }, QStringLiteral("重新导片 ") + m_orderLabel);
 }
 
 void ImportReset::answered(const BackendReply &reply)

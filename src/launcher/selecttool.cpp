@@ -22,7 +22,6 @@
 #include "stallline.h"
 #include "toolopener.h"
 #include "windowjobs.h"
-#include "windowrelay.h"
 #include "windowwork.h"
 
 #include <QAbstractButton>
@@ -75,7 +74,6 @@ const QString kSyncChecking = QStringLiteral("同步全部员工/产品到N8,解
 
 SelectTool::~SelectTool()
 {
-    m_jobs->letGo();
     delete ui;
     delete toolGroup;
 }
@@ -198,24 +196,25 @@ void SelectTool::showSwitches()
 }
 
 // Signed into the shop: what earlier imports there still owe the back end
-// goes now. A job of the program: it goes on when the launcher closes.
+// goes now. A job of the program: it goes on when the launcher closes, and
+// the launcher holds it until it has ended (a send at each sign-in).
 void SelectTool::sendOwedCounts(const ShopContext &shop)
 {
     auto *job = new OwedCountsJob;
-    connect(job, &Job::ended, this, [this, job] {
+    WindowJobs::View view;
+    view.ended = [this, job] {
         const QStringList left = job->result().notTaken;
         if (left.isEmpty())
             return;
-        // Told once the job has let go of its end.
-        QMetaObject::invokeMethod(this, [this, left] {
-            AppMessageBox::warning(this, QStringLiteral("温馨提示"),
-                                   QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
-                                       + left.join(QLatin1Char('\n')),
-                                   QMessageBox::Ok, QMessageBox::Ok);
-        }, Qt::QueuedConnection);
-    });
+        AppMessageBox::warning(this, QStringLiteral("温馨提示"),
+                               QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
+                                   + left.join(QLatin1Char('\n')),
+                               QMessageBox::Ok, QMessageBox::Ok);
+    };
+    view.endedLater = true;
+    view.untilEnded = true;
+    m_jobs->show(job, WindowJobs::OnClose::GoOn, view);
     job->start(m_session, shop);
-    job->release();
 }
 
 bool SelectTool::checkPicPaths(const ShopContext &shop)
@@ -327,15 +326,16 @@ void SelectTool::checkStores(const QJsonArray &stores)
     m_storeCheck = check;
     WindowJobs::View view;
     view.changed = [this] { showStoreCheck(); };
-    view.ended = [this, check] {
-        if (check->result().end != JobEnd::Done)
+    // Asked once the check has let go of its end; nothing once the
+    // launcher has closed.
+    view.ended = [this, check = QPointer<N8StoreCheckJob>(check)] {
+        if (!check)
             return;
-        // Asked once the check has let go of its end; nothing once the
-        // launcher has closed.
-        WindowRelay::of(this)->post([this, outcome = check->result()] {
+        const N8StoreCheckOutcome &outcome = check->result();
+        if (outcome.end == JobEnd::Done)
             storesChecked(outcome.reachable, N8SyncWords::unreachable(outcome.unreachable));
-        });
     };
+    view.endedLater = true;
     // A store check still running when the launcher closes stops before the
     // next store and tells nothing; the launcher does not wait for it, as it
     // may wait on a share that stopped answering.

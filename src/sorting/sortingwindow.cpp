@@ -14,7 +14,6 @@
 #include "sortingnames.h"
 #include "stallline.h"
 #include "windowjobs.h"
-#include "windowrelay.h"
 #include "windowwork.h"
 
 #include <QCalendarWidget>
@@ -50,12 +49,9 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     m_jobs = WindowJobs::of(this);
 }
 
-SortingWindow::~SortingWindow()
-{
-    // A window deleted without being closed stops its run too, before the
-    // members its view reads go.
-    m_jobs->letGo();
-}
+// A window deleted without being closed stops its run too, as it goes (its
+// holder lets go of it).
+SortingWindow::~SortingWindow() = default;
 
 void SortingWindow::wire(const Widgets &widgets)
 {
