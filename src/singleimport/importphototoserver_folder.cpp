@@ -141,12 +141,11 @@ void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFold
 
 // --- Icons --------------------------------------------------------------------------------
 
-void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd, int lookup)
+// A listing of a lookup's end is the latest lookup's: a lookup started
+// since has superseded it (queryOrderPath).
+void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd)
 {
     if (lookupEnd) {
-        // The end of a lookup counts only for the latest lookup.
-        if (lookup != m_lookup->current())
-            return;
         qCDebug(lcSingleImport) << "目录是否存在" << (found.exists ? "true" : "false");
         if (!found.exists)
             return noOrderFolder();
