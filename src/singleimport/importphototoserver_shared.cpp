@@ -82,7 +82,7 @@ void ImportPhotoToServer::refreshOrderPhotos()
 {
     if (orderPath.isEmpty()) {
         m_panel->forgetListings();
-        clearListing((m_kind.isValid() ? m_kind.caption : QString()) + QStringLiteral("（0张）"));
+        clearListing(m_kind.heading(0));
         return;
     }
     listOrder(false);

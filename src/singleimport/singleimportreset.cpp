@@ -73,8 +73,9 @@ void SingleImportReset::post(const QString &url, const QByteArray &body)
     setDoing(m_orderKey + QStringLiteral(" 向后台提交重新导入"));
     qCDebug(lcSingleImport) << "reset url" << url;
     qCDebug(lcSingleImport) << "reset paras" << body;
-    JobRequest::post(piece(OnStop::Finish, Scope::Run), m_manager, url, body,
-                     [this](const BackendReply &reply) { answered(reply); });
+    JobRequest::post(
+            piece(OnStop::Finish, Scope::Run), m_manager, url, body, [this](const BackendReply &reply) { answered(reply); },
+            QStringLiteral("重新导入报告 ") + m_orderKey);
 }
 
 void SingleImportReset::answered(const BackendReply &r)

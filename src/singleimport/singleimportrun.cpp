@@ -299,8 +299,10 @@ void SingleImportRun::report(Report which)
     // From its post on, a reset of the order waits for its answer.
     const std::shared_ptr<OwedReport::Flight> flight =
             folder || !m_owed ? nullptr : OwedReport::takeOff({m_owed});
-    JobRequest::post(piece(OnStop::Finish, Scope::Run), m_manager, url, body,
-                     [this, which, flight](const BackendReply &reply) { reported(reply, which, flight); });
+    JobRequest::post(
+            piece(OnStop::Finish, Scope::Run), m_manager, url, body,
+            [this, which, flight](const BackendReply &reply) { reported(reply, which, flight); },
+            (folder ? QStringLiteral("订单路径报告 ") : QStringLiteral("导入数量报告 ")) + m_orderKey);
 }
 
 void SingleImportRun::reported(const BackendReply &r, Report which, const std::shared_ptr<OwedReport::Flight> &flight)
