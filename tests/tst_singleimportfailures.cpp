@@ -436,19 +436,24 @@ private slots:
     // record, and the back end is told exactly what was stored; the global
     // pool's work of other tools is neither dropped nor waited for. A run that
     // ends while the question is open shows its box only when the window stays.
+    // A window deleted without being closed asks nothing and stops its run as
+    // "是" does, without a word of its destructor.
     void closeDuringRun_data()
     {
         QTest::addColumn<bool>("close");
         QTest::addColumn<bool>("endWhileAsking");
-        QTest::newRow("是") << true << false;
-        QTest::newRow("否") << false << false;
-        QTest::newRow("是, the run ends meanwhile") << true << true;
-        QTest::newRow("否, the run ends meanwhile") << false << true;
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("是") << true << false << false;
+        QTest::newRow("否") << false << false << false;
+        QTest::newRow("是, the run ends meanwhile") << true << true << false;
+        QTest::newRow("否, the run ends meanwhile") << false << true << false;
+        QTest::newRow("deleted without being closed") << true << false << true;
     }
     void closeDuringRun()
     {
         QFETCH(bool, close);
         QFETCH(bool, endWhileAsking);
+        QFETCH(bool, deleted);
         // Held by the pool's work too: a check that fails returns while it
         // may still run.
         const auto release = std::make_shared<QSemaphore>();
@@ -485,12 +490,16 @@ private slots:
         button(w, "importButton")->click();
         QTRY_VERIFY(w->run()->done() >= 1);
         QPointer<ImportPhotoToServer> window(w);
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(question.title, QStringLiteral("警告"));
-        QVERIFY(question.text.contains(QStringLiteral("K1023")));
-        QCOMPARE(question.defaultButton, QMessageBox::No);
-        QVERIFY(inWorkWhenAsked < 6);
+        if (deleted) {
+            delete w;
+        } else {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(question.title, QStringLiteral("警告"));
+            QVERIFY(question.text.contains(QStringLiteral("K1023")));
+            QCOMPARE(question.defaultButton, QMessageBox::No);
+            QVERIFY(inWorkWhenAsked < 6);
+        }
         QCOMPARE(endedWhileAsking, endWhileAsking);
         QCOMPARE(!window, close);
 
@@ -517,7 +526,8 @@ private slots:
                 shown << call.title;
             return shown;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(titles(), close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}), 30000);
+        const QStringList shown = deleted ? QStringList() : close ? QStringList{"警告"} : QStringList{"警告", "导片成功!"};
+        QTRY_COMPARE_WITH_TIMEOUT(titles(), shown, 30000);
         QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
 
         QCOMPARE(done->load(), 1);
