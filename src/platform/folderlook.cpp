@@ -55,11 +55,19 @@ FolderLook lookOfError(DWORD error)
     }
 }
 
+// A photo folder holds thousands of entries: on a share they come in fewer
+// round trips in large pieces (Windows 7 on).
+#ifdef FIND_FIRST_EX_LARGE_FETCH
+constexpr DWORD kFindFlags = FIND_FIRST_EX_LARGE_FETCH;
+#else
+constexpr DWORD kFindFlags = 0;
+#endif
+
 HANDLE findFirst(const QString &path, WIN32_FIND_DATAW *found)
 {
     const QString pattern = QDir::toNativeSeparators(QDir::cleanPath(path)) + QStringLiteral("\\*");
     return FindFirstFileExW(reinterpret_cast<const wchar_t *>(pattern.utf16()), FindExInfoBasic, found,
-                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+                            FindExSearchNameMatch, nullptr, kFindFlags);
 }
 
 } // namespace
