@@ -20,6 +20,7 @@
 #include "pathutil.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
+#include "importfixture.h"
 #include "importowedreport.h"
 #include "jpegfixture.h"
 #include "benchcommon.h"
@@ -88,8 +89,7 @@ double importRun(const QString &root, const QStringList &photos, const QStringLi
             ImportOrderThread thread(job);
             QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                              Qt::DirectConnection);
-            thread.start();
-            thread.wait();
+            ImportFixture::runToEnd(thread);
         }
     });
     if (stored != photos.size() + finished.size())

@@ -20,6 +20,7 @@
 //   bench_importshoot [photos] [cores,...] [folder]     (default 96 8,4,2 $TMPDIR)
 
 #include "benchcommon.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "importowedreport.h"
@@ -205,8 +206,7 @@ int importChild(const QString &list, const QString &root)
                      Qt::DirectConnection);
     QElapsedTimer timer;
     timer.start();
-    thread.start();
-    thread.wait();
+    ImportFixture::runToEnd(thread);
     // Processor time of the import and its jpegtran processes.
     struct rusage self, children;
     getrusage(RUSAGE_SELF, &self);

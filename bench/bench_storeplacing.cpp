@@ -16,6 +16,7 @@
 //   bench_storeplacing [photos] [ms per call] [workers]   (default 48 20 8)
 
 #include "benchcommon.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "importorderthread.h"
 #include "importowedreport.h"
@@ -67,7 +68,7 @@ void freshRoots(const QString &share)
     QDir().mkpath(share + QStringLiteral("/backup/"));
 }
 
-// The batch import of the photos as one order, through its order thread.
+// The batch import of the photos as one order, through its order's work.
 int batchImport(const QString &share, const QStringList &photos, int workers)
 {
     ImportJob::Targets targets;
@@ -79,12 +80,10 @@ int batchImport(const QString &share, const QStringList &photos, int workers)
     ImportJob job = ImportJob::prepare(model, ImportKind::Photos, targets, nullptr);
     job.owed = std::make_shared<OwedReport>(ImportOwedReport::header(model, ImportKind::Photos, ShopContext()));
     ImportOrderThread thread(job);
-    thread.setWorkerCount(workers);
     std::atomic<int> stored{0};
     QObject::connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread, [&] { ++stored; },
                      Qt::DirectConnection);
-    thread.start();
-    thread.wait();
+    ImportFixture::runToEnd(thread, workers);
     job.owed->drop();
     return stored;
 }

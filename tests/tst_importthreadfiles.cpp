@@ -336,7 +336,7 @@ private slots:
         Spies s3(&t3);
         QThread::Priority priority = QThread::IdlePriority;
         connect(&t3, &ImportOrderThread::hasImportedImgCount, &t3,
-                [&t3, &priority] { priority = t3.priority(); }, Qt::DirectConnection);
+                [&priority] { priority = QThread::currentThread()->priority(); }, Qt::DirectConnection);
         QVERIFY(ImportFixture::runToEnd(t3));
         QCOMPARE(priority, QThread::InheritPriority);  // runs at the priority of its starter
         QCOMPARE(FileFixture::read(f.orderFolder() + "试拍视频/trial.mp4"), QByteArray("trial"));

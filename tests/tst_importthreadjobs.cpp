@@ -5,6 +5,7 @@
 #include "filefixture.h"
 #include "importthreadtest.h"
 #include "jpegfixture.h"
+#include "orderworkhost.h"
 #include "platform.h"
 #include "testjob.h"
 
@@ -210,36 +211,39 @@ private slots:
             QVERIFY(QDir(f.orderFolder() + "照片").exists());
             QVERIFY(QDir(f.orderFolder() + "照片").entryList(QDir::Files).isEmpty());
         }
-        // Stop during the run: the file in progress finishes, the next does not start.
+        // Stop during the run: the file in progress finishes, the next does
+        // not start (one file at a time: with several side by side, each
+        // in progress would finish).
         {
             ImportOrderThread thread(f.job(ImportKind::Photos));
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
                     [&thread] { thread.stop().stop(); }, Qt::DirectConnection);
-            QVERIFY(ImportFixture::runToEnd(thread));
+            QVERIFY(ImportFixture::runToEnd(thread, 1));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.progress.at(0).at(0).value<ushort>(), ushort(1));
             QCOMPARE(spies.progress.at(0).at(1).value<ushort>(), ushort(3));
             QCOMPARE(spies.finished(), 0);
             QCOMPARE(QDir(f.orderFolder() + "照片").entryList(QDir::Files).size(), 1);
         }
-        // The thread as a piece of its run: the run's stop (a closing window)
-        // reaches it through the piece, and reaches only the threads of that
+        // The work as a piece of its run: the run's stop (a closing window)
+        // reaches it through the piece, and reaches only the work of that
         // run: another run's stays lifted.
         {
-            TestJob closing, other;
+            OrderWorkHost closing(1);
+            TestJob other;
             ImportJob job = f.job(ImportKind::Photos);
-            job.stop = closing.pieceInHand().stopToken();
+            job.stop = closing.job().stopToken();
             ImportJob otherJob = f.job(ImportKind::Photos);
             otherJob.stop = other.pieceInHand().stopToken();
             ImportOrderThread thread(job);
             const ImportOrderThread otherThread(otherJob);
             Spies spies(&thread);
             connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
-                    [&closing] { QMetaObject::invokeMethod(&closing, &Job::stop, Qt::BlockingQueuedConnection); },
+                    [&closing] { QMetaObject::invokeMethod(&closing.job(), &Job::stop, Qt::BlockingQueuedConnection); },
                     Qt::DirectConnection);
-            thread.start();
-            QVERIFY(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 120000));
+            closing.start(thread);
+            QVERIFY(OrderWorkHost::waitForEnd(thread));
             QCOMPARE(spies.progress.count(), 1);
             QCOMPARE(spies.finished(), 0);
             QVERIFY(thread.stop().isStopped());

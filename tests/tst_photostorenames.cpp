@@ -58,10 +58,9 @@ private slots:
         for (int camera = 0; camera < 6; ++camera)
             picked << o.photo(QStringLiteral("cam%1/IMG_0001.JPG").arg(camera), camera + 1);
         ImportOrderThread thread(jobOf(o, picked, type));
-        thread.setWorkerCount(6);
         QSignalSpy stored(&thread, &ImportOrderThread::fileStoredSigl);
         QSignalSpy done(&thread, &ImportOrderThread::jobDone);
-        QVERIFY(ImportFixture::runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread, 6));
         QVERIFY(resultOf(done).complete());
         QCOMPARE(stored.count(), 6);
 

@@ -10,6 +10,7 @@
 #include "filefixture.h"
 #include "importcounts.h"
 #include "importedphotos.h"
+#include "orderworkhost.h"
 #include "photostoretest.h"
 #include "simulatedshare.h"
 #include "singleimportlisting.h"
@@ -381,19 +382,17 @@ private slots:
         PhotoStore singleStore(
             SingleImportPhotoWorker::storeOptions(o.tree.serverFolder(), o.tree.backupFolder(), ImportKind::Photos));
         ImportOrderThread batch(jobOf(o, picked));
-        batch.setWorkerCount(3);
+        OrderWorkHost batchHost(3);
         connect(&batch, &ImportOrderThread::hasImportedImgCount, this, [&stored] { ++stored; }, Qt::DirectConnection);
         struct Released
         {
             QThreadPool &pool;
-            QThread &thread;
             ~Released()
             {
                 SimulatedShare::release();
                 pool.waitForDone();
-                thread.wait();
             }
-        } released{singleImport, batch};
+        } released{singleImport};
         if (single) {
             for (const QString &photo : qAsConst(picked)) {
                 singleImport.start([&singleStore, &stored, photo] {
@@ -402,7 +401,7 @@ private slots:
                 });
             }
         } else {
-            batch.start();
+            batchHost.start(batch);
         }
         QTRY_COMPARE_WITH_TIMEOUT(SimulatedShare::heldCalls(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(stored.load(), 5, 30000);

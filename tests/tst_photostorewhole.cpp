@@ -437,7 +437,6 @@ private slots:
         for (int i = 0; i < 24; ++i)
             picked << o.photo(QStringLiteral("IMG_%1.jpg").arg(i), i, i % 4 == 3 ? 6 : 1);
         ImportOrderThread thread(jobOf(o, picked));
-        thread.setWorkerCount(8);
         QList<int> counts;
         int finishedAfter = -1;
         connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
@@ -454,7 +453,7 @@ private slots:
                     finishedAfter = counts.size();
                 },
                 Qt::DirectConnection);
-        QVERIFY(ImportFixture::runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread, 8));
         QList<int> expected;
         for (int i = 1; i <= 24; ++i)
             expected << i;
@@ -476,7 +475,6 @@ private slots:
         ImportJob job = jobOf(o, picked);
         job.stop = stop;
         ImportOrderThread thread(job);
-        thread.setWorkerCount(8);
         QSignalSpy done(&thread, &ImportOrderThread::jobDone);
         int reported = 0;
         connect(&thread, &ImportOrderThread::hasImportedImgCount, &thread,
@@ -486,7 +484,7 @@ private slots:
                         stop.stop();
                 },
                 Qt::DirectConnection);
-        QVERIFY(ImportFixture::runToEnd(thread));
+        QVERIFY(ImportFixture::runToEnd(thread, 8));
         QCOMPARE(reported, 5);
         QCOMPARE(done.count(), 1);
         QVERIFY(!resultOf(done).complete());

@@ -2,6 +2,7 @@
 
 #include "fileoperation.h"
 #include "importlog.h"
+#include "job.h"
 #include "importowedreport.h"
 #include "pathutil.h"
 #include "photostore.h"
@@ -12,144 +13,198 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
 
-#include <atomic>
-#include <memory>
+// What the pieces share. The first piece makes the folders into `job`;
+// every later piece starts from its answer, on the job's thread, so each
+// reads what the one before wrote. The workers storing files side by side
+// share `store` and count into `result` under `report`.
+struct ImportOrderThread::Work
+{
+    ImportJob job;
+    Result result;
+    std::unique_ptr<PhotoStore> store;
+    // Serialises the look at the stop before a file is placed, and the
+    // report of each file placed, so counts and the stop are exact under
+    // parallel workers (the placing itself runs outside it).
+    QMutex report;
+
+    bool stopped() const { return job.stop.isStopped(); }
+    void storeOne(ImportOrderThread *emitter, const QString &picPath, const QString &newName);
+    QStringList writeMissingThumbnails();
+
+    // N8 copy plan: copyN8DirToSer finds the target folder of the picked
+    // directory, copyDir walks it (creating the target folders) and records
+    // the plan, copyDir2 walks a sub-folder.
+    void copyN8DirToSer(const QString &n8Dir);
+    void copyDir(const QString &fromDir, const QString &toDir);
+    void copyDir2(const QString &fromDir, const QString &toDir);
+    void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
+};
 
 ImportOrderThread::ImportOrderThread(ImportJob job, QObject *parent)
-    : QThread(parent)
-    , m_job(std::move(job))
-    , m_workerCount(Platform::usableCores())
+    : QObject(parent), m_job(std::move(job))
 {
     qRegisterMetaType<ImportOrderThread::Result>("ImportOrderThread::Result");
     qRegisterMetaType<ImportJob::Preparation>("ImportJob::Preparation");
     qRegisterMetaType<OrderFolderTree>("OrderFolderTree");
 }
 
-ImportOrderThread::~ImportOrderThread()
+ImportOrderThread::~ImportOrderThread() = default;
+
+void ImportOrderThread::start(const JobPiece &held, QThreadPool *pool)
 {
+    Q_ASSERT(!m_work);
+    m_pool = pool;
+    m_work = std::make_shared<Work>();
+    m_work->job = m_job;
+    // Every piece of the order is in this group, each handing it on to the
+    // next: once the last is back, the job is done. A step its job left
+    // goes no further, and the group closes as its last copy goes.
+    const JobGroup order(held, [this, work = m_work] { emit jobDone(work->result); });
+    prepare(order);
 }
 
-void ImportOrderThread::run()
+// The folders, and what they held before.
+void ImportOrderThread::prepare(const JobGroup &order)
 {
-    m_result = Result();
-    const bool counted = m_job.counts && m_job.type != ImportKind::N8Dir;
-    ImportCounts::Counts before;
-    bool refused = false;
-    {
-        const ShareWatch::Call making(m_job.watch, m_job.shareFolder());
-        m_job.makeFolders(&m_result.preparation);
-        m_result.folders = m_job.folders;
-        refused = m_result.preparation.refusal != ImportJob::Refusal::None;
-        // What the folders held before is counted in the folders the order
-        // knew when it started, not in those the job found: after "重新导片"
-        // the order knows none and the back end was told 0, so the finish
-        // report has to count every photo its folders hold, those of the
-        // earlier import too.
-        // A folder that cannot be read gives no count: -1, unknown.
-        if (counted && !refused) {
-            const ImportCounts::Count server = ImportCounts::server(m_job.knownServer, m_job.type);
-            const ImportCounts::Count backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
-            before.server = server.isKnown() ? server.files : -1;
-            before.backup = backup.isKnown() ? backup.files : -1;
-        }
-    }
-    emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);
-    if (refused) {
-        emit jobDone(m_result);
+    Job::onPoolAs(
+        order.piece(JobPiece::OnStop::Finish), m_pool, m_job.shareFolder(),
+        [work = m_work] {
+            ImportJob &job = work->job;
+            job.makeFolders(&work->result.preparation);
+            work->result.folders = job.folders;
+            ImportCounts::Counts before;
+            if (work->result.preparation.refusal != ImportJob::Refusal::None)
+                return before;
+            // What the folders held before is counted in the folders the
+            // order knew when it started, not in those the job found: after
+            // "重新导片" the order knows none and the back end was told 0, so
+            // the finish report has to count every photo its folders hold,
+            // those of the earlier import too.
+            // A folder that cannot be read gives no count: -1, unknown.
+            if (job.counts && job.type != ImportKind::N8Dir) {
+                const ImportCounts::Count server = ImportCounts::server(job.knownServer, job.type);
+                const ImportCounts::Count backup = ImportCounts::backup(job.knownBackup, job.type);
+                before.server = server.isKnown() ? server.files : -1;
+                before.backup = backup.isKnown() ? backup.files : -1;
+            }
+            if (job.owed)
+                ImportOwedReport::setFolders(*job.owed, job.folders);
+            return before;
+        },
+        [this, order](const ImportCounts::Counts &before) { folderMade(order, before); });
+}
+
+void ImportOrderThread::folderMade(const JobGroup &order, const ImportCounts::Counts &before)
+{
+    const Result &result = m_work->result;
+    emit prepared(result.preparation, result.folders, before.server, before.backup);
+    if (result.preparation.refusal != ImportJob::Refusal::None)
+        return;
+    if (m_job.type == ImportKind::N8Dir) {
+        Job::onPoolAs(
+            order.piece(JobPiece::OnStop::Finish), m_pool, m_work->job.shareFolder(),
+            [work = m_work] { work->copyN8DirToSer(work->job.n8Dir); }, [] {});
         return;
     }
-    if (m_job.owed)
-        ImportOwedReport::setFolders(*m_job.owed, m_job.folders);
-    if (m_job.type == ImportKind::N8Dir) {
-        const ShareWatch::Call planning(m_job.watch, m_job.shareFolder());
-        copyN8DirToSer(m_job.n8Dir);
-    } else {
-        importOrdersByType();
-    }
-    if (counted) {
-        const ShareWatch::Call counting(m_job.watch, m_job.shareFolder());
-        m_result.after = ImportCounts::of(m_job.folders.serverFolder(), m_job.folders.backupFolder(), m_job.type);
-    }
-    emit jobDone(m_result);
+    storeFiles(order);
 }
 
-bool ImportOrderThread::stopped() const
+// The store, then every picked file, each a member of the step's group,
+// whose join goes on once every one is back.
+void ImportOrderThread::storeFiles(const JobGroup &order)
 {
-    return m_job.stop.isStopped();
+    const int n = qMin(m_job.files.size(), m_job.names.size());
+    m_work->result.total = n;
+    // Without its folders every file is skipped silently; videos need no
+    // backup folder.
+    const OrderFolderTree &folders = m_work->job.folders;
+    const bool video = ImportKinds::isVideo(m_job.type);
+    if (n == 0 || folders.serverFolder().isEmpty() || (!video && folders.backupFolder().isEmpty())) {
+        filesBack(order);
+        return;
+    }
+    const QString folder = m_work->job.shareFolder();
+    // What an import killed mid-file left behind would stay for good.
+    Job::onPoolAs(
+        order.piece(JobPiece::OnStop::Finish), m_pool, folder,
+        [work = m_work, pooled = n > 1 && m_pool->maxThreadCount() > 1, emitter = this] {
+            work->store.reset(newStore(work->job, pooled, emitter));
+            work->store->removeLeftovers();
+        },
+        [this, order, n, folder] {
+            const JobGroup files = order.group([this, order] { filesBack(order); }, JobPiece::OnStop::Finish);
+            for (int i = 0; i < n; ++i) {
+                Job::onPoolAs(
+                    files.piece(JobPiece::OnStop::Finish), m_pool, folder,
+                    [work = m_work, emitter = this, picPath = m_job.files.at(i), name = m_job.names.at(i)] {
+                        if (!work->stopped())
+                            work->storeOne(emitter, picPath, name);
+                    },
+                    [] {});
+            }
+        });
 }
 
-PhotoStore *ImportOrderThread::newStore(bool pooled)
+PhotoStore *ImportOrderThread::newStore(const ImportJob &job, bool pooled, ImportOrderThread *emitter)
 {
     PhotoStore::Options options;
     // On the pool every core has a photo of its own; a single file uses them
     // for its three encodes.
     options.parallelEncodes = !pooled;
-    options.tree = m_job.folders;
-    options.kind = m_job.type;
-    options.alsoFinished = m_job.type == ImportKind::Photos && m_job.targets.yptbcp == QLatin1String("1");
+    options.tree = job.folders;
+    options.kind = job.type;
+    options.alsoFinished = job.type == ImportKind::Photos && job.targets.yptbcp == QLatin1String("1");
     // Only photos are weighed against the free space of the server root.
-    if (ImportKinds::isPicture(m_job.type))
-        options.freeSpaceRoot = m_job.targets.picRoot;
+    if (ImportKinds::isPicture(job.type))
+        options.freeSpaceRoot = job.targets.picRoot;
     // The run's report owes a photo from the moment it takes its name: it is
     // kept before, so a program that ends at any instant leaves it owed.
     // The run names what the record holds at once: a photo whose
     // thumbnails wait on the share is owed all the same.
-    if (const auto record = PlacedPhotos::recordInto(m_job.owed)) {
-        options.claiming = [this, record](const PhotoStore::Claiming &claiming) {
+    if (const auto record = PlacedPhotos::recordInto(job.owed)) {
+        options.claiming = [emitter, record](const PhotoStore::Claiming &claiming) {
             record(claiming);
-            emit photoKept();
+            emit emitter->photoKept();
         };
     }
     return new PhotoStore(options);
 }
 
-void ImportOrderThread::importOrdersByType()
+// What comes after the files: the thumbnails photos of an earlier import
+// lack (stopped, or the share failed, in between), unless stopped, and the
+// folders counted again where the job asks.
+void ImportOrderThread::filesBack(const JobGroup &order)
 {
-    const int n = qMin(m_job.files.size(), m_job.names.size());
-    m_result.total = n;
-    if (n == 0)
+    const bool thumbnails = m_work->store && !m_work->stopped();
+    const bool counted = m_job.counts;
+    if (!thumbnails && !counted)
         return;
-    // Without its folders every file is skipped silently; videos need no
-    // backup folder.
-    const bool video = ImportKinds::isVideo(m_job.type);
-    if (m_job.folders.serverFolder().isEmpty() || (!video && m_job.folders.backupFolder().isEmpty()))
-        return;
-    const int workers = qMin(m_workerCount, n);
-    const std::unique_ptr<PhotoStore> store(newStore(workers > 1));
-    {
-        // What an import killed mid-file left behind would stay for good.
-        const ShareWatch::Call clearing(m_job.watch, m_job.shareFolder());
-        store->removeLeftovers();
-    }
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        while (!stopped()) {
-            const int i = next.fetch_add(1);
-            if (i >= n)
-                return;
-            storeOne(*store, m_job.files.at(i), m_job.names.at(i));
-        }
-    };
-    QThreadPool pool;
-    pool.setMaxThreadCount(workers);
-    for (int w = 1; w < workers; ++w)
-        pool.start(worker);
-    worker();  // this thread is one of the workers
-    pool.waitForDone();
-    // Photos of an earlier import whose thumbnails it did not get to write
-    // (stopped, or the share failed, in between) get them now.
-    if (!stopped()) {
-        ShareWatch::Call writing(m_job.watch, m_job.shareFolder());
-        const QStringList without = store->writeMissingThumbnails([this, &writing] {
-            writing.moved();
-            return !stopped();
-        });
-        if (!without.isEmpty())
-            qCWarning(lcImport) << "photos left without their thumbnails:" << without;
-    }
+    Job::onPoolAs(
+        order.piece(JobPiece::OnStop::Finish), m_pool, m_work->job.shareFolder(),
+        [work = m_work, thumbnails, counted] {
+            if (thumbnails) {
+                const QStringList without = work->writeMissingThumbnails();
+                if (!without.isEmpty())
+                    qCWarning(lcImport) << "photos left without their thumbnails:" << without;
+            }
+            const ImportJob &job = work->job;
+            if (counted)
+                work->result.after = ImportCounts::of(job.folders.serverFolder(), job.folders.backupFolder(), job.type);
+        },
+        [] {});
+}
+
+QStringList ImportOrderThread::Work::writeMissingThumbnails()
+{
+    ShareWatch::Call writing(job.watch, job.shareFolder());
+    return store->writeMissingThumbnails([this, &writing] {
+        writing.moved();
+        return !stopped();
+    });
 }
 
 // Stages one file (the heavy part, in parallel with the other workers), then
@@ -157,44 +212,44 @@ void ImportOrderThread::importOrdersByType()
 // meanwhile drops the file instead, and the counts go up one at a time. The
 // placing holds no other worker: a file whose copies wait on the share
 // waits alone.
-void ImportOrderThread::storeOne(PhotoStore &store, const QString &picPath, const QString &newName)
+void ImportOrderThread::Work::storeOne(ImportOrderThread *emitter, const QString &picPath, const QString &newName)
 {
     // One photo stored is one call on the share, from its first byte
     // staged to its place taken (or given up); each piece copied moves it
     // on, so a video of gigabytes on a slow share is not named as a share
     // that does not answer; the call names the side it waits on, the picked
     // file's folder or the order's.
-    ShareWatch::Call storing(m_job.watch, m_job.shareFolder());
+    ShareWatch::Call storing(job.watch, job.shareFolder());
     PhotoStore::Staged staged =
-            store.stage(picPath, newName, storing.copying(QFileInfo(picPath).path(), m_job.shareFolder()));
-    QMutexLocker lock(&m_reportMutex);
+            store->stage(picPath, newName, storing.copying(QFileInfo(picPath).path(), job.shareFolder()));
+    QMutexLocker lock(&report);
     if (staged.status() == PhotoStore::Status::DiskFull) {
-        store.discard(staged);
+        store->discard(staged);
         if (stopped())
             return;
         qCDebug(lcImport) << "服务器空间不足" << picPath;
         // A full disk stops the whole start, not only this order.
-        m_job.stop.stop();
-        m_result.diskFullAt = picPath;
+        job.stop.stop();
+        result.diskFullAt = picPath;
         return;
     }
     if (stopped()) {
-        store.discard(staged);
+        store->discard(staged);
         return;
     }
     lock.unlock();
-    const PhotoStore::Result result = store.commit(staged);
+    const PhotoStore::Result stored = store->commit(staged);
     lock.relock();
-    if (!result.stored()) {
-        qCDebug(lcImport) << "import failed:" << picPath << result.error;
-        m_result.failed << picPath;
+    if (!stored.stored()) {
+        qCDebug(lcImport) << "import failed:" << picPath << stored.error;
+        result.failed << picPath;
         return;
     }
-    if (m_job.type == ImportKind::Finished)
-        qCDebug(lcImport) << "isOk==" << result.decoded;
-    ++m_result.stored;
-    emit fileStoredSigl(picPath, result.name);
-    emit hasImportedImgCount(ushort(m_result.stored), ushort(m_result.total));
+    if (job.type == ImportKind::Finished)
+        qCDebug(lcImport) << "isOk==" << stored.decoded;
+    ++result.stored;
+    emit emitter->fileStoredSigl(picPath, stored.name);
+    emit emitter->hasImportedImgCount(ushort(result.stored), ushort(result.total));
 }
 
 // --- Shooting date -------------------------------------------------
@@ -230,35 +285,35 @@ bool ImportOrderThread::readImgShotDate(QString path, QString &date)
 
 // --- N8 copy plan ----------------------------------------------------------------
 
-void ImportOrderThread::copyN8DirToSer(const QString &n8Dir)
+void ImportOrderThread::Work::copyN8DirToSer(const QString &n8Dir)
 {
-    qCDebug(lcImport) << "N8Dir=" << n8Dir << "importServN8Path=" << m_job.targets.n8Path;
+    qCDebug(lcImport) << "N8Dir=" << n8Dir << "importServN8Path=" << job.targets.n8Path;
     // No picked folder: listing "" would walk the working folder.
     if (n8Dir.trimmed().isEmpty())
         return;
     const QString endStr = n8Dir.split(QLatin1Char('/')).last();
     qCDebug(lcImport) << "endStr=" << endStr;
-    const QString target = m_job.targets.n8Path + QLatin1Char('\\') + endStr;
+    const QString target = job.targets.n8Path + QLatin1Char('\\') + endStr;
     qCDebug(lcImport) << "导片的根目录是:" << target;
     const QString local = PathUtil::normalize(target);
     if (QDir(local).exists() || FileOperation::makeDir(local))
         copyDir(n8Dir, target);
 }
 
-void ImportOrderThread::copyDir(const QString &fromDir, const QString &toDir)
+void ImportOrderThread::Work::copyDir(const QString &fromDir, const QString &toDir)
 {
-    m_result.n8DirExists = QDir(PathUtil::normalize(fromDir)).exists();
+    result.n8DirExists = QDir(PathUtil::normalize(fromDir)).exists();
     walkN8Dir(fromDir, toDir, false);
-    m_result.n8Planned = true;
-    m_result.n8Folder = toDir;
+    result.n8Planned = true;
+    result.n8Folder = toDir;
 }
 
-void ImportOrderThread::copyDir2(const QString &fromDir, const QString &toDir)
+void ImportOrderThread::Work::copyDir2(const QString &fromDir, const QString &toDir)
 {
     walkN8Dir(fromDir, toDir, true);
 }
 
-void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder)
+void ImportOrderThread::Work::walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder)
 {
     const QString localTo = PathUtil::normalize(toDir);
     if (!QDir(localTo).exists()) {
@@ -268,9 +323,9 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
     // The share root takes the place of the picked folder's parent. An order
     // without that parent recorded uses the picked folder's own parent, so no
     // file is ever planned onto itself (such a copy would count as done).
-    QString n8Str2 = m_job.n8Parent;
-    if (n8Str2.isEmpty() && !m_job.n8Dir.isEmpty())
-        n8Str2 = QFileInfo(QDir::cleanPath(m_job.n8Dir)).absolutePath();
+    QString n8Str2 = job.n8Parent;
+    if (n8Str2.isEmpty() && !job.n8Dir.isEmpty())
+        n8Str2 = QFileInfo(QDir::cleanPath(job.n8Dir)).absolutePath();
     const QFileInfoList entries = QDir(fromDir).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
@@ -281,12 +336,12 @@ void ImportOrderThread::walkN8Dir(const QString &fromDir, const QString &toDir, 
             continue;
         }
         const QString target = n8Str2.isEmpty() ? entry.filePath()
-                                                : QString(entry.filePath()).replace(n8Str2, m_job.targets.n8Path);
-        m_result.n8Plan.append(N8FileInfo(entry.filePath(), target));
+                                                : QString(entry.filePath()).replace(n8Str2, job.targets.n8Path);
+        result.n8Plan.append(N8FileInfo(entry.filePath(), target));
         if (subFolder)
-            qCDebug(lcImport) << "导入路径1：" << n8Str2 << "----" << m_job.targets.n8Path << entry.filePath();
+            qCDebug(lcImport) << "导入路径1：" << n8Str2 << "----" << job.targets.n8Path << entry.filePath();
         else
-            qCDebug(lcImport) << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << m_job.targets.n8Path
+            qCDebug(lcImport) << "原路径：" << entry.filePath() << "导入生成路径：" << n8Str2 << "----" << job.targets.n8Path
                      << "导入路径：" << target;
     }
 }

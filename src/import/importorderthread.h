@@ -3,48 +3,56 @@
 
 #include "importcounts.h"
 #include "importjob.h"
+#include "jobwork.h"
 #include "n8fileinfo.h"
 
 #include <QList>
 #include <QMetaType>
-#include <QMutex>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+
+#include <memory>
 
 class PhotoStore;
+class QThreadPool;
 
-// The file work of one order off the GUI thread: it is handed the order's
-// job (ImportJob: files, names, folders, targets, stop), makes the folders a
-// described job leaves to it (telling how with `prepared`), counts the
-// type's files in them where the job asks, and
-//  - stores every picked file of the job's type through one PhotoStore, on a
-//    bounded pool of workers (one per core; a worker waiting for its jpegtran
-//    process counts as the core that process uses), and then writes the
-//    thumbnails the photos of the kind's folder lack, or
-//  - plans the copy of a picked N8 directory (the run copies the files).
+// The file work of one order, as pieces of the job that imports it (the
+// batch import's run, or a test's job): it is handed the order's job
+// (ImportJob: files, names, folders, targets, stop) and, as it starts, a
+// piece of that job to work as and the pool its pieces run on. Its steps,
+// each a piece on the pool, all of them in hand as a group held by that
+// piece (the job's layer, JobGroup):
+//  - the folders a described job leaves to it are made (telling how with
+//    `prepared`), the type's files counted in them where the job asks, and
+//    what an import killed mid-file left there removed;
+//  - every picked file of the job's type is stored through one PhotoStore,
+//    each photo a member of the step's group, side by side as far as the
+//    pool lets them (a worker waiting for its jpegtran process counts as
+//    the core that process uses); once every one is back (the group's
+//    join), the thumbnails the photos of the kind's folder lack are written
+//    and the folders counted again where the job asks; or
+//  - the copy of a picked N8 directory is planned (the run copies the files).
 // It reads nothing of the order but its job, writes nothing but the files,
-// and tells how the job ended once, last, with jobDone: params in, a result
-// out, as the photo store does for one file. Each piece of its work on the
-// share (the folders made and counted, a photo stored, the thumbnails
-// written, the N8 plan walked) is a call of the job's watch, so that a share
-// that stops answering is named by the run's job.
+// and tells how the job ended once, last, with jobDone, when every piece of
+// it is back: params in, a result out, as the photo store does for one file.
+// No piece waits for another, and nothing of it has a pool or a thread of
+// its own. Each piece on the share is a call of the job's watch, so that a
+// share that stops answering is named by the run's job.
 //
 // Progress keeps its order-wide contract: hasImportedImgCount(n, total)
-// counts up by one per stored file, right after that file's fileStoredSigl.
-// A stop is obeyed within one file per worker: a file that is not yet in
-// place when the stop comes is dropped, never left half written.
+// counts up by one per stored file, right after that file's fileStoredSigl,
+// both from the worker that placed it, under one lock. A stop is obeyed
+// within one file per worker: a file that is not yet in place when the stop
+// comes is dropped, never left half written.
 //
-// How it answers: by its own signals, which is the way of this family of
-// workers (a thread that is an object of its own, the ImportOrderThread of
-// a batch import run). Its receiver connects each of them with itself as the
-// context object, queued (fileStoredSigl alone runs on the thread, with the
-// thread as context, and touches nothing but a record shared with it), so a
-// receiver that goes takes its connections along and no answer reaches it
-// afterwards. The thread itself may outlive its receiver: asked to stop, it
-// ends after the files in work, and its receiver has it deleted once it
-// has finished.
-class ImportOrderThread : public QThread
+// How it answers: prepared and jobDone come on the job's thread, as answers
+// of its pieces (none once the job has gone on to another step: the job
+// drops them); the per-file signals come from the workers, and a receiver
+// connects them queued (fileStoredSigl alone runs on the worker, touching
+// nothing but a record shared with it). The object outlives its pieces: its
+// job keeps it until jobDone, or until the job has ended.
+class ImportOrderThread : public QObject
 {
     Q_OBJECT
 public:
@@ -77,11 +85,14 @@ public:
     explicit ImportOrderThread(ImportJob job, QObject *parent = nullptr);
     ~ImportOrderThread() override;
 
-    // The one stop the thread obeys: its job's (the stop of the piece of
-    // the run it is), which a full disk also pulls.
+    // The one stop the work obeys: its job's (the stop of the piece of the
+    // run it is), which a full disk also pulls.
     StopToken stop() const { return m_job.stop; }
-    // Workers storing files at once; one per usable core unless set.
-    void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
+
+    // Starts the work, on the job's thread, as `held` (a piece of the job
+    // that imports the order, one a stop lets finish), on `pool`: the files
+    // go side by side as far as the pool lets them. Once.
+    void start(const JobPiece &held, QThreadPool *pool);
 
     // Finds an EXIF-style date "20yy:mm:dd hh:mm:ss" in the first bytes of a
     // file and stores it without the century. Nothing in the program calls it.
@@ -102,33 +113,26 @@ signals:
     // where a folder could not be read). Emitted first, before any file is
     // stored.
     void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
-    // The job is over: emitted once, last, from the thread.
+    // The job is over: emitted once, last, when every piece is back.
     void jobDone(ImportOrderThread::Result result);
 
-protected:
-    void run() override;
-
 private:
-    void importOrdersByType();
-    bool stopped() const;
-    PhotoStore *newStore(bool pooled);
-    void storeOne(PhotoStore &store, const QString &picPath, const QString &newName);
+    // What the pieces share: the job as the first piece left it, the store
+    // of its files and the result so far (the workers' part under `report`).
+    struct Work;
 
-    // N8 copy plan: copyN8DirToSer finds the target folder of the picked
-    // directory, copyDir walks it (creating the target folders) and records
-    // the plan, copyDir2 walks a sub-folder.
-    void copyN8DirToSer(const QString &n8Dir);
-    void copyDir(const QString &fromDir, const QString &toDir);
-    void copyDir2(const QString &fromDir, const QString &toDir);
-    void walkN8Dir(const QString &fromDir, const QString &toDir, bool subFolder);
+    // The steps, each an answer of the one before on the job's thread;
+    // `order` is the group every piece of the job is in.
+    void prepare(const JobGroup &order);
+    void folderMade(const JobGroup &order, const ImportCounts::Counts &before);
+    void storeFiles(const JobGroup &order);
+    void filesBack(const JobGroup &order);
+    // The one store of the job's files; `pooled`: files go side by side.
+    static PhotoStore *newStore(const ImportJob &job, bool pooled, ImportOrderThread *emitter);
 
     ImportJob m_job;
-    Result m_result;
-    int m_workerCount;
-    // Serialises the look at the stop before a file is placed, and the
-    // report of each file placed, so counts and the stop are exact under
-    // parallel workers (the placing itself runs outside it).
-    QMutex m_reportMutex;
+    std::shared_ptr<Work> m_work;
+    QThreadPool *m_pool = nullptr;
 };
 
 Q_DECLARE_METATYPE(ImportOrderThread::Result)

@@ -5,6 +5,7 @@
 #include "importrun.h"
 
 #include "importlog.h"
+#include "platform.h"
 
 ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *parent)
     : JobOf(QStringLiteral("导片工具"), parent)
@@ -12,6 +13,7 @@ ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *p
     , m_userId(session.uid)
     , m_reports(new ImportRunReports(shop, session, &m_pool, this))
 {
+    m_files.setMaxThreadCount(Platform::usableCores());
     declareSteps<Phase>({{Phase::Checking, {}},
                          {Phase::Importing, {Phase::Checking, Phase::Importing, Phase::Copying}},
                          {Phase::Copying, {Phase::Importing}},
@@ -138,23 +140,23 @@ void ImportRun::startOrder(int row)
         orderNotStarted(row, prep);
         return;
     }
-    // The thread is a piece of the order's step: in hand until it has
-    // finished (it is deleted then, also after the run); it obeys the
-    // piece's stop and calls on the shares as the piece's watch sees them.
-    // Its answers are queued to the run and go unread once the run went on
-    // to another order. A stop lets its answers through: the run reports
-    // what the stopped order holds.
+    // The order's work is a piece of the order's step: its pieces, each
+    // photo one of them, are in hand until the last is back (jobDone); it
+    // obeys the piece's stop and calls on the shares as the piece's watch
+    // sees them. Its answers are queued to the run and go unread once the
+    // run went on to another order. A stop lets its answers through: the
+    // run reports what the stopped order holds.
     const JobPiece held = piece(JobPiece::OnStop::Finish);
     job.stop = held.stopToken();
     job.watch = held.watch();
     job.owed = m_inWork.record();
     job.counts = true;
     showInWork(0, job.files.size());
-    auto *thread = new ImportOrderThread(job, nullptr);
-    thread->setObjectName(order.getOrderFolderName());
-    m_inWork.handOver(job, thread);
+    auto *work = new ImportOrderThread(job, this);
+    work->setObjectName(order.getOrderFolderName());
+    m_inWork.handOver(job, work);
     m_placedTold = -1;
-    listenTo(thread, held, row);
+    listenTo(work, held, row);
 }
 
 void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int row)
@@ -197,7 +199,11 @@ void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int ro
         else
             orderJobDone(row, result);
     });
-    startThread(thread, held);
+    // Its answers hold the piece: once the last is read (jobDone comes last,
+    // when every piece of the work is back; the run leaves no step before
+    // it), the work goes and lets go of the piece.
+    connect(thread, &ImportOrderThread::jobDone, thread, &QObject::deleteLater, Qt::QueuedConnection);
+    thread->start(held, &m_files);
 }
 
 // The order's folders are made and counted: new folders are recorded in the

@@ -65,13 +65,14 @@ struct ImportRunOutcome : JobOutcome
 //    the roots and folders on the run's pool);
 //  - ImportRunQueue: the orders one after the other, and the tally at the end;
 //  - ImportOrderInWork: what the order in work was handed and has stored;
-//  - ImportOrderThread: the order's file work (folders, stores, counts);
+//  - ImportOrderThread: the order's file work (folders, stores, counts), as
+//    pieces of the run on its file pool, each photo one of them;
 //  - ImportN8Copy: the copy tasks of an order's N8 directory;
 //  - ImportRunReports: the reports to the back end and their answers.
 //
 // An order goes: the run describes its job (ImportJob: the picked files and
 // their names, the folders to make, the targets, the run's stop and watch)
-// and hands it to the order's thread, which makes the folders and counts
+// and hands it to the order's work, which makes the folders and counts
 // what they hold (`prepared`: the run records new folders in the order and
 // the back end learns that the order starts), reports each stored file and,
 // once, how the job ended and what the folders hold then (`jobDone`). The
@@ -90,17 +91,17 @@ struct ImportRunOutcome : JobOutcome
 // the run starts on the order next time.
 //
 // The run's steps (Phase) are the job's: Checking (the roots and folders),
-// then Importing for each order afresh (its thread), Copying (its N8 copies)
+// then Importing for each order afresh (its work), Copying (its N8 copies)
 // and Answers, where it starts nothing more and ends once every report is
 // answered. Every piece of its work is a piece of the job: the checks and
-// recounts on the run's pool, the order's thread, each N8 copy, each report
+// recounts on the run's pool, the order's work and each of its photos, each N8 copy, each report
 // to the back end (with the records it owes and their removal). So the run
 // ends by itself, done or stopped, once the last of them has returned; an
 // answer of an order given up, or of an earlier start, never reaches it.
 //
 // A stop (the window closes) changes no step: the checks' answer goes
 // unread, the order in work stops after the files in work and, once its
-// thread has ended, the back end learns what the order really holds (the
+// work is back, the back end learns what the order really holds (the
 // report of a finished order, with the counts its folders gained and the
 // videos stored so far; the order stays open), N8 copies not begun are
 // dropped and running ones stop. The reports go on to their answers (or are
@@ -262,6 +263,8 @@ private:
     const QString m_userId;  // who signed in: the records of what the run owes name them
     // The pool of the run's calls on the shares (the checks, the recounts).
     QThreadPool m_pool;
+    // The pool an order's files are stored on, side by side, one per core.
+    QThreadPool m_files;
     ImportRunReports *const m_reports;
     ImportN8Copy m_n8Copy;
     ImportRunQueue m_queue;

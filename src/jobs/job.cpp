@@ -402,24 +402,6 @@ void Job::pieceMissing(const char *where)
     Q_ASSERT_X(false, where, "work handed without a piece of a job");
 }
 
-void Job::startThread(QThread *thread, const JobPiece &piece)
-{
-    if (piece.isNull()) {
-        pieceMissing("Job::startThread");
-        thread->deleteLater();
-        return;
-    }
-    piece.onStop([thread = QPointer<QThread>(thread)] {
-        if (thread)
-            thread->requestInterruption();
-    });
-    // In hand until the thread has finished; the thread goes after it.
-    auto inHand = std::make_shared<JobPiece>(piece);
-    connect(thread, &QThread::finished, this, [inHand] { *inHand = JobPiece(); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-}
-
 void Job::pieceReturned(quint64 id)
 {
     --m_inHand;

@@ -53,7 +53,7 @@ struct JobOutcome
 //
 // A job holds its work in hand. Every piece of it (a call on a share, a
 // request to the back end, a worker's task) starts through piece() or a
-// helper on top of it (onPool, startThread, the back end's request), gets
+// helper on top of it (onPool, the back end's request), gets
 // the job's one stop token and watch, and answers on the job's thread
 // (JobPiece): an answer of an earlier start or step, or one a stop drops,
 // never reaches the job's code. A step that starts pieces side by side
@@ -232,13 +232,9 @@ public:
                          int priority = 0);
 
 protected:
-    // Starts `thread` (made without a parent) as `piece`: in hand until the
-    // thread has finished, then the thread is deleted; a stop asks it to stop
-    // (QThread::requestInterruption; a worker may ask the piece's stop token
-    // instead). Its signals reach the job through listen() with the piece.
-    void startThread(QThread *thread, const JobPiece &piece);
-    // Connects `signal` of `sender`, a worker of `piece`, to `handler` on
-    // the job's thread: each emission is an answer of the piece.
+    // Connects `signal` of `sender`, a worker of `piece` (an object whose
+    // work is pieces of the job), to `handler` on the job's thread: each
+    // emission is an answer of the piece.
     template <class Sender, class Signal, class Handler>
     void listen(const JobPiece &piece, Sender *sender, Signal signal, Handler handler)
     {

@@ -23,7 +23,7 @@ struct GroupDoor;
 // One piece of a job's work in hand: a call on a share run on a pool, a
 // request to the back end, a worker's task, a question to the window. The
 // job starts each through Job::piece() (or a helper on top of it: onPool,
-// startThread, the back end's request) and holds it until every copy of the
+// the back end's request) and holds it until every copy of the
 // piece has gone; a job that is stopping or done ends by itself once no
 // piece is left (Job::finish). So a job knows all of its work is back
 // without counting it itself, and no work of it outlives it unseen.
@@ -119,8 +119,7 @@ private:
 // Pieces a step of a job starts together and waits for as one, as a task
 // tree's parallel group: the step starts the group with what comes after it
 // (Job::group, its join) and each member from the group (piece(), handed to
-// any helper that takes a piece: Job::onPoolAs, JobAnswer, JobRequest::post,
-// Job::startThread). The join runs once, on the job's thread, when the group
+// any helper that takes a piece: Job::onPoolAs, JobAnswer, JobRequest::post). The join runs once, on the job's thread, when the group
 // is closed and every member has returned: all their answers have run, and
 // none comes after the join, as an answer holds its piece. So a run counts
 // no answers of its own.

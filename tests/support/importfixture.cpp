@@ -5,6 +5,7 @@
 #include "importordermodel.h"
 #include "importorderresult.h"
 #include "jpegfixture.h"
+#include "orderworkhost.h"
 #include "owedreport.h"
 #include "platform.h"
 #include "testenv.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QPointer>
-#include <QThread>
 #include <QtTest>
 
 namespace ImportFixture {
@@ -86,10 +86,11 @@ ImportRun::StartAnswer start(ImportRun &run, const QList<ImportOrderModel *> &or
     return run.start(ImportOrderModel::values(orders), type);
 }
 
-bool runToEnd(QThread &thread)
+bool runToEnd(ImportOrderThread &work, int workers)
 {
-    thread.start();
-    return thread.wait(120000);
+    OrderWorkHost host(workers);
+    host.start(work);
+    return OrderWorkHost::waitForEnd(work);
 }
 
 void initTestCase()

@@ -14,7 +14,7 @@
 
 class BackendFixture;
 class ImportOrderModel;
-class QThread;
+class ImportOrderThread;
 
 // What the import tests share: a temporary server root, backup root and
 // camera card, photos on the card, and the process state an import leaves.
@@ -47,8 +47,10 @@ void refuseFinishReports(BackendFixture &backend, const QSet<QString> *refused, 
 // result (also what a stopped run tells no window any more).
 ImportRun::StartAnswer start(ImportRun &run, const QList<ImportOrderModel *> &orders, ImportKind type);
 
-// Starts the thread and waits for its end (true unless it takes minutes).
-bool runToEnd(QThread &thread);
+// Runs the order's work as a piece of a job of the test's own, its files
+// `workers` at once (0: one per core), and waits for its end (true unless it
+// takes minutes).
+bool runToEnd(ImportOrderThread &work, int workers = 0);
 
 // The import kind of the current data row, kept in an int column.
 ImportKind fetchType(const char *column = "type");
