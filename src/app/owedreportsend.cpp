@@ -7,6 +7,56 @@
 
 #include <QNetworkAccessManager>
 #include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+using Flight = OwedReport::Flight;
+
+// How long a report waits before it tries again to board while another
+// report or reset of its order's kind is on its way (their round trips to
+// the back end take longer).
+constexpr int kBoardAgainMs = 50;
+
+void boardCounted(const JobPiece &piece, QObject *context, QThreadPool *pool, const std::shared_ptr<Flight> &flight,
+                  const QString &folder, const std::function<void(const OwedReportSend::Counted &)> &boarded,
+                  const OwedReportSend::Counted &counted)
+{
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(), [flight] { return flight->board(); },
+        [piece, context, pool, flight, folder, boarded, counted](Flight::Boarding boarding) {
+            switch (boarding) {
+            case Flight::Boarding::Aboard:
+                boarded(counted);
+                return;
+            case Flight::Boarding::Recount:
+                OwedReportSend::board(piece, context, pool, flight, folder, boarded);
+                return;
+            case Flight::Boarding::Busy:
+                QTimer::singleShot(kBoardAgainMs, context, [piece, context, pool, flight, folder, boarded, counted] {
+                    boardCounted(piece, context, pool, flight, folder, boarded, counted);
+                });
+                return;
+            }
+        });
+}
+
+void boardResetNow(const JobPiece &piece, QObject *context, const std::shared_ptr<Flight> &flight,
+                   const std::function<void(const std::shared_ptr<Flight> &)> &aboard)
+{
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(), [flight] { return flight->board(); },
+        [piece, context, flight, aboard](Flight::Boarding boarding) {
+            if (boarding == Flight::Boarding::Aboard) {
+                aboard(flight);
+                return;
+            }
+            QTimer::singleShot(kBoardAgainMs, context,
+                               [piece, context, flight, aboard] { boardResetNow(piece, context, flight, aboard); });
+        });
+}
+
+} // namespace
 
 OwedReportSend::OwedReportSend(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
@@ -30,114 +80,165 @@ QString OwedReportSend::unreadableText(const QString &folder)
     return QStringLiteral("服务器文件夹无法读取：%1").arg(folder);
 }
 
-void OwedReportSend::voidOrder(const JobPiece &piece, const QString &shopId, const QString &orderId, ImportKind kind,
-                               std::function<void()> then)
+// --- Flights ------------------------------------------------------------------------
+
+void OwedReportSend::board(const JobPiece &piece, QObject *context, QThreadPool *pool,
+                           const std::shared_ptr<Flight> &flight, const QString &folder,
+                           std::function<void(const Counted &)> boarded)
 {
-    // The piece is in hand until the last report voided has landed.
     Job::onPoolAs(
-        piece, OwedReport::writer(), OwedReport::folder(),
-        [piece, shopId, orderId, kind, then = std::move(then)] {
-            OwedReport::voidOrder(shopId, orderId, kind, [piece, then] { piece.answer(then); });
-        },
-        [] {});
+        piece, pool, folder, [flight] { return flight->count(); },
+        [piece, context, pool, flight, folder, boarded](const Counted &counted) {
+            if (!counted.unreadable.isEmpty()) {
+                boarded(counted);
+                return;
+            }
+            boardCounted(piece, context, pool, flight, folder, boarded, counted);
+        });
 }
 
-void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
-                          const QStringList &orderIds, QThreadPool *pool, const QString &userId)
+void OwedReportSend::land(const JobPiece &piece, const std::shared_ptr<Flight> &flight, bool taken,
+                          std::function<void()> then)
 {
-    if (m_sending)
-        return;
-    m_sending = true;
-    m_sends = JobGroup(piece, [this] { m_sending = false; });
-    Q_ASSERT(!piece.dropsOnStop());
-    const QStringList tools = builders.keys();
     Job::onPoolAs(
-        m_sends.piece(JobPiece::OnStop::Finish), OwedReport::writer(), OwedReport::folder(),
-        [shopId, tools, orderIds, userId] { return OwedReport::owed(shopId, tools, orderIds, userId); },
-        [this, builders, pool](const QList<std::shared_ptr<OwedReport>> &records) {
-            for (const std::shared_ptr<OwedReport> &record : records)
-                count(m_sends.piece(JobPiece::OnStop::Finish), record, builders.value(record->header().tool), pool);
-            m_sends = JobGroup();
+        piece, OwedReport::writer(), OwedReport::folder(), [flight, taken] { flight->land(taken); }, std::move(then));
+}
+
+void OwedReportSend::boardReset(const JobPiece &piece, QObject *context, const OwedOrder &order,
+                                std::function<void(const std::shared_ptr<Flight> &)> aboard)
+{
+    boardResetNow(piece, context, std::make_shared<Flight>(order), aboard);
+}
+
+void OwedReportSend::landReset(const JobPiece &piece, const std::shared_ptr<Flight> &flight, bool forgotten,
+                               const std::optional<QJsonObject> &base, const QStringList &filters,
+                               std::function<void()> then)
+{
+    Job::onPoolAs(
+        piece, OwedReport::writer(), OwedReport::folder(),
+        [flight, forgotten, base, filters] {
+            if (forgotten)
+                flight->reset(base, filters);
+            flight->land(false);
+        },
+        std::move(then));
+}
+
+// --- What earlier runs owe ------------------------------------------------------------
+
+void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const QString &shopId,
+                          const QStringList &orderIds, QThreadPool *pool, const QString &userId,
+                          std::function<bool(const OwedOrder &)> skip,
+                          std::function<void(const QStringList &)> unreadable)
+{
+    Q_ASSERT(!piece.dropsOnStop());
+    ++m_reading;
+    const QStringList tools = builders.keys();
+    const bool naming = bool(unreadable);
+    // The reading is a member of the send, each record another.
+    auto sends = std::make_shared<JobGroup>(piece, [] {});
+    struct Read
+    {
+        QList<std::shared_ptr<OwedReport>> records;
+        QStringList unreadable;
+    };
+    Job::onPoolAs(
+        sends->piece(JobPiece::OnStop::Finish), OwedReport::writer(), OwedReport::folder(),
+        [shopId, tools, orderIds, userId, skip, naming] {
+            Read read;
+            QList<std::shared_ptr<OwedReport>> records =
+                OwedReport::owed(shopId, tools, orderIds, userId, naming ? &read.unreadable : nullptr);
+            records << OwedReport::bases(shopId, tools, orderIds, userId);
+            for (const std::shared_ptr<OwedReport> &record : qAsConst(records)) {
+                if (!skip || !skip(*record->header().order()))
+                    read.records << record;
+            }
+            return read;
+        },
+        [this, sends, builders, pool, unreadable](const Read &read) {
+            --m_reading;
+            if (unreadable && !read.unreadable.isEmpty())
+                unreadable(read.unreadable);
+            for (const std::shared_ptr<OwedReport> &record : read.records)
+                count(sends->piece(JobPiece::OnStop::Finish), record, builders.value(record->header().tool), pool);
+            *sends = JobGroup();  // closed: told once every record is settled
         });
 }
 
 void OwedReportSend::count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
                            QThreadPool *pool)
 {
-    const OwedReport::Header header = record->header();
-    m_labels << header.label;
-    Job::onPoolAs(
-        piece, pool, header.folder, [record, builder] { return builder(*record); },
-        [this, piece, record](const Counted &counted) {
-            const QString label = record->header().label;
-            if (!counted.unreadable.isEmpty()) {
-                qCWarning(lcApp) << "the count owed for" << label << "waits, its folder cannot be read now:"
-                                 << counted.unreadable << "; it goes at the next sign-in or import:"
-                                 << record->file();
-                emit answered(label, unreadableText(counted.unreadable));
-                settled(label);
-                return;
-            }
-            if (counted.request) {
-                post(piece, record, *counted.request);
-                return;
-            }
-            qCInfo(lcApp) << "nothing of an owed report is there any more; it goes unsent:" << label << record->file();
-            gone(piece, record);
-        });
+    OwedReport::Header header = record->header();
+    if (header.countedFolder.isEmpty() && header.countedBackupFolder.isEmpty() && builder.counted) {
+        // A record of an earlier version: its tool knows where it counts.
+        builder.counted(header);
+        record->setHeader(header);
+    }
+    const QString label = header.label;
+    m_labels << label;
+    const auto flight = std::make_shared<Flight>(*header.order(), QList<std::shared_ptr<OwedReport>>{record});
+    board(piece, this, pool, flight, header.folder, [this, piece, flight, header, builder](const Counted &counted) {
+        const QString label = header.label;
+        if (!counted.unreadable.isEmpty()) {
+            qCWarning(lcApp) << "the count owed for" << label << "waits, its folder cannot be read now:"
+                             << counted.unreadable << "; it goes at the next sign-in or import:"
+                             << flight->records().value(0)->file();
+            emit answered(label, unreadableText(counted.unreadable));
+            settled(label);
+            return;
+        }
+        if (counted.voided) {
+            qCInfo(lcApp) << "the count owed for" << label << "was voided by a reset; it goes unsent";
+            unsent(piece, flight, label, false);
+            return;
+        }
+        const std::optional<Request> request =
+            counted.server + counted.backup > 0 && builder.report ? builder.report(header, counted) : std::nullopt;
+        if (!request) {
+            qCInfo(lcApp) << "nothing of an owed report is there any more; it goes unsent:" << label;
+            unsent(piece, flight, label, true);
+            return;
+        }
+        post(piece, flight, header, *request);
+    });
 }
 
-void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Request &request)
+void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<Flight> &flight,
+                          const OwedReport::Header &header, const Request &request)
 {
-    const OwedReport::Header header = record->header();
-    const std::shared_ptr<OwedReport::Flight> flight = OwedReport::takeOff({record});
-    if (!flight->owes()) {
-        qCInfo(lcApp) << "the count owed for" << header.label << "was voided by a reset; it goes unsent";
-        emit answered(header.label, QString());
-        settled(header.label);
-        return;
-    }
-    qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label << record->placed().size()
-                  << "photos placed";
+    qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label
+                  << OwedReport::photoCount(flight->records()) << "photos placed";
     JobRequest::post(
             piece, m_manager, request.url, request.body,
-            [this, piece, record, flight](const BackendReply &reply) {
+            [this, piece, flight, label = header.label](const BackendReply &reply) {
                 QString failure = unanswered(reply);
                 if (failure.isEmpty() && !reply.ok())
                     failure = reply.refusalText();
-                landed(piece, record, flight, failure);
+                landed(piece, flight, label, failure);
             },
             QStringLiteral("补交导入报告 ") + header.label);
 }
 
-// Answered: the record goes first when it was taken (or voided meanwhile),
-// then the caller hears.
-void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
-                            const std::shared_ptr<OwedReport::Flight> &flight, const QString &failure)
+// Answered: the records go first when it was taken, then the caller hears.
+void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<Flight> &flight, const QString &label,
+                            const QString &failure)
 {
-    Job::onPoolAs(
-        piece, OwedReport::writer(), OwedReport::folder(), [flight, failure] { flight->land(failure.isEmpty()); },
-        [this, record, failure] {
-            const QString label = record->header().label;
-            if (failure.isEmpty() || record->voided()) {
-                if (!failure.isEmpty())
-                    qCInfo(lcApp) << "the count owed for" << label << "was voided by a reset while it was sent:"
-                                  << failure;
-                emit answered(label, QString());
-            } else {
-                qCWarning(lcApp) << "the back end did not take the count owed for" << label << failure
-                                 << "; it stays for the next time:" << record->file();
-                emit answered(label, failure);
-            }
-            settled(label);
-        });
+    land(piece, flight, failure.isEmpty(), [this, flight, label, failure] {
+        if (failure.isEmpty()) {
+            emit answered(label, QString());
+        } else {
+            qCWarning(lcApp) << "the back end did not take the count owed for" << label << failure
+                             << "; it stays for the next time:" << flight->records().value(0)->file();
+            emit answered(label, failure);
+        }
+        settled(label);
+    });
 }
 
-// Nothing of it is there any more: the record goes, then the caller hears.
-void OwedReportSend::gone(const JobPiece &piece, const std::shared_ptr<OwedReport> &record)
+void OwedReportSend::unsent(const JobPiece &piece, const std::shared_ptr<Flight> &flight, const QString &label,
+                            bool gone)
 {
-    const QString label = record->header().label;
-    Job::onPoolAs(piece, OwedReport::writer(), OwedReport::folder(), [record] { record->drop(); }, [this, label] {
+    land(piece, flight, gone, [this, label] {
         emit answered(label, QString());
         settled(label);
     });

@@ -5,6 +5,7 @@
 #include "owedreport.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -18,17 +19,29 @@ struct BackendReply;
 class QNetworkAccessManager;
 class QThreadPool;
 
-// Sends what the program still owes the back end for runs that ended before
-// the back end took their report (OwedReport): each record is counted again
-// by its tool (which of its photos are still there: a look at the share, on
-// a worker) and made into the tool's report, posted without a box of its own.
-// A record the back end took goes right on the answer; one it did not take
-// stays for the next time, and the caller names it. A record none of whose
-// photos is there any more has nothing to tell and goes unsent. A record
-// whose folders cannot be read now (the share not connected yet, not
-// answering) tells nothing either: it stays, whole, and the caller names it
-// with the folder. A record a reset voided before its report left is not
-// sent; one voided while its report is on its way goes after the answer.
+// The reports of what records owe the back end (OwedReport), and the resets
+// of an order's kind, as the jobs that send them go through them.
+//
+// Every report of a count goes as a flight (OwedReport::Flight): its
+// records are counted on a worker (which of their photos are still there,
+// less what resets of their order's kind voided), then it boards on the
+// state folder's thread once no other report or reset of that order's kind
+// is on its way, in this program or another (tried again meanwhile;
+// counted again when a reset came since the count), then the job posts it;
+// once the answer is in it lands, and the records go when the back end
+// took it. A reset boards the same way before it posts, and marks the
+// order's kind once the back end took it: every report after it, wherever
+// its records are held, honours it.
+//
+// send() sends what the program still owes for runs that ended before the
+// back end took their report: each record is counted again and made into
+// its tool's report, posted without a box of its own. A record the back
+// end took goes right on the answer; one it did not take stays for the
+// next time, and the caller names it. A record none of whose photos is
+// there any more has nothing to tell and goes unsent, and so does one a
+// reset voided. A record whose folders cannot be read now (the share not
+// connected yet, not answering) tells nothing either: it stays, whole, and
+// the caller names it with the folder.
 //
 // The back end adds the counts up: a report it took whose answer never
 // arrives (the program ended during the round trip) comes again next time.
@@ -49,15 +62,17 @@ public:
         QString url;
         QByteArray body;
     };
-    // What a tool makes of a record of its own, on a worker.
-    struct Counted
+    using Counted = OwedReport::Flight::Count;
+    // What a tool makes of a record of its own.
+    struct Builder
     {
-        // The report of its photos still there; none when none is.
-        std::optional<Request> request;
-        // A folder of the record that cannot be read now: the record waits.
-        QString unreadable;
+        // Where a record of an earlier version, whose header names none,
+        // counts its photos: fills in the header's counted folders.
+        std::function<void(OwedReport::Header &header)> counted;
+        // The tool's report of the photos `counted` of a record with
+        // `header`; none when the kind has no report of counts.
+        std::function<std::optional<Request>(const OwedReport::Header &header, const Counted &counted)> report;
     };
-    using Builder = std::function<Counted(const OwedReport &record)>;
     // The tools whose records are sent, by the name in their records.
     using Builders = QMap<QString, Builder>;
 
@@ -66,17 +81,51 @@ public:
     ~OwedReportSend() override;
 
     // Sends the reports owed in `shopId` by the tools of `builders` (for
-    // `orderIds` only, when any is given) as a group held by `piece` of the
-    // sending job's work, one of its start that a stop finishes: a report on
-    // its way may be taken yet, and its record must then go. The records are
-    // read off this thread and counted on `pool`, each count a call of the
-    // piece's watch on the record's folder. Those of another user than
-    // `userId` wait for that user. Not while sending.
+    // `orderIds` only, when any is given; without the orders' kinds `skip`
+    // says) as a group held by `piece` of the sending job's work, one of
+    // its start that a stop finishes: a report on its way may be taken
+    // yet, and its record must then go. The records are read off this
+    // thread and counted on `pool`, each count a call of the piece's watch
+    // on the record's folder. Those of another user than `userId` wait for
+    // that user. Records that cannot be read or placed are named once,
+    // through `unreadable` ("<file>（<why>）").
     void send(const JobPiece &piece, const Builders &builders, const QString &shopId, const QStringList &orderIds,
-              QThreadPool *pool, const QString &userId);
-    bool isSending() const { return m_sending; }
+              QThreadPool *pool, const QString &userId, std::function<bool(const OwedOrder &)> skip = {},
+              std::function<void(const QStringList &)> unreadable = {});
+    bool isSending() const { return !m_labels.isEmpty() || m_reading > 0; }
     // The orders ("A1001-1") whose owed report is on its way now.
     QStringList sending() const { return m_labels; }
+
+    // A report of `flight`'s records, as `piece` of the sending job's work,
+    // counted on `pool` (a watched call on `folder`) and boarded (see the
+    // class comment); then `boarded` on the job's thread with what it
+    // counted, the flight aboard unless the count could not be read. A
+    // count a reset voided whole boards too: its records lose what the
+    // reset voided, and its report goes not. `context` lives on the job's
+    // thread for as long as the report may be waited for.
+    static void board(const JobPiece &piece, QObject *context, QThreadPool *pool,
+                      const std::shared_ptr<OwedReport::Flight> &flight, const QString &folder,
+                      std::function<void(const Counted &counted)> boarded);
+    // The flight's answer is in: its records go when `taken`, on the state
+    // folder's thread, then `then` on the job's thread.
+    static void land(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, bool taken,
+                     std::function<void()> then);
+
+    // A reset of `order`'s kind, as `piece` of the resetting job's work:
+    // once nothing else of the order's kind is on its way, `aboard` runs
+    // on the job's thread with its flight; the job posts its reset (or not,
+    // for a kind the back end is not told of), then lands it with
+    // landReset().
+    static void boardReset(const JobPiece &piece, QObject *context, const OwedOrder &order,
+                           std::function<void(const std::shared_ptr<OwedReport::Flight> &flight)> aboard);
+    // The reset's answer is in (or none is asked): when `forgotten`, the
+    // order's kind is marked (OwedReport::Flight::reset: `base`, the header
+    // of what the folders hold, owed again and listed by the next report,
+    // of `filters`; none: every count owed for it before is void); then
+    // `then` on the job's thread.
+    static void landReset(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, bool forgotten,
+                          const std::optional<QJsonObject> &base, const QStringList &filters,
+                          std::function<void()> then);
 
     // How a window names a run's record that cannot be written to `file`
     // (why: `failure`): the run goes on, but its count is lost should the
@@ -89,14 +138,6 @@ public:
     // Why a count waits whose `folder` cannot be read now.
     static QString unreadableText(const QString &folder);
 
-    // Voids every count owed for the order `orderId` of `shopId` and `kind`,
-    // of every tool, wherever the program holds it (OwedReport::voidOrder),
-    // as `piece` of the resetting job's work; `then` runs on the job's
-    // thread once no report that carries such a count is on its way any
-    // more: the reset's own report goes after it.
-    static void voidOrder(const JobPiece &piece, const QString &shopId, const QString &orderId, ImportKind kind,
-                          std::function<void()> then);
-
 signals:
     // The report owed for `label` is answered: `failure` is empty when the
     // back end took it (its record has gone), else why not (it stays).
@@ -105,17 +146,18 @@ signals:
 private:
     void count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
                QThreadPool *pool);
-    void post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Request &request);
-    void landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
-                const std::shared_ptr<OwedReport::Flight> &flight, const QString &failure);
-    void gone(const JobPiece &piece, const std::shared_ptr<OwedReport> &record);
+    void post(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, const OwedReport::Header &header,
+              const Request &request);
+    void landed(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, const QString &label,
+                const QString &failure);
+    // Nothing to tell: the records go (`gone`: none of their photos is
+    // there) or stay as the reset left them, then the caller hears.
+    void unsent(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, const QString &label,
+                bool gone);
     void settled(const QString &label);
 
     QNetworkAccessManager *const m_manager;
-    // Open while the records are read, so that each can join it; closed
-    // (reset) once every record read has its member.
-    JobGroup m_sends;
-    bool m_sending = false;
+    int m_reading = 0;
     QStringList m_labels;
 };
 

@@ -36,24 +36,14 @@ void ImportOrderThread::run()
 {
     m_result = Result();
     const bool counted = m_job.counts && m_job.type != ImportKind::N8Dir;
-    ImportCounts::Counts before;
     bool refused = false;
     {
         const ShareWatch::Call making(m_job.watch, m_job.shareFolder());
         m_job.makeFolders(&m_result.preparation);
         m_result.folders = m_job.folders;
         refused = m_result.preparation.refusal != ImportJob::Refusal::None;
-        // What the folders held before is counted in the folders the order
-        // knew when it started, not in those the job found: after "重新导片"
-        // the order knows none and the back end was told 0, so the finish
-        // report has to count every photo its folders hold, those of the
-        // earlier import too.
-        if (counted && !refused) {
-            before.server = ImportCounts::server(m_job.knownServer, m_job.type);
-            before.backup = ImportCounts::backup(m_job.knownBackup, m_job.type);
-        }
     }
-    emit prepared(m_result.preparation, m_job.folders, before.server, before.backup);
+    emit prepared(m_result.preparation, m_job.folders);
     if (refused) {
         emit jobDone(m_result);
         return;

@@ -97,10 +97,8 @@ signals:
     // record holds. Emitted on a worker.
     void photoKept();
     // The job's folders are made (or refused: the job ends with nothing
-    // stored), with what the folders the order knew held of the type before
-    // (a job that counts; 0 where it knew none, whatever the job found).
-    // Emitted first, before any file is stored.
-    void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
+    // stored). Emitted first, before any file is stored.
+    void prepared(ImportJob::Preparation preparation, OrderFolderTree folders);
     // The job is over: emitted once, last, from the thread.
     void jobDone(ImportOrderThread::Result result);
 

@@ -15,39 +15,51 @@ ImportReset::ImportReset(const QString &orderLabel, QObject *parent)
 
 ImportReset::~ImportReset() = default;
 
-Job::Start ImportReset::start(const QString &shopId, const QString &orderId, ImportKind kind, const QString &url,
-                              const std::optional<QByteArray> &body)
+Job::Start ImportReset::start(const OwedOrder &order, const QString &url, const std::optional<QByteArray> &body,
+                              const std::optional<QJsonObject> &base, const QStringList &filters)
 {
     if (isActive())
         return Start::Running;
     resetResult();
     setRunning();
+    m_base = base;
+    m_filters = filters;
     setUnrecorded({m_orderLabel + QStringLiteral(" 的重新导片")});
-    setDoing(m_orderLabel + QStringLiteral(" 删除待提交的导入数量"));
-    OwedReportSend::voidOrder(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), shopId, orderId, kind,
-                              [this, url, body] {
-                                  if (body)
-                                      post(url, *body);
-                              });
+    setDoing(m_orderLabel + QStringLiteral(" 等待该订单的导入报告"));
+    const JobPiece held = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
+    OwedReportSend::boardReset(held, this, order,
+                               [this, held, url, body](const std::shared_ptr<OwedReport::Flight> &flight) {
+                                   if (body) {
+                                       post(url, *body, flight);
+                                       return;
+                                   }
+                                   // Nothing to tell: what was owed for the kind goes.
+                                   OwedReportSend::landReset(held, flight, true, std::nullopt, {}, [] {});
+                               });
     finish();
     return Start::Started;
 }
 
-void ImportReset::post(const QString &url, const QByteArray &body)
+void ImportReset::post(const QString &url, const QByteArray &body, const std::shared_ptr<OwedReport::Flight> &flight)
 {
     setDoing(m_orderLabel + QStringLiteral(" 向后台提交重新导片"));
     qCDebug(lcImport) << "提交路径地址1:===" << url;
     qCDebug(lcImport) << "postData===" << body;
     JobRequest::post(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager, url, body,
-                     [this](const BackendReply &reply) { answered(reply); });
+                     [this, flight](const BackendReply &reply) { answered(reply, flight); });
 }
 
-void ImportReset::answered(const BackendReply &reply)
+void ImportReset::answered(const BackendReply &reply, const std::shared_ptr<OwedReport::Flight> &flight)
 {
     qCDebug(lcImport).noquote() << "infoJson" << reply.logText();
     if (!reply.ok())
         resultSoFar().end = JobEnd::Failed;
     resultSoFar().reply = reply;
+    // Only a reset the back end took changes what is owed: one it refused
+    // left its counts as they were, and one without an answer is told to
+    // the staff, who reset again.
+    OwedReportSend::landReset(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), flight, reply.ok(), m_base,
+                              m_filters, [] {});
 }
 
 Job::EndLine ImportReset::endLine() const

@@ -17,10 +17,13 @@ class OwedReportSend;
 // A job of the program, so the program ends only once the back end has
 // answered, or when the user leaves at once (the counts stay kept). Its
 // result names the counts the back end did not take, "<order>（<why>）";
-// they stay for the next sign-in.
+// they stay for the next sign-in. And the records it found that this
+// program cannot read or place (a damaged header, a kind of a later
+// version), "<file>（<why>）", once: they stay, counted by nobody.
 struct OwedCountsOutcome : JobOutcome
 {
     QStringList notTaken;
+    QStringList unreadable;
 };
 
 class OwedCountsJob : public JobOf<OwedCountsOutcome>

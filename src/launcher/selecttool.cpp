@@ -127,16 +127,17 @@ void SelectTool::sendOwedCounts(const ShopContext &shop)
 {
     auto *job = new OwedCountsJob;
     connect(job, &Job::ended, this, [this, job] {
-        const QStringList left = job->result().notTaken;
-        if (left.isEmpty())
-            return;
-        // Told once the job has let go of its end.
-        QMetaObject::invokeMethod(this, [this, left] {
-            AppMessageBox::warning(this, QStringLiteral("温馨提示"),
-                                   QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
-                                       + left.join(QLatin1Char('\n')),
-                                   QMessageBox::Ok, QMessageBox::Ok);
-        }, Qt::QueuedConnection);
+        const auto tell = [this](const QString &heading, const QStringList &lines) {
+            if (lines.isEmpty())
+                return;
+            // Told once the job has let go of its end.
+            QMetaObject::invokeMethod(this, [this, text = heading + lines.join(QLatin1Char('\n'))] {
+                AppMessageBox::warning(this, QStringLiteral("温馨提示"), text, QMessageBox::Ok, QMessageBox::Ok);
+            }, Qt::QueuedConnection);
+        };
+        tell(QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n"),
+             job->result().notTaken);
+        tell(QStringLiteral("以下导入数量的记录无法读取，没有提交到后台，已保留在本机：\n"), job->result().unreadable);
     });
     job->start(m_session, shop);
     job->release();

@@ -101,9 +101,9 @@ bool knownGone(const QString &folder)
     return false;
 }
 
-// The files of a folder as an order counts them, by their names in lower
-// case; none known when it cannot be read.
-std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder)
+// The files of a folder as an order counts them (of `filters`; all when
+// none), by their names in lower case; none known when it cannot be read.
+std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder, const QStringList &filters = {})
 {
     QHash<QString, QFileInfo> files;
     if (folder.isEmpty())
@@ -119,9 +119,19 @@ std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder)
     case Platform::FolderLook::Listable:
         break;
     }
-    for (const QFileInfo &entry : OrderFolderTree::countedEntries(path, {}, QDir::Hidden))
+    for (const QFileInfo &entry : OrderFolderTree::countedEntries(path, filters, QDir::Hidden))
         files.insert(entry.fileName().toLower(), entry);
     return files;
+}
+
+// The copy a line names for the file as it is now.
+PhotoStore::Mark markOf(const QFileInfo &file)
+{
+    PhotoStore::Mark mark;
+    mark.size = file.size();
+    mark.bornMs = file.birthTime().isValid() ? file.birthTime().toMSecsSinceEpoch() : -1;
+    mark.modifiedMs = file.lastModified().toMSecsSinceEpoch();
+    return mark;
 }
 
 // The copy, once, where the folder holds it.
@@ -170,6 +180,64 @@ std::function<void(const PhotoStore::Claiming &)> recordInto(std::shared_ptr<Owe
     // A record that cannot be written is named by the run (OwedReport::failure);
     // the photo is placed all the same.
     return [record = std::move(record)](const PhotoStore::Claiming &claiming) { record->add(line(claiming)); };
+}
+
+QList<QStringList> without(const QList<QStringList> &photos, const QSet<QString> &server, const QSet<QString> &backup,
+                           bool *changed)
+{
+    QList<QStringList> left;
+    for (QStringList photo : photos) {
+        bool gone = false;
+        for (const int text : {int(Name), int(BackupName)}) {
+            const QSet<QString> &names = text == Name ? server : backup;
+            if (photo.size() > text && !photo.at(text).isEmpty() && names.contains(photo.at(text).toLower())) {
+                photo[text].clear();
+                gone = true;
+            }
+        }
+        *changed = *changed || gone;
+        if (!photo.value(Name).isEmpty() || !photo.value(BackupName).isEmpty())
+            left << photo;
+    }
+    return left;
+}
+
+void namesIn(const QList<QStringList> &photos, QSet<QString> *server, QSet<QString> *backup)
+{
+    for (const QStringList &photo : photos) {
+        if (!photo.value(Name).isEmpty())
+            server->insert(photo.value(Name).toLower());
+        if (!photo.value(BackupName).isEmpty())
+            backup->insert(photo.value(BackupName).toLower());
+    }
+}
+
+Listed listing(const QString &serverFolder, const QString &backupFolder, const QStringList &filters)
+{
+    Listed listed;
+    const std::optional<QHash<QString, QFileInfo>> server = filesIn(serverFolder, filters);
+    if (!server) {
+        listed.unreadable = serverFolder;
+        return listed;
+    }
+    const std::optional<QHash<QString, QFileInfo>> backup = filesIn(backupFolder, filters);
+    if (!backup) {
+        listed.unreadable = backupFolder;
+        return listed;
+    }
+    PhotoStore::Claiming copy;
+    for (const QFileInfo &file : *server) {
+        copy.name = file.fileName();
+        copy.mark = markOf(file);
+        listed.photos << line(copy);
+    }
+    copy = PhotoStore::Claiming();
+    for (const QFileInfo &file : *backup) {
+        copy.backupName = file.fileName();
+        copy.backupMark = markOf(file);
+        listed.photos << line(copy);
+    }
+    return listed;
 }
 
 StillThere stillThere(const QList<QStringList> &photos, const QString &serverFolder, const QString &backupFolder)
