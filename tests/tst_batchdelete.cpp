@@ -30,11 +30,6 @@
 
 Q_DECLARE_METATYPE(BackendServer::Reply)
 
-namespace {
-// The head of the box that names the deletions the back end has no record of.
-const QString kNotRecorded = QStringLiteral("以下订单的照片文件夹已删除，但后台没有记录这次删除：\n");
-} // namespace
-
 using namespace BatchDeleteTesting;
 
 class TstBatchDelete : public BatchDeleteTest
@@ -218,7 +213,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(a) && !QFileInfo::exists(b) && !QFileInfo::exists(c));
         QCOMPARE(FileFixture::read(shop.photos + "/2026/other/1.jpg"), QByteArray("keep"));
         QCOMPARE(FileFixture::tree(shop.outside), QStringList({"keep", "keep/a.jpg"}));
-        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功")});
+        // One box names every folder removed and that the back end has them.
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功\n\n已删除的照片文件夹（后台已记录）：\n"
+                                                        "YY1（%1）\nYY2（%2）\nYY88（%3）\n\n"
+                                                        "备份路径下的订单照片保留，没有删除。")
+                                                 .arg(a, bBackslashes, c)});
         const AppMessageBox::Call done = AppMessageBox::lastCall();
         QCOMPARE(done.title, QStringLiteral("提示"));
         QCOMPARE(done.icon, QMessageBox::Information);
@@ -227,7 +226,9 @@ private slots:
         QCOMPARE(labelAtTheEnd, QStringLiteral("删除成功"));
         QCOMPARE(window.findChild<QLabel *>("label")->text(), QStringLiteral("删除成功"));
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
-        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->value(), 3);
+        // Three folders, each removed and logged.
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->value(), 6);
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 6);
     }
 
     // Whole order folders go for good: one question first, No by default,
@@ -272,6 +273,7 @@ private slots:
         QCOMPARE(asked.first().defaultButton, QMessageBox::No);
         QCOMPARE(asked.first().text, BatchDeleteOrder::deletionQuestion(3, 2));
         QVERIFY(asked.first().text.contains(QStringLiteral("将删除 2 个订单的 2 个文件夹")));
+        QVERIFY(asked.first().text.contains(QStringLiteral("备份路径下的订单照片保留，不删除。")));
         QVERIFY(asked.first().text.contains(QStringLiteral("另有 1 个选中的订单不删除")));
         QVERIFY(foldersThereWhenAsked);
 
@@ -293,42 +295,54 @@ private slots:
 
     // --- the back end's log -------------------------------------------------------
 
+    // Each removed folder is named with what became of its log, in one
+    // box: a warning where the back end refused ("拒绝"), failed or gave no
+    // answer ("没有答复"); a body it cannot read is no refusal.
     void failedLogIsToldOnceAndTheRunCompletes_data()
     {
         QTest::addColumn<BackendServer::Reply>("reply");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("refused") << BackendServer::Reply::json({{"code", "0"}, {"message", "无权限"}}) << "无权限\t0";
-        QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}, {"message", "m"}}) << "m\t";
-        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << "请检查网络连接\n500 服务器内部错误";
-        QTest::newRow("no answer") << BackendServer::Reply::closed() << "请检查网络连接\n服务器没有应答就关闭了连接";
-        QTest::newRow("not JSON") << BackendServer::Reply::bytes("oops", "text/plain") << "";
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("logEnd");   // of each folder; empty: logged
+        const QString notRecorded = QStringLiteral("订单照片已删除，但后台没有记录删除");
+        QTest::newRow("refused") << BackendServer::Reply::json({{"code", "0"}, {"message", "无权限"}}) << notRecorded
+                                 << "后台拒绝记录（无权限，错误代码：0）";
+        QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}, {"message", "m"}}) << notRecorded
+                                      << "后台拒绝记录（m）";
+        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << notRecorded
+                                  << "后台出错（500 服务器内部错误），可能没有记录";
+        QTest::newRow("no answer") << BackendServer::Reply::closed()
+                                   << "订单照片已删除，但后台没有答复，不知道是否记录了删除"
+                                   << "后台没有答复（服务器没有应答就关闭了连接），可能没有记录";
+        QTest::newRow("not JSON") << BackendServer::Reply::bytes("oops", "text/plain") << "订单照片删除成功" << "";
     }
     void failedLogIsToldOnceAndTheRunCompletes()
     {
         QFETCH(BackendServer::Reply, reply);
-        QFETCH(QString, box);
+        QFETCH(QString, heading);
+        QFETCH(QString, logEnd);
         ShopFolders shop;
         BackendFixture backend;
         backend->setReply("order_photo_del", reply);
-        // Two folders whose logs fail alike: the failure is told once.
         const QString folder = shop.orderFolder(shop.photos, "o1");
         const QString second = shop.orderFolder(shop.photos, "o2");
         auto *deleter = new OrderPhotoDeleter(shop.shop(), session());
         QPointer<OrderPhotoDeleter> guard(deleter);
         RunEnd end(deleter);
-        QCOMPARE(deleter->start({order("1", folder), order("2", second)}), OrderPhotoDeleter::Start::Started);
+        QCOMPARE(deleter->start({order("1", folder), order("2", second)}).start, OrderPhotoDeleter::Start::Started);
         QVERIFY(end.wait());   // gone once every log was answered
         QCOMPARE(end.count(), 1);
         QVERIFY(end.outcome().allRemoved());
         QCOMPARE(end.outcome().end, JobEnd::Done);
-        QCOMPARE(end.outcome().failedLogs.size(), box.isEmpty() ? 0 : 2);
+        QCOMPARE(end.outcome().failedLogs.size(), logEnd.isEmpty() ? 0 : 2);
         QVERIFY(guard.isNull());
         QVERIFY(!QFileInfo::exists(folder) && !QFileInfo::exists(second));
-        QStringList expected{QStringLiteral("订单照片删除成功")};
-        if (!box.isEmpty())
-            expected << kNotRecorded + QStringLiteral("YY1、YY2\n\n") + box;
-        QCOMPARE(end.boxTexts(), expected);
-        // With no window the boxes go to the log only.
+        const QString removed = logEnd.isEmpty()
+            ? QStringLiteral("\n\n已删除的照片文件夹（后台已记录）：\nYY1（%1）\nYY2（%2）").arg(folder, second)
+            : QStringLiteral("\n\n已删除的照片文件夹：\nYY1（%1）：%3\nYY2（%2）：%3").arg(folder, second, logEnd);
+        QCOMPARE(end.boxText(), heading + removed + QStringLiteral("\n\n备份路径下的订单照片保留，没有删除。"));
+        QCOMPARE(end.box().warning, !logEnd.isEmpty());
+        QCOMPARE(end.box().title, logEnd.isEmpty() ? QStringLiteral("提示") : QStringLiteral("警告"));
+        // With no window the box goes to the log only.
         QVERIFY(AppMessageBox::calls().isEmpty());
         // The network layer may send a POST again when the connection closed unanswered.
         QVERIFY(backend->requests("order_photo_del").size() >= 2);
@@ -362,7 +376,7 @@ private slots:
         QList<int> asked;
         connect(deleter, &OrderPhotoDeleter::confirmNeeded, this,
                 [&asked](const OrderPhotoDeleter::Plan &plan) { asked << plan.toDelete.size(); });
-        QCOMPARE(deleter->start({order("1", folder)}, true), OrderPhotoDeleter::Start::Started);
+        QCOMPARE(deleter->start({order("1", folder)}, true).start, OrderPhotoDeleter::Start::Started);
         QTRY_COMPARE(asked, QList<int>{1});
         QVERIFY(deleter->isActive());
         QCOMPARE(deleter->stepValue(), int(OrderPhotoDeleter::Step::Asking));
@@ -382,8 +396,9 @@ private slots:
     }
 
     // Over its window a run tells its end once it has ended, every log
-    // answered: the end message, then the failed log; the label says the
-    // run is over while they are up.
+    // answered: one box, a warning's, that names the folder removed and the
+    // log refused; the label says the run is over while it is up, and the
+    // bar is full only then.
     void failedLogIsToldOverTheWindowOnceTheRunHasEnded()
     {
         ShopFolders shop;
@@ -393,78 +408,134 @@ private slots:
         const QString folder = shop.orderFolder(shop.photos, "o1");
         BatchDeleteOrder window(nullptr, shop.shop(), session());
         window.orderList() = {order("1", folder)};
+        auto *bar = window.findChild<QProgressBar *>("progressBar");
         QStringList whenTold;
         AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
             if (call.icon == QMessageBox::Question)
                 return AppMessageBox::Answer{QMessageBox::Yes, -1};
             const OrderPhotoDeleter *run = window.deleter();
-            whenTold << QStringLiteral("%1 %2").arg(run && run->state() == Job::State::Ended ? "ended" : "running",
-                                                   window.findChild<QLabel *>("label")->text());
+            whenTold << QStringLiteral("%1 %2 %3/%4")
+                            .arg(run && run->state() == Job::State::Ended ? "ended" : "running",
+                                 window.findChild<QLabel *>("label")->text())
+                            .arg(bar->value())
+                            .arg(bar->maximum());
             return AppMessageBox::Answer{call.defaultButton, -1};
         });
         bool allRemoved = false;
         QVERIFY(deleteTicked(window, &allRemoved));
         QVERIFY(allRemoved);
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(boxTexts(), QStringList({QStringLiteral("订单照片删除成功"),
-                                          kNotRecorded + QStringLiteral("YY1\n\n无权限\t0")}));
-        QCOMPARE(whenTold, QStringList({QStringLiteral("ended 删除成功"), QStringLiteral("ended 删除成功")}));
-        for (const AppMessageBox::Call &call : AppMessageBox::calls())
-            QCOMPARE(call.parent.data(), &window);
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片已删除，但后台没有记录删除\n\n已删除的照片文件夹：\n"
+                                                        "YY1（%1）：后台拒绝记录（无权限，错误代码：0）\n\n"
+                                                        "备份路径下的订单照片保留，没有删除。")
+                                                 .arg(folder)});
+        QCOMPARE(whenTold, QStringList{QStringLiteral("ended 删除结束，后台没有全部记录 2/2")});
+        const AppMessageBox::Call told = AppMessageBox::lastCall();
+        QCOMPARE(told.icon, QMessageBox::Warning);
+        QCOMPARE(told.title, QStringLiteral("警告"));
+        QCOMPARE(told.parent.data(), &window);
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
     }
 
-    // A log the back end took and never answered: only giving up at the
-    // time limit ends the deleter, which then goes. The folder is gone and
-    // the end message says so, and a warning box names the order whose
-    // deletion the back end has no record of, with the cause (with no
-    // window, the log has the boxes' words); the program's log names it as
-    // it happens, also over a window.
+    // A log the back end took and never answers: the run says from the
+    // removal on that it waits for the back end, the bar stays short of its
+    // end, and once the wait lasts the stall line names the log by its
+    // order; no box comes before the time limit gives the log up. Then one
+    // warning box names the folder removed and that the back end did not
+    // answer. A window closed while it waits shows nothing more: the log
+    // has the box's words, as with no window at all.
     void unansweredLogGivesUpAndIsNamed_data()
     {
-        QTest::addColumn<bool>("overWindow");
-        QTest::newRow("no window") << false;
-        QTest::newRow("over the window") << true;
+        QTest::addColumn<QString>("window");
+        QTest::newRow("no window") << "none";
+        QTest::newRow("over the window") << "shown";
+        QTest::newRow("window closed while it waits") << "closed";
     }
     void unansweredLogGivesUpAndIsNamed()
     {
-        QFETCH(bool, overWindow);
+        QFETCH(QString, window);
         ShopFolders shop;
         BackendFixture backend;
-        const ShortTimeLimit limit;
+        // Over the window the wait lasts until it is named.
+        const ShortTimeLimit limit(window == "shown" ? Job::kStallMs + 4000 : 1500);
         backend->setReply("order_photo_del", BackendServer::Reply::unanswered());
         const QString folder = shop.orderFolder(shop.photos, "o1");
-        const QStringList told{QStringLiteral("订单照片删除成功"),
-                               kNotRecorded + QStringLiteral("YY1\n\n请检查网络连接\n请求已取消或超时")};
+        const QString told = QStringLiteral("订单照片已删除，但后台没有答复，不知道是否记录了删除\n\n已删除的照片文件夹：\n"
+                                            "YY1（%1）：后台没有答复（请求已取消或超时），可能没有记录\n\n"
+                                            "备份路径下的订单照片保留，没有删除。")
+                                 .arg(folder);
         LogCapture::start();
-        if (overWindow) {
-            BatchDeleteOrder window(nullptr, shop.shop(), session());
-            window.show();
-            window.orderList() = {order("1", folder)};
-            window.refreshTableView();
-            bool allRemoved = false;
-            const bool ran = deleteTicked(window, &allRemoved, 10000);
-            LogCapture::stop();
-            QVERIFY(ran);
-            QVERIFY(allRemoved);
-            QCOMPARE(boxTexts(), told);
-            const AppMessageBox::Call last = AppMessageBox::lastCall();
-            QCOMPARE(last.icon, QMessageBox::Warning);
-            QCOMPARE(last.title, QStringLiteral("警告"));
-            QCOMPARE(last.parent.data(), &window);
-        } else {
+        if (window == "none") {
             QPointer<OrderPhotoDeleter> deleter = new OrderPhotoDeleter(shop.shop(), session());
             RunEnd end(deleter);
-            QCOMPARE(deleter->start({order("1", folder)}), OrderPhotoDeleter::Start::Started);
+            QCOMPARE(deleter->start({order("1", folder)}).start, OrderPhotoDeleter::Start::Started);
             const bool ended = end.wait(10000);
             LogCapture::stop();
             QVERIFY(ended);
-            QCOMPARE(end.boxTexts(), told);
+            QCOMPARE(end.boxText(), told);
+            QVERIFY(end.box().warning);
+        } else {
+            QPointer<BatchDeleteOrder> w = new BatchDeleteOrder(nullptr, shop.shop(), session());
+            w->show();
+            w->orderList() = {order("1", folder)};
+            w->refreshTableView();
+            auto *label = w->findChild<QLabel *>("label");
+            auto *bar = w->findChild<QProgressBar *>("progressBar");
+            auto *stall = w->findChild<QLabel *>("stallLabel");
+            QVERIFY(stall && stall->isHidden());
+            QString labelWhenTold;
+            AppMessageBox::setResponder([&](const AppMessageBox::Call &call) {
+                if (call.icon != QMessageBox::Question)
+                    labelWhenTold = label->text();
+                return AppMessageBox::Answer{call.icon == QMessageBox::Question ? QMessageBox::Yes
+                                                                                : call.defaultButton, -1};
+            });
+            w->findChild<QPushButton *>("pushButton_separate")->click();
+            // At once: the check of the folders.
+            QCOMPARE(label->text(), QStringLiteral("正在检查订单路径..."));
+            QVERIFY(!label->isHidden());
+            QPointer<OrderPhotoDeleter> deleter = w->deleter();
+            QVERIFY(deleter);
+            RunEnd end(deleter);
+            QTRY_COMPARE(label->text(), QStringLiteral("照片文件夹已删除，正在向后台记录删除（1个订单）"));
+            QVERIFY(!QFileInfo::exists(folder));
+            QCOMPARE(bar->maximum(), 2);
+            QCOMPARE(bar->value(), 1);
+            if (window == "shown") {
+                QTRY_VERIFY_WITH_TIMEOUT(!stall->isHidden(), Job::kStallMs + 3000);
+                QVERIFY2(stall->text().startsWith(QStringLiteral("后台没有响应（已等待")), qPrintable(stall->text()));
+                QVERIFY2(stall->text().endsWith(QStringLiteral("秒）：记录订单 YY1 的照片删除")),
+                         qPrintable(stall->text()));
+                QVERIFY(boxTexts().isEmpty());
+                QVERIFY(end.wait(10000));
+                LogCapture::stop();
+                QCOMPARE(boxTexts(), QStringList{told});
+                const AppMessageBox::Call last = AppMessageBox::lastCall();
+                QCOMPARE(last.icon, QMessageBox::Warning);
+                QCOMPARE(last.title, QStringLiteral("警告"));
+                QCOMPARE(last.parent.data(), w.data());
+                QCOMPARE(labelWhenTold, QStringLiteral("删除结束，后台没有全部记录"));
+                QVERIFY(stall->isHidden());
+            } else {
+                w->close();
+                delete w;
+                const bool ended = end.wait(10000);
+                LogCapture::stop();
+                QVERIFY(ended);
+                QVERIFY(boxTexts().isEmpty());
+            }
+            delete w;
         }
         QVERIFY(!QFileInfo::exists(folder));
+        // Said when it happens; without a window the end's words too.
         const QString logged = LogCapture::linesHolding(QStringLiteral("no record of the deletion"));
         QVERIFY2(logged.contains(QStringLiteral("YY1")) && logged.contains(QStringLiteral("请求已取消或超时")),
                  qPrintable(LogCapture::lines().join('\n')));
+        const QString ended = LogCapture::linesHolding(QStringLiteral("批量删除 警告 "));
+        QCOMPARE(ended.isEmpty(), window == "shown");
+        if (window != "shown")
+            QVERIFY2(ended.contains(told.section('\n', 0, 0)) && ended.contains(QStringLiteral("YY1（")),
+                     qPrintable(LogCapture::lines().join('\n')));
     }
 
     // After a run, the rows of the orders whose folders went say so and are

@@ -143,8 +143,13 @@ private slots:
         }
         QCOMPARE(FileFixture::tree(shop.dir.path()), expected);
 
+        // The orders refused are a shortfall: a warning that opens with it.
         const QString box = AppMessageBox::lastCall().text;
-        QVERIFY2(box.startsWith(QStringLiteral("订单照片删除成功\n\n以下订单未删除：\n")), qPrintable(box));
+        QVERIFY2(box.startsWith(QStringLiteral("部分订单照片没有删除\n\n已删除的照片文件夹（后台已记录）：\nYY6（%1）\n\n"
+                                               "以下订单未删除：\n")
+                                        .arg(good)),
+                 qPrintable(box));
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QVERIFY(box.contains(QStringLiteral("YY1（）：订单路径为空")));
         QVERIFY(box.contains(QStringLiteral("YY2（order1）：订单路径不是完整路径")));
         QVERIFY(box.contains(QStringLiteral("YY3（%1）：订单路径不在店铺照片目录下").arg(outsideOrder)));
@@ -201,7 +206,11 @@ private slots:
         QVERIFY(QFileInfo::exists(locked));
         QVERIFY(!QFileInfo::exists(free));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("部分订单照片未能删除：\nYY1（%1）").arg(stuck));
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("部分订单照片未能删除\n\n已删除的照片文件夹（后台已记录）：\nYY2（%1）\n\n"
+                                "没有删完的照片文件夹（文件夹还在）：\nYY1（%2）\n\n备份路径下的订单照片保留，没有删除。")
+                         .arg(free, stuck));
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QVERIFY(window.findChild<QGroupBox *>("groupBox")->isHidden());
 
         // Once the photo is free, the following run counts its own folder only.
@@ -210,8 +219,11 @@ private slots:
         QVERIFY(deleteTicked(window, &allRemoved));
         QVERIFY(allRemoved);
         QVERIFY(!QFileInfo::exists(stuck));
-        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 1);
-        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功")});
+        // Its removal and its log.
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 2);
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("订单照片删除成功\n\n已删除的照片文件夹（后台已记录）：\nYY1（%1）\n\n"
+                                                        "备份路径下的订单照片保留，没有删除。")
+                                                 .arg(stuck)});
     }
 
     void nothingDeletableShowsTheMissingPathBox()
@@ -248,7 +260,8 @@ private slots:
             logged.insert(r.form.value("orderphotoid"));
         QCOMPARE(logged, QSet<QString>({"7", "12"}));
         QCOMPARE(backend->requests("order_photo_del").size(), 2);
-        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 2);
+        // Two folders, each removed and logged.
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar")->maximum(), 4);
         QVERIFY(!QFileInfo::exists(folder) && !QFileInfo::exists(outer));
         const QString box = AppMessageBox::lastCall().text;
         QVERIFY2(box.startsWith(QStringLiteral("订单照片删除成功")), qPrintable(box));
@@ -386,7 +399,7 @@ private slots:
     }
 
     // A share that stops answering while the window's run removes a folder:
-    // after a while the line below the progress names the folder the run
+    // after a while the red line below the progress names the folder the run
     // waits for; once the share answers, the line goes while the run goes on.
     void heldShareIsNamedWhereTheRunShowsItsProgress()
     {
@@ -395,6 +408,7 @@ private slots:
         OneOrderWindow w;
         auto *label = w.window.findChild<QLabel *>("label");
         auto *group = w.window.findChild<QGroupBox *>("groupBox");
+        auto *stall = w.window.findChild<QLabel *>("stallLabel");
         SimulatedShare::Scope share(w.shop.dir.path());
         QPointer<OrderPhotoDeleter> deleter = w.startDeletion();
         QVERIFY(deleter);
@@ -402,16 +416,18 @@ private slots:
         QTRY_VERIFY(SimulatedShare::heldCalls() > 0);
         const QString removing = QStringLiteral("正在删除订单路径下的照片");
         QCOMPARE(label->text(), removing);
-        QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(removing + QStringLiteral("\n服务器没有响应（已等待")),
-                                 Job::kStallMs + 5000);
-        QVERIFY2(label->text().endsWith(QStringLiteral("秒）：") + QDir::toNativeSeparators(w.folder)),
-                 qPrintable(label->text()));
+        QVERIFY(stall->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), Job::kStallMs + 5000);
+        QVERIFY2(stall->text().startsWith(QStringLiteral("服务器没有响应（已等待")), qPrintable(stall->text()));
+        QVERIFY2(stall->text().endsWith(QStringLiteral("秒）：") + QDir::toNativeSeparators(w.folder)),
+                 qPrintable(stall->text()));
+        QCOMPARE(label->text(), removing);
         QVERIFY(group->isVisible());
 
         // Slow, but answering: the removal moves on, and the line goes.
         SimulatedShare::setDelay(300000);
         SimulatedShare::release();
-        QTRY_VERIFY(label->text() == removing && group->isVisible());
+        QTRY_VERIFY(stall->isHidden() && label->text() == removing && group->isVisible());
         SimulatedShare::setDelay(0);
         QTRY_VERIFY(deleter.isNull());
         QCOMPARE(SimulatedShare::windowThreadCalls(), quint64(0));
@@ -481,8 +497,10 @@ private slots:
             told << call.text;
         }
         told.sort();
-        const QStringList bothEnds{QStringLiteral("订单照片删除成功"),
-                                   QStringLiteral("部分订单照片未能删除：\nYY1（%1）").arg(w.folder)};
+        const QStringList bothEnds{
+            QStringLiteral("订单照片删除成功\n\n已删除的照片文件夹（后台已记录）：\nYY2（%1）\n\n"
+                           "备份路径下的订单照片保留，没有删除。").arg(later),
+            QStringLiteral("订单照片未能删除\n\n没有删完的照片文件夹（文件夹还在）：\nYY1（%1）").arg(w.folder)};
         QCOMPARE(told, closed ? QStringList() : bothEnds);
     }
 
@@ -501,12 +519,12 @@ private slots:
         // folder, one inside it and one around it are all busy.
         connect(first.data(), &OrderPhotoDeleter::runStarted, this, [&] {
             QCOMPARE(second->start({order("1", folder), order("2", own), order("3", folder + "/照片"),
-                                    order("4", shop.photos + "/2026")}),
+                                    order("4", shop.photos + "/2026")}).start,
                      OrderPhotoDeleter::Start::Started);
         });
-        QCOMPARE(first->start({order("1", folder)}), OrderPhotoDeleter::Start::Started);
+        QCOMPARE(first->start({order("1", folder)}).start, OrderPhotoDeleter::Start::Started);
         // A deleter serves one run.
-        QCOMPARE(first->start({order("2", own)}), OrderPhotoDeleter::Start::Running);
+        QCOMPARE(first->start({order("2", own)}).start, OrderPhotoDeleter::Start::Running);
         QVERIFY(firstEnd.wait());
         QVERIFY(secondEnd.wait());
         QCOMPARE(firstEnd.outcome().folders, 1);

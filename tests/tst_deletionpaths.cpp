@@ -73,9 +73,28 @@ QString runDeletion(const ShopContext &shop, const QList<OrderInfo> &orders, QSt
     if (!end.wait(10000))
         return QStringLiteral("<no end>");
     if (title)
-        *title = end.firstTitle();
-    return end.boxTexts().value(0);
+        *title = end.box().title;
+    return end.boxText();
 }
+
+// The end box of a run that removed the folders of `removed` (each line
+// "YY<n>（<path>）"), each logged, and did not delete `notDeleted` (each
+// line with its reason).
+QString endBox(const QString &heading, const QStringList &removed, const QStringList &notDeleted = {})
+{
+    QString text = heading;
+    if (!removed.isEmpty())
+        text += QStringLiteral("\n\n已删除的照片文件夹（后台已记录）：\n") + removed.join(QLatin1Char('\n'));
+    if (!notDeleted.isEmpty())
+        text += QStringLiteral("\n\n以下订单未删除：\n") + notDeleted.join(QLatin1Char('\n'));
+    if (!removed.isEmpty())
+        text += QStringLiteral("\n\n备份路径下的订单照片保留，没有删除。");
+    return text;
+}
+
+const QString kDeleted = QStringLiteral("订单照片删除成功");
+// Some ticked order's folder was refused: the run did not do all it was asked.
+const QString kSomeNotDeleted = QStringLiteral("部分订单照片没有删除");
 
 } // namespace
 
@@ -136,8 +155,11 @@ private slots:
 
         QVERIFY2(shop.sentinel.changes().isEmpty(), qPrintable(shop.sentinel.changes()));
         QVERIFY(!QFileInfo::exists(ordinary));
-        QVERIFY2(box.startsWith(QStringLiteral("订单照片删除成功\n\n以下订单未删除：\n")), qPrintable(box));
-        QVERIFY2(box.contains(QStringLiteral("YY1（%1）：%2").arg(hostile.orderPath, reason)), qPrintable(box));
+        // An order without a path has nothing to delete; a refused one is a
+        // warning's matter.
+        QCOMPARE(box, endBox(reason == QStringLiteral("订单路径为空") ? kDeleted : kSomeNotDeleted,
+                             {QStringLiteral("YY2（%1）").arg(ordinary)},
+                             {QStringLiteral("YY1（%1）：%2").arg(hostile.orderPath, reason)}));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("orderphotoid"), QStringLiteral("2"));
@@ -220,7 +242,7 @@ private slots:
         OrderInfo closedOrder = OrderInfo::fromOrderItem(item, OrderInfo::Source::Deletion);
         closedOrder.checked = true;
 
-        QCOMPARE(runDeletion(shop, {closedOrder}), QStringLiteral("订单照片删除成功"));
+        QCOMPARE(runDeletion(shop, {closedOrder}), endBox(kDeleted, {QStringLiteral("YY1（%1）").arg(sent)}));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(QFileInfo(photos.path() + QStringLiteral("/2026-05/21")).isDir());
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
@@ -264,7 +286,8 @@ private slots:
         QVERIFY2(backup.changes().isEmpty(), qPrintable(backup.changes()));
         QVERIFY2(home.changes().isEmpty(), qPrintable(home.changes()));
         QVERIFY(!QFileInfo::exists(ordinary));
-        QCOMPARE(box, QStringLiteral("订单照片删除成功\n\n以下订单未删除：\nYY1（%1）：%2").arg(hostile.orderPath, reason));
+        QCOMPARE(box, endBox(kSomeNotDeleted, {QStringLiteral("YY2（%1）").arg(ordinary)},
+                             {QStringLiteral("YY1（%1）：%2").arg(hostile.orderPath, reason)}));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
     }
@@ -308,8 +331,9 @@ private slots:
         QVERIFY(QFileInfo(shop.photos + QStringLiteral("/L")).isSymLink());
         QVERIFY(QFileInfo(shop.photos + QStringLiteral("/D")).isSymLink());
         QVERIFY(!QFileInfo::exists(ordinary));
-        QCOMPARE(box, QStringLiteral("订单照片删除成功\n\n以下订单未删除：\nYY1（%1）：%2")
-                          .arg(hostile.orderPath, QStringLiteral("订单路径是拍摄月份或日期的目录，其中有其他订单的照片")));
+        QCOMPARE(box, endBox(kSomeNotDeleted, {QStringLiteral("YY2（%1）").arg(ordinary)},
+                             {QStringLiteral("YY1（%1）：订单路径是拍摄月份或日期的目录，其中有其他订单的照片")
+                                      .arg(hostile.orderPath)}));
         QVERIFY(backend.waitForRequests("order_photo_del"));
         QCOMPARE(backend->requests("order_photo_del").size(), 1);
     }
@@ -339,7 +363,8 @@ private slots:
         QVERIFY(QFile::link(folder, shop.photos + QStringLiteral("/O")));
         const OrderInfo closed = order(QStringLiteral("1"), shop.expand(path));
 
-        QCOMPARE(runDeletion(shop.context(shop.photos), {closed}), QStringLiteral("订单照片删除成功"));
+        QCOMPARE(runDeletion(shop.context(shop.photos), {closed}),
+                 endBox(kDeleted, {QStringLiteral("YY1（%1）").arg(closed.orderPath)}));
         QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/照片/1.jpg")), !photosGo);
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QVERIFY(QFileInfo(shop.photos + QStringLiteral("/2026-12/05")).isDir());
@@ -397,7 +422,7 @@ private slots:
         QVERIFY2(other.changes().isEmpty(), qPrintable(other.changes()));
         QVERIFY(!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink());
         QVERIFY(!QFileInfo(shop.photos + QLatin1Char('/') + link).isSymLink());
-        QCOMPARE(box, QStringLiteral("订单照片删除成功"));
+        QCOMPARE(box, endBox(kDeleted, {QStringLiteral("YY1（%1）").arg(folder)}));
         QVERIFY(backend.waitForRequests("order_photo_del"));
     }
 

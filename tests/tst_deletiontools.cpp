@@ -113,7 +113,10 @@ private slots:
         QTRY_COMPARE(window.findChild<QLabel *>("label")->text(), QStringLiteral("删除成功"));
         QCOMPARE(backend.lastRequest("order_photo_del").form.value("path"), folder);
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("订单照片删除成功"));
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("订单照片删除成功\n\n已删除的照片文件夹（后台已记录）：\n1（%1）\n\n"
+                                "备份路径下的订单照片保留，没有删除。")
+                         .arg(folder));
         QTRY_VERIFY(!window.deleter());  // every log answered before the stand-in goes
     }
 };

@@ -256,6 +256,8 @@ private slots:
                                              "<br><font color=\"#ff0000\">B 服务次2</font> 没有导入成品照片，所以产品文件夹里是N8的小图！"
                                              "<br><font color=\"#ff0000\">B 服务次2</font> 没有N8选版完成路径"));
         QCOMPARE(report.parent.data(), &w);
+        // B fell short: a failure's icon.
+        QCOMPARE(report.icon, QMessageBox::Warning);
         QVERIFY(!w.isSeparating());
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden() && label->isHidden());
         QCOMPARE(bannerWithReport, QStringLiteral("N8结果导出结束，请查看导出结果"));
@@ -268,6 +270,19 @@ private slots:
         // A step told after the export's end changes nothing.
         emit w.exportWork()->progress(QStringLiteral("正在拷贝001.jpg, 请稍后..."));
         QVERIFY(child<QWidget>(&w, "groupBox")->isHidden());
+    }
+
+    // Every ticked order exported whole: the report box is a success's.
+    void wholeExportIsNoWarning()
+    {
+        ExportN8Result w(nullptr, shop(), TestContext::session());
+        w.orderList() << F::order(m_root, "A", "0512-Li");
+        w.refreshTableView();
+        child<QLineEdit>(&w, "pathLineEdit")->setText(outFolder());
+        child<QPushButton>(&w, "pushButton_separate")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(hasBox(QStringLiteral("温馨提示")), 30000);
+        QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Information);
+        QVERIFY(AppMessageBox::lastCall().text.endsWith(QStringLiteral("N8导出完成")));
     }
 
     // A progress text names the order and the file as they are spelled.

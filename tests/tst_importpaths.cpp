@@ -175,7 +175,7 @@ private slots:
         ImportRun run(TestContext::shop(), TestContext::session());
         QSignalSpy done(&run, &Job::ended);
         QSignalSpy stopped(&run, &ImportRun::folderNameRefused);
-        const ImportRun::StartCheck check = ImportFixture::start(run, {a.get(), b.get()}, type);
+        const ImportRun::StartAnswer check = ImportFixture::start(run, {a.get(), b.get()}, type);
         QCOMPARE(check.refusal, ImportRun::Refusal::None);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isActive(), 30000);
         QDir::setCurrent(previousCwd);

@@ -8,6 +8,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "endingwindow.h"
 #include "filefixture.h"
 #include "importfixture.h"
 #include "importordermodel.h"
@@ -20,6 +21,7 @@
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "job.h"
+#include "jobtracker.h"
 #include "logcapture.h"
 #include "owedreport.h"
 #include "signin.h"
@@ -406,6 +408,40 @@ private slots:
         QVERIFY(!stall->isVisible());
         QVERIFY(a->isUnrecordedOfType(ImportKind::Photos));
         delete window;
+    }
+
+    // "重新导片" whose report the back end takes and does not answer: the
+    // window names the report on its red stall line while the reset waits
+    // (its run's line); closed, the window lets the reset go on, and the
+    // ending window names it, until the report runs out of its time limit.
+    void anUnansweredResetIsNamedOnTheStallLine()
+    {
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::unanswered());
+        const ShortTimeLimit limit(Job::kStallMs + 8000);
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        a->setCurOrderPath(s.server + "2023-05/21/A1-1/");
+        QPointer<importOrdersPhotoDlg> window = windowWith(ImportKind::Photos, {a.get()});
+        window->show();
+        auto *stall = window->findChild<QLabel *>(QStringLiteral("runStallLbl"));
+        QVERIFY(stall);
+        emit window->findChild<QTableWidget *>(QStringLiteral("ordersTableWgt"))->cellClicked(0, 0);
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) {
+            AppMessageBox::Answer yes;
+            yes.button = QMessageBox::Yes;
+            return yes;
+        });
+        window->findChild<QPushButton *>(QStringLiteral("reImportBtn"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(stall->isVisible(), Job::kStallMs + 10000);
+        QVERIFY2(stall->text().startsWith(QStringLiteral("后台没有响应（已等待")), qPrintable(stall->text()));
+        QVERIFY2(stall->text().endsWith(QStringLiteral("秒）：重新导片 A1-1")), qPrintable(stall->text()));
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        EndingWindow ending([] {});
+        const QString named = ending.findChild<QLabel *>(QStringLiteral("jobsLabel"))->text();
+        QVERIFY2(named.contains(QStringLiteral("秒）：重新导片 A1-1")), qPrintable(named));
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
     }
 
     // The report that goes again for clips and for an N8 directory is the

@@ -12,15 +12,16 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// Stands in for the batch import run: takes what the N8 copy tasks report,
-// each a piece of its work, and what the photo copies report to their window.
-class Receiver : public JobOf<JobOutcome>, public PhotoCopyReceiver
+// Stands in for the batch import run: takes what the N8 copy tasks and the
+// photo copies report, each a piece of its work.
+class Receiver : public JobOf<JobOutcome>
 {
     Q_OBJECT
 public:
     Receiver() : JobOf(QStringLiteral("导片测试")) { setRunning(); }
 
     N8ImportThread::Answer answer() { return answerTo<N8CopyReport>(&Receiver::copied); }
+    CopyPicThread::Answer imports() { return answerTo<QString>(&Receiver::solaImgImport); }
     using Job::stop;
 
     QStringList messages;
@@ -45,7 +46,7 @@ public:
             failedSources << report.sourcePath;
         }
     }
-    void solaImgImport(QString path) override { imported << path; }
+    void solaImgImport(QString path) { imported << path; }
 };
 
 // A receiver that only counts copies: each file reports once, whatever
@@ -201,11 +202,11 @@ private slots:
 
         Receiver receiver;
         QThreadPool pool;
-        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), ImportKind::Finished, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), ImportKind::Photos, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportKind::TrialVideos, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportKind::N8Dir, RelayTo<PhotoCopyReceiver>(&receiver)));
-        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), ImportKind::Photos, RelayTo<PhotoCopyReceiver>(&receiver)));  // no backup: nothing
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("IMG-x.JPG"), ImportKind::Finished, receiver.imports()));
+        pool.start(new CopyPicThread(order, backup, broken, QStringLiteral("broken.jpg"), ImportKind::Photos, receiver.imports()));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportKind::TrialVideos, receiver.imports()));
+        pool.start(new CopyPicThread(order, clip, QStringLiteral("clip.mp4"), ImportKind::N8Dir, receiver.imports()));
+        pool.start(new CopyPicThread(order, photo, QStringLiteral("x.jpg"), ImportKind::Photos, receiver.imports()));  // no backup: nothing
         QVERIFY(pool.waitForDone(60000));
         QTRY_COMPARE(receiver.imported.size(), 4);
 
@@ -228,7 +229,7 @@ private slots:
         // takes the next free name, with its thumbnails.
         QVERIFY(FileFixture::write(order + "照片/P.jpg", "an earlier photo"));
         receiver.imported.clear();
-        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), ImportKind::Photos, RelayTo<PhotoCopyReceiver>(&receiver)));
+        pool.start(new CopyPicThread(order, backup, photo, QStringLiteral("P.jpg"), ImportKind::Photos, receiver.imports()));
         QVERIFY(pool.waitForDone(60000));
         QTRY_COMPARE(receiver.imported.size(), 1);
         QCOMPARE(FileFixture::read(order + "照片/P.jpg"), QByteArray("an earlier photo"));

@@ -82,8 +82,7 @@ public:
 
     void begin()
     {
-        resetResult();
-        setRunning();
+        beginRun([] {});
         enterStep(Step::First);
     }
     using Job::enterStep;
@@ -296,22 +295,27 @@ private slots:
     }
 
     // A window holds its jobs and its own work in one place (WindowJobs):
-    // closed or deleted while both run, it lets all of them go at once. The
-    // job that closing stops is stopping, the one that goes on runs on, its
+    // closed or deleted (shown or not) while both run, it lets all of them
+    // go at once, with no call of its own destructor. The job that closing
+    // stops is stopping, the one that goes on runs on, its
     // own work not begun is dropped and the work that finishes on a stop
     // runs; nothing of any of them reaches the window, and the ending window
     // lists each until it has returned. Shown again, its work answers it.
     void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace_data()
     {
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("closed") << false;
-        QTest::newRow("deleted without closing") << true;
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("closed") << false << true;
+        QTest::newRow("deleted without closing") << true << true;
+        QTest::newRow("deleted without having been shown") << true << false;
     }
     void aWindowLetsGoOfItsJobsAndItsWorkInOnePlace()
     {
         QFETCH(bool, deleted);
+        QFETCH(bool, shown);
         QPointer<QWidget> window = new QWidget;
-        window->show();
+        if (shown)
+            window->show();
         WindowJobs *holder = WindowJobs::of(window);
         QCOMPARE(WindowJobs::of(window), holder);
         const QPointer<WindowWork> work = holder->work(QStringLiteral("导片工具"));
@@ -708,14 +712,14 @@ private slots:
         JobGroup group = job.group(note("joined"));
         JobGroup inner = group.group(note("inner joined"));
         std::optional<JobPiece> innerMember = inner.piece();
-        inner = JobGroup();
+        inner.close();
         Gate late;
         std::thread worker([member = group.piece(), &late, note] {
             member.answer(note("first"));
             late.waiter()();
             member.answer(note("late"));
         });
-        group = JobGroup();
+        group.close();
         QTRY_COMPARE(events, QStringList{QStringLiteral("first")});
         innerMember.reset();
         QTRY_COMPARE(events, (QStringList{QStringLiteral("first"), QStringLiteral("inner joined")}));
@@ -729,6 +733,48 @@ private slots:
         worker.join();
         QTRY_COMPARE(events, (QStringList{QStringLiteral("first"), QStringLiteral("inner joined"), QStringLiteral("late"),
                                           QStringLiteral("joined")}));
+        job.finish();
+        QTRY_COMPARE(job.state(), Job::State::Ended);
+    }
+
+    // A group closed by name is closed for every copy: a copy still held
+    // (a worker's capture) keeps it open no longer, and the join comes once
+    // the members are back. A closed group starts no member: asking it is
+    // a mistake of the code that asks, named, and the work handed that
+    // member does not run (asserted where asserts are built in).
+    void aGroupClosedByNameStartsNoMember()
+    {
+        PieceJob job;
+        int joined = 0;
+        job.begin();
+        JobGroup group = job.group([&joined] { ++joined; });
+        const JobGroup held = group;   // a copy kept elsewhere
+        std::optional<JobPiece> member = group.piece();
+        QVERIFY(group.isOpen() && held.isOpen());
+        group.close();
+        QVERIFY(!group.isOpen());
+        QVERIFY(!held.isOpen());
+        member.reset();
+        QTRY_COMPARE(joined, 1);
+#ifdef QT_NO_DEBUG
+        QTest::ignoreMessage(QtCriticalMsg, "a member asked of a group that is closed");
+        const JobPiece late = held.piece();
+        QVERIFY(!late.isNull());
+        QVERIFY(late.isStopped());
+        bool ran = false;
+        bool answered = false;
+        QThreadPool pool;
+        Job::onPoolAs(late, &pool, QStringLiteral("folder"), [&ran] { ran = true; }, [&answered] { answered = true; });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Job::onPoolAs.*without a piece"));
+        Job::onPoolAs(JobPiece(), &pool, QStringLiteral("folder"), [&ran] { ran = true; }, [&answered] { answered = true; });
+        pool.waitForDone();
+        bool seen = false;
+        job.piece().answer([&seen] { seen = true; });
+        QTRY_VERIFY(seen);
+        QVERIFY(!ran);
+        QVERIFY(!answered);
+        QCOMPARE(joined, 1);
+#endif
         job.finish();
         QTRY_COMPARE(job.state(), Job::State::Ended);
     }

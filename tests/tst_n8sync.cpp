@@ -481,7 +481,7 @@ private slots:
         N8SyncJob job(m_session);
         QSignalSpy ended(&job, &Job::ended);
         QSignalSpy turns(&job, &N8SyncJob::storeDone);
-        QCOMPARE(job.start(N8DataFile::Products, QStringLiteral("S9"), {store("A", a), store("B", b)}),
+        QCOMPARE(job.start(N8DataFile::Products, QStringLiteral("S9"), {store("A", a), store("B", b)}).start,
                  N8SyncJob::Start::Started);
         QVERIFY(ended.wait(30000));
         const N8SyncOutcome &outcome = job.result();

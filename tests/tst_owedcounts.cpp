@@ -25,6 +25,7 @@
 #include "importwindowtest.h"
 #include "jobtracker.h"
 #include "logcapture.h"
+#include "owedcountsjob.h"
 #include "owedcountstest.h"
 #include "owedreport.h"
 #include "programtoend.h"
@@ -35,6 +36,7 @@
 #include "singleimportowedreport.h"
 #include "singleimportreset.h"
 #include "testenv.h"
+#include "windowjobs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +44,7 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -277,7 +280,7 @@ private slots:
         SingleImportReset reset(QStringLiteral("A1"));
         QSignalSpy ended(&reset, &Job::ended);
         QCOMPARE(reset.start({shop().shopId, "id-A1", ImportKind::Photos}, QString(), session().actions.updatepicpath,
-                             "order_photo_id=id-A1&orderpicpath=&picnumber=0&typeid=1"),
+                             "order_photo_id=id-A1&orderpicpath=&picnumber=0&typeid=1").start,
                  Job::Start::Started);
         QVERIFY(ended.wait(30000));
         QCOMPARE((*backend)->requests(QStringLiteral("updatepicpath")).size(), 1);
@@ -285,6 +288,33 @@ private slots:
         QVERIFY(TestEnv::requestsSettled());
         QCOMPARE(counted(*backend).reports, 0);
         QVERIFY(nothingOwed());
+    }
+
+    // The launcher shows a sign-in's send as every window shows its jobs:
+    // it holds the send while it goes, lets go of it once it has ended, and
+    // the box of the counts the back end did not take comes after that.
+    void theLauncherHoldsItsSendUntilItHasEnded()
+    {
+        Backend backend;
+        Studio s;
+        importRefused(backend, s, s.photos("a", 2));
+        backend.refusing = true;
+        backend.holding = true;
+        std::unique_ptr<SelectTool> launcher = startSignIn();
+        QVERIFY(launcher);
+        const auto sends = [&launcher] {
+            const QList<Job *> held = WindowJobs::of(launcher.get())->jobs();
+            return std::count_if(held.cbegin(), held.cend(),
+                                 [](const Job *job) { return qobject_cast<const OwedCountsJob *>(job); });
+        };
+        QVERIFY(QTest::qWaitFor([&backend] { return backend.arrived.tryAcquire(); }, 30000));
+        QCOMPARE(sends(), 1);
+        QVERIFY(owedBoxes().isEmpty());
+        backend.released.release();
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
+        QTRY_COMPARE(owedBoxes().size(), 1);
+        QVERIFY2(owedBoxes().first().endsWith(QStringLiteral("A1-1（错误代码：0，订单已锁定）")), qPrintable(owedBoxes().first()));
+        QCOMPARE(sends(), 0);
     }
 
     // "重新导片" of a clip kind tells the back end nothing (a video import

@@ -343,8 +343,8 @@ private slots:
         RawDownload job;
         QSignalSpy progressed(&job, &RawDownload::progressed);
         QSignalSpy ended(&job, &Job::ended);
-        QCOMPARE(job.start(QString(), photoDir, m_case + "local"), RawDownload::Start::Started);
-        QCOMPARE(job.start(QString(), photoDir, m_case + "local"), RawDownload::Start::Running);
+        QCOMPARE(job.start(QString(), photoDir, m_case + "local").start, RawDownload::Start::Started);
+        QCOMPARE(job.start(QString(), photoDir, m_case + "local").start, RawDownload::Start::Running);
         QVERIFY(ended.wait());
         QCOMPARE(int(job.end()), end);
         QTEST(job.result().tip, "tip");
@@ -359,7 +359,7 @@ private slots:
         const QString photoDir = makePhotoDir({{"IMG_0001.CR2", raw(1)}, {"CON.CR2", raw(2)}});
         RawDownload job;
         QSignalSpy ended(&job, &Job::ended);
-        QCOMPARE(job.start(QString(), photoDir, m_case + "local"), RawDownload::Start::Started);
+        QCOMPARE(job.start(QString(), photoDir, m_case + "local").start, RawDownload::Start::Started);
         QVERIFY(ended.wait());
         QCOMPARE(job.end(), JobEnd::Failed);
         QVERIFY2(job.result().tip.contains(QStringLiteral("CON.CR2（名称是Windows的设备名）")), qPrintable(job.result().tip));

@@ -192,7 +192,8 @@ private slots:
         const QString orderL = todaysTree().orderFolder("KL-服务1 张三 快递");
         QVERIFY(one.start(*oneOrders).started());
         if (closed) {
-            QTRY_VERIFY_WITH_TIMEOUT(QDir(orderL + "其它/精修").exists(), 10000);
+            // Stopped once it has copied into the order's folder.
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(orderL + "其它/精修").entryList(QDir::Files).isEmpty(), 10000);
             hold->release();
             one.stop();
         } else {
@@ -208,7 +209,12 @@ private slots:
         QSignalSpy twoFinished(&twoFinishedEnds, &SortingEnds::finished);
         QVERIFY(two.start(*twoOrders).started());
         QVERIFY(twoFinished.wait(60000));
-        QCOMPARE(twoFinished.first().at(0).toString(), QString());
+        // Sorted into its folder again the same day: the report says so,
+        // and nothing failed.
+        const QString report = twoFinished.first().at(0).toString();
+        QVERIFY2(report.startsWith(QStringLiteral("订单KL:\n今天已分件到这个分件路径，本次仍分到订单文件夹 KL-服务1 张三 快递\n")),
+                 qPrintable(report));
+        QVERIFY2(!report.contains(QStringLiteral("分件失败")), qPrintable(report));
         QCOMPARE(twoFinished.first().at(2).toInt(), 1);
         QVERIFY(QFile::exists(orderL + "其它/明细制作单.html"));
     }

@@ -470,6 +470,28 @@ private slots:
                  QStringLiteral("/out/2023-05-21/.._K6、K1、.._K7分件结果.txt"));
     }
 
+    // An order sorted again into its folder the same day: the record names
+    // the folder, each product folder this sort made beside an earlier one
+    // and each it used again, and that the other files replaced the earlier
+    // ones; no failure. Without product folders it says the last alone.
+    void sortedAgainRecord()
+    {
+        const QString order = QStringLiteral("D:\\out\\2023-05-21\\K1-服务1 甲 快递\\");
+        const SeparateMessage m = SeparateMessage::sortedAgain(
+                QStringLiteral("K1"), order,
+                {{order + "本店/相册 K1/", order + "本店/相册 (1) K1/"}, {order + "框 x/", order + "框 x/"}});
+        QVERIFY(!m.hasFailure());
+        QCOMPARE(SeparateMessage::reportText({m}),
+                 QStringLiteral("订单K1:\n今天已分件到这个分件路径，本次仍分到订单文件夹 K1-服务1 甲 快递\n"
+                                "已有的产品文件夹保持不变（不覆盖已分好的照片），本次的产品照片放在新的文件夹：\n"
+                                "本店/相册 (1) K1（原文件夹：本店/相册 K1）\n"
+                                "以下产品文件夹用已有的，同名的照片另存为新名字：\n框 x\n"
+                                "成品等照片和制作单写在原来的位置，替换了同名的文件。\n\n"));
+        QCOMPARE(SeparateMessage::reportText({SeparateMessage::sortedAgain(QStringLiteral("K2"), "/out/d/K2 乙/", {})}),
+                 QStringLiteral("订单K2:\n今天已分件到这个分件路径，本次仍分到订单文件夹 K2 乙\n"
+                                "成品等照片和制作单写在原来的位置，替换了同名的文件。\n\n"));
+    }
+
     // The dated output tree names every folder and file the way the sorting
     // tools and the N8 export have always written them, with or without a
     // separator at the end of the save root.

@@ -42,7 +42,9 @@ QStringList described(const QList<SortingOrderResult> &results)
     for (const SortingOrderResult &r : results) {
         const char *fate = r.fate == Fate::Sorted ? "Sorted"
                 : r.fate == Fate::Failed          ? "Failed"
+                : r.fate == Fate::Unfinished      ? "Unfinished"
                 : r.fate == Fate::LeftOut         ? "LeftOut"
+                : r.fate == Fate::NotReached      ? "NotReached"
                                                   : "Stopped";
         QString line = r.order + ' ' + r.label + ' ' + QLatin1String(fate);
         if (!r.why.isEmpty())
@@ -145,30 +147,33 @@ private slots:
         QCOMPARE(described(other.result().orders), QStringList{"PE KE Sorted"});
     }
 
-    // A run stopped at its first order of two, by its window closing or by a
-    // failure: that order is told stopped with why, the order not reached
-    // has no result.
+    // A run stopped at its first order of two, by its window closing or for
+    // a failure it cannot go past (no save folder chosen): that order is
+    // told stopped with why, the order not reached as not started and why.
     void stoppedOrder_data()
     {
-        QTest::addColumn<bool>("closed");   // else a refused order detail stops it
+        QTest::addColumn<bool>("closed");   // else the save folder question is cancelled
         QTest::addColumn<JobEnd>("end");
         QTest::addColumn<QString>("why");
-        QTest::newRow("window closed") << true << JobEnd::Stopped << "分件窗口已关闭";
-        QTest::newRow("stopped by a failure") << false << JobEnd::Failed << "查询订单信息错误：0";
+        QTest::addColumn<QString>("unreached");
+        QTest::newRow("window closed") << true << JobEnd::Stopped << "分件窗口已关闭" << "分件窗口已关闭";
+        QTest::newRow("no save folder") << false << JobEnd::Failed << "未选择分件保存路径"
+                                        << "分件在订单KB处停止（未选择分件保存路径）";
     }
     void stoppedOrder()
     {
         QFETCH(bool, closed);
         QFETCH(JobEnd, end);
         QFETCH(QString, why);
+        QFETCH(QString, unreached);
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        if (!closed)
-            backend->setReply("orderdetail", BackendServer::Reply::json({{"code", "0"}}));
         const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/"),
                                                   SortingFixture::order("PA", "KA", m_orders + "/A/")});
         SortingRun run(SortingVariant::design(), m_shop, TestContext::session());
-        run.setSaveFolderText(m_out);
+        run.setSaveFolderText(closed ? m_out : QString());
+        connect(&run, &SortingRun::saveFolderNeeded, this,
+                [&run] { QTimer::singleShot(0, &run, [&run] { run.useSaveFolder(QString()); }); });
         OrdersTold told(&run);
         QSignalSpy ended(&run, &Job::ended);
         // The first order waits at its end.
@@ -179,14 +184,18 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(destB + "精修/e.jpg"), 10000);
             run.stop();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(run.phase() == SortingRun::Phase::Finishing, 30000);
+        // (Stopped before anything was written, it may have ended already.)
+        QTRY_VERIFY_WITH_TIMEOUT(run.phase() == SortingRun::Phase::Finishing || ended.count() > 0, 30000);
         hold.release();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.count() > 0 || ended.wait(30000));
         QCOMPARE(run.result().end, end);
-        const QStringList expected{"PB KB Stopped: " + why};
+        const QStringList expected{"PB KB Stopped: " + why, "PA KA NotReached: " + unreached};
         QCOMPARE(described(run.result().orders), expected);
         QCOMPARE(described(told.results), expected);
         QCOMPARE(backend->requests("ordergoods20230521").size(), 1);
+        // Neither counts as done.
+        QCOMPARE(run.ordersDone(), 0);
+        QCOMPARE(run.result().failedOrders, 2);
     }
 
     // A search while the window's run goes shows its new list at once; the
@@ -226,7 +235,8 @@ private slots:
         auto *table = child<QTableView>(&w, "tableView");
         QVERIFY(!triggerRowAction(table, 2, QStringLiteral("单个订单导入")));
 
-        // B ends sorted, E's goods are refused: the run ends failed.
+        // B ends sorted, E's goods are refused: E fails, and its row is
+        // taken again by the next start.
         hold->release();
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().at(2).toInt(), 1);

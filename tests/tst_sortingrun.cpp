@@ -201,8 +201,9 @@ private slots:
     // Sorting an order again the same day into the same folder: each product
     // folder that exists gets a numbered sibling (1 on the second sort, 2 on
     // the third), and the children of a set go inside the folder their parent
-    // got in that sort, under their own names. A press while the run goes is
-    // refused and costs the report nothing.
+    // got in that sort, under their own names; the report says so, folder by
+    // folder, and that the other copies and sheets replaced the earlier ones.
+    // A press while the run goes is refused and costs the report nothing.
     void sortedAgain_data()
     {
         QTest::addColumn<int>("tool");
@@ -235,8 +236,22 @@ private slots:
             QVERIFY(run.start(*orders).started());
             QCOMPARE(run.start(*orders).start, Job::Start::Running);
             QVERIFY(finished.wait(30000));
-            QVERIFY(finished.last().at(0).toString().contains("相册:zz.jpg"));
+            const QString report = finished.last().at(0).toString();
+            QVERIFY(report.contains("相册:zz.jpg"));
             QCOMPARE(finished.last().at(3).toInt(), 0);
+            QCOMPARE(report.contains(QStringLiteral("今天已分件")), pass > 0);
+            if (pass == 0)
+                continue;
+            const QString k = QString::number(pass);
+            const QString album = QStringLiteral(" KS ") + kDetails;
+            const QString outside = QStringLiteral("外厂 KS ") + kDetails;
+            const QString told = QStringLiteral("订单KS:\n今天已分件到这个分件路径，本次仍分到订单文件夹 KS-服务1 张三 快递\n"
+                                                "已有的产品文件夹保持不变（不覆盖已分好的照片），本次的产品照片放在新的文件夹：\n"
+                                                "本店/相册 (%1)%2（原文件夹：本店/相册%2）\n"
+                                                "%3/框 (%1) 框类 1（原文件夹：%3/框 框类 1）\n"
+                                                "成品等照片和制作单写在原来的位置，替换了同名的文件。\n\n")
+                                         .arg(k, album, outside);
+            QVERIFY2(report.contains(told), qPrintable(report));
         }
         const QString orderA = todaysTree().orderFolder("KA-服务1 张三 快递");
         QVERIFY(QFile::exists(orderA + "本店/相册 (1) KA " + kDetails + "/a.jpg"));

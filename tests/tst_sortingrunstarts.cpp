@@ -4,6 +4,7 @@
 // the orders a run has taken up.
 
 #include "appmessagebox.h"
+#include "backendfixture.h"
 #include "filefixture.h"
 #include "sortingends.h"
 #include "sortingfixture.h"
@@ -61,8 +62,9 @@ private slots:
 
     void init() { QVERIFY(freshSaveFolder()); }
 
-    // A failure ends the run: the failed order is not counted as sorted and
-    // the report says so; a later start takes it again.
+    // A refused request fails its order: it is not counted as sorted, the
+    // report names it with each order's end, and no box comes before the
+    // report; a later start takes the failed order again, not the sorted one.
     void failedOrderIsReported()
     {
         BackendFixture backend;
@@ -75,15 +77,15 @@ private slots:
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QSignalSpy warnings(&run, &SortingRun::warning);
         QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(orders->at(0).separated);
         QVERIFY(!orders->at(1).separated);
-        QCOMPARE(warnings.count(), 1);
-        QCOMPARE(warnings.last().first().toString(), QStringLiteral("查询产品信息错误：0"));
-        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("订单KC:\n分件失败:查询产品信息错误：0\n\n"));
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        QCOMPARE(finished.first().at(0).toString(),
+                 QStringLiteral("各订单的分件结果：\nKB：分件完成\nKC：分件失败：查询产品信息错误：0\n\n"
+                                "订单KC:\n分件失败:查询产品信息错误：0\n\n"));
         QCOMPARE(finished.first().at(2).toInt(), 1);   // sorted
         QCOMPARE(finished.first().at(3).toInt(), 1);   // failed
 
@@ -94,26 +96,31 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").last().form.value("order_photo_id"), QStringLiteral("PC"));
     }
 
-    // Whatever step fails, the run ends at once with the failure in its
-    // report, warning first where the window shows a box; nothing is left
-    // refusing a start as running.
+    // Whatever request fails, its order ends at once, not sorted, with what
+    // it asked and why in the report, and no box; the same in each tool's
+    // run. Nothing is left refusing a start as running.
     void failuresEndTheRun_data()
     {
         QTest::addColumn<int>("tool");
         QTest::addColumn<QString>("action");
         QTest::addColumn<BackendServer::Reply>("reply");
-        QTest::addColumn<QString>("box");   // the warning; empty: none
+        QTest::addColumn<QString>("why");
         const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
         const auto code0 = BackendServer::Reply::json({{"code", "0"}});
+        const QString unreadable = QStringLiteral("：后台的回复无法识别");
         for (int tool : {0, 1, 2}) {
             const QString name = QStringList{"design ", "after-sample ", "N8 export "}.at(tool);
-            QTest::newRow(qPrintable(name + "goods, network")) << tool << "ordergoods20230521"
-                                                               << BackendServer::Reply::httpStatus(502) << "网络请求错误\n502 服务器出错";
-            QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson << "";
+            QTest::newRow(qPrintable(name + "goods, network"))
+                    << tool << "ordergoods20230521" << BackendServer::Reply::httpStatus(502)
+                    << "查询产品信息：网络请求错误 502 服务器出错";
+            QTest::newRow(qPrintable(name + "goods, not json")) << tool << "ordergoods20230521" << notJson
+                                                                << "查询产品信息" + unreadable;
             QTest::newRow(qPrintable(name + "picture info, code")) << tool << "getorderpic" << code0 << "查询裁剪信息错误：0";
-            QTest::newRow(qPrintable(name + "picture info, not json")) << tool << "getorderpic" << notJson << "";
+            QTest::newRow(qPrintable(name + "picture info, not json")) << tool << "getorderpic" << notJson
+                                                                       << "查询裁剪信息" + unreadable;
             QTest::newRow(qPrintable(name + "details, code")) << tool << "orderdetail" << code0 << "查询订单信息错误：0";
-            QTest::newRow(qPrintable(name + "details, not json")) << tool << "orderdetail" << notJson << "";
+            QTest::newRow(qPrintable(name + "details, not json")) << tool << "orderdetail" << notJson
+                                                                  << "查询订单信息" + unreadable;
         }
     }
     void failuresEndTheRun()
@@ -121,7 +128,7 @@ private slots:
         QFETCH(int, tool);
         QFETCH(QString, action);
         QFETCH(BackendServer::Reply, reply);
-        QFETCH(QString, box);
+        QFETCH(QString, why);
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
         backend->setReply(action, reply);
@@ -132,21 +139,75 @@ private slots:
         run.setSaveFolderText(m_out);
         SortingEnds ends(&run);
         QSignalSpy finished(&ends, &SortingEnds::finished);
-        QStringList warnings;   // each with the number of reports before it
-        connect(&run, &SortingRun::warning, this,
-                [&](const QString &text) { warnings << QString::number(finished.count()) + text; });
         QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
         QVERIFY(!run.isSeparating());
         QVERIFY(!orders->first().separated);
-        QVERIFY(finished.first().at(0).toString().startsWith("订单KB:\n分件失败:"));
+        QCOMPARE(finished.first().at(0).toString(), "订单KB:\n分件失败:" + why + "\n\n");
         QCOMPARE(finished.first().at(2).toInt(), 0);
         QCOMPARE(finished.first().at(3).toInt(), 1);
-        QCOMPARE(warnings, box.isEmpty() ? QStringList() : QStringList{"0" + box});
+        QCOMPARE(run.result().orders.size(), 1);
+        QCOMPARE(run.result().orders.first().fate, SortingOrderResult::Fate::Unfinished);
         QVERIFY(AppMessageBox::calls().isEmpty());
         // The window can start again at once.
         QVERIFY(run.start(*orders).started());
         QVERIFY(finished.wait(30000));
+    }
+
+    // The back end takes the first order's detail request and never
+    // answers: once the request is given up at its time limit, that order
+    // alone fails, named with what it asked and that no answer came, and
+    // the run goes on with the next one, which is sorted. The report has a
+    // line for each order and the orders done count both; the same through
+    // each tool's run.
+    void anUnansweredRequestFailsItsOrderOnly_data() { SortingFixture::addToolRows(); }
+    void anUnansweredRequestFailsItsOrderOnly()
+    {
+        QFETCH(int, tool);
+        BackendFixture backend;
+        const ShortTimeLimit limit;
+        QMap<QString, QJsonObject> goods = m_goods;
+        goods.insert(QStringLiteral("PC"), m_goods.value(QStringLiteral("PB")));
+        SortingFixture::serveSortingActions(backend.server(), goods, {QStringLiteral("PB")});
+        const auto orders = SortingFixture::rows({SortingFixture::order("PB", "KB", m_orders + "/B/"),
+                                                  SortingFixture::order("PC", "KC", m_orders + "/B/")});
+        SortingRun run(variantOf(tool), m_shop, TestContext::session());
+        SortingMarks marks(*orders);
+        marks.follow(&run);
+        run.setSaveFolderText(m_out);
+        SortingEnds ends(&run);
+        QSignalSpy finished(&ends, &SortingEnds::finished);
+        QStringList done;   // each order as it ends, with the orders done then
+        connect(&run, &SortingRun::orderEnded, this, [&](const SortingOrderResult &r) {
+            done << QStringLiteral("%1 %2/%3").arg(r.label).arg(run.ordersDone()).arg(run.ordersTicked());
+        });
+        QVERIFY(run.start(*orders).started());
+        QVERIFY(finished.wait(30000));
+        const QString why = QStringLiteral("查询订单信息：后台没有答复（请求已取消或超时）");
+        QCOMPARE(finished.first().at(0).toString(),
+                 QStringLiteral("各订单的分件结果：\nKB：分件失败：%1\nKC：分件完成\n\n订单KB:\n分件失败:%1\n\n").arg(why));
+        QCOMPARE(finished.first().at(2).toInt(), 1);
+        QCOMPARE(finished.first().at(3).toInt(), 1);
+        QCOMPARE(done, QStringList({"KB 1/2", "KC 2/2"}));
+        QCOMPARE(run.result().end, JobEnd::Done);
+        QCOMPARE(run.result().orders.first().fate, SortingOrderResult::Fate::Unfinished);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        // KC was asked for and sorted whole; KB has no work sheet.
+        bool askedForC = false;
+        for (const BackendServer::Request &r : backend->requests("orderdetail"))
+            askedForC = askedForC || r.form.value("order_photo_id") == QLatin1String("PC");
+        QVERIFY(askedForC);
+        const SeparateOutputTree day(m_out, QDate::currentDate());
+        const bool other = variantOf(tool).otherLevel;
+        const QString sheet = SeparateOutputTree::sheetFile(
+                SeparateOutputTree::destination(day.orderFolder("KC-服务1 张三 快递"), other), SeparateOutputTree::WorkSheet);
+        const QString sheetB = SeparateOutputTree::sheetFile(
+                SeparateOutputTree::destination(day.orderFolder("KB-服务1 张三 快递"), other), SeparateOutputTree::WorkSheet);
+        QCOMPARE(QFile::exists(sheet) || QFile::exists(QString(sheet).replace(".html", ".pdf")), true);
+        QVERIFY(!QFile::exists(sheetB) && !QFile::exists(QString(sheetB).replace(".html", ".pdf")));
+        // The failed order is taken again by the next start, the sorted one not.
+        QVERIFY(!orders->at(0).separated);
+        QVERIFY(orders->at(1).separated);
     }
 
     // A start that finds every ticked order sorted already (by a run that

@@ -49,8 +49,7 @@ QString today()
 }
 
 // What a run tells its window, one line per signal in the order they came
-// (the view's changes left out): "folder?", "warning <text>", "sheet not
-// saved", "finished <sorted>/<failed>".
+// (the view's changes left out): "folder?", "finished <sorted>/<failed>".
 class RunRecorder : public QObject
 {
 public:
@@ -67,7 +66,6 @@ public:
                 m_run->useSaveFolder(m_answers.takeFirst());
             });
         });
-        connect(run, &SortingRun::warning, this, [this](const QString &text) { events << "warning " + text; });
         connect(new SortingEnds(run, this), &SortingEnds::finished, this,
                 [this](const QString &report, const QString &, int sorted, int failed) {
                     events << QStringLiteral("finished %1/%2").arg(sorted).arg(failed);
@@ -155,30 +153,32 @@ private slots:
         QTest::addColumn<bool>("sheetBlocked");     // the first order's work-sheet file cannot be written
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<QString>("failure");       // in the report
+        QTest::addColumn<bool>("secondCopied");     // the second order's photo was copied
         const BackendServer::Reply none;
         const auto code0 = BackendServer::Reply::json({{"code", "0"}});
         const auto notJson = BackendServer::Reply::bytes("<html>busy</html>", "text/html");
         QTest::newRow("folder in the field") << true << QStringList() << "" << none << false
-                                             << QStringList{"finished 2/0"} << "";
+                                             << QStringList{"finished 2/0"} << "" << true;
         QTest::newRow("folder asked for each order")
                 << false << QStringList{"out", "out"} << "" << none << false
-                << QStringList{"folder?", "folder?", "finished 2/0"} << "";
+                << QStringList{"folder?", "folder?", "finished 2/0"} << "" << true;
+        // Cancelled, the run stops: the second order is not started.
         QTest::newRow("folder question cancelled") << false << QStringList{""} << "" << none << false
-                                                   << QStringList{"folder?", "finished 0/1"} << "未选择分件保存路径";
+                                                   << QStringList{"folder?", "finished 0/2"} << "未选择分件保存路径"
+                                                   << false;
+        // A failed request fails its order; the run goes on with the next.
         QTest::newRow("goods refused") << true << QStringList() << "ordergoods20230521" << code0 << false
-                                       << QStringList{"warning 查询产品信息错误：0", "finished 0/1"}
-                                       << "查询产品信息错误：0";
+                                       << QStringList{"finished 0/2"} << "查询产品信息错误：0" << false;
         QTest::newRow("goods, network error")
                 << true << QStringList() << "ordergoods20230521" << BackendServer::Reply::httpStatus(502) << false
-                << QStringList{"warning 网络请求错误\n502 服务器出错", "finished 0/1"} << "网络请求错误 502 服务器出错";
+                << QStringList{"finished 0/2"} << "查询产品信息：网络请求错误 502 服务器出错" << false;
         QTest::newRow("picture info refused") << true << QStringList() << "getorderpic" << code0 << false
-                                              << QStringList{"warning 查询裁剪信息错误：0", "finished 0/1"}
-                                              << "查询裁剪信息错误：0";
+                                              << QStringList{"finished 0/2"} << "查询裁剪信息错误：0" << true;
         QTest::newRow("details not json") << true << QStringList() << "orderdetail" << notJson << false
-                                          << QStringList{"finished 0/1"} << "查询订单信息失败";
+                                          << QStringList{"finished 0/2"} << "查询订单信息：后台的回复无法识别" << true;
         // Named in the report, no box, and that order is not called sorted.
         QTest::newRow("work sheet not writable") << true << QStringList() << "" << none << true
-                                                 << QStringList{"finished 1/1"} << "";
+                                                 << QStringList{"finished 1/1"} << "" << true;
     }
     void runSignalsInOrder()
     {
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(!run.isSeparating());
         QVERIFY(AppMessageBox::calls().isEmpty());
         QVERIFY(FileDialogs::calls().isEmpty());
-        const bool sorted = recorder.events.last() == "finished 2/0" || sheetBlocked;
-        QCOMPARE(QFile::exists(destination("KE") + "精修/e.jpg"), sorted);
+        QFETCH(bool, secondCopied);
+        QCOMPARE(QFile::exists(destination("KE") + "精修/e.jpg"), secondCopied);
         QCOMPARE(QFileInfo(destination("KB") + "明细制作单.html").isDir(), sheetBlocked);
         QCOMPARE(recorder.reports.first().contains("明细制作单.html 未能写入 " + destination("KB") + "：已有同名文件夹"),
                  sheetBlocked);
@@ -375,9 +375,9 @@ private slots:
         QCOMPARE(backend->requests("ordergoods20230521").size(), running ? 1 : 0);
     }
 
-    // The window asks the run's folder question with the folder dialog and
-    // shows its warnings over itself: a failed request's box before the
-    // report, the work-sheet file's box, and the run goes on.
+    // The window asks the run's folder question with the folder dialog; a
+    // failed request shows no box of its own: the report names it with its
+    // order, and says in its title that the orders failed.
     void windowWordsTheRun_data()
     {
         QTest::addColumn<bool>("folderInField");
@@ -391,10 +391,10 @@ private slots:
         QTest::addColumn<int>("defaultButton");
         const int ok = QMessageBox::Ok;
         QTest::newRow("folder asked") << false << "" << false << 2 << "" << "" << false << 0 << 0;
-        QTest::newRow("goods refused") << true << "ordergoods20230521" << false << 0 << "警告" << "查询产品信息错误：0"
-                                       << true << ok << ok;
-        QTest::newRow("details refused") << true << "orderdetail" << false << 0 << "警告" << "查询订单信息错误：0"
-                                         << true << ok << ok;
+        QTest::newRow("goods refused") << true << "ordergoods20230521" << false << 0 << "" << "查询产品信息错误：0"
+                                       << false << 0 << 0;
+        QTest::newRow("details refused") << true << "orderdetail" << false << 0 << "" << "查询订单信息错误：0"
+                                         << false << 0 << 0;
         // No box: the report names the sheet.
         QTest::newRow("work sheet not writable") << true << "" << true << 0 << "" << "" << false << 0 << 0;
     }
@@ -432,6 +432,13 @@ private slots:
         if (sheetBlocked) {
             QVERIFY(child<QTextEdit>(report, "textEdit")->toPlainText().contains("明细制作单.html 未能写入 "));
             QCOMPARE(report->windowTitle(), QStringLiteral("提示:   部分订单分件失败"));
+        }
+        if (!action.isEmpty()) {
+            QFETCH(QString, text);   // the failure
+            const QString told = child<QTextEdit>(report, "textEdit")->toPlainText();
+            QVERIFY2(told.startsWith("各订单的分件结果：\nKB：分件失败：" + text + "\nKE：分件失败：" + text),
+                     qPrintable(told));
+            QCOMPARE(report->windowTitle(), QStringLiteral("提示:   分件失败"));
         }
 
         QFETCH(int, questions);

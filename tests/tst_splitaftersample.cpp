@@ -106,6 +106,21 @@ class TstSplitAfterSample : public QObject
         return o;
     }
 
+    // A window (deleted on close) with `rows`, saving into a new folder
+    // `name` of the test's, given back in `save`.
+    SplitAfterSample *windowSavingInto(const QList<OrderInfo> &rows, const QString &name, QString *save)
+    {
+        *save = m_dir.filePath(name);
+        if (!QDir().mkpath(*save))
+            return nullptr;
+        auto *w = new SplitAfterSample(nullptr, shop(), TestContext::session());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->orderList() << rows;
+        w->refreshTableView();
+        child<QLineEdit>(w, "pathLineEdit")->setText(*save);
+        return w;
+    }
+
     // Shop "S1" of super "SU", staff "E5", three stores, RAW files with the
     // finished photos; the user is TestContext's "U9".
     static ShopContext shop()
@@ -316,15 +331,12 @@ private slots:
     {
         BackendFixture backend;
         SortingFixture::serveSortingActions(backend.server(), m_goods);
-        const QString save = m_dir.filePath("out");
-        QVERIFY(QDir().mkpath(save));
-        QPointer<SplitAfterSample> w = new SplitAfterSample(nullptr, shop(), TestContext::session());
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->orderList() << row("PA", "KA", "A", "宝宝-", "快递") << row("PX", "KX", "X", "x", "快递")
-                       << row("PB", "KB", "B", "李四-张三", "自取");
-        w->refreshTableView();
+        QString save;
+        QPointer<SplitAfterSample> w = windowSavingInto(
+                {row("PA", "KA", "A", "宝宝-", "快递"), row("PX", "KX", "X", "x", "快递"), row("PB", "KB", "B", "李四-张三", "自取")},
+                "out", &save);
+        QVERIFY(w);
         emit child<QTableView>(w, "tableView")->clicked(modelOf(w)->index(1, 2));
-        child<QLineEdit>(w, "pathLineEdit")->setText(save);
         SortingEnds ends(w->run());
         QSignalSpy finished(&ends, &SortingEnds::finished);
         child<QPushButton>(w, "pushButton_separate")->click();
@@ -379,6 +391,73 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
+    // Two orders, the back end silent on the first one's detail request:
+    // the run waits for it to its time limit, then names that order failed
+    // and why in the report, sorts the second, and counts both as done; no
+    // box comes before the report, which opens with a line for each order.
+    void firstOrderUnanswered()
+    {
+        BackendFixture backend;
+        const ShortTimeLimit limit;
+        SortingFixture::serveSortingActions(backend.server(), m_goods, {QStringLiteral("PA")});
+        QString save;
+        QPointer<SplitAfterSample> w = windowSavingInto(
+                {row("PA", "KA", "A", "宝宝-", "快递"), row("PB", "KB", "B", "李四-张三", "自取")}, "out-unanswered", &save);
+        QVERIFY(w);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
+        child<QPushButton>(w, "pushButton_separate")->click();
+        QVERIFY(finished.wait(30000));
+
+        const QString why = QStringLiteral("查询订单信息：后台没有答复（请求已取消或超时）");
+        const QString report =
+                QStringLiteral("各订单的分件结果：\nKA：分件失败：%1\nKB：分件完成\n\n订单KA:\n分件失败:%1\n\n").arg(why);
+        QCOMPARE(finished.first().at(0).toString(), report);
+        QCOMPARE(child<QLabel>(w, "label_finishOrdersNum")->text(), QStringLiteral("已完成订单个数：2/2"));
+        MessageBoxDialog *box = nullptr;
+        QTRY_VERIFY((box = visibleTopLevel<MessageBoxDialog>()));
+        QCOMPARE(box->windowTitle(), QStringLiteral("提示:   部分订单分件失败"));
+        QCOMPARE(box->findChild<QTextEdit *>()->toPlainText(), report);
+        QVERIFY(AppMessageBox::calls().isEmpty());
+        box->close();
+        // KB is sorted whole; KA has its photos but no sheets.
+        QCOMPARE(filesBelow(todaysTree(save).orderFolder("KB-服务2 李四-张三 自取")),
+                 QStringList({"制作单缩略图/c.jpg", "快递产品信息.pdf", "成品/c.jpg", "明细制作单.html", "条形码.jpg"}));
+        QVERIFY(!QFile::exists(todaysTree(save).orderFolder("KA-服务2 宝宝- 快递") + "明细制作单.html"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // An order sorted a second time on one day goes into its folder of the
+    // first time: the report says so, and that the photos and sheets there
+    // were replaced; no failure.
+    void sortedTwiceOnOneDay()
+    {
+        BackendFixture backend;
+        SortingFixture::serveSortingActions(backend.server(), m_goods);
+        QString save;
+        QPointer<SplitAfterSample> w = windowSavingInto({row("PB", "KB", "B", "李四-张三", "自取")}, "out-twice", &save);
+        QVERIFY(w);
+        SortingEnds ends(w->run());
+        QSignalSpy finished(&ends, &SortingEnds::finished);
+        const QStringList texts{QStringLiteral("分件成功!"),
+                                QStringLiteral("订单KB:\n今天已分件到这个分件路径，本次仍分到订单文件夹 KB-服务2 李四-张三 自取\n"
+                                               "成品等照片和制作单写在原来的位置，替换了同名的文件。\n\n")};
+        for (const QString &text : texts) {
+            child<QPushButton>(w, "pushButton_separate")->click();
+            QVERIFY(finished.wait(30000));
+            MessageBoxDialog *box = nullptr;
+            QTRY_VERIFY((box = visibleTopLevel<MessageBoxDialog>()));
+            QCOMPARE(box->windowTitle(), QStringLiteral("提示:   分件成功!"));
+            QCOMPARE(box->findChild<QTextEdit *>()->toPlainText(), text);
+            box->close();
+        }
+        QCOMPARE(QDir(todaysTree(save).datedFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"KB-服务2 李四-张三 自取"});
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     // An order whose finished-photo folder is missing or holds no photo has
     // nothing to sort: the report names it, the run does not end in the
     // success form, and an order with finished photos in the same run is
@@ -417,7 +496,8 @@ private slots:
         child<QPushButton>(w, "pushButton_separate")->click();
         QVERIFY(finished.wait(30000));
 
-        const QString report = QStringLiteral("订单KE:\n分件失败:没有导入成品照片\n\n");
+        const QString report = QStringLiteral("各订单的分件结果：\nKE：分件失败：没有导入成品照片\nKB：分件完成\n\n"
+                                              "订单KE:\n分件失败:没有导入成品照片\n\n");
         QCOMPARE(finished.first().at(0).toString(), report);
         QCOMPARE(finished.first().at(1).toString(), todaysTree(save).datedFolder() + "KE分件结果.txt");
         QCOMPARE(finished.first().at(2).toInt(), 1);

@@ -36,17 +36,25 @@ public:
     virtual void folderChecked(QString folder, bool exists) = 0;
 };
 
-// A pool task that reports to the object it was started for: whether a
-// folder is there. The pool deletes it after run().
+// A pool task that reports to the window it was started for, through the
+// window's relay: whether a folder is there. The pool deletes it after run().
 class FolderCheck : public QRunnable
 {
 public:
-    FolderCheck(QString folder, RelayTo<FolderReceiver> to) : m_folder(std::move(folder)), m_to(std::move(to)) {}
-    void run() override { m_to.call(&FolderReceiver::folderChecked, m_folder, FileOperation::isDirExist(m_folder)); }
+    FolderCheck(QString folder, std::shared_ptr<WindowRelay> relay, FolderReceiver *to)
+        : m_folder(std::move(folder)), m_relay(std::move(relay)), m_to(to)
+    {
+    }
+    void run() override
+    {
+        const bool exists = FileOperation::isDirExist(m_folder);
+        m_relay->post([to = m_to, folder = m_folder, exists] { to->folderChecked(folder, exists); });
+    }
 
 private:
     const QString m_folder;
-    const RelayTo<FolderReceiver> m_to;
+    const std::shared_ptr<WindowRelay> m_relay;
+    FolderReceiver *const m_to;
 };
 
 // Takes reports as a window does, and the reports of each kind of worker.
@@ -81,7 +89,7 @@ public:
     explicit EndingWindow(QStringList *seen) : m_seen(seen) { WindowRelay::cutOnClose(this); }
     ~EndingWindow() override
     {
-        *m_seen << QStringLiteral("open %1").arg(RelayTo<Window>(this).isOpen());
+        *m_seen << QStringLiteral("open %1").arg(WindowRelay::of(this)->isOpen());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         *m_seen += calls;
     }
@@ -111,19 +119,14 @@ private slots:
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
         QCOMPARE(WindowRelay::of(&w), relay);
         QVERIFY(relay->isOpen());
-        const RelayTo<Window> to(&w);
-        QVERIFY(to.isOpen());
-        QVERIFY(to.call(&Window::take, 3, "三"));
-        QVERIFY(to.call(&Window::note, QJsonObject{{"k", "v"}}));
-        QVERIFY(to.call(&Window::ping));
+        QVERIFY(relay->post([&w] { w.take(3, "三"); }));
+        QVERIFY(relay->post([&w] { w.note(QJsonObject{{"k", "v"}}); }));
+        QVERIFY(relay->post([&w] { w.ping(); }));
         QVERIFY(w.calls.isEmpty());
         deliver();
         QCOMPARE(w.calls, QStringList({"take 3 三", "note v", "ping"}));
         QVERIFY(!WindowRelay::isClosed(&w));
         QVERIFY(!WindowRelay::of(nullptr));
-        const RelayTo<Window> none(nullptr);
-        QVERIFY(!none.call(&Window::ping));
-        QVERIFY(!none.isOpen() && !none.isCut());
     }
 
     // A report to an interface the window implements reaches the window's
@@ -131,10 +134,11 @@ private slots:
     void reportThroughAnInterface()
     {
         Window w;
-        const RelayTo<StoresReceiver> stores(&w);
-        const RelayTo<FolderReceiver> folders(&w);
-        QVERIFY(stores.call(&StoresReceiver::storesChecked, QJsonArray(), QString()));
-        QVERIFY(folders.call(&FolderReceiver::folderChecked, QString(), false));
+        const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
+        StoresReceiver *stores = &w;
+        FolderReceiver *folders = &w;
+        QVERIFY(relay->post([stores] { stores->storesChecked(QJsonArray(), QString()); }));
+        QVERIFY(relay->post([folders] { folders->folderChecked(QString(), false); }));
         deliver();
         QCOMPARE(w.calls, QStringList({"stores", "exists 0"}));
     }
@@ -152,14 +156,12 @@ private slots:
         QFETCH(bool, reportFirst);
         Window w;
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
-        const RelayTo<Window> to(relay, &w);
         if (reportFirst)
-            QVERIFY(to.call(&Window::ping));
+            QVERIFY(relay->post([&w] { w.ping(); }));
         relay->cut();
         QVERIFY(!relay->isOpen());
-        QVERIFY(to.isCut());
         QVERIFY(WindowRelay::isClosed(&w));
-        QVERIFY(!to.call(&Window::ping));
+        QVERIFY(!relay->post([&w] { w.ping(); }));
         deliver();
         QVERIFY(w.calls.isEmpty());
     }
@@ -180,18 +182,17 @@ private slots:
         const int perThread = 2000;
         Window w;
         const std::shared_ptr<WindowRelay> relay = WindowRelay::of(&w);
-        const RelayTo<Window> to(relay, &w);
         // One report per credit: the threads are still sending when the cut
         // comes.
         QSemaphore credits;
         QVector<int> sent(threads, 0);
         QList<QThread *> workers;
         for (int t = 0; t < threads; ++t) {
-            workers << QThread::create([to, t, perThread, &sent, &credits] {
+            workers << QThread::create([relay, &w, t, perThread, &sent, &credits] {
                 int i = 0;
                 while (i < perThread) {
                     credits.acquire();
-                    if (!to.call(&Window::count, t, i))
+                    if (!relay->post([&w, t, i] { w.count(t, i); }))
                         break;
                     ++i;
                 }
@@ -239,14 +240,13 @@ private slots:
         const std::shared_ptr<WindowRelay> held = WindowRelay::of(w);
         const std::shared_ptr<WindowRelay> apart = WindowRelay::to(w);
         QVERIFY(held != apart);
-        const RelayTo<Window> toHeld(held, w), toApart(apart, w);
-        QVERIFY(toHeld.call(&Window::ping));
+        QVERIFY(held->post([w] { w->ping(); }));
         QSemaphore windowGone;
         bool refused = false;
         QThreadPool pool;
         pool.start(QRunnable::create([&] {
             windowGone.acquire();
-            refused = !toHeld.call(&Window::ping) && !toApart.call(&Window::ping);
+            refused = !held->post([w] { w->ping(); }) && !apart->post([w] { w->ping(); });
         }));
         delete w;
         QVERIFY(!held->isOpen());
@@ -294,16 +294,17 @@ private slots:
         QPointer<EndingWindow> w = new EndingWindow(&seen);
         if (shown)
             w->show();
-        const RelayTo<Window> worker(w.data());
+        Window *const window = w.data();
+        const std::shared_ptr<WindowRelay> worker = WindowRelay::of(window);
         if (closed)
             w->close();
-        worker.call(&Window::ping);  // on its way when the deletion starts
+        worker->post([window] { window->ping(); });  // on its way when the deletion starts
         w->deleteLater();
         QCoreApplication::sendPostedEvents(w, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         deliver();
-        QVERIFY(worker.isCut());
-        QVERIFY(!worker.call(&Window::ping));
+        QVERIFY(!worker->isOpen());
+        QVERIFY(!worker->post([window] { window->ping(); }));
         QCOMPARE(seen.join(","), QStringLiteral("open 0"));
     }
 
@@ -316,7 +317,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         const std::shared_ptr<WindowRelay> first = WindowRelay::of(&w);
-        QVERIFY(RelayTo<Window>(first, &w).call(&Window::ping));
+        QVERIFY(first->post([&w] { w.ping(); }));
         w.close();
         QVERIFY(WindowRelay::isClosed(&w));
         QVERIFY(!first->isOpen());
@@ -327,12 +328,12 @@ private slots:
         QVERIFY(!WindowRelay::isClosed(&w));
         const std::shared_ptr<WindowRelay> second = WindowRelay::of(&w);
         QVERIFY(second != first);
-        QVERIFY(!RelayTo<Window>(first, &w).call(&Window::ping));
-        QVERIFY(RelayTo<Window>(second, &w).call(&Window::take, 2, QStringLiteral("again")));
+        QVERIFY(!first->post([&w] { w.ping(); }));
+        QVERIFY(second->post([&w] { w.take(2, QStringLiteral("again")); }));
         deliver();
         QCOMPARE(w.calls, QStringList{"take 2 again"});
 
-        QVERIFY(RelayTo<Window>(second, &w).call(&Window::ping));
+        QVERIFY(second->post([&w] { w.ping(); }));
         const std::shared_ptr<WindowRelay> third = WindowRelay::renew(&w);
         QVERIFY(!second->isOpen());
         QVERIFY(third->isOpen());
@@ -398,7 +399,7 @@ private slots:
         WindowRelay::cutOnClose(&w);
         w.show();
         QThreadPool pool;
-        pool.start(new FolderCheck(m_dir.path(), RelayTo<FolderReceiver>(&w)));
+        pool.start(new FolderCheck(m_dir.path(), WindowRelay::of(&w), &w));
         pool.waitForDone();
         if (close)
             w.close();

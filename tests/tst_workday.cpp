@@ -997,7 +997,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!question.isEmpty(), kStepTimeout);
         answerBoxes();
         QVERIFY2(question.startsWith(QStringLiteral("将删除 1 个订单的 1 个文件夹")), qPrintable(question));
-        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(QStringLiteral("订单照片删除成功")), qPrintable(boxTexts()), kStepTimeout);
+        QVERIFY2(question.contains(QStringLiteral("备份路径下的订单照片保留，不删除")), qPrintable(question));
+        // One box names the folder removed and that the back end has it.
+        const QString removed = QStringLiteral("订单照片删除成功\n\n已删除的照片文件夹（后台已记录）：\nA0901（%1）\n\n"
+                                               "备份路径下的订单照片保留，没有删除。")
+                                        .arg(doomed);
+        QTRY_VERIFY2_WITH_TIMEOUT(boxShown(removed), qPrintable(boxTexts()), kStepTimeout);
 
         // On disk: the ticked order's folder is gone, the other one stays,
         // and so do the imported order and the sorted output.

@@ -161,7 +161,7 @@ void OwedReportSend::send(const JobPiece &piece, const Builders &builders, const
                 unreadable(read.unreadable);
             for (const std::shared_ptr<OwedReport> &record : read.records)
                 count(sends->piece(JobPiece::OnStop::Finish), record, builders.value(record->header().tool), pool);
-            *sends = JobGroup();  // closed: told once every record is settled
+            sends->close();  // told once every record is settled
         });
 }
 

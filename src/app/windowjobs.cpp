@@ -57,8 +57,21 @@ void WindowJobs::show(Job *job, OnClose onClose, View view)
     };
     connect(job, &Job::stateChanged, this, changed);
     connect(job, &Job::doingChanged, this, changed);
-    if (view.ended)
-        connect(job, &Job::ended, this, std::move(view.ended));
+    std::function<void()> ended = std::move(view.ended);
+    if (view.untilEnded) {
+        ended = [this, job = QPointer<Job>(job), told = std::move(ended)] {
+            if (told)
+                told();
+            letGo(job);
+        };
+    }
+    if (view.endedLater && ended) {
+        // Through the window's relay: dropped once the window has closed,
+        // which lets go of the job itself.
+        ended = [window = m_window, told = std::move(ended)] { WindowRelay::of(window)->post(told); };
+    }
+    if (ended)
+        connect(job, &Job::ended, this, std::move(ended));
 }
 
 WindowWork *WindowJobs::work(const QString &title, int threads, QLabel *stallLine)

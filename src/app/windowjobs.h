@@ -45,6 +45,13 @@ public:
         std::function<void()> changed;
         // The job has ended (Job::ended); its window puts the result in words.
         std::function<void()> ended;
+        // `ended` comes from the event loop, once the job has let go of its
+        // end (a box that waits for the user holds up nothing of the job),
+        // and not once the window has closed meanwhile.
+        bool endedLater = false;
+        // The window holds the job until it has ended, not until it closes:
+        // one of many it starts (a send at each sign-in, a reset per order).
+        bool untilEnded = false;
         // Where the call on a share the job waits on is named (StallLine);
         // none for a window that names it within its own status line
         // (withStall). Jobs that share a line take turns by age: it names
@@ -72,8 +79,10 @@ public:
     // The window closes: every job it holds goes on without it and its own
     // work not begun is dropped. A window closed without having been shown
     // is not hidden, and lets go only once deleted, unless its closeEvent
-    // calls this; a window whose handlers read its own members calls it in
-    // its destructor, before those members go.
+    // calls this. A window deleted at once lets go as it goes (hidden, or
+    // with its holder): every connection of its jobs to it and its parts
+    // goes before a job is stopped, so nothing a job says reaches a window
+    // whose members have gone, and no destructor calls this.
     void letGo();
     // The jobs the window holds, the oldest first.
     QList<Job *> jobs() const;

@@ -4,20 +4,16 @@
 #include <QMutex>
 
 #include <atomic>
-#include <cstddef>
 #include <functional>
 #include <memory>
-#include <tuple>
-#include <type_traits>
-#include <utility>
 
 class QObject;
 class QWidget;
 
-// Whether what is on its way still reaches its receiver: a window, or an
-// object a worker reports to. The receiver holds a relay, hands its workers
-// a shared handle to it and cuts it when it goes; a worker reports through
-// the handle, which calls a method of the receiver on the receiver's thread.
+// Whether what is on its way still reaches a window. The window holds a
+// relay and cuts it as it closes or goes; what reports to the window goes
+// through a shared handle to it (post), which runs the report on the
+// window's thread.
 //
 // A window's relay is the door its holder shuts (WindowJobs: its own work,
 // WindowWork, answers only while it is open, and the replies of the network
@@ -36,9 +32,9 @@ class QWidget;
 //  - a piece of a job's work: through the job (JobPiece, JobAnswer,
 //    Job::onPool), which drops what is stale;
 //  - a window's own work: as a piece of the window's WindowWork (its holder's
-//    work()), whose answers run only while this relay is open;
-//  - a pool task that reports to an object of its own: by a RelayTo call the
-//    compiler checks (CopyPicThread; no window's work answers so).
+//    work()), whose answers run only while this relay is open; the end of a
+//    job the window shows, told later (WindowJobs::View::endedLater), too.
+// No window posts through its relay itself.
 class WindowRelay : public std::enable_shared_from_this<WindowRelay>
 {
 public:
@@ -78,8 +74,7 @@ public:
     void cut();
 
     // Runs `call` later on the window's thread, unless the relay is cut by
-    // then. False when the relay is cut already. Workers report through a
-    // RelayTo, which names the method of the window that takes the report.
+    // then. False when the relay is cut already.
     bool post(std::function<void()> call);
 
 private:
@@ -88,62 +83,6 @@ private:
     mutable QMutex m_mutex;
     QObject *m_window = nullptr;  // cleared by the cut, under the mutex
     std::atomic_bool m_cut{false};
-};
-
-// A worker's typed way to the window it reports to. `Receiver` is the
-// window's class, or the interface that every receiver of one family of
-// workers implements (the windows that share the workers, and the stand-ins
-// of the tests). A report names a method of `Receiver`, so a renamed or
-// retyped method no longer builds, and a window that does not take the
-// worker's reports cannot be handed to it.
-//
-// Each report goes through the window's relay: it runs later on the window's
-// thread, and not at all once the relay is cut.
-template <class Receiver>
-class RelayTo
-{
-public:
-    RelayTo() = default;
-    RelayTo(std::nullptr_t) {}
-    // The relay `window` holds (WindowRelay::of), taken now. `window` is a
-    // QObject that is a Receiver.
-    template <class Window>
-    explicit RelayTo(Window *window) : RelayTo(WindowRelay::of(window), window)
-    {
-    }
-    // `relay` leads to the window `receiver` belongs to, e.g. a relay of its
-    // own for one batch of workers (WindowRelay::to).
-    RelayTo(std::shared_ptr<WindowRelay> relay, Receiver *receiver) : m_relay(std::move(relay)), m_receiver(receiver)
-    {
-    }
-
-    // Calls `method` with `args`, queued (see WindowRelay::post). The
-    // arguments are converted to the method's parameter types here and travel
-    // as copies. False when there is no window or the relay is cut already.
-    template <class... Params, class... Args>
-    bool call(void (Receiver::*method)(Params...), Args &&...args) const
-    {
-        static_assert(sizeof...(Params) == sizeof...(Args), "a report passes every argument of its method");
-        if (!m_relay)
-            return false;
-        return m_relay->post([receiver = m_receiver, method,
-                              values = std::tuple<std::decay_t<Params>...>(std::forward<Args>(args)...)] {
-            std::apply([receiver, method](const auto &...value) { (receiver->*method)(value...); }, values);
-        });
-    }
-
-    // Runs `call` queued (see WindowRelay::post): for a report whose receiver
-    // the worker was handed as a functor of the window's own.
-    bool post(std::function<void()> call) const { return m_relay && m_relay->post(std::move(call)); }
-
-    // There is a window and it still takes reports.
-    bool isOpen() const { return m_relay && m_relay->isOpen(); }
-    // There is a window and it takes no more reports.
-    bool isCut() const { return m_relay && !m_relay->isOpen(); }
-
-private:
-    std::shared_ptr<WindowRelay> m_relay;
-    Receiver *m_receiver = nullptr;
 };
 
 #endif // WINDOWRELAY_H

@@ -16,14 +16,10 @@ WindowWork::~WindowWork() = default;
 
 void WindowWork::begin(const QString &doing)
 {
-    if (!isActive() || isStopping()) {
-        if (isStopping())
-            qCWarning(lcJobs) << title() << "starts work while its window lets it go";
-        else {
-            setRunning();
-            enterStep(Step::Asked);
-        }
-    }
+    if (isStopping())
+        qCWarning(lcJobs) << title() << "starts work while its window lets it go";
+    else if (beginRun([] {}).started())
+        enterStep(Step::Asked);
     setDoing(doing);
     // It ends as soon as nothing is in hand; a later call starts it again.
     finish();

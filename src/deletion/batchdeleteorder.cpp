@@ -7,6 +7,7 @@
 #include "orderphotodeleter.h"
 #include "orderresulttable.h"
 #include "ordersearchview.h"
+#include "stallline.h"
 #include "windowjobs.h"
 
 #include <QCloseEvent>
@@ -49,7 +50,10 @@ BatchDeleteOrder::BatchDeleteOrder(QWidget *parent, const ShopContext &shop, con
     m_search->setRows(m_table->rows());
 
     ui->label_finishOrdersNum->hide();
-    m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, this);
+    // Below the progress group, which is too low for a second line: a check
+    // or a log that does not answer is named there.
+    m_deletion = new DeletionProgressView(ui->groupBox, ui->progressBar, ui->label, StallLine::below(ui->groupBox),
+                                          this);
     // A deleted order's row says so, and a second run leaves it out.
     connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 }
@@ -109,15 +113,17 @@ void BatchDeleteOrder::on_pushButton_separate_clicked()
 
 QString BatchDeleteOrder::deletionQuestion(int orders, int folders)
 {
-    QString text = QStringLiteral("将删除 %1 个订单的 %1 个文件夹。\n文件夹内的照片和文件将全部删除，无法恢复。").arg(folders);
+    QString text = QStringLiteral("将删除 %1 个订单的 %1 个文件夹。\n文件夹内的照片和文件将全部删除，无法恢复。"
+                                  "\n备份路径下的订单照片保留，不删除。")
+                       .arg(folders);
     if (orders > folders)
         text += QStringLiteral("\n另有 %1 个选中的订单不删除，删除结束后列出原因。").arg(orders - folders);
     return text + QStringLiteral("\n\n确定删除吗？");
 }
 
-// Whole order folders go, and the backup keeps only the camera photos: one
-// question, once the folders are checked and before anything is removed,
-// with No as the default. A click that would remove nothing asks nothing;
+// Whole order folders go (the backup keeps only the camera photos, and
+// they stay: the question says so): one question, once the folders are
+// checked and before anything is removed, with No as the default. A click that would remove nothing asks nothing;
 // the run says why.
 bool BatchDeleteOrder::confirmDeletion(const OrderPhotoDeleter::Plan &plan)
 {

@@ -3,13 +3,14 @@
 #include "imageoperation.h"
 #include "importlog.h"
 #include "importorderthread.h"
+#include "sharewatch.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName,
-                             ImportKind importType, RelayTo<PhotoCopyReceiver> receiver)
-    : relay(std::move(receiver))
+                             ImportKind importType, Answer done)
+    : done(std::move(done))
     , orderDir(std::move(orderDir))
     , backupDir(std::move(backupDir))
     , sourcePath(std::move(sourcePath))
@@ -19,9 +20,9 @@ CopyPicThread::CopyPicThread(QString orderDir, QString backupDir, QString source
 }
 
 CopyPicThread::CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportKind importType,
-                             RelayTo<PhotoCopyReceiver> receiver)
+                             Answer done)
     : CopyPicThread(std::move(orderDir), QString(), std::move(sourcePath), std::move(fileName), importType,
-                    std::move(receiver))
+                    std::move(done))
 {
 }
 
@@ -29,6 +30,10 @@ CopyPicThread::~CopyPicThread() = default;
 
 void CopyPicThread::run()
 {
+    // Queued behind a stop, it does not begin; a call on the share is watched.
+    if (done.isStopped())
+        return;
+    const ShareWatch::Call call(done.piece().watch(), orderDir);
     if (ImportKinds::isPicture(importType))
         importImg();
     else
@@ -87,5 +92,5 @@ bool CopyPicThread::readImgShotDate(QString path, QString &date)
 
 void CopyPicThread::notify(const QString &path)
 {
-    relay.call(&PhotoCopyReceiver::solaImgImport, path);
+    done(path);
 }

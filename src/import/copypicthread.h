@@ -2,46 +2,43 @@
 #define COPYPICTHREAD_H
 
 #include "importkind.h"
+#include "jobwork.h"
 #include "photostore.h"
-#include "windowrelay.h"
 
 #include <QRunnable>
 #include <QString>
 
-// What a photo copy job reports to its receiver, on the receiver's thread:
-// the file is done with (the stored trial video, else the picked source).
-class PhotoCopyReceiver
-{
-public:
-    virtual ~PhotoCopyReceiver() = default;
-    virtual void solaImgImport(QString path) = 0;
-};
-
+// Nothing in the program starts it: the batch import stores its photos
+// through its order's run (ImportOrderThread).
+//
 // Pool job that imports one picked file into an order folder through the
 // photo store: a photo, finished photo or design image (turned upright, with
-// three thumbnails) or a video (copied). When done it calls the receiver's
-// solaImgImport, queued, through the relay the receiver holds
-// (WindowRelay::of).
+// three thumbnails) or a video (copied), as a piece of the job that starts
+// it. When done it answers with the file done with (the stored trial video,
+// else the picked source), as every piece answers (JobAnswer).
 class CopyPicThread : public QRunnable
 {
 public:
+    // The file done with.
+    using Answer = JobAnswer<QString>;
+
     CopyPicThread(QString orderDir, QString backupDir, QString sourcePath, QString fileName, ImportKind importType,
-                  RelayTo<PhotoCopyReceiver> receiver);
-    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportKind importType,
-                  RelayTo<PhotoCopyReceiver> receiver);
+                  Answer done);
+    CopyPicThread(QString orderDir, QString sourcePath, QString fileName, ImportKind importType, Answer done);
     ~CopyPicThread() override;
 
     void run() override;
 
     void importImg();
     void importVideo();
+    // ImportOrderThread::readImgShotDate; nothing in the program calls it.
     bool readImgShotDate(QString path, QString &date);
 
 private:
     PhotoStore::Result storeFile();
     void notify(const QString &path);
 
-    RelayTo<PhotoCopyReceiver> relay;  // the receiver's
+    Answer done;
     QString orderDir;
     QString backupDir;
     QString sourcePath;

@@ -51,11 +51,11 @@ importOrdersPhotoDlg::importOrdersPhotoDlg(QWidget *parent, const ShopContext &s
     wireParts();
 }
 
+// Deleted without being closed, the run stops as on a close, as the window
+// goes (its holder lets go of it); a call on a share that does not answer
+// is not waited for.
 importOrdersPhotoDlg::~importOrdersPhotoDlg()
 {
-    // Deleted without being closed: the run stops as on a close; a call on
-    // a share that does not answer is not waited for.
-    m_jobs->letGo();
     m_searchWindows->closeAll();
 }
 
@@ -264,7 +264,7 @@ void importOrdersPhotoDlg::reImport()
         return;  // changed while the question was open
     m_pickPanel->clearChosen();
     m_imported->clear();
-    ImportWindowReports::reset(m_rows->current(), m_rows->type(), m_shop, m_session, this);
+    ImportWindowReports::reset(m_rows->current(), m_rows->type(), m_shop, m_session, this, m_stallLabel);
     m_orderPanel->clearFolders();
     m_pickPanel->setFolderSuffixEditable(true);
     m_rows->showReset(m_rows->currentRow());

@@ -84,7 +84,7 @@ public:
     void setWorkerCount(int count) { m_workerCount = qMax(1, count); }
 
     // Finds an EXIF-style date "20yy:mm:dd hh:mm:ss" in the first bytes of a
-    // file and stores it without the century. Nothing in the import uses it.
+    // file and stores it without the century. Nothing in the program calls it.
     static bool readImgShotDate(QString path, QString &date);
 
 signals:

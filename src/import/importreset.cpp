@@ -15,15 +15,15 @@ ImportReset::ImportReset(const QString &orderLabel, QObject *parent)
 
 ImportReset::~ImportReset() = default;
 
-Job::Start ImportReset::start(const OwedOrder &order, const QString &url, const std::optional<QByteArray> &body,
-                              const std::optional<QJsonObject> &base, const QStringList &filters)
+StartAnswer<> ImportReset::start(const OwedOrder &order, const QString &url, const std::optional<QByteArray> &body,
+                                 const std::optional<QJsonObject> &base, const QStringList &filters)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
-    m_base = base;
-    m_filters = filters;
+    const StartAnswer<> answer = beginRun([this, &base, &filters] {
+        m_base = base;
+        m_filters = filters;
+    });
+    if (!answer.started())
+        return answer;
     setUnrecorded({m_orderLabel + QStringLiteral(" 的重新导片")});
     setDoing(m_orderLabel + QStringLiteral(" 等待该订单的导入报告"));
     const JobPiece held = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
@@ -37,7 +37,7 @@ Job::Start ImportReset::start(const OwedOrder &order, const QString &url, const 
                                    OwedReportSend::landReset(held, flight, true, std::nullopt, {}, [] {});
                                });
     finish();
-    return Start::Started;
+    return answer;
 }
 
 void ImportReset::post(const QString &url, const QByteArray &body, const std::shared_ptr<OwedReport::Flight> &flight)
@@ -46,7 +46,8 @@ void ImportReset::post(const QString &url, const QByteArray &body, const std::sh
     qCDebug(lcImport) << "提交路径地址1:===" << url;
     qCDebug(lcImport) << "postData===" << body;
     JobRequest::post(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager, url, body,
-                     [this, flight](const BackendReply &reply) { answered(reply, flight); });
+                     [this, flight](const BackendReply &reply) { answered(reply, flight); },
+                     QStringLiteral("重新导片 ") + m_orderLabel);
 }
 
 void ImportReset::answered(const BackendReply &reply, const std::shared_ptr<OwedReport::Flight> &flight)

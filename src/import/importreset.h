@@ -47,8 +47,8 @@ public:
     // it: `base` the header of the record of what the order's folders hold
     // (of the names `filters`), owed again (none: every count owed for it
     // from before is void).
-    Start start(const OwedOrder &order, const QString &url, const std::optional<QByteArray> &body,
-                const std::optional<QJsonObject> &base, const QStringList &filters);
+    StartAnswer<> start(const OwedOrder &order, const QString &url, const std::optional<QByteArray> &body,
+                        const std::optional<QJsonObject> &base, const QStringList &filters);
 
 private:
     EndLine endLine() const override;

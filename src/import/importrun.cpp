@@ -62,25 +62,18 @@ void ImportRun::tell(int row)
 
 ImportRun::StartAnswer ImportRun::start(const QList<ImportOrder> &orders, ImportKind importType)
 {
-    StartAnswer result;
-    if (isActive()) {
-        result.start = Start::Running;
-        return result;
-    }
-    m_importType = importType;
-    static_cast<StartCheck &>(result) = ImportRunChecks::picks(orders, importType);
-    if (result.refusal != Refusal::None)
-        return result;
-
-    m_queue.take(orders, importType);
-    m_rowInWork = -1;
-    resetResult();
-    setRunning();
+    const StartAnswer answer = beginRun(ImportRunChecks::picks(orders, importType).refusal, [&] {
+        m_importType = importType;
+        m_queue.take(orders, importType);
+        m_rowInWork = -1;
+    });
+    if (!answer.started())
+        return answer;
     enter(Phase::Checking);
     const ImportRunChecks::Folders folders = ImportRunChecks::Folders::of(orders);
     onPool(&m_pool, folders.roots.value(0), [folders, importType] { return ImportRunChecks::folders(folders, importType); },
            [this](const StartCheck &check) { foldersChecked(check); });
-    return result;
+    return answer;
 }
 
 void ImportRun::foldersChecked(const StartCheck &check)

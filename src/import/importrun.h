@@ -133,13 +133,9 @@ public:
     // Why a run does not start (see ImportRunChecks).
     using Refusal = ImportRunChecks::Refusal;
     using StartCheck = ImportRunChecks::StartCheck;
-    // What a start came to: refused as every job's is while it runs
-    // already (start, with no refusal of the checks), or the checks' refusal
-    // of the picks, or on.
-    struct StartAnswer : StartCheck
-    {
-        Start start = Start::Started;
-    };
+    // What a start came to; its refusal is the picks' (the roots' and
+    // folders' are the result's).
+    using StartAnswer = ::StartAnswer<Refusal>;
     using Outcome = ImportRunOutcome;
     // The roots of an order.
     enum class Root { Server, Backup };

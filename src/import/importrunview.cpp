@@ -65,15 +65,15 @@ void ImportRunView::start()
 {
     if (m_run->isActive())
         return;
-    const ImportRun::StartAnswer check = m_run->start(ImportOrderModel::values(m_rows->orders()), m_rows->type());
-    if (check.start == Job::Start::Running)
+    const ImportRun::StartAnswer answer = m_run->start(ImportOrderModel::values(m_rows->orders()), m_rows->type());
+    if (answer.running())
         return;
-    if (check.refusal == ImportRun::Refusal::None && m_run->isChecking()) {
+    if (answer.started() && m_run->isChecking()) {
         // The roots are checked on a worker: the window goes on answering.
         showBusy(QStringLiteral("正在检查服务器路径..."));
         return;
     }
-    showRefusal(check.refusal, check.orders);
+    showRefusal(answer.refusal, {});
 }
 
 // A refusal of the run's start, in the window's words.

@@ -9,9 +9,11 @@
 #include "importreset.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
+#include "windowjobs.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QWidget>
 
 namespace ImportWindowReports {
@@ -69,7 +71,7 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 }
 
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
-           QWidget *window)
+           QWidget *window, QLabel *stallLine)
 {
     // What the order's folders hold now is owed again once the back end
     // forgot the kind (the next report of the kind lists them).
@@ -93,20 +95,17 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
     // count owed for it (also of a kind without a report): a job of the
     // program, which goes on without the window.
     auto *job = new ImportReset(order->getOrderFolderName());
-    QObject::connect(job, &Job::ended, window, [job, window] {
-        const BackendReply reply = job->result().reply;
-        // Told once the job has let go of its end.
-        QMetaObject::invokeMethod(
-            window,
-            [window, reply] {
-                if (window->isVisible())
-                    reply.showNetworkError(window);
-            },
-            Qt::QueuedConnection);
-    });
+    WindowJobs::View view;
+    view.ended = [window, job = QPointer<ImportReset>(job)] {
+        if (job)
+            job->result().reply.showNetworkError(window);
+    };
+    view.endedLater = true;
+    view.untilEnded = true;
+    view.stallLine = stallLine;
+    WindowJobs::of(window)->show(job, WindowJobs::OnClose::GoOn, view);
     job->start({shop.shopId, order->getOrderPhotoId(), importType}, session.actions.updatepicpath, body, base,
                ImportOwedReport::countedNames());
-    job->release();
 }
 
 } // namespace ImportWindowReports

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ImportOrderModel;
+class QLabel;
 class QWidget;
 
 // What the batch import window tells the back end itself, outside a run: an
@@ -44,10 +45,12 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 // type still owed for the order (ImportReset: of both imports, wherever the
 // program holds it); the back end is told the order holds none, and the
 // next import counts every file. Picks of photos go too (video and N8 picks
-// stay as they are). The reset is a job of the program: a network error is
-// shown over the window while it is there.
+// stay as they are). The reset is a job of the program that the window
+// shows until it has ended (WindowJobs): a request that does not answer is
+// named on `stallLine` (when given), a network error shown over the window
+// while it is there.
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
-           QWidget *window);
+           QWidget *window, QLabel *stallLine = nullptr);
 
 } // namespace ImportWindowReports
 

@@ -97,9 +97,9 @@ private:
     Job *m_job = nullptr;
 };
 
-// A group of pieces: its members and copies hold it, and as the last of them
-// goes, the join is the answer of the group's own piece (the hold), which
-// keeps the group in hand until the join has run.
+// A group of pieces: its members and its door (while open) hold it, and as
+// the last of them goes, the join is the answer of the group's own piece
+// (the hold), which keeps the group in hand until the join has run.
 struct Group
 {
     JobPiece hold;
@@ -111,6 +111,20 @@ struct Group
             hold.answer(std::move(joined));
     }
 };
+
+// What the copies of a JobGroup share: the group while it is open. Closing
+// lets go of it for every copy; so does the last copy as it goes.
+struct GroupDoor
+{
+    std::shared_ptr<Group> group;
+};
+
+// A link to no job: the pieces on it answer nowhere.
+const std::shared_ptr<Link> &noJob()
+{
+    static const std::shared_ptr<Link> link = std::make_shared<Link>(nullptr);
+    return link;
+}
 
 // One piece in hand: what it belongs to, and the job to tell when its last
 // copy goes.
@@ -197,26 +211,53 @@ void JobPiece::onStop(std::function<void()> reaction) const
 
 // --- JobGroup -----------------------------------------------------------------------
 
-JobGroup::JobGroup(const JobPiece &hold, std::function<void()> joined) : m_group(std::make_shared<JobWork::Group>())
+JobPiece JobPiece::droppedPiece()
 {
-    m_group->hold = hold;
-    m_group->joined = std::move(joined);
+    auto ticket = std::make_shared<JobWork::Ticket>();
+    ticket->link = JobWork::noJob();
+    ticket->stop.stop();
+    return JobPiece(std::move(ticket));
+}
+
+JobGroup::JobGroup(const JobPiece &hold, std::function<void()> joined) : m_door(std::make_shared<JobWork::GroupDoor>())
+{
+    Q_ASSERT(!hold.isNull());
+    m_door->group = std::make_shared<JobWork::Group>();
+    m_door->group->hold = hold;
+    m_door->group->joined = std::move(joined);
+}
+
+bool JobGroup::isOpen() const
+{
+    return m_door && m_door->group;
+}
+
+void JobGroup::close()
+{
+    if (m_door)
+        m_door->group.reset();
 }
 
 JobPiece JobGroup::piece(JobPiece::OnStop onStop) const
 {
-    if (!m_group || m_group->hold.isNull())
-        return JobPiece();
-    const JobWork::Ticket &hold = *m_group->hold.m_ticket;
+    if (!isOpen()) {
+        qCCritical(lcJobs) << "a member asked of a group that is closed";
+        Q_ASSERT_X(false, "JobGroup::piece", "a member asked of a group that is closed");
+        return JobPiece::droppedPiece();
+    }
+    const std::shared_ptr<JobWork::Group> &group = m_door->group;
+    const JobWork::Ticket &hold = *group->hold.m_ticket;
     Job *job = hold.link->job();
+    // The job has gone (only a test's job goes before its work): the member
+    // answers nowhere and its work does not begin.
     if (!job)
-        return JobPiece();
+        return JobPiece::droppedPiece();
     // A member belongs to the group's start and step, whenever it starts.
     JobPiece member = job->piece(onStop, hold.scope);
     member.m_ticket->start = hold.start;
     member.m_ticket->stepEpoch = hold.stepEpoch;
     member.m_ticket->stop = hold.stop;
-    member.m_ticket->group = m_group;
+    member.m_ticket->group = group;
     return member;
 }
 
@@ -351,8 +392,19 @@ JobPiece Job::piece(JobPiece::OnStop onStop, JobPiece::Scope scope)
     return JobPiece(std::move(ticket));
 }
 
+void Job::pieceMissing(const char *where)
+{
+    qCCritical(lcJobs) << where << "is handed work without a piece of a job";
+    Q_ASSERT_X(false, where, "work handed without a piece of a job");
+}
+
 void Job::startThread(QThread *thread, const JobPiece &piece)
 {
+    if (piece.isNull()) {
+        pieceMissing("Job::startThread");
+        thread->deleteLater();
+        return;
+    }
     piece.onStop([thread = QPointer<QThread>(thread)] {
         if (thread)
             thread->requestInterruption();

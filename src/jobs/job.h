@@ -82,9 +82,7 @@ class Job : public QObject
 public:
     enum class State { Ready, Running, Stopping, Ended };
     Q_ENUM(State)
-    // What a start came to, the same for every job: it runs, or it refuses
-    // because it runs already. What a job's own checks refuse, its result
-    // tells (JobEnd::Refused and why).
+    // Whether a start took: it runs, or it runs already (see StartAnswer).
     enum class Start { Started, Running };
 
     // A call on a share or a request that has not returned for this long is named.
@@ -221,7 +219,9 @@ protected:
 public:
     // onPool for a piece started already: a group's member, or one a job
     // handed to a helper of its own (the reports it sends, a send it leads):
-    // `work` runs as `held`, and `answer` is an answer of it.
+    // `work` runs as `held`, and `answer` is an answer of it. Work is never
+    // run outside a piece: without one (a mistake the layer asserts) it does
+    // not run.
     template <class Work, class Answer>
     static void onPoolAs(const JobPiece &held, QThreadPool *pool, const QString &folder, Work work, Answer answer,
                          int priority = 0);
@@ -266,6 +266,10 @@ protected:
     {
         enterStepValue(int(step));
     }
+
+    // Work handed no piece to run as: a mistake of the code that hands it,
+    // asserted (logged where asserts are not built in).
+    static void pieceMissing(const char *where);
 
     // A shorter time before a call is named, for tests.
     void setStallAfter(int milliseconds) { m_stallMs = milliseconds; }
@@ -313,6 +317,28 @@ private:
     JobEnd m_end = JobEnd::Done;
 };
 
+// The refusals of a job whose start checks nothing of its own.
+enum class NoRefusal { None };
+
+// What a start came to, the one form of every job's start(): it runs
+// (Started, refusal None), it runs already (Running: a job runs once at a
+// time), or a check of the job's own made at once refused it (Started, with
+// the job's own Refusal; nothing started). A check that needs longer (a look
+// at a share) is the run's first step, and what it finds is the result's:
+// the job ends JobEnd::Refused and its result says why. So a refusal is in
+// the answer or in the result, never in both; a failure only in the result.
+template <class Refusal = NoRefusal>
+struct StartAnswer
+{
+    Job::Start start = Job::Start::Started;
+    Refusal refusal = Refusal::None;
+
+    // The job runs now, started by this call.
+    bool started() const { return start == Job::Start::Started && refusal == Refusal::None; }
+    // The job ran already; nothing changed.
+    bool running() const { return start == Job::Start::Running; }
+};
+
 // A job with a result of its own: how it ended (JobOutcome) and what it did
 // and left (counts, the orders left out, a report), put together as it ends.
 template <class Result>
@@ -327,6 +353,29 @@ public:
     const Result &result() const { return m_result; }
 
 protected:
+    // Every start's prologue: a job that runs already is left as it is
+    // (Running); `refused`, the job's own checks made at once, starts
+    // nothing; else the last run's result goes, `take` takes the start's
+    // values (into the result too; before the window hears the job run),
+    // and the job runs (a fresh stop, no step yet). The start then goes on
+    // to its first step.
+    template <class Refusal, class Take>
+    StartAnswer<Refusal> beginRun(Refusal refused, Take take)
+    {
+        if (isActive())
+            return {Start::Running, Refusal::None};
+        if (refused != Refusal::None)
+            return {Start::Started, refused};
+        m_result = Result();
+        take();
+        setRunning();
+        return {};
+    }
+    template <class Take>
+    StartAnswer<> beginRun(Take take)
+    {
+        return beginRun(NoRefusal::None, std::move(take));
+    }
     // Ends the job now with `result` (see Job::setEnded).
     void setEnded(Result result)
     {
@@ -335,8 +384,6 @@ protected:
     }
     using Job::setEnded;
     Result &resultSoFar() { return m_result; }
-    // A new start's result, empty.
-    void resetResult() { m_result = Result(); }
 
 private:
     JobEnd settleEnd(bool stopped) override
@@ -360,6 +407,12 @@ template <class Work, class Answer>
 void Job::onPoolAs(const JobPiece &held, QThreadPool *pool, const QString &folder, Work work, Answer answer,
                    int priority)
 {
+    if (held.isNull()) {
+        pieceMissing("Job::onPoolAs");
+        return;
+    }
+    if (held.isStopped())
+        return;
     pool->start(
             [held, folder, work = std::optional<Work>(std::move(work)), answer = std::move(answer)]() mutable {
                 if (held.isStopped())

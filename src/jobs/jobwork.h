@@ -17,6 +17,7 @@ class ShareWatch;
 namespace JobWork {
 struct Ticket;
 struct Group;
+struct GroupDoor;
 }
 
 // One piece of a job's work in hand: a call on a share run on a pool, a
@@ -75,6 +76,8 @@ private:
     friend class Job;
     friend class JobGroup;
     explicit JobPiece(std::shared_ptr<JobWork::Ticket> ticket) : m_ticket(std::move(ticket)) {}
+    // A piece of no job, stopped: its work does not begin, its answers go nowhere.
+    static JobPiece droppedPiece();
 
     std::shared_ptr<JobWork::Ticket> m_ticket;
 };
@@ -118,16 +121,23 @@ private:
 // (Job::group, its join) and each member from the group (piece(), handed to
 // any helper that takes a piece: Job::onPoolAs, JobAnswer, JobRequest::post,
 // Job::startThread). The join runs once, on the job's thread, when the group
-// is closed (every copy of it has gone) and every member has returned: all
-// their answers have run, and none comes after the join, as an answer holds
-// its piece. So a run counts no answers of its own.
+// is closed and every member has returned: all their answers have run, and
+// none comes after the join, as an answer holds its piece. So a run counts
+// no answers of its own.
+//
+// A group is closed by name (close(), on any copy: it is closed for all of
+// them), or when its last copy goes (a group made and filled in one call).
+// A closed group starts no member: asking it for one is a mistake of the
+// code that asks, which the layer asserts (and, built without asserts,
+// logs; the member it gives then is one a stop dropped, whose work no
+// helper begins).
 //
 // The join is the group's answer: it goes unread as a piece's does (Scope:
 // the step left or a new start; the job gone), and a stop drops the join of
 // a group a stop drops (OnStop::Drop). A group a stop finishes is told once
 // its members are back, the dropped ones too; its join finds the job
 // stopping (Job::isStopping). A group of none is told too, from the event
-// loop, never inside the call that let it go. The job ends no sooner than
+// loop, never inside the call that closed it. The job ends no sooner than
 // its groups are told: each is in hand as a piece until its join has run.
 //
 // The join must not hold its group (it would never close). Copies share the
@@ -140,16 +150,20 @@ public:
     // piece rather than the job (Job::group makes the piece itself): the join
     // is the piece's answer, and the members take its start and step.
     JobGroup(const JobPiece &hold, std::function<void()> joined);
-    bool isNull() const { return !m_group; }
+    // Members may still be started: made and not closed.
+    bool isOpen() const;
 
     // A member, started now: its answers are taken as its own OnStop says,
-    // while the group's start and step last.
+    // while the group's start and step last. The group must be open.
     JobPiece piece(JobPiece::OnStop onStop = JobPiece::OnStop::Drop) const;
     // A group inside this one: one member, told when its own members are back.
     JobGroup group(std::function<void()> joined, JobPiece::OnStop onStop = JobPiece::OnStop::Drop) const;
+    // No member is started any more: the join runs once the members are
+    // back. For every copy; nothing for a group closed already or never made.
+    void close();
 
 private:
-    std::shared_ptr<JobWork::Group> m_group;
+    std::shared_ptr<JobWork::GroupDoor> m_door;
 };
 
 #endif // JOBWORK_H

@@ -16,12 +16,11 @@ OwedCountsJob::OwedCountsJob(QObject *parent)
 
 OwedCountsJob::~OwedCountsJob() = default;
 
-Job::Start OwedCountsJob::start(const Session &session, const ShopContext &shop)
+StartAnswer<> OwedCountsJob::start(const Session &session, const ShopContext &shop)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     // The reports go on once asked to stop: the back end may take them yet.
     m_send->send(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run),
                  {{ImportOwedReport::tool, ImportOwedReport::builder(session, shop)},
@@ -31,7 +30,7 @@ Job::Start OwedCountsJob::start(const Session &session, const ShopContext &shop)
     // It ends once the send has returned.
     finish();
     tell();
-    return Start::Started;
+    return answer;
 }
 
 // What ending the program now leaves for its next start.

@@ -34,7 +34,7 @@ public:
     ~OwedCountsJob() override;
 
     // Sends what is owed in `shop`, for the back end of `session`.
-    Start start(const Session &session, const ShopContext &shop);
+    StartAnswer<> start(const Session &session, const ShopContext &shop);
 
 private:
     void tell();

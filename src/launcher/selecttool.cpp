@@ -21,7 +21,6 @@
 #include "splitaftersample.h"
 #include "toolopener.h"
 #include "windowjobs.h"
-#include "windowrelay.h"
 
 #include <QButtonGroup>
 #include <QNetworkAccessManager>
@@ -54,7 +53,6 @@ const QString kSyncChecking = QStringLiteral("同步全部员工/产品到N8,解
 
 SelectTool::~SelectTool()
 {
-    m_jobs->letGo();
     delete ui;
     delete toolGroup;
 }
@@ -122,25 +120,26 @@ void SelectTool::queryCallBack(QNetworkReply *reply)
 }
 
 // Signed into the shop: what earlier imports there still owe the back end
-// goes now. A job of the program: it goes on when the launcher closes.
+// goes now. A job of the program: it goes on when the launcher closes, and
+// the launcher holds it until it has ended (a send at each sign-in).
 void SelectTool::sendOwedCounts(const ShopContext &shop)
 {
     auto *job = new OwedCountsJob;
-    connect(job, &Job::ended, this, [this, job] {
+    WindowJobs::View view;
+    view.ended = [this, job] {
         const auto tell = [this](const QString &heading, const QStringList &lines) {
-            if (lines.isEmpty())
-                return;
-            // Told once the job has let go of its end.
-            QMetaObject::invokeMethod(this, [this, text = heading + lines.join(QLatin1Char('\n'))] {
-                AppMessageBox::warning(this, QStringLiteral("温馨提示"), text, QMessageBox::Ok, QMessageBox::Ok);
-            }, Qt::QueuedConnection);
+            if (!lines.isEmpty())
+                AppMessageBox::warning(this, QStringLiteral("温馨提示"), heading + lines.join(QLatin1Char('\n')),
+                                       QMessageBox::Ok, QMessageBox::Ok);
         };
         tell(QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n"),
              job->result().notTaken);
         tell(QStringLiteral("以下导入数量的记录无法读取，没有提交到后台，已保留在本机：\n"), job->result().unreadable);
-    });
+    };
+    view.endedLater = true;
+    view.untilEnded = true;
+    m_jobs->show(job, WindowJobs::OnClose::GoOn, view);
     job->start(m_session, shop);
-    job->release();
 }
 
 bool SelectTool::checkPicPaths(const ShopContext &shop)
@@ -242,15 +241,16 @@ void SelectTool::checkStores(const QJsonArray &stores)
     m_storeCheck = check;
     WindowJobs::View view;
     view.changed = [this] { showStoreCheck(); };
-    view.ended = [this, check] {
-        if (check->result().end != JobEnd::Done)
+    // Asked once the check has let go of its end; nothing once the
+    // launcher has closed.
+    view.ended = [this, check = QPointer<N8StoreCheckJob>(check)] {
+        if (!check)
             return;
-        // Asked once the check has let go of its end; nothing once the
-        // launcher has closed.
-        WindowRelay::of(this)->post([this, outcome = check->result()] {
+        const N8StoreCheckOutcome &outcome = check->result();
+        if (outcome.end == JobEnd::Done)
             storesChecked(outcome.reachable, N8SyncWords::unreachable(outcome.unreachable));
-        });
     };
+    view.endedLater = true;
     // A store check still running when the launcher closes stops before the
     // next store and tells nothing; the launcher does not wait for it, as it
     // may wait on a share that stopped answering.

@@ -11,12 +11,11 @@ N8StoreCheckJob::N8StoreCheckJob(QObject *parent)
     m_pool->setMaxThreadCount(1);
 }
 
-Job::Start N8StoreCheckJob::start(const QJsonArray &stores)
+StartAnswer<> N8StoreCheckJob::start(const QJsonArray &stores)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     setDoing(QStringLiteral("检查门店的N8路径"));
     // A stop asks no further store and drops the answer: nobody waits for it.
     onPool(
@@ -25,7 +24,7 @@ Job::Start N8StoreCheckJob::start(const QJsonArray &stores)
             [this](const N8StoreWork::Reach &reach) { checked(reach); }, JobPiece::OnStop::Drop,
             JobPiece::Scope::Run);
     finish();
-    return Start::Started;
+    return answer;
 }
 
 void N8StoreCheckJob::checked(const N8StoreWork::Reach &reach)

@@ -29,7 +29,7 @@ public:
     explicit N8StoreCheckJob(QObject *parent = nullptr);
 
     // Checks `stores` (objects with "name" and "n8path").
-    Start start(const QJsonArray &stores);
+    StartAnswer<> start(const QJsonArray &stores);
 
 private:
     void checked(const N8StoreWork::Reach &reach);

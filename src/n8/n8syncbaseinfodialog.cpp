@@ -29,7 +29,6 @@ N8SyncBaseInfoDialog::N8SyncBaseInfoDialog(QWidget *parent, const Session &sessi
 
 N8SyncBaseInfoDialog::~N8SyncBaseInfoDialog()
 {
-    m_jobs->letGo();
     delete ui;
 }
 

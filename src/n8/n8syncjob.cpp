@@ -51,15 +51,15 @@ QString N8SyncJob::kindWord() const
     return N8SyncWords::kindWord(result().kind);
 }
 
-Job::Start N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores)
+StartAnswer<> N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores)
 {
-    if (isActive())
-        return Start::Running;
-    m_stores = stores;
-    m_storesDone = 0;
-    resetResult();
-    resultSoFar().kind = kind;
-    setRunning();
+    const StartAnswer<> answer = beginRun([&] {
+        m_stores = stores;
+        m_storesDone = 0;
+        resultSoFar().kind = kind;
+    });
+    if (!answer.started())
+        return answer;
     enterStep(Step::Requesting);
     showWork();
 
@@ -73,7 +73,7 @@ Job::Start N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, const 
     // A list asked for and no longer wanted is dropped by a stop: nothing was written.
     JobRequest::post(piece(JobPiece::OnStop::Drop), m_manager, url, body,
                      [this](const BackendReply &reply) { answered(reply); });
-    return Start::Started;
+    return answer;
 }
 
 void N8SyncJob::answered(const BackendReply &r)

@@ -62,7 +62,7 @@ public:
 
     // Syncs the list of `kind` of shop `shopId` into the shares of `stores`
     // (objects with "name" and "n8path").
-    Start start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores);
+    StartAnswer<> start(N8DataFile::Kind kind, const QString &shopId, const QJsonArray &stores);
 
 signals:
     // The back end's list has come: its text is built next.

@@ -9,8 +9,9 @@
 #include <QLabel>
 #include <QProgressBar>
 
-DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent)
-    : QObject(parent), m_group(group), m_bar(bar), m_label(label)
+DeletionProgressView::DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QLabel *stallLine,
+                                           QObject *parent)
+    : QObject(parent), m_group(group), m_bar(bar), m_label(label), m_stallLine(stallLine)
 {
     // Nothing to show until a run starts.
     m_bar->setValue(0);
@@ -57,18 +58,22 @@ OrderPhotoDeleter *DeletionProgressView::startDel(const QList<OrderInfo> &orders
     // The folders lie on the shares: checking them may take a while.
     setText(QStringLiteral("正在检查订单路径..."));
     m_bar->hide();
-    connect(deleter, &OrderPhotoDeleter::runStarted, m_display, [this](int total) {
+    connect(deleter, &OrderPhotoDeleter::runStarted, m_display, [this] {
         setText(QStringLiteral("正在删除订单路径下的照片"));
-        m_bar->setMaximum(total);
         m_bar->setValue(0);
         m_bar->show();
     });
-    connect(deleter, &OrderPhotoDeleter::progressChanged, m_display, [this](int done) { m_bar->setValue(done); });
+    connect(deleter, &OrderPhotoDeleter::progressChanged, m_display, [this](int done, int steps) {
+        m_bar->setMaximum(steps);
+        m_bar->setValue(done);
+    });
+    // The folders are gone; the run is not over before the back end has
+    // answered for each.
+    connect(deleter, &OrderPhotoDeleter::recording, m_display, [this](int logs) {
+        setText(QStringLiteral("照片文件夹已删除，正在向后台记录删除（%1个订单）").arg(logs));
+    });
     WindowJobs::View view;
-    view.changed = [this, deleter] {
-        if (deleter == m_deleter)
-            showText();
-    };
+    view.stallLine = m_stallLine;
     // Also the end of a run whose group a later run took.
     view.ended = [this, deleter] { tellEnd(deleter->result(), deleter == m_deleter); };
     m_jobs->show(deleter, WindowJobs::OnClose::GoOn, view);
@@ -91,12 +96,11 @@ void DeletionProgressView::tellEnd(const OrderDeletion::Outcome &outcome, bool s
         setText(line);
     if (!outcome.removedOrders.isEmpty())
         emit foldersRemoved(outcome.removedOrders);
-    for (const DeletionWords::Box &box : DeletionWords::boxes(outcome)) {
-        if (box.warning)
-            AppMessageBox::warning(m_window, box.title, box.text);
-        else
-            AppMessageBox::information(m_window, box.title, box.text);
-    }
+    const DeletionWords::Box box = DeletionWords::box(outcome);
+    if (box.warning)
+        AppMessageBox::warning(m_window, box.title, box.text);
+    else if (!box.isNull())
+        AppMessageBox::information(m_window, box.title, box.text);
     if (shown) {
         m_group->hide();
         m_bar->hide();
@@ -105,11 +109,5 @@ void DeletionProgressView::tellEnd(const OrderDeletion::Outcome &outcome, bool s
 
 void DeletionProgressView::setText(const QString &text)
 {
-    m_text = text;
-    showText();
-}
-
-void DeletionProgressView::showText()
-{
-    m_label->setText(WindowJobs::withStall(m_text, m_deleter));
+    m_label->setText(text);
 }

@@ -20,16 +20,21 @@ class QWidget;
 class WindowJobs;
 
 // Starts order-photo deletions for a window and shows the latest one on the
-// window's progress group, hidden until a run starts: its progress and a
-// share that does not answer (Job::stall) below the label. Every run of the
-// window tells its end over it (DeletionWords), also one whose group a later
-// run took. The runs are jobs of the program (see OrderPhotoDeleter) that
-// the window shows (WindowJobs): when it closes, they go on alone.
+// window's progress group, hidden until a run starts: what it does from its
+// first moment (the check of the folders, the removals, the logs it waits
+// for), its progress, which is full only once every log is answered, and
+// on the window's stall line a share or a log request that does not answer
+// (Job::stall). Every run of the window tells its end over it in one box
+// (DeletionWords), also one whose group a later run took. The runs are jobs
+// of the program (see OrderPhotoDeleter) that the window shows (WindowJobs):
+// when it closes, they go on alone, and their end goes to the log.
 class DeletionProgressView : public QObject
 {
     Q_OBJECT
 public:
-    DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QObject *parent);
+    // `stallLine` names what a run waits on (StallLine); the window's own,
+    // shared with its other jobs.
+    DeletionProgressView(QGroupBox *group, QProgressBar *bar, QLabel *label, QLabel *stallLine, QObject *parent);
     ~DeletionProgressView() override;
 
     // Removes the folders of the ticked orders, for `shop`, logging them
@@ -55,18 +60,17 @@ private:
     // the group shows.
     void tellEnd(const OrderDeletion::Outcome &outcome, bool shown);
     void setText(const QString &text);
-    void showText();
 
     QPointer<QGroupBox> m_group;
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
+    QPointer<QLabel> m_stallLine;
     QPointer<QWidget> m_window;
     // The window's holder (WindowJobs), and the run the group shows.
     QPointer<WindowJobs> m_jobs;
     QPointer<OrderPhotoDeleter> m_deleter;
     // The context of the group's connections to the run it shows.
     QObject *m_display = nullptr;
-    QString m_text;
 };
 
 #endif // DELETIONPROGRESSVIEW_H

@@ -305,13 +305,15 @@ OrderPhotoDeleter::Plan OrderPhotoDeleter::currentPlan(const QList<OrderInfo> &o
     return plan(orders, shop.photoRoots(), s_foldersInWork);
 }
 
-Job::Start OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
+StartAnswer<> OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
 {
-    if (state() != State::Ready) {
+    if (state() == State::Ended) {
         qCWarning(lcOrders) << "OrderPhotoDeleter serves one run; a second start is refused";
-        return Start::Running;
+        return {Start::Running};
     }
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     enterStep(Step::Planning);
     const auto isTicked = [](const OrderInfo &o) { return o.checked; };
     setDoing(QStringLiteral("检查 %1 个订单的路径").arg(std::count_if(orders.cbegin(), orders.cend(), isTicked)));
@@ -326,7 +328,7 @@ Job::Start OrderPhotoDeleter::start(const QList<OrderInfo> &orders, bool ask)
         m_pool, first == orders.cend() ? QString() : first->orderPath,
         [orders, roots, inWork, watched = watch()] { return plan(orders, roots, inWork, watched.get()); },
         [this, ask](Plan p) { planned(std::move(p), ask); });
-    return Start::Started;
+    return answer;
 }
 
 void OrderPhotoDeleter::planned(Plan p, bool ask)
@@ -409,11 +411,13 @@ void OrderPhotoDeleter::removeFolders(Plan p)
 
     // A removal begun goes whole, and its answer is taken whatever comes
     // (a removed folder is logged); one not begun when the run is stopped
-    // removes nothing.
+    // removes nothing. The group is told once every removal is back.
+    const JobGroup removals =
+        group([this] { removalsBack(); }, JobPiece::OnStop::Finish, JobPiece::Scope::Run);
     for (int i = 0; i < m_folders.size(); ++i) {
         const QString folder = m_folders.at(i).order.orderPath;
-        onPool(
-            m_pool, folder,
+        onPoolAs(
+            removals.piece(JobPiece::OnStop::Finish), m_pool, folder,
             [folder, watched = watch(), stop = stopToken()] {
                 if (stop.isStopped())
                     return false;
@@ -421,8 +425,7 @@ void OrderPhotoDeleter::removeFolders(Plan p)
                 ShareWatch::Call call(watched, folder);
                 return OrderFolderRemoval::remove(folder, [&call] { call.moved(); });
             },
-            [this, i](bool removed) { removalReturned(i, removed); }, JobPiece::OnStop::Finish,
-            JobPiece::Scope::Run);
+            [this, i](bool removed) { removalReturned(i, removed); });
     }
     showWork();
 }
@@ -434,16 +437,19 @@ void OrderPhotoDeleter::removalReturned(int index, bool removed)
         ++resultSoFar().removed;
         resultSoFar().removedOrders.append(m_folders.at(index).order);
         submitDeleteMessage(index);
-        emit progressChanged(result().removed, m_folders.size());
     }
     showWork();
-    const bool allBack = std::none_of(m_folders.cbegin(), m_folders.cend(),
-                                      [](const Folder &f) { return f.state == Folder::State::Removing; });
-    if (allBack) {
-        // Other runs may take these folders' neighbours now; the logs end the run.
-        releaseFolders();
-        finish();
-    }
+}
+
+void OrderPhotoDeleter::removalsBack()
+{
+    // Other runs may take these folders' neighbours now; the logs end the run.
+    releaseFolders();
+    const int logs = int(std::count_if(m_folders.cbegin(), m_folders.cend(),
+                                       [](const Folder &f) { return f.state == Folder::State::Logging; }));
+    if (logs > 0)
+        emit recording(logs);
+    finish();
 }
 
 QByteArray OrderPhotoDeleter::deleteMessageBody(const Session &session, const ShopContext &shop,
@@ -466,9 +472,14 @@ void OrderPhotoDeleter::submitDeleteMessage(int index)
     qCDebug(lcOrders) << "url_submit_delete_log" << m_session.actions.order_photo_del;
     qCDebug(lcOrders) << "postData" << body;
     // The folder is gone: its log goes out and is answered, stopped or not.
-    JobRequest::post(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager,
-                     m_session.actions.order_photo_del, body,
-                     [this, index](const BackendReply &reply) { logAnswered(index, reply); });
+    JobRequest::post(
+        piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run), m_manager, m_session.actions.order_photo_del, body,
+        [this, index](const BackendReply &reply) { logAnswered(index, reply); }, logRequestName(orderLabel(order)));
+}
+
+QString OrderPhotoDeleter::logRequestName(const QString &order)
+{
+    return QStringLiteral("记录订单 %1 的照片删除").arg(order);
 }
 
 void OrderPhotoDeleter::logAnswered(int index, const BackendReply &reply)
@@ -492,23 +503,31 @@ void OrderPhotoDeleter::concluding()
     Outcome &outcome = resultSoFar();
     // The logs are answered in any order; they are told in the list's.
     for (const Folder &folder : qAsConst(m_folders)) {
-        if (folder.state == Folder::State::Left || folder.state == Folder::State::Removing)
-            outcome.left.append({orderLabel(folder.order), folder.order.backendOrderPath(), QString()});
-        if (folder.unlogged)
-            outcome.failedLogs.append({orderLabel(folder.order), *folder.unlogged});
+        const QString label = orderLabel(folder.order);
+        const QString path = folder.order.backendOrderPath();
+        if (folder.state == Folder::State::Left || folder.state == Folder::State::Removing) {
+            outcome.left.append({label, path, QString()});
+            continue;
+        }
+        OrderDeletion::Removed removed{label, path, std::nullopt};
+        if (folder.unlogged) {
+            removed.failedLog = OrderDeletion::FailedLog{label, *folder.unlogged};
+            outcome.failedLogs.append(*removed.failedLog);
+        }
+        outcome.removedFolders.append(removed);
     }
     if (outcome.refusal != Refusal::None)
         outcome.end = JobEnd::Refused;
 }
 
 // With no window a box could end up behind the other windows, modal and out
-// of reach: the log has its words.
+// of reach: the log has its words, a warning when something fell short.
 Job::EndLine OrderPhotoDeleter::endLine() const
 {
-    QStringList lines;
-    for (const DeletionWords::Box &box : DeletionWords::boxes(result()))
-        lines << box.title + QLatin1Char(' ') + box.text;
-    return {lines.join(QLatin1Char('\n')), !lines.isEmpty()};
+    const DeletionWords::Box box = DeletionWords::box(result());
+    if (box.isNull())
+        return {};
+    return {box.title + QLatin1Char(' ') + box.text, box.warning};
 }
 
 void OrderPhotoDeleter::releaseFolders()
@@ -523,7 +542,8 @@ void OrderPhotoDeleter::showWork()
     QStringList unrecorded;
     QString inWork;
     int returned = 0;
-    bool logging = false;
+    int logging = 0;
+    int steps = 0;   // each folder's removal and its log
     for (const Folder &folder : qAsConst(m_folders)) {
         const QString label = orderLabel(folder.order);
         if (folder.state == Folder::State::Removing) {
@@ -533,14 +553,16 @@ void OrderPhotoDeleter::showWork()
             continue;
         }
         ++returned;
+        steps += folder.state == Folder::State::Logging ? 1 : 2;
         if (folder.state == Folder::State::Logging) {
-            logging = true;
+            ++logging;
             unrecorded << QStringLiteral("%1 的照片文件夹已删除，后台不会记录").arg(label);
         }
     }
     setUnrecorded(unrecorded);
     if (!inWork.isEmpty())
         setDoing(QStringLiteral("删除 %1 的照片文件夹 %2/%3").arg(inWork).arg(returned + 1).arg(m_folders.size()));
-    else if (logging)
-        setDoing(QStringLiteral("向后台记录删除"));
+    else if (logging > 0)
+        setDoing(QStringLiteral("向后台记录删除，还有 %1 个").arg(logging));
+    emit progressChanged(steps, 2 * m_folders.size());
 }

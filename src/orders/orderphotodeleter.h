@@ -54,10 +54,23 @@ struct FailedLog
 {
     QString order;        // as Skipped::order
     BackendReply reply;   // a network error or a refusal
+
+    // No answer came at all (the time limit, a connection closed or
+    // refused): the back end may have the log or not.
+    bool unanswered() const { return reply.networkError && reply.httpStatus.isEmpty(); }
+};
+
+// A folder the run removed, and what became of its log.
+struct Removed
+{
+    QString order;   // as Skipped::order
+    QString path;    // as the back end named it
+    std::optional<FailedLog> failedLog;   // none: the back end took the log
 };
 
 // How a run ended and what it did: Done once every removal has returned
-// and every log has been answered (some folders may have stayed: `left`);
+// and every log has been answered or given up at its time limit (some
+// folders may have stayed: `left`);
 // Refused (`refusal`) when it removed nothing; Stopped when stopped first.
 struct Outcome : JobOutcome
 {
@@ -67,6 +80,7 @@ struct Outcome : JobOutcome
     QList<Skipped> skipped;    // ticked orders with no removal
     QList<Skipped> left;       // folders that stayed, in list order
     QList<OrderInfo> removedOrders;   // the orders whose folders went, as they went
+    QList<Removed> removedFolders;    // the same, in list order, each with its log's end
     QList<FailedLog> failedLogs;
 
     // Folders were to go, and every one went.
@@ -97,8 +111,12 @@ struct Outcome : JobOutcome
 //
 // Its steps: the checks of the ticked orders' folders (Planning), then the
 // removals, every folder on the run's pool with its log sent as it goes
-// (Removing). A stop keeps the removal in work (the folder goes whole) and
-// every log; the removals not begun remove nothing.
+// (Removing): the removals are one group, whose join gives the folders free
+// to other runs; the run ends once the logs are answered too (each within
+// the back end's time limit; one the back end does not answer is named on
+// the stall line meanwhile, by the order it logs). A stop keeps the removal
+// in work (the folder goes whole) and every log; the removals not begun
+// remove nothing.
 //
 // Before anything is removed, every ticked order's folder is checked: an
 // empty, relative or root path, a path outside the photo roots of the shop
@@ -141,7 +159,7 @@ public:
     // the answer is no, or the window has let the run go before it
     // answered, nothing is removed (Refusal::Declined). The deleter serves
     // one run: a second start is refused as running.
-    Start start(const QList<OrderInfo> &orders, bool ask = false);
+    StartAnswer<> start(const QList<OrderInfo> &orders, bool ask = false);
     // The window's answer to confirmNeeded(): yes removes the plan's
     // folders, no removes nothing. Nothing outside the Asking step.
     void confirm(bool yes);
@@ -170,7 +188,13 @@ signals:
     void confirmNeeded(const OrderDeletion::Plan &plan);
     // The removals start, this many folders.
     void runStarted(int folders);
-    void progressChanged(int removed, int folders);
+    // How far the run is: `done` of `steps`, each folder's removal and its
+    // log one step each (a folder that stayed has no log: both at once).
+    // All steps done only once every log is answered.
+    void progressChanged(int done, int steps);
+    // Every removal is back; the run waits for the back end's answers to
+    // `logs` logs still out.
+    void recording(int logs);
 
 private:
     // One folder of the run, from its removal to its log.
@@ -186,13 +210,18 @@ private:
     void detached() override;
     void removeFolders(Plan plan);
     void removalReturned(int index, bool removed);
+    // The removals' join: every removal is back.
+    void removalsBack();
     void submitDeleteMessage(int index);
     void logAnswered(int index, const BackendReply &reply);
     void concluding() override;
     EndLine endLine() const override;
     void releaseFolders();
-    // doing() and unrecorded() as the folders stand.
+    // doing(), unrecorded() and the progress as the folders stand.
     void showWork();
+    // What the back end is asked while the log of `order` waits for its
+    // answer, as the stall line names it.
+    static QString logRequestName(const QString &order);
 
     const ShopContext m_shop;
     const Session m_session;

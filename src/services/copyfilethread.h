@@ -5,7 +5,7 @@
 #include <QString>
 
 // Moves or deletes one file off the calling thread. Auto-deleted by the pool
-// that ran it; reports nothing.
+// that ran it; reports nothing. Nothing in the program starts it.
 class CopyFileThread : public QRunnable
 {
 public:

@@ -13,12 +13,11 @@ RawDownload::RawDownload() : JobOf(QStringLiteral("单个订单导入"))
 
 RawDownload::~RawDownload() = default;
 
-Job::Start RawDownload::start(const QString &pairFile, const QString &photoDir, const QString &localDir)
+StartAnswer<> RawDownload::start(const QString &pairFile, const QString &photoDir, const QString &localDir)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     setDoing(QStringLiteral("下载原片"));
     const JobPiece held = piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run);
     const RawDownloadAnswers answers{{held, this, &RawDownload::progress},
@@ -35,7 +34,7 @@ Job::Start RawDownload::start(const QString &pairFile, const QString &photoDir, 
         download.run();
     });
     finish();
-    return Start::Started;
+    return answer;
 }
 
 void RawDownload::progress(int max, int value)

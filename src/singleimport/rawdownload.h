@@ -32,7 +32,7 @@ public:
     // Downloads the RAW files below `photoDir` into `localDir`, named after
     // the records of the image-time file `pairFile` (read with the download:
     // it lies on the server too).
-    Start start(const QString &pairFile, const QString &photoDir, const QString &localDir);
+    StartAnswer<> start(const QString &pairFile, const QString &photoDir, const QString &localDir);
 
 signals:
     // After each file: `value` of `max` done.

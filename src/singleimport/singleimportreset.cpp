@@ -25,17 +25,16 @@ SingleImportReset::SingleImportReset(const QString &orderKey)
 
 SingleImportReset::~SingleImportReset() = default;
 
-Job::Start SingleImportReset::start(const Order &order, const QString &recordsFile, const QString &url,
-                                    const QByteArray &body)
+StartAnswer<> SingleImportReset::start(const Order &order, const QString &recordsFile, const QString &url,
+                                       const QByteArray &body)
 {
-    if (isActive())
-        return Start::Running;
-    resetResult();
-    setRunning();
+    const StartAnswer<> answer = beginRun([] {});
+    if (!answer.started())
+        return answer;
     setUnrecorded({m_orderKey + QStringLiteral(" 的重新导入")});
     removeRecords({order.shopId, order.orderId, order.kind}, recordsFile, url, body);
     finish();
-    return Start::Started;
+    return answer;
 }
 
 void SingleImportReset::removeRecords(const OwedOrder &order, const QString &recordsFile, const QString &url,

@@ -48,7 +48,7 @@ public:
     };
     // Removes `recordsFile` (nothing for an empty one), posts the report
     // `body` to `url`, then voids the counts owed for `order`.
-    Start start(const Order &order, const QString &recordsFile, const QString &url, const QByteArray &body);
+    StartAnswer<> start(const Order &order, const QString &recordsFile, const QString &url, const QByteArray &body);
 
 private:
     EndLine endLine() const override

@@ -121,20 +121,18 @@ void SingleImportRun::tell()
 SingleImportRun::StartAnswer SingleImportRun::start(const Target &target, const Pick &pick, const QSet<int> &leftOut,
                                                     const QSet<QString> &mayReplace)
 {
-    if (isActive())
-        return {Start::Running, Refusal::None};
-    if (const Refusal refused = refusal(target, pick); refused != Refusal::None)
-        return {Start::Started, refused};
-    m_target = target;
-    m_pick = pick;
-    m_done = 0;
-    resetResult();
-    setRunning();
+    const StartAnswer answer = beginRun(refusal(target, pick), [&] {
+        m_target = target;
+        m_pick = pick;
+        m_done = 0;
+    });
+    if (!answer.started())
+        return answer;
     enter(Phase::Counting);
     // Stopped before the count is back, the run stores nothing and ends.
     onPool(&m_folderWork, m_target.folder, counter(m_target),
            [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); });
-    return {};
+    return answer;
 }
 
 void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)

@@ -117,14 +117,7 @@ public:
         NoFolder,   // the order has no folders to store into, or no kind is chosen
         NoPhotos    // nothing picked, or picks without their files
     };
-    // What a start came to: refused as every job's is while it runs
-    // already, or by the checks, or on.
-    struct StartAnswer
-    {
-        Start start = Start::Started;
-        Refusal refusal = Refusal::None;
-        bool started() const { return start == Start::Started && refusal == Refusal::None; }
-    };
+    using StartAnswer = ::StartAnswer<Refusal>;
 
     // The runs of the order `orderPhotoId` (`orderKey` as the staff read it)
     // for `shop` and `session`'s user.

@@ -6,6 +6,8 @@
 #include "n8exportwords.h"
 #include "sortingexport.h"
 
+#include <algorithm>
+
 // The N8 export as the N8 export window's run does it: N8SelectionExport on
 // the run's pool, a piece of the run's work, its steps and its report put in
 // words here. A child of the run; its answers are the run's piece's, so
@@ -29,8 +31,11 @@ public:
                 },
                 [this](const N8SelectionExport::Answer &answer) {
                     // A stopped export's run is going: it wants no report.
-                    if (!answer.stopped)
-                        emit finished(N8ExportWords::report(answer.orders));
+                    if (answer.stopped)
+                        return;
+                    const int fellShort = int(std::count_if(answer.orders.cbegin(), answer.orders.cend(),
+                                                            &N8ExportWords::fellShort));
+                    emit finished(N8ExportWords::report(answer.orders), answer.orders.size() - fellShort, fellShort);
                 });
     }
 
@@ -100,7 +105,11 @@ void ExportN8Result::showRunReport(const SortingOutcome &outcome)
     ui->groupBox->show();
     ui->label->show();
     ui->label->setText(QStringLiteral("N8结果导出结束，请查看导出结果"));
-    AppMessageBox::information(this, QStringLiteral("温馨提示"), outcome.report);
+    // An order refused or short of a file is a failure: the box says so by its icon.
+    if (outcome.failedOrders > 0)
+        AppMessageBox::warning(this, QStringLiteral("温馨提示"), outcome.report);
+    else
+        AppMessageBox::information(this, QStringLiteral("温馨提示"), outcome.report);
     ui->groupBox->hide();
     ui->label->hide();
 }

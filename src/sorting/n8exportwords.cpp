@@ -96,3 +96,8 @@ QString N8ExportWords::report(const QList<OrderExport> &orders)
         report += orderLines(order);
     return report;
 }
+
+bool N8ExportWords::fellShort(const OrderExport &order)
+{
+    return order.refusal != Refusal::None || !order.whole() || !order.finishedPhotos;
+}

@@ -20,6 +20,11 @@ QString step(const N8SelectionExport::Step &step);
 // escaped.
 QString report(const QList<N8SelectionExport::OrderExport> &orders);
 
+// Whether the report names something of the order in red or as not done:
+// it was refused, a part or a file of it is missing, or its product
+// folders got N8's small layouts for want of finished photos.
+bool fellShort(const N8SelectionExport::OrderExport &order);
+
 } // namespace N8ExportWords
 
 #endif // N8EXPORTWORDS_H

@@ -156,6 +156,7 @@ QString ProductFolders::productLevel(const QString &base, const ProductPhotoInfo
     }
     if (position > kLastNumberedPosition) {
         m_there.insert(planned);
+        m_earlier << Earlier{planned, planned};
         return planned;
     }
     for (int k = 1;; ++k) {
@@ -163,6 +164,7 @@ QString ProductFolders::productLevel(const QString &base, const ProductPhotoInfo
         qCDebug(lcSorting) << (product.thirdpath.isEmpty() ? "newPath1: " : "newPath2: ") << candidate;
         if (!FileOperation::isDirExist(candidate)) {
             makeFolder(candidate);
+            m_earlier << Earlier{planned, candidate};
             return candidate;
         }
     }

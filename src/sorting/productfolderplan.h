@@ -75,6 +75,17 @@ public:
     // still empty), never a folder that was there before.
     const QStringList &made() const { return m_made; }
 
+    // A product folder an earlier sort had made: this sort's photos went
+    // into a numbered folder beside it (`made`), or, from position 500 on,
+    // into that folder itself (`made` equal to `planned`). Each product
+    // level once, in plan order.
+    struct Earlier
+    {
+        QString planned;
+        QString made;
+    };
+    const QList<Earlier> &earlier() const { return m_earlier; }
+
 private:
     QString productLevel(const QString &base, const ProductPhotoInfo &product, int position);
     // Makes `folder` (ending with "/"), which is not there, with its missing
@@ -87,6 +98,7 @@ private:
     QHash<QString, QString> m_levels;
     QStringList m_made;
     QSet<QString> m_there;   // levels known to be there: no second look on the share
+    QList<Earlier> m_earlier;
 };
 
 #endif // PRODUCTFOLDERPLAN_H

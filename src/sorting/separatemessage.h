@@ -2,6 +2,7 @@
 #define SEPARATEMESSAGE_H
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,12 +20,24 @@ struct SeparateMessage
     // and a sheet that could not be written ("file 未能写入 folder：reason").
     QStringList failedCopies;
     QStringList unsavedFiles;
+    // Where the order's photos went when it was sorted into its folder
+    // before the same day (sortedAgain); not a failure.
+    QStringList placement;
 
     // Whether something of the order failed: it does not count as sorted.
     bool hasFailure() const { return !failure.isEmpty() || !failedCopies.isEmpty() || !unsavedFiles.isEmpty(); }
     // The texts of the two lists above.
     static QString failedCopy(const QString &source, const QString &target, const QString &reason);
     static QString unsavedFile(const QString &file, const QString &reason);
+
+    // The record of an order sorted into `orderFolder` (ending with a
+    // separator) before the same day: its folder is used again, the product
+    // folders of that sort stay as they are and this sort's product photos
+    // go into numbered folders beside them (`earlier`: each such folder and
+    // the one this sort used, the same where it is used again), and the
+    // other copies and sheets replace the earlier ones.
+    static SeparateMessage sortedAgain(const QString &label, const QString &orderFolder,
+                                       const QList<QPair<QString, QString>> &earlier);
 
     // The run report text: one paragraph per order with something to say.
     static QString reportText(const QList<SeparateMessage> &messages);

@@ -35,8 +35,10 @@ public:
 signals:
     // What the export does now, in the words of the progress box.
     void progress(const QString &text);
-    // Its work has returned: its report. A stopped export says nothing.
-    void finished(const QString &report);
+    // Its work has returned: its report, and how many of the ticked orders
+    // were exported whole and how many fell short. A stopped export says
+    // nothing.
+    void finished(const QString &report, int wholeOrders, int shortOrders);
 };
 
 #endif // SORTINGEXPORT_H

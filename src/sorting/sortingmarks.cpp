@@ -2,6 +2,8 @@
 
 #include "sortingrun.h"
 
+#include <algorithm>
+
 SortingMarks::SortingMarks(QList<OrderInfo> &rows, QObject *parent) : QObject(parent), m_rows(rows)
 {
 }
@@ -25,10 +27,15 @@ void SortingMarks::orderEnded(const SortingOrderResult &result)
 void SortingMarks::runEnded(const SortingRun *run)
 {
     // A run that went to its end, or found nothing to sort, leaves no marks:
-    // the next start sorts the ticked orders again. One that failed keeps
-    // them, so that a start again goes on with the orders it did not sort.
+    // the next start sorts the ticked orders again. One that failed, or
+    // went past an order whose request failed, keeps them, so that a start
+    // again goes on with the orders it did not sort.
     const JobEnd end = run->result().end;
     if (end != JobEnd::Done && end != JobEnd::Refused)
+        return;
+    const QList<SortingOrderResult> &orders = run->result().orders;
+    if (std::any_of(orders.cbegin(), orders.cend(),
+                    [](const SortingOrderResult &r) { return r.fate == SortingOrderResult::Fate::Unfinished; }))
         return;
     for (OrderInfo &row : m_rows)
         row.separated = false;

@@ -16,8 +16,9 @@ class SortingRun;
 // order's result marks the rows of that order in the list as it stands
 // then, also a list searched anew while the run goes. An order the run took
 // through its steps (sorted, whole or not) is marked `separated`, so that
-// the next start leaves it, until a run goes to its end or its start is
-// refused (all marks go then); an order left out or cut off is taken again.
+// the next start leaves it, until a run goes to its end with no order whose
+// request failed, or its start is refused (all marks go then); an order
+// left out, cut off or failed on a request is taken again.
 // The orders the run took through its steps are also remembered by order,
 // whatever the list shows later: the window offers the single-order import
 // for these.

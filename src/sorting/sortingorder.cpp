@@ -65,6 +65,10 @@ SortingOrderPlan::Input SortingOrder::planInput(const SeparateOutputTree &tree, 
     in.listsDotEntries = variant.listsDotEntries;
     in.needsFinishedPhotos = variant.needsFinishedPhotos;
     in.earlierBarcode = SeparateOutputTree::sheetFile(destination, SeparateOutputTree::Barcode);
+    for (SeparateOutputTree::Sheet sheet : {SeparateOutputTree::Barcode, SeparateOutputTree::WorkSheet,
+                                            SeparateOutputTree::WorkSheetPdf, SeparateOutputTree::ExpressSheet})
+        in.earlierSheets << SeparateOutputTree::sheetFile(destination, sheet);
+    in.finishedOutput = finishedFolder();
     if (variant.runs(SortingStep::ProductPhotos))
         in.products = products;
     in.factoryLevel = !specialMode();

@@ -3,10 +3,10 @@
 #include "fileoperation.h"
 #include "imagedata.h"
 #include "pathutil.h"
-#include "productfolderplan.h"
 #include "sortingnames.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -24,6 +24,18 @@ QStringList entriesOf(const QString &folder, bool withDots)
     if (existing.isEmpty())
         return {};
     return QDir(existing).entryList(filters, QDir::Name | QDir::IgnoreCase);
+}
+
+// An earlier sort of the order left its sheets or finished-photo copies in
+// the order folder (a folder merely made there is none).
+bool sortedInto(const SortingOrderPlan::Input &in)
+{
+    for (const QString &sheet : in.earlierSheets) {
+        if (QFileInfo(sheet).isFile())
+            return true;
+    }
+    const QString finished = in.finishedOutput.isEmpty() ? QString() : PathUtil::findExisting(in.finishedOutput);
+    return !finished.isEmpty() && !QDir(finished).entryList(QDir::Files).isEmpty();
 }
 
 } // namespace
@@ -66,6 +78,7 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
     plan.finishedEntries = entriesOf(in.finished, in.listsDotEntries);
 
     at(in.orderFolder);
+    const bool earlierOutput = FileOperation::isDirExist(in.orderFolder) && sortedInto(in);
     for (const QString &folder : in.outputFolders) {
         if (!FileOperation::makeDir(folder)) {
             plan.unmadeFolder = folder;
@@ -112,5 +125,7 @@ SortingOrderPlan SortingOrderPlan::make(const Input &in)
     for (int i = 0; i < in.products.size(); ++i)
         plan.productFolders << folders.make(in.products.at(i), i);
     plan.claim->setMadeFolders(folders.made());
+    plan.earlierProductFolders = folders.earlier();
+    plan.sortedBefore = earlierOutput || !plan.earlierProductFolders.isEmpty();
     return plan;
 }

@@ -2,6 +2,7 @@
 #define SORTINGORDERPLAN_H
 
 #include "orderfolderhold.h"
+#include "productfolderplan.h"
 #include "productphotoinfo.h"
 #include "sharewatch.h"
 #include "thumbnailpreload.h"
@@ -42,6 +43,10 @@ struct SortingOrderPlan
         // An order without a finished photo has no output at all.
         bool needsFinishedPhotos = false;
         QString earlierBarcode;         // hidden before the new one is fetched
+        // What an earlier sort of the order into this folder left: its
+        // sheets, and its finished-photo copies' folder.
+        QStringList earlierSheets;
+        QString finishedOutput;
         // The product folders, below the order folder.
         QList<ProductPhotoInfo> products;
         bool factoryLevel = true;
@@ -62,6 +67,12 @@ struct SortingOrderPlan
     QStringList fineNames;           // the finished JPEGs as the work sheet names them
     std::shared_ptr<const QSet<QString>> rawNames;   // the RAW folder's files; null when not listed
     QStringList productFolders;      // per product record; empty for a record without a folder
+    // The order was sorted into this save folder before the same day: its
+    // folder held that sort's sheets or finished photos, or its product
+    // folders; and those product folders, each with where this sort put the
+    // product's photos.
+    bool sortedBefore = false;
+    QList<ProductFolders::Earlier> earlierProductFolders;
     ThumbnailPreload::CacheListing cachedThumbnails;   // the finished photos' 1000-pixel thumbnails
 
     // Whether the finished-photo folder holds the photo `name` (a plain name,

@@ -2,6 +2,8 @@
 
 #include "separateoutputtree.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 void SortingReport::clear()
@@ -23,6 +25,22 @@ SortingOrderResult SortingReport::endOrder()
 {
     using Fate = SortingOrderResult::Fate;
     return close(m_order.hasFailure() ? Fate::Failed : Fate::Sorted, QString());
+}
+
+SortingOrderResult SortingReport::failOrder(const QString &why)
+{
+    return close(SortingOrderResult::Fate::Unfinished, why);
+}
+
+SortingOrderResult SortingReport::notReached(const QString &order, const QString &label, const QString &why)
+{
+    SortingOrderResult result;
+    result.order = order;
+    result.label = label;
+    result.fate = SortingOrderResult::Fate::NotReached;
+    result.why << why;
+    m_orders << result;
+    return result;
 }
 
 SortingOrderResult SortingReport::leaveOut(const QString &why)
@@ -53,6 +71,47 @@ SortingOrderResult SortingReport::close(SortingOrderResult::Fate fate, const QSt
     m_order = SeparateMessage();
     m_orderId.clear();
     return result;
+}
+
+namespace {
+
+// One order's line of the report's head.
+QString orderLine(const SortingOrderResult &r)
+{
+    using Fate = SortingOrderResult::Fate;
+    QString what;
+    switch (r.fate) {
+    case Fate::Sorted:
+        return r.label + QStringLiteral("：分件完成");
+    case Fate::Failed:
+    case Fate::Unfinished:
+        what = QStringLiteral("分件失败");
+        break;
+    case Fate::LeftOut:
+    case Fate::NotReached:
+        what = QStringLiteral("没有分件");
+        break;
+    case Fate::Stopped:
+        what = QStringLiteral("分件中断");
+        break;
+    }
+    const QString why = r.why.value(0);
+    const QString more = r.why.size() > 1 ? QStringLiteral(" 等%1项").arg(r.why.size()) : QString();
+    return r.label + QStringLiteral("：") + what + (why.isEmpty() ? QString() : QStringLiteral("：") + why + more);
+}
+
+} // namespace
+
+QString SortingReport::text() const
+{
+    QString head;
+    if (m_orders.size() > 1 && sortedOrders() < m_orders.size()) {
+        QStringList lines;
+        for (const SortingOrderResult &r : m_orders)
+            lines << orderLine(r);
+        head = QStringLiteral("各订单的分件结果：\n") + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    }
+    return head + SeparateMessage::reportText(m_records);
 }
 
 int SortingReport::sortedOrders() const

@@ -26,17 +26,25 @@ public:
     // A record of the order in work besides its failures (its products).
     void add(const SeparateMessage &record) { m_records << record; }
     // The order in work is over, each way it can end, with its result:
-    // gone through its steps (sorted when nothing of it failed), left out
+    // gone through its steps (sorted when nothing of it failed), cut short
+    // by a request that failed (`why`) while the run goes on, left out
     // because another run holds its folder (`why`), or cut off as the run
     // stops for `why`. Each is counted as not sorted but the first.
     SortingOrderResult endOrder();
+    SortingOrderResult failOrder(const QString &why);
     SortingOrderResult leaveOut(const QString &why);
     SortingOrderResult stopOrder(const QString &why);
+    // The order `order` numbered `label` was not started: the run ended
+    // before it, for `why`.
+    SortingOrderResult notReached(const QString &order, const QString &label, const QString &why);
 
     const QList<SeparateMessage> &records() const { return m_records; }
     // The orders taken up, in the order they were, each with what became of it.
     const QList<SortingOrderResult> &orders() const { return m_orders; }
-    QString text() const { return SeparateMessage::reportText(m_records); }
+    // The report: where the run has more than one order and not all were
+    // sorted, a line for each order first (done, failed and why, or not
+    // started and why); then a paragraph per order with something to say.
+    QString text() const;
     QString fileName(const SeparateOutputTree &tree) const;
     int sortedOrders() const;
     int failedOrders() const { return m_orders.size() - sortedOrders(); }

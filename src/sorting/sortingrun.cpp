@@ -65,10 +65,12 @@ void SortingRun::exportWith(SortingExport *work)
         if (phase() == Phase::Exporting)
             setDoing(text);
     });
-    connect(work, &SortingExport::finished, this, [this](const QString &report) {
+    connect(work, &SortingExport::finished, this, [this](const QString &report, int whole, int fellShort) {
         if (phase() != Phase::Exporting)
             return;
         resultSoFar().report = report;
+        resultSoFar().sortedOrders = whole;
+        resultSoFar().failedOrders = fellShort;
         conclude();
     });
 }
@@ -76,9 +78,7 @@ void SortingRun::exportWith(SortingExport *work)
 int SortingRun::ordersDone() const
 {
     const QList<SortingOrderResult> &orders = m_report.orders();
-    return int(std::count_if(orders.cbegin(), orders.cend(), [](const SortingOrderResult &r) {
-        return r.fate != SortingOrderResult::Fate::Stopped;
-    }));
+    return int(std::count_if(orders.cbegin(), orders.cend(), [](const SortingOrderResult &r) { return r.isOver(); }));
 }
 
 int SortingRun::ordersTicked() const
@@ -106,33 +106,31 @@ void SortingRun::post(const char *label, const QString &url, const QByteArray &b
 
 SortingRun::StartAnswer SortingRun::start(const QList<OrderInfo> &rows)
 {
-    if (isActive())
-        return {Start::Running, Refusal::None};
-    if (std::none_of(rows.cbegin(), rows.cend(), [](const OrderInfo &o) { return o.checked; }))
-        return {Start::Started, Refusal::NothingTicked};
-    // An empty field would name the working folder, and the export's tree
-    // would go wherever the program happens to run.
-    if (m_export && m_saveFolderText.isEmpty())
-        return {Start::Started, Refusal::NoSaveFolder};
-    // The report of a run starts with its first order; a refused press above
+    const bool ticked = std::any_of(rows.cbegin(), rows.cend(), [](const OrderInfo &o) { return o.checked; });
+    // The report of a run starts with its first order; a refused press
     // must not drop what a running run has collected.
-    m_orders = rows;
-    m_current = -1;
-    m_progress = Progress();
-    m_report.clear();
-    m_saveFolder.clear();
-    m_runDate = m_clock();
-    resetResult();
-    setRunning();
+    const StartAnswer answer = beginRun(ticked ? Refusal::None : Refusal::NothingTicked, [&] {
+        m_orders = rows;
+        m_current = -1;
+        m_progress = Progress();
+        m_report.clear();
+        m_saveFolder.clear();
+        m_runDate = m_clock();
+    });
+    if (!answer.started())
+        return answer;
     enterStep(Phase::CheckingFolder);
     setDoing(m_export ? m_export->openingText() : QStringLiteral("正在检查分件路径"));
     emit progressed();
-    // The save folder is on a share: checked on the pool.
+    // The save folder is on a share: checked on the pool. An empty field
+    // would name the working folder, and the export's tree would go
+    // wherever the program happens to run: an export has none then.
     const QString folder = m_saveFolderText;
+    const bool none = m_export && folder.isEmpty();
     onPool(
-            m_pool, folder, [folder] { return FileOperation::isDirExist(folder); },
+            m_pool, folder, [folder, none] { return !none && FileOperation::isDirExist(folder); },
             [this](bool exists) { saveFolderChecked(exists); });
-    return {};
+    return answer;
 }
 
 void SortingRun::saveFolderChecked(bool exists)
@@ -184,7 +182,7 @@ void SortingRun::endOrder(const SortingOrderResult &result)
     m_order.claim.reset();
     // An order that ended before its sheets (left out, no photos) waits for
     // no write of it any more.
-    m_steps.output = JobGroup();
+    m_steps.output.close();
     setUnrecorded({});
     m_progress = Progress();
     emit orderEnded(result);
@@ -223,13 +221,38 @@ void SortingRun::leaveOrderOut(quint64 holder)
                                        : QStringLiteral("此订单的上一次分件还没有结束，本次没有分件")));
 }
 
+void SortingRun::failOrder(const QString &reason)
+{
+    qCDebug(lcSorting) << "order not sorted:" << m_variant.tool << m_order.row.orderPayForKey << reason;
+    // Its copies and writes under way end on their own; its empty product
+    // folders go (OrderFolderHold). The answers of its steps go unread as
+    // the next order starts.
+    dropOrder();
+    m_progress = Progress();
+    emit orderEnded(m_report.failOrder(reason));
+    emit progressed();
+    if (startNextOrder())
+        conclude();
+}
+
 void SortingRun::stopRun(const QString &reason)
 {
     qCDebug(lcSorting) << "sorting stopped:" << m_variant.tool << reason;
+    const QString at = m_order.row.orderPayForKey;
     dropOrder();
     resultSoFar().end = JobEnd::Failed;
     emit orderEnded(m_report.stopOrder(reason));
+    leaveUnreached(QStringLiteral("分件在订单%1处停止（%2）").arg(at, reason));
     conclude();
+}
+
+void SortingRun::leaveUnreached(const QString &why)
+{
+    while (++m_current < m_orders.size()) {
+        const OrderInfo &o = m_orders.at(m_current);
+        if (o.checked && !o.separated)
+            emit orderEnded(m_report.notReached(o.orderPhotoId, o.orderPayForKey, why));
+    }
 }
 
 void SortingRun::stopping()
@@ -240,8 +263,12 @@ void SortingRun::stopping()
         return;
     const bool atOrder = phase() == Phase::Sorting;
     dropOrder();
+    const QString closed = QStringLiteral("分件窗口已关闭");
     if (atOrder)
-        emit orderEnded(m_report.stopOrder(QStringLiteral("分件窗口已关闭")));
+        emit orderEnded(m_report.stopOrder(closed));
+    // What it did goes to the log: the orders it did not come to too.
+    if (atOrder || phase() == Phase::CheckingFolder)
+        leaveUnreached(closed);
     conclude();
 }
 
@@ -251,7 +278,7 @@ void SortingRun::dropOrder()
     delete m_steps.barcode;
     // The order's output is let go: its join goes unread, as the run leaves
     // the order's step.
-    m_steps.output = JobGroup();
+    m_steps.output.close();
     // The copies and writes under way hold the order folder until they end;
     // then the empty product folders of the order cut off go (OrderFolderHold).
     const bool folders = m_order.claim && m_order.claim->clearsFolders();
@@ -351,23 +378,20 @@ void SortingRun::concluding()
     }
 }
 
-bool SortingRun::acceptedOrStopped(const BackendReply &r, const QString &what)
+bool SortingRun::acceptedOrFailed(const BackendReply &r, const QString &what)
 {
     qCDebug(lcSorting).noquote() << what << r.logText();
-    if (r.networkError) {
-        emit warning(r.networkErrorText());
-        stopRun(r.networkErrorText(QStringLiteral("网络请求错误 ")));
-        return false;
-    }
-    if (!r.isObject) {
-        stopRun(what + QStringLiteral("失败"));
-        return false;
-    }
-    if (!r.ok()) {
-        const QString text = what + QStringLiteral("错误：") + r.code;
-        emit warning(text);
-        stopRun(text);
-        return false;
-    }
-    return true;
+    if (r.ok())
+        return true;
+    // No answer at all is not the back end's no: it may answer the next
+    // order's request.
+    if (r.networkError && r.httpStatus.isEmpty())
+        failOrder(what + QStringLiteral("：后台没有答复（%1）").arg(BackendReply::networkErrorCause(r.error)));
+    else if (r.networkError)
+        failOrder(what + QStringLiteral("：") + r.networkErrorText(QStringLiteral("网络请求错误 ")));
+    else if (!r.isObject)
+        failOrder(what + QStringLiteral("：后台的回复无法识别"));
+    else
+        failOrder(what + QStringLiteral("错误：") + r.code);
+    return false;
 }

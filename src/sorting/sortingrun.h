@@ -35,23 +35,26 @@ class QNetworkAccessManager;
 struct BackendReply;
 class ThumbnailPreload;
 
-// What a sorting run came to. Done: every ticked order was taken; Failed: a
-// failure of the order in work ended the run (its report says which); both
-// with the report (empty when there is nothing to report), the report file
-// proposed in the dated folder it sorted into, what became of each order it
-// took up, and how many orders were sorted and how many were not (left out,
-// stopped, or with a file that failed). Refused: the check after the start
+// What a sorting run came to. Done: every ticked order was taken (some may
+// have failed: a request the back end refused or did not answer fails its
+// order, and the run goes on with the next); Failed: the run could not go
+// on (no save folder chosen, a folder of it not made), and the orders it
+// did not reach are named; both with the report (empty when there is
+// nothing to report), the report file proposed in the dated folder it
+// sorted into, what became of each ticked order, and how many orders were
+// sorted and how many were not (failed, left out, stopped, not reached). Refused: the check after the start
 // found no save folder, or every ticked order sorted already. Stopped: its
 // window closed; what became of the orders it took up is in it too. An
-// export's report is the export's own.
+// export's report is the export's own, and its counts are of the orders
+// exported whole and those that fell short.
 struct SortingOutcome : JobOutcome
 {
-    // Why the run's checks refuse a start (a run going already is refused
-    // as every job's is: Job::Start::Running).
+    // Why the run does not sort: its start's answer says the first, which
+    // it sees at once; its result the others, found by its first step.
     enum class Refusal {
         None,
         NothingTicked,
-        NoSaveFolder,   // the save folder text names no existing folder
+        NoSaveFolder,   // the save folder text names no existing folder (an export's: none at all)
         AllSorted       // every ticked order was sorted already by a run that stopped
     };
 
@@ -158,14 +161,7 @@ class SortingRun : public JobOf<SortingOutcome>
     Q_OBJECT
 public:
     using Refusal = SortingOutcome::Refusal;
-    // What a start came to: refused as every job's is while it runs
-    // already, or by the checks made at once, or on.
-    struct StartAnswer
-    {
-        Start start = Start::Started;
-        Refusal refusal = Refusal::None;
-        bool started() const { return start == Start::Started && refusal == Refusal::None; }
-    };
+    using StartAnswer = ::StartAnswer<Refusal>;
 
     // The run's steps (Job::enterStep); Idle: not running. While an order
     // goes, its step in work is orderStep().
@@ -247,9 +243,6 @@ signals:
     // The save folder field is empty: the order in work waits for a folder,
     // given through useSaveFolder(). Asked again for each order.
     void saveFolderNeeded();
-    // A request of the order in work failed (a network error, or a failing
-    // "code"): what to warn with. The run then ends failed.
-    void warning(const QString &text);
     // An order the run took up is over: what became of it.
     void orderEnded(const SortingOrderResult &result);
 
@@ -288,9 +281,15 @@ private:
     void endOrder(const SortingOrderResult &result);
     // Another run holds the order's folder: the order is not sorted.
     void leaveOrderOut(quint64 holder);
+    // Ends the order in work for a failure of its own (a request): it is not
+    // sorted, the report names `reason`, and the run goes on with the next.
+    void failOrder(const QString &reason);
     // Ends the run for a failure of the order in work: the order is not
-    // counted as sorted and the report names the failure.
+    // counted as sorted and the report names the failure, and the orders
+    // not reached why they were not started.
     void stopRun(const QString &reason);
+    // The ticked orders after the one in work are not started, for `why`.
+    void leaveUnreached(const QString &why);
     // Nothing more of the order in work goes on: its barcode and thumbnails
     // let go, its folder's hold given up.
     void dropOrder();
@@ -357,11 +356,11 @@ private:
 
     // The report file proposed for the run.
     QString reportFile() const;
-    // What a reply of the run's requests that cannot be used does to the
-    // run: on a network error, a body that is no JSON object or a failing
-    // "code" it stops the run, warning first for all but the body that is no
-    // JSON object. True when the reply is accepted.
-    bool acceptedOrStopped(const BackendReply &r, const QString &what);
+    // What a reply of the run's requests that cannot be used does: on a
+    // network error (no answer in time among them), a body that is no JSON
+    // object or a failing "code" the order in work fails, named by `what`
+    // it asked and why. True when the reply is accepted.
+    bool acceptedOrFailed(const BackendReply &r, const QString &what);
     // Posts a request of the order in work, logged as "<label> Url:" and
     // "<label> Paras:"; `handler` takes its reply.
     void post(const char *label, const QString &url, const QByteArray &body,

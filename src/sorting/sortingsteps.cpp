@@ -112,7 +112,7 @@ void SortingRun::startStep(SortingStep step)
             writeOutput(sheet.file, sheet.write);
         // Nothing more is written: the order ends once every write and its
         // barcode have answered (the group's join).
-        m_steps.output = JobGroup();
+        m_steps.output.close();
         break;
     }
 }
@@ -183,7 +183,7 @@ void SortingRun::stepAnswered(SortingStepResult result)
 
 void SortingRun::queryProductsCallBack(const BackendReply &r)
 {
-    if (!acceptedOrStopped(r, QStringLiteral("查询产品信息")))
+    if (!acceptedOrFailed(r, QStringLiteral("查询产品信息")))
         return;
     QJsonObject root = r.object;
     root.remove(QStringLiteral("code"));
@@ -269,6 +269,14 @@ void SortingRun::planReady(SortingOrderPlan plan)
     if (!plan.unmadeFolder.isEmpty()) {
         stopRun(QStringLiteral("无法创建文件夹 ") + m_order.destination);
         return;
+    }
+    // Sorted into this folder earlier today: the report says where this
+    // sort's photos go beside the earlier ones.
+    if (plan.sortedBefore) {
+        QList<QPair<QString, QString>> earlier;
+        for (const ProductFolders::Earlier &folder : qAsConst(plan.earlierProductFolders))
+            earlier << qMakePair(folder.planned, folder.made);
+        m_report.add(SeparateMessage::sortedAgain(m_order.row.orderPayForKey, m_order.orderFolder, earlier));
     }
     // The work-sheet thumbnails are read from the order folder from now on,
     // while the run copies; the previous order's reads are long done.

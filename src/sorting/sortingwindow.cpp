@@ -14,7 +14,6 @@
 #include "sortingnames.h"
 #include "stallline.h"
 #include "windowjobs.h"
-#include "windowrelay.h"
 #include "windowwork.h"
 
 #include <QCalendarWidget>
@@ -50,12 +49,9 @@ SortingWindow::SortingWindow(const SortingVariant &variant, const ShopContext &s
     m_jobs = WindowJobs::of(this);
 }
 
-SortingWindow::~SortingWindow()
-{
-    // A window deleted without being closed stops its run too, before the
-    // members its view reads go.
-    m_jobs->letGo();
-}
+// A window deleted without being closed stops its run too, as it goes (its
+// holder lets go of it).
+SortingWindow::~SortingWindow() = default;
 
 void SortingWindow::wire(const Widgets &widgets)
 {
@@ -109,7 +105,7 @@ void SortingWindow::wire(const Widgets &widgets)
     // A check on a share that does not answer is not waited for: the line
     // names the folder it waits on.
     m_folderChecks = m_jobs->work(m_run->variant().tool, 1, m_stallLine);
-    m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, this);
+    m_deletion = new DeletionProgressView(m_w.groupBox, m_w.progressBar, m_w.label, m_stallLine, this);
     connect(m_deletion, &DeletionProgressView::foldersRemoved, m_table, &OrderResultTable::markDeleted);
 
     m_w.cb_shops->addItems(m_shop.storeNames);
@@ -127,7 +123,6 @@ void SortingWindow::wire(const Widgets &widgets)
     m_jobs->show(m_run, WindowJobs::OnClose::Stop, view);
     connect(m_run, &SortingRun::progressed, this, &SortingWindow::updateRunView);
     connect(m_run, &SortingRun::saveFolderNeeded, this, &SortingWindow::askSaveFolder);
-    connect(m_run, &SortingRun::warning, this, &SortingWindow::showRunWarning);
 }
 
 void SortingWindow::setSearchTypes(const QStringList &types)
@@ -240,7 +235,7 @@ void SortingWindow::startSorting()
 {
     m_run->setSaveFolderText(m_w.pathLineEdit->text());
     const SortingRun::StartAnswer answer = m_run->start(m_orderList);
-    if (answer.start == Job::Start::Running)
+    if (answer.running())
         AppMessageBox::information(this, QStringLiteral("通知"), QStringLiteral("正在分件，请稍后"));
     else
         showRefusal(answer.refusal);
@@ -273,11 +268,6 @@ void SortingWindow::askSaveFolder()
         if (run)
             run->useSaveFolder(dir);
     });
-}
-
-void SortingWindow::showRunWarning(const QString &text)
-{
-    AppMessageBox::information(this, QStringLiteral("警告"), text);
 }
 
 void SortingWindow::startDel()

@@ -142,9 +142,8 @@ private slots:
     void startDel();
     // The run's end: its report, or why it was refused; nothing once stopped.
     void showRunEnd();
-    // The run's questions and warnings, in the window's words.
+    // The run's question, in the window's words.
     void askSaveFolder();
-    void showRunWarning(const QString &text);
     void openSingleImport(const OrderInfo &order);
 
 protected:

@@ -66,7 +66,7 @@ void SortingRun::postPicInfo()
 
 void SortingRun::queryPicInfoCallBack(const BackendReply &r)
 {
-    if (!acceptedOrStopped(r, QStringLiteral("查询裁剪信息")))
+    if (!acceptedOrFailed(r, QStringLiteral("查询裁剪信息")))
         return;
     advance();
     if (m_variant.workSheetFromReply)
@@ -77,7 +77,7 @@ void SortingRun::queryPicInfoCallBack(const BackendReply &r)
 
 void SortingRun::queryOrderInfoCallBack(const BackendReply &r)
 {
-    if (!acceptedOrStopped(r, QStringLiteral("查询订单信息")))
+    if (!acceptedOrFailed(r, QStringLiteral("查询订单信息")))
         return;
     const OrderInfo &row = m_order.row;
     m_detail.apply(r.object, row.orderPayForKey, row.serviceTimes, {row}, row.orderPhotoId, m_variant.detail);

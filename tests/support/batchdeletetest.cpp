@@ -105,17 +105,14 @@ bool BatchDeleteTesting::RunEnd::wait(int ms)
     return QTest::qWaitFor([this] { return m_count > 0 && m_deleter.isNull(); }, ms);
 }
 
-QStringList BatchDeleteTesting::RunEnd::boxTexts() const
+QString BatchDeleteTesting::RunEnd::boxText() const
 {
-    QStringList texts;
-    for (const DeletionWords::Box &box : DeletionWords::boxes(m_outcome))
-        texts << box.text;
-    return texts;
+    return DeletionWords::box(m_outcome).text;
 }
 
-QString BatchDeleteTesting::RunEnd::firstTitle() const
+DeletionWords::Box BatchDeleteTesting::RunEnd::box() const
 {
-    return DeletionWords::boxes(m_outcome).value(0).title;
+    return DeletionWords::box(m_outcome);
 }
 
 bool BatchDeleteTesting::deleteTicked(BatchDeleteOrder &window, bool *allRemoved, int ms)

@@ -2,6 +2,7 @@
 #define BATCHDELETETEST_H
 
 #include "appmessagebox.h"
+#include "deletionwords.h"
 #include "orderinfo.h"
 #include "orderphotodeleter.h"
 #include "session.h"
@@ -66,9 +67,10 @@ public:
     bool wait(int ms = 5000);
     int count() const { return m_count; }
     const OrderDeletion::Outcome &outcome() const { return m_outcome; }
-    // The texts of its boxes, in the order they show; the title of the first.
-    QStringList boxTexts() const;
-    QString firstTitle() const;
+    // The box that tells it (the window's words, also where no window
+    // shows them), and its text; empty for a run that tells nothing.
+    DeletionWords::Box box() const;
+    QString boxText() const;
 
 private:
     QPointer<OrderPhotoDeleter> m_deleter;

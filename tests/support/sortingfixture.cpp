@@ -158,15 +158,23 @@ QByteArray barcodeBytes(const QSize &size)
     return bytes;
 }
 
-void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder)
+void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder,
+                         const QSet<QString> &silentDetails)
 {
     server.setReply(QStringLiteral("getorderpic"), BackendServer::Reply::json(picInfoReply()));
-    server.setReply(QStringLiteral("orderdetail"), BackendServer::Reply::json(orderDetailReply()));
+    if (silentDetails.isEmpty())
+        server.setReply(QStringLiteral("orderdetail"), BackendServer::Reply::json(orderDetailReply()));
+    else
+        server.clearReply(QStringLiteral("orderdetail"));
     server.setReply(QStringLiteral("getbarcodegen"), BackendServer::Reply::bytes(barcodeBytes(), "image/jpeg"));
-    server.setHandler([goodsByOrder](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
+    server.setHandler([goodsByOrder, silentDetails](const BackendServer::Request &request)
+                              -> std::optional<BackendServer::Reply> {
+        const QString id = request.form.value(QStringLiteral("order_photo_id"));
+        if (request.a == QLatin1String("orderdetail"))
+            return silentDetails.contains(id) ? BackendServer::Reply::unanswered()
+                                              : BackendServer::Reply::json(orderDetailReply());
         if (request.a != QLatin1String("ordergoods20230521"))
             return std::nullopt;
-        const QString id = request.form.value(QStringLiteral("order_photo_id"));
         if (!goodsByOrder.contains(id))
             return BackendServer::Reply::json({{"code", "0"}, {"message", "no such order"}});
         return BackendServer::Reply::json(goodsByOrder.value(id));

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -60,8 +61,10 @@ QMap<QString, QJsonObject> writeSampleOrders(const QString &ordersRoot);
 // Registers replies for the per-order actions of a sorting run: the goods of
 // each order (by "order_photo_id"), then one picture info, order detail and
 // barcode image (barcodeBytes()) for every order. Values are JSON strings as
-// the back end sends them.
-void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder);
+// the back end sends them. The order-detail requests of the orders in
+// `silentDetails` are taken and never answered (see ShortTimeLimit).
+void serveSortingActions(BackendServer &server, const QMap<QString, QJsonObject> &goodsByOrder,
+                         const QSet<QString> &silentDetails = {});
 
 // The barcode image the stand-in serves.
 QByteArray barcodeBytes(const QSize &size = QSize(40, 10));
