@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("code 0") << BackendServer::Reply::json({{"code", "0"}}) << 1 << "检索错误：0";
         QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}}) << 1 << "检索错误：";
         QTest::newRow("not JSON") << BackendServer::Reply::bytes("<html>", "text/html") << 1 << QString();
-        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << 1 << "网络请求错误\n500 服务器内部错误";
+        QTest::newRow("HTTP 500") << BackendServer::Reply::httpStatus(500) << 1 << "检索订单失败：后台出错\n网络请求错误：500 服务器内部错误";
     }
     void searchReplyFillsOrKeepsTheTable()
     {
@@ -160,7 +160,8 @@ private slots:
         window.orderList() = {order("1", "/p/1", false)};
         window.findChild<QPushButton *>("pushButton_separate")->click();
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("请选择订单"));
-        QCOMPARE(AppMessageBox::lastCall().title, QString());
+        // A title of its own: without one the system puts the program's name there.
+        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("提示"));
         QVERIFY(!window.deleter());
     }
 

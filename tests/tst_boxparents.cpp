@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("design sorting, double start") << "double start" << "正在分件，请稍后";
         QTest::newRow("after-sample, empty search") << "empty search" << "请输入订单号";
         QTest::newRow("N8 export, no result") << "no result" << "没有查询到任何订单";
-        QTest::newRow("batch deletion, network error") << "network error" << "网络请求错误\n连接被拒绝";
+        QTest::newRow("batch deletion, network error") << "network error" << "检索订单失败：后台没有答复\n网络请求错误：连接被拒绝";
         QTest::newRow("batch deletion, the deletion question") << "deletion question" << "将删除 1 个订单的 1 个文件夹";
         QTest::newRow("batch import, nothing picked") << "nothing picked" << "没有选择任何照片";
         QTest::newRow("order search, empty search") << "import search" << "请输入订单号";

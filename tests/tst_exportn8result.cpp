@@ -326,7 +326,7 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no tick") << false << m_dir.path() << "" << "请选择订单";
+        QTest::newRow("no tick") << false << m_dir.path() << "提示" << "请选择订单";
         QTest::newRow("missing folder") << true << m_dir.filePath("none") << "警告" << "分件路径不存在";
         QTest::newRow("empty folder field") << true << "" << "警告" << "分件路径不存在";
     }

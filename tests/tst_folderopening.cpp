@@ -120,6 +120,44 @@ private slots:
         QVERIFY2(box.text.contains(opened), qPrintable(box.text));
         QCOMPARE(box.parent ? box.parent->window() : nullptr, o.window.get());
     }
+
+    // The import window's "打开路径" and "打开原始档路径" (Return presses the
+    // first) with no order chosen, or with an order that has no folder yet:
+    // the window says which, and nothing goes to the file manager.
+    void importWithoutAFolderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("order");   // the order shown; empty: none chosen
+        QTest::addColumn<QString>("how");     // the button, or "Return"
+        QTest::addColumn<QString>("text");
+        const QString none = QStringLiteral("没有选择订单：请先在订单列表中选择订单，再打开它的路径");
+        const QString noFolder = QStringLiteral("订单 A1001 还没有订单路径，导片后才能打开");
+        QTest::newRow("no order, 打开路径") << "" << "openOrderPhotoPathBtn" << none;
+        QTest::newRow("no order, 打开原始档路径") << "" << "openOrderOriginPathBtn" << none;
+        QTest::newRow("no order, Return") << "" << "Return" << none;
+        QTest::newRow("no folder yet, 打开路径") << "A1001" << "openOrderPhotoPathBtn" << noFolder;
+        QTest::newRow("no folder yet, 打开原始档路径") << "A1001" << "openOrderOriginPathBtn" << noFolder;
+    }
+    void importWithoutAFolderSaysWhy()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        Opening o = importPathButton(how == QLatin1String("Return") ? "openOrderPhotoPathBtn" : how.toLatin1().constData(),
+                                     QString());
+        o.window->findChild<QLabel *>(QStringLiteral("orderNumberLbl"))->setText(order);
+        o.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.window.get()));
+        if (how == QLatin1String("Return"))
+            QTest::keyClick(o.window.get(), Qt::Key_Return);
+        else
+            o.open();
+        QVERIFY(Platform::recorded().isEmpty());
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.title, QStringLiteral("提示"));
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.parent ? box.parent->window() : nullptr, o.window.get());
+    }
 };
 
 QTEST_MAIN(TstFolderOpening)

@@ -99,24 +99,34 @@ private slots:
         QCOMPARE(fx.lastRequest("updatepicpath").body, body); // the log copy changes nothing that is sent
     }
 
-    // The box says why: the HTTP status when one came, and the cause in
-    // words; over the window the request was sent for. A back end that took
-    // the request and went quiet is given up at the time limit.
+    // The box, a warning, says why: the HTTP status when one came, and the
+    // cause in words; over the window the request was sent for; what the
+    // request was for, where its caller says. A back end that took the
+    // request and went quiet is given up at the time limit.
     void networkErrorShowsBoxThenSignals_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("forWindow");
+        QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no server") << 0 << false << QStringLiteral("网络请求错误\n连接被拒绝：服务器没有运行或不接受连接");
-        QTest::newRow("closed without answer") << 1 << true << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
-        QTest::newRow("404") << 404 << true << QStringLiteral("网络请求错误\n404 服务器上没有这个地址");
-        QTest::newRow("500") << 500 << false << QStringLiteral("网络请求错误\n500 服务器内部错误");
-        QTest::newRow("never answered") << 2 << true << QStringLiteral("网络请求错误\n请求已取消或超时");
+        QTest::newRow("no server") << 0 << false << QString()
+                                   << QStringLiteral("网络请求错误\n连接被拒绝：服务器没有运行或不接受连接");
+        QTest::newRow("closed without answer") << 1 << true << QString()
+                                               << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
+        QTest::newRow("404") << 404 << true << QString() << QStringLiteral("网络请求错误\n404 服务器上没有这个地址");
+        QTest::newRow("500") << 500 << false << QString() << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::newRow("never answered") << 2 << true << QString() << QStringLiteral("网络请求错误\n请求已取消或超时");
+        QTest::newRow("never answered, for the update check")
+            << 2 << true << QStringLiteral("检查更新")
+            << QStringLiteral("检查更新失败：后台没有答复\n网络请求错误：请求已取消或超时");
+        QTest::newRow("500, for the update check") << 500 << true << QStringLiteral("检查更新")
+                                                   << QStringLiteral("检查更新失败：后台出错\n网络请求错误：500 服务器内部错误");
     }
     void networkErrorShowsBoxThenSignals()
     {
         QFETCH(int, kind);
         QFETCH(bool, forWindow);
+        QFETCH(QString, what);
         QFETCH(QString, text);
         BackendFixture fx;
         const ShortTimeLimit limit;
@@ -132,6 +142,8 @@ private slots:
         QWidget window;
         HttpRequest *request =
             HttpRequest::startNetRequest(TestContext::actions().updatepicpath, "token=t", true, forWindow ? &window : nullptr);
+        if (!what.isEmpty())
+            request->setFailureWhat(what);
         QSignalSpy success(request, &HttpRequest::netSuccessInfo);
         QSignalSpy error(request, &HttpRequest::netErrorInfo);
         int errorsSeenByBox = -1;
@@ -146,7 +158,7 @@ private slots:
         const AppMessageBox::Call box = AppMessageBox::lastCall();
         QCOMPARE(box.title, QStringLiteral("警告"));
         QCOMPARE(box.text, text);
-        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::NoButton);
         QCOMPARE(box.parent.data(), forWindow ? &window : nullptr);

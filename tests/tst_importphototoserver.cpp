@@ -142,7 +142,7 @@ private slots:
             // Listed: the icons whose photo is there; the append names read back.
             QCOMPARE(w->photoList->count(), 1);
             QCOMPARE(w->photoList->item(0)->text(), QStringLiteral("0507KJ88-外景-001.jpg"));
-            QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));
+            QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张）"));
             QCOMPARE(child<QLineEdit>(w, "lineEdit_folderAppendName")->text(), QStringLiteral("外景"));
             QCOMPARE(child<QLineEdit>(w, "lineEdit_picAppendName")->text(), QStringLiteral("外景"));
             QVERIFY(child<QLineEdit>(w, "lineEdit_picAppendName")->isReadOnly());
@@ -328,7 +328,7 @@ private slots:
         // The accepted report brings a new lookup and listing.
         QTRY_COMPARE((*m_backend)->requests("get_order_path").size(), lookups + 1);
         QTRY_COMPARE(child<QLabel>(w, "label_4")->text(),
-                     photos ? QStringLiteral("订单已导入照片（13张)") : QStringLiteral("订单已导入设计（3张)"));
+                     photos ? QStringLiteral("订单已导入照片（13张）") : QStringLiteral("订单已导入设计（3张）"));
 
         // "导入" again with the same selection: the photos are there already,
         // so no folder gains a file, the box names them and the report counts
@@ -653,7 +653,7 @@ private slots:
         QVERIFY2(watch.onWindowThread().isEmpty(), qPrintable(watch.onWindowThread().join('\n')));
         QVERIFY(lookupDone(w));
         QTRY_COMPARE(w->photoList->count(), 1);
-        QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张)"));
+        QCOMPARE(child<QLabel>(w, "label_4")->text(), QStringLiteral("订单已导入成品（1张）"));
         QCOMPARE(AppMessageBox::calls().size(), 1);
     }
 

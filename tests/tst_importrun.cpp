@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -137,8 +139,20 @@ private slots:
         QCOMPARE(started.count(), 2);
         QCOMPARE(started.at(0).at(0).toInt(), 0);
         QCOMPARE(started.at(1).at(0).toInt(), 2);
-        QCOMPARE(progress.count(), 8);
-        QCOMPARE(progress.at(5), (QList<QVariant>{0, 6, 6}));
+        // Each order's row counts up to its photos, never back (the photos
+        // placed, several at once when they are placed side by side).
+        QMap<int, QList<int>> counts;
+        for (const QList<QVariant> &told : qAsConst(progress)) {
+            QCOMPARE(told.at(2).toInt(), told.at(0).toInt() == 0 ? 6 : 2);
+            counts[told.at(0).toInt()] << told.at(1).toInt();
+        }
+        QCOMPARE(counts.keys(), (QList<int>{0, 2}));
+        for (const QList<int> &row : qAsConst(counts)) {
+            QVERIFY(std::is_sorted(row.cbegin(), row.cend()));
+            QCOMPARE(std::adjacent_find(row.cbegin(), row.cend()), row.cend());  // each count once
+        }
+        QCOMPARE(counts.value(0).last(), 6);
+        QCOMPARE(counts.value(2).last(), 2);
         QCOMPARE(imported.count(), 2);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(run.result().end, ImportRun::Outcome::End::Done);

@@ -178,6 +178,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
     }
 
+    // A photo placed whose thumbnails wait on the share counts on its row at
+    // once, as the quit question counts it (the run's record of what it
+    // placed), not only once its thumbnails are written.
+    void rowCountsThePhotosPlaced()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        OnShare s;
+        SimulatedShare::Scope share(s.share, 0);
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        const QStringList photos = s.photos("a", 3);
+        a->setFileListOfType(ImportKind::Photos, photos);
+        const QString first = a->getImportImgNames(photos, ImportKind::Photos).value(0);
+        SimulatedShare::holdPath(s.server + QStringLiteral("2023-05/21/A1-1/thumbnail100/") + first);
+        ImportWindow w(TestContext::session());
+        w.open({a.get()});
+        w.importAll()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(SimulatedShare::heldCalls() > 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.dlg->run()->storedInWork(), 2, 20000);
+        QTRY_COMPARE(w.progressText(0), QStringLiteral("3/3"));
+        QVERIFY2(w.dlg->run()->kept().join('|').contains(QStringLiteral("A1-1 的导入数量（3张）")),
+                 qPrintable(w.dlg->run()->kept().join('|')));
+
+        SimulatedShare::release();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 30000);
+        QCOMPARE(w.progressText(0), QStringLiteral("3/3"));
+    }
+
     // The share stops answering while "批量导片" checks the roots: after a
     // while the window names the share below its button, counting up the
     // seconds; once the share answers, the line goes and the run ends.

@@ -275,9 +275,13 @@ void TestImportWindowRun::diskFullStopAndReImport()
     QCOMPARE(asked.at(0).title, QStringLiteral("警告"));
     QCOMPARE(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
-    // It says what the reset report does: counts 0, the back end's own folders.
-    QCOMPARE(asked.at(0).text, QStringLiteral("订单 A1-1 将重新导片：后台的导入数量归零，后台记录的订单路径保持不变，"
-                                              "已选择的照片需要重新选择。\n已经导入的文件仍留在服务器上，不会删除。"
+    // It says what the reset report does (counts 0, the back end's own
+    // folders) and what the next import does with the folder and the back
+    // end's path.
+    QCOMPARE(asked.at(0).text, QStringLiteral("订单 A1-1 将重新导片：后台的导入数量归零，后台记录的订单路径暂时不变；"
+                                              "下次导片时订单放进按拍摄日期和文件夹后缀建立的文件夹，"
+                                              "后台记录的订单路径随之改为这个文件夹，"
+                                              "已选择的照片需要重新选择。\n已经导入的文件仍留在原来的文件夹，不会删除。"
                                               "\n\n确定要重新导片吗？"));
     QCOMPARE(a->getCurOrderPath(), folder);
     QCOMPARE(a->fileListOfType(ImportKind::Photos).size(), 2);

@@ -887,14 +887,15 @@ private slots:
     }
 
     // A request the back end takes and never answers is named on the
-    // stall line by what it asks (its action when its job does not say),
-    // the seconds counting up, until it runs out of its time limit.
+    // stall line by what it asks (a request when its job does not say:
+    // never by the back end's action, which no window shows), the seconds
+    // counting up, until it runs out of its time limit.
     void aRequestThatIsNotAnsweredIsNamed_data()
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("named");
         QTest::newRow("named") << QStringLiteral("导入完成报告 A1003-1") << QStringLiteral("导入完成报告 A1003-1");
-        QTest::newRow("by its action") << QString() << QStringLiteral("请求 updatepicpath");
+        QTest::newRow("not named") << QString() << QStringLiteral("后台请求");
     }
     void aRequestThatIsNotAnsweredIsNamed()
     {

@@ -1,5 +1,6 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "busycursor.h"
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
@@ -155,8 +156,11 @@ private slots:
         QTest::addColumn<QString>("replyKind");
         QTest::addColumn<QString>("box");  // null: no box
         QTest::addColumn<bool>("passwordCleared");
-        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接") << false;
-        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500 服务器内部错误") << false;
+        QTest::newRow("no HTTP answer") << "closed"
+                                        << QStringLiteral("登录失败：后台没有答复\n网络请求错误：服务器没有应答就关闭了连接")
+                                        << false;
+        QTest::newRow("HTTP 500") << "500" << QStringLiteral("登录失败：后台出错\n网络请求错误：500 服务器内部错误")
+                                  << false;
         QTest::newRow("failing code") << "code 0" << QStringLiteral("密码错误") << true;
         QTest::newRow("numeric code 1") << "numeric 1" << QStringLiteral("数字代码") << true;
         QTest::newRow("not JSON") << "html" << QString() << false;
@@ -190,6 +194,7 @@ private slots:
             QVERIFY(AppMessageBox::calls().isEmpty());
         } else {
             QCOMPARE(AppMessageBox::calls().size(), 1);
+            QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QCOMPARE(AppMessageBox::lastCall().text, box);
             // An acknowledgement over the login window: 确定, not 是(Y).
@@ -199,36 +204,62 @@ private slots:
         QCOMPARE(child<QLineEdit>(&login, "password")->text().isEmpty(), passwordCleared);
     }
 
-    // A back end that takes the requests and answers none: the update check
-    // and a sign-in sent meanwhile both give up at the time limit, and one
-    // box names it, the sign-in's. Without a sign-in the update check's own
-    // box names it.
-    void silentBackEndIsNamedOnce_data()
+    // A back end that takes the requests and answers none. The window has
+    // no title on screen: a line below the picture says at once that it
+    // signs in, and names the request once it lasts. The update check and
+    // the sign-in both give up at the time limit, each with a warning box
+    // that says which it was; without a sign-in, only the update check's.
+    void silentBackEndIsNamedPerRequest_data()
     {
         QTest::addColumn<bool>("signIn");
         QTest::newRow("signed in meanwhile") << true;
         QTest::newRow("no sign-in") << false;
     }
-    void silentBackEndIsNamedOnce()
+    void silentBackEndIsNamedPerRequest()
     {
         QFETCH(bool, signIn);
-        const ShortTimeLimit limit;
+        const ShortTimeLimit limit(3000);
+        const ShortStallTime stall;
         BackendFixture &backend = *m_backend;
         backend->setReply(QStringLiteral("check_update"), BackendServer::Reply::unanswered());
         backend->setReply(QStringLiteral("dologin"), BackendServer::Reply::unanswered());
         Login login;
         login.show();
         QVERIFY(backend.waitForRequests(QStringLiteral("check_update")));
+        auto *status = child<QLabel>(&login, "lb_status");
+        auto *stallLine = child<QLabel>(&login, "lb_stall");
+        QVERIFY(!status->isVisible() && !stallLine->isVisible());
         if (signIn) {
             submit(&login, QStringLiteral("u"), QStringLiteral("pw"), false);
+            QVERIFY(status->isVisible());
+            QCOMPARE(status->text(), QStringLiteral("正在登录..."));
+            QVERIFY(BusyCursor::isShown(&login));
             QVERIFY(backend.waitForRequests(QStringLiteral("dologin")));
+            QTRY_VERIFY(stallLine->isVisible());
+            QVERIFY2(stallLine->text().startsWith(QStringLiteral("后台没有响应（已等待")), qPrintable(stallLine->text()));
+            QVERIFY2(stallLine->text().endsWith(QStringLiteral("秒）：登录")), qPrintable(stallLine->text()));
         }
         auto *ok = child<QPushButton>(&login, "okButton");
-        QTRY_VERIFY_WITH_TIMEOUT(HttpRequest::inFlight() == 0 && ok->isEnabled(), 15000);
-        QCOMPARE(AppMessageBox::calls().size(), 1);
-        QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n请求已取消或超时"));
-        QCOMPARE(AppMessageBox::lastCall().parent.data(), &login);
+        QTRY_VERIFY_WITH_TIMEOUT(HttpRequest::inFlight() == 0 && ok->isEnabled()
+                                     && AppMessageBox::calls().size() == (signIn ? 2 : 1),
+                                 15000);
+        QVERIFY(!status->isVisible());
+        QTRY_VERIFY(!stallLine->isVisible());
+        QVERIFY(!BusyCursor::isShown(&login));
+        QStringList texts;
+        for (const AppMessageBox::Call &box : AppMessageBox::calls()) {
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.title, QStringLiteral("警告"));
+            QCOMPARE(box.parent.data(), &login);
+            texts << box.text;
+        }
+        texts.sort();
+        const QString cause = QStringLiteral("失败：后台没有答复\n网络请求错误：请求已取消或超时");
+        QStringList expected{QStringLiteral("检查更新") + cause};
+        if (signIn)
+            expected.prepend(QStringLiteral("登录") + cause);
+        expected.sort();
+        QCOMPARE(texts, expected);
     }
 
     void successfulLogin_data()

@@ -5,6 +5,7 @@
 // dialog, against the stand-in back end and shares in a temporary folder.
 
 #include "appmessagebox.h"
+#include "busycursor.h"
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
@@ -398,11 +399,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << "网络请求错误！"
-                                        << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
-        QTest::newRow("HTTP 500") << "500" << "网络请求错误！" << QStringLiteral("网络请求错误\n500 服务器内部错误");
-        QTest::newRow("never answered") << "unanswered" << "网络请求错误！"
-                                        << QStringLiteral("网络请求错误\n请求已取消或超时");
+        const QString noAnswer = QStringLiteral("获取员工信息失败：后台没有答复");
+        const QString error = QStringLiteral("获取员工信息失败：后台出错");
+        QTest::newRow("no HTTP answer") << "closed" << noAnswer
+                                        << noAnswer + QStringLiteral("\n网络请求错误：服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 500") << "500" << error << error + QStringLiteral("\n网络请求错误：500 服务器内部错误");
+        QTest::newRow("never answered") << "unanswered" << noAnswer
+                                        << noAnswer + QStringLiteral("\n网络请求错误：请求已取消或超时");
         QTest::newRow("not JSON") << "html" << "数据格式错误100！" << QString();
         QTest::newRow("not an object") << "array" << "数据格式错误101！" << QString();
         QTest::newRow("failing code") << "code 0" << "无权访问该分店" << QStringLiteral("无权访问该分店");
@@ -424,6 +427,8 @@ private slots:
         TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box, dialog);
         if (QTest::currentTestFailed())
             return;
+        if (!box.isNull())
+            QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QVERIFY(!QFileInfo::exists(share + QStringLiteral("/产品")));
         QVERIFY(noWorkerStarted(dialog));
 
@@ -677,6 +682,33 @@ private slots:
         QCOMPARE(ShareFolders::completeDataFiles({store("A", a), store("B", b)}, QStringLiteral("VgStaff.xml"), bytes), 2);
         QVERIFY(JobTracker::instance().isIdle());
         QVERIFY(AppMessageBox::calls().isEmpty());
+    }
+
+    // A list the back end does not send: at once the status line says what
+    // the sync gets (and the dialog shows the busy cursor); once it lasts,
+    // the line names the request in words; at the time limit the line and
+    // a warning say that it had no answer.
+    void dialogNamesAnUnansweredRequest()
+    {
+        const ShortStallTime stall;
+        const ShortTimeLimit limit(2500);
+        m_backend->server().setReply(QStringLiteral("getpersons"), BackendServer::Reply::unanswered());
+        QPointer<N8SyncBaseInfoDialog> dialog = openDialog({store("A", newShare())});
+        child<QPushButton>(dialog, "pb_syncpeo")->click();
+        QCOMPARE(label(dialog), QStringLiteral("正在获取员工信息..."));
+        QVERIFY(BusyCursor::isShown(dialog));
+        QTRY_VERIFY(label(dialog).startsWith(QStringLiteral("正在获取员工信息...\n后台没有响应（已等待")));
+        QVERIFY2(label(dialog).endsWith(QStringLiteral("秒）：获取员工信息")), qPrintable(label(dialog)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(label(dialog), QStringLiteral("获取员工信息失败：后台没有答复"), 10000);
+        QCOMPARE(buttons(dialog), QStringLiteral("retry,cancel"));
+        QVERIFY(!BusyCursor::isShown(dialog));
+        QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("警告"));
+        QCOMPARE(box.text, QStringLiteral("获取员工信息失败：后台没有答复\n网络请求错误：请求已取消或超时"));
+        QCOMPARE(box.parent.data(), dialog.data());
     }
 
     // With no store to write to, the run ends with the reply.

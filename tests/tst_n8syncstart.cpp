@@ -5,6 +5,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "busycursor.h"
 #include "childwidget.h"
 #include "filefixture.h"
 #include "globals.h"
@@ -29,6 +30,7 @@
 namespace {
 const auto store = &ShareFolders::store;
 const QString kIdle = QStringLiteral("同步全部员工/产品到N8");
+const QString kAsking = QStringLiteral("同步全部员工/产品到N8,正在获取门店信息,请稍后...");
 const QString kChecking = QStringLiteral("同步全部员工/产品到N8,解析数据中,请稍后...");
 const QString kNoStore = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
 
@@ -88,7 +90,7 @@ private slots:
         QCOMPARE(request.body, "token=" + g_token.toUtf8() + "&shopid=7&uid=u-3");
         const AppMessageBox::Call question = AppMessageBox::lastCall();
         QCOMPARE(question.text, QStringLiteral("A,B 的N8路径和本机不在同一局域网不能同步到N8"));
-        QVERIFY(question.title.isEmpty());
+        QCOMPARE(question.title, QStringLiteral("温馨提示"));
         QCOMPARE(question.parent.data(), &tool);
         QCOMPARE(question.customButtons, (QStringList{"确定同步", "取消"}));
         QCOMPARE(question.customRoles, (QList<QMessageBox::ButtonRole>{QMessageBox::YesRole, QMessageBox::NoRole}));
@@ -173,8 +175,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
-        QTest::newRow("HTTP 500") << "500" << QStringLiteral("网络请求错误\n500 服务器内部错误");
+        QTest::newRow("no HTTP answer") << "closed"
+                                        << QStringLiteral("获取分店“二号店”的N8路径失败：后台没有答复\n"
+                                                          "网络请求错误：服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 500") << "500"
+                                  << QStringLiteral("获取分店“二号店”的N8路径失败：后台出错\n"
+                                                    "网络请求错误：500 服务器内部错误");
         QTest::newRow("not JSON") << "html" << QString();
         QTest::newRow("failing code") << "code 0" << QStringLiteral("分店不存在");
         QTest::newRow("numeric code 1") << "numeric 1" << QStringLiteral("分店不存在");
@@ -191,9 +197,47 @@ private slots:
         TestEnv::expectOneBoxOrNone(QStringLiteral("警告"), box, &tool);
         if (QTest::currentTestFailed())
             return;
+        if (!box.isNull())
+            QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
         QCOMPARE(syncButton(&tool)->text(), kIdle);
         QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
         pressSync(&tool, 2);
+    }
+
+    // getn8set on a back end that does not answer: the N8 button says at
+    // once that it asks (and the launcher shows the busy cursor), names the
+    // request on its second line once it lasts, and a second press sends
+    // nothing more; at the time limit a warning says what had no answer,
+    // and the button is idle again.
+    void launcherShowsAnUnansweredRequest()
+    {
+        const ShortStallTime stall;
+        const ShortTimeLimit limit(2500);
+        m_backend->server().setReply(QStringLiteral("getn8set"), BackendServer::Reply::unanswered());
+        SelectTool tool(twoShops(), m_session);
+        tool.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tool));
+        child<QComboBox>(&tool, "comboBox")->setCurrentIndex(1);
+        syncButton(&tool)->click();
+        QCOMPARE(syncButton(&tool)->text(), kAsking);
+        QVERIFY(BusyCursor::isShown(&tool));
+        syncButton(&tool)->click();
+        QVERIFY(m_backend->waitForRequests(QStringLiteral("getn8set")));
+        QTRY_VERIFY(syncButton(&tool)->text().startsWith(kAsking + QStringLiteral("\n后台没有响应（已等待")));
+        QVERIFY2(syncButton(&tool)->text().endsWith(QStringLiteral("秒）：获取分店“二号店”的N8路径")),
+                 qPrintable(syncButton(&tool)->text()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 10000);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("警告"));
+        QCOMPARE(box.text, QStringLiteral("获取分店“二号店”的N8路径失败：后台没有答复\n网络请求错误：请求已取消或超时"));
+        QCOMPARE(box.parent.data(), &tool);
+        QCOMPARE(syncButton(&tool)->text(), kIdle);
+        QVERIFY(!BusyCursor::isShown(&tool));
+        QVERIFY(TestEnv::requestsSettled(&tool));
+        QCOMPARE(m_backend->server().requests(QStringLiteral("getn8set")).size(), 1);
+        QVERIFY(!visibleTopLevel<N8SyncBaseInfoDialog>());
     }
 
     // The store check asks the shares from its worker only: the launcher's

@@ -6,6 +6,7 @@
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "busycursor.h"
 #include "ordersearchpanel.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -93,7 +94,7 @@ private slots:
         QTest::newRow("not an object") << BackendFixture::refusal("array") << true << QString() << QString()
                                        << QList<int>();
         QTest::newRow("no answer") << BackendFixture::refusal("closed") << true << "警告"
-                                   << "网络请求错误\n服务器没有应答就关闭了连接" << QList<int>();
+                                   << "检索订单失败：后台没有答复\n网络请求错误：服务器没有应答就关闭了连接" << QList<int>();
     }
     void replies()
     {
@@ -115,7 +116,43 @@ private slots:
             QCOMPARE(AppMessageBox::lastCall().title, title);
             QCOMPARE(AppMessageBox::lastCall().text, text);
             QCOMPARE(AppMessageBox::lastCall().parent.data(), win.w.get());
+            // A failure's box is a warning.
+            QCOMPARE(AppMessageBox::lastCall().icon,
+                     title == QStringLiteral("警告") ? QMessageBox::Warning : QMessageBox::Information);
         }
+    }
+
+    // A search the back end takes and does not answer: at once its button
+    // reads "检索中..." and the window shows the busy cursor; once it lasts,
+    // the button names the wait on its second line; at the time limit a
+    // warning says the search had no answer, and the button is back.
+    void unansweredSearchIsShownNamedAndTold()
+    {
+        const ShortStallTime stall;
+        const ShortTimeLimit limit(2500);
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("order_list"), BackendServer::Reply::unanswered());
+        Window win;
+        win.w->show();
+        win.search(win.first);
+        QCOMPARE(win.first->text(), QStringLiteral("检索中..."));
+        QVERIFY(!win.first->isEnabled());
+        QVERIFY(BusyCursor::isShown(win.w.get()));
+        QTRY_VERIFY(win.first->text().startsWith(QStringLiteral("检索中...\n后台没有响应（已等待")));
+        QVERIFY2(win.first->text().endsWith(QStringLiteral("秒）：检索订单")), qPrintable(win.first->text()));
+        QVERIFY(!win.first->isEnabled());
+
+        QTRY_VERIFY_WITH_TIMEOUT(win.idle(), 10000);
+        QVERIFY(win.first->styleSheet().isEmpty());  // red only while it lasts
+        QVERIFY(!BusyCursor::isShown(win.w.get()));
+        QVERIFY(win.found.isEmpty());
+        QCOMPARE(backend->requests(QStringLiteral("order_list")).size(), 1);
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("警告"));
+        QCOMPARE(box.text, QStringLiteral("检索订单失败：后台没有答复\n网络请求错误：请求已取消或超时"));
+        QCOMPARE(box.parent.data(), win.w.get());
     }
 
     // A search shows on its own button; while another is out the window

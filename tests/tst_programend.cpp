@@ -355,7 +355,8 @@ private slots:
             QCOMPARE(ShareFolders::completeDataFiles(stores, QStringLiteral("VgStaff.xml"), bytes),
                      held || !listSent ? 0 : stores.size());
             if (!listSent)
-                QVERIFY2(output.contains("网络请求错误\n请求已取消或超时"), output.constData());
+                QVERIFY2(output.contains("获取员工信息失败：后台没有答复\n网络请求错误：请求已取消或超时"),
+                         output.constData());
         } else {
             QStringList logged;
             for (const BackendServer::Request &r : backend->requests(QStringLiteral("order_photo_del")))

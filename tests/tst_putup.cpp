@@ -398,7 +398,7 @@ private slots:
         QTest::newRow("refused") << 200 << QByteArray(R"({"code":"3"})") << "错误代码：3";
         QTest::newRow("no data") << 200 << QByteArray(R"({"code":"1"})") << "没有查询到任何订单";
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "";
-        QTest::newRow("server error") << 500 << QByteArray() << "网络请求错误\n500 服务器内部错误";
+        QTest::newRow("server error") << 500 << QByteArray() << "检索订单失败：后台出错\n网络请求错误：500 服务器内部错误";
     }
     void searchFailures()
     {

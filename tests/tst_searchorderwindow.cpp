@@ -202,7 +202,7 @@ private slots:
             {BackendServer::Reply::json(QJsonObject{{"code", 1}, {"data", QJsonArray{order("X")}}}), "警告", "错误代码："},
             {BackendServer::Reply::json(QJsonObject{{"code", "7"}}), "警告", "错误代码：7"},
             {BackendServer::Reply::json(QJsonObject{{"code", "1"}, {"data", QJsonArray()}}), "提示", "没有查询到任何订单"},
-            {BackendServer::Reply::httpStatus(404), "警告", "网络请求错误\n404 服务器上没有这个地址"},
+            {BackendServer::Reply::httpStatus(404), "警告", "检索订单失败：后台出错\n网络请求错误：404 服务器上没有这个地址"},
             {BackendServer::Reply::bytes("not json", "text/plain"), QString(), QString()},
         };
         for (const Case &c : cases) {
@@ -221,11 +221,11 @@ private slots:
             QCOMPARE(m->item(1, 0)->checkState(), Qt::Checked);
         }
 
-        // No HTTP answer at all: the cause alone.
+        // No HTTP answer at all: the search had no answer, and why.
         AppMessageBox::clearCalls();
         backend->setReply(QStringLiteral("order_list"), BackendServer::Reply::closed());
         QVERIFY(win.searchFor(7, QStringLiteral("1")));
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("检索订单失败：后台没有答复\n网络请求错误：服务器没有应答就关闭了连接"));
 
         // No back end at all: the box says so. (A window posts to the back
         // end its session was signed in at.)
@@ -233,7 +233,7 @@ private slots:
         setBackendHost(QStringLiteral("http://127.0.0.1:%1").arg(BackendServer::unusedPort()));
         Window nowhere;
         QVERIFY(nowhere.searchFor(7, QStringLiteral("1")));
-        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("网络请求错误\n连接被拒绝：服务器没有运行或不接受连接"));
+        QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("检索订单失败：后台没有答复\n网络请求错误：连接被拒绝：服务器没有运行或不接受连接"));
         QCOMPARE(AppMessageBox::lastCall().parent.data(), &nowhere.w);
     }
 

@@ -1,5 +1,6 @@
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "busycursor.h"
 #include "globals.h"
 #include "heldshare.h"
 #include "job.h"
@@ -209,14 +210,93 @@ private slots:
         window->close();
         QTRY_VERIFY(window.isNull());
 
-        // The second shop, and a second press: each reply is handled by itself.
+        // The second shop: a switch of its own, its reply handled by itself
+        // (a second press while it waits sends nothing more).
         tool.findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(1);
         okButton(&tool)->click();
         okButton(&tool)->click();
-        QVERIFY(m_backend->waitForRequests(QStringLiteral("switch_shop"), 3));
+        QVERIFY(m_backend->waitForRequests(QStringLiteral("switch_shop"), 2));
         QCOMPARE(m_backend->server().requests(QStringLiteral("switch_shop")).at(1).form.value(QStringLiteral("shopid")),
                  QStringLiteral("7"));
-        QTRY_COMPARE(AppMessageBox::calls().size(), 3);
+        QTRY_COMPARE(AppMessageBox::calls().size(), 2);
+        QVERIFY(TestEnv::requestsSettled(&tool));
+        QCOMPARE(m_backend->server().requests(QStringLiteral("switch_shop")).size(), 2);
+        QCOMPARE(AppMessageBox::calls().size(), 2);
+    }
+
+    // OK on a back end that is slow or does not answer: the launcher shows
+    // at once that it works (busy cursor, a line naming the shop and the
+    // tools), names the request once it lasts, and a click while it waits
+    // sends nothing more: a second click for the tool asks nothing new, one
+    // for another tool adds it. One request; once answered one window per
+    // tool; unanswered one box that says what failed.
+    void slowSwitchOpensEachToolOnce_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answered late") << true;
+        QTest::newRow("never answered") << false;
+    }
+    void slowSwitchOpensEachToolOnce()
+    {
+        QFETCH(bool, answers);
+        const ShortStallTime stall;
+        const ShortTimeLimit limit(2500);
+        m_backend->server().setReply(QStringLiteral("switch_shop"),
+                                     answers ? BackendServer::Reply::json(switchReply()).withDelay(2000)
+                                             : BackendServer::Reply::unanswered());
+        SelectTool tool(twoShops(), m_session);
+        tool.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tool));
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto *line = tool.findChild<QLabel *>(QStringLiteral("switchLabel"));
+        auto *stallLine = tool.findChild<QLabel *>(QStringLiteral("stallLabel"));
+        QVERIFY(line && stallLine);
+        QVERIFY(!line->isVisible() && !stallLine->isVisible());
+
+        check(&tool, "radioButton_separatePhotos");
+        okButton(&tool)->click();
+        QVERIFY(BusyCursor::isShown(&tool));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("正在切换到分店“一号店”，然后打开设计分件..."));
+        okButton(&tool)->click();
+        okButton(&tool)->click();
+        check(&tool, "radioButton_yhfj");
+        okButton(&tool)->click();
+        QCOMPARE(line->text(), QStringLiteral("正在切换到分店“一号店”，然后打开设计分件、样后分件..."));
+        QVERIFY(m_backend->waitForRequests(QStringLiteral("switch_shop")));
+
+        QTRY_VERIFY(stallLine->isVisible());
+        QVERIFY2(stallLine->text().startsWith(QStringLiteral("后台没有响应（已等待")), qPrintable(stallLine->text()));
+        QVERIFY2(stallLine->text().endsWith(QStringLiteral("秒）：切换到分店“一号店”")), qPrintable(stallLine->text()));
+        QVERIFY(BusyCursor::isShown(&tool));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!BusyCursor::isShown(&tool), 10000);
+        QVERIFY(TestEnv::requestsSettled(&tool));
+        QVERIFY(!line->isVisible());
+        QTRY_VERIFY(!stallLine->isVisible());
+        QCOMPARE(m_backend->server().requests(QStringLiteral("switch_shop")).size(), 1);
+        QStringList opened;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!before.contains(w) && w->isVisible()) {
+                opened << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        }
+        opened.sort();
+        if (answers) {
+            QCOMPARE(opened, (QStringList{"SearchOrder", "SplitAfterSample"}));
+            QVERIFY(AppMessageBox::calls().isEmpty());
+            QCOMPARE(tool.shop().shopId, QStringLiteral("162"));
+            return;
+        }
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(AppMessageBox::calls().size(), 1);
+        const AppMessageBox::Call box = AppMessageBox::lastCall();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("警告"));
+        QCOMPARE(box.text, QStringLiteral("切换到分店“一号店”失败：后台没有答复\n网络请求错误：请求已取消或超时"));
+        QCOMPARE(box.parent.data(), &tool);
+        checkNoShopKept(tool);
     }
 
     void storedConfiguration_data()
@@ -259,8 +339,11 @@ private slots:
         QTest::addColumn<QString>("replyKind");
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("box");  // null: no box
-        QTest::newRow("no HTTP answer") << "closed" << "" << QStringLiteral("网络请求错误\n服务器没有应答就关闭了连接");
-        QTest::newRow("HTTP 404") << "404" << "" << QStringLiteral("网络请求错误\n404 服务器上没有这个地址");
+        QTest::newRow("no HTTP answer") << "closed" << ""
+                                        << QStringLiteral("切换到分店“一号店”失败：后台没有答复\n"
+                                                          "网络请求错误：服务器没有应答就关闭了连接");
+        QTest::newRow("HTTP 404") << "404" << ""
+                                  << QStringLiteral("切换到分店“一号店”失败：后台出错\n网络请求错误：404 服务器上没有这个地址");
         QTest::newRow("failing code") << "code 0" << "" << QStringLiteral("店铺不存在");
         QTest::newRow("numeric code 1") << "numeric 1" << "" << QStringLiteral("店铺不存在");
         QTest::newRow("not JSON") << "html" << "" << QString();
@@ -298,6 +381,7 @@ private slots:
             QVERIFY(AppMessageBox::calls().isEmpty());
         } else {
             QTRY_COMPARE(AppMessageBox::calls().size(), 1);
+            QCOMPARE(AppMessageBox::lastCall().icon, QMessageBox::Warning);
             QCOMPARE(AppMessageBox::lastCall().title, QStringLiteral("警告"));
             QCOMPARE(AppMessageBox::lastCall().text, box);
             QCOMPARE(AppMessageBox::lastCall().parent.data(), &tool);

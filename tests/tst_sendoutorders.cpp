@@ -330,7 +330,7 @@ private slots:
 
         backend->setReply("order_list", BackendServer::Reply::httpStatus(502));
         search->click();
-        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("网络请求错误\n502 服务器出错"));
+        QTRY_VERIFY(AppMessageBox::lastCall().text == QStringLiteral("检索订单失败：后台出错\n网络请求错误：502 服务器出错"));
         QTRY_VERIFY(search->isEnabled());
     }
 

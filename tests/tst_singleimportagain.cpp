@@ -118,7 +118,7 @@ private slots:
         pickFiles(w, {camera + "a.jpg", camera + "b.jpg"});
         button(w, "importButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!AppMessageBox::calls().isEmpty(), 30000);
-        QTRY_COMPARE(heading(w), QStringLiteral("订单已导入照片（3张)"));
+        QTRY_COMPARE(heading(w), QStringLiteral("订单已导入照片（3张）"));
         QVERIFY(lookupDone(w));
         const QStringList three{"507K1023-hs-001.jpg", "507K1023-hs-002.jpg", "507K1023-hs-003.jpg"};
         QCOMPARE(jpgs(server + "照片"), three);
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(FileFixture::read(backup + "照片/507K1023-hs-004.jpg"), FileFixture::read(camera + "c.jpg"));
         QCOMPARE(QString::fromLocal8Bit(FileFixture::read(server + "ImageTime.txt")),
                  recordsBefore + "507K1023-hs-004>23:05:07 10:00:23|");
-        QTRY_COMPARE(heading(w), QStringLiteral("订单已导入照片（4张)"));
+        QTRY_COMPARE(heading(w), QStringLiteral("订单已导入照片（4张）"));
         QTRY_COMPARE(w->photoList->count(), 4);
 
         // Every photo of a pick in the order already: it is listed under its
@@ -411,7 +411,7 @@ private slots:
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         ImportPhotoToServer *w = openWindow();
         QVERIFY(lookupDone(w));
-        QCOMPARE(heading(w), QStringLiteral("订单已导入成品（1张)"));
+        QCOMPARE(heading(w), QStringLiteral("订单已导入成品（1张）"));
         QTRY_VERIFY(w->photoList->count() == 1 && !w->photoList->item(0)->icon().isNull());
 
         if (answer == "gone")
@@ -428,7 +428,7 @@ private slots:
         (*m_backend)->setReply("get_order_path", orderPathReply(server, m_case + "bak/"));
         QVERIFY(chooseKind(w, "importPic2"));
         QVERIFY(chooseKind(w, "importPic1"));
-        QCOMPARE(heading(w), QStringLiteral("订单已导入照片（2张)"));
+        QCOMPARE(heading(w), QStringLiteral("订单已导入照片（2张）"));
         QCOMPARE(w->photoList->count(), 2);
         QCOMPARE(w->photoList->item(0)->text(), QStringLiteral("507K1023-hs-001.jpg"));
     }

@@ -217,21 +217,21 @@ private slots:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("box");
         QTest::newRow("server photo folder read-only")
-            << QByteArray("importPic1") << "o/照片" << 0 << "订单已导入照片（1张)"
+            << QByteArray("importPic1") << "o/照片" << 0 << "订单已导入照片（1张）"
             << "导片失败/导入前正式库照片：1张\n\n导入后正式库照片：1张\n\n导入前备份库照片：1张\n\n导入后备份库照片：1张    \n"
                "\n2张照片没有导入：\na.jpg（507K1023-hs-002.jpg）：服务器照片目录不可写"
                "\nb.jpg（507K1023-hs-003.jpg）：服务器照片目录不可写";
         QTest::newRow("backup photo folder read-only")
-            << QByteArray("importPic1") << "bak/照片" << 0 << "订单已导入照片（1张)"
+            << QByteArray("importPic1") << "bak/照片" << 0 << "订单已导入照片（1张）"
             << "导片失败/导入前正式库照片：1张\n\n导入后正式库照片：1张\n\n导入前备份库照片：1张\n\n导入后备份库照片：1张    \n"
                "\n2张照片没有导入：\na.jpg（507K1023-hs-002.jpg）：备份目录不可写"
                "\nb.jpg（507K1023-hs-003.jpg）：备份目录不可写";
         QTest::newRow("finished folder read-only")
-            << QByteArray("importPic2") << "o/成品" << 0 << "订单已导入成品（0张)"
+            << QByteArray("importPic2") << "o/成品" << 0 << "订单已导入成品（0张）"
             << "导片失败/导入前正式库照片：0张\n\n导入后正式库照片：0张    \n"
                "\n2张照片没有导入：\na.jpg：服务器成品目录不可写\nb.jpg：服务器成品目录不可写";
         QTest::newRow("picked file gone")
-            << QByteArray("importPic1") << "" << 1 << "订单已导入照片（2张)"
+            << QByteArray("importPic1") << "" << 1 << "订单已导入照片（2张）"
             << "部分照片导入失败/导入前正式库照片：1张\n\n导入后正式库照片：2张\n\n导入前备份库照片：1张\n\n导入后备份库照片：2张    \n"
                "\n1张照片没有导入：\nb.jpg（507K1023-hs-003.jpg）：文件不存在";
     }

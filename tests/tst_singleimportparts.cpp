@@ -69,21 +69,25 @@ private slots:
         QVERIFY(SingleImportFixture::makeOrder(server, dir.path() + "/b/K1023/", 3));
         QWidget window;
         QListWidget list(&window);
-        WindowWork &icons = *WindowJobs::of(&window)->work(QStringLiteral("单个订单导入"), 4);
-        WindowWork &folderWork = *WindowJobs::of(&window)->work(QStringLiteral("单个订单导入"));
-        auto *panel = new SingleImportOrderPanel(&list, &window, &icons, &folderWork);
-        QList<int> answered;
+        WindowJobs *holder = WindowJobs::of(&window);
+        WindowWork &icons = *holder->work(QStringLiteral("单个订单导入"), 4);
+        WindowWork &folderWork = *holder->work(QStringLiteral("单个订单导入"));
+        auto *panel = new SingleImportOrderPanel(
+                &list, &window,
+                {holder->work(QStringLiteral("单个订单导入")), holder->work(QStringLiteral("单个订单导入")), &icons,
+                 &folderWork});
+        // Each listing answered, by the folder it listed.
+        QStringList answered;
         SingleImportListing::Listing last;
-        connect(panel, &SingleImportOrderPanel::listed, this,
-                [&](const SingleImportListing::Listing &found, bool, int lookup) {
-                    answered << lookup;
-                    last = found;
-                });
+        connect(panel, &SingleImportOrderPanel::listed, this, [&](const SingleImportListing::Listing &found, bool) {
+            answered << (found.exists ? QStringLiteral("server") : QStringLiteral("none"));
+            last = found;
+        });
         const SingleImportKind photos = SingleImportKind::of(ImportKind::Photos);
 
-        panel->list(dir.path() + "/none/", photos, true, 1);
-        panel->list(server, photos, true, 2);
-        QTRY_COMPARE(answered, QList<int>{2});
+        panel->list(dir.path() + "/none/", photos, true);
+        panel->list(server, photos, true);
+        QTRY_COMPARE(answered, QStringList{"server"});
         QVERIFY(last.exists);
         QCOMPARE(last.photos.jpgCount, 3);
         panel->showIcons(last.icons, photos);
@@ -92,11 +96,11 @@ private slots:
         for (int i = 0; i < list.count(); ++i)
             QTRY_VERIFY(!list.item(i)->icon().isNull());
 
-        panel->list(server, photos, false, 3);
+        panel->list(server, photos, false);
         panel->forgetListings();
         QVERIFY(TestEnv::workersDone(folderWork.pool()));
         QCoreApplication::processEvents();
-        QCOMPARE(answered, QList<int>{2});
+        QCOMPARE(answered, QStringList{"server"});
 
         QSignalSpy removed(panel, &SingleImportOrderPanel::removed);
         panel->remove(server, ImportKind::Photos, {QStringLiteral("507K1023-hs-001.jpg")});

@@ -325,7 +325,8 @@ private slots:
     }
 
     // Each refusal of the design and the after-sample window's start button
-    // is one box, as it always was.
+    // is one box, as it always was, with a title of its own; a missing
+    // folder is a warning.
     void windowRefusals_data()
     {
         QTest::addColumn<int>("tool");   // 0 design, 1 after-sample
@@ -336,7 +337,7 @@ private slots:
         for (int tool : {0, 1}) {
             const QByteArray name = tool == 0 ? "design, " : "after-sample, ";
             QTest::newRow(name + "running") << tool << true << Refusal::None << "通知" << "正在分件，请稍后";
-            QTest::newRow(name + "nothing ticked") << tool << false << Refusal::NothingTicked << "" << "请选择订单";
+            QTest::newRow(name + "nothing ticked") << tool << false << Refusal::NothingTicked << "提示" << "请选择订单";
             QTest::newRow(name + "no save folder") << tool << false << Refusal::NoSaveFolder << "警告" << "分件路径不存在";
             QTest::newRow(name + "all sorted") << tool << false << Refusal::AllSorted << "提示"
                                                << "所选订单都已分件，没有要分件的订单";
@@ -364,8 +365,8 @@ private slots:
         // The save folder is checked off the window's thread.
         QTRY_COMPARE(AppMessageBox::calls().size(), 1);
         const AppMessageBox::Call box = AppMessageBox::lastCall();
-        QCOMPARE(box.icon, QMessageBox::Information);
         QTEST(box.title, "title");
+        QCOMPARE(box.icon, box.title == QStringLiteral("警告") ? QMessageBox::Warning : QMessageBox::Information);
         QTEST(box.text, "text");
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
@@ -453,7 +454,7 @@ private slots:
         QCOMPARE(AppMessageBox::calls().size(), title.isEmpty() ? 0 : 1);
         if (!title.isEmpty()) {
             const AppMessageBox::Call box = AppMessageBox::lastCall();
-            QCOMPARE(box.icon, QMessageBox::Information);
+            QCOMPARE(box.icon, QMessageBox::Warning);  // the run's failure
             QCOMPARE(box.title, title);
             QTEST(box.text, "text");
             QTEST(box.hasParent, "parented");

@@ -303,7 +303,8 @@ private slots:
     {
         QTest::addColumn<BackendServer::Reply>("reply");
         QTest::addColumn<QString>("box");
-        QTest::newRow("network error") << BackendServer::Reply::httpStatus(500) << "网络请求错误\n500 服务器内部错误";
+        QTest::newRow("network error") << BackendServer::Reply::httpStatus(500)
+                                       << "检索订单失败：后台出错\n网络请求错误：500 服务器内部错误";
         QTest::newRow("code") << BackendServer::Reply::json({{"code", "7"}}) << "检索错误：7";
         QTest::newRow("numeric code") << BackendServer::Reply::json({{"code", 1}}) << "检索错误：";
     }

@@ -738,13 +738,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(lookupDone(), kStepTimeout);
         const QString orderPath = window->orderList().first().orderPath;
         QCOMPARE(single->orderPath, orderPath);
-        QCOMPARE(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入成品（4张)"));
+        QCOMPARE(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入成品（4张）"));
         QTRY_COMPARE(single->photoList->count(), 4);
 
         // Photos: numbered on from the six already there.
         child<QPushButton>(single, "importPic1")->click();
         QTRY_VERIFY_WITH_TIMEOUT(lookupDone(), kStepTimeout);
-        QTRY_COMPARE(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入照片（6张)"));
+        QTRY_COMPARE(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入照片（6张）"));
         const QString camera = m_root + QStringLiteral("/相机导出/A1002-补拍/");
         FileDialogs::setResponder([&](const FileDialogs::Call &) {
             return QStringList{camera + "IMG_3001.JPG", camera + "IMG_3002.JPG"};
@@ -774,7 +774,7 @@ private slots:
 
         // RAW files, named after their photos, into a local folder; the RAW
         // folder is emptied and goes.
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入照片（8张)"),
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(single, "label_4")->text(), QStringLiteral("订单已导入照片（8张）"),
                                   kStepTimeout);
         const QString local = m_dir.filePath(QStringLiteral("原片下载"));
         QVERIFY(QDir().mkpath(local));

@@ -109,7 +109,7 @@ bool BackendReply::acceptOrTell(QWidget *parent) const
     if (showNetworkError(parent) || !isObject)
         return false;
     if (refused()) {
-        AppMessageBox::information(parent, QStringLiteral("警告"), message);
+        AppMessageBox::warning(parent, QStringLiteral("警告"), message);
         return false;
     }
     return true;
@@ -182,7 +182,23 @@ bool BackendReply::showNetworkError(QWidget *parent, const QString &prefix) cons
 {
     if (!networkError)
         return false;
-    AppMessageBox::information(parent, QStringLiteral("警告"), networkErrorText(prefix));
+    AppMessageBox::warning(parent, QStringLiteral("警告"), networkErrorText(prefix));
+    return true;
+}
+
+QString BackendReply::networkFailureText(const QString &what) const
+{
+    if (!networkError)
+        return QString();
+    const QString how = unanswered() ? QStringLiteral("后台没有答复") : QStringLiteral("后台出错");
+    return what + QStringLiteral("失败：") + how + QLatin1Char('\n') + networkErrorText(QStringLiteral("网络请求错误："));
+}
+
+bool BackendReply::showNetworkFailure(QWidget *parent, const QString &what) const
+{
+    if (!networkError)
+        return false;
+    AppMessageBox::warning(parent, QStringLiteral("警告"), networkFailureText(what));
     return true;
 }
 

@@ -72,6 +72,18 @@ struct BackendReply
     // The cause of a failed request, in Chinese; empty for NoError.
     static QString networkErrorCause(QNetworkReply::NetworkError error);
 
+    // No answer came at all: a network error without an HTTP status (no
+    // connection, a connection closed unanswered, the time limit).
+    bool unanswered() const { return networkError && httpStatus.isEmpty(); }
+    // A failed request in words that say what it was for (`what`: "登录",
+    // "检查更新"): "<what>失败：后台没有答复" where no answer came,
+    // "<what>失败：后台出错" for an HTTP error, then the cause on a line of
+    // its own ("网络请求错误：请求已取消或超时"). Empty without a network error.
+    QString networkFailureText(const QString &what) const;
+    // A network error's warning box over `parent`, title "警告", text
+    // networkFailureText(what). True when there was one (and the box was shown).
+    bool showNetworkFailure(QWidget *parent, const QString &what) const;
+
     // Why a reply is not accepted, in the user's words: the network error
     // (networkErrorText without its prefix), "后台回复无法识别" for a body
     // that is no JSON object, or "错误代码：" with the code and the message
@@ -88,12 +100,12 @@ struct BackendReply
     static QString logText(const QJsonObject &object);
 
     // The standard network-error box over `parent` (the window that sent the
-    // request): title "警告", text networkErrorText(prefix). Returns true when
+    // request): a warning titled "警告", text networkErrorText(prefix). Returns true when
     // there was a network error (and the box was shown).
     bool showNetworkError(QWidget *parent, const QString &prefix = QStringLiteral("网络请求错误\n")) const;
     // The usual answer to a reply a window cannot use: a network error shows
     // the standard box, a refusal (a "code" other than "1") its "message"
-    // under "警告"; a body that is no JSON object is dropped without a box.
+    // in a warning titled "警告"; a body that is no JSON object is dropped without a box.
     // All boxes go over `parent`. True when the reply is accepted.
     bool acceptOrTell(QWidget *parent) const;
 

@@ -78,8 +78,9 @@ void HttpRequest::netReply(QNetworkReply *reply)
     const BackendReply result = BackendReply::read(reply);
     if (result.networkError) {
         if ((!m_forWindow || m_window) && (!m_errorBoxWanted || m_errorBoxWanted()))
-            AppMessageBox::information(m_window, QStringLiteral("警告"), result.networkErrorText(), QMessageBox::Ok,
-                                       QMessageBox::NoButton);
+            AppMessageBox::warning(m_window, QStringLiteral("警告"),
+                                   m_what.isEmpty() ? result.networkErrorText() : result.networkFailureText(m_what),
+                                   QMessageBox::Ok, QMessageBox::NoButton);
         emit netErrorInfo(result.errorString);
         qCDebug(lcApp) << "http error:" << result.errorString;
         return;

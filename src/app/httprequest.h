@@ -16,7 +16,7 @@ class QNetworkReply;
 class QWidget;
 
 // One back-end request whose outcome is reported as a signal. The network
-// error box is shown here; a reply's "code" is left to the receiving slot.
+// error box (a warning) is shown here; a reply's "code" is left to the receiving slot.
 // The object releases itself (and its reply) once the outcome is delivered,
 // so callers connect right after the start call and never keep the pointer;
 // every connection names its receiver as the context object, which drops the
@@ -37,6 +37,9 @@ public:
     // Asked when a network error comes: false shows no box for it (another
     // request of the window speaks for the same back end); the log has it.
     void setErrorBoxWanted(std::function<bool()> wanted) { m_errorBoxWanted = std::move(wanted); }
+    // What the request is for ("检查更新"): its network-error box says so
+    // (BackendReply::networkFailureText) instead of the bare error.
+    void setFailureWhat(const QString &what) { m_what = what; }
     // Fetches a picture and shows it on the label.
     static HttpRequest *startNetPixmapRequest(const QString &url, QLabel *label);
 
@@ -62,6 +65,7 @@ private:
     QPointer<QWidget> m_window;
     bool m_forWindow = false;
     std::function<bool()> m_errorBoxWanted;
+    QString m_what;
 };
 
 #endif // HTTPREQUEST_H

@@ -20,7 +20,7 @@ QString text(const ImageData::Failure &failure)
 void show(const QList<ImageData::Failure> &failures, QWidget *parent)
 {
     for (const ImageData::Failure &failure : failures)
-        AppMessageBox::information(parent, QStringLiteral("警告"), text(failure));
+        AppMessageBox::warning(parent, QStringLiteral("警告"), text(failure));
 }
 
 } // namespace ImageListBoxes

@@ -5,25 +5,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QUrl>
-#include <QUrlQuery>
-
-namespace {
-
-// A request no caller named goes by its action ("a=getpersons").
-QString actionOf(const QString &url)
-{
-    const QUrl parsed(url);
-    const QString action = QUrlQuery(parsed).queryItemValue(QStringLiteral("a"));
-    return QStringLiteral("请求 ") + (action.isEmpty() ? parsed.path() : action);
-}
-
-} // namespace
 
 void JobRequest::post(const JobPiece &piece, QNetworkAccessManager *manager, const QString &url,
                       const QByteArray &body, std::function<void(const BackendReply &)> answer, const QString &what)
 {
-    auto waiting = std::make_shared<ShareWatch::Call>(piece.watch(), what.isEmpty() ? actionOf(url) : what,
+    auto waiting = std::make_shared<ShareWatch::Call>(piece.watch(), what.isEmpty() ? QStringLiteral("后台请求") : what,
                                                       ShareWatch::On::Backend);
     QNetworkReply *reply = BackendRequest::post(manager, url, body);
     // (The reaction must not hold the piece: the job keeps it while the

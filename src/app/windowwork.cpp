@@ -1,5 +1,7 @@
 #include "windowwork.h"
 
+#include "backendreply.h"
+#include "jobrequest.h"
 #include "jobslog.h"
 
 WindowWork::WindowWork(const QString &title, QObject *window, int threads)
@@ -36,4 +38,17 @@ void WindowWork::supersede()
     m_asked = StopToken();
     if (isActive() && !isStopping())
         enterStep(Step::Asked);
+}
+
+void WindowWork::request(QNetworkAccessManager *manager, const QString &what, const QString &url,
+                         const QByteArray &body, std::function<void(const BackendReply &)> answer)
+{
+    begin(what);
+    JobRequest::post(
+            piece(JobPiece::OnStop::Drop, JobPiece::Scope::Step), manager, url, body,
+            [relay = WindowRelay::of(m_window), answer = std::move(answer)](const BackendReply &reply) {
+                if (relay && relay->isOpen())
+                    answer(reply);
+            },
+            what);
 }

@@ -4,11 +4,16 @@
 #include "job.h"
 #include "windowrelay.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <utility>
+
+struct BackendReply;
+class QNetworkAccessManager;
 
 // What a window's own work on the shares came to: nothing of its own (the
 // answers went to the window as they came).
@@ -60,6 +65,15 @@ public:
                 },
                 onStop, JobPiece::Scope::Step, priority);
     }
+
+    // A request of the window to the back end (JobRequest), by `manager`,
+    // named `what` ("登录", "检索订单") while it waits: unanswered past the
+    // stall time it is named where the window names its work, until it is
+    // answered or runs out of its time limit. `answer` gets the reply on
+    // the window's thread, unless the window has closed; closing it aborts
+    // the request.
+    void request(QNetworkAccessManager *manager, const QString &what, const QString &url, const QByteArray &body,
+                 std::function<void(const BackendReply &)> answer);
 
     // An answer is still to come.
     bool isWaiting() const { return piecesInHand() > 0; }

@@ -101,7 +101,7 @@ bool BatchDeleteOrder::hasCheckedOrder() const
 void BatchDeleteOrder::on_pushButton_separate_clicked()
 {
     if (!hasCheckedOrder()) {
-        AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));
+        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请选择订单"));
         return;
     }
     // One question per click: a click while the folders are checked waits

@@ -35,7 +35,7 @@ const QVector<OrderSearchType> kCriteria{OrderSearchType::OrderNumber, OrderSear
 
 void warn(QWidget *window, const QString &text)
 {
-    AppMessageBox::information(window, QStringLiteral("警告"), text);
+    AppMessageBox::warning(window, QStringLiteral("警告"), text);
 }
 } // namespace
 

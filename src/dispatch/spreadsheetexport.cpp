@@ -133,8 +133,8 @@ void askAndWrite(WindowWork *work, QWidget *parent, const QString &folder, const
             },
             [window, path, done](const QString &error) {
                 if (!error.isEmpty())
-                    AppMessageBox::information(window, QStringLiteral("警告"),
-                                               QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
+                    AppMessageBox::warning(window, QStringLiteral("警告"),
+                                           QStringLiteral("导出失败：%1\n%2").arg(QDir::toNativeSeparators(path), error));
                 if (done)
                     done(error.isEmpty() ? path : QString());
             },

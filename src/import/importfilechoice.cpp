@@ -72,11 +72,11 @@ void ImportFileChoice::selectionAnswered(QNetworkReply *reply)
         return;
     qCDebug(lcImport).noquote() << "query order Json:" << answer.logText();
     if (!answer.isObject) {
-        AppMessageBox::information(m_window, kWarning, QStringLiteral("请求失败"));
+        AppMessageBox::warning(m_window, kWarning, QStringLiteral("请求失败"));
         return;
     }
     if (answer.refused()) {
-        AppMessageBox::information(m_window, kWarning, QStringLiteral("请求失败：") + answer.code);
+        AppMessageBox::warning(m_window, kWarning, QStringLiteral("请求失败：") + answer.code);
         return;
     }
     if (answer.object.value(QStringLiteral("isrole12finish")).toInt() != 0) {

@@ -1,5 +1,6 @@
 #include "importorderpanel.h"
 
+#include "appmessagebox.h"
 #include "folderopener.h"
 #include "importlog.h"
 #include "importordermodel.h"
@@ -164,8 +165,21 @@ void ImportOrderPanel::setReImportEnabled(bool enabled)
     m_reImportBtn->setEnabled(enabled);
 }
 
+bool ImportOrderPanel::hasFolderToOpen()
+{
+    if (!m_orderPathLbl->text().isEmpty())
+        return true;
+    const QString order = m_orderNumberLbl->text();
+    AppMessageBox::information(m_window, QStringLiteral("提示"),
+                               order.isEmpty() ? QStringLiteral("没有选择订单：请先在订单列表中选择订单，再打开它的路径")
+                                               : QStringLiteral("订单 %1 还没有订单路径，导片后才能打开").arg(order));
+    return false;
+}
+
 void ImportOrderPanel::openPhotoFolder()
 {
+    if (!hasFolderToOpen())
+        return;
     const QString path = m_orderPathLbl->text();
     qCDebug(lcImport) << "open order path:" << path;
     FolderOpener::open(m_window, path);
@@ -173,6 +187,8 @@ void ImportOrderPanel::openPhotoFolder()
 
 void ImportOrderPanel::openRawFolder()
 {
+    if (!hasFolderToOpen())
+        return;
     QString path = PathUtil::withSeparator(m_orderPathLbl->text()) + OrderFolderTree::raw;
     path.chop(1);
     qCDebug(lcImport) << "open origin path:" << path;

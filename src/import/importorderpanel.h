@@ -36,6 +36,9 @@ signals:
 private:
     void openPhotoFolder();
     void openRawFolder();
+    // The panel shows an order folder to open; otherwise says why not (no
+    // order chosen, or the order has no folder yet) and returns false.
+    bool hasFolderToOpen();
 
     QWidget *const m_window;
     QLabel *m_orderNumberLbl = nullptr;

@@ -93,9 +93,9 @@ void importOrdersPhotoDlg::wireParts()
                                    QMessageBox::Ok, QMessageBox::Ok);
     });
     connect(m_rows, &ImportOrderRows::rootsMissing, this, [this](const QStringList &lines) {
-        AppMessageBox::information(this, QStringLiteral("订单导片路径不存在"),
-                                   QStringLiteral("以下订单导片根目录不存在：\n") + lines.join(QLatin1Char(',')),
-                                   QMessageBox::Ok, QMessageBox::Ok);
+        AppMessageBox::warning(this, QStringLiteral("订单导片路径不存在"),
+                               QStringLiteral("以下订单导片根目录不存在：\n") + lines.join(QLatin1Char(',')),
+                               QMessageBox::Ok, QMessageBox::Ok);
     });
 
     connect(m_rows->table(), &QTableWidget::cellClicked, this, &importOrdersPhotoDlg::ordersTableWgtClickedSlot);
@@ -246,17 +246,20 @@ void importOrdersPhotoDlg::deleteImportedImgSlot()
 
 // The reset tells the back end at once that the order's import of the type
 // starts over: the counts go as 0, the folders as the back end itself has
-// them, while the files stay in the folders. Asked first, "否" the default,
-// as a deletion is; the question says what the report does.
+// them, while the files stay in the folders. The order forgets its folders:
+// the next import makes them by the shooting date and the folder suffix,
+// and its report gives the back end that folder. Asked first, "否" the
+// default, as a deletion is; the question says what becomes of both.
 void importOrdersPhotoDlg::reImport()
 {
     if (!m_rows->current() || isRunning())
         return;
-    QString text = QStringLiteral("订单 %1 将重新导片：后台的导入数量归零，后台记录的订单路径保持不变")
+    QString text = QStringLiteral("订单 %1 将重新导片：后台的导入数量归零，后台记录的订单路径暂时不变；"
+                                  "下次导片时订单放进按拍摄日期和文件夹后缀建立的文件夹，后台记录的订单路径随之改为这个文件夹")
                        .arg(m_rows->current()->getOrderFolderName());
     if (ImportKinds::isPicture(m_rows->type()))
         text += QStringLiteral("，已选择的照片需要重新选择");
-    text += QStringLiteral("。\n已经导入的文件仍留在服务器上，不会删除。\n\n确定要重新导片吗？");
+    text += QStringLiteral("。\n已经导入的文件仍留在原来的文件夹，不会删除。\n\n确定要重新导片吗？");
     if (AppMessageBox::question(this, kWarning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;

@@ -155,6 +155,7 @@ void ImportRun::startOrder(int row)
     auto *thread = new ImportOrderThread(job, nullptr);
     thread->setObjectName(order.getOrderFolderName());
     m_inWork.handOver(job, thread);
+    m_placedTold = -1;
     listenTo(thread, held, row);
 }
 
@@ -164,20 +165,25 @@ void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int ro
         if (running())
             orderPrepared(row, prep, folders);
     });
-    listen(held, thread, &ImportOrderThread::photoKept, [this] {
+    listen(held, thread, &ImportOrderThread::photoKept, [this, row] {
         // The record knows the photo before it counts as stored: the lines
-        // name it at once, also while the rest of it waits on the share.
+        // and the row count it at once, also while the rest of it (its
+        // thumbnails) waits on the share.
         if (running() || isStopping()) {
             showStoredInWork();
             updateUnrecorded();
         }
+        if (running())
+            tellPlaced(row, m_inWork.placed(), m_inWork.handedOver());
     });
     listen(held, thread, &ImportOrderThread::hasImportedImgCount, [this, row](ushort done, ushort total) {
         if (running()) {
-            showInWork(qMax(int(done), m_inWork.placed()), total);
+            // The photos placed, as the quit question counts them.
+            const int placed = qMax(int(done), m_inWork.placed());
+            showInWork(placed, total);
             updateUnrecorded();
             nameUnkeptRecord();
-            emit progress(row, done, total);
+            tellPlaced(row, placed, total);
         } else if (isStopping()) {
             // Stopped (the run has let go of its orders), the order's thread
             // still ends the photos in work: the ending window says how far
@@ -290,6 +296,16 @@ void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
     imported.selected = m_importType != ImportKind::N8Dir ? result.after.selected : -1;
     tell(row);
     nextOrder(row + 1);
+}
+
+// Each count once: a photo is told as it is placed, its stored count after
+// says nothing new.
+void ImportRun::tellPlaced(int row, int placed, int total)
+{
+    if (placed == m_placedTold)
+        return;
+    m_placedTold = placed;
+    emit progress(row, placed, total);
 }
 
 // --- An order's N8 directory ------------------------------------------------------

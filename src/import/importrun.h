@@ -185,7 +185,8 @@ signals:
     // The checks passed; the first order starts right after.
     void runStarted();
     void orderStarted(int row);
-    // Files stored (or N8 copies made) of the order at `row`.
+    // Files placed (the record's count, as the quit question's), or N8
+    // copies made, of the order at `row`.
     void progress(int row, int done, int total);
     // What became of an order changed: its folders are made, it ended, or
     // the back end answered its report.
@@ -254,6 +255,8 @@ private:
     // unrecorded, for the job's lines.
     void showInWork(int done, int total);
     void showStoredInWork();
+    // The row's count of the order in work (progress): the photos placed.
+    void tellPlaced(int row, int placed, int total);
     void updateUnrecorded();
 
     const ShopContext m_shop;
@@ -266,6 +269,8 @@ private:
     ImportOrderInWork m_inWork;
     ImportKind m_importType = ImportKind::Finished;
     int m_rowInWork = -1;
+    // The count of the order in work last told (progress), -1 for none.
+    int m_placedTold = -1;
     bool m_unkeptNamed = false;
 };
 

@@ -56,10 +56,6 @@ void ImportRunView::warn(const QString &text)
     AppMessageBox::warning(m_window, kWarning, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void ImportRunView::inform(const QString &text)
-{
-    AppMessageBox::information(m_window, kWarning, text);
-}
 
 void ImportRunView::start()
 {
@@ -140,19 +136,18 @@ void ImportRunView::wire(WindowJobs *jobs)
     });
     // An order's roots cannot be used or made: that order ends, the run goes on.
     connect(m_run, &ImportRun::rootError, this, [this](ImportRun::Root root) {
-        inform(root == ImportRun::Root::Server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
+        warn(root == ImportRun::Root::Server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
     });
     connect(m_run, &ImportRun::countNotKept, this, [this](const QString &file, const QString &failure) {
-        inform(OwedReportSend::notKeptText(file, failure));
+        warn(OwedReportSend::notKeptText(file, failure));
     });
     connect(m_run, &ImportRun::n8TargetFailed, this,
-            [this](const QString &path) { inform(QStringLiteral("N8路径无法创建：\n") + path); });
+            [this](const QString &path) { warn(QStringLiteral("N8路径无法创建：\n") + path); });
     connect(m_run, &ImportRun::diskFull, this, [this] {
-        AppMessageBox::information(m_window, kWarning, QStringLiteral("服务器空间不足，请清理空间后再导入"),
-                                   QMessageBox::Ok, QMessageBox::Ok);
+        warn(QStringLiteral("服务器空间不足，请清理空间后再导入"));
     });
     connect(m_run, &ImportRun::folderNameRefused, this,
-            [this] { inform(QStringLiteral("客人信息包含特殊字符，请修改后再导片")); });
+            [this] { warn(QStringLiteral("客人信息包含特殊字符，请修改后再导片")); });
 }
 
 void ImportRunView::showEnd()

@@ -67,7 +67,6 @@ private:
     void showRefusal(ImportRun::Refusal refusal, const QStringList &orders);
     void setControlsEnabled(bool enabled);
     void warn(const QString &text);
-    void inform(const QString &text);
 
     ImportRun *const m_run;
     ImportOrderRows *const m_rows;

@@ -66,7 +66,7 @@ void ImportVideoListOffer::offer(const ImportWindowReports::VideoListing &listin
         return;
     }
     if (listing.status == ImportWindowReports::VideoListing::FolderMissing) {
-        AppMessageBox::information(m_window, kTitle, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
+        AppMessageBox::warning(m_window, kTitle, QStringLiteral("此订单导片路径打不开，请检查服务器是否连接成功！"));
         return;
     }
     const ImportKind type = m_rows->type();

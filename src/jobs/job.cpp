@@ -8,11 +8,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
 
 // How often a job looks at its calls on the shares: the seconds it names
 // count up one by one.
 constexpr int kStallCheckMs = 1000;
+
+std::atomic<int> g_stallAfterMs{Job::kStallMs};
 
 bool allowed(Job::State from, Job::State to)
 {
@@ -472,7 +476,8 @@ void Job::setState(State state)
     if (isActive()) {
         if (!m_keepsProgram)
             m_keepsProgram = std::make_unique<QEventLoopLocker>();
-        m_stallCheck.start();
+        // A stall time shorter than the check (tests) is looked at as often.
+        m_stallCheck.start(qMin(kStallCheckMs, stallMs()));
     } else {
         m_stallCheck.stop();
         if (!m_stall.isEmpty()) {
@@ -508,6 +513,16 @@ void Job::setKept(const QStringList &lines)
     m_kept = lines;
 }
 
+int Job::stallAfterMs()
+{
+    return g_stallAfterMs.load();
+}
+
+void Job::setStallAfterMsForTests(int ms)
+{
+    g_stallAfterMs = ms > 0 ? ms : kStallMs;
+}
+
 QString Job::stallText(const ShareWatch &watch, int afterMs)
 {
     const std::optional<ShareWatch::Waiting> waiting = watch.longestWaiting();
@@ -520,7 +535,7 @@ QString Job::stallText(const ShareWatch &watch, int afterMs)
 
 void Job::checkStall()
 {
-    const QString text = stallText(*m_watch, m_stallMs);
+    const QString text = stallText(*m_watch, stallMs());
     if (text == m_stall)
         return;
     if (m_stall.isEmpty())

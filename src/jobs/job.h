@@ -87,6 +87,11 @@ public:
 
     // A call on a share or a request that has not returned for this long is named.
     static constexpr int kStallMs = 10000;
+    // The time after which every job names such a call (kStallMs), unless
+    // it was given one of its own (setStallAfter).
+    static int stallAfterMs();
+    // Tests shorten it for every job at once; 0 or less sets it back.
+    static void setStallAfterMsForTests(int ms);
 
     // `title`: the tool, as the launcher names it ("导片工具", "设计分件").
     explicit Job(const QString &title, QObject *parent = nullptr);
@@ -273,6 +278,8 @@ protected:
 
     // A shorter time before a call is named, for tests.
     void setStallAfter(int milliseconds) { m_stallMs = milliseconds; }
+    // The time before a call is named: the job's own, or every job's.
+    int stallMs() const { return m_stallMs > 0 ? m_stallMs : stallAfterMs(); }
 
 private:
     friend class JobPiece;
@@ -295,7 +302,7 @@ private:
     QStringList m_kept;
     std::shared_ptr<ShareWatch> m_watch;
     QTimer m_stallCheck;
-    int m_stallMs = kStallMs;
+    int m_stallMs = 0;  // none of its own
     QPointer<QObject> m_window;
     // While active, the program's event loop does not quit for the last
     // window closed (JobTracker and the program's end take over).

@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "remembereduser.h"
 #include "selecttool.h"
+#include "stallline.h"
 #include "updatecheck.h"
 #include "windowplacement.h"
 #include "windowjobs.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 
 Login::Login(QWidget *parent)
@@ -31,7 +31,11 @@ Login::Login(QWidget *parent)
     ui->okButton->setDefault(true);
     connect(ui->okButton, &QPushButton::clicked, this, &Login::clickLogin);
     m_manager = new QNetworkAccessManager(this);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &Login::finishedSlot);
+    // The window has no title bar: what it waits on is said in the window.
+    ui->lb_status->hide();
+    StallLine::setUp(ui->lb_stall);
+    ui->lb_stall->setAlignment(Qt::AlignCenter);
+    m_signIn = WindowJobs::of(this)->work(QStringLiteral("登录"), 1, ui->lb_stall);
     m_userWrites = WindowJobs::of(this)->work(QStringLiteral("登录"));
     ui->password->setPlaceholderText(QStringLiteral("密码"));
     ui->lb_version->setText(QStringLiteral("Vantor软件Kelvo-Quorvel") + g_version);
@@ -102,6 +106,9 @@ void Login::loginPost()
 {
     ui->okButton->setEnabled(false);
     setWindowTitle(QStringLiteral("正在登录..."));
+    ui->lb_status->setText(QStringLiteral("正在登录..."));
+    ui->lb_status->show();
+    m_busy = BusyCursor::hold(this);
     const QByteArray body = FormBody()
                                 .add(QStringLiteral("username"), ui->username->text())
                                 .add(QStringLiteral("password"), ui->password->text())
@@ -112,8 +119,8 @@ void Login::loginPost()
     // every line; this one is masked here as well, so the password stays
     // hidden wherever the log goes.
     LogMask::addSecret(ui->password->text());
-    m_signInSent = true;
-    BackendRequest::post(m_manager, g_url_dologin, body);
+    m_signIn->request(m_manager, QStringLiteral("登录"), g_url_dologin, body,
+                      [this](const BackendReply &reply) { answered(reply); });
     qCDebug(lcLauncher) << "url" << "login url:" << g_url_dologin;
     qCDebug(lcLauncher) << "login paras:" << LogMask::mask(QString::fromUtf8(body));
 }
@@ -122,18 +129,18 @@ void Login::backToIdle()
 {
     ui->okButton->setEnabled(true);
     setWindowTitle(QStringLiteral("登录"));
+    ui->lb_status->hide();
+    m_busy.reset();
 }
 
-void Login::finishedSlot(QNetworkReply *reply)
+void Login::answered(const BackendReply &r)
 {
-    reply->deleteLater();
-    const BackendReply r = BackendReply::read(reply);
-    if (r.showNetworkError(this) || !r.isObject) {
+    if (r.showNetworkFailure(this, QStringLiteral("登录")) || !r.isObject) {
         backToIdle();
         return;
     }
     if (r.refused()) {
-        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
+        AppMessageBox::warning(this, QStringLiteral("警告"), r.message);
         ui->password->clear();
         backToIdle();
         return;
@@ -173,9 +180,9 @@ void Login::requestCheckUpdate()
 {
     HttpRequest *request = UpdateCheck::start(QStringLiteral("zvkKelvoQuorvex"),
                                               QString::fromLatin1(UpdateCheck::kLoginTestIndexUrl), this);
-    // One cause, one box: once the user signs in, the sign-in's answer names
-    // a back end that does not answer.
-    request->setErrorBoxWanted([login = QPointer<Login>(this)] { return login && !login->m_signInSent; });
+    // Its box says it is the update check's, beside the sign-in's own; once
+    // signed in (the window gone), the log has it.
+    request->setErrorBoxWanted([login = QPointer<Login>(this)] { return login && login->isVisible(); });
     connect(request, &HttpRequest::netSuccessInfo, this, &Login::httpCheckUpdateJson);
 }
 

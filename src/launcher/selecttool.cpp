@@ -19,12 +19,16 @@
 #include "shangjiandialog.h"
 #include "shopconfiguration.h"
 #include "splitaftersample.h"
+#include "stallline.h"
 #include "toolopener.h"
 #include "windowjobs.h"
+#include "windowwork.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *parent)
     : QWidget(parent)
@@ -43,11 +47,28 @@ SelectTool::SelectTool(QList<ShopInfo> shops, const Session &session, QWidget *p
     ui->w_n8->setVisible(true);
     setSyncText(ui->pb_syncton8->text());
     toolGroup->addButton(ui->rb_n8fj, 7);
+    // Below OK: the switches that wait, and a back end that does not answer them.
+    m_switchLine = new QLabel(this);
+    m_switchLine->setObjectName(QStringLiteral("switchLabel"));
+    m_switchLine->setTextFormat(Qt::PlainText);  // shop names as the back end spells them
+    m_switchLine->setWordWrap(true);
+    m_switchLine->setAlignment(Qt::AlignCenter);
+    m_switchLine->hide();
+    m_switchStall = new QLabel(this);
+    m_switchStall->setObjectName(QStringLiteral("stallLabel"));
+    StallLine::setUp(m_switchStall);
+    m_switchStall->setAlignment(Qt::AlignCenter);
+    ui->gridLayout->addWidget(m_switchLine, ui->gridLayout->rowCount(), 0);
+    ui->gridLayout->addWidget(m_switchStall, ui->gridLayout->rowCount(), 0);
+    m_switchRequests = m_jobs->work(QStringLiteral("选择工具"), 1, m_switchStall);
+    m_storesRequest = m_jobs->work(QStringLiteral("同步全部员工/产品到N8"));
+    connect(m_storesRequest, &Job::doingChanged, this, &SelectTool::showStoresRequest);
     setData();
 }
 
 namespace {
 const QString kSyncIdle = QStringLiteral("同步全部员工/产品到N8");
+const QString kSyncAsking = QStringLiteral("同步全部员工/产品到N8,正在获取门店信息,请稍后...");
 const QString kSyncChecking = QStringLiteral("同步全部员工/产品到N8,解析数据中,请稍后...");
 } // namespace
 
@@ -81,42 +102,97 @@ bool SelectTool::requireChosenShop()
     return false;
 }
 
-void SelectTool::postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *),
-                                   const char *urlLabel)
+void SelectTool::postForChosenShop(WindowWork *work, const QString &what, const QString &url,
+                                   std::function<void(const BackendReply &)> answer)
 {
-    manager = new QNetworkAccessManager(this);
+    // Made with the first request: a launcher that sent none has none.
+    if (!manager)
+        manager = new QNetworkAccessManager(this);
     const QByteArray body = FormBody()
                                 .add(QStringLiteral("token"), m_session.token)
                                 .add(QStringLiteral("shopid"), chosenShopId())
                                 .add(QStringLiteral("uid"), m_session.uid);
-    connect(manager, &QNetworkAccessManager::finished, this, handler);
-    BackendRequest::post(manager, url, body);
-    qCDebug(lcLauncher) << urlLabel << url;
+    work->request(manager, what, url, body, std::move(answer));
+    qCDebug(lcLauncher) << what << url;
     qCDebug(lcLauncher) << "postData==" << body;
 }
 
 void SelectTool::on_pushButton_clicked()
 {
-    if (requireChosenShop())
-        postForChosenShop(m_session.actions.switch_shop, &SelectTool::queryCallBack, "url==");
-}
-
-void SelectTool::queryCallBack(QNetworkReply *reply)
-{
-    const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcLauncher) << "Data===" << r.body;
-    if (!r.acceptOrTell(this))
+    if (!requireChosenShop())
         return;
-    sendOwedCounts(ShopContext::fromReply(r.object));
-    // The delete tool needs the permission before anything of the reply is kept.
-    if (toolGroup->checkedId() == 5 && ShopContext::fromReply(r.object).deletePermission == 0) {
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
+    const QString shopId = chosenShopId();
+    const int tool = toolGroup->checkedId();
+    // A switch into the shop waits already: the click adds its tool to it,
+    // once, and nothing more is sent.
+    for (ShopSwitch &waiting : m_switches) {
+        if (waiting.shopId != shopId)
+            continue;
+        if (!waiting.tools.contains(tool))
+            waiting.tools << tool;
+        showSwitches();
         return;
     }
-    m_shop = ShopContext::fromReply(r.object);
-    const int id = toolGroup->checkedId();
-    qCDebug(lcLauncher) << "checkedId:" << id;
-    openTool(id, m_shop);
+    const QString shopName = ui->comboBox->currentText();
+    m_switches << ShopSwitch{shopId, shopName, {tool}, BusyCursor::hold(this)};
+    showSwitches();
+    postForChosenShop(m_switchRequests, QStringLiteral("切换到分店“%1”").arg(shopName),
+                      m_session.actions.switch_shop,
+                      [this, shopId](const BackendReply &reply) { switchAnswered(shopId, reply); });
+}
+
+void SelectTool::switchAnswered(const QString &shopId, const BackendReply &r)
+{
+    const auto waiting = std::find_if(m_switches.begin(), m_switches.end(),
+                                      [&shopId](const ShopSwitch &s) { return s.shopId == shopId; });
+    if (waiting == m_switches.end())
+        return;
+    const ShopSwitch done = *waiting;
+    m_switches.erase(waiting);
+    showSwitches();
+    qCDebug(lcLauncher).noquote() << "switch_shop" << r.logText();
+    if (r.showNetworkFailure(this, QStringLiteral("切换到分店“%1”").arg(done.shopName)) || !r.isObject)
+        return;
+    if (r.refused()) {
+        AppMessageBox::warning(this, QStringLiteral("警告"), r.message);
+        return;
+    }
+    const ShopContext shop = ShopContext::fromReply(r.object);
+    sendOwedCounts(shop);
+    QList<int> tools = done.tools;
+    // A tool asked for counts, not the click that asked for none.
+    if (tools.size() > 1)
+        tools.removeAll(-1);
+    // The delete tool needs the permission before anything of the reply is kept.
+    if (tools.contains(5) && shop.deletePermission == 0) {
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("暂无权限，请联系管理员开通"));
+        tools.removeAll(5);
+        if (tools.isEmpty())
+            return;
+    }
+    m_shop = shop;
+    for (int id : qAsConst(tools)) {
+        qCDebug(lcLauncher) << "checkedId:" << id;
+        openTool(id, m_shop);
+    }
+}
+
+void SelectTool::showSwitches()
+{
+    QStringList lines;
+    for (const ShopSwitch &waiting : qAsConst(m_switches)) {
+        QStringList tools;
+        for (int id : waiting.tools) {
+            if (const QAbstractButton *button = toolGroup->button(id))
+                tools << button->text();
+        }
+        QString line = QStringLiteral("正在切换到分店“%1”").arg(waiting.shopName);
+        if (!tools.isEmpty())
+            line += QStringLiteral("，然后打开") + tools.join(QStringLiteral("、"));
+        lines << line + QStringLiteral("...");
+    }
+    m_switchLine->setText(lines.join(QLatin1Char('\n')));
+    m_switchLine->setVisible(!lines.isEmpty());
 }
 
 // Signed into the shop: what earlier imports there still owe the back end
@@ -213,21 +289,31 @@ void SelectTool::on_pb_syncton8_clicked()
 
 void SelectTool::req_syncToN8Path()
 {
-    if (ui->pb_syncton8->text() != kSyncIdle || isRequestingN8)
+    // The button's text is the N8 row's state: idle, or asking, or checking.
+    if (ui->pb_syncton8->text() != kSyncIdle || m_storesBusy)
         return;
     if (!requireChosenShop())
         return;
-    isRequestingN8 = true;
-    postForChosenShop(m_session.actions.getn8set, &SelectTool::query_storesn8paths,
-                      "获取需要导入N8的员工和产品 url==");
+    m_storesBusy = BusyCursor::hold(this);
+    setSyncText(kSyncAsking);
+    const QString what = QStringLiteral("获取分店“%1”的N8路径").arg(ui->comboBox->currentText());
+    postForChosenShop(m_storesRequest, what, m_session.actions.getn8set,
+                      [this, what](const BackendReply &reply) { storesAnswered(reply, what); });
 }
 
-void SelectTool::query_storesn8paths(QNetworkReply *reply)
+void SelectTool::showStoresRequest()
 {
-    isRequestingN8 = false;
-    const BackendReply r = BackendReply::take(reply);
-    qCDebug(lcLauncher) << "n8的各个分店的数据===" << r.body;
-    if (!r.acceptOrTell(this))
+    // Until its answer: the request is in hand a moment after.
+    if (m_storesBusy)
+        setSyncText(WindowJobs::withStall(kSyncAsking, m_storesRequest));
+}
+
+void SelectTool::storesAnswered(const BackendReply &r, const QString &what)
+{
+    m_storesBusy.reset();
+    setSyncText(kSyncIdle);
+    qCDebug(lcLauncher).noquote() << "n8的各个分店的数据===" << r.logText();
+    if (r.showNetworkFailure(this, what) || !r.acceptOrTell(this))
         return;
     checkStores(r.object.value(QStringLiteral("stores")).toArray());
 }
@@ -292,12 +378,14 @@ void SelectTool::storesChecked(const QJsonArray &storeables, const QString &msg)
         QString text = QStringLiteral("没有门店的N8服务路径在和本机在同一局域网中,不能同步到N8！");
         if (!msg.isEmpty())
             text += QLatin1Char('\n') + msg;
-        AppMessageBox::information(this, QStringLiteral("温馨提示"), text);
+        AppMessageBox::warning(this, QStringLiteral("温馨提示"), text);
         return;
     }
     if (!msg.isEmpty()) {
         AppMessageBox::Call question;
         question.icon = QMessageBox::NoIcon;
+        // A title of its own: without one the system puts the program's name there.
+        question.title = QStringLiteral("温馨提示");
         question.text = msg + QStringLiteral(" 的N8路径和本机不在同一局域网不能同步到N8");
         question.buttons = QMessageBox::NoButton;
         question.customButtons = QStringList{QStringLiteral("确定同步"), QStringLiteral("取消")};

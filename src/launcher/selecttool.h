@@ -1,6 +1,7 @@
 #ifndef SELECTTOOL_H
 #define SELECTTOOL_H
 
+#include "busycursor.h"
 #include "session.h"
 #include "shopcontext.h"
 #include "shopinfo.h"
@@ -12,12 +13,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
+struct BackendReply;
 class N8StoreCheckJob;
 class QButtonGroup;
+class QLabel;
 class QNetworkAccessManager;
-class QNetworkReply;
 class SortingWindow;
 class WindowJobs;
+class WindowWork;
 
 namespace Ui {
 class SelectTool;
@@ -26,7 +31,10 @@ class SelectTool;
 // The tool launcher: lists the account's shops, switches to the chosen one at
 // the back end (switch_shop), keeps its configuration and opens the checked
 // tool in a window of its own, handing it the shop and the session. It stays
-// open; every OK switches again.
+// open; every OK switches again. While a switch waits, the launcher shows
+// it (busy cursor, a line naming the shop and the tools, the request named
+// once it lasts), and an OK for the same shop sends nothing more: its tool
+// is added to the waiting switch, each tool opening once.
 class SelectTool : public QWidget
 {
     Q_OBJECT
@@ -73,14 +81,31 @@ public:
 private slots:
     void on_pushButton_clicked();
     void closeSearch();
-    void queryCallBack(QNetworkReply *reply);
     void on_pb_syncton8_clicked();
-    // The getn8set reply: checks the shares off the window's thread, as a
-    // share that does not answer can keep the caller waiting for tens of
-    // seconds.
-    void query_storesn8paths(QNetworkReply *reply);
 
 private:
+    // A switch into a shop on its way: the tools to open once it is answered.
+    struct ShopSwitch
+    {
+        QString shopId;
+        QString shopName;
+        QList<int> tools;   // tool ids in the order asked for; -1: none checked
+        BusyCursor::Hold busy;
+    };
+
+    // The switch_shop reply for the shop `shopId`: the shop is kept and the
+    // tools of its switch open.
+    void switchAnswered(const QString &shopId, const BackendReply &reply);
+    // The line below OK: the switches that wait, and the tools they open.
+    void showSwitches();
+    // The getn8set reply to the request named `what`: checks the shares off
+    // the window's thread, as a share that does not answer can keep the
+    // caller waiting for tens of seconds.
+    void storesAnswered(const BackendReply &reply, const QString &what);
+    // The N8 button while getn8set waits: below its text, a back end that
+    // does not answer.
+    void showStoresRequest();
+
     // The check's result: the reachable stores and the others in words
     // (N8SyncWords::unreachable). Asks about the others, then opens the sync dialog for the reachable ones.
     void storesChecked(const QJsonArray &storeables, const QString &msg);
@@ -96,8 +121,10 @@ private:
     void sendOwedCounts(const ShopContext &shop);
 
     // The launcher's requests all carry the app token, the shop chosen in the
-    // box and the signed-in user.
-    void postForChosenShop(const QString &url, void (SelectTool::*handler)(QNetworkReply *), const char *urlLabel);
+    // box and the signed-in user; each goes as `work`, named `what` while it
+    // waits.
+    void postForChosenShop(WindowWork *work, const QString &what, const QString &url,
+                           std::function<void(const BackendReply &)> answer);
 
     // Every tool window is top-level, deletes itself on close and opens
     // maximized. It gets the screen's free area first: where nothing
@@ -123,10 +150,18 @@ private:
     QStringList shopIds;
     Ui::SelectTool *ui;
     QButtonGroup *toolGroup;
-    bool isRequestingN8 = false;
     // The jobs the launcher shows (its store checks), the last check.
     WindowJobs *m_jobs = nullptr;
     QPointer<N8StoreCheckJob> m_storeCheck;
+    // Its requests: the switches (named below OK) and getn8set (named on
+    // the N8 button).
+    WindowWork *m_switchRequests = nullptr;
+    WindowWork *m_storesRequest = nullptr;
+    // Held from getn8set's post to its answer.
+    BusyCursor::Hold m_storesBusy;
+    QList<ShopSwitch> m_switches;
+    QLabel *m_switchLine = nullptr;
+    QLabel *m_switchStall = nullptr;
 };
 
 #endif // SELECTTOOL_H

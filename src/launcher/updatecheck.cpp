@@ -26,7 +26,10 @@ QByteArray requestBody(const QString &type, const QString &testIndexUrl)
 
 HttpRequest *start(const QString &type, const QString &testIndexUrl, QWidget *window)
 {
-    return HttpRequest::startNetRequest(g_url_check_update, requestBody(type, testIndexUrl), true, window);
+    HttpRequest *request =
+            HttpRequest::startNetRequest(g_url_check_update, requestBody(type, testIndexUrl), true, window);
+    request->setFailureWhat(QStringLiteral("检查更新"));
+    return request;
 }
 
 bool hasUpdate(const QJsonObject &reply)

@@ -23,8 +23,9 @@ extern const char kUpdaterProgram[];  // "checkUpdate.exe", found through the pr
 // g_indexUrl is exactly testIndexUrl.
 QByteArray requestBody(const QString &type, const QString &testIndexUrl);
 
-// Posts the check to g_url_check_update for the sign-in window `window`; the
-// caller connects netSuccessInfo.
+// Posts the check to g_url_check_update for the sign-in window `window`,
+// whose network-error box says it is the update check's; the caller
+// connects netSuccessInfo.
 HttpRequest *start(const QString &type, const QString &testIndexUrl, QWidget *window);
 
 // True when the reply's "code" (read as a JSON string) is "1".

@@ -60,7 +60,7 @@ void WebLogin::getTile(QString title)
     qCDebug(lcLauncher) << "code=" << r.code;
     if (!r.ok()) {
         ui->webView->back();
-        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
+        AppMessageBox::warning(this, QStringLiteral("警告"), r.message);
         return;
     }
     Session session = Session::anonymous();

@@ -60,6 +60,7 @@ void N8SyncBaseInfoDialog::on_pb_cancel_clicked()
     m_jobs->letGo(job);
     if (job)
         job->stop();
+    m_busy.reset();
     ui->progressBar->setValue(0);
     showMessage(kChooseType);
     showIdle();
@@ -81,6 +82,7 @@ void N8SyncBaseInfoDialog::req_datas()
     ui->pb_cancel->show();
     ui->pb_retry->hide();
 
+    m_busy = BusyCursor::hold(this);
     m_job = new N8SyncJob(m_session);
     WindowJobs::View view;
     view.changed = [this] { showStatus(); };
@@ -104,6 +106,7 @@ void N8SyncBaseInfoDialog::step()
 
 void N8SyncBaseInfoDialog::jobEnded()
 {
+    m_busy.reset();
     const N8SyncOutcome outcome = m_job->result();
     switch (outcome.end) {
     case JobEnd::Failed:
@@ -121,7 +124,7 @@ void N8SyncBaseInfoDialog::jobEnded()
     }
     const N8SyncWords::Box box = N8SyncWords::box(outcome);
     if (!box.text.isEmpty())
-        AppMessageBox::information(this, box.title, box.text);
+        AppMessageBox::warning(this, box.title, box.text);
 }
 
 void N8SyncBaseInfoDialog::showFailed(const QString &message)

@@ -1,6 +1,7 @@
 #ifndef N8SYNCBASEINFODIALOG_H
 #define N8SYNCBASEINFODIALOG_H
 
+#include "busycursor.h"
 #include "session.h"
 
 #include <QDialog>
@@ -63,6 +64,8 @@ private:
     // The syncs the dialog shows (WindowJobs), the latest in m_job.
     WindowJobs *m_jobs = nullptr;
     QPointer<N8SyncJob> m_job;
+    // Held while the sync it shows runs.
+    BusyCursor::Hold m_busy;
     QString m_message;
     Ui::N8SyncBaseInfoDialog *ui;
 };

@@ -71,8 +71,9 @@ StartAnswer<> N8SyncJob::start(N8DataFile::Kind kind, const QString &shopId, con
     qCDebug(lcN8) << "获取需要导入N8的分店员工和产品 url==" << url;
     qCDebug(lcN8) << "postData==" << body;
     // A list asked for and no longer wanted is dropped by a stop: nothing was written.
-    JobRequest::post(piece(JobPiece::OnStop::Drop), m_manager, url, body,
-                     [this](const BackendReply &reply) { answered(reply); });
+    JobRequest::post(
+            piece(JobPiece::OnStop::Drop), m_manager, url, body, [this](const BackendReply &reply) { answered(reply); },
+            N8SyncWords::requestWhat(kind));
     return answer;
 }
 
@@ -151,7 +152,7 @@ void N8SyncJob::showWork()
         unwritten << QStringLiteral("%1 的%2数据不会写入N8").arg(N8Share(m_stores.at(i).toObject()).name(), kindWord());
     setUnrecorded(unwritten);
     if (stepValue() == int(Step::Requesting))
-        setDoing(QStringLiteral("获取%1信息").arg(kindWord()));
+        setDoing(N8SyncWords::requestWhat(result().kind));
     else if (done < m_stores.size())
         setDoing(QStringLiteral("%1 写入%2数据 %3/%4")
                          .arg(N8Share(m_stores.at(done).toObject()).name(), kindWord())

@@ -15,8 +15,11 @@ N8SyncWords::Box failureWords(const N8SyncOutcome &outcome, bool status)
     switch (outcome.failure) {
     case F::None:
         break;
-    case F::Network:
-        return {QStringLiteral("警告"), status ? QStringLiteral("网络请求错误！") : r.networkErrorText()};
+    case F::Network: {
+        // What did not come, and whether the back end answered at all.
+        const QString words = r.networkFailureText(N8SyncWords::requestWhat(outcome.kind));
+        return {QStringLiteral("警告"), status ? words.section(QLatin1Char('\n'), 0, 0) : words};
+    }
     case F::NotJson:
         return {QString(), status ? QStringLiteral("数据格式错误100！") : QString()};
     case F::NotObject:
@@ -37,6 +40,11 @@ N8SyncWords::Box failureWords(const N8SyncOutcome &outcome, bool status)
 QString N8SyncWords::kindWord(N8DataFile::Kind kind)
 {
     return kind == N8DataFile::Staff ? QStringLiteral("员工") : QStringLiteral("产品");
+}
+
+QString N8SyncWords::requestWhat(N8DataFile::Kind kind)
+{
+    return QStringLiteral("获取%1信息").arg(kindWord(kind));
 }
 
 QString N8SyncWords::endLine(const N8SyncOutcome &outcome)

@@ -21,13 +21,16 @@ struct Box
 
 // "员工" or "产品".
 QString kindWord(N8DataFile::Kind kind);
+// What the sync's request does: "获取员工信息", "获取产品信息".
+QString requestWhat(N8DataFile::Kind kind);
 
 // The status line a sync ends with: the stores written ("A,C 门店的员工数据
 // 导入N8成功！"), or, when none was, those refused ("…失败！"); why the list
-// did not come; that there was no store to write to. Empty for a stop.
+// did not come ("获取员工信息失败：后台没有答复"); that there was no store
+// to write to. Empty for a stop.
 QString endLine(const N8SyncOutcome &outcome);
 
-// The box a sync ends with: under "温馨提示" a line per store not written,
+// The box a sync ends with, each a failure's: under "温馨提示" a line per store not written,
 // with the reason; under "警告" why the list did not come, where the reply
 // says more than the status line.
 Box box(const N8SyncOutcome &outcome);

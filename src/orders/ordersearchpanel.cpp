@@ -4,18 +4,28 @@
 #include "backendreply.h"
 #include "formbody.h"
 #include "orderslog.h"
+#include "windowjobs.h"
+#include "windowwork.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
+
+namespace {
+const QString kSearching = QStringLiteral("检索中...");
+const QString kWhat = QStringLiteral("检索订单");
+// A disabled button's text is grey; a search that lasts is said in red, as
+// the stall lines of the runs are.
+const QString kLasting = QStringLiteral("QAbstractButton:disabled { color: red; }");
+} // namespace
 
 OrderSearchPanel::OrderSearchPanel(QWidget *window, const Session &session, QString BackendActions::*action)
-    : QObject(window), m_window(window), m_url(session.actions.*action), m_manager(new QNetworkAccessManager(this))
+    : QObject(window), m_window(window), m_url(session.actions.*action), m_manager(new QNetworkAccessManager(this)),
+      m_work(WindowJobs::of(window)->work(kWhat))
 {
+    connect(m_work, &Job::doingChanged, this, &OrderSearchPanel::showStall);
 }
 
 void OrderSearchPanel::addButton(QAbstractButton *button, QWidget *focusKeeper)
@@ -34,7 +44,7 @@ const OrderSearchPanel::Button *OrderSearchPanel::buttonEntry(const QAbstractBut
 
 void OrderSearchPanel::showSearching(QAbstractButton *button, bool searching)
 {
-    button->setText(searching ? QStringLiteral("检索中...") : QStringLiteral("检索"));
+    button->setText(searching ? kSearching : QStringLiteral("检索"));
     button->setEnabled(!searching);
 }
 
@@ -64,9 +74,9 @@ bool OrderSearchPanel::readTypedSearch(const QComboBox *types, const QLineEdit *
 
 void OrderSearchPanel::send(const QByteArray &body, QAbstractButton *button, Found found)
 {
-    QNetworkReply *reply = BackendRequest::post(m_manager, m_url, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, found] { handle(reply, found); });
-    ++m_searching;
+    m_work->request(m_manager, kWhat, m_url, body, [this, found](const BackendReply &reply) { handle(reply, found); });
+    if (m_searching++ == 0)
+        m_busy = BusyCursor::hold(m_window);
     qCDebug(lcOrders) << "query order url:" << m_url;
     qCDebug(lcOrders) << "query order paras:" << FormBody::forLog(body);
     if (!button)
@@ -75,30 +85,50 @@ void OrderSearchPanel::send(const QByteArray &body, QAbstractButton *button, Fou
     if (entry && entry->focusKeeper && m_window->focusWidget() == button)
         entry->focusKeeper->setFocus();
     showSearching(button, true);
+    if (!m_showing.contains(button))
+        m_showing << button;
+    showStall();
 }
 
-void OrderSearchPanel::handle(QNetworkReply *reply, const Found &found)
+void OrderSearchPanel::showStall()
 {
-    reply->deleteLater();
-    --m_searching;
+    // Until the reply is handled: the request is in hand a moment after.
+    if (m_searching == 0)
+        return;
+    const QString text = WindowJobs::withStall(kSearching, m_work);
+    const QString style = m_work->stall().isEmpty() ? QString() : kLasting;
+    for (const QPointer<QAbstractButton> &button : qAsConst(m_showing)) {
+        if (!button)
+            continue;
+        if (button->text() != text)
+            button->setText(text);
+        if (button->styleSheet() != style)
+            button->setStyleSheet(style);
+    }
+}
+
+void OrderSearchPanel::handle(const BackendReply &reply, const Found &found)
+{
+    if (--m_searching == 0)
+        m_busy.reset();
     // A box runs an event loop of its own, in which the window may go; the
     // buttons are given back only while the panel (the window's child) is
     // there. Every answer, a failed one too, lets the user search again.
     const QPointer<OrderSearchPanel> alive(this);
-    tell(BackendReply::read(reply), found);
+    tell(reply, found);
     if (alive)
         restoreButtons();
 }
 
 void OrderSearchPanel::tell(const BackendReply &r, const Found &found)
 {
-    if (r.showNetworkError(m_window))
+    if (r.showNetworkFailure(m_window, kWhat))
         return;
     qCDebug(lcOrders).noquote() << "query order Json:" << r.logText();
     if (!r.isObject)
         return;  // nothing a user could act on
     if (!r.ok()) {
-        AppMessageBox::information(m_window, QStringLiteral("警告"), m_refusalPrefix + r.code);
+        AppMessageBox::warning(m_window, QStringLiteral("警告"), m_refusalPrefix + r.code);
         return;
     }
     const QPointer<OrderSearchPanel> alive(this);
@@ -109,6 +139,11 @@ void OrderSearchPanel::tell(const BackendReply &r, const Found &found)
 
 void OrderSearchPanel::restoreButtons()
 {
+    for (const QPointer<QAbstractButton> &button : qAsConst(m_showing)) {
+        if (button)
+            button->setStyleSheet(QString());
+    }
+    m_showing.clear();
     for (const Button &b : qAsConst(m_buttons)) {
         showSearching(b.button, false);
         if (b.focusKeeper == m_window && m_window->focusWidget() == m_window)

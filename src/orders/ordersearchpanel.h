@@ -1,6 +1,7 @@
 #ifndef ORDERSEARCHPANEL_H
 #define ORDERSEARCHPANEL_H
 
+#include "busycursor.h"
 #include "ordersearch.h"
 #include "session.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -19,8 +21,8 @@ class QCalendarWidget;
 class QComboBox;
 class QLineEdit;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QWidget;
+class WindowWork;
 
 // The order search of a window that looks orders up at the back end (the
 // sorting windows, the batch deletion, the import's order search, put-up and
@@ -28,8 +30,10 @@ class QWidget;
 // (each window has always sent bodies of its own shape) and says what the
 // rows it finds do; the panel posts the body to the window's action at the
 // session's back end, shows the search on its button until the reply is
-// handled, reads the reply and tells the user, over the window, what came of
-// it: a network error, a refusal with its code, or no orders at all. It
+// handled (and the window's busy cursor; a search that lasts is named on the
+// button's second line), reads the reply and tells the user, over the window,
+// what came of it: a failed search, a refusal with its code, or no orders at
+// all. The searches are requests of the window's own work (WindowWork). It
 // holds no field and no table: OrderSearchView wires those of a window's
 // form and posts through this.
 class OrderSearchPanel : public QObject
@@ -81,6 +85,8 @@ public:
     // A search button while a search is out ("检索中...", disabled), and
     // again after ("检索", enabled).
     static void showSearching(QAbstractButton *button, bool searching);
+    // The requests of the searches (named "检索订单" while they wait).
+    WindowWork *work() const { return m_work; }
 
 private:
     struct Button {
@@ -88,7 +94,9 @@ private:
         QWidget *focusKeeper;
     };
 
-    void handle(QNetworkReply *reply, const Found &found);
+    void handle(const BackendReply &reply, const Found &found);
+    // The buttons that show a search: a search that lasts named below their text.
+    void showStall();
     void tell(const BackendReply &reply, const Found &found);
     void restoreButtons();
     const Button *buttonEntry(const QAbstractButton *button) const;
@@ -100,6 +108,9 @@ private:
     QString m_rowsKey = QStringLiteral("data");
     QList<Button> m_buttons;
     int m_searching = 0;
+    WindowWork *m_work = nullptr;
+    BusyCursor::Hold m_busy;
+    QList<QPointer<QAbstractButton>> m_showing;
 };
 
 #endif // ORDERSEARCHPANEL_H

@@ -86,6 +86,10 @@ ImportPhotoToServer::ImportPhotoToServer(QWidget *parent, const ShopContext &sho
     // line, after the run's and the reset's.
     m_reading = m_jobs->work(m_run->title(), Platform::usableCores(), stallLabel);
     m_folderWork = m_jobs->work(m_run->title(), 1, stallLabel);
+    // The icons and the listings, on those two pools: each superseded by
+    // the next.
+    m_icons = m_jobs->work(m_run->title(), 1, stallLabel);
+    m_listings = m_jobs->work(m_run->title(), 1, stallLabel);
     m_selection = new SingleImportSelection(m_reading, this);
     connect(m_selection, &SingleImportSelection::read, this, &ImportPhotoToServer::onPickRead);
     connect(m_selection, &SingleImportSelection::replacingRead, this, &ImportPhotoToServer::onReplacingRead);
@@ -170,7 +174,7 @@ void ImportPhotoToServer::initPhotoList()
         rawDownloadAction->setEnabled(!orderPath.isEmpty());
         listMenu->popup(QCursor::pos());
     });
-    m_panel = new SingleImportOrderPanel(photoList, this, m_reading, m_folderWork);
+    m_panel = new SingleImportOrderPanel(photoList, this, {m_icons, m_listings, m_reading, m_folderWork});
     connect(m_panel, &SingleImportOrderPanel::listed, this, &ImportPhotoToServer::showListing);
     connect(m_panel, &SingleImportOrderPanel::removed, this, &ImportPhotoToServer::queryOrderPath);
 

@@ -205,7 +205,7 @@ private:
     // The append names as the order's folder and the first photo of its
     // kind folder give them.
     void writeOrderAppendPath(const SingleImportNames::KindFolderListing &photos);
-    void showListing(const SingleImportListing::Listing &found, bool lookupEnd, int lookup);
+    void showListing(const SingleImportListing::Listing &found, bool lookupEnd);
     void postPhotoDate();
     void photoDatePosted(QNetworkReply *reply);
 
@@ -244,6 +244,8 @@ private:
     // on the share: the window that goes lets it go instead of waiting.
     WindowWork *m_reading = nullptr;
     WindowWork *m_folderWork = nullptr;
+    WindowWork *m_icons = nullptr;
+    WindowWork *m_listings = nullptr;
     QButtonGroup *kindGroup = nullptr;
     QMenu *tableMenu = nullptr;
     QMenu *listMenu = nullptr;

@@ -74,18 +74,18 @@ void ImportPhotoToServer::onLookup(const SingleImportLookup::Answer &answer)
         answer.reply.showNetworkError(this);
         return lookupFailed();
     case SingleImportLookup::Answer::NotObject:
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("数据格式错误"));
         return lookupFailed();
     case SingleImportLookup::Answer::Refused:
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + answer.reply.code);
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + answer.reply.code);
         return lookupFailed();
     case SingleImportLookup::Answer::UnusableFolder:
         // Photos are written to these folders and deleted from them: nothing
         // is done with a folder that is not a usable root.
         setOrderFolders(QString(), QString());
-        AppMessageBox::information(this, QStringLiteral("警告"),
-                                   QStringLiteral("订单%1的路径不可用：%2（%3）")
-                                           .arg(m_order.orderPayForKey, answer.refusedFolder, answer.why));
+        AppMessageBox::warning(this, QStringLiteral("警告"),
+                               QStringLiteral("订单%1的路径不可用：%2（%3）")
+                                       .arg(m_order.orderPayForKey, answer.refusedFolder, answer.why));
         return lookupFailed();
     case SingleImportLookup::Answer::Found:
         break;
@@ -119,7 +119,7 @@ void ImportPhotoToServer::lookupFailed()
 // an earlier listing go.
 void ImportPhotoToServer::noOrderFolder()
 {
-    clearListing(m_kind.caption + QStringLiteral("（0张）"));
+    clearListing(m_kind.heading(0));
     refreshBtn();
     loadingLabel->hide();
 }
@@ -141,12 +141,11 @@ void ImportPhotoToServer::writeOrderAppendPath(const SingleImportNames::KindFold
 
 // --- Icons --------------------------------------------------------------------------------
 
-void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd, int lookup)
+// A listing of a lookup's end is the latest lookup's: a lookup started
+// since has superseded it (queryOrderPath).
+void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found, bool lookupEnd)
 {
     if (lookupEnd) {
-        // The end of a lookup counts only for the latest lookup.
-        if (lookup != m_lookup->current())
-            return;
         qCDebug(lcSingleImport) << "目录是否存在" << (found.exists ? "true" : "false");
         if (!found.exists)
             return noOrderFolder();
@@ -154,14 +153,9 @@ void ImportPhotoToServer::showListing(const SingleImportListing::Listing &found,
         // the icons stand for and the count.
         writeOrderAppendPath(found.photos);
     }
-    const QString caption = m_kind.isValid() ? m_kind.caption : QString();
     m_panel->showIcons(found.icons, m_kind);
     m_panel->setPhotoCount(found.photos.jpgCount);
-    if (!found.hasIcons && found.photos.jpgCount == 0)
-        ui->label_4->setText(caption + QStringLiteral("（0张）"));
-    else
-        ui->label_4->setText(caption + QStringLiteral("（") + QString::number(found.photos.jpgCount)
-                             + QStringLiteral("张)"));
+    ui->label_4->setText(m_kind.heading(found.photos.jpgCount));
     if (lookupEnd) {
         refreshBtn();
         loadingLabel->hide();
@@ -274,7 +268,7 @@ void ImportPhotoToServer::photoDatePosted(QNetworkReply *reply)
     if (r.networkError || !r.isObject)
         return;
     if (r.refused()) {
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         return;
     }
     emit refreshSearchTable();

@@ -47,8 +47,8 @@ void ImportPhotoToServer::treeBuilt(const SingleImportOrderTree::Made &made, con
 {
     const auto refuse = [this, thenRun](bool server, const QString &root) {
         qCDebug(lcSingleImport) << (server ? "路径错误:" : "备份路径：") << root;
-        AppMessageBox::information(this, QStringLiteral("警告"),
-                                   server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
+        AppMessageBox::warning(this, QStringLiteral("警告"),
+                               server ? QStringLiteral("服务器路径错误") : QStringLiteral("备份服务器路径错误。"));
         if (thenRun)
             restoreRunControls();
     };
@@ -56,8 +56,8 @@ void ImportPhotoToServer::treeBuilt(const SingleImportOrderTree::Made &made, con
     case OrderFolderTree::Failure::None:
         if (made.tree.serverFolder().isEmpty()) {
             // The order cannot have its tree: nothing was made.
-            AppMessageBox::information(this, QStringLiteral("警告"),
-                                       QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, made.notMade));
+            AppMessageBox::warning(this, QStringLiteral("警告"),
+                                   QStringLiteral("订单目录创建失败：订单%1，%2").arg(m_order.orderPayForKey, made.notMade));
             if (thenRun)
                 restoreRunControls();
             return;
@@ -69,7 +69,7 @@ void ImportPhotoToServer::treeBuilt(const SingleImportOrderTree::Made &made, con
         return refuse(false, backupRoot);
     case OrderFolderTree::Failure::NotMade:
         // The share refused the folders.
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("订单目录创建失败：") + made.notMade);
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("订单目录创建失败：") + made.notMade);
         if (thenRun)
             restoreRunControls();
         return;
@@ -121,7 +121,7 @@ void ImportPhotoToServer::serverPathAnswered(QNetworkReply *reply)
         return;
     }
     if (r.refused()) {
-        AppMessageBox::information(this, QStringLiteral("警告"), r.message);
+        AppMessageBox::warning(this, QStringLiteral("警告"), r.message);
         restoreRunControls();
         return;
     }
@@ -195,19 +195,19 @@ void ImportPhotoToServer::onRunProgress(int done, int inOrder)
 {
     ui->progressBar->setValue(done);
     // The folder as the run leaves it: what it held, and what was added.
-    ui->label_4->setText(m_kind.progressPrefix + QString::number(inOrder) + QStringLiteral("张)"));
+    ui->label_4->setText(m_kind.heading(inOrder));
 }
 
 void ImportPhotoToServer::onRecordsRefused(const QString &recordsFile)
 {
-    AppMessageBox::information(this, QStringLiteral("警告"),
-                               QStringLiteral("拍摄时间记录无法写入：") + recordsFile
-                                   + QStringLiteral("\n记录已保留，下次导入时再写入。"));
+    AppMessageBox::warning(this, QStringLiteral("警告"),
+                           QStringLiteral("拍摄时间记录无法写入：") + recordsFile
+                               + QStringLiteral("\n记录已保留，下次导入时再写入。"));
 }
 
 void ImportPhotoToServer::onCountNotKept(const QString &file, const QString &failure)
 {
-    AppMessageBox::information(this, QStringLiteral("警告"), OwedReportSend::notKeptText(file, failure));
+    AppMessageBox::warning(this, QStringLiteral("警告"), OwedReportSend::notKeptText(file, failure));
 }
 
 void ImportPhotoToServer::onRunCounted(const SingleImportRun::Counts &after)
@@ -218,7 +218,7 @@ void ImportPhotoToServer::onRunCounted(const SingleImportRun::Counts &after)
     ui->progressBar->hide();
     // The heading counts the folder as the run left it.
     m_panel->setPhotoCount(after.kind);
-    ui->label_4->setText(m_kind.progressPrefix + QString::number(after.kind) + QStringLiteral("张)"));
+    ui->label_4->setText(m_kind.heading(after.kind));
 }
 
 QString ImportPhotoToServer::runCounts(const SingleImportRun::Counts &before,
@@ -284,7 +284,7 @@ void ImportPhotoToServer::onResetEnded()
     if (r.ok()) {
         queryOrderPath();
     } else {
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("错误代码：") + r.code);
         refreshOrderPhotos();
     }
 }

@@ -82,7 +82,7 @@ void ImportPhotoToServer::refreshOrderPhotos()
 {
     if (orderPath.isEmpty()) {
         m_panel->forgetListings();
-        clearListing((m_kind.isValid() ? m_kind.caption : QString()) + QStringLiteral("（0张）"));
+        clearListing(m_kind.heading(0));
         return;
     }
     listOrder(false);
@@ -90,8 +90,7 @@ void ImportPhotoToServer::refreshOrderPhotos()
 
 void ImportPhotoToServer::listOrder(bool lookupEnd)
 {
-    m_panel->list(PathUtil::withSeparator(orderPath), m_kind.isValid() ? m_kind : SingleImportKind::of(ImportKind::Photos), lookupEnd,
-                  m_lookup->current());
+    m_panel->list(PathUtil::withSeparator(orderPath), m_kind.isValid() ? m_kind : SingleImportKind::of(ImportKind::Photos), lookupEnd);
 }
 
 // The count and the import button follow the list: nothing listed, nothing

@@ -19,7 +19,6 @@ SingleImportKind row(ImportKind kind, const char *button, const char *loading, c
     k.folder = k.folders().store.chopped(1);
     k.iconFolder = k.folders().thumb1000.chopped(1);
     k.caption = QString::fromUtf8(caption);
-    k.progressPrefix = k.caption + QStringLiteral("（");
     k.typeId = k.buttonId;
     k.countsBackup = backup;
     return k;

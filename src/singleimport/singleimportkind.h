@@ -21,12 +21,17 @@ struct SingleImportKind
     QString folder;                // "照片" (no separator)
     QString iconFolder;            // "thumbnail": the icons listed
     QString caption;               // "订单已导入照片"
-    QString progressPrefix;        // "订单已导入照片（"
     int typeId = 0;                // "typeid" of the import report
     bool countsBackup = false;     // the backup "照片/" is counted before and after
 
     OrderFolderTree::KindFolders folders() const { return OrderFolderTree::foldersOf(kind); }
     bool isValid() const { return valid; }
+    // The heading over the order's photos of the kind: the caption and the
+    // count in one pair of full-width brackets ("订单已导入照片（12张）").
+    QString heading(int photos) const
+    {
+        return caption + QStringLiteral("（") + QString::number(photos) + QStringLiteral("张）");
+    }
 
     // Photos, finished photos and design images; any other kind gives an
     // invalid kind.

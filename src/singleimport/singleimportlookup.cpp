@@ -59,21 +59,24 @@ SingleImportLookup::SingleImportLookup(QNetworkAccessManager *manager, const Sho
 
 void SingleImportLookup::start()
 {
-    const int lookup = ++m_lookup;
+    if (m_pending) {
+        // Superseded: its answer is not read.
+        disconnect(m_pending, nullptr, this, nullptr);
+        m_pending->abort();
+        m_pending->deleteLater();
+    }
     m_failed = false;
     const QString url = m_session.actions.get_order_path;
     const QByteArray body = SingleImportRequests::orderPathBody(m_session, m_shop, m_orderPhotoId);
     QNetworkReply *reply = BackendRequest::post(m_manager, url, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, lookup] { onReply(reply, lookup); });
+    m_pending = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onReply(reply); });
     qCDebug(lcSingleImport) << "query order url:" << url;
     qCDebug(lcSingleImport) << "query order paras:" << body;
 }
 
-void SingleImportLookup::onReply(QNetworkReply *reply, int lookup)
+void SingleImportLookup::onReply(QNetworkReply *reply)
 {
-    if (lookup != m_lookup) {
-        reply->deleteLater();
-        return;
-    }
+    m_pending.clear();
     emit answered(read(BackendReply::take(reply)));
 }

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkAccessManager;
@@ -15,8 +16,8 @@ class QNetworkReply;
 // The lookup of the order's folders at the back end, for the single-order
 // import window: where the order's photos lie on the server and the backup.
 // Photos are written to these folders and deleted from them, so a folder
-// that is not a usable root is refused. Each lookup makes the answers of
-// the earlier ones stale: only the latest is answered.
+// that is not a usable root is refused. Each lookup supersedes the one
+// before: its reply is dropped unread, and only the latest is answered.
 class SingleImportLookup : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,6 @@ public:
     SingleImportLookup(QNetworkAccessManager *manager, const ShopContext &shop, const Session &session,
                        const QString &orderPhotoId, QObject *parent);
 
-    // The latest lookup; the answers of earlier ones are dropped.
-    int current() const { return m_lookup; }
     // The latest lookup failed (its box is shown): choosing the kind once
     // more looks again.
     bool hasFailed() const { return m_failed; }
@@ -56,13 +55,14 @@ signals:
     void answered(const SingleImportLookup::Answer &answer);
 
 private:
-    void onReply(QNetworkReply *reply, int lookup);
+    void onReply(QNetworkReply *reply);
 
     QNetworkAccessManager *const m_manager;
     const ShopContext m_shop;
     const Session m_session;
     const QString m_orderPhotoId;
-    int m_lookup = 0;
+    // The reply of the latest lookup, while it is on its way.
+    QPointer<QNetworkReply> m_pending;
     bool m_failed = false;
 };
 

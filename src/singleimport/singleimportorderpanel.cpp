@@ -15,22 +15,25 @@ namespace {
 const int kIconSize = 100;
 } // namespace
 
-SingleImportOrderPanel::SingleImportOrderPanel(QListWidget *list, QObject *parent, WindowWork *icons,
-                                               WindowWork *folderWork)
-    : QObject(parent), m_list(list), m_icons(icons), m_folderWork(folderWork)
+SingleImportOrderPanel::SingleImportOrderPanel(QListWidget *list, QObject *parent, Works works)
+    : QObject(parent), m_list(list), m_work(works)
 {
 }
 
-void SingleImportOrderPanel::list(const QString &orderFolder, const SingleImportKind &kind, bool askExists, int lookup)
+void SingleImportOrderPanel::list(const QString &orderFolder, const SingleImportKind &kind, bool askExists)
 {
-    const int listing = ++m_listing;
-    m_folderWork->run(
-            QStringLiteral("读取订单目录"), orderFolder,
+    m_work.listings->supersede();
+    // On the folder pool: a listing asked after a removal reads what the
+    // removal left.
+    m_work.listings->runOn(
+            m_work.folders->pool(), QStringLiteral("读取订单目录"), orderFolder,
             [orderFolder, kind, askExists] { return SingleImportListing::read(orderFolder, kind, askExists); },
-            [this, listing, askExists, lookup](const SingleImportListing::Listing &found) {
-                if (listing == m_listing)
-                    emit listed(found, askExists, lookup);
-            });
+            [this, askExists](const SingleImportListing::Listing &found) { emit listed(found, askExists); });
+}
+
+void SingleImportOrderPanel::forgetListings()
+{
+    m_work.listings->supersede();
 }
 
 void SingleImportOrderPanel::clear()
@@ -42,8 +45,7 @@ void SingleImportOrderPanel::clear()
 
 void SingleImportOrderPanel::retireIcons()
 {
-    m_iconBatch.stop();
-    m_iconBatch = StopToken();
+    m_work.icons->supersede();
 }
 
 // Every item is as wide as the widest name, so the names are read whole
@@ -76,7 +78,7 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
 {
     fill(files);
     retireIcons();
-    const StopToken batch = m_iconBatch;
+    const StopToken asked = m_work.icons->asked();
     const QString smallFolder = kind.folders().thumb200;
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
@@ -84,17 +86,16 @@ void SingleImportOrderPanel::showIcons(const QStringList &files, const SingleImp
         const QString orderFolder = iconFolder.left(iconFolder.lastIndexOf(QLatin1Char('/')) + 1);
         const QString small =
                 smallFolder.isEmpty() ? QString() : orderFolder + smallFolder + FileOperation::getFileName(file);
-        m_icons->run(
-                QStringLiteral("读取照片图标"), iconFolder,
-                [file, small, batch] {
+        m_work.icons->runOn(
+                m_work.reading->pool(), QStringLiteral("读取照片图标"), iconFolder,
+                [file, small, asked] {
                     // Nobody waits for this icon any more.
-                    if (batch.isStopped())
+                    if (asked.isStopped())
                         return QImage();
                     return SingleImportIconReader::read(file, small, kIconSize);
                 },
-                [list = m_list, batch, i](const QImage &icon) {
-                    QListWidgetItem *item = batch.isStopped() ? nullptr : list->item(i);
-                    if (item)
+                [list = m_list, i](const QImage &icon) {
+                    if (QListWidgetItem *item = list->item(i))
                         item->setIcon(QIcon(QPixmap::fromImage(icon)));
                 });
     }
@@ -110,7 +111,7 @@ QStringList SingleImportOrderPanel::selectedNames() const
 
 void SingleImportOrderPanel::remove(const QString &orderFolder, ImportKind kind, const QStringList &names)
 {
-    m_folderWork->run(
+    m_work.folders->run(
             QStringLiteral("删除照片"), orderFolder,
             [orderFolder, kind, names] { ImportedPhotos::remove(orderFolder, kind, names); },
             [this] { emit removed(); }, 0, JobPiece::OnStop::Finish);

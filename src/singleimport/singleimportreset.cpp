@@ -74,11 +74,14 @@ void SingleImportReset::post(const OwedOrder &order, const QString &url, const Q
         setDoing(m_orderKey + QStringLiteral(" 向后台提交重新导入"));
         qCDebug(lcSingleImport) << "reset url" << url;
         qCDebug(lcSingleImport) << "reset paras" << body;
-        JobRequest::post(held, m_manager, url, body, [this, held, flight](const BackendReply &reply) {
-            answered(reply);
-            // Once the back end forgot the folder, nothing owed from before goes.
-            OwedReportSend::landReset(held, flight, reply.ok(), std::nullopt, {}, [] {});
-        });
+        JobRequest::post(
+                held, m_manager, url, body,
+                [this, held, flight](const BackendReply &reply) {
+                    answered(reply);
+                    // Once the back end forgot the folder, nothing owed from before goes.
+                    OwedReportSend::landReset(held, flight, reply.ok(), std::nullopt, {}, [] {});
+                },
+                QStringLiteral("重新导入报告 ") + m_orderKey);
     });
 }
 

@@ -319,8 +319,10 @@ void SingleImportRun::post(Report which, const QString &url, const QByteArray &b
     qCDebug(lcSingleImport) << "report url" << url;
     qCDebug(lcSingleImport) << "report paras" << body;
     // A report goes whatever comes: the back end learns what the run added.
-    JobRequest::post(piece(OnStop::Finish, Scope::Run), m_manager, url, body,
-                     [this, which, flight](const BackendReply &reply) { reported(reply, which, flight); });
+    JobRequest::post(
+            piece(OnStop::Finish, Scope::Run), m_manager, url, body,
+            [this, which, flight](const BackendReply &reply) { reported(reply, which, flight); },
+            (which == Report::Folder ? QStringLiteral("订单路径报告 ") : QStringLiteral("导入数量报告 ")) + m_orderKey);
 }
 
 void SingleImportRun::reported(const BackendReply &r, Report which, const std::shared_ptr<OwedReport::Flight> &flight)

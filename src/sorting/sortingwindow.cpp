@@ -247,10 +247,10 @@ void SortingWindow::showRefusal(SortingRun::Refusal refusal)
     case SortingRun::Refusal::None:
         break;
     case SortingRun::Refusal::NothingTicked:
-        AppMessageBox::information(this, QString(), QStringLiteral("请选择订单"));
+        AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请选择订单"));
         break;
     case SortingRun::Refusal::NoSaveFolder:
-        AppMessageBox::information(this, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
+        AppMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("分件路径不存在"));
         break;
     case SortingRun::Refusal::AllSorted:
         AppMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("所选订单都已分件，没有要分件的订单"));

@@ -3,6 +3,7 @@
 
 #include "backendreply.h"
 #include "backendserver.h"
+#include "job.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -51,6 +52,18 @@ public:
     ~ShortTimeLimit() { BackendRequest::setTimeLimitMsForTests(0); }
     ShortTimeLimit(const ShortTimeLimit &) = delete;
     ShortTimeLimit &operator=(const ShortTimeLimit &) = delete;
+};
+
+// The time after which a request (or a call on a share) that does not
+// answer is named (Job::stallAfterMs) shortened for a scope, so that a test
+// sees a wait named without waiting ten seconds.
+class ShortStallTime
+{
+public:
+    explicit ShortStallTime(int ms = 300) { Job::setStallAfterMsForTests(ms); }
+    ~ShortStallTime() { Job::setStallAfterMsForTests(0); }
+    ShortStallTime(const ShortStallTime &) = delete;
+    ShortStallTime &operator=(const ShortStallTime &) = delete;
 };
 
 #endif // BACKENDFIXTURE_H
