@@ -24,6 +24,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -220,6 +221,33 @@ private slots:
             QVERIFY(importIn(w, b.get(), photos));
         }
         expectCountedOnce(*backend, s, 5, 2);
+    }
+
+    // The order's photos moved to another share, the old one gone for good:
+    // a count owed in the old folders waits, unknown, until "重新导片" of the
+    // order where its folders are now voids it; the back end then holds what
+    // the new folders hold.
+    void aResetVoidsACountOwedInFoldersTheOrderLeft()
+    {
+        Backend backend;
+        Studio old;
+        std::unique_ptr<ImportOrderModel> left(old.order("A1"));
+        backend.refusing = true;
+        QVERIFY(importAlone(left.get(), old.photos("a", 3)));
+        QVERIFY(left->isUnrecordedOfType(ImportKind::Photos));
+        backend.refusing = false;
+        left.reset();
+        QVERIFY(QDir(old.dir.path()).removeRecursively());
+
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        QVERIFY(importAlone(a.get(), s.photos("b", 2, QSize(80, 60))));
+        QVERIFY(!a->isUnrecordedOfType(ImportKind::Photos));
+        ImportWindow w;
+        w.open({a.get()});
+        QVERIFY(resetIn(w, backend));
+        QVERIFY(SignIn::intoShop(*backend, shop(), session()));
+        expectCountedOnce(*backend, s, 2, 1);
     }
 
     // Another program on the same state folder holds a count of the order

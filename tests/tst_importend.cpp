@@ -8,7 +8,8 @@
 // that names the count the state folder keeps for the next start. Ended so,
 // or killed mid-order, the program leaves the count owed: the back end is
 // told the photos the run placed once, at the next sign-in into the shop or
-// as the order is imported again. The test starts this program again as
+// as the order is imported again, which also takes what the killed import
+// left in the order's folders, whatever its kind. The test starts this program again as
 // the program to end (its own main's way to the end), against the test's
 // stand-in back end.
 
@@ -22,6 +23,7 @@
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "jpegfixture.h"
+#include "orderfoldertree.h"
 #include "owedreport.h"
 #include "programtoend.h"
 #include "signin.h"
@@ -38,6 +40,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -254,20 +257,24 @@ struct ProgramRun
     }
     // Order A1 as the back end has it now (its folders), imported again with
     // the same photos in a window of this program: what the folders lack is
-    // stored and reported.
-    void importAgain() const
+    // stored and reported. Of another kind (`kind`), the first photo goes to
+    // that kind's folder.
+    void importAgain(ImportKind kind = ImportKind::Photos) const
     {
         const QString folder = studio.server + QStringLiteral("2023-05/21/A1-1/");
         const QString backupFolder = studio.backup + QStringLiteral("2023-05/21/A1-1/");
         std::unique_ptr<ImportOrderModel> again(studio.order(folder, backupFolder));
-        again->setFileListOfType(ImportKind::Photos, studio.photos());
+        const bool photos = kind == ImportKind::Photos;
+        again->setFileListOfType(kind, photos ? studio.photos() : studio.photos().mid(0, 1));
         ImportWindow w;
         w.open({again.get()});
+        w.setType(kind);
         AppMessageBox::clearCalls();
         w.importAll()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->isRunning(), 60000);
         QCOMPARE(AppMessageBox::lastCall().text, QStringLiteral("1个订单已经全部导完"));
-        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), kPhotos);
+        QCOMPARE(ImportWindowTesting::filesIn(folder + OrderFolderTree::foldersOf(kind).store).size(),
+                 photos ? kPhotos : 1);
     }
     // The output names the ending window's line of the stopped run.
     bool namesTheStoppedRun() const
@@ -457,6 +464,29 @@ private slots:
     // imported again, and a sign-in after, leave the back end with each of
     // the five photos once. The import removes what the killed run left in
     // the order's folders.
+    // Killed while a placed photo's thumbnail waits on the share, the
+    // import leaves its temporaries in the order's photo, thumbnail and
+    // backup folders; the order's next import, of finished photos, takes
+    // every one of them, in every folder of the order, at once (their
+    // program has ended).
+    void temporariesOfAKilledImportGoWithAnImportOfAnotherKind()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        ProgramRun program;
+        QVERIFY2(program.runUntilKilledAtAThumbnail(), program.output.constData());
+        const Studio &studio = program.studio;
+        const QStringList left = ImportWindowTesting::temporaryFiles(studio.share);
+        QVERIFY(!left.isEmpty());
+        QVERIFY2(std::all_of(left.cbegin(), left.cend(),
+                             [](const QString &path) { return !path.contains(QStringLiteral("/成品")); }),
+                 qPrintable(left.join('\n')));
+        program.importAgain(ImportKind::Finished);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(ImportWindowTesting::temporaryFiles(studio.share), QStringList());
+    }
+
     void aPhotoWhoseThumbnailWaitsIsCountedOnce()
     {
         if (!SimulatedShare::available())

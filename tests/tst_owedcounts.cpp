@@ -6,12 +6,19 @@
 // wherever it is held: a run that ended the order without its import, the
 // sign-in's send while it counts the photos or waits for its answer, the
 // other import's records. A second program on the same state folder leaves
-// a record the first one holds. The back end's count of an order is what
+// a record the first one holds. What cannot be read is unknown, never none:
+// a listing that breaks partway, a share not connected (its empty mount
+// point in its place) or a root renamed away sends nothing and keeps the
+// count whole, at the sign-in and at the run's own end, named with its
+// folder; a sign-in on a share that does not answer says so in a box, and
+// the ending window's question names the count it keeps. The back end's
+// count of an order is what
 // its finish reports ("picnumber", "picbacknumber") add up to since its
 // reset, as the stand-in back end adds them.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
+#include "endingwindow.h"
 #include "filefixture.h"
 #include "globals.h"
 #include "importfixture.h"
@@ -97,9 +104,72 @@ void leaveSingleImportRecord(const QString &folder, const QString &backupFolder,
         QVERIFY(record.add({name, name}).isEmpty());
 }
 
+// How the order's folders cannot be read.
+enum class Unread {
+    BrokenListing,    // the photo folder's listing breaks off after one entry
+    EmptyMountPoint,  // the share is not connected: an empty folder stands in its root's place
+    RootRenamedAway   // the root is not there
+};
+
+// The server root of `s` made unreadable as `unread` says, for as long as it
+// lives; `folder` is the order's folder there.
+struct Unreadable
+{
+    Unread unread;
+    QString root;
+    QString away;
+    Unreadable(Unread how, const Studio &s, const QString &folder)
+        : unread(how)
+        , root(QDir::cleanPath(s.server))
+        , away(root + QStringLiteral("-away"))
+    {
+        switch (unread) {
+        case Unread::BrokenListing:
+            SimulatedShare::failListings(folder + QStringLiteral("照片"), 1);
+            break;
+        case Unread::EmptyMountPoint:
+        case Unread::RootRenamedAway:
+            QVERIFY(QDir().rename(root, away));
+            if (unread == Unread::EmptyMountPoint)
+                QVERIFY(QDir().mkdir(root));
+            break;
+        }
+    }
+    ~Unreadable() { readable(); }
+    // The share as it was.
+    void readable()
+    {
+        SimulatedShare::clearFaults();
+        if ((unread == Unread::EmptyMountPoint || unread == Unread::RootRenamedAway) && QFileInfo::exists(away)) {
+            QDir().rmdir(root);
+            QVERIFY(QDir().rename(away, root));
+        }
+    }
+};
+
+// A sign-in into shop() tells the back end `photos` on the server and the
+// backup in one report, and nothing is owed any more.
+void signInTellsOnce(BackendFixture &backend, int photos)
+{
+    QVERIFY(SignIn::intoShop(backend, shop(), session()));
+    QVERIFY(TestEnv::requestsSettled());
+    const Counted told = counted(backend);
+    QCOMPARE(told.reports, 1);
+    QCOMPARE(told.server, photos);
+    QCOMPARE(told.backup, photos);
+    QVERIFY(nothingOwed());
+}
+
+// The box of a count that waits on a folder, as the sign-in or a run's end names it.
+QString waitsFor(const QString &folder)
+{
+    return QStringLiteral("A1-1（服务器文件夹无法读取：%1）").arg(folder);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(Unread)
 
 class TstOwedCounts : public OwedCountsTest::Case
 {
@@ -148,6 +218,155 @@ private slots:
         QCOMPARE(told.server, 3);
         QCOMPARE(told.backup, 3);
         QCOMPARE(owedBoxes(), QStringList());
+        QVERIFY(nothingOwed());
+    }
+
+    // A sign-in while the order's folders cannot be read, whichever way:
+    // nothing is sent, the count stays whole and the box names the order
+    // and the folder; the sign-in once they can be read again sends the
+    // photos, 3 for 3. A folder gone from a root that is the share it was
+    // is the order's folder removed: nothing is there to count, and the
+    // count goes unsent without a word.
+    void aFolderThatCannotBeReadKeepsTheCountWhole_data()
+    {
+        QTest::addColumn<Unread>("unread");
+        QTest::newRow("a listing that breaks off after one photo") << Unread::BrokenListing;
+        QTest::newRow("the share not connected, its mount point empty") << Unread::EmptyMountPoint;
+        QTest::newRow("the root renamed away") << Unread::RootRenamedAway;
+    }
+    void aFolderThatCannotBeReadKeepsTheCountWhole()
+    {
+        QFETCH(Unread, unread);
+        if (unread == Unread::BrokenListing && !SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Backend backend;
+        Studio s;
+        const Owed owed = importRefused(backend, s, s.photos("a", 3));
+        QCOMPARE(owedPhotos(), QList<int>{3});
+        (*backend)->clearRequests();
+        {
+            Unreadable share(unread, s, owed.folder);
+            const std::unique_ptr<SelectTool> launcher = startSignIn();
+            QVERIFY(launcher);
+            QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+            QVERIFY(TestEnv::requestsSettled());
+            QCOMPARE(counted(*backend).reports, 0);
+            QCOMPARE(owedPhotos(), QList<int>{3});
+            QTRY_COMPARE(owedBoxes().size(), 1);
+            QCOMPARE(owedBoxes().first(),
+                     QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
+                         + waitsFor(owed.folder + QStringLiteral("照片/")));
+        }
+        signInTellsOnce(*backend, 3);
+    }
+    void aRemovedOrderFolderGoesUnsent()
+    {
+        Backend backend;
+        Studio s;
+        const Owed owed = importRefused(backend, s, s.photos("a", 3));
+        (*backend)->clearRequests();
+        QVERIFY(QDir(owed.folder).removeRecursively() && QDir(owed.backupFolder).removeRecursively());
+        const std::unique_ptr<SelectTool> launcher = startSignIn();
+        QVERIFY(launcher);
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(counted(*backend).reports, 0);
+        QCOMPARE(owedBoxes(), QStringList());
+        QVERIFY(nothingOwed());
+    }
+
+    // The run's own count that cannot be read, its photo folder's listing
+    // breaking off after one photo (at the order's end, or as a stopped
+    // run's order in work ends): nothing goes, never what a listing cut
+    // short gave; the run names the order with its folder, the record
+    // stays whole, and the sign-in once the share can be read sends the
+    // photos the run placed.
+    void aRunsCountThatCannotBeReadSendsNothing_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("the order's end") << false;
+        QTest::newRow("the stopped run's order in work") << true;
+    }
+    void aRunsCountThatCannotBeReadSendsNothing()
+    {
+        QFETCH(bool, stopped);
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Backend backend;
+        Studio s;
+        const int placed = stopped ? 2 : 3;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        const QString folder = s.server + QStringLiteral("2023-05/21/A1-1/");
+        a->setFileListOfType(ImportKind::Photos, s.photos("a", 3));
+        auto share = std::make_unique<Unreadable>(Unread::BrokenListing, s, folder);
+        ImportWindowTesting::PhotoGate gate(placed);
+        auto run = std::make_unique<ImportRun>(shop(), session());
+        ImportFixture::start(*run, {a.get()}, ImportKind::Photos);
+        if (stopped) {
+            QTRY_VERIFY_WITH_TIMEOUT(run->storedInWork() == placed, 60000);
+            run->stop();
+            gate.release();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!run->isActive(), 60000);
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(counted(*backend).reports, 0);
+        share.reset();
+        QCOMPARE(ImportWindowTesting::filesIn(folder + QStringLiteral("照片")).size(), placed);
+        const QString why = QStringLiteral("服务器文件夹无法读取：%1照片/").arg(folder);
+        QCOMPARE(run->result().orders.value(0).record, ImportOrderResult::Record::Unrecorded);
+        QCOMPARE(run->result().orders.value(0).unrecorded.reason, why);
+        QCOMPARE(run->result().unrecorded.size(), 1);
+        QCOMPARE(run->result().unrecorded.first().order, QStringLiteral("A1-1"));
+        QCOMPARE(run->result().unrecorded.first().why, why);
+        run.reset();
+        a.reset();
+        QCOMPARE(owedPhotos(), QList<int>{placed});
+        signInTellsOnce(*backend, placed);
+    }
+
+    // A sign-in while the share of the order's folders does not answer at
+    // all: once the count has waited as long as a call is named for, a box
+    // says which order waits, on which folder, and that it goes later; the
+    // ending window's "立即退出" question names the count the state folder
+    // keeps. The share answers again: the count goes, 3 for 3.
+    void aSignInOnAHungShareSaysSo()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        Backend backend;
+        Studio s;
+        const Owed owed = importRefused(backend, s, s.photos("a", 3));
+        (*backend)->clearRequests();
+        SimulatedShare::Scope share(s.dir.path());
+        SimulatedShare::hold();
+        LogCapture::start();
+        std::unique_ptr<SelectTool> launcher = startSignIn();
+        QVERIFY(launcher);
+        QTRY_COMPARE_WITH_TIMEOUT(owedBoxes().size(), 1, Job::kStallMs + 10000);
+        LogCapture::stop();
+        QCOMPARE(owedBoxes().first(),
+                 QStringLiteral("以下订单上次导入的数量还没有提交到后台，服务器文件夹没有响应：\n"
+                                "A1-1（服务器没有响应：%1）\n"
+                                "数量已保存在本机，服务器恢复后提交；程序退出后，下次登录或导入时再提交。")
+                     .arg(owed.folder));
+        QVERIFY(AppMessageBox::lastCall().parent == launcher.get());
+        const QString logged = LogCapture::linesHolding(QStringLiteral("waits on a share that does not answer"));
+        QVERIFY2(logged.contains(QStringLiteral("A1-1")) && logged.contains(owed.folder)
+                     && logged.contains(QStringLiteral("at the next sign-in or import")),
+                 qPrintable(logged));
+
+        EndingWindow ending([] {});
+        AppMessageBox::setResponder([](const AppMessageBox::Call &) { return AppMessageBox::Answer{QMessageBox::No, -1}; });
+        ending.leaveAtOnce();
+        QCOMPARE(AppMessageBox::lastCall().text,
+                 QStringLiteral("以下导入数量已保存，下次启动后登录该门店时提交到后台：\nA1-1 的导入数量（3张）\n\n确定立即退出吗？"));
+        AppMessageBox::setResponder(nullptr);
+
+        SimulatedShare::release();
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(counted(*backend).server, 3);
+        QCOMPARE(counted(*backend).backup, 3);
         QVERIFY(nothingOwed());
     }
 

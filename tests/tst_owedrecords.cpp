@@ -4,7 +4,8 @@
 // (in any letter case) counts once, a name that is no plain file name of the
 // order's folder counts nothing, a line a kill cut short loses none of the
 // lines before it, a garbled line is named and the others count, and a name
-// that another file took since counts nothing. A record of another shop or
+// that another file took since counts nothing, while a photo written over in
+// place still counts. A record of another shop or
 // another user waits for its own sign-in; one that cannot be read stays and
 // is named. Checked at the stand-in back end by the finish reports it adds
 // up. A claim on a record is the lock of a program alive, not a process
@@ -19,6 +20,7 @@
 #include "logcapture.h"
 #include "appmessagebox.h"
 #include "owedreport.h"
+#include "platform.h"
 #include "selecttool.h"
 #include "signin.h"
 #include "testcontext.h"
@@ -97,8 +99,11 @@ QString leaveRecord(const QByteArray &bytes)
 // A line of the record for `name`, as a run writes it before the photo takes
 // its name: the server's copy as the file `like` is now and the backup's as
 // `backupLike` is (each its size `sizeBy` bytes off). Each copy is its own
-// file: the two are written at different times.
-QByteArray lineFor(const QString &name, const QString &like, const QString &backupLike, qint64 sizeBy = 0)
+// file: the two are written at different times. `withIds`: as this version
+// writes it, with the file each copy is on its volume; else as the version
+// before.
+QByteArray lineFor(const QString &name, const QString &like, const QString &backupLike, qint64 sizeBy = 0,
+                   bool withIds = false)
 {
     const auto copy = [sizeBy](const QString &path) {
         const QFileInfo file(path);
@@ -108,7 +113,22 @@ QByteArray lineFor(const QString &name, const QString &like, const QString &back
         const QByteArray modified = QByteArray::number(file.lastModified().toMSecsSinceEpoch());
         return '"' + size + "\",\"" + born + "\",\"" + modified + '"';
     };
-    return "[\"" + name.toUtf8() + "\",\"" + name.toUtf8() + "\"," + copy(like) + ',' + copy(backupLike) + "]\n";
+    const auto id = [](const QString &path) { return '"' + Platform::fileId(path).text().toUtf8() + '"'; };
+    const QByteArray ids = withIds ? ',' + id(like) + ',' + id(backupLike) : QByteArray();
+    return "[\"" + name.toUtf8() + "\",\"" + name.toUtf8() + "\"," + copy(like) + ',' + copy(backupLike) + ids + "]\n";
+}
+
+// Waits until the file system's clock has moved on from when `paths` were
+// made: a file made now is told from them by the time it was made.
+bool clockMovedOn(const QString &probe, const QStringList &paths)
+{
+    QDateTime made;
+    for (const QString &path : paths)
+        made = std::max(made, QFileInfo(path).birthTime());
+    return QTest::qWaitFor([&] {
+        QFile::remove(probe);
+        return FileFixture::write(probe, "x") && QFileInfo(probe).birthTime() > made;
+    });
 }
 
 // The finish reports of order A1 the back end holds: the photos it adds up.
@@ -205,21 +225,33 @@ private slots:
         QCOMPARE(told(backend).reports, 1);
     }
 
-    // A line written before its photo took its name names that very file
-    // (its size and when it was made): a photo that never took the name, a
-    // different photo placed there since, or the same photo placed there
-    // again by a later run (which reports it itself) count nothing.
+    // A line written before its photo took its name names that very file:
+    // by the file it is on its volume and when it was made (as this version
+    // writes it), or by its size and when it was made (as the version before
+    // did). A photo that never took the name, a different photo placed there
+    // since, or the same photo placed there again by a later run (which
+    // reports it itself) count nothing, and neither does a new file under a
+    // name whose photo never took it; a photo written over in place, at
+    // another size (a retoucher saves over it), is still the one placed.
     void aNameCountsOnlyForTheFileRecorded_data()
     {
+        QTest::addColumn<bool>("withIds");
         QTest::addColumn<QString>("since");
         QTest::addColumn<int>("counted");
-        QTest::newRow("the photo recorded is there") << "" << 1;
-        QTest::newRow("it never took its name") << "never placed" << 0;
-        QTest::newRow("a different photo took the name") << "other photo" << 0;
-        QTest::newRow("the same photo placed there again by a later run") << "placed again" << 0;
+        for (const bool withIds : {false, true}) {
+            const char *form = withIds ? "by its file: " : "by its size: ";
+            QTest::addRow("%sthe photo recorded is there", form) << withIds << "" << 1;
+            QTest::addRow("%sit never took its name", form) << withIds << "never placed" << 0;
+            QTest::addRow("%sa different photo took the name", form) << withIds << "other photo" << 0;
+            QTest::addRow("%sthe same photo placed there again by a later run", form)
+                << withIds << "placed again" << 0;
+        }
+        QTest::newRow("by its file: written over in place, at another size") << true << "written over" << 1;
+        QTest::newRow("by its file: it never took its name, a new file did") << true << "another took it" << 0;
     }
     void aNameCountsOnlyForTheFileRecorded()
     {
+        QFETCH(bool, withIds);
         QFETCH(QString, since);
         QFETCH(int, counted);
         Studio studio;
@@ -228,27 +260,39 @@ private slots:
         backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
         const QString photo = studio.photo(QStringLiteral("IMG_3.jpg"));
         const QString backupPhoto = studio.backup + QStringLiteral("照片/IMG_3.jpg");
-        QByteArray line = lineFor(QStringLiteral("IMG_3.jpg"), photo, backupPhoto);
+        QByteArray line = lineFor(QStringLiteral("IMG_3.jpg"), photo, backupPhoto, 0, withIds);
         const QByteArray bytes = FileFixture::read(photo);
+        const QString probe = studio.dir.filePath(QStringLiteral("probe"));
         if (since == "never placed") {
             QVERIFY(QFile::remove(photo) && QFile::remove(backupPhoto));
         } else if (since == "other photo") {
-            line = lineFor(QStringLiteral("IMG_3.jpg"), photo, backupPhoto, 1);
-        } else if (since == "placed again") {
+            if (withIds) {
+                // The photo placed is kept elsewhere: the new one is another file.
+                QVERIFY(QFile::rename(photo, studio.dir.filePath(QStringLiteral("kept.jpg")))
+                        && QFile::rename(backupPhoto, studio.dir.filePath(QStringLiteral("kept-backup.jpg"))));
+                for (const QString &path : {photo, backupPhoto})
+                    QVERIFY(FileFixture::write(path, bytes + "other"));
+            } else {
+                line = lineFor(QStringLiteral("IMG_3.jpg"), photo, backupPhoto, 1);
+            }
+        } else if (since == "placed again" || since == "another took it") {
             // The same bytes and modified time, made later (once the file
             // system's clock has moved on from when the first was made).
+            // Removed first, a file's number may be given to the next one.
             const QDateTime modified = QFileInfo(photo).lastModified();
-            const QDateTime made = std::max(QFileInfo(photo).birthTime(), QFileInfo(backupPhoto).birthTime());
-            const QString probe = studio.dir.filePath(QStringLiteral("probe"));
-            QVERIFY(QTest::qWaitFor([&] {
-                QFile::remove(probe);
-                return FileFixture::write(probe, "x") && QFileInfo(probe).birthTime() > made;
-            }));
+            QVERIFY(clockMovedOn(probe, {photo, backupPhoto}));
             for (const QString &path : {photo, backupPhoto}) {
-                QVERIFY(QFile::remove(path) && FileFixture::write(path, bytes));
+                QVERIFY(QFile::remove(path) && FileFixture::write(path, since == "placed again" ? bytes : bytes + "new"));
                 QFile again(path);
                 QVERIFY(again.open(QIODevice::ReadWrite)
                         && again.setFileTime(modified, QFileDevice::FileModificationTime));
+            }
+        } else if (since == "written over") {
+            QVERIFY(clockMovedOn(probe, {photo, backupPhoto}));
+            for (const QString &path : {photo, backupPhoto}) {
+                QFile over(path);
+                QVERIFY(over.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                QVERIFY(over.write(bytes + QByteArray(1000, 'r')) == bytes.size() + 1000);
             }
         }
         const QString me = TestContext::session().uid;

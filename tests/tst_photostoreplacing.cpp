@@ -167,9 +167,9 @@ private slots:
         SimulatedShare::Scope share(o.dir.path());
         SimulatedShare::refuseExclusiveRenames(o.dir.path());
         const QString orderFolder = o.tree.serverFolder();
-        QCOMPARE(ImportCounts::server(orderFolder, ImportKind::Photos), photos);
+        QCOMPARE(ImportCounts::server(orderFolder, ImportKind::Photos).files, photos);
         QCOMPARE(ImportCounts::selected(orderFolder, ImportKind::Photos), photos);
-        QCOMPARE(ImportCounts::backup(o.tree.backupFolder(), ImportKind::Photos), backups);
+        QCOMPARE(ImportCounts::backup(o.tree.backupFolder(), ImportKind::Photos).files, backups);
         const ImportedPhotos::Listing shown = ImportedPhotos::list(orderFolder, ImportKind::Photos);
         QCOMPARE(shown.paths, photos ? QStringList{photoFolder + "IMG_1.jpg"} : QStringList());
         QCOMPARE(shown.withoutThumbnail, photos ? QStringList{"IMG_1.jpg"} : QStringList());
@@ -184,8 +184,8 @@ private slots:
             QVERIFY(!QFileInfo::exists(claimed));
             QCOMPARE(temporaries(o.dir.path()), QStringList());
             QCOMPARE(files(photoFolder), photos ? QStringList{"IMG_1.jpg"} : QStringList());
-            QCOMPARE(ImportCounts::server(orderFolder, ImportKind::Photos), photos);
-            QCOMPARE(ImportCounts::backup(o.tree.backupFolder(), ImportKind::Photos), backups);
+            QCOMPARE(ImportCounts::server(orderFolder, ImportKind::Photos).files, photos);
+            QCOMPARE(ImportCounts::backup(o.tree.backupFolder(), ImportKind::Photos).files, backups);
             return;
         }
         // The thumbnails the photo lacks are written, the empty one's place

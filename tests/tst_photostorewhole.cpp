@@ -162,6 +162,38 @@ private slots:
             QCOMPARE(QFile::exists(folder + name), !goes);
     }
 
+    // What an import of one kind left goes with the order's next import of
+    // any kind: a store of each kind takes the temporaries of ended imports
+    // from the folders of every kind of the order, thumbnails and backup
+    // included.
+    void leftoversOfEveryKindGo_data()
+    {
+        QTest::addColumn<ImportKind>("kind");
+        for (ImportKind kind : ImportKinds::all) {
+            if (kind != ImportKind::N8Dir)
+                QTest::newRow(qPrintable(OrderFolderTree::foldersOf(kind).store)) << kind;
+        }
+    }
+    void leftoversOfEveryKindGo()
+    {
+        QFETCH(ImportKind, kind);
+        Order o;
+        const QString name =
+            QStringLiteral(".storing-%1-00000000000a11ce.part").arg(QDateTime::currentSecsSinceEpoch() - 2 * 3600);
+        QStringList folders{o.inBackup(OrderFolderTree::photos)};
+        for (ImportKind each : ImportKinds::all) {
+            if (each == ImportKind::N8Dir)
+                continue;
+            for (const QString &sub : OrderFolderTree::foldersOf(each).all())
+                folders << o.inServer(sub);
+        }
+        for (const QString &folder : qAsConst(folders))
+            QVERIFY(FileFixture::writeAged(folder + name, "left", 0));
+        QCOMPARE(PhotoStore(o.options(kind)).removeLeftovers(), folders.size());
+        for (const QString &folder : qAsConst(folders))
+            QVERIFY2(!QFile::exists(folder + name), qPrintable(folder));
+    }
+
     // A backup copy that cannot be written fails the photo like a server copy
     // that fails: nothing is stored, nothing counted.
     void failedBackupCopyIsNoStoredPhoto()

@@ -362,6 +362,57 @@ private slots:
         QVERIFY(!QFileInfo::exists(aside));
     }
 
+    // A listing names every entry but "." and ".." with what it is (a
+    // dotted name hidden off Windows); a folder that is not there, or a
+    // file under its name, is Missing, never a folder that holds nothing.
+    void listFolderTellsWhatItFound()
+    {
+        const Platform::FolderListing orders = Platform::listFolder(path("Orders/2026-12/A01-1"));
+        QVERIFY(orders.isWhole());
+        QStringList names = orders.names();
+        names.sort();
+        QCOMPARE(names, (QStringList{".thumbnail", "照片"}));
+        for (const Platform::FolderEntry &entry : orders.entries) {
+            QCOMPARE(entry.type, Platform::FolderEntry::Type::Folder);
+#ifndef Q_OS_WIN
+            QCOMPARE(entry.hidden, entry.name.startsWith('.'));
+#endif
+        }
+        const Platform::FolderListing photos = Platform::listFolder(path("Orders/2026-12/A01-1/照片"));
+        QCOMPARE(photos.entries.size(), 1);
+        QCOMPARE(photos.entries.first().type, Platform::FolderEntry::Type::File);
+        QCOMPARE(Platform::listFolder(path("Orders/none")).look, Platform::FolderLook::Missing);
+        QCOMPARE(Platform::listFolder(path("Orders/readme.txt")).look, Platform::FolderLook::Missing);
+        QVERIFY(Platform::listFolder(path("Orders/none")).entries.isEmpty());
+    }
+
+    // A file is known by its number on its volume: written over in place,
+    // or renamed there, it keeps it; a new file under its name (the old one
+    // still there elsewhere) has another; nothing there has none.
+    void fileIdSurvivesAWriteInPlace()
+    {
+        const QString file = path("ids/photo.jpg");
+        QVERIFY(FileFixture::write(file, "placed"));
+        const Platform::FileId placed = Platform::fileId(file);
+        QVERIFY(placed.isValid());
+        QCOMPARE(Platform::FileId::fromText(placed.text()), placed);
+        {
+            QFile over(file);
+            QVERIFY(over.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            QCOMPARE(Platform::fileId(over), placed);
+            QVERIFY(over.write("retouched, and longer") > 0);
+        }
+        QCOMPARE(Platform::fileId(file), placed);
+        QVERIFY(QFile::rename(file, path("ids/moved.jpg")));
+        QCOMPARE(Platform::fileId(path("ids/moved.jpg")), placed);
+        QVERIFY(FileFixture::write(file, "placed"));
+        QVERIFY(Platform::fileId(file).isValid());
+        QVERIFY(Platform::fileId(file) != placed);
+        QVERIFY(!Platform::fileId(path("ids/none.jpg")).isValid());
+        QVERIFY(!Platform::FileId::fromText(QString()).isValid());
+        QVERIFY(!Platform::FileId::fromText(QStringLiteral("12:zz")).isValid());
+    }
+
     void setHidden()
     {
         QVERIFY(Platform::setHidden(path("Orders/readme.txt")));

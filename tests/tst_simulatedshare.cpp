@@ -2,7 +2,9 @@
 // trip, whose thread made it, that each waits the delay, that a held share
 // holds every thread but the window's, and that the refusals at the flush,
 // the close, a removal and a look reach the files under their folder and no
-// others.
+// others, and that a listing made to break off does so after the entries
+// given, which a listing through QDir takes for its end and
+// Platform::listFolder does not.
 #include "platform.h"
 #include "simulatedshare.h"
 
@@ -54,6 +56,7 @@ private slots:
     void refusalsReachFilesUnderTheirFolder();
     void refusedRemovalsLeaveTheirEntries();
     void refusedLooksReadNothing();
+    void listingsBreakOffPartway();
 
 private:
     std::unique_ptr<QTemporaryDir> base;
@@ -323,6 +326,54 @@ void TestSimulatedShare::refusedLooksReadNothing()
 
     SimulatedShare::clearFaults();
     QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
+}
+
+// A share that stops answering in the middle of a listing: readdir() gives
+// the entries asked for, then fails with the error; the listing says
+// unknown, never the entries it gave. QDir reads the same break as the
+// folder's end. A folder beside it, and a listing opened before, list
+// whole.
+void TestSimulatedShare::listingsBreakOffPartway()
+{
+    SimulatedShare::Scope scope{QString()};
+    const QString photos = share + QStringLiteral("/photos");
+    for (const char *name : {"b.jpg", "c.jpg", "d.jpg"}) {
+        QFile f(photos + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const Platform::FolderListing whole = Platform::listFolder(photos);
+    QVERIFY(whole.isWhole());
+    QCOMPARE(whole.entries.size(), 4);
+    DIR *before = ::opendir(local(photos).constData());
+    QVERIFY(before);
+
+    SimulatedShare::failListings(share, 2, ECONNRESET);
+    DIR *dir = ::opendir(local(photos).constData());
+    QVERIFY(dir);
+    int given = 0;
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            ++given;
+    }
+    QCOMPARE(errno, ECONNRESET);
+    QCOMPARE(given, 2);
+    ::closedir(dir);
+    QCOMPARE(QDir(photos).entryList(QDir::Files).size(), 2);
+    const Platform::FolderListing broken = Platform::listFolder(photos);
+    QCOMPARE(broken.look, Platform::FolderLook::Unreadable);
+    QCOMPARE(broken.error, ECONNRESET);
+    QVERIFY(broken.entries.isEmpty());
+    QVERIFY(Platform::listFolder(beside).isWhole());
+    int earlier = 0;
+    while (const dirent *entry = ::readdir(before))
+        earlier += entry->d_name[0] != '.' ? 1 : 0;
+    QCOMPARE(earlier, 4);
+    ::closedir(before);
+
+    SimulatedShare::clearFaults();
+    QCOMPARE(Platform::listFolder(photos).entries.size(), 4);
+    QCOMPARE(Platform::listFolder(share + QStringLiteral("/gone")).look, Platform::FolderLook::Missing);
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedShare)

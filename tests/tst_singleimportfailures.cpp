@@ -1,6 +1,7 @@
 // The single-order import window when things go wrong, against the stand-in
 // back end: a folder lookup that fails, photo roots it must not use, photos
-// that cannot be stored, and the window closed in the middle of a run.
+// that cannot be stored, a folder whose count cannot be read, and the
+// window closed in the middle of a run.
 
 #include "appmessagebox.h"
 #include "backendfixture.h"
@@ -10,7 +11,11 @@
 #include "jpegfixture.h"
 #include "logcapture.h"
 #include "owedreport.h"
+#include "importwindowtest.h"
+#include "jobtracker.h"
 #include "samplejpeg.h"
+#include "signin.h"
+#include "simulatedshare.h"
 #include "singleimportfixture.h"
 #include "singleimportorderpanel.h"
 #include "testcontext.h"
@@ -357,6 +362,45 @@ private slots:
         QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
     }
 
+    // The order's photo folder cannot be read to its end (its listing
+    // breaks off after one photo): the run stores the photo, but its count
+    // is not known, so no count goes, never that of a listing cut short;
+    // the end box says the counts could not be read and names the folder
+    // and that the count goes later, kept whole. A sign-in once the folder
+    // can be read sends the photo the run added.
+    void aCountThatCannotBeReadSendsNothing()
+    {
+        if (!SimulatedShare::available())
+            QSKIP("the simulated share is not preloaded");
+        const QString source = m_case + "camera/a.jpg";
+        QVERIFY(FileFixture::write(source, cameraPhoto(1, 50)));
+        ImportPhotoToServer *w = windowWithPicks("importPic1", {source});
+        QVERIFY(w);
+        const QString folder = m_case + "o/照片";
+        SimulatedShare::failListings(folder, 1);
+        button(w, "importButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(AppMessageBox::calls().size(), 1, 30000);
+        SimulatedShare::clearFaults();
+        QCOMPARE(boxTexts(),
+                 QStringList{"后台没有记录/导入前正式库照片：无法读取\n\n导入后正式库照片：无法读取\n\n"
+                             "导入前备份库照片：无法读取\n\n导入后备份库照片：无法读取    \n\n"
+                             "照片已导入，但后台没有记录：\n导入数量无法统计，没有提交：服务器文件夹无法读取："
+                             + folder + "（已保存在本机，下次登录或导入时再提交）"});
+        QCOMPARE(w->run()->end(), JobEnd::Failed);
+        QCOMPARE(ImportWindowTesting::filesIn(folder).size(), 2);
+        QVERIFY((*m_backend)->requests("updatepicpath").isEmpty());
+
+        w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 30000);
+        QVERIFY(SignIn::intoShop(*m_backend, shop(), TestContext::session()));
+        QVERIFY(TestEnv::requestsSettled());
+        const QList<BackendServer::Request> requests = (*m_backend)->requests("updatepicpath");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().form.value("picnumber"), QStringLiteral("1"));
+        QCOMPARE(requests.first().form.value("picbaknumber"), QStringLiteral("1"));
+        QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
+    }
+
     // What the run will owe the back end cannot be kept in the state folder
     // (a file stands where its folder would be): a box over the window and
     // the log name the record as the photo is stored; the run goes on to
@@ -392,19 +436,24 @@ private slots:
     // record, and the back end is told exactly what was stored; the global
     // pool's work of other tools is neither dropped nor waited for. A run that
     // ends while the question is open shows its box only when the window stays.
+    // A window deleted without being closed asks nothing and stops its run as
+    // "是" does, without a word of its destructor.
     void closeDuringRun_data()
     {
         QTest::addColumn<bool>("close");
         QTest::addColumn<bool>("endWhileAsking");
-        QTest::newRow("是") << true << false;
-        QTest::newRow("否") << false << false;
-        QTest::newRow("是, the run ends meanwhile") << true << true;
-        QTest::newRow("否, the run ends meanwhile") << false << true;
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("是") << true << false << false;
+        QTest::newRow("否") << false << false << false;
+        QTest::newRow("是, the run ends meanwhile") << true << true << false;
+        QTest::newRow("否, the run ends meanwhile") << false << true << false;
+        QTest::newRow("deleted without being closed") << true << false << true;
     }
     void closeDuringRun()
     {
         QFETCH(bool, close);
         QFETCH(bool, endWhileAsking);
+        QFETCH(bool, deleted);
         // Held by the pool's work too: a check that fails returns while it
         // may still run.
         const auto release = std::make_shared<QSemaphore>();
@@ -441,12 +490,16 @@ private slots:
         button(w, "importButton")->click();
         QTRY_VERIFY(w->run()->done() >= 1);
         QPointer<ImportPhotoToServer> window(w);
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(question.title, QStringLiteral("警告"));
-        QVERIFY(question.text.contains(QStringLiteral("K1023")));
-        QCOMPARE(question.defaultButton, QMessageBox::No);
-        QVERIFY(inWorkWhenAsked < 6);
+        if (deleted) {
+            delete w;
+        } else {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(question.title, QStringLiteral("警告"));
+            QVERIFY(question.text.contains(QStringLiteral("K1023")));
+            QCOMPARE(question.defaultButton, QMessageBox::No);
+            QVERIFY(inWorkWhenAsked < 6);
+        }
         QCOMPARE(endedWhileAsking, endWhileAsking);
         QCOMPARE(!window, close);
 
@@ -473,7 +526,8 @@ private slots:
                 shown << call.title;
             return shown;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(titles(), close ? QStringList{"警告"} : (QStringList{"警告", "导片成功!"}), 30000);
+        const QStringList shown = deleted ? QStringList() : close ? QStringList{"警告"} : QStringList{"警告", "导片成功!"};
+        QTRY_COMPARE_WITH_TIMEOUT(titles(), shown, 30000);
         QCOMPARE((*m_backend)->requests("updatepicpath").size(), 1);
 
         QCOMPARE(done->load(), 1);

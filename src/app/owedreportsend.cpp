@@ -80,6 +80,45 @@ QString OwedReportSend::unreadableText(const QString &folder)
     return QStringLiteral("服务器文件夹无法读取：%1").arg(folder);
 }
 
+QString OwedReportSend::keptLine(const QString &order, std::optional<ImportKind> kind, int count)
+{
+    if (count < 0)
+        return QStringLiteral("%1 的导入数量").arg(order);
+    const QString counted = kind && ImportKinds::isVideo(*kind) ? QStringLiteral("%1个视频").arg(count)
+                                                                : QStringLiteral("%1张").arg(count);
+    return QStringLiteral("%1 的导入数量（%2）").arg(order, counted);
+}
+
+QStringList OwedReportSend::sending() const
+{
+    QStringList labels;
+    for (const Sending &sending : m_records)
+        labels << sending.record->header().label;
+    return labels;
+}
+
+QStringList OwedReportSend::keptLines() const
+{
+    QStringList lines;
+    for (const Sending &sending : m_records) {
+        const OwedReport::Header header = sending.record->header();
+        lines << keptLine(header.label, header.kind, sending.record->photoCount());
+    }
+    return lines;
+}
+
+QList<QPair<QString, QString>> OwedReportSend::counting() const
+{
+    QList<QPair<QString, QString>> orders;
+    for (const Sending &sending : m_records) {
+        if (!sending.counting)
+            continue;
+        const OwedReport::Header header = sending.record->header();
+        orders << qMakePair(header.label, header.folder);
+    }
+    return orders;
+}
+
 // --- Flights ------------------------------------------------------------------------
 
 void OwedReportSend::board(const JobPiece &piece, QObject *context, QThreadPool *pool,
@@ -174,77 +213,89 @@ void OwedReportSend::count(const JobPiece &piece, const std::shared_ptr<OwedRepo
         builder.counted(header);
         record->setHeader(header);
     }
-    const QString label = header.label;
-    m_labels << label;
+    m_records << Sending{record, true};
+    emit sendingChanged();
     const auto flight = std::make_shared<Flight>(*header.order(), QList<std::shared_ptr<OwedReport>>{record});
-    board(piece, this, pool, flight, header.folder, [this, piece, flight, header, builder](const Counted &counted) {
+    board(piece, this, pool, flight, header.folder, [this, piece, record, flight, header, builder](const Counted &counted) {
+        for (Sending &sending : m_records) {
+            if (sending.record == record)
+                sending.counting = false;
+        }
+        emit sendingChanged();
         const QString label = header.label;
         if (!counted.unreadable.isEmpty()) {
             qCWarning(lcApp) << "the count owed for" << label << "waits, its folder cannot be read now:"
-                             << counted.unreadable << "; it goes at the next sign-in or import:"
-                             << flight->records().value(0)->file();
+                             << counted.unreadable << "; it goes at the next sign-in or import:" << record->file();
             emit answered(label, unreadableText(counted.unreadable));
-            settled(label);
+            settled(record);
             return;
         }
         if (counted.voided) {
             qCInfo(lcApp) << "the count owed for" << label << "was voided by a reset; it goes unsent";
-            unsent(piece, flight, label, false);
+            unsent(piece, record, flight, false);
             return;
         }
         const std::optional<Request> request =
             counted.server + counted.backup > 0 && builder.report ? builder.report(header, counted) : std::nullopt;
         if (!request) {
             qCInfo(lcApp) << "nothing of an owed report is there any more; it goes unsent:" << label;
-            unsent(piece, flight, label, true);
+            unsent(piece, record, flight, true);
             return;
         }
-        post(piece, flight, header, *request);
+        post(piece, record, flight, *request);
     });
 }
 
-void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<Flight> &flight,
-                          const OwedReport::Header &header, const Request &request)
+void OwedReportSend::post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                          const std::shared_ptr<Flight> &flight, const Request &request)
 {
-    qCInfo(lcApp) << "sends the count owed since an earlier run of" << header.label
+    const QString label = record->header().label;
+    qCInfo(lcApp) << "sends the count owed since an earlier run of" << label
                   << OwedReport::photoCount(flight->records()) << "photos placed";
     JobRequest::post(
             piece, m_manager, request.url, request.body,
-            [this, piece, flight, label = header.label](const BackendReply &reply) {
+            [this, piece, record, flight](const BackendReply &reply) {
                 QString failure = unanswered(reply);
                 if (failure.isEmpty() && !reply.ok())
                     failure = reply.refusalText();
-                landed(piece, flight, label, failure);
+                landed(piece, record, flight, failure);
             },
-            QStringLiteral("补交导入报告 ") + header.label);
+            QStringLiteral("补交导入报告 ") + label);
 }
 
 // Answered: the records go first when it was taken, then the caller hears.
-void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<Flight> &flight, const QString &label,
-                            const QString &failure)
+void OwedReportSend::landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                            const std::shared_ptr<Flight> &flight, const QString &failure)
 {
-    land(piece, flight, failure.isEmpty(), [this, flight, label, failure] {
+    land(piece, flight, failure.isEmpty(), [this, record, failure] {
+        const QString label = record->header().label;
         if (failure.isEmpty()) {
             emit answered(label, QString());
         } else {
             qCWarning(lcApp) << "the back end did not take the count owed for" << label << failure
-                             << "; it stays for the next time:" << flight->records().value(0)->file();
+                             << "; it stays for the next time:" << record->file();
             emit answered(label, failure);
         }
-        settled(label);
+        settled(record);
     });
 }
 
-void OwedReportSend::unsent(const JobPiece &piece, const std::shared_ptr<Flight> &flight, const QString &label,
-                            bool gone)
+void OwedReportSend::unsent(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                            const std::shared_ptr<Flight> &flight, bool gone)
 {
-    land(piece, flight, gone, [this, label] {
-        emit answered(label, QString());
-        settled(label);
+    land(piece, flight, gone, [this, record] {
+        emit answered(record->header().label, QString());
+        settled(record);
     });
 }
 
-void OwedReportSend::settled(const QString &label)
+void OwedReportSend::settled(const std::shared_ptr<OwedReport> &record)
 {
-    m_labels.removeOne(label);
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (m_records.at(i).record == record) {
+            m_records.removeAt(i);
+            emit sendingChanged();
+            return;
+        }
+    }
 }

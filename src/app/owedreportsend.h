@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -92,9 +93,15 @@ public:
     void send(const JobPiece &piece, const Builders &builders, const QString &shopId, const QStringList &orderIds,
               QThreadPool *pool, const QString &userId, std::function<bool(const OwedOrder &)> skip = {},
               std::function<void(const QStringList &)> unreadable = {});
-    bool isSending() const { return !m_labels.isEmpty() || m_reading > 0; }
+    bool isSending() const { return !m_records.isEmpty() || m_reading > 0; }
     // The orders ("A1001-1") whose owed report is on its way now.
-    QStringList sending() const { return m_labels; }
+    QStringList sending() const;
+    // What the state folder keeps of them, a line each (keptLine): a
+    // program ended now sends it at its next start.
+    QStringList keptLines() const;
+    // Those whose photos are being counted on the share now, each with the
+    // folder it is counted in: a share that does not answer holds them.
+    QList<QPair<QString, QString>> counting() const;
 
     // A report of `flight`'s records, as `piece` of the sending job's work,
     // counted on `pool` (a watched call on `folder`) and boarded (see the
@@ -137,28 +144,40 @@ public:
     static QString unanswered(const BackendReply &reply);
     // Why a count waits whose `folder` cannot be read now.
     static QString unreadableText(const QString &folder);
+    // "<order> 的导入数量（3张）", or "（3个视频）" for a clip kind: the
+    // count the state folder keeps for the order; without the number where
+    // `count` is below 0 (not known).
+    static QString keptLine(const QString &order, std::optional<ImportKind> kind, int count);
 
 signals:
     // The report owed for `label` is answered: `failure` is empty when the
     // back end took it (its record has gone), else why not (it stays).
     void answered(const QString &label, const QString &failure);
+    // sending(), keptLines() or counting() changed.
+    void sendingChanged();
 
 private:
     void count(const JobPiece &piece, const std::shared_ptr<OwedReport> &record, const Builder &builder,
                QThreadPool *pool);
-    void post(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, const OwedReport::Header &header,
-              const Request &request);
-    void landed(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, const QString &label,
-                const QString &failure);
+    void post(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+              const std::shared_ptr<OwedReport::Flight> &flight, const Request &request);
+    void landed(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                const std::shared_ptr<OwedReport::Flight> &flight, const QString &failure);
     // Nothing to tell: the records go (`gone`: none of their photos is
     // there) or stay as the reset left them, then the caller hears.
-    void unsent(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, const QString &label,
-                bool gone);
-    void settled(const QString &label);
+    void unsent(const JobPiece &piece, const std::shared_ptr<OwedReport> &record,
+                const std::shared_ptr<OwedReport::Flight> &flight, bool gone);
+    void settled(const std::shared_ptr<OwedReport> &record);
 
     QNetworkAccessManager *const m_manager;
     int m_reading = 0;
-    QStringList m_labels;
+    // The records on their way, and whether each is being counted.
+    struct Sending
+    {
+        std::shared_ptr<OwedReport> record;
+        bool counting = true;
+    };
+    QList<Sending> m_records;
 };
 
 #endif // OWEDREPORTSEND_H

@@ -1,10 +1,11 @@
 #include "importcounts.h"
 
+#include "countedfolder.h"
 #include "importkind.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
+#include "platform.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace {
@@ -13,42 +14,43 @@ const QStringList kVideoFilters = {QStringLiteral("*.mp4"), QStringLiteral("*.av
                                    QStringLiteral("*.wmv")};
 
 // One listing of the folder, without a store's files in the making; a
-// missing folder holds nothing.
-int countEntries(const QString &dir, const QStringList &filters)
+// folder gone from a root that is the share it was holds nothing.
+ImportCounts::Count countEntries(const QString &dir, const QStringList &filters)
 {
-    return OrderFolderTree::countedEntries(PathUtil::normalize(dir), filters).size();
+    const CountedFolder::Listing listing = CountedFolder::list(dir, filters);
+    return {listing.entries.size(), listing.unreadable};
 }
 
 } // namespace
 
 namespace ImportCounts {
 
-int jpgFiles(const QString &dir)
+Count jpgFiles(const QString &dir)
 {
     return countEntries(dir, {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
 }
 
-int videoFiles(const QString &dir)
+Count videoFiles(const QString &dir)
 {
     return countEntries(dir, kVideoFilters);
 }
 
-int server(const QString &serverFolder, ImportKind type)
+Count server(const QString &serverFolder, ImportKind type)
 {
     const QString folder = PathUtil::withSeparator(serverFolder);
     if (folder.isEmpty() || type == ImportKind::N8Dir)
-        return 0;
+        return {};
     const QString store = folder + OrderFolderTree::foldersOf(type).store;
     return ImportKinds::isVideo(type) ? videoFiles(store) : jpgFiles(store);
 }
 
 // Photos have their backup copies in "照片/"; finished photos are counted in
 // the backup's "成品/" as the back end expects, though nothing is written there.
-int backup(const QString &backupFolder, ImportKind type)
+Count backup(const QString &backupFolder, ImportKind type)
 {
     const QString folder = PathUtil::withSeparator(backupFolder);
     if (folder.isEmpty() || (type != ImportKind::Photos && type != ImportKind::Finished))
-        return 0;
+        return {};
     return jpgFiles(folder + OrderFolderTree::foldersOf(type).store);
 }
 
@@ -57,26 +59,32 @@ int selected(const QString &serverFolder, ImportKind type)
     const QString path = PathUtil::withSeparator(serverFolder);
     if (path.isEmpty())
         return -1;
+    const auto orNone = [](const Count &count) { return count.isKnown() ? count.files : -1; };
     if (ImportKinds::isVideo(type)) {
         const QString folder = path + OrderFolderTree::foldersOf(type).store;
-        if (!QDir(PathUtil::normalize(folder)).exists())
+        if (Platform::lookAtFolder(PathUtil::normalize(folder)) != Platform::FolderLook::Listable)
             return -1;
-        return videoFiles(folder);
+        return orNone(videoFiles(folder));
     }
     if (!ImportKinds::isPicture(type))
         return -1;
     // An image type counts its folder once the tree has its thumbnail folder.
     const OrderFolderTree::KindFolders folders = OrderFolderTree::foldersOf(type);
-    if (!QDir(PathUtil::normalize(path + folders.thumb1000)).exists())
+    if (Platform::lookAtFolder(PathUtil::normalize(path + folders.thumb1000)) != Platform::FolderLook::Listable)
         return -1;
-    return countEntries(path + folders.store, OrderFolderTree::photoNameFilters());
+    return orNone(countEntries(path + folders.store, OrderFolderTree::photoNameFilters()));
 }
 
 Counts of(const QString &serverFolder, const QString &backupFolder, ImportKind type)
 {
     Counts counts;
-    counts.server = server(serverFolder, type);
-    counts.backup = backup(backupFolder, type);
+    const Count server = ImportCounts::server(serverFolder, type);
+    const Count backup = server.isKnown() ? ImportCounts::backup(backupFolder, type) : Count();
+    counts.unreadable = !server.isKnown() ? server.unreadable : backup.unreadable;
+    if (!counts.isKnown())
+        return counts;
+    counts.server = server.files;
+    counts.backup = backup.files;
     counts.selected = selected(serverFolder, type);
     return counts;
 }

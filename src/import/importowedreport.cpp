@@ -3,6 +3,7 @@
 #include "importorder.h"
 #include "importreport.h"
 #include "pathutil.h"
+#include "placedphotos.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -72,6 +73,7 @@ void setFolders(OwedReport &record, const OrderFolderTree &folders)
     if (header.kind)
         count(header, *header.kind);
     record.setHeader(header);
+    PlacedPhotos::keepRoots(record, folders.serverFolder(), folders.backupFolder());
 }
 
 std::optional<QJsonObject> resetBase(const ImportOrder &order, ImportKind importType, const ShopContext &shop,

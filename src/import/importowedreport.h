@@ -26,7 +26,9 @@ extern const QString tool;
 // folders follow once the order's thread made them (setFolders).
 OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
                           const QString &userId = {});
-// The order's folders the photos go to, before the first is placed.
+// The order's folders the photos go to, and their roots as they are now
+// (PlacedPhotos::keepRoots), before the first is placed: a call on the
+// share, for the order's thread.
 void setFolders(OwedReport &record, const OrderFolderTree &folders);
 
 // What "重新导片" of `order`'s picture kind leaves owed again: the header

@@ -37,6 +37,7 @@ ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &sessi
     , m_manager(new QNetworkAccessManager(this))
     , m_owed(new OwedReportSend(this))
 {
+    connect(m_owed, &OwedReportSend::sendingChanged, this, &ImportRunReports::awaitingChanged);
     connect(m_owed, &OwedReportSend::answered, this, [this](const QString &order, const QString &failure) {
         emit owedAnswered(order, failure);
         emit awaitingChanged();
@@ -254,18 +255,13 @@ ImportRunReports::Unanswered ImportRunReports::unanswered() const
         else
             lines.lost << unrecordedLine(m_closing.name, m_closing.importType, m_closing.count);
     }
-    for (const QString &order : m_owed->sending())
-        lines.kept << keptLine(order, ImportKind::Photos, -1);
+    lines.kept << m_owed->keptLines();
     return lines;
 }
 
 QString ImportRunReports::keptLine(const QString &order, ImportKind importType, int count)
 {
-    if (count < 0)
-        return QStringLiteral("%1 的导入数量").arg(order);
-    const QString counted = ImportKinds::isVideo(importType) ? QStringLiteral("%1个视频").arg(count)
-                                                             : QStringLiteral("%1张").arg(count);
-    return QStringLiteral("%1 的导入数量（%2）").arg(order, counted);
+    return OwedReportSend::keptLine(order, importType, count);
 }
 
 QString ImportRunReports::unrecordedLine(const QString &order, ImportKind importType, int count)

@@ -67,6 +67,8 @@ public:
     // The report that makes an order done, of the photos `basis` owes (its
     // records; the clips it stored name them in pick order); finishAnswered
     // follows. Also for an imported order the back end has no record of.
+    // Where the records' folders cannot be read, nothing is sent, the
+    // records stay whole, and finishAnswered names the folder.
     void sendFinish(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
                     const ImportOrder::Unrecorded &basis);
 
@@ -79,8 +81,9 @@ public:
     bool closingDue() const { return m_closing.due; }
     // The order's thread has ended: the report goes with the photos of its
     // records in the `folders` still there and the `names` of the files
-    // stored so far, in pick order; or, with nothing to report,
-    // closingAnswered follows at once.
+    // stored so far, in pick order; or, with nothing to report or a count
+    // not known (nothing sent, the records kept whole), closingAnswered
+    // follows at once.
     void sendClosing(const JobPiece &piece, const OrderFolderTree &folders, const QStringList &names);
     void closeWithoutReport();
 

@@ -201,6 +201,20 @@ void SelectTool::showSwitches()
 void SelectTool::sendOwedCounts(const ShopContext &shop)
 {
     auto *job = new OwedCountsJob;
+    // A share that does not answer may hold the counts for as long as the
+    // program runs: the user hears of it now, not only at the end.
+    connect(job, &OwedCountsJob::waitsOnShare, this, [this](const QList<QPair<QString, QString>> &orders) {
+        QStringList lines;
+        for (const auto &order : orders)
+            lines << order.first + QStringLiteral("（服务器没有响应：") + order.second + QStringLiteral("）");
+        QMetaObject::invokeMethod(this, [this, lines] {
+            AppMessageBox::warning(this, QStringLiteral("温馨提示"),
+                                   QStringLiteral("以下订单上次导入的数量还没有提交到后台，服务器文件夹没有响应：\n")
+                                       + lines.join(QLatin1Char('\n'))
+                                       + QStringLiteral("\n数量已保存在本机，服务器恢复后提交；程序退出后，下次登录或导入时再提交。"),
+                                   QMessageBox::Ok, QMessageBox::Ok);
+        }, Qt::QueuedConnection);
+    });
     WindowJobs::View view;
     view.ended = [this, job] {
         const auto tell = [this](const QString &heading, const QStringList &lines) {

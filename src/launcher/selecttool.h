@@ -116,8 +116,8 @@ private:
     void setSyncText(const QString &text);
 
     // What earlier import runs still owe the back end in `shop` goes, as
-    // the user signed into it (OwedCountsJob); what it does not take is
-    // named in a box.
+    // the user signed into it (OwedCountsJob); what it does not take, and
+    // what waits on a share that does not answer, is named in a box.
     void sendOwedCounts(const ShopContext &shop);
 
     // The launcher's requests all carry the app token, the shop chosen in the

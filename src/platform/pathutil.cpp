@@ -1,12 +1,10 @@
 #include "pathutil.h"
 
+#include "platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifndef Q_OS_WIN
-#include <dirent.h>
-#endif
 
 #ifndef Q_OS_WIN
 namespace {
@@ -95,31 +93,12 @@ QString join(const QString &a, const QString &b)
 
 QStringList entryNames(const QString &folder, bool *listed)
 {
-    QStringList names;
+    // Read directly: a listing through QDir may ask each entry for its kind,
+    // and takes a listing that breaks off for its end.
+    const Platform::FolderListing listing = Platform::listFolder(folder);
     if (listed)
-        *listed = true;
-#ifdef Q_OS_WIN
-    names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Unsorted);
-    // An empty listing says nothing of the folder: asked only then.
-    if (listed && names.isEmpty())
-        *listed = QDir(folder).exists();
-#else
-    // Read directly: a listing through QDir may ask each entry for its kind.
-    DIR *handle = ::opendir(QFile::encodeName(folder).constData());
-    if (!handle) {
-        if (listed)
-            *listed = false;
-        return names;
-    }
-    while (const dirent *entry = ::readdir(handle)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names << name;
-    }
-    ::closedir(handle);
-#endif
-    return names;
+        *listed = listing.isWhole();
+    return listing.names();
 }
 
 QString findExisting(const QString &path)

@@ -42,8 +42,8 @@ QString join(const QString &a, const QString &b);
 // The names of the entries of `folder` (hidden ones too, without "." and
 // ".."), in any order, in one listing that asks nothing of each entry: on a
 // share the listing is one round trip, each look at an entry one more. Empty
-// for a folder that cannot be listed; `listed` says whether it could be (a
-// folder that is not there cannot).
+// for a folder that cannot be listed to its end (Platform::listFolder);
+// `listed` says whether it could be (a folder that is not there cannot).
 QStringList entryNames(const QString &folder, bool *listed = nullptr);
 
 // The file servers are case-insensitive; this disk is not. Returns the path of

@@ -131,6 +131,62 @@ bool copyFile(const QString &src, const QString &dst, const CopySteps &steps = {
 enum class FolderLook { Listable, Missing, Unreadable };
 FolderLook lookAtFolder(const QString &path);
 
+// One listing of a folder, whole or not at all: every entry but "." and
+// "..", in the order the system gives them, where the folder
+// could be listed to its end (Listable); none where it is not there
+// (Missing), or where the listing failed at its start or partway (a share
+// that stops answering, a connection reset: Unreadable, with the system's
+// error). Windows lists with FindFirstFileW and FindNextFileW, which end a
+// whole listing with ERROR_NO_MORE_FILES only; elsewhere readdir() ends
+// one without an error. A listing cut short is never taken for a folder
+// that holds less.
+struct FolderEntry
+{
+    QString name;
+    // What the listing says the entry is, without a look at it of its own
+    // (a round trip each on a share): Unknown where it does not say (a
+    // link, a file system without types), then the entry must be asked.
+    enum class Type { File, Folder, Other, Unknown };
+    Type type = Type::Unknown;
+    bool hidden = false;  // Windows' hidden attribute; elsewhere a name that starts with a dot
+};
+struct FolderListing
+{
+    FolderLook look = FolderLook::Unreadable;
+    QList<FolderEntry> entries;
+    int error = 0;  // errno, or Windows' GetLastError(), of a listing that failed
+    bool isWhole() const { return look == FolderLook::Listable; }
+    QStringList names() const;
+};
+FolderListing listFolder(const QString &path);
+
+// What names a file (or folder) on its volume while it lives, whatever is
+// written into it or whatever it is renamed to there: the volume (its
+// device on Linux, its serial number on Windows) and the file's number on
+// it (inode; Windows' file index). A file written over in place keeps it;
+// a new file under the name has another (a number may be given again once
+// its file has gone). Not known where the file cannot be looked at, or its
+// file system numbers no files.
+struct FileId
+{
+    quint64 volume = 0;
+    quint64 file = 0;
+    bool known = false;
+    bool isValid() const { return known; }
+    // "<volume>:<file>" in hexadecimal, empty when not known; and back.
+    QString text() const;
+    static FileId fromText(const QString &text);
+    bool operator==(const FileId &other) const
+    {
+        return known == other.known && volume == other.volume && file == other.file;
+    }
+    bool operator!=(const FileId &other) const { return !(*this == other); }
+};
+FileId fileId(const QString &path);
+// The same for a file open here, through its handle (no further look at
+// its path).
+FileId fileId(const QFileDevice &file);
+
 // Opens a folder in the file manager (explorer with a backslash path on
 // Windows). False when nothing opened it: elsewhere no file manager is set up
 // for folders (the desktop's URL opener failed), on Windows explorer could not

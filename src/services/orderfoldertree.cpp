@@ -9,8 +9,11 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+
+#include <algorithm>
 
 const QString OrderFolderTree::photos = QStringLiteral("照片/");
 const QString OrderFolderTree::raw = QStringLiteral("照片/新建文件夹/");
@@ -60,28 +63,67 @@ QStringList OrderFolderTree::photoNameFilters()
     return {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.jpeg")};
 }
 
+OrderFolderTree::Counted OrderFolderTree::countedListing(const QString &folder, const QStringList &nameFilters,
+                                                         QDir::Filters shown)
+{
+    Counted counted;
+    // Every entry is listed, the hidden ones too, and those left out unless
+    // shown: a store's temporary (hidden off Windows) tells whether an
+    // empty file may be a leftover. (QDir::NoFilter, all bits set, adds
+    // nothing.)
+    const Platform::FolderListing listing = Platform::listFolder(folder);
+    counted.look = listing.look;
+    if (!listing.isWhole())
+        return counted;
+    // By name in any letter case, as a listing through QDir sorts them.
+    QList<Platform::FolderEntry> listed = listing.entries;
+    std::sort(listed.begin(), listed.end(), [](const Platform::FolderEntry &a, const Platform::FolderEntry &b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    const bool mayHoldLeftovers = EmptyLeftovers::mayHold(listing.names());
+    const QDir::Filters added = shown == QDir::NoFilter ? QDir::Filters() : shown;
+    const bool hiddenShown = added.testFlag(QDir::Hidden);
+    const QDir dir(folder);
+    counted.entries.reserve(listed.size());
+    for (const Platform::FolderEntry &listedEntry : qAsConst(listed)) {
+        const QString &name = listedEntry.name;
+        if (StoreTemporaries::isTemporaryName(name) || (!hiddenShown && listedEntry.hidden)
+            || (!nameFilters.isEmpty() && !QDir::match(nameFilters, name)))
+            continue;
+        const QFileInfo entry(dir.filePath(name));
+        // Files and folders, as a listing shows them (a link that leads
+        // nowhere, a device or a socket is neither); the entry is asked
+        // only where the listing did not say.
+        using Type = Platform::FolderEntry::Type;
+        if (listedEntry.type == Type::Other
+            || (listedEntry.type == Type::Unknown && !(entry.isFile() || entry.isDir())))
+            continue;
+        if (mayHoldLeftovers && EmptyLeftovers::isOne(entry))
+            continue;
+        counted.entries << entry;
+    }
+    return counted;
+}
+
 QFileInfoList OrderFolderTree::countedEntries(const QString &folder, const QStringList &nameFilters,
                                              QDir::Filters shown)
 {
-    // The hidden entries are listed too, and left out unless shown: a
-    // store's temporary (hidden off Windows) tells whether an empty file may
-    // be a leftover. (QDir::NoFilter, all bits set, adds nothing.)
-    const QDir::Filters added = shown == QDir::NoFilter ? QDir::Filters() : shown;
-    const QFileInfoList listed =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | added);
-    const bool mayHoldLeftovers = EmptyLeftovers::mayHold(listed);
-    const bool hiddenShown = added.testFlag(QDir::Hidden);
-    QFileInfoList entries;
-    entries.reserve(listed.size());
-    for (const QFileInfo &entry : listed) {
-        const QString name = entry.fileName();
-        if (StoreTemporaries::isTemporaryName(name) || (!hiddenShown && entry.isHidden())
-            || (!nameFilters.isEmpty() && !QDir::match(nameFilters, name))
-            || (mayHoldLeftovers && EmptyLeftovers::isOne(entry)))
-            continue;
-        entries << entry;
+    return countedListing(folder, nameFilters, shown).entries;
+}
+
+QString OrderFolderTree::rootOf(const QString &orderFolder)
+{
+    QString path = QDir::cleanPath(PathUtil::normalize(orderFolder));
+    for (int level = 0; level < 3; ++level) {
+        const QString above = QFileInfo(path).path();
+        if (above == path || above == QLatin1String("."))
+            return QString();
+        path = above;
     }
-    return entries;
+    // A drive's or the file system's root holds no shop's tree.
+    const bool drive = path.size() <= 3 && path.size() >= 2 && path.at(1) == QLatin1Char(':');
+    return path == QLatin1String("/") || drive ? QString() : path;
 }
 
 QStringList OrderFolderTree::serverSubFolders()

@@ -2,6 +2,7 @@
 #define ORDERFOLDERTREE_H
 
 #include "importkind.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFileInfoList>
@@ -53,14 +54,34 @@ public:
     // shows as its imported photos, and what has thumbnails.
     static QStringList photoNameFilters();
     // The entries of `folder` that match `nameFilters` (all where there are
-    // none) as an order counts and shows them, by name, in one listing:
+    // none) as an order counts and shows them, sorted by name in any letter
+    // case, in one listing:
     // without a photo store's files in the making (their leading dot hides
     // nothing on Windows, and jpegtran's output beside one ends in ".jpg"),
     // nor the empty file a placement cut short leaves under a name
     // (EmptyLeftovers). `shown` adds to what the listing shows (QDir::Hidden
     // lists a dotted name as Windows does).
+    // Listed through Platform::listFolder: whole, or not at all. `look`
+    // says which; `entries` holds something only when the listing was
+    // whole (Listable).
+    struct Counted
+    {
+        Platform::FolderLook look = Platform::FolderLook::Unreadable;
+        QFileInfoList entries;
+        bool isWhole() const { return look == Platform::FolderLook::Listable; }
+    };
+    static Counted countedListing(const QString &folder, const QStringList &nameFilters, QDir::Filters shown = {});
+    // The entries of a whole listing; none where the folder could not be
+    // listed to its end or is not there. What shows an order's photos, never
+    // what counts them for the back end (CountedFolder).
     static QFileInfoList countedEntries(const QString &folder, const QStringList &nameFilters,
                                         QDir::Filters shown = {});
+
+    // The root of the shop's photo tree that the order folder `orderFolder`
+    // lies in: three levels above it ("<root>/<yyyy-MM>/<dd>/<order>/"),
+    // cleaned, without its closing separator; empty where the path has no
+    // such levels.
+    static QString rootOf(const QString &orderFolder);
 
     // Every sub-folder of a server order folder, in the order they are made,
     // and the hidden ones among them.

@@ -308,7 +308,7 @@ bool OwedReport::reconcile(const OwedResets::Marks &marks)
         QMutexLocker lock(&m_mutex);
         if (m_seen >= marks.seq)
             return false;
-        m_placed = OwedResets::apply(marks, m_seen, m_placed, &changed);
+        m_placed = OwedResets::apply(marks, m_seen, m_header.countedFolder, m_placed, &changed);
         m_seen = marks.seq;
         m_voided = m_voided || changed;
         if (m_added == 0)

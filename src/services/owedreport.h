@@ -1,6 +1,7 @@
 #ifndef OWEDREPORT_H
 #define OWEDREPORT_H
 
+#include "countedfolder.h"
 #include "importkind.h"
 #include "owedresets.h"
 
@@ -85,6 +86,11 @@ public:
         QString countedFolder;
         QString countedBackupFolder;
         QJsonObject report;  // what the tool's report says besides the counts
+        // The roots its folders lie in, the server's first, then the
+        // backup's, as they were when the first photo was placed: a folder
+        // that is gone counts nothing only while its root is that share
+        // (PlacedPhotos). None in records of earlier versions.
+        QList<ShareRoot> roots;
         // The order's kind it counts; none when its kind is not known.
         std::optional<OwedOrder> order() const;
         // As a record's file holds it (the base a reset leaves, OwedResets).

@@ -79,6 +79,12 @@ QJsonObject headerObject(const OwedReport::Header &header, int seen)
     if (!header.countedFolder.isEmpty() || !header.countedBackupFolder.isEmpty())
         line.insert(QStringLiteral("counted"),
                     QJsonArray{header.countedFolder, header.countedBackupFolder});
+    if (!header.roots.isEmpty()) {
+        QJsonArray roots;
+        for (const ShareRoot &root : header.roots)
+            roots.append(root.toJson());
+        line.insert(QStringLiteral("roots"), roots);
+    }
     if (seen > 0)
         line.insert(QStringLiteral("resets"), seen);
     return line;
@@ -107,6 +113,9 @@ bool readHeader(const QJsonObject &object, OwedReport::Header *header, int *seen
     const QJsonArray counted = object.value(QStringLiteral("counted")).toArray();
     header->countedFolder = counted.at(0).toString();
     header->countedBackupFolder = counted.at(1).toString();
+    header->roots.clear();
+    for (const QJsonValue &root : object.value(QStringLiteral("roots")).toArray())
+        header->roots << ShareRoot::fromJson(root);
     *seen = object.value(QStringLiteral("resets")).toInt();
     return !header->tool.isEmpty() && !header->shopId.isEmpty() && !header->orderId.isEmpty();
 }

@@ -75,7 +75,7 @@ OwedReport::Flight::Count OwedReport::Flight::count()
         int seen = 0;
         readHeader(marks.base->header, &baseHeader, &seen);
         const PlacedPhotos::Listed listed = PlacedPhotos::listing(
-            baseHeader.countedFolder, baseHeader.countedBackupFolder, marks.base->filters);
+            baseHeader.countedFolder, baseHeader.countedBackupFolder, marks.base->filters, baseHeader.roots);
         if (!listed.unreadable.isEmpty()) {
             count.unreadable = listed.unreadable;
             return count;
@@ -96,6 +96,7 @@ OwedReport::Flight::Count OwedReport::Flight::count()
             if (reset.seq != marks.base->seq)
                 continue;
             reset.listed = true;
+            reset.folder = baseHeader.countedFolder;
             PlacedPhotos::namesIn(listed.photos, &reset.server, &reset.backup);
             m_listedServer = reset.server;
             m_listedBackup = reset.backup;
@@ -108,13 +109,14 @@ OwedReport::Flight::Count OwedReport::Flight::count()
     for (const std::shared_ptr<OwedReport> &record : qAsConst(m_records)) {
         const QList<QStringList> photos = record->placed();
         bool changed = false;
-        const QList<QStringList> owes = OwedResets::apply(marks, record->seen(), photos, &changed);
+        const Header h = record->header();
+        const QList<QStringList> owes = OwedResets::apply(marks, record->seen(), h.countedFolder, photos, &changed);
         before += photos.size();
         left += owes.size();
         if (owes.isEmpty())
             continue;
-        const Header h = record->header();
-        const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(owes, h.countedFolder, h.countedBackupFolder);
+        const PlacedPhotos::StillThere there =
+            PlacedPhotos::stillThere(owes, h.countedFolder, h.countedBackupFolder, h.roots);
         if (!there.unreadable.isEmpty()) {
             count = Count();
             count.unreadable = there.unreadable;
@@ -175,6 +177,7 @@ OwedReport::Flight::Boarding OwedReport::Flight::board()
         for (OwedResets::Reset &reset : marks->resets) {
             if (reset.seq == marks->base->seq) {
                 reset.listed = true;
+                reset.folder = m_baseHeader.countedFolder;
                 reset.server = m_listedServer;
                 reset.backup = m_listedBackup;
             }

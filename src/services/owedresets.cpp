@@ -1,11 +1,13 @@
 #include "owedresets.h"
 
 #include "owedreport.h"
+#include "pathutil.h"
 #include "placedphotos.h"
 #include "serviceslog.h"
 #include "wholefile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,6 +79,7 @@ std::optional<Marks> read(const OwedOrder &order)
         reset.listed = entry.value(QStringLiteral("listed")).toBool();
         reset.server = namesIn(entry.value(QStringLiteral("server")));
         reset.backup = namesIn(entry.value(QStringLiteral("backup")));
+        reset.folder = entry.value(QStringLiteral("folder")).toString();
         marks.resets << reset;
     }
     const QJsonObject base = object.value(QStringLiteral("base")).toObject();
@@ -103,6 +106,7 @@ QString write(const OwedOrder &order, Marks &marks)
             entry.insert(QStringLiteral("listed"), true);
             entry.insert(QStringLiteral("server"), namesOf(reset.server));
             entry.insert(QStringLiteral("backup"), namesOf(reset.backup));
+            entry.insert(QStringLiteral("folder"), reset.folder);
         }
         resets.append(entry);
     }
@@ -132,13 +136,20 @@ void trim(Marks &marks, std::optional<int> oldestSeen)
     }
 }
 
-QList<QStringList> apply(const Marks &marks, int seen, QList<QStringList> photos, bool *changed)
+bool sameFolder(const QString &a, const QString &b)
+{
+    const auto cleaned = [](const QString &path) { return QDir::cleanPath(PathUtil::normalize(path)); };
+    return cleaned(a).compare(cleaned(b), Qt::CaseInsensitive) == 0;
+}
+
+QList<QStringList> apply(const Marks &marks, int seen, const QString &folder, QList<QStringList> photos,
+                         bool *changed)
 {
     *changed = false;
     for (const Reset &reset : marks.resets) {
         if (reset.seq <= seen || photos.isEmpty())
             continue;
-        if (reset.all) {
+        if (reset.all || (reset.listed && !folder.isEmpty() && !sameFolder(folder, reset.folder))) {
             photos.clear();
             *changed = true;
         } else if (reset.listed) {

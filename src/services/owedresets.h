@@ -53,6 +53,10 @@ struct Reset
     // base, no earlier record owes them any more.
     QSet<QString> server;
     QSet<QString> backup;
+    // The kind's folder the base lists: an earlier record that counts in
+    // another folder (the order's photos moved to another share since)
+    // owes nothing any more.
+    QString folder;
 };
 
 // What a reset that left the folders' photos owed still has to list.
@@ -90,9 +94,13 @@ QString write(const OwedOrder &order, Marks &marks);
 // (`oldestSeen`: the oldest "resets" of the order's records, or none).
 void trim(Marks &marks, std::optional<int> oldestSeen);
 
-// The photos of a record (its lines) that the resets after `seen` leave it
-// owing; `changed` tells whether any went.
-QList<QStringList> apply(const Marks &marks, int seen, QList<QStringList> photos, bool *changed);
+// The photos of a record (its lines, counted in the kind's folder `folder`)
+// that the resets after `seen` leave it owing; `changed` tells whether any
+// went.
+QList<QStringList> apply(const Marks &marks, int seen, const QString &folder, QList<QStringList> photos,
+                         bool *changed);
+// Whether `a` and `b` name one folder, as the file servers read names.
+bool sameFolder(const QString &a, const QString &b);
 
 } // namespace OwedResets
 

@@ -64,6 +64,7 @@ bool copyInto(const QString &src, const QString &temp, const std::function<void(
         mark->size = out.size();
         mark->bornMs = born.isValid() ? born.toMSecsSinceEpoch() : -1;
         mark->modifiedMs = out.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+        mark->id = Platform::fileId(out).text();
     }
     out.close();
     return ok && out.error() == QFileDevice::NoError;
@@ -77,6 +78,7 @@ PhotoStore::Mark markOf(const QString &file)
     mark.size = info.size();
     mark.bornMs = info.birthTime().isValid() ? info.birthTime().toMSecsSinceEpoch() : -1;
     mark.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    mark.id = Platform::fileId(file).text();
     return mark;
 }
 
@@ -167,15 +169,19 @@ QString PhotoStore::tempIn(const QString &folder) const
     return folder + StoreTemporaries::newName();
 }
 
+// Those of every kind, not only this store's: what an import of one kind
+// left when it was killed goes at the order's next import of any kind.
 QStringList PhotoStore::temporaryFolders() const
 {
-    const Rule &rule = kindRule(m_options.kind);
     const OrderFolderTree &tree = m_options.tree;
-    QStringList folders{tree.serverPath(m_folders.store)};
-    folders << thumbFolders();
-    if (rule.photo && m_options.alsoFinished)
-        folders << tree.serverPath(OrderFolderTree::finished);
-    if (rule.backup && !tree.backupFolder().isEmpty())
+    QStringList folders;
+    for (ImportKind kind : ImportKinds::all) {
+        if (kind == ImportKind::N8Dir)
+            continue;
+        for (const QString &sub : OrderFolderTree::foldersOf(kind).all())
+            folders << tree.serverPath(sub);
+    }
+    if (!tree.backupFolder().isEmpty())
         folders << tree.backupPath(OrderFolderTree::photos);
     return folders;
 }

@@ -111,6 +111,10 @@ public:
         qint64 size = -1;
         qint64 bornMs = -1;      // when the file was made (ms since 1970 UTC); -1 where no such time is kept
         qint64 modifiedMs = -1;  // its last change
+        // The file on its volume (Platform::FileId::text()), which its name
+        // takes along and a write over it in place keeps; empty where the
+        // file system numbers no files.
+        QString id;
     };
     // The copies of a photo about to take names no file had
     // (Options::claiming): the kind's copy and the photo's backup copy.
@@ -244,7 +248,8 @@ public:
     static bool isTemporaryName(const QString &fileName);
 
     // Removes the temporary files a store cut short (a killed program, a
-    // crash) left in the folders this store writes into: never one a store
+    // crash) left in the order's folders, those of every kind (an import of
+    // one kind killed, the next one of another): never one a store
     // of this process is writing. One made by a process of this computer
     // that has ended goes at once; any other only once made over
     // `minAgeSecs` ago, since another computer (or another program here)
@@ -349,7 +354,7 @@ private:
     // A placed temporary: its name is free again, there is nothing to remove.
     static void releaseTemp(QString &temp);
     QString tempIn(const QString &folder) const;
-    // The folders stage() writes temporary files into.
+    // The folders a store of any kind writes temporary files into.
     QStringList temporaryFolders() const;
     // storedOnce: `file` holds the bytes of a file of the kind's folder (or
     // of one placed by this store alone): the result says which.

@@ -1,8 +1,7 @@
 #include "placedphotos.h"
 
-#include "orderfoldertree.h"
+#include "countedfolder.h"
 #include "owedreport.h"
-#include "pathutil.h"
 #include "platform.h"
 #include "safepath.h"
 #include "serviceslog.h"
@@ -20,11 +19,13 @@ namespace PlacedPhotos {
 namespace {
 
 // A line names the kind's copy and the backup copy. Earlier versions wrote
-// the two names alone, once the photo was placed; a line written before the
-// copies take their names adds what tells each copy from a later file of
-// its name: size, made, last changed.
-enum Text { Name, BackupName, Size, Born, Modified, BackupSize, BackupBorn, BackupModified, Texts };
+// the two names alone, once the photo was placed, and then, written before
+// the copies take their names, what tells each copy from a later file of
+// its name: size, made, last changed. A line now adds the file each copy is
+// on its volume, which a write over it in place keeps.
+enum Text { Name, BackupName, Size, Born, Modified, BackupSize, BackupBorn, BackupModified, Id, BackupId, Texts };
 constexpr int kNamesOnly = 2;
+constexpr int kWithoutIds = Id;
 
 struct Copy
 {
@@ -45,6 +46,17 @@ bool readNumber(const QString &text, qint64 *n)
     return ok && *n >= -1;
 }
 
+bool readMark(const QStringList &line, int size, int born, int modified, int id, PhotoStore::Mark *mark)
+{
+    if (id < line.size()) {
+        mark->id = line.at(id);
+        if (!mark->id.isEmpty() && !Platform::FileId::fromText(mark->id).isValid())
+            return false;
+    }
+    return readNumber(line.at(size), &mark->size) && readNumber(line.at(born), &mark->bornMs)
+           && readNumber(line.at(modified), &mark->modifiedMs);
+}
+
 // The two copies a line names; false for a line of no form this program wrote.
 bool readLine(const QStringList &line, Copy *server, Copy *backup)
 {
@@ -52,74 +64,60 @@ bool readLine(const QStringList &line, Copy *server, Copy *backup)
     backup->name = line.value(BackupName);
     if (line.size() == kNamesOnly)
         return true;
-    if (line.size() != Texts)
+    if (line.size() != kWithoutIds && line.size() != Texts)
         return false;
     server->marked = !server->name.isEmpty();
     backup->marked = !backup->name.isEmpty();
-    return (!server->marked
-            || (readNumber(line.at(Size), &server->mark.size) && readNumber(line.at(Born), &server->mark.bornMs)
-                && readNumber(line.at(Modified), &server->mark.modifiedMs)))
-           && (!backup->marked
-               || (readNumber(line.at(BackupSize), &backup->mark.size)
-                   && readNumber(line.at(BackupBorn), &backup->mark.bornMs)
-                   && readNumber(line.at(BackupModified), &backup->mark.modifiedMs)));
+    return (!server->marked || readMark(line, Size, Born, Modified, Id, &server->mark))
+           && (!backup->marked || readMark(line, BackupSize, BackupBorn, BackupModified, BackupId, &backup->mark));
 }
 
-// The file is the copy recorded: its size, and when it was made where both
-// the record and the file system know it (else when it was last changed).
-// A line of an earlier version names any file but an empty one.
+// The file is the copy recorded. Where the record knows the file it is on
+// its volume, that file, made when the record says where both know it: a
+// photo written over in place (a retoucher saves over it, at another size)
+// is the same file, a file that took the name since is another one (and
+// made at another moment where its number was given again). Else, as
+// earlier versions recorded it, its size and when it was made (or last
+// changed). A line of the earliest form names any file but an empty one.
 bool isTheCopy(const QFileInfo &file, const Copy &copy)
 {
     // An empty file is what a placement cut short leaves: nobody's.
     if (!copy.marked)
         return file.size() != 0;
-    if (file.size() != copy.mark.size || copy.mark.size == 0)
+    if (file.size() == 0 || copy.mark.size == 0)
         return false;
     const QDateTime born = file.birthTime();
-    if (copy.mark.bornMs >= 0 && born.isValid())
+    const bool bornKnown = copy.mark.bornMs >= 0 && born.isValid();
+    if (!copy.mark.id.isEmpty()) {
+        // Made at that very moment and of its size: the file recorded, as
+        // its number would tell (one call on the share less a photo, for
+        // every report that counts it).
+        if (bornKnown && born.toMSecsSinceEpoch() == copy.mark.bornMs && file.size() == copy.mark.size)
+            return true;
+        if (Platform::fileId(file.filePath()) != Platform::FileId::fromText(copy.mark.id))
+            return false;
+        return !bornKnown || born.toMSecsSinceEpoch() == copy.mark.bornMs;
+    }
+    if (file.size() != copy.mark.size)
+        return false;
+    if (bornKnown)
         return born.toMSecsSinceEpoch() == copy.mark.bornMs;
     return copy.mark.modifiedMs < 0 || file.lastModified().toMSecsSinceEpoch() == copy.mark.modifiedMs;
 }
 
-// A folder that is not there holds nothing only when the folder above it
-// can be listed: the order's folder was removed. A share that is not
-// connected has no folder at all, up to its root.
-bool knownGone(const QString &folder)
-{
-    QString path = QDir::cleanPath(folder);
-    for (QString above = QFileInfo(path).path(); above != path; above = QFileInfo(path).path()) {
-        path = above;
-        switch (Platform::lookAtFolder(path)) {
-        case Platform::FolderLook::Listable:
-            return true;
-        case Platform::FolderLook::Unreadable:
-            return false;
-        case Platform::FolderLook::Missing:
-            break;
-        }
-    }
-    return false;
-}
-
 // The files of a folder as an order counts them (of `filters`; all when
-// none), by their names in lower case; none known when it cannot be read.
-std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder, const QStringList &filters = {})
+// none), by their names in lower case; none known when it cannot be read
+// (CountedFolder).
+std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder, const ShareRoot &root,
+                                                 const QStringList &filters = {})
 {
     QHash<QString, QFileInfo> files;
     if (folder.isEmpty())
         return files;
-    const QString path = PathUtil::normalize(folder);
-    switch (Platform::lookAtFolder(path)) {
-    case Platform::FolderLook::Unreadable:
+    const CountedFolder::Listing listing = CountedFolder::list(folder, filters, QDir::Hidden, root);
+    if (!listing.isKnown())
         return std::nullopt;
-    case Platform::FolderLook::Missing:
-        if (knownGone(path))
-            return files;
-        return std::nullopt;
-    case Platform::FolderLook::Listable:
-        break;
-    }
-    for (const QFileInfo &entry : OrderFolderTree::countedEntries(path, filters, QDir::Hidden))
+    for (const QFileInfo &entry : listing.entries)
         files.insert(entry.fileName().toLower(), entry);
     return files;
 }
@@ -131,6 +129,9 @@ PhotoStore::Mark markOf(const QFileInfo &file)
     mark.size = file.size();
     mark.bornMs = file.birthTime().isValid() ? file.birthTime().toMSecsSinceEpoch() : -1;
     mark.modifiedMs = file.lastModified().toMSecsSinceEpoch();
+    const Platform::FileId id = Platform::fileId(file.filePath());
+    if (id.isValid())
+        mark.id = id.text();
     return mark;
 }
 
@@ -169,7 +170,8 @@ QStringList line(const PhotoStore::Claiming &claiming)
     texts.reserve(Texts);
     texts << claiming.name << claiming.backupName << number(claiming.mark.size) << number(claiming.mark.bornMs)
           << number(claiming.mark.modifiedMs) << number(claiming.backupMark.size)
-          << number(claiming.backupMark.bornMs) << number(claiming.backupMark.modifiedMs);
+          << number(claiming.backupMark.bornMs) << number(claiming.backupMark.modifiedMs) << claiming.mark.id
+          << claiming.backupMark.id;
     return texts;
 }
 
@@ -212,15 +214,16 @@ void namesIn(const QList<QStringList> &photos, QSet<QString> *server, QSet<QStri
     }
 }
 
-Listed listing(const QString &serverFolder, const QString &backupFolder, const QStringList &filters)
+Listed listing(const QString &serverFolder, const QString &backupFolder, const QStringList &filters,
+               const QList<ShareRoot> &roots)
 {
     Listed listed;
-    const std::optional<QHash<QString, QFileInfo>> server = filesIn(serverFolder, filters);
+    const std::optional<QHash<QString, QFileInfo>> server = filesIn(serverFolder, roots.value(0), filters);
     if (!server) {
         listed.unreadable = serverFolder;
         return listed;
     }
-    const std::optional<QHash<QString, QFileInfo>> backup = filesIn(backupFolder, filters);
+    const std::optional<QHash<QString, QFileInfo>> backup = filesIn(backupFolder, roots.value(1), filters);
     if (!backup) {
         listed.unreadable = backupFolder;
         return listed;
@@ -240,15 +243,29 @@ Listed listing(const QString &serverFolder, const QString &backupFolder, const Q
     return listed;
 }
 
-StillThere stillThere(const QList<QStringList> &photos, const QString &serverFolder, const QString &backupFolder)
+
+void keepRoots(OwedReport &record, const QString &serverOrderFolder, const QString &backupOrderFolder)
+{
+    OwedReport::Header header = record.header();
+    header.roots = {ShareRoot::of(serverOrderFolder), ShareRoot::of(backupOrderFolder)};
+    record.setHeader(header);
+}
+
+StillThere stillThere(const OwedReport &record, const QString &serverFolder, const QString &backupFolder)
+{
+    return stillThere(record.placed(), serverFolder, backupFolder, record.header().roots);
+}
+
+StillThere stillThere(const QList<QStringList> &photos, const QString &serverFolder, const QString &backupFolder,
+                      const QList<ShareRoot> &roots)
 {
     StillThere there;
-    const std::optional<QHash<QString, QFileInfo>> serverFiles = filesIn(serverFolder);
+    const std::optional<QHash<QString, QFileInfo>> serverFiles = filesIn(serverFolder, roots.value(0));
     if (!serverFiles) {
         there.unreadable = serverFolder;
         return there;
     }
-    const std::optional<QHash<QString, QFileInfo>> backupFiles = filesIn(backupFolder);
+    const std::optional<QHash<QString, QFileInfo>> backupFiles = filesIn(backupFolder, roots.value(1));
     if (!backupFiles) {
         there.unreadable = backupFolder;
         return there;

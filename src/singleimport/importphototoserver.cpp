@@ -128,10 +128,11 @@ QThreadPool *ImportPhotoToServer::pool()
     return m_reading->pool();
 }
 
+// The window waits for none of its work (it may wait on the share): its
+// holder lets go of its jobs and work as it goes, and the selection stops
+// the reading of a pick as it goes.
 ImportPhotoToServer::~ImportPhotoToServer()
 {
-    // The window waits for none of its work (it may wait on the share).
-    m_closing->close();
     delete ui;
 }
 

@@ -216,7 +216,9 @@ void ImportPhotoToServer::onRunCounted(const SingleImportRun::Counts &after)
     ui->progressBar->setValue(0);
     ui->progressBar->setMaximum(0);
     ui->progressBar->hide();
-    // The heading counts the folder as the run left it.
+    // The heading counts the folder as the run left it (where it could be read).
+    if (!after.isKnown())
+        return;
     m_panel->setPhotoCount(after.kind);
     ui->label_4->setText(m_kind.heading(after.kind));
 }
@@ -224,9 +226,16 @@ void ImportPhotoToServer::onRunCounted(const SingleImportRun::Counts &after)
 QString ImportPhotoToServer::runCounts(const SingleImportRun::Counts &before,
                                        const SingleImportRun::Counts &after) const
 {
-    QString text = QStringLiteral("导入前正式库照片：%1张\n\n导入后正式库照片：%2张").arg(before.kind).arg(after.kind);
+    // A folder that could not be read has no count: its folder is named
+    // with the report that did not go.
+    const auto counted = [](const SingleImportRun::Counts &counts, int n) {
+        return counts.isKnown() ? QStringLiteral("%1张").arg(n) : QStringLiteral("无法读取");
+    };
+    QString text = QStringLiteral("导入前正式库照片：%1\n\n导入后正式库照片：%2")
+                       .arg(counted(before, before.kind), counted(after, after.kind));
     if (m_run->target().kind.countsBackup)
-        text += QStringLiteral("\n\n导入前备份库照片：%1张\n\n导入后备份库照片：%2张").arg(before.backup).arg(after.backup);
+        text += QStringLiteral("\n\n导入前备份库照片：%1\n\n导入后备份库照片：%2")
+                    .arg(counted(before, before.backup), counted(after, after.backup));
     return text + QStringLiteral("    \n");
 }
 

@@ -39,7 +39,7 @@ public:
         bool pick = false;   // the reading of a pick
         bool check = false;  // the check before a run
     };
-    // The window closes, or goes without closing: see the class.
+    // The window closes: see the class.
     Dropped close();
 
 private:

@@ -1,5 +1,6 @@
 #include "singleimportnames.h"
 
+#include "countedfolder.h"
 #include "orderfoldertree.h"
 #include "pathutil.h"
 #include "safepath.h"
@@ -67,6 +68,17 @@ int highestNumber(const QString &folder, int *count)
 int countJpgFiles(const QString &folder)
 {
     return jpgFilesAnyCase(folder).size();
+}
+
+std::optional<int> countedJpgFiles(const QString &folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const CountedFolder::Listing listing = CountedFolder::list(PathUtil::normalize(folder), {QStringLiteral("*.jpg")});
+    if (!listing.isKnown())
+        return std::nullopt;
+    return int(std::count_if(listing.entries.cbegin(), listing.entries.cend(),
+                             [](const QFileInfo &entry) { return entry.isFile(); }));
 }
 
 KindFolderListing listKindFolder(const QString &folder)

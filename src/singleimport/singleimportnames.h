@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <optional>
+
 // The names of the single-order import: the order prefix taken from the
 // shooting date, the numbered names of new photos, the append names read
 // back from an order folder, and the order folder's own name.
@@ -40,6 +42,10 @@ int photoNumber(const QFileInfo &file);
 int highestNumber(const QString &folder, int *count = nullptr);
 // "*.jpg" entries of a folder in any letter case.
 int countJpgFiles(const QString &folder);
+// The same as a count of the order reads the folder (CountedFolder): none
+// where it cannot be read, at its start or partway, or is not there with
+// nothing above it inside its root.
+std::optional<int> countedJpgFiles(const QString &folder);
 
 // What one listing of a kind folder tells.
 struct KindFolderListing

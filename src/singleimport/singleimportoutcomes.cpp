@@ -155,6 +155,9 @@ QString SingleImportOutcomes::reportLine(const ReportFailure &failure)
     case ReportFailure::Report::Owed:
         return QStringLiteral("上次导入的数量没有提交：") + failure.why
                + QStringLiteral("（已保存在本机，下次登录或导入时再提交）");
+    case ReportFailure::Report::Uncounted:
+        return QStringLiteral("导入数量无法统计，没有提交：") + failure.why
+               + (failure.countKept ? QStringLiteral("（已保存在本机，下次登录或导入时再提交）") : QString());
     }
     return QStringLiteral("提交导入数量失败：") + failure.why;
 }

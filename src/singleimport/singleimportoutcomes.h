@@ -67,21 +67,23 @@ public:
         enum class Report {
             Folder,  // the order folder, at the run's start
             Added,   // the photos added, at its end
-            Owed     // what an earlier run of the order owed (it stays kept)
+            Owed,    // what an earlier run of the order owed (it stays kept)
+            Uncounted  // the photos added could not be counted (a folder unread): nothing went
         };
         Report report = Report::Added;
         QString why;
         // No answer came, so the back end may have taken it.
         bool unanswered = false;
-        // (Unanswered) it told the photos added, whose count is kept for
-        // the next sign-in or import.
+        // (Unanswered, or Uncounted) the count of the photos added is kept
+        // for the next sign-in or import.
         bool countKept = false;
     };
     void addReportFailure(const ReportFailure &failure) { m_reportFailures << failure; }
     bool hasReportFailures() const { return !m_reportFailures.isEmpty(); }
     QList<ReportFailure> reportFailures() const { return m_reportFailures; }
     // A report not accepted in the end box's words: "提交订单路径失败：<why>",
-    // "提交导入数量失败：<why>", "上次导入的数量没有提交：<why>（已保存在本机，…）".
+    // "提交导入数量失败：<why>", "上次导入的数量没有提交：<why>（已保存在本机，…）",
+    // "导入数量无法统计，没有提交：<why>（已保存在本机，…）".
     static QString reportLine(const ReportFailure &failure);
     // A photo was not stored, or a report of photos in the order failed:
     // what the title says is a failure.

@@ -33,6 +33,14 @@ struct SingleImportRun::End
     Counts after;
 };
 
+// The folders as the run found them: their counts, and the roots they lie
+// in, which the run's record keeps.
+struct SingleImportRun::Before
+{
+    Counts counts;
+    QList<ShareRoot> roots;
+};
+
 SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session, const QString &orderPhotoId,
                                  const QString &orderKey)
     : JobOf(QStringLiteral("单个订单导入"))
@@ -48,6 +56,7 @@ SingleImportRun::SingleImportRun(const ShopContext &shop, const Session &session
                          {Phase::Storing, {Phase::Counting}},
                          {Phase::Recording, {Phase::Storing}},
                          {Phase::Reporting, {Phase::Recording}}});
+    connect(m_owedSend, &OwedReportSend::sendingChanged, this, &SingleImportRun::tell);
     connect(m_owedSend, &OwedReportSend::answered, this, [this](const QString &, const QString &failure) {
         if (!failure.isEmpty())
             resultSoFar().outcomes.addReportFailure({SingleImportOutcomes::ReportFailure::Report::Owed, failure});
@@ -62,8 +71,16 @@ SingleImportRun::~SingleImportRun() = default;
 std::function<SingleImportRun::Counts()> SingleImportRun::counter(const Target &target)
 {
     return [kind = target.kindFolder(), backup = target.backupKindFolder()] {
-        return Counts{SingleImportNames::countJpgFiles(kind),
-                      backup.isEmpty() ? 0 : SingleImportNames::countJpgFiles(backup)};
+        Counts counts;
+        const std::optional<int> inKind = SingleImportNames::countedJpgFiles(kind);
+        const std::optional<int> inBackup = backup.isEmpty() ? 0 : SingleImportNames::countedJpgFiles(backup);
+        if (!inKind)
+            counts.unreadable = kind;
+        else if (!inBackup)
+            counts.unreadable = backup;
+        else
+            counts = {*inKind, *inBackup, QString()};
+        return counts;
     };
 }
 
@@ -109,11 +126,10 @@ void SingleImportRun::tell()
     const int stored = resultSoFar().outcomes.storedCount();
     const int placed = m_owed && m_owed->kept() ? m_owed->photoCount() : 0;
     if (!resultSoFar().reportAccepted && placed > 0)
-        kept << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(placed);
+        kept << OwedReportSend::keptLine(m_orderKey, m_target.kind.kind, placed);
     else if (!resultSoFar().reportAccepted && stored > 0)
         lines << QStringLiteral("%1 的导入数量（%2张）").arg(m_orderKey).arg(stored);
-    for (const QString &order : m_owedSend->sending())
-        kept << QStringLiteral("%1 的导入数量").arg(order);
+    kept << m_owedSend->keptLines();
     setUnrecorded(lines);
     setKept(kept);
 }
@@ -130,30 +146,37 @@ SingleImportRun::StartAnswer SingleImportRun::start(const Target &target, const 
         return answer;
     enter(Phase::Counting);
     // Stopped before the count is back, the run stores nothing and ends.
-    onPool(&m_folderWork, m_target.folder, counter(m_target),
-           [this, leftOut, mayReplace](const Counts &before) { countedBefore(leftOut, mayReplace, before); });
+    onPool(
+            &m_folderWork, m_target.folder,
+            [count = counter(m_target), folder = m_target.folder, backupFolder = m_target.backupFolder] {
+                return Before{count(), {ShareRoot::of(folder), ShareRoot::of(backupFolder)}};
+            },
+            [this, leftOut, mayReplace](const Before &before) { countedBefore(leftOut, mayReplace, before); });
     return answer;
 }
 
-void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before)
+void SingleImportRun::countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Before &before)
 {
-    resultSoFar().before.kind = before.kind;
-    if (m_target.kind.countsBackup)
-        resultSoFar().before.backup = before.backup;
-    qCDebug(lcSingleImport) << "oriOrderPicCount" << before.kind << "oriBackPicCount" << resultSoFar().before.backup;
+    resultSoFar().before = before.counts;
+    if (!m_target.kind.countsBackup)
+        resultSoFar().before.backup = 0;
+    qCDebug(lcSingleImport) << "oriOrderPicCount" << before.counts.kind << "oriBackPicCount"
+                            << resultSoFar().before.backup << before.counts.unreadable;
     enter(Phase::Storing);
     emit started(m_pick.names.size());
-    store(leftOut, mayReplace);
+    store(leftOut, mayReplace, before.roots);
 }
 
-void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayReplace)
+void SingleImportRun::store(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const QList<ShareRoot> &roots)
 {
     // One store for the run: two picked files never end under one name.
     PhotoStore::Options options =
             SingleImportPhotoWorker::storeOptions(m_target.folder, m_target.backupFolder, m_target.kind.kind);
     options.mayReplace = mayReplace;
-    m_owed = std::make_shared<OwedReport>(SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target,
-                                                                         m_session.uid));
+    OwedReport::Header header = SingleImportOwedReport::header(m_shop, m_orderPhotoId, m_orderKey, m_target,
+                                                               m_session.uid);
+    header.roots = roots;
+    m_owed = std::make_shared<OwedReport>(header);
     // A photo is owed from the moment it takes its name.
     options.claiming = PlacedPhotos::recordInto(m_owed);
     m_store = std::make_shared<PhotoStore>(options);
@@ -292,9 +315,16 @@ void SingleImportRun::report(Report which)
     OwedReportSend::board(held, this, &m_folderWork, flight, m_target.folder,
                           [this, flight](const OwedReportSend::Counted &counted) {
                               if (!counted.unreadable.isEmpty()) {
-                                  using Failed = SingleImportOutcomes::ReportFailure::Report;
-                                  resultSoFar().outcomes.addReportFailure(
-                                      {Failed::Added, OwedReportSend::unreadableText(counted.unreadable)});
+                                  // Nothing is sent: the record stays whole for the
+                                  // next sign-in or import, which counts what it placed.
+                                  qCWarning(lcSingleImport)
+                                      << "the count of" << m_orderKey << "is not known, a folder cannot be read:"
+                                      << counted.unreadable << "; nothing is sent, it goes at the next sign-in or import";
+                                  SingleImportOutcomes::ReportFailure failure{
+                                      SingleImportOutcomes::ReportFailure::Report::Uncounted,
+                                      OwedReportSend::unreadableText(counted.unreadable)};
+                                  failure.countKept = m_owed && m_owed->kept();
+                                  resultSoFar().outcomes.addReportFailure(failure);
                                   sendOwed();
                                   return;
                               }

@@ -28,6 +28,10 @@ struct SingleImportCounts
 {
     int kind = 0;
     int backup = 0;
+    // A folder that could not be read (a listing that failed at its start
+    // or partway, a share not connected): the counts say nothing.
+    QString unreadable;
+    bool isKnown() const { return unreadable.isEmpty(); }
 };
 
 // What one run of the single-order import did: the end box's counts and
@@ -138,7 +142,7 @@ public:
     QThreadPool *photoPool() { return &m_photos; }
 
     // The count of `target`'s folders, for a pool: it holds copies of what
-    // it needs.
+    // it needs. A folder that cannot be read is no count (CountedFolder).
     static std::function<Counts()> counter(const Target &target);
     // Why a run of `pick` into `target` would not start (a run with nothing
     // to store, or nowhere to store it, would never end); None when it would.
@@ -173,8 +177,9 @@ private:
     void enter(Phase phase);
     // What the run does and would leave unrecorded, as it is now.
     void tell();
-    void countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Counts &before);
-    void store(const QSet<int> &leftOut, const QSet<QString> &mayReplace);
+    struct Before;
+    void countedBefore(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const Before &before);
+    void store(const QSet<int> &leftOut, const QSet<QString> &mayReplace, const QList<ShareRoot> &roots);
     // A photo worker's answer: see SingleImportPhotoWorker.
     void photoEnded(QString record, SingleImportOutcomes::Photo photo);
     void settle(int pick, const SingleImportOutcomes::Photo &photo);

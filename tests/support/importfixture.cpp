@@ -5,6 +5,7 @@
 #include "importordermodel.h"
 #include "importorderresult.h"
 #include "jpegfixture.h"
+#include "owedreport.h"
 #include "platform.h"
 #include "testenv.h"
 
@@ -99,6 +100,13 @@ void initTestCase()
 void cleanup()
 {
     Platform::setFreeBytesHook({});
+    // A count a test left owed names folders that went with the test: a
+    // root that is not there any more is no share that lost them, so the
+    // record would wait for good and be sent with the next test's. (The
+    // folder stays, as a run leaves it.)
+    QDir owed(OwedReport::folder());
+    for (const QString &record : owed.entryList(QDir::Files | QDir::Hidden))
+        owed.remove(record);
 }
 
 } // namespace ImportFixture

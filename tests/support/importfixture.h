@@ -55,7 +55,8 @@ ImportKind fetchType(const char *column = "type");
 
 // Once per test program: the test environment.
 void initTestCase();
-// After each test: the real free-space query and an import stop flag "go".
+// After each test: the real free-space query, an import stop flag "go", and
+// no count owed.
 void cleanup();
 
 } // namespace ImportFixture

@@ -120,6 +120,11 @@ void afterLook(const QString &path, std::function<void()> hook)
 
 void failRemove(const QString &folder, int error) { callWithFolderAndError("simshare_fail_remove", folder, error); }
 void failLooks(const QString &folder, int error) { callWithFolderAndError("simshare_fail_look", folder, error); }
+void failListings(const QString &folder, int afterEntries, int error)
+{
+    if (auto f = control<void (*)(const char *, int, int)>("simshare_fail_listings"))
+        f(folderName(folder).constData(), afterEntries, error);
+}
 void clearFaults() { call("simshare_clear_faults"); }
 
 void preloadOrReexec(int argc, char **argv)

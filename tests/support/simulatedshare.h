@@ -41,7 +41,12 @@ void failRemove(const QString &folder, int error = EIO); // removals of files an
 // As on a share not connected, or one that gives up on its calls: every look
 // at a path under `folder` (an open, a stat, a listing) fails with `error`.
 void failLooks(const QString &folder, int error = EHOSTDOWN);
-void clearFaults();                       // the flush, close, removal, look and rename refusals and the hook
+// As on a share that stops answering in the middle of a listing: every
+// listing of a folder under `folder` opened from now on breaks off after
+// `afterEntries` entries ("." and ".." aside), its next readdir() failing
+// with `error`.
+void failListings(const QString &folder, int afterEntries, int error = EIO);
+void clearFaults();                       // the flush, close, removal, look, listing and rename refusals and the hook
 
 // For a bench's main() before anything else: when the library is not
 // preloaded, starts the program again with it (same arguments); returns only

@@ -90,7 +90,45 @@ EXPORT DIR *opendir(const char *path)
         errno = refused;
         return NULL;
     }
-    FORWARD_PTR(opendir, path);
+    REAL(opendir);
+    if (!real_opendir) {
+        errno = ENOSYS;
+        return NULL;
+    }
+    DIR *dir = real_opendir(path);
+    simshare_listing_opened(path, dir);
+    return dir;
+}
+
+/* A listing that is to break off fails with the error given, as readdir()
+ * tells one: a null entry with errno set. */
+#define READ_ENTRY(name, type) \
+    EXPORT type *name(DIR *dir) \
+    { \
+        const int broken = simshare_listing_fault(dir); \
+        if (broken) { \
+            errno = broken; \
+            return NULL; \
+        } \
+        FORWARD_PTR_KEEP(name, entry, dir); \
+        if (entry) \
+            simshare_listing_gave(dir, entry->d_name); \
+        return entry; \
+    }
+#define FORWARD_PTR_KEEP(name, result, ...) \
+    REAL(name); \
+    if (!real_##name) { \
+        errno = ENOSYS; \
+        return NULL; \
+    } \
+    __typeof__(real_##name(__VA_ARGS__)) result = real_##name(__VA_ARGS__)
+READ_ENTRY(readdir, struct dirent)
+READ_ENTRY(readdir64, struct dirent64)
+
+EXPORT int closedir(DIR *dir)
+{
+    simshare_listing_closed(dir);
+    FORWARD(closedir, dir);
 }
 
 EXPORT int stat(const char *path, struct stat *buf) { simshare_on_path(path); FORWARD_LOOK(AT_FDCWD, path, stat, path, buf); }

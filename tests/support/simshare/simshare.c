@@ -27,7 +27,10 @@
  * answering fails once the system gives up on it; nothing is removed then.
  * And every look at a path under a given folder (an open, a stat, the
  * opening of a folder's listing) can be made to fail, as on a share that is
- * not connected, or gives up on its calls: nothing there can be read.
+ * not connected, or gives up on its calls: nothing there can be read. The
+ * listings of folders there can be made to break off after a number of
+ * entries (readdir() then fails with the error given), as a share that
+ * stops answering in the middle of one.
  *
  * Every interposer is safe before any control call, from any thread, and
  * never reaches the share's bookkeeping twice on one thread: what the
@@ -88,6 +91,13 @@ static atomic_int lookSet;
 static struct folder removeFolder;    /* under lock */
 static struct folder lookFolder;      /* under lock */
 static int lookError;
+static struct folder listFolder;      /* under lock */
+static int listAfter;                 /* under lock */
+static int listError;                 /* under lock */
+static atomic_int listSet;
+/* The listings open on folders under listFolder, and the entries each gave. */
+enum { LISTINGS = 64 };
+static struct { void *dir; int given; } listings[LISTINGS]; /* under lock */
 static int flushError;
 static int closeError;
 static int removeError;
@@ -413,6 +423,74 @@ int simshare_look_fault(int dirfd, const char *path)
     return error;
 }
 
+/* A folder's listing opened: counted when it lies where listings break off. */
+void simshare_listing_opened(const char *path, void *dir)
+{
+    if (!atomic_load(&listSet) || inside || !dir || !path)
+        return;
+    inside = 1;
+    const int saved = errno;
+    char absolute[PATH_CAP];
+    if (absolutePath(AT_FDCWD, path, absolute) == 0) {
+        pthread_mutex_lock(&lock);
+        if (underFolder(absolute, &listFolder)) {
+            for (int i = 0; i < LISTINGS; ++i) {
+                if (!listings[i].dir) {
+                    listings[i].dir = dir;
+                    listings[i].given = 0;
+                    break;
+                }
+            }
+        }
+        pthread_mutex_unlock(&lock);
+    }
+    errno = saved;
+    inside = 0;
+}
+
+int simshare_listing_fault(void *dir)
+{
+    if (!atomic_load(&listSet) || inside)
+        return 0;
+    int error = 0;
+    pthread_mutex_lock(&lock);
+    for (int i = 0; i < LISTINGS; ++i) {
+        if (listings[i].dir == dir) {
+            if (listings[i].given >= listAfter)
+                error = listError;
+            break;
+        }
+    }
+    pthread_mutex_unlock(&lock);
+    return error;
+}
+
+void simshare_listing_gave(void *dir, const char *name)
+{
+    if (!atomic_load(&listSet) || inside || !name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return;
+    pthread_mutex_lock(&lock);
+    for (int i = 0; i < LISTINGS; ++i) {
+        if (listings[i].dir == dir) {
+            ++listings[i].given;
+            break;
+        }
+    }
+    pthread_mutex_unlock(&lock);
+}
+
+void simshare_listing_closed(void *dir)
+{
+    if (!atomic_load(&listSet))
+        return;
+    pthread_mutex_lock(&lock);
+    for (int i = 0; i < LISTINGS; ++i) {
+        if (listings[i].dir == dir)
+            listings[i].dir = NULL;
+    }
+    pthread_mutex_unlock(&lock);
+}
+
 /* ---- control, for the test side ------------------------------------------ */
 
 EXPORT void simshare_set_root(const char *folder)
@@ -501,6 +579,17 @@ EXPORT void simshare_fail_close(const char *folder, int error) { setFault(&close
 EXPORT void simshare_fail_remove(const char *folder, int error) { setFault(&removeFolder, &removeError, folder, error); }
 EXPORT void simshare_fail_look(const char *folder, int error) { setFault(&lookFolder, &lookError, folder, error); }
 
+EXPORT void simshare_fail_listings(const char *folder, int afterEntries, int error)
+{
+    pthread_mutex_lock(&lock);
+    setFolder(&listFolder, folder);
+    listAfter = afterEntries > 0 ? afterEntries : 0;
+    listError = error;
+    memset(listings, 0, sizeof listings);
+    atomic_store(&listSet, listFolder.set);
+    pthread_mutex_unlock(&lock);
+}
+
 EXPORT void simshare_refuse_exclusive_renames(const char *folder)
 {
     pthread_mutex_lock(&lock);
@@ -527,6 +616,9 @@ EXPORT void simshare_clear_faults(void)
 {
     pthread_mutex_lock(&lock);
     flushFolder.set = closeFolder.set = exclusiveFolder.set = removeFolder.set = lookFolder.set = 0;
+    listFolder.set = 0;
+    memset(listings, 0, sizeof listings);
+    atomic_store(&listSet, 0);
     updateFaults();
     atomic_store(&exclusiveSet, 0);
     lookHook = NULL;

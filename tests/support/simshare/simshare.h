@@ -78,6 +78,13 @@ int simshare_look_fault(int dirfd, const char *path);
     const int answer = real_##name(__VA_ARGS__); \
     simshare_looked(dirfd, path); \
     return answer
+/* A folder's listing: opened on `path`, the error its next entry is to
+ * give (0: none), an entry `name` given, closed. */
+void simshare_listing_opened(const char *path, void *dir);
+int simshare_listing_fault(void *dir);
+void simshare_listing_gave(void *dir, const char *name);
+void simshare_listing_closed(void *dir);
+
 /* The error a removal of `path` (relative to `dirfd`) is to give, or 0. */
 int simshare_removal_fault(int dirfd, const char *path);
 
