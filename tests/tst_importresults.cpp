@@ -13,6 +13,7 @@
 #include "importrun.h"
 #include "importrunwords.h"
 #include "importwindowtest.h"
+#include "owedreport.h"
 #include "testcontext.h"
 
 #include <QDir>
@@ -98,9 +99,8 @@ void TstImportResults::eachOrderTellsWhatBecameOfIt()
     QCOMPARE(c.record, Record::Unrecorded);
     QVERIFY(c.unrecorded.pending);
     QCOMPARE(c.unrecorded.reason, QStringLiteral("订单已锁定"));
-    // A report sent again counts from the folders as they were before.
-    QCOMPARE(c.unrecorded.serverBefore, 0);
-    QCOMPARE(c.unrecorded.backupBefore, 0);
+    // A report sent again counts the photos of the run's record.
+    QCOMPARE(OwedReport::photoCount(c.unrecorded.owed), 2);
 
     QCOMPARE(told.keys(), (QStringList{"A1-1", "B2-1", "C3-1"}));
     for (const ImportOrderResult &result : results) {

@@ -33,6 +33,7 @@
 #include "jobtracker.h"
 #include "logcapture.h"
 #include "owedcountsjob.h"
+#include "owedcountstest.h"
 #include "owedreport.h"
 #include "programtoend.h"
 #include "selecttool.h"
@@ -59,151 +60,9 @@ namespace {
 using Studio = ImportFixture::Roots;
 using ImportContext::session;
 using ImportContext::shop;
+using namespace OwedCountsTest;
 
 const char kSignInArgument[] = "--sign-in-beside";
-
-// The finish reports of order A1 the back end holds since it last forgot
-// what they said (clearRequests): the photos it adds up for the server and
-// the backup, and how many reports told some.
-struct Counted
-{
-    int server = 0;
-    int backup = 0;
-    int reports = 0;
-};
-
-Counted counted(BackendFixture &backend)
-{
-    Counted sum;
-    for (const BackendServer::Request &request : backend->requests(QStringLiteral("updatepicpath"))) {
-        // The batch import's finish reports and the single-order import's
-        // reports (no "importype"); a start or a reset tells 0.
-        if (request.form.value(QStringLiteral("order_photo_id")) != QLatin1String("id-A1")
-            || request.form.value(QStringLiteral("importype")) == QLatin1String("0"))
-            continue;
-        const int server = request.form.value(QStringLiteral("picnumber")).toInt();
-        sum.server += server;
-        sum.backup += request.form.value(QStringLiteral("picbacknumber")).toInt()
-                      + request.form.value(QStringLiteral("picbaknumber")).toInt();
-        sum.reports += server > 0 ? 1 : 0;
-    }
-    return sum;
-}
-
-// The texts of the boxes the sign-in showed of the counts it could not send.
-QStringList owedBoxes()
-{
-    QStringList texts;
-    for (const AppMessageBox::Call &call : AppMessageBox::calls()) {
-        if (call.title == QStringLiteral("温馨提示"))
-            texts << call.text;
-    }
-    return texts;
-}
-
-// Every record and claim has gone from the state folder.
-bool nothingOwed()
-{
-    return QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty();
-}
-
-// The photos of the counts owed for A1's photos that no object holds.
-QList<int> owedPhotos()
-{
-    QList<int> photos;
-    for (const std::shared_ptr<OwedReport> &record : ImportOwedReport::owedFor(shop().shopId, "id-A1", ImportKind::Photos))
-        photos << record->placed().size();
-    return photos;
-}
-
-// The back end takes every request, except the finish reports of A1 while
-// `refusing` (with "订单已锁定"), and holds a finish report of A1 coming
-// in while `holding` until it is released (its request is recorded as it
-// comes; no other request is taken meanwhile).
-struct Backend
-{
-    BackendFixture fixture;
-    std::atomic_bool refusing{false};
-    std::atomic_bool holding{false};
-    QSemaphore arrived;
-    QSemaphore released;
-
-    Backend()
-    {
-        fixture->setReply(QStringLiteral("switch_shop"),
-                          BackendServer::Reply::json({{"code", "1"},
-                                                      {"SHOPID", shop().shopId},
-                                                      {"SUPERID", shop().superId},
-                                                      {"EID", shop().eid},
-                                                      {"SHOPNAME", shop().shopName}}));
-        fixture->setHandler([this](const BackendServer::Request &request) -> std::optional<BackendServer::Reply> {
-            const bool finish = request.form.value(QStringLiteral("order_photo_id")) == QLatin1String("id-A1")
-                                && request.form.value(QStringLiteral("importype")) == QLatin1String("1");
-            if (finish && holding.exchange(false)) {
-                arrived.release();
-                released.acquire();
-            }
-            if (finish && refusing)
-                return BackendFixture::refusal(QStringLiteral("code 0"), QStringLiteral("订单已锁定"));
-            return BackendServer::Reply::json({{"code", "1"}});
-        });
-    }
-    ~Backend() { released.release(); }
-    BackendFixture &operator*() { return fixture; }
-};
-
-// `order` imports `photos` in a run of its own, without a window, and is
-// marked from its result; true once the run has ended.
-bool importAlone(ImportOrderModel *order, const QStringList &photos)
-{
-    order->setFileListOfType(ImportKind::Photos, photos);
-    ImportRun run(shop(), session());
-    run.start(ImportOrderModel::values({order}), ImportKind::Photos);
-    if (!QTest::qWaitFor([&run] { return !run.isActive(); }, 60000))
-        return false;
-    for (const ImportOrderResult &result : run.result().orders)
-        order->take(result);
-    return true;
-}
-
-// A1's three photos imported by a run whose finish report the back end
-// refused: its count is owed, its record held by nobody. The order's
-// folders as the back end then has them.
-struct Owed
-{
-    QString folder;
-    QString backupFolder;
-};
-Owed importRefused(Backend &backend, const Studio &s, const QStringList &photos)
-{
-    backend.refusing = true;
-    std::unique_ptr<ImportOrderModel> a(s.order("A1"));
-    if (!importAlone(a.get(), photos) || !a->isUnrecordedOfType(ImportKind::Photos))
-        QTest::qFail("the import's report was not refused", __FILE__, __LINE__);
-    backend.refusing = false;
-    return {a->getCurOrderPath(), a->getCurOrderBakPath()};
-}
-
-// The look at every path under a folder fails for as long as it lives, as
-// on a share that is not connected.
-struct UnreadableFolder
-{
-    explicit UnreadableFolder(const QString &folder) { SimulatedShare::failLooks(folder); }
-    ~UnreadableFolder() { SimulatedShare::clearFaults(); }
-};
-
-// The launcher of a new start, its OK pressed in shop() (no tool chosen):
-// returns once the shop is chosen, with what the sign-in sends under way;
-// null when the switch was not answered in time.
-std::unique_ptr<SelectTool> startSignIn()
-{
-    auto launcher = std::make_unique<SelectTool>(QList<ShopInfo>{ShopInfo{shop().shopName, shop().shopId}}, session());
-    launcher->show();
-    launcher->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
-    if (!QTest::qWaitFor([&launcher] { return launcher->shop().shopId == shop().shopId; }, 10000))
-        return nullptr;
-    return launcher;
-}
 
 // The second program: the launcher signs into shop() against the back end
 // at argv[2], in the working folder of the test, and ends once what the
@@ -312,19 +171,10 @@ QString waitsFor(const QString &folder)
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Unread)
 
-class TstOwedCounts : public QObject
+class TstOwedCounts : public OwedCountsTest::Case
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { ImportFixture::initTestCase(); }
-    void init() { AppMessageBox::clearCalls(); }
-    void cleanup()
-    {
-        AppMessageBox::setResponder(nullptr);
-        ImportFixture::cleanup();
-        TestEnv::forgetOwed();
-    }
-
     // A sign-in while the share of the order's folders does not answer: the
     // count is neither sent nor dropped, and the sign-in's box and the log
     // say which order waits, on which folder, and when it goes. The next

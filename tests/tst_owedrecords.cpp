@@ -8,15 +8,20 @@
 // place still counts. A record of another shop or
 // another user waits for its own sign-in; one that cannot be read stays and
 // is named. Checked at the stand-in back end by the finish reports it adds
-// up.
+// up. A claim on a record is the lock of a program alive, not a process
+// id read back. A record whose kind this program cannot read stays, named
+// once, and counts nothing.
 
 #include "backendfixture.h"
 #include "filefixture.h"
 #include "finishreports.h"
 #include "jpegfixture.h"
+#include "jobtracker.h"
 #include "logcapture.h"
+#include "appmessagebox.h"
 #include "owedreport.h"
 #include "platform.h"
+#include "selecttool.h"
 #include "signin.h"
 #include "testcontext.h"
 #include "testenv.h"
@@ -27,6 +32,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,8 +67,11 @@ struct Studio
 
 // The header line of a batch import's record of A1's photos into
 // `studio`'s folders, in shop `shopId`, signed in as `userId` (none: a
-// record of an earlier version, which names no user).
-QByteArray headerLine(const Studio &studio, const QString &shopId, const QString &userId)
+// record of an earlier version, which names no user), of `kind` as the
+// record's JSON says it (none: a record of an earlier version, whose
+// report's "typeid" says it).
+QByteArray headerLine(const Studio &studio, const QString &shopId, const QString &userId,
+                      const QJsonValue &kind = QJsonValue())
 {
     QJsonObject header{{"tool", "import"},
                        {"shopid", shopId},
@@ -74,6 +83,8 @@ QByteArray headerLine(const Studio &studio, const QString &shopId, const QString
                                               {"typeid", 0}}}};
     if (!userId.isEmpty())
         header.insert(QStringLiteral("user"), userId);
+    if (!kind.isNull())
+        header.insert(QStringLiteral("kind"), kind);
     return QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -124,6 +135,17 @@ bool clockMovedOn(const QString &probe, const QStringList &paths)
 FinishReports told(BackendFixture &backend)
 {
     return finishReportsOf(backend, kOrder);
+}
+
+// The texts of the boxes a sign-in showed of the counts it could not send.
+QStringList boxes()
+{
+    QStringList texts;
+    for (const AppMessageBox::Call &call : AppMessageBox::calls()) {
+        if (call.title == QStringLiteral("温馨提示"))
+            texts << call.text;
+    }
+    return texts;
 }
 
 bool signIn(BackendFixture &backend, const QString &shopId, const QString &userId)
@@ -333,6 +355,93 @@ private slots:
         QCOMPARE(sum.server, 1);
         QCOMPARE(sum.backup, 1);
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // A program of an earlier version that ended (killed, a power cut) left
+    // its claim on a record as a lock file naming its process id, which a
+    // program alive has now (the program started again got the id of its
+    // dead self): no program holds the record, and the sign-in sends it.
+    void aClaimNamingAReusedProcessIdHoldsNothing()
+    {
+        Studio studio;
+        QVERIFY(studio.make());
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        const QString me = TestContext::session().uid;
+        const QString file = leaveRecord(headerLine(studio, TestContext::shop().shopId, me)
+                                         + "[\"IMG_1.jpg\",\"IMG_1.jpg\"]\n");
+        QVERIFY(!file.isEmpty());
+        // The lock file names this process, alive, as its holder.
+        const QString probe = studio.dir.filePath(QStringLiteral("probe.lock"));
+        QByteArray claim;
+        {
+            QLockFile lock(probe);
+            QVERIFY(lock.tryLock(0));
+            claim = FileFixture::read(probe);
+        }
+        QVERIFY(claim.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        QVERIFY(FileFixture::write(file + QStringLiteral(".lock"), claim));
+
+        QVERIFY(signIn(backend, TestContext::shop().shopId, me));
+        const FinishReports sum = told(backend);
+        QCOMPARE(sum.reports, 1);
+        QCOMPARE(sum.server, 1);
+        QCOMPARE(sum.backup, 1);
+        QVERIFY(QDir(OwedReport::folder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A record whose kind this program cannot read (a text, a kind of a
+    // later version) stays whole and counts nothing: the first sign-in names
+    // it in its box and the log, a later one leaves it be without a word.
+    void aRecordOfAnUnknownKindStaysNamedOnce_data()
+    {
+        QTest::addColumn<QJsonValue>("kind");
+        QTest::newRow("a text") << QJsonValue(QStringLiteral("照片"));
+        QTest::newRow("a kind of a later version") << QJsonValue(9);
+    }
+    void aRecordOfAnUnknownKindStaysNamedOnce()
+    {
+        QFETCH(QJsonValue, kind);
+        Studio studio;
+        QVERIFY(studio.make());
+        BackendFixture backend;
+        backend->setReply(QStringLiteral("updatepicpath"), BackendServer::Reply::json({{"code", "1"}}));
+        const QString me = TestContext::session().uid;
+        const QByteArray bytes = headerLine(studio, TestContext::shop().shopId, me, kind)
+                                 + "[\"IMG_1.jpg\",\"IMG_1.jpg\"]\n";
+        const QString file = leaveRecord(bytes);
+        QVERIFY(!file.isEmpty());
+        const ShopContext shop = TestContext::shop();
+        backend->setReply(QStringLiteral("switch_shop"), BackendServer::Reply::json({{"code", "1"},
+                                                                                    {"SHOPID", shop.shopId},
+                                                                                    {"SUPERID", shop.superId},
+                                                                                    {"EID", shop.eid},
+                                                                                    {"SHOPNAME", shop.shopName}}));
+
+        for (int signIns = 1; signIns <= 2; ++signIns) {
+            AppMessageBox::clearCalls();
+            LogCapture::start();
+            const std::unique_ptr<SelectTool> launcher = SignIn::begin(shop, TestContext::session(me));
+            QVERIFY(launcher);
+            QTRY_VERIFY_WITH_TIMEOUT(JobTracker::instance().isIdle(), 60000);
+            QVERIFY(TestEnv::requestsSettled());
+            LogCapture::stop();
+            const QString named = QStringLiteral("以下导入数量的记录无法读取，没有提交到后台，已保留在本机：\n%1（导入类型无法识别）")
+                                      .arg(QDir::toNativeSeparators(file));
+            if (signIns == 1) {
+                QTRY_COMPARE(boxes(), QStringList{named});
+                QVERIFY(!LogCapture::linesHolding(QStringLiteral("an owed report cannot be read and stays")).isEmpty());
+            } else {
+                // What the sign-in's end shows is queued before this.
+                bool shown = false;
+                QMetaObject::invokeMethod(launcher.get(), [&shown] { shown = true; }, Qt::QueuedConnection);
+                QTRY_VERIFY(shown);
+                QCOMPARE(boxes(), QStringList());
+                QVERIFY(LogCapture::linesHolding(QStringLiteral("an owed report cannot be read and stays")).isEmpty());
+            }
+            QCOMPARE(told(backend).reports, 0);
+            QCOMPARE(FileFixture::read(file), bytes);
+        }
     }
 };
 

@@ -215,8 +215,10 @@ private slots:
     // A run costs few round trips on the share per photo: each photo's files
     // are written under fresh names and renamed into place, and what the
     // run asks of the order's folders (their listings, its counts, records
-    // and clean-up) is asked once per run, not once per photo. The picked
-    // photos share one size, so each is compared with those placed before.
+    // and clean-up) is asked once per run, not once per photo; the report
+    // looks once at each copy it counts (still the file the run placed).
+    // The picked photos share one size, so each is compared with those
+    // placed before.
     void fewCallsOnTheSharePerPhoto()
     {
         if (!SimulatedShare::available())
@@ -242,7 +244,7 @@ private slots:
         const quint64 calls = SimulatedShare::windowThreadCalls() + SimulatedShare::otherThreadCalls();
         QCOMPARE(jpgs(server + "照片").size(), count + 2);
         QCOMPARE(jpgs(backup + "照片").size(), count + 2);
-        QVERIFY2(calls <= quint64(20 * count), qPrintable(QStringLiteral("%1 calls per photo").arg(double(calls) / count)));
+        QVERIFY2(calls <= quint64(21 * count), qPrintable(QStringLiteral("%1 calls per photo").arg(double(calls) / count)));
     }
 
     // With the share hanging the window goes on answering and closes at

@@ -67,19 +67,19 @@ public:
     void setImportedOfType(ImportKind importType, bool imported);
     // An import of the type whose files are in the order's folders but whose
     // report the back end did not take: it has no record of them. The next
-    // run sends the report again (recounting the folders), not the files.
+    // run sends the report again (counting the photos of its records still
+    // there), not the files.
     struct Unrecorded
     {
         bool pending = false;
-        int serverBefore = 0;      // files of the type in the server folder before that import (-1: not known)
-        int backupBefore = 0;      // the same in the backup folder
-        QStringList storedVideos;  // the clips it stored, as the report names them
+        QStringList storedVideos;  // the clips it stored, in the order the report names them
         QString reason;            // why the back end has no record
         // No answer came to its report: the back end may have taken it, and
         // nothing tells (see ImportRunReports).
         bool unanswered = false;
         // What its report owes the back end, kept in the state folder for a
-        // program that ends first: it goes once the back end takes the report.
+        // program that ends first: it goes once the back end takes the
+        // report. Its count is theirs.
         QList<std::shared_ptr<OwedReport>> owed;
     };
     Unrecorded unrecordedOfType(ImportKind importType) const;

@@ -17,8 +17,6 @@ ImportOrderInWork::ImportOrderInWork(const ImportOrder &order, ImportKind import
     if (earlier.pending) {
         // The back end has no record of the type's last import either: the
         // finish report counts the files of both.
-        m_serverBefore = earlier.serverBefore;
-        m_backupBefore = earlier.backupBefore;
         m_earlierVideos = earlier.storedVideos;
         m_owedEarlier = earlier.owed;
     }
@@ -57,12 +55,6 @@ int ImportOrderInWork::placed() const
     return m_owedNow ? qMax(stored(), m_owedNow->photoCount()) : stored();
 }
 
-void ImportOrderInWork::countedBefore(int server, int backup)
-{
-    m_serverBefore = server;
-    m_backupBefore = backup;
-}
-
 // Files are placed in the order the workers finish them; the reports list
 // them in the order they were picked.
 QStringList ImportOrderInWork::storedNamesInPickOrder(Stored which) const
@@ -87,11 +79,9 @@ QStringList ImportOrderInWork::storedNamesInPickOrder(Stored which) const
     return names;
 }
 
-ImportOrder::Unrecorded ImportOrderInWork::countsBefore() const
+ImportOrder::Unrecorded ImportOrderInWork::basis() const
 {
     ImportOrder::Unrecorded basis;
-    basis.serverBefore = m_serverBefore;
-    basis.backupBefore = m_backupBefore;
     basis.owed = m_owedEarlier;
     if (m_owedNow)
         basis.owed << m_owedNow;
@@ -100,7 +90,7 @@ ImportOrder::Unrecorded ImportOrderInWork::countsBefore() const
 
 ImportOrder::Unrecorded ImportOrderInWork::finishBasis(ImportKind importType) const
 {
-    ImportOrder::Unrecorded basis = countsBefore();
+    ImportOrder::Unrecorded basis = this->basis();
     if (ImportKinds::isVideo(importType)) {
         QStringList videos = storedNamesInPickOrder(Stored::All);
         if (videos.isEmpty())

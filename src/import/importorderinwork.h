@@ -19,9 +19,10 @@ struct ShopContext;
 
 // What a batch import run knows of the order whose files its order's thread
 // is storing: the targets its job goes to, what was handed to the thread,
-// what the folders held before, and each file as it is placed, so that the
-// finish report, and the report of a run closed halfway, name exactly what
-// is there. A value the run renews when an order starts.
+// and each file as it is placed (the record of what the run owes, and the
+// names stored in pick order), so that the finish report, and the report of
+// a run closed halfway, name exactly what is there. A value the run renews
+// when an order starts.
 //
 // Its own class because the record of placed files is written on the
 // order's thread, which may outlive the run, and read on the run's: the
@@ -46,8 +47,6 @@ public:
     // placed, on the thread, so the record is exact the moment the thread
     // has ended, before its queued reports arrive.
     void handOver(const ImportJob &job, ImportOrderThread *thread);
-    // What the folders held of the type before the import.
-    void countedBefore(int server, int backup);
     // Files stored so far (exact, also after a stop).
     int stored() const { return m_record->count; }
     // Files placed so far: those in the record of what the run owes, which
@@ -66,9 +65,9 @@ public:
     // is none and the record stays owed for the next sign-in or import of
     // the order (a reset of the order voids it), held by nobody.
     void letGoOfRecord() { m_owedNow.reset(); }
-    // The folder counts before the import, the base of its reports, with
-    // what they owe the back end (an earlier import's and this one's).
-    ImportOrder::Unrecorded countsBefore() const;
+    // What its reports carry: the records of what the run owes the back end
+    // (an earlier import's the back end did not take, and this one's).
+    ImportOrder::Unrecorded basis() const;
     // The same with the clips stored, for the finish report of a video import:
     // under the names they were stored with (two clips of one name in one
     // pick get two names), else as picked, after those of the earlier import.
@@ -80,8 +79,6 @@ public:
 private:
     ImportJob::Targets m_targets;
     QStringList m_files;           // the files handed to its thread, in pick order
-    int m_serverBefore = 0;        // files of the type in the server folder at the start
-    int m_backupBefore = 0;        // the same in the backup folder
     QStringList m_earlierVideos;   // clips of an earlier import the back end has no record of
     QList<std::shared_ptr<OwedReport>> m_owedEarlier;  // what the back end is owed for that import
     std::shared_ptr<OwedReport> m_owedNow;

@@ -67,7 +67,7 @@ void ImportOrderThread::start(const JobPiece &held, QThreadPool *pool)
     prepare(order);
 }
 
-// The folders, and what they held before.
+// The folders.
 void ImportOrderThread::prepare(const JobGroup &order)
 {
     Job::onPoolAs(
@@ -76,32 +76,16 @@ void ImportOrderThread::prepare(const JobGroup &order)
             ImportJob &job = work->job;
             job.makeFolders(&work->result.preparation);
             work->result.folders = job.folders;
-            ImportCounts::Counts before;
-            if (work->result.preparation.refusal != ImportJob::Refusal::None)
-                return before;
-            // What the folders held before is counted in the folders the
-            // order knew when it started, not in those the job found: after
-            // "重新导片" the order knows none and the back end was told 0, so
-            // the finish report has to count every photo its folders hold,
-            // those of the earlier import too.
-            // A folder that cannot be read gives no count: -1, unknown.
-            if (job.counts && job.type != ImportKind::N8Dir) {
-                const ImportCounts::Count server = ImportCounts::server(job.knownServer, job.type);
-                const ImportCounts::Count backup = ImportCounts::backup(job.knownBackup, job.type);
-                before.server = server.isKnown() ? server.files : -1;
-                before.backup = backup.isKnown() ? backup.files : -1;
-            }
-            if (job.owed)
+            if (work->result.preparation.refusal == ImportJob::Refusal::None && job.owed)
                 ImportOwedReport::setFolders(*job.owed, job.folders);
-            return before;
         },
-        [this, order](const ImportCounts::Counts &before) { folderMade(order, before); });
+        [this, order] { folderMade(order); });
 }
 
-void ImportOrderThread::folderMade(const JobGroup &order, const ImportCounts::Counts &before)
+void ImportOrderThread::folderMade(const JobGroup &order)
 {
     const Result &result = m_work->result;
-    emit prepared(result.preparation, result.folders, before.server, before.backup);
+    emit prepared(result.preparation, result.folders);
     if (result.preparation.refusal != ImportJob::Refusal::None)
         return;
     if (m_job.type == ImportKind::N8Dir) {

@@ -24,8 +24,7 @@ class QThreadPool;
 // each a piece on the pool, all of them in hand as a group held by that
 // piece (the job's layer, JobGroup):
 //  - the folders a described job leaves to it are made (telling how with
-//    `prepared`), the type's files counted in them where the job asks, and
-//    what an import killed mid-file left there removed;
+//    `prepared`), and what an import killed mid-file left there removed;
 //  - every picked file of the job's type is stored through one PhotoStore,
 //    each photo a member of the step's group, side by side as far as the
 //    pool lets them (a worker waiting for its jpegtran process counts as
@@ -108,11 +107,8 @@ signals:
     // record holds. Emitted on a worker.
     void photoKept();
     // The job's folders are made (or refused: the job ends with nothing
-    // stored), with what the folders the order knew held of the type before
-    // (a job that counts; 0 where it knew none, whatever the job found; -1
-    // where a folder could not be read). Emitted first, before any file is
-    // stored.
-    void prepared(ImportJob::Preparation preparation, OrderFolderTree folders, int serverBefore, int backupBefore);
+    // stored). Emitted first, before any file is stored.
+    void prepared(ImportJob::Preparation preparation, OrderFolderTree folders);
     // The job is over: emitted once, last, when every piece is back.
     void jobDone(ImportOrderThread::Result result);
 
@@ -124,7 +120,7 @@ private:
     // The steps, each an answer of the one before on the job's thread;
     // `order` is the group every piece of the job is in.
     void prepare(const JobGroup &order);
-    void folderMade(const JobGroup &order, const ImportCounts::Counts &before);
+    void folderMade(const JobGroup &order);
     void storeFiles(const JobGroup &order);
     void filesBack(const JobGroup &order);
     // The one store of the job's files; `pooled`: files go side by side.

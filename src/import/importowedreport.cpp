@@ -31,6 +31,18 @@ const Field kFields[] = {{"currentFolder", &ImportReport::PicPathOrder::currentF
 
 const QString kTypeId = QStringLiteral("typeid");
 
+// Where the kind's photos are counted: the kind's folder, and the backup's
+// "照片/" for photos (the only kind with backup copies).
+void count(OwedReport::Header &header, ImportKind kind)
+{
+    const QString server = header.report.value(QStringLiteral("currentFolder")).toString();
+    const QString backup = header.report.value(QStringLiteral("currentBakFolder")).toString();
+    header.countedFolder = server.isEmpty() ? QString() : PathUtil::withSeparator(server) + OrderFolderTree::foldersOf(kind).store;
+    header.countedBackupFolder = backup.isEmpty() || kind != ImportKind::Photos
+                                     ? QString()
+                                     : PathUtil::withSeparator(backup) + OrderFolderTree::photos;
+}
+
 } // namespace
 
 OwedReport::Header header(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
@@ -48,6 +60,7 @@ OwedReport::Header header(const ImportOrder &order, ImportKind importType, const
     for (const Field &field : kFields)
         header.report.insert(QLatin1String(field.key), report.*field.member);
     header.report.insert(kTypeId, ImportKinds::typeId(importType));
+    count(header, importType);
     return header;
 }
 
@@ -57,8 +70,24 @@ void setFolders(OwedReport &record, const OrderFolderTree &folders)
     header.folder = folders.serverFolder();
     header.report.insert(QStringLiteral("currentFolder"), folders.serverFolder());
     header.report.insert(QStringLiteral("currentBakFolder"), folders.backupFolder());
+    if (header.kind)
+        count(header, *header.kind);
     record.setHeader(header);
     PlacedPhotos::keepRoots(record, folders.serverFolder(), folders.backupFolder());
+}
+
+std::optional<QJsonObject> resetBase(const ImportOrder &order, ImportKind importType, const ShopContext &shop,
+                                     const QString &userId)
+{
+    if (!ImportKinds::isPicture(importType) || (order.getCurOrderPath().isEmpty() && order.getCurOrderBakPath().isEmpty()))
+        return std::nullopt;
+    return header(order, importType, shop, userId).written();
+}
+
+QStringList countedNames()
+{
+    // As the folders' photos are counted (ImportCounts).
+    return {QStringLiteral("*.jpg"), QStringLiteral("*.JPG")};
 }
 
 QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString &orderId, ImportKind importType)
@@ -73,36 +102,28 @@ QList<std::shared_ptr<OwedReport>> owedFor(const QString &shopId, const QString 
 
 OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
 {
-    return [session, shop](const OwedReport &record) -> OwedReportSend::Counted {
-        const OwedReport::Header header = record.header();
-        const std::optional<ImportKind> kind = ImportKinds::ofTypeId(header.report.value(kTypeId).toInt(-1));
-        if (!kind || *kind == ImportKind::N8Dir)
-            return {};
+    OwedReportSend::Builder builder;
+    builder.counted = [](OwedReport::Header &header) {
+        if (header.kind)
+            count(header, *header.kind);
+    };
+    builder.report = [session, shop](const OwedReport::Header &header,
+                                      const OwedReportSend::Counted &counted) -> std::optional<OwedReportSend::Request> {
+        if (!header.kind || *header.kind == ImportKind::N8Dir)
+            return std::nullopt;
         ImportReport::PicPathOrder report;
         report.orderPhotoId = header.orderId;
         for (const Field &field : kFields)
             report.*field.member = header.report.value(QLatin1String(field.key)).toString();
-        // Backup copies go to the backup's "照片/" (photos only).
-        const QString server = report.currentFolder.isEmpty()
-                                   ? QString()
-                                   : PathUtil::withSeparator(report.currentFolder)
-                                         + OrderFolderTree::foldersOf(*kind).store;
-        const QString backup = report.currentBakFolder.isEmpty() || *kind != ImportKind::Photos
-                                   ? QString()
-                                   : PathUtil::withSeparator(report.currentBakFolder) + OrderFolderTree::photos;
-        const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(record, server, backup);
-        if (!there.unreadable.isEmpty())
-            return {std::nullopt, there.unreadable};
-        if (there.server == 0 && there.backup == 0)
-            return {};
-        report.videos = there.serverNames;
+        report.videos = counted.serverNames;
         const std::optional<QByteArray> body = ImportReport::updatePicPathBody(
-            session, shop, report, *kind, ImportReport::PicPathReport::Finish, there.server, there.backup,
+            session, shop, report, *header.kind, ImportReport::PicPathReport::Finish, counted.server, counted.backup,
             QDateTime::currentMSecsSinceEpoch());
         if (!body)
-            return {};
-        return {OwedReportSend::Request{session.actions.updatepicpath, *body}, QString()};
+            return std::nullopt;
+        return OwedReportSend::Request{session.actions.updatepicpath, *body};
     };
+    return builder;
 }
 
 } // namespace ImportOwedReport

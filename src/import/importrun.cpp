@@ -20,7 +20,6 @@ ImportRun::ImportRun(const ShopContext &shop, const Session &session, QObject *p
                          {Phase::Answers, {Phase::Checking, Phase::Importing, Phase::Copying}}});
     qRegisterMetaType<ImportOrderResult>();
     connect(m_reports, &ImportRunReports::finishAnswered, this, &ImportRun::finishReportAnswered);
-    connect(m_reports, &ImportRunReports::recounted, this, &ImportRun::recounted);
     connect(m_reports, &ImportRunReports::closingAnswered, this, &ImportRun::closingAnswered);
     connect(m_reports, &ImportRunReports::awaitingChanged, this, &ImportRun::updateUnrecorded);
     connect(m_reports, &ImportRunReports::owedAnswered, this, &ImportRun::owedAnswered);
@@ -90,8 +89,13 @@ void ImportRun::foldersChecked(const StartCheck &check)
         return;
     }
     emit runStarted();
-    // What an earlier run owes for these orders goes beside this one.
-    m_reports->sendOwed(report(), m_queue.orders());
+    // What an earlier run owes for these orders goes beside this one; of
+    // the kind of the orders this run reports, once their reports have
+    // their answers (see ImportRunReports::sendOwed).
+    QStringList reported;
+    for (int row = m_queue.nextOpen(0); row >= 0; row = m_queue.nextOpen(row + 1))
+        reported << m_queue.at(row).getOrderPhotoId();
+    m_reports->sendOwed(report(), m_queue.orders(), m_importType, reported);
     nextOrder(0);
 }
 
@@ -110,10 +114,8 @@ bool ImportRun::startNextOrder(int fromRow)
         emit orderStarted(row);
         m_queue.begin(row).end = ImportOrderResult::End::ReportedAgain;
         tell(row);
-        if (m_importType == ImportKind::N8Dir)
-            m_reports->sendFinish(report(), order, m_importType, order.unrecordedOfType(m_importType), {});
-        else
-            m_reports->recount(report(), order, m_importType);  // its folders are counted first: see recounted()
+        // Its count is what its records still hold.
+        m_reports->sendFinish(report(), order, m_importType, order.unrecordedOfType(m_importType));
     }
     return false;
 }
@@ -127,13 +129,13 @@ void ImportRun::startOrder(int row)
     m_unkeptNamed = false;
     m_rowInWork = row;
     m_queue.begin(row);
-    // Afresh for each order: what the thread of an order given up still
+    // Afresh for each order: what the work of an order given up still
     // says goes unread.
     enter(Phase::Importing);
     emit orderStarted(row);
 
     // What the order's texts rule out is known right here; its folders are
-    // made and counted by its thread, which tells with `prepared`.
+    // made by its work, which tells with `prepared`.
     ImportJob::Preparation prep;
     ImportJob job = ImportJob::describe(order, m_importType, m_inWork.targets(), &prep);
     if (prep.refusal != ImportJob::Refusal::None) {
@@ -161,11 +163,10 @@ void ImportRun::startOrder(int row)
 
 void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int row)
 {
-    listen(held, thread, &ImportOrderThread::prepared,
-           [this, row](ImportJob::Preparation prep, OrderFolderTree folders, int serverBefore, int backupBefore) {
-               if (running())
-                   orderPrepared(row, prep, folders, serverBefore, backupBefore);
-           });
+    listen(held, thread, &ImportOrderThread::prepared, [this, row](ImportJob::Preparation prep, OrderFolderTree folders) {
+        if (running())
+            orderPrepared(row, prep, folders);
+    });
     listen(held, thread, &ImportOrderThread::photoKept, [this, row] {
         // The record knows the photo before it counts as stored: the lines
         // and the row count it at once, also while the rest of it (its
@@ -210,8 +211,7 @@ void ImportRun::listenTo(ImportOrderThread *thread, const JobPiece &held, int ro
 // order's result (and the run's values, which its reports read), and the
 // back end learns that its import starts. A refusal ends the order once its
 // thread has ended (orderJobDone).
-void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
-                              int serverBefore, int backupBefore)
+void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders)
 {
     ImportOrder &order = m_queue.at(row);
     if (prep.foldersMade) {
@@ -224,8 +224,6 @@ void ImportRun::orderPrepared(int row, const ImportJob::Preparation &prep, const
     }
     if (prep.refusal != ImportJob::Refusal::None)
         return;
-    if (!order.unrecordedOfType(m_importType).pending)
-        m_inWork.countedBefore(serverBefore, backupBefore);
     if (m_importType != ImportKind::N8Dir)
         m_reports->sendStart(report(), order, m_importType);
 }
@@ -293,11 +291,11 @@ void ImportRun::orderJobDone(int row, const ImportOrderThread::Result &result)
 }
 
 // Every picked file of the order at `row` is stored: the back end learns
-// what its folders gained, the order is imported.
+// the photos the run placed there, the order is imported.
 void ImportRun::finishOrder(int row, const ImportOrderThread::Result &result)
 {
     qCDebug(lcImport) << QStringLiteral("%1 import finished").arg(nameInWork());
-    m_reports->sendFinish(report(), m_queue.at(row), m_importType, m_inWork.finishBasis(m_importType), result.after);
+    m_reports->sendFinish(report(), m_queue.at(row), m_importType, m_inWork.finishBasis(m_importType));
     ImportOrderResult &imported = m_queue.result(row);
     imported.end = ImportOrderResult::End::Imported;
     imported.stored = result.stored;
@@ -358,8 +356,7 @@ void ImportRun::finishOrderN8(int row, const QString &picPath)
 {
     // The report names where the directory went.
     m_queue.at(row).setN8PathTop(picPath);
-    m_reports->sendFinish(report(), m_queue.at(row), ImportKind::N8Dir, ImportOrder::Unrecorded(),
-                          ImportCounts::Counts());
+    m_reports->sendFinish(report(), m_queue.at(row), ImportKind::N8Dir, ImportOrder::Unrecorded());
     ImportOrderResult &imported = m_queue.result(row);
     imported.end = ImportOrderResult::End::Imported;
     imported.n8Folder = picPath;
@@ -401,17 +398,4 @@ void ImportRun::finishReportAnswered(const QString &order, ImportKind importType
         result.unrecorded = basis;
     }
     tell(row);
-}
-
-// The folders of an order reported again are counted: its report goes with
-// what they hold now, unless the run stopped.
-void ImportRun::recounted(const QString &order, ImportKind importType, const ImportCounts::Counts &now)
-{
-    const int row = running() && importType == m_importType ? m_queue.rowOf(order) : -1;
-    if (m_queue.validRow(row))
-        m_reports->sendFinish(report(), m_queue.at(row), importType, m_queue.at(row).unrecordedOfType(importType),
-                              now);
-    else if (!running())
-        qCWarning(lcImport) << "stopped before the count of" << order
-                            << "went to the back end again: it keeps the count it had";
 }

@@ -81,20 +81,23 @@ struct ImportRunOutcome : JobOutcome
 //
 // An order counts as done only once the back end has taken its finish
 // report. One it did not take (no answer, a refusal) keeps its files and its
-// result says so, with what a report sent again counts from (the window
-// keeps that in its order); the run's end waits for every answer and names
+// result says so, with the records a report sent again counts (the window
+// keeps them in its order); the run's end waits for every answer and names
 // such orders, and a later run, handed the order with it, sends its report
-// again, recounting the folders, without storing the files again. What a report will owe is
-// also kept in the state folder from the order's first placed file
+// again, without storing the files again. Every report counts the photos of
+// the records it carries (the files runs placed) that are still there,
+// never what a folder gained, so a photo another window or program placed
+// meanwhile is in its own report, not in this one. What a report will owe
+// is kept in the state folder from the order's first placed file
 // (OwedReport), until the back end has taken it: a program that ends first
 // leaves it there, and it goes at the next sign-in into the shop, or once
-// the run starts on the order next time.
+// a run has reported the order next time.
 //
 // The run's steps (Phase) are the job's: Checking (the roots and folders),
 // then Importing for each order afresh (its work), Copying (its N8 copies)
 // and Answers, where it starts nothing more and ends once every report is
-// answered. Every piece of its work is a piece of the job: the checks and
-// recounts on the run's pool, the order's work and each of its photos, each N8 copy, each report
+// answered. Every piece of its work is a piece of the job: the checks on
+// the run's pool, the order's work and each of its photos, each N8 copy, each report
 // to the back end (with the records it owes and their removal). So the run
 // ends by itself, done or stopped, once the last of them has returned; an
 // answer of an order given up, or of an earlier start, never reaches it.
@@ -102,8 +105,8 @@ struct ImportRunOutcome : JobOutcome
 // A stop (the window closes) changes no step: the checks' answer goes
 // unread, the order in work stops after the files in work and, once its
 // work is back, the back end learns what the order really holds (the
-// report of a finished order, with the counts its folders gained and the
-// videos stored so far; the order stays open), N8 copies not begun are
+// report of a finished order, with the photos of its record still there
+// and the videos stored so far; the order stays open), N8 copies not begun are
 // dropped and running ones stop. The reports go on to their answers (or are
 // given up, named in the log). A stopped run tells no window any more (its
 // window goes as it stops its run): what became of its orders is in its
@@ -219,8 +222,7 @@ private:
     void startOrder(int row);
     // The answers of the order's thread (see the class comment).
     void listenTo(ImportOrderThread *thread, const JobPiece &held, int row);
-    void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders,
-                       int serverBefore, int backupBefore);
+    void orderPrepared(int row, const ImportJob::Preparation &prep, const OrderFolderTree &folders);
     void orderNotStarted(int row, const ImportJob::Preparation &prep);
     void orderJobDone(int row, const ImportOrderThread::Result &result);
     void finishOrder(int row, const ImportOrderThread::Result &result);
@@ -235,7 +237,6 @@ private:
     // The back end's answers.
     void finishReportAnswered(const QString &order, ImportKind importType, ImportOrder::Unrecorded basis,
                               const QString &failure);
-    void recounted(const QString &order, ImportKind importType, const ImportCounts::Counts &now);
     // The end.
     bool running() const { return state() == State::Running; }
     // Starts nothing more: the run ends once its reports are answered.
@@ -261,7 +262,7 @@ private:
 
     const ShopContext m_shop;
     const QString m_userId;  // who signed in: the records of what the run owes name them
-    // The pool of the run's calls on the shares (the checks, the recounts).
+    // The pool of the run's calls on the shares (the checks, the counts of its reports).
     QThreadPool m_pool;
     // The pool an order's files are stored on, side by side, one per core.
     QThreadPool m_files;

@@ -58,7 +58,7 @@ void ImportRun::stopping()
 {
     if (phase() == Phase::Importing && orderInWork()) {
         if (m_importType != ImportKind::N8Dir)
-            m_reports->holdClosing(*orderInWork(), m_importType, m_inWork.countsBefore(), m_inWork.stored());
+            m_reports->holdClosing(*orderInWork(), m_importType, m_inWork.basis(), m_inWork.stored());
         // The thread's count of the last photo stored may still be on its
         // way: the ending window shows the record's from the start.
         showStoredInWork();
@@ -101,8 +101,7 @@ void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
         return;
     }
     qCInfo(lcImport) << "stopped import of" << nameInWork() << "stored" << stored;
-    m_reports->sendClosing(report(), result.folders, result.after,
-                           m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
+    m_reports->sendClosing(report(), result.folders, m_inWork.storedNamesInPickOrder(ImportOrderInWork::Stored::SoFar));
 }
 
 void ImportRun::closingAnswered(bool recorded, const QString &order, const QString &reason, bool unanswered)

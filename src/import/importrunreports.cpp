@@ -12,6 +12,22 @@
 
 #include <utility>
 
+namespace {
+
+// The names of `names` in the order `hint` gives them (the clips as they
+// were picked), the others after them as they came.
+QStringList inOrder(QStringList names, const QStringList &hint)
+{
+    QStringList ordered;
+    for (const QString &name : hint) {
+        if (names.removeOne(name))
+            ordered << name;
+    }
+    return ordered + names;
+}
+
+} // namespace
+
 ImportRunReports::ImportRunReports(const ShopContext &shop, const Session &session, QThreadPool *pool,
                                    QObject *parent)
     : QObject(parent)
@@ -104,60 +120,59 @@ void ImportRunReports::afterStartReport(const QString &order, std::function<void
         send();
 }
 
+void ImportRunReports::boardCounted(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
+                                    const QList<std::shared_ptr<OwedReport>> &owed, Send send, Unsent unsent)
+{
+    const auto flight = std::make_shared<OwedReport::Flight>(
+        OwedOrder{m_shop.shopId, order.getOrderPhotoId(), importType}, owed);
+    const QString name = order.getOrderFolderName();
+    OwedReportSend::board(piece, this, m_pool, flight, order.getCurOrderPath(),
+                          [flight, name, send, unsent](const OwedReportSend::Counted &counted) {
+                              if (!counted.unreadable.isEmpty()) {
+                                  qCWarning(lcImport) << "the count of" << name
+                                                      << "waits, its folder cannot be read now:" << counted.unreadable;
+                                  unsent({OwedReportSend::unreadableText(counted.unreadable), false}, flight);
+                              } else if (counted.voided) {
+                                  // The photos it counted went with a reset of
+                                  // the order's kind, which the back end took.
+                                  qCInfo(lcImport) << "the count of" << name << "was voided by a reset; it goes unsent";
+                                  unsent({}, flight);
+                              } else {
+                                  send(counted, flight);
+                              }
+                          });
+}
+
 void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
-                                  const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now)
+                                  const ImportOrder::Unrecorded &basis)
 {
     const QString name = order.getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
         const int key = await(name, unrecordedLine(name, importType, -1), QString(), {});
         qCDebug(lcImport) << "getOrderPath=" << order.getCurOrderPath();
-        const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis);
+        const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis, QString());
         post(piece, QStringLiteral("导入完成报告 ") + name, m_session.actions.saven8path,
              ImportReport::saveN8PathBody(m_shop, order.getOrderPhotoId(), order.getN8PathTop()),
              [answer](const Failure &failure) { answer(failure, nullptr); });
         return;
     }
-    // A count that cannot be known sends nothing: the order waits, its
-    // records whole, for a report that can count it.
-    const QString unreadable = unreadableOf(order.getCurOrderPath(), order.getCurOrderBakPath(), basis, now);
-    if (!unreadable.isEmpty()) {
-        qCWarning(lcImport) << "the count of" << name << "is not known, a folder cannot be read:" << unreadable
-                            << "; nothing is sent, it goes at the next sign-in or import";
-        emit finishAnswered(name, importType, basis, OwedReportSend::unreadableText(unreadable));
-        return;
-    }
-    // What the folders hold now, against what they held before the import;
-    // the order is read now, as it is when its import ends. A folder that
-    // lost photos meanwhile tells none.
-    ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
-    if (ImportKinds::isVideo(importType))
-        report.videos = basis.storedVideos;
-    const int picnumber = qMax(0, now.server - basis.serverBefore);
-    const int picbacknumber = qMax(0, now.backup - basis.backupBefore);
     // What a next start would send of it is what its records hold.
-    const int key = await(name, unrecordedLine(name, importType, picnumber),
-                          keptLine(name, importType, OwedReport::photoCount(basis.owed)), basis.owed);
-    const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis);
+    const int owes = OwedReport::photoCount(basis.owed);
+    const int key = await(name, unrecordedLine(name, importType, owes), keptLine(name, importType, owes), basis.owed);
+    const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis, order.getOrderPhotoId());
     afterStartReport(name, [=] {
-        // From here on a reset of the order waits for the answer.
-        const std::shared_ptr<OwedReport::Flight> flight =
-            basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(basis.owed);
-        if (!sendPicPath(piece, name, report, importType, ImportReport::PicPathReport::Finish, picnumber,
-                         picbacknumber, [answer, flight](const Failure &failure) { answer(failure, flight); }))
-            answered(key);
+        boardCounted(
+            piece, order, importType, basis.owed,
+            [=](const OwedReportSend::Counted &counted, const std::shared_ptr<OwedReport::Flight> &flight) {
+                // The order is read now, as it is when its import ends.
+                ImportReport::PicPathOrder report = ImportReport::PicPathOrder::from(order, importType);
+                report.videos = inOrder(counted.serverNames, basis.storedVideos);
+                if (!sendPicPath(piece, name, report, importType, ImportReport::PicPathReport::Finish, counted.server,
+                                 counted.backup, [answer, flight](const Failure &failure) { answer(failure, flight); }))
+                    answer({}, flight);
+            },
+            answer);
     });
-}
-
-QString ImportRunReports::unreadableOf(const QString &serverFolder, const QString &backupFolder,
-                                       const ImportOrder::Unrecorded &basis, const ImportCounts::Counts &now)
-{
-    if (!now.isKnown())
-        return now.unreadable;
-    if (basis.serverBefore < 0)
-        return serverFolder;
-    if (basis.backupBefore < 0)
-        return backupFolder;
-    return QString();
 }
 
 int ImportRunReports::await(const QString &order, const QString &line, const QString &keptLine,
@@ -182,33 +197,25 @@ void ImportRunReports::answered(int key)
 
 ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &piece, int key, const QString &order,
                                                               ImportKind importType,
-                                                              const ImportOrder::Unrecorded &basis)
+                                                              const ImportOrder::Unrecorded &basis,
+                                                              const QString &orderId)
 {
-    return [this, piece, key, order, importType,
-            basis](const Failure &failure, const std::shared_ptr<OwedReport::Flight> &flight) {
+    return [this, piece, key, order, importType, basis,
+            orderId](const Failure &failure, const std::shared_ptr<OwedReport::Flight> &flight) {
         ImportOrder::Unrecorded answeredBasis = basis;
         answeredBasis.unanswered = failure.unanswered;
-        landThen(piece, flight, failure.isEmpty(), [this, key, order, importType, answeredBasis, failure] {
-            answered(key);
-            emit finishAnswered(order, importType, answeredBasis, failure.text);
-        });
+        // What a report sent again carries: its records, with what a reset
+        // left owed that this one took along.
+        if (flight)
+            answeredBasis.owed = flight->records();
+        landThen(piece, flight, failure.isEmpty(),
+                 [this, piece, key, order, importType, answeredBasis, failure, orderId] {
+                     answered(key);
+                     emit finishAnswered(order, importType, answeredBasis, failure.text);
+                     if (!orderId.isEmpty())
+                         sendOwedAfter(piece, orderId, importType);
+                 });
     };
-}
-
-void ImportRunReports::recount(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
-{
-    const QString name = order.getOrderFolderName();
-    const QList<std::shared_ptr<OwedReport>> owed = order.unrecordedOfType(importType).owed;
-    const int key = await(name, unrecordedLine(name, importType, -1),
-                          keptLine(name, importType, OwedReport::photoCount(owed)), owed);
-    const QString server = order.getCurOrderPath();
-    Job::onPoolAs(
-        piece, m_pool, server,
-        [server, backup = order.getCurOrderBakPath(), importType] { return ImportCounts::of(server, backup, importType); },
-        [this, key, name, importType](const ImportCounts::Counts &now) {
-            answered(key);
-            emit recounted(name, importType, now);
-        });
 }
 
 QStringList ImportRunReports::awaitingRecord() const
@@ -275,11 +282,12 @@ void ImportRunReports::landThen(const JobPiece &piece, const std::shared_ptr<Owe
         then();
         return;
     }
-    Job::onPoolAs(
-        piece, OwedReport::writer(), OwedReport::folder(), [flight, taken] { flight->land(taken); }, std::move(then));
+    OwedReportSend::land(piece, flight, taken, std::move(then));
 }
 
-void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> &orders)
+
+void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> &orders, ImportKind importType,
+                                const QStringList &reported)
 {
     QStringList ids;
     for (const ImportOrder &order : orders) {
@@ -289,7 +297,17 @@ void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> 
     if (ids.isEmpty())
         return;
     m_owed->send(piece, {{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId, ids,
-                 m_pool, m_session.uid);
+                 m_pool, m_session.uid, [importType, reported](const OwedOrder &order) {
+                     return order.kind == importType && reported.contains(order.orderId);
+                 });
+    emit awaitingChanged();
+}
+
+void ImportRunReports::sendOwedAfter(const JobPiece &piece, const QString &orderId, ImportKind importType)
+{
+    m_owed->send(piece, {{ImportOwedReport::tool, ImportOwedReport::builder(m_session, m_shop)}}, m_shop.shopId,
+                 {orderId}, m_pool, m_session.uid,
+                 [importType](const OwedOrder &order) { return order.kind != importType; });
     emit awaitingChanged();
 }
 
@@ -305,6 +323,7 @@ void ImportRunReports::holdClosing(const ImportOrder &order, ImportKind importTy
     m_closing.report = ImportReport::PicPathOrder::from(order, importType);
     m_closing.basis = basis;
     m_closing.count = stored;
+    m_closing.order = order;
     emit awaitingChanged();
 }
 
@@ -313,50 +332,42 @@ void ImportRunReports::closeWithoutReport()
     answerClosing(JobPiece(), {}, nullptr);
 }
 
-void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree &folders,
-                                   const ImportCounts::Counts &after, const QStringList &names)
+void ImportRunReports::sendClosing(const JobPiece &piece, const OrderFolderTree &folders, const QStringList &names)
 {
     // The folders the order's thread made, also when the run stopped before
     // it heard of them.
     if (!folders.serverFolder().isEmpty()) {
         m_closing.report.currentFolder = folders.serverFolder();
         m_closing.report.currentBakFolder = folders.backupFolder();
+        m_closing.order.setCurOrderPath(folders.serverFolder());
+        m_closing.order.setCurOrderBakPath(folders.backupFolder());
     }
-    const QString unreadable =
-        unreadableOf(m_closing.report.currentFolder, m_closing.report.currentBakFolder, m_closing.basis, after);
-    if (!unreadable.isEmpty()) {
-        // Nothing is sent: its records stay whole for the next sign-in or import.
-        qCWarning(lcImport) << "the count of the stopped import of" << m_closing.name
-                            << "is not known, a folder cannot be read:" << unreadable
-                            << "; nothing is sent, it goes at the next sign-in or import";
-        answerClosing(piece, {OwedReportSend::unreadableText(unreadable), false}, nullptr);
-        return;
-    }
-    m_closing.count = qMax(0, after.server - m_closing.basis.serverBefore);
+    m_closing.count = OwedReport::photoCount(m_closing.basis.owed);
     emit awaitingChanged();
     // Sent at once, the report could overtake the order's start report (see
     // afterStartReport).
-    afterStartReport(m_closing.name, [this, piece, after, names] { sendClosingNow(piece, after, names); });
+    afterStartReport(m_closing.name, [this, piece, names] { sendClosingNow(piece, names); });
 }
 
-void ImportRunReports::sendClosingNow(const JobPiece &piece, const ImportCounts::Counts &after,
-                                      const QStringList &names)
+void ImportRunReports::sendClosingNow(const JobPiece &piece, const QStringList &names)
 {
-    const int picnumber = qMax(0, after.server - m_closing.basis.serverBefore);
-    const int picbacknumber = qMax(0, after.backup - m_closing.basis.backupBefore);
-    if (ImportKinds::isVideo(m_closing.importType)) {
-        m_closing.basis.storedVideos = names;
-        m_closing.report.videos = names;
-    }
-    // A request that is not answered in time is given up.
-    const std::shared_ptr<OwedReport::Flight> flight =
-        m_closing.basis.owed.isEmpty() ? nullptr : OwedReport::takeOff(m_closing.basis.owed);
-    if (!sendPicPath(piece, m_closing.name, m_closing.report, m_closing.importType,
-                     ImportReport::PicPathReport::Finish, picnumber, picbacknumber,
-                     [this, piece, flight](const Failure &failure) {
-                         answerClosing(piece, failure, flight);
-                     }))
-        answerClosing(piece, {}, nullptr);
+    if (ImportKinds::isVideo(m_closing.importType))
+        m_closing.basis.storedVideos += names;
+    boardCounted(
+        piece, m_closing.order, m_closing.importType, m_closing.basis.owed,
+        [this, piece](const OwedReportSend::Counted &counted, const std::shared_ptr<OwedReport::Flight> &flight) {
+            ImportReport::PicPathOrder report = m_closing.report;
+            if (ImportKinds::isVideo(m_closing.importType))
+                report.videos = inOrder(counted.serverNames, m_closing.basis.storedVideos);
+            // A request that is not answered in time is given up.
+            if (!sendPicPath(piece, m_closing.name, report, m_closing.importType, ImportReport::PicPathReport::Finish,
+                             counted.server, counted.backup,
+                             [this, piece, flight](const Failure &failure) { answerClosing(piece, failure, flight); }))
+                answerClosing(piece, {}, flight);
+        },
+        [this, piece](const Failure &failure, const std::shared_ptr<OwedReport::Flight> &flight) {
+            answerClosing(piece, failure, flight);
+        });
 }
 
 void ImportRunReports::answerClosing(const JobPiece &piece, const Failure &failure,
@@ -364,10 +375,12 @@ void ImportRunReports::answerClosing(const JobPiece &piece, const Failure &failu
 {
     if (!m_closing.due)
         return;
-    const auto close = [this, failure] {
+    const auto close = [this, piece, failure] {
         m_closing.due = false;
         emit awaitingChanged();
         emit closingAnswered(failure.isEmpty(), m_closing.name, failure.text, failure.unanswered);
+        if (!piece.isNull())
+            sendOwedAfter(piece, m_closing.order.getOrderPhotoId(), m_closing.importType);
     };
     landThen(piece, flight, failure.isEmpty(), close);
 }

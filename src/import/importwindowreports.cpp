@@ -3,6 +3,7 @@
 #include "backendreply.h"
 #include "httprequest.h"
 #include "importlog.h"
+#include "importowedreport.h"
 #include "importordermodel.h"
 #include "importreport.h"
 #include "importreset.h"
@@ -72,6 +73,9 @@ void sendVideoList(const ImportOrderModel &order, ImportKind importType, const Q
 void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &shop, const Session &session,
            QWidget *window, QLabel *stallLine)
 {
+    // What the order's folders hold now is owed again once the back end
+    // forgot the kind (the next report of the kind lists them).
+    const std::optional<QJsonObject> base = ImportOwedReport::resetBase(*order, importType, shop, session.uid);
     order->setUnrecordedOfType(importType, ImportOrderModel::Unrecorded());
     order->setCurOrderPath(QString());
     order->setCurOrderBakPath(QString());
@@ -86,10 +90,10 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
     const std::optional<QByteArray> body =
         ImportReport::updatePicPathBody(session, shop, ImportReport::PicPathOrder::from(*order, importType), importType,
                                         ImportReport::PicPathReport::Start, 0, 0, QDateTime::currentMSecsSinceEpoch());
-    // The counts owed for the order go first, wherever the program holds
-    // them, also of a kind without a report (the next import counts every
-    // file again), then the report: a job of the program, which goes on
-    // without the window.
+    // It waits for the reports of the order's kind on their way, then the
+    // report goes, then the order's kind is marked for every holder of a
+    // count owed for it (also of a kind without a report): a job of the
+    // program, which goes on without the window.
     auto *job = new ImportReset(order->getOrderFolderName());
     WindowJobs::View view;
     view.ended = [window, job = QPointer<ImportReset>(job)] {
@@ -100,7 +104,8 @@ void reset(ImportOrderModel *order, ImportKind importType, const ShopContext &sh
     view.untilEnded = true;
     view.stallLine = stallLine;
     WindowJobs::of(window)->show(job, WindowJobs::OnClose::GoOn, view);
-    job->start(shop.shopId, order->getOrderPhotoId(), importType, session.actions.updatepicpath, body);
+    job->start({shop.shopId, order->getOrderPhotoId(), importType}, session.actions.updatepicpath, body, base,
+               ImportOwedReport::countedNames());
 }
 
 } // namespace ImportWindowReports

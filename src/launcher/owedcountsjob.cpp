@@ -27,7 +27,8 @@ StartAnswer<> OwedCountsJob::start(const Session &session, const ShopContext &sh
     m_send->send(piece(JobPiece::OnStop::Finish, JobPiece::Scope::Run),
                  {{ImportOwedReport::tool, ImportOwedReport::builder(session, shop)},
                   {SingleImportOwedReport::tool, SingleImportOwedReport::builder(session, shop)}},
-                 shop.shopId, {}, &m_pool, session.uid);
+                 shop.shopId, {}, &m_pool, session.uid, {},
+                 [this](const QStringList &unreadable) { resultSoFar().unreadable << unreadable; });
     // It ends once the send has returned.
     finish();
     tell();

@@ -20,10 +20,13 @@ class OwedReportSend;
 // the counts the back end did not take, "<order>（<why>）"; they stay for
 // the next sign-in. A count whose folders do not answer for Job::kStallMs
 // is told at once (waitsOnShare): it goes once the share answers, or at
-// the next sign-in or import.
+// the next sign-in or import. And the records it found that this program
+// cannot read or place (a damaged header, a kind of a later version),
+// "<file>（<why>）", once: they stay, counted by nobody.
 struct OwedCountsOutcome : JobOutcome
 {
     QStringList notTaken;
+    QStringList unreadable;
 };
 
 class OwedCountsJob : public JobOf<OwedCountsOutcome>

@@ -217,13 +217,14 @@ void SelectTool::sendOwedCounts(const ShopContext &shop)
     });
     WindowJobs::View view;
     view.ended = [this, job] {
-        const QStringList left = job->result().notTaken;
-        if (left.isEmpty())
-            return;
-        AppMessageBox::warning(this, QStringLiteral("温馨提示"),
-                               QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n")
-                                   + left.join(QLatin1Char('\n')),
-                               QMessageBox::Ok, QMessageBox::Ok);
+        const auto tell = [this](const QString &heading, const QStringList &lines) {
+            if (!lines.isEmpty())
+                AppMessageBox::warning(this, QStringLiteral("温馨提示"), heading + lines.join(QLatin1Char('\n')),
+                                       QMessageBox::Ok, QMessageBox::Ok);
+        };
+        tell(QStringLiteral("以下订单上次导入的数量没有提交到后台，已保存在本机，下次登录或导入时再提交：\n"),
+             job->result().notTaken);
+        tell(QStringLiteral("以下导入数量的记录无法读取，没有提交到后台，已保留在本机：\n"), job->result().unreadable);
     };
     view.endedLater = true;
     view.untilEnded = true;

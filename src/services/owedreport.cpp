@@ -1,6 +1,8 @@
 #include "owedreport.h"
 
+#include "filelock.h"
 #include "fileoperation.h"
+#include "owedreportfile.h"
 #include "owedreportholding.h"
 #include "platform.h"
 #include "serviceslog.h"
@@ -10,18 +12,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
-#include <QLockFile>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QThreadPool>
 
 #include <atomic>
 
-namespace {
+using namespace OwedReportFile;
 
-const QString kSuffix = QStringLiteral(".owed");
+namespace {
 
 // A name no other record of this or another process has: the time, the
 // process and a count (what the back end and the share send never becomes
@@ -33,165 +35,39 @@ QString newFile()
                              .arg(QDateTime::currentMSecsSinceEpoch())
                              .arg(QCoreApplication::applicationPid())
                              .arg(++made);
-    return OwedReport::folder() + name + kSuffix;
+    return OwedReport::folder() + name + suffix;
 }
 
-// The record is a line of the header, then a line per photo, each a JSON
-// text on one line ending with a line break.
-QByteArray headerLine(const OwedReport::Header &header)
+// The records owed() and bases() choose.
+bool chosen(const OwedReport::Header &h, const QString &shopId, const QStringList &tools, const QStringList &orderIds,
+            const QString &userId)
 {
-    QJsonObject line{{QStringLiteral("tool"), header.tool},       {QStringLiteral("shopid"), header.shopId},
-                     {QStringLiteral("user"), header.userId},     {QStringLiteral("orderid"), header.orderId},
-                     {QStringLiteral("label"), header.label},     {QStringLiteral("folder"), header.folder},
-                     {QStringLiteral("report"), header.report}};
-    if (header.kind)
-        line.insert(QStringLiteral("kind"), ImportKinds::typeId(*header.kind));
-    if (!header.roots.isEmpty()) {
-        QJsonArray roots;
-        for (const ShareRoot &root : header.roots)
-            roots.append(root.toJson());
-        line.insert(QStringLiteral("roots"), roots);
-    }
-    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    // A record of another user waits for that user's sign-in.
+    const bool othersRecord = !userId.isEmpty() && !h.userId.isEmpty() && h.userId != userId;
+    return h.shopId == shopId && (tools.isEmpty() || tools.contains(h.tool)) && !othersRecord
+           && (orderIds.isEmpty() || orderIds.contains(h.orderId));
 }
 
-QByteArray photoLine(const QStringList &photo)
+// The named-once mark of a record this program cannot read or place: it
+// is named the first time it is met, then left be.
+QString namedMark(const QString &file)
 {
-    return QJsonDocument(QJsonArray::fromStringList(photo)).toJson(QJsonDocument::Compact) + '\n';
-}
-
-// The kind a record counts. Records written before it was kept say it
-// only by their tool's "typeid" (the single-order import's is one above).
-std::optional<ImportKind> kindOf(const QJsonObject &header)
-{
-    if (header.contains(QStringLiteral("kind")))
-        return ImportKinds::ofTypeId(header.value(QStringLiteral("kind")).toInt(-1));
-    const int typeId = header.value(QStringLiteral("report")).toObject().value(QStringLiteral("typeid")).toInt(-1);
-    const QString tool = header.value(QStringLiteral("tool")).toString();
-    if (tool == QLatin1String("import"))
-        return ImportKinds::ofTypeId(typeId);
-    if (tool == QLatin1String("singleimport"))
-        return ImportKinds::ofTypeId(typeId - 1);
-    return std::nullopt;
-}
-
-// Far more than the lines of the largest order; a larger file is none of
-// this program's.
-constexpr qint64 kLargestRecord = 64 << 20;
-
-struct Read
-{
-    bool ok = false;
-    QString why;  // what makes it unreadable
-    bool cutBeforeAPhoto = false;  // its first write was cut short: it owes nothing
-    OwedReport::Header header;
-    QList<QStringList> placed;
-    QString damage;
-};
-
-// A text of the header: a string where there is one (an absent key reads
-// empty), false for any other type.
-bool textOf(const QJsonObject &object, const char *key, QString *text)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull()) {
-        text->clear();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    *text = value.toString();
-    return true;
-}
-
-bool readHeader(const QByteArray &line, OwedReport::Header *header)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    const QJsonObject object = document.object();
-    const QJsonValue report = object.value(QStringLiteral("report"));
-    if (!textOf(object, "tool", &header->tool) || !textOf(object, "shopid", &header->shopId)
-        || !textOf(object, "user", &header->userId) || !textOf(object, "orderid", &header->orderId)
-        || !textOf(object, "label", &header->label) || !textOf(object, "folder", &header->folder)
-        || !(report.isUndefined() || report.isObject()))
-        return false;
-    header->report = report.toObject();
-    header->kind = kindOf(object);
-    header->roots.clear();
-    for (const QJsonValue &root : object.value(QStringLiteral("roots")).toArray())
-        header->roots << ShareRoot::fromJson(root);
-    return !header->tool.isEmpty() && !header->shopId.isEmpty() && !header->orderId.isEmpty();
-}
-
-bool readPhoto(const QByteArray &line, QStringList *photo)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return false;
-    photo->clear();
-    for (const QJsonValue &text : document.array()) {
-        if (!text.isString())
-            return false;
-        *photo << text.toString();
-    }
-    return true;
-}
-
-Read read(const QString &file)
-{
-    Read record;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        record.why = in.errorString();
-        return record;
-    }
-    if (in.size() > kLargestRecord) {
-        record.why = QStringLiteral("%1 bytes").arg(in.size());
-        return record;
-    }
-    QList<QByteArray> lines = in.readAll().split('\n');
-    // Every line ends with a line break: what follows the last one is a line
-    // a kill cut short (a line is written before the photo it names is
-    // placed, so a cut one names none that is there).
-    const QByteArray cut = lines.takeLast();
-    if (lines.isEmpty()) {
-        record.why = QStringLiteral("no header");
-        record.cutBeforeAPhoto = true;
-        return record;
-    }
-    if (!readHeader(lines.first(), &record.header)) {
-        record.why = QStringLiteral("its header cannot be read");
-        return record;
-    }
-    QStringList unread;
-    for (int i = 1; i < lines.size(); ++i) {
-        if (lines.at(i).trimmed().isEmpty())
-            continue;
-        QStringList photo;
-        if (readPhoto(lines.at(i), &photo))
-            record.placed << photo;
-        else
-            unread << QString::number(i + 1);
-    }
-    if (!cut.isEmpty()) {
-        QStringList photo;
-        // Whole but for its line break: a photo all the same.
-        if (readPhoto(cut, &photo))
-            record.placed << photo;
-        else
-            qCDebug(lcServices) << "the last line of an owed report was cut short:" << file;
-    }
-    if (!unread.isEmpty())
-        record.damage = QStringLiteral("line %1 of %2 cannot be read").arg(unread.join(QLatin1Char(',')))
-                            .arg(lines.size());
-    record.ok = true;
-    return record;
+    return file + QStringLiteral(".named");
 }
 
 } // namespace
+
+std::optional<OwedOrder> OwedReport::Header::order() const
+{
+    if (!kind)
+        return std::nullopt;
+    return OwedOrder{shopId, orderId, *kind};
+}
+
+QJsonObject OwedReport::Header::written() const
+{
+    return headerObject(*this, 0);
+}
 
 OwedReport::OwedReport(Header header) : m_file(newFile()), m_header(std::move(header))
 {
@@ -199,10 +75,12 @@ OwedReport::OwedReport(Header header) : m_file(newFile()), m_header(std::move(he
     OwedReportHolding::enter(this);
 }
 
-OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed, std::unique_ptr<QLockFile> claim)
+OwedReport::OwedReport(Header header, QString file, QList<QStringList> placed, int seen,
+                       std::unique_ptr<FileLock> claim)
     : m_file(std::move(file))
     , m_header(std::move(header))
     , m_placed(std::move(placed))
+    , m_seen(seen)
     , m_claim(std::move(claim))
 {
     m_added = m_written = m_placed.size();
@@ -213,6 +91,9 @@ OwedReport::~OwedReport()
 {
     OwedReportHolding::leave(this);
     m_out.reset();
+    // Its claim goes with its lock file: nobody holds it now.
+    if (m_claim)
+        m_claim->remove();
     m_claim.reset();
     OwedReportHolding::letGo(m_file);
 }
@@ -251,6 +132,12 @@ QList<QStringList> OwedReport::placed() const
     return m_placed;
 }
 
+int OwedReport::seen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_seen;
+}
+
 QString OwedReport::add(const QStringList &photo)
 {
     int mine = 0;
@@ -264,6 +151,15 @@ QString OwedReport::add(const QStringList &photo)
     QByteArray lines;
     bool whole = false;
     int upTo = 0;
+    if (!m_out && m_written == 0) {
+        // A new record starts after the resets of its order's kind so far:
+        // none of them voids a photo of it.
+        const std::optional<OwedOrder> order = header().order();
+        const std::optional<OwedResets::Marks> marks = order ? OwedResets::read(*order) : std::nullopt;
+        QMutexLocker lock(&m_mutex);
+        if (marks)
+            m_seen = qMax(m_seen, marks->seq);
+    }
     {
         QMutexLocker lock(&m_mutex);
         // A write that began after this photo came took it along.
@@ -272,7 +168,7 @@ QString OwedReport::add(const QStringList &photo)
         // A new file, or one a failed write may have left cut: written whole.
         whole = !m_out;
         if (whole) {
-            lines = headerLine(m_header);
+            lines = headerLine(m_header, m_seen);
             for (const QStringList &placed : qAsConst(m_placed))
                 lines += photoLine(placed);
         } else {
@@ -348,6 +244,30 @@ bool OwedReport::allKept(const QList<std::shared_ptr<OwedReport>> &records)
     return some;
 }
 
+void OwedReport::keep(const QList<QStringList> &photos, int seen)
+{
+    QMutexLocker writing(&m_writeMutex);
+    QByteArray lines;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_placed = photos;
+        m_seen = seen;
+        m_added = photos.size();
+        m_pending.clear();
+        lines = headerLine(m_header, m_seen);
+        for (const QStringList &photo : photos)
+            lines += photoLine(photo);
+    }
+    const QString why = startFile(lines);
+    QMutexLocker lock(&m_mutex);
+    if (why.isEmpty()) {
+        m_written = m_added;
+        return;
+    }
+    m_failure = why;
+    qCWarning(lcServices) << "the count owed to the back end is not kept:" << m_file << why << "of" << m_header.label;
+}
+
 void OwedReport::drop()
 {
     QMutexLocker writing(&m_writeMutex);
@@ -362,17 +282,57 @@ void OwedReport::removeRecord()
         // Left as it is, the count would go again at the next start: the
         // record keeps its header and no photo, which reports nothing.
         const QString removal = file.errorString();
-        const QString why = WholeFile::write(m_file, headerLine(header()));
+        const QString why = WholeFile::write(m_file, headerLine(header(), seen()));
         if (why.isEmpty())
             qCWarning(lcServices) << "a report the back end took is not removed, its photos are:" << m_file << removal;
         else
             qCWarning(lcServices) << "a report the back end took stays owed:" << m_file << removal << why;
     }
+    // Nothing of it is left to claim; a file begun again claims anew.
+    if (m_claim && !file.exists())
+        m_claim->remove();
+    m_claim.reset();
     QMutexLocker lock(&m_mutex);
     // Photos added after it are owed anew, in a file begun again.
     m_placed.clear();
     m_pending.clear();
     m_added = m_written = 0;
+}
+
+bool OwedReport::reconcile(const OwedResets::Marks &marks)
+{
+    QMutexLocker writing(&m_writeMutex);
+    bool changed = false;
+    QByteArray lines;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_seen >= marks.seq)
+            return false;
+        m_placed = OwedResets::apply(marks, m_seen, m_header.countedFolder, m_placed, &changed);
+        m_seen = marks.seq;
+        m_voided = m_voided || changed;
+        if (m_added == 0)
+            return changed;  // no file yet: it begins with the resets seen
+        lines = headerLine(m_header, m_seen);
+        for (const QStringList &placed : qAsConst(m_placed))
+            lines += photoLine(placed);
+        m_pending.clear();
+        m_added = m_written = m_placed.size();
+    }
+    m_out.reset();
+    if (changed && m_written == 0) {
+        removeRecord();
+        return changed;
+    }
+    // Written whole: the resets it has seen with what they left of it.
+    const QString why = startFile(lines);
+    QMutexLocker lock(&m_mutex);
+    if (!why.isEmpty()) {
+        qCWarning(lcServices) << "an owed report is not written after a reset of its order:" << m_file << why;
+        m_written = 0;  // written whole again with the next photo
+        m_failure = why;
+    }
+    return changed;
 }
 
 QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const QStringList &tools,
@@ -381,10 +341,11 @@ QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const
 {
     QList<std::shared_ptr<OwedReport>> records;
     const QDir dir(folder());
-    OwedReportHolding::sweepClaims(dir, kSuffix);
-    for (const QString &name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name)) {
+    OwedReportHolding::sweepClaims(dir, suffix);
+    const auto wanted = [&](const Header &h) { return chosen(h, shopId, tools, orderIds, userId); };
+    for (const QString &name : dir.entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name)) {
         const QString file = dir.filePath(name);
-        std::unique_ptr<QLockFile> claim = OwedReportHolding::take(file);
+        std::unique_ptr<FileLock> claim = OwedReportHolding::take(file);
         if (!claim)
             continue;
         Read record = read(file);
@@ -392,20 +353,21 @@ QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const
             // Its first line never reached the disk, so no photo of it was
             // placed: it owes nothing.
             qCInfo(lcServices) << "an owed report cut short before its first photo is removed:" << file;
-            claim.reset();
+            claim->remove();
             OwedReportHolding::letGo(file);
             continue;
         }
         if (!record.ok) {
-            qCWarning(lcServices) << "an owed report cannot be read and stays:" << file << record.why;
-            if (unreadable)
-                *unreadable << file;
+            // Never counted as nothing: it stays, and is named once.
+            if (unreadable && !QFileInfo::exists(namedMark(file))) {
+                qCWarning(lcServices) << "an owed report cannot be read and stays:" << file << record.why;
+                *unreadable << QStringLiteral("%1（%2）").arg(QDir::toNativeSeparators(file), record.words);
+                WholeFile::write(namedMark(file), record.why.toUtf8());
+            } else {
+                qCDebug(lcServices) << "an owed report that cannot be read stays:" << file << record.why;
+            }
         }
-        const OwedReport::Header &h = record.header;
-        // A record of another user waits for that user's sign-in.
-        const bool othersRecord = !userId.isEmpty() && !h.userId.isEmpty() && h.userId != userId;
-        if (!record.ok || h.shopId != shopId || (!tools.isEmpty() && !tools.contains(h.tool)) || othersRecord
-            || (!orderIds.isEmpty() && !orderIds.contains(h.orderId))) {
+        if (!record.ok || !wanted(record.header)) {
             claim.reset();
             OwedReportHolding::letGo(file);
             continue;
@@ -414,7 +376,28 @@ QList<std::shared_ptr<OwedReport>> OwedReport::owed(const QString &shopId, const
             qCWarning(lcServices) << "an owed report is damaged, what can be read of it counts:" << file
                                   << record.damage;
         records << std::shared_ptr<OwedReport>(
-                new OwedReport(record.header, file, record.placed, std::move(claim)));
+                new OwedReport(record.header, file, record.placed, record.seen, std::move(claim)));
+    }
+    return records;
+}
+
+QList<std::shared_ptr<OwedReport>> OwedReport::bases(const QString &shopId, const QStringList &tools,
+                                                     const QStringList &orderIds, const QString &userId)
+{
+    QList<std::shared_ptr<OwedReport>> records;
+    const QDir dir(folder());
+    const auto wanted = [&](const Header &h) { return chosen(h, shopId, tools, orderIds, userId); };
+    for (const QString &name : dir.entryList({QStringLiteral("*.resets")}, QDir::Files, QDir::Name)) {
+        QFile in(dir.filePath(name));
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject base = QJsonDocument::fromJson(in.readAll()).object().value(QStringLiteral("base")).toObject();
+        Header header;
+        int seen = 0;
+        if (base.isEmpty() || !readHeader(base.value(QStringLiteral("header")).toObject(), &header, &seen)
+            || !header.kind || !wanted(header) || name != OwedResets::key(*header.order()) + QStringLiteral(".resets"))
+            continue;
+        records << std::make_shared<OwedReport>(header);
     }
     return records;
 }

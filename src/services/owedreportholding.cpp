@@ -1,18 +1,17 @@
-// How OwedReport objects hold their records: in the process, between
-// programs, and against a reset of their order (voidOrder, Flight).
+// How OwedReport objects hold their records: in the process and between
+// programs.
 
 #include "owedreportholding.h"
 
+#include "filelock.h"
 #include "owedreport.h"
 #include "serviceslog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutexLocker>
 #include <QSet>
-
-#include <atomic>
 
 namespace {
 
@@ -25,7 +24,7 @@ QSet<QString> &heldFiles()
     return files;
 }
 
-// The objects alive. A reset holds it while it voids them, so an object
+// The objects alive. A report holds it while it reads them, so an object
 // that goes meanwhile waits in its destructor, whole until then.
 QMutex aliveMutex;
 QSet<OwedReport *> &aliveRecords()
@@ -65,22 +64,31 @@ void leave(OwedReport *record)
     aliveRecords().remove(record);
 }
 
-std::unique_ptr<QLockFile> claim(const QString &file)
+void forEachAlive(const std::function<void(OwedReport *record)> &call)
 {
-    auto lock = std::make_unique<QLockFile>(file + kClaimSuffix);
-    // Never taken for left by its age: a program waits on a hung share for
-    // as long as it hangs, holding its record.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    QMutexLocker lock(&aliveMutex);
+    for (OwedReport *record : qAsConst(aliveRecords()))
+        call(record);
 }
 
-std::unique_ptr<QLockFile> take(const QString &file)
+bool isHeld(const QString &file)
+{
+    QMutexLocker lock(&heldMutex);
+    return heldFiles().contains(file);
+}
+
+std::unique_ptr<FileLock> claim(const QString &file)
+{
+    // Held for as long as its holder lives: a program waits on a hung share
+    // for as long as it hangs, holding its record.
+    return FileLock::tryLock(file + kClaimSuffix);
+}
+
+std::unique_ptr<FileLock> take(const QString &file)
 {
     if (!hold(file))
         return nullptr;
-    std::unique_ptr<QLockFile> claimed = claim(file);
+    std::unique_ptr<FileLock> claimed = claim(file);
     // Its holder may have removed it before letting go of it.
     if (claimed && !QFileInfo::exists(file))
         claimed.reset();
@@ -91,13 +99,20 @@ std::unique_ptr<QLockFile> take(const QString &file)
 
 void sweepClaims(const QDir &folder, const QString &suffix)
 {
-    for (const QString &name : folder.entryList({QStringLiteral("*") + suffix + kClaimSuffix}, QDir::Files)) {
-        const QString record = folder.filePath(name.left(name.size() - kClaimSuffix.size()));
-        if (QFileInfo::exists(record) || !hold(record))
-            continue;
-        // Taken only when its program has died; unlocking removes it.
-        claim(record);
-        letGo(record);
+    for (const QString &mark : {kClaimSuffix, QStringLiteral(".named")}) {
+        for (const QString &name : folder.entryList({QStringLiteral("*") + suffix + mark}, QDir::Files)) {
+            const QString record = folder.filePath(name.left(name.size() - mark.size()));
+            if (QFileInfo::exists(record) || !hold(record))
+                continue;
+            if (mark == kClaimSuffix) {
+                // Taken only once its holder has let go.
+                if (const std::unique_ptr<FileLock> left = claim(record))
+                    left->remove();
+            } else {
+                QFile::remove(folder.filePath(name));
+            }
+            letGo(record);
+        }
     }
 }
 
@@ -126,114 +141,3 @@ int OwedReport::photoCount(const QList<std::shared_ptr<OwedReport>> &records)
     return photos;
 }
 
-// --- Resets -------------------------------------------------------------------------
-
-// A reset waiting for the reports that carry voided records: it goes on
-// once the last has landed.
-struct OwedReport::Wait
-{
-    std::atomic<int> left{1};
-    std::function<void()> answered;
-    void settle()
-    {
-        if (--left == 0)
-            answered();
-    }
-};
-
-bool OwedReport::voided() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_voided;
-}
-
-void OwedReport::voidNow()
-{
-    QMutexLocker writing(&m_writeMutex);
-    removeRecord();
-    QMutexLocker lock(&m_mutex);
-    m_voided = true;
-}
-
-void OwedReport::voidOrder(const QString &shopId, const QString &orderId, ImportKind kind,
-                           std::function<void()> answered)
-{
-    const auto ofTheOrder = [&](const Header &h) {
-        return h.shopId == shopId && h.orderId == orderId && h.kind == kind;
-    };
-    auto wait = std::make_shared<Wait>();
-    wait->answered = std::move(answered);
-    int voided = 0;
-    {
-        QMutexLocker alive(&aliveMutex);
-        for (OwedReport *record : qAsConst(aliveRecords())) {
-            if (!ofTheOrder(record->header()))
-                continue;
-            ++voided;
-            QMutexLocker lock(&record->m_mutex);
-            if (record->m_flights > 0) {
-                // Its answer decides nothing any more: it goes once it is in.
-                record->m_voided = record->m_voidedInFlight = true;
-                ++wait->left;
-                record->m_waits << wait;
-                continue;
-            }
-            lock.unlock();
-            record->voidNow();
-        }
-    }
-    // Those on the disk that no program holds, of every tool.
-    for (const std::shared_ptr<OwedReport> &record : owed(shopId, {}, {orderId})) {
-        if (ofTheOrder(record->header())) {
-            ++voided;
-            record->voidNow();
-        }
-    }
-    if (voided > 0)
-        qCInfo(lcServices) << "a reset voids the counts owed for" << orderId << "of kind" << ImportKinds::typeId(kind)
-                           << ":" << voided << "records," << wait->left - 1 << "of them once their answer is in";
-    wait->settle();
-}
-
-// --- Reports on their way -----------------------------------------------------------
-
-std::shared_ptr<OwedReport::Flight> OwedReport::takeOff(const QList<std::shared_ptr<OwedReport>> &records)
-{
-    std::shared_ptr<Flight> flight(new Flight);
-    flight->m_records = records;
-    for (const std::shared_ptr<OwedReport> &record : records) {
-        QMutexLocker lock(&record->m_mutex);
-        ++record->m_flights;
-        flight->m_owes = flight->m_owes || !record->m_placed.isEmpty();
-    }
-    return flight;
-}
-
-void OwedReport::Flight::land(bool taken)
-{
-    if (m_landed)
-        return;
-    m_landed = true;
-    QList<std::shared_ptr<Wait>> waits;
-    for (const std::shared_ptr<OwedReport> &record : qAsConst(m_records)) {
-        bool goes = taken;
-        {
-            QMutexLocker lock(&record->m_mutex);
-            goes = goes || record->m_voidedInFlight;
-            if (--record->m_flights == 0) {
-                record->m_voidedInFlight = false;
-                waits += std::move(record->m_waits);
-                record->m_waits.clear();
-            }
-        }
-        if (goes)
-            record->drop();
-    }
-    for (const std::shared_ptr<Wait> &wait : qAsConst(waits))
-        wait->settle();
-}
-
-OwedReport::Flight::~Flight()
-{
-    land(false);
-}

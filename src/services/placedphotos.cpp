@@ -89,6 +89,11 @@ bool isTheCopy(const QFileInfo &file, const Copy &copy)
     const QDateTime born = file.birthTime();
     const bool bornKnown = copy.mark.bornMs >= 0 && born.isValid();
     if (!copy.mark.id.isEmpty()) {
+        // Made at that very moment and of its size: the file recorded, as
+        // its number would tell (one call on the share less a photo, for
+        // every report that counts it).
+        if (bornKnown && born.toMSecsSinceEpoch() == copy.mark.bornMs && file.size() == copy.mark.size)
+            return true;
         if (Platform::fileId(file.filePath()) != Platform::FileId::fromText(copy.mark.id))
             return false;
         return !bornKnown || born.toMSecsSinceEpoch() == copy.mark.bornMs;
@@ -100,19 +105,34 @@ bool isTheCopy(const QFileInfo &file, const Copy &copy)
     return copy.mark.modifiedMs < 0 || file.lastModified().toMSecsSinceEpoch() == copy.mark.modifiedMs;
 }
 
-// The files of a folder as an order counts them, by their names in lower
-// case; none known when it cannot be read (CountedFolder).
-std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder, const ShareRoot &root)
+// The files of a folder as an order counts them (of `filters`; all when
+// none), by their names in lower case; none known when it cannot be read
+// (CountedFolder).
+std::optional<QHash<QString, QFileInfo>> filesIn(const QString &folder, const ShareRoot &root,
+                                                 const QStringList &filters = {})
 {
     QHash<QString, QFileInfo> files;
     if (folder.isEmpty())
         return files;
-    const CountedFolder::Listing listing = CountedFolder::list(folder, {}, QDir::Hidden, root);
+    const CountedFolder::Listing listing = CountedFolder::list(folder, filters, QDir::Hidden, root);
     if (!listing.isKnown())
         return std::nullopt;
     for (const QFileInfo &entry : listing.entries)
         files.insert(entry.fileName().toLower(), entry);
     return files;
+}
+
+// The copy a line names for the file as it is now.
+PhotoStore::Mark markOf(const QFileInfo &file)
+{
+    PhotoStore::Mark mark;
+    mark.size = file.size();
+    mark.bornMs = file.birthTime().isValid() ? file.birthTime().toMSecsSinceEpoch() : -1;
+    mark.modifiedMs = file.lastModified().toMSecsSinceEpoch();
+    const Platform::FileId id = Platform::fileId(file.filePath());
+    if (id.isValid())
+        mark.id = id.text();
+    return mark;
 }
 
 // The copy, once, where the folder holds it.
@@ -163,6 +183,66 @@ std::function<void(const PhotoStore::Claiming &)> recordInto(std::shared_ptr<Owe
     // the photo is placed all the same.
     return [record = std::move(record)](const PhotoStore::Claiming &claiming) { record->add(line(claiming)); };
 }
+
+QList<QStringList> without(const QList<QStringList> &photos, const QSet<QString> &server, const QSet<QString> &backup,
+                           bool *changed)
+{
+    QList<QStringList> left;
+    for (QStringList photo : photos) {
+        bool gone = false;
+        for (const int text : {int(Name), int(BackupName)}) {
+            const QSet<QString> &names = text == Name ? server : backup;
+            if (photo.size() > text && !photo.at(text).isEmpty() && names.contains(photo.at(text).toLower())) {
+                photo[text].clear();
+                gone = true;
+            }
+        }
+        *changed = *changed || gone;
+        if (!photo.value(Name).isEmpty() || !photo.value(BackupName).isEmpty())
+            left << photo;
+    }
+    return left;
+}
+
+void namesIn(const QList<QStringList> &photos, QSet<QString> *server, QSet<QString> *backup)
+{
+    for (const QStringList &photo : photos) {
+        if (!photo.value(Name).isEmpty())
+            server->insert(photo.value(Name).toLower());
+        if (!photo.value(BackupName).isEmpty())
+            backup->insert(photo.value(BackupName).toLower());
+    }
+}
+
+Listed listing(const QString &serverFolder, const QString &backupFolder, const QStringList &filters,
+               const QList<ShareRoot> &roots)
+{
+    Listed listed;
+    const std::optional<QHash<QString, QFileInfo>> server = filesIn(serverFolder, roots.value(0), filters);
+    if (!server) {
+        listed.unreadable = serverFolder;
+        return listed;
+    }
+    const std::optional<QHash<QString, QFileInfo>> backup = filesIn(backupFolder, roots.value(1), filters);
+    if (!backup) {
+        listed.unreadable = backupFolder;
+        return listed;
+    }
+    PhotoStore::Claiming copy;
+    for (const QFileInfo &file : *server) {
+        copy.name = file.fileName();
+        copy.mark = markOf(file);
+        listed.photos << line(copy);
+    }
+    copy = PhotoStore::Claiming();
+    for (const QFileInfo &file : *backup) {
+        copy.backupName = file.fileName();
+        copy.backupMark = markOf(file);
+        listed.photos << line(copy);
+    }
+    return listed;
+}
+
 
 void keepRoots(OwedReport &record, const QString &serverOrderFolder, const QString &backupOrderFolder)
 {

@@ -5,6 +5,7 @@
 #include "photostore.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,27 @@ StillThere stillThere(const QList<QStringList> &photos, const QString &serverFol
                       const QList<ShareRoot> &roots = {});
 // The same for the photos of `record`, with the roots it keeps.
 StillThere stillThere(const OwedReport &record, const QString &serverFolder, const QString &backupFolder);
+
+// The lines of `photos` without the copies whose names (in lower case)
+// `server` and `backup` hold: a line left naming no copy goes. `changed`
+// is set when any copy went.
+QList<QStringList> without(const QList<QStringList> &photos, const QSet<QString> &server, const QSet<QString> &backup,
+                           bool *changed);
+// The names (in lower case) of the copies the lines name, added to `server`
+// (the kind's folder) and `backup`.
+void namesIn(const QList<QStringList> &photos, QSet<QString> *server, QSet<QString> *backup);
+
+// Every file of `filters` that `serverFolder` and `backupFolder` hold, as
+// the record's lines that name each as it is now (a line a copy), listed as
+// stillThere() lists them; or the folder that cannot be read. Calls on the
+// share: for a worker.
+struct Listed
+{
+    QList<QStringList> photos;
+    QString unreadable;
+};
+Listed listing(const QString &serverFolder, const QString &backupFolder, const QStringList &filters,
+               const QList<ShareRoot> &roots = {});
 
 } // namespace PlacedPhotos
 

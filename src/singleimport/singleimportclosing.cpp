@@ -46,7 +46,7 @@ SingleImportClosing::Dropped SingleImportClosing::close()
     m_panel->retireIcons();
     // The photos in work finish without the window: their shooting times
     // must reach "ImageTime.txt", or their RAW files could not be named
-    // after them, and the back end learns what the order gained.
+    // after them, and the back end learns what the run added.
     m_jobs->letGo();
     return dropped;
 }

@@ -1,6 +1,5 @@
 #include "singleimportowedreport.h"
 
-#include "placedphotos.h"
 #include "singleimportrequests.h"
 
 namespace SingleImportOwedReport {
@@ -26,6 +25,8 @@ OwedReport::Header header(const ShopContext &shop, const QString &orderPhotoId, 
     header.label = orderKey;
     header.folder = target.folder;
     header.kind = target.kind.kind;
+    header.countedFolder = target.kindFolder();
+    header.countedBackupFolder = target.backupKindFolder();
     header.report = {{kSentFolder, target.sentFolder},
                      {kSentBackupFolder, target.sentBackupFolder},
                      {kKindFolder, target.kindFolder()},
@@ -36,23 +37,20 @@ OwedReport::Header header(const ShopContext &shop, const QString &orderPhotoId, 
 
 OwedReportSend::Builder builder(const Session &session, const ShopContext &shop)
 {
-    return [session, shop](const OwedReport &record) -> OwedReportSend::Counted {
-        const OwedReport::Header header = record.header();
-        const QJsonObject &report = header.report;
-        const PlacedPhotos::StillThere there = PlacedPhotos::stillThere(
-            record, report.value(kKindFolder).toString(), report.value(kBackupKindFolder).toString());
-        if (!there.unreadable.isEmpty())
-            return {std::nullopt, there.unreadable};
-        if (there.server == 0 && there.backup == 0)
-            return {};
-        return {OwedReportSend::Request{
-                    session.actions.updatepicpath,
-                    SingleImportRequests::picPathBody(session, shop, header.orderId,
-                                                      report.value(kSentFolder).toString(),
-                                                      report.value(kSentBackupFolder).toString(), there.server,
-                                                      there.backup, report.value(kTypeId).toInt())},
-                QString()};
+    OwedReportSend::Builder builder;
+    builder.counted = [](OwedReport::Header &header) {
+        header.countedFolder = header.report.value(kKindFolder).toString();
+        header.countedBackupFolder = header.report.value(kBackupKindFolder).toString();
     };
+    builder.report = [session, shop](const OwedReport::Header &header, const OwedReportSend::Counted &counted) {
+        const QJsonObject &report = header.report;
+        return std::optional<OwedReportSend::Request>(OwedReportSend::Request{
+            session.actions.updatepicpath,
+            SingleImportRequests::picPathBody(session, shop, header.orderId, report.value(kSentFolder).toString(),
+                                              report.value(kSentBackupFolder).toString(), counted.server,
+                                              counted.backup, report.value(kTypeId).toInt())});
+    };
+    return builder;
 }
 
 } // namespace SingleImportOwedReport

@@ -4,6 +4,7 @@
 #include "backendreply.h"
 #include "importkind.h"
 #include "job.h"
+#include "owedreport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,14 +19,15 @@ struct SingleImportResetOutcome : JobOutcome
     BackendReply reply;
 };
 
-// "重新导入" of the single-order import window, a job: every count still
-// owed for the order's kind goes first, of both imports and wherever the
-// program holds it (a report that carries one is answered first, see
-// OwedReport::voidOrder), then the order's shooting-time records go (they
-// lie on the share, so on the job's pool), then the back end is told to
-// forget the order's folder. Both go whatever
-// comes: an order the back end forgot keeps no records of its earlier
-// photos, and one whose records went is forgotten. Its result is the back
+// "重新导入" of the single-order import window, a job: the order's
+// shooting-time records go first (they lie on the share, so on the job's
+// pool), then, once no report or reset of the order's kind is on its way
+// (in this program or another on the state folder), the back end is told
+// to forget the order's folder, and once it took that, every count still
+// owed for the order's kind from before is void, of both imports and
+// wherever it is held (OwedResets). Both go whatever comes: an order the
+// back end forgot keeps no records of its earlier photos, and one whose
+// records went is forgotten. Its result is the back
 // end's answer, which the window words. Closed meanwhile, the window lets
 // the job go: it ends by itself once the back end has answered, and a
 // report refused then is named in the log.
@@ -44,8 +46,8 @@ public:
         QString orderId;
         ImportKind kind = ImportKind::Photos;
     };
-    // Voids the counts owed for `order`, removes `recordsFile` (nothing for
-    // an empty one), then posts the report `body` to `url`.
+    // Removes `recordsFile` (nothing for an empty one), posts the report
+    // `body` to `url`, then voids the counts owed for `order`.
     StartAnswer<> start(const Order &order, const QString &recordsFile, const QString &url, const QByteArray &body);
 
 private:
@@ -55,8 +57,8 @@ private:
                                                                                   + result().reply.refusalText()),
                 result().end == JobEnd::Failed};
     }
-    void removeRecords(const QString &recordsFile, const QString &url, const QByteArray &body);
-    void post(const QString &url, const QByteArray &body);
+    void removeRecords(const OwedOrder &order, const QString &recordsFile, const QString &url, const QByteArray &body);
+    void post(const OwedOrder &order, const QString &url, const QByteArray &body);
     void answered(const BackendReply &reply);
 
     const QString m_orderKey;

@@ -21,13 +21,6 @@ using Phase = SingleImportRun::Phase;
 using OnStop = JobPiece::OnStop;
 using Scope = JobPiece::Scope;
 
-// The photos a run added to a folder: what its count grew by, but no more
-// than the run stored.
-int added(int before, int after, int stored)
-{
-    return qBound(0, after - before, stored);
-}
-
 } // namespace
 
 // The end of the photos as the folder pool leaves it: whether the run's
@@ -298,57 +291,77 @@ void SingleImportRun::recorded(const End &end)
     const int stored = result.outcomes.storedCount();
     if (stored + (end.whole ? result.outcomes.alreadyCount() : 0) > 0)
         report(Report::Added);
-    sendOwed();
+    else
+        sendOwed();
     finish();
 }
 
 void SingleImportRun::report(Report which)
 {
-    const SingleImportRunResult &result = resultSoFar();
-    const int stored = result.outcomes.storedCount();
-    const bool folder = which == Report::Folder;
-    // A count that cannot be known sends nothing: the record stays whole
-    // for the next sign-in or import, which counts what it placed.
-    const QString unreadable = result.before.isKnown() ? result.after.unreadable : result.before.unreadable;
-    if (!folder && !unreadable.isEmpty()) {
-        qCWarning(lcSingleImport) << "the count of" << m_orderKey << "is not known, a folder cannot be read:"
-                                  << unreadable << "; nothing is sent, it goes at the next sign-in or import";
-        SingleImportOutcomes::ReportFailure failure{SingleImportOutcomes::ReportFailure::Report::Uncounted,
-                                                    OwedReportSend::unreadableText(unreadable)};
-        failure.countKept = m_owed && m_owed->kept();
-        resultSoFar().outcomes.addReportFailure(failure);
+    if (which == Report::Folder) {
+        post(Report::Folder, m_session.actions.updatepicpath2,
+             SingleImportRequests::picPath2Body(m_session, m_shop, m_orderPhotoId, m_target.sentFolder,
+                                                m_target.sentBackupFolder),
+             nullptr);
         return;
     }
-    const QString url = folder ? m_session.actions.updatepicpath2 : m_session.actions.updatepicpath;
-    const QByteArray body =
-            folder ? SingleImportRequests::picPath2Body(m_session, m_shop, m_orderPhotoId, m_target.sentFolder,
-                                                        m_target.sentBackupFolder)
-                   : SingleImportRequests::picPathBody(
-                             m_session, m_shop, m_orderPhotoId, m_target.sentFolder, m_target.sentBackupFolder,
-                             added(result.before.kind, result.after.kind, stored),
-                             m_target.kind.countsBackup ? added(result.before.backup, result.after.backup, stored) : 0,
-                             m_target.kind.typeId);
+    // The photos the run added are those of its record still there, less
+    // what a reset of the order's kind voided since; counted on the folder
+    // pool, and boarded once no other report or reset of the order's kind
+    // is on its way. What else is owed for the order goes after its answer.
+    const auto flight = std::make_shared<OwedReport::Flight>(OwedOrder{m_shop.shopId, m_orderPhotoId, m_target.kind.kind},
+                                                             QList<std::shared_ptr<OwedReport>>{m_owed});
+    const JobPiece held = piece(OnStop::Finish, Scope::Run);
+    OwedReportSend::board(held, this, &m_folderWork, flight, m_target.folder,
+                          [this, flight](const OwedReportSend::Counted &counted) {
+                              if (!counted.unreadable.isEmpty()) {
+                                  // Nothing is sent: the record stays whole for the
+                                  // next sign-in or import, which counts what it placed.
+                                  qCWarning(lcSingleImport)
+                                      << "the count of" << m_orderKey << "is not known, a folder cannot be read:"
+                                      << counted.unreadable << "; nothing is sent, it goes at the next sign-in or import";
+                                  SingleImportOutcomes::ReportFailure failure{
+                                      SingleImportOutcomes::ReportFailure::Report::Uncounted,
+                                      OwedReportSend::unreadableText(counted.unreadable)};
+                                  failure.countKept = m_owed && m_owed->kept();
+                                  resultSoFar().outcomes.addReportFailure(failure);
+                                  sendOwed();
+                                  return;
+                              }
+                              if (counted.voided) {
+                                  qCInfo(lcSingleImport) << m_orderKey << "count voided by a reset; it goes unsent";
+                                  OwedReportSend::land(piece(OnStop::Finish, Scope::Run), flight, false,
+                                                       [this] { sendOwed(); });
+                                  return;
+                              }
+                              post(Report::Added, m_session.actions.updatepicpath,
+                                   SingleImportRequests::picPathBody(m_session, m_shop, m_orderPhotoId,
+                                                                     m_target.sentFolder, m_target.sentBackupFolder,
+                                                                     counted.server, counted.backup,
+                                                                     m_target.kind.typeId),
+                                   flight);
+                          });
+}
+
+void SingleImportRun::post(Report which, const QString &url, const QByteArray &body,
+                           const std::shared_ptr<OwedReport::Flight> &flight)
+{
     qCDebug(lcSingleImport) << "report url" << url;
     qCDebug(lcSingleImport) << "report paras" << body;
-    // A report goes whatever comes: the back end learns what the order gained.
-    // From its post on, a reset of the order waits for its answer.
-    const std::shared_ptr<OwedReport::Flight> flight =
-            folder || !m_owed ? nullptr : OwedReport::takeOff({m_owed});
+    // A report goes whatever comes: the back end learns what the run added.
     JobRequest::post(
             piece(OnStop::Finish, Scope::Run), m_manager, url, body,
             [this, which, flight](const BackendReply &reply) { reported(reply, which, flight); },
-            (folder ? QStringLiteral("订单路径报告 ") : QStringLiteral("导入数量报告 ")) + m_orderKey);
+            (which == Report::Folder ? QStringLiteral("订单路径报告 ") : QStringLiteral("导入数量报告 ")) + m_orderKey);
 }
 
 void SingleImportRun::reported(const BackendReply &r, Report which, const std::shared_ptr<OwedReport::Flight> &flight)
 {
     qCDebug(lcSingleImport).noquote() << "report answered:" << r.logText();
-    // What the run owed goes right on the answer that took it (or after a
-    // reset that voided it meanwhile), and the run ends after.
+    // What the run owed goes right on the answer that took it, then what
+    // else is owed for the order goes; the run ends after.
     if (flight)
-        onPool(
-                OwedReport::writer(), OwedReport::folder(), [flight, taken = r.ok()] { flight->land(taken); }, [] {},
-                OnStop::Finish, Scope::Run);
+        OwedReportSend::land(piece(OnStop::Finish, Scope::Run), flight, r.ok(), [this] { sendOwed(); });
     if (r.ok() && which == Report::Added) {
         resultSoFar().reportAccepted = true;
     } else if (!r.ok()) {

@@ -62,14 +62,16 @@ struct SingleImportRunResult : JobOutcome
 // run never reads its window. Closed during the run, the window stops it
 // and lets it go: the photos in work finish and the others are not stored,
 // the records of the stored ones are written, the folders counted and the
-// back end told what the order gained; then the job ends by itself. A
+// back end told the photos the run added; then the job ends by itself. A
 // refused write or report is then named in the log.
 //
 // What the run will report is kept in the state folder from its first
 // placed photo until the back end has taken its report (OwedReport): a
 // program that ends first leaves it there, and it goes at the next sign-in
 // into the shop or with the order's next run, which sends what an earlier
-// run still owes beside its own report.
+// run still owes after its own report. Its report counts the photos of its
+// record still there (less what a reset of the order's kind voided), never
+// what the folder gained.
 //
 // Its steps (Phase): Counting, Storing, Recording, Reporting, each after the
 // one before; stopped while counting, it stores nothing. One run at a time;
@@ -184,8 +186,10 @@ private:
     void writeRecords();
     void recorded(const End &end);
     void report(Report which);
+    void post(Report which, const QString &url, const QByteArray &body,
+              const std::shared_ptr<OwedReport::Flight> &flight);
     void reported(const BackendReply &reply, Report which, const std::shared_ptr<OwedReport::Flight> &flight);
-    // What an earlier run of the order still owes the back end goes beside
+    // What an earlier run of the order still owes the back end goes after
     // this run's report.
     void sendOwed();
     void concluding() override;

@@ -2,6 +2,7 @@
 
 #include "filedialogs.h"
 #include "filefixture.h"
+#include "importfixture.h"
 #include "importordermodel.h"
 #include "jpegfixture.h"
 #include "platform.h"
@@ -134,7 +135,8 @@ void ImportWindowTest::init()
 
 void ImportWindowTest::cleanup()
 {
-    Platform::setFreeBytesHook(nullptr);
+    // The counts and reset marks a test left name folders that went with it.
+    ImportFixture::cleanup();
     FileDialogs::setResponder(nullptr);
     AppMessageBox::setResponder(nullptr);
     delete m_tmp;

@@ -17,14 +17,19 @@ bool intoShop(BackendFixture &backend, const ShopContext &shop, const Session &s
                                                   {"SUPERID", shop.superId},
                                                   {"EID", shop.eid},
                                                   {"SHOPNAME", shop.shopName}}));
-    SelectTool launcher({ShopInfo{shop.shopName, shop.shopId}}, session);
-    launcher.show();
-    launcher.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+    return begin(shop, session) && QTest::qWaitFor([] { return JobTracker::instance().isIdle(); }, 60000);
+}
+
+std::unique_ptr<SelectTool> begin(const ShopContext &shop, const Session &session)
+{
+    auto launcher = std::make_unique<SelectTool>(QList<ShopInfo>{ShopInfo{shop.shopName, shop.shopId}}, session);
+    launcher->show();
+    launcher->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
     // The launcher keeps the shop once it has handled the answer, after
     // starting what the sign-in sends.
-    if (!QTest::qWaitFor([&launcher, &shop] { return launcher.shop().shopId == shop.shopId; }, 10000))
-        return false;
-    return QTest::qWaitFor([] { return JobTracker::instance().isIdle(); }, 60000);
+    if (!QTest::qWaitFor([&launcher, &shop] { return launcher->shop().shopId == shop.shopId; }, 10000))
+        return nullptr;
+    return launcher;
 }
 
 } // namespace SignIn
