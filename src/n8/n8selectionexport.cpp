@@ -12,13 +12,13 @@
 
 #include "fileoperation.h"
 #include "importfiles.h"
+#include "n8log.h"
 #include "pathutil.h"
 #include "platform.h"
 #include "safepath.h"
 #include "separateoutputtree.h"
 #include "sharewatch.h"
 #include "shopcontext.h"
-#include "sortinglog.h"
 
 #include <QDate>
 #include <QDir>
@@ -215,8 +215,8 @@ void OrderCopy::copyFolder(const QString &source, const QString &target, const Q
         const bool brokenLink = entry.isSymLink() && !entry.exists();
         if (!entry.isDir() && !entry.isFile() && !brokenLink)
             continue;   // pipes, sockets, devices
-        qCDebug(lcSorting) << "准备拷贝的文件夹:" << sourcePath;
-        qCDebug(lcSorting) << "拷贝到：" << targetPath;
+        qCDebug(lcN8) << "准备拷贝的文件夹:" << sourcePath;
+        qCDebug(lcN8) << "拷贝到：" << targetPath;
         if (entry.isDir()) {
             if (m_request.picturesOnly && isUnusedSelection(name))
                 continue;
@@ -276,7 +276,7 @@ bool OrderCopy::exportFile(const QString &source, const QString &target, const Q
         // Never replaced: the earlier export stays as it is, and the report says so.
         m_done.missing.add(N8MissingFiles::DiffersFromExport, name);
     }
-    qCDebug(lcSorting) << "Failed to copy file from" << source << "to" << target;
+    qCDebug(lcN8) << "Failed to copy file from" << source << "to" << target;
     return true;
 }
 
