@@ -433,18 +433,23 @@ private slots:
         owner.keptGone = &watch.gone;
         auto held = watch.held();
         QThreadPool pool;
+        // The job holds the only reference before it runs: one the test still
+        // held after the job had let go would be let go here, and would wait
+        // on this thread for the test's own release.
         if (thumbnails) {
             auto *job = new ThumbnailThread({}, m_dir.filePath("held/sheet/"), owner.answer(), 100, nullptr);
             job->holdWhileRunning(held);
+            held.reset();
             pool.start(job);
         } else {
             SeparateThread::Context context;
-            context.keep = held;
-            pool.start((new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("held/b.jpg"),
-                                           owner.answer()))
-                           ->in(context));
+            context.keep = std::move(held);
+            auto *job = (new SeparateThread(SortingStep::FinishedPhotos, photo, m_dir.filePath("held/b.jpg"),
+                                            owner.answer()))
+                                ->in(context);
+            context.keep.reset();
+            pool.start(job);
         }
-        held.reset();
         QTRY_VERIFY(watch.letGo || !owner.keptAtAnswer.isEmpty());
         // An answer sent before the job let go arrives now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

@@ -364,12 +364,14 @@ private slots:
         QThreadPool pool;
         TestJob sorting;
         const JobPiece piece = sorting.pieceInHand();
+        // The work holds the only reference: one the test still held after
+        // the work had let go would be let go here, and would wait on this
+        // thread for the test's own release.
         if (job == "result") {
-            Job::onPoolAs(piece, &pool, QString(), [held] { return 1; }, [&w](int) { w.answered(); });
+            Job::onPoolAs(piece, &pool, QString(), [held = std::move(held)] { return 1; }, [&w](int) { w.answered(); });
         } else {
-            Job::onPoolAs(piece, &pool, QString(), [held] {}, [&w] { w.answered(); });
+            Job::onPoolAs(piece, &pool, QString(), [held = std::move(held)] {}, [&w] { w.answered(); });
         }
-        held.reset();
         QTRY_VERIFY(watch.letGo || !w.keptAtAnswer.isEmpty());
         deliver();   // an answer sent before the job let go arrives now
         watch.goOn.release();

@@ -71,28 +71,21 @@ Q_DECLARE_METATYPE(SortingOutcome::Refusal)
 // One sorting window's run, a job (Job): a start is handed the window's
 // rows as values, as they stand then, and the run takes their ticked orders
 // one after the other (but those its window marked as sorted by an earlier
-// start whose run did not go to its end) and runs each through the same
-// pipeline of named steps (SortingStep), one after the other:
-//   Goods        the back end's goods of the order (request)
-//   SaveFolder   the folder the order goes into: the field's, or asked for
-//   Plan         its folders made and its photo folders listed (pool)
-//   FinishedPhotos, RejectedPhotos, DesignImages, MarkedAlbum, ProductPhotos
-//                the copies, one pool job per file
-//   PictureInfo  the barcode's download starts; the picture-info request
-//   PhotoMarks   the finished photos listed with their marks (pool)
-//   Thumbnails   the work-sheet thumbnails written (pool)
-//   OrderDetail  the order-detail request
-//   Sheets       the sheet files written (SortingSheets); the order ends once
-//                every write of the order and its barcode have answered
-// startStep() starts a step; each pool job of a step answers once, with one
-// SortingStepResult, to stepAnswered(), and a request to its reply handler.
+// start whose run did not go to its end) and runs each through the steps
+// its tool's SortingVariant lists, in that order (SortingStep: the goods,
+// the save folder, the plan, the copies, the work sheet's requests and
+// files, the sheets). Each step is declared once, in the run's table
+// (orderStep(): what it does, how it starts, how it takes its answers); the
+// run walks the list: startStep() starts a step, stepDone() the one after
+// it, and the order ends with the last. Each pool job of a step answers
+// once, with one SortingStepResult, to stepAnswered(), and a request to its
+// reply handler.
 // A step of many jobs (the copies) starts them as a group of the job
 // (JobGroup), whose join says the step is done once every one has answered;
 // the writes of the order's files and its barcode are members of the
 // order's output group, started with the order, which the Sheets step closes
-// and whose join ends the order. A step done goes on with stepDone(), which
-// starts the step after it in the tool's SortingVariant (which copy steps a
-// tool runs, and how each request, reply and page looks, is the variant's).
+// and whose join ends the order. Which copy steps a tool runs, and how each
+// request, reply and page looks, is the variant's.
 // What the run keeps of the order's steps is its per-order state
 // (OrderSteps); what it learns of the order is its SortingOrder. A tool that
 // exports instead (the N8 export) hands the run its SortingExport, which
@@ -312,8 +305,20 @@ private:
     // The run whose number is `id`, among the program's jobs; null when none.
     static const SortingRun *runNumbered(quint64 id);
 
-    // The pipeline (sortingsteps.cpp).
+    // The pipeline (sortingsteps.cpp). A step of an order as the run knows
+    // it, each declared once (orderStep()); the tool's variant lists which
+    // run, in their order.
+    struct OrderStep {
+        SortingStep step;
+        const char *doing;   // what doing() says; none: the copies counted
+        void (*start)(SortingRun &run);
+        // The answer of a pool job of the step; none: it has no pool job.
+        void (*answered)(SortingRun &run, SortingStepResult &result);
+    };
+    static const OrderStep &orderStep(SortingStep step);
+    // Starts `step` of the order in work.
     void startStep(SortingStep step);
+    // `step` is over: the next step of the tool's list starts, or the order ends.
     void stepDone(SortingStep step);
     // The one answer of each pool job of the order's steps.
     void stepAnswered(SortingStepResult result);

@@ -25,7 +25,8 @@ SortingRunView SortingRunView::of(const SortingRun &run)
         break;
     }
     const SortingStep step = run.orderStep();
-    v.finishedVisible = run.ordersDone() > 0 || step > SortingStep::Plan;
+    const QList<SortingStep> &steps = run.variant().steps;
+    v.finishedVisible = run.ordersDone() > 0 || steps.indexOf(step) > steps.indexOf(SortingStep::Plan);
     switch (step) {
     case SortingStep::Goods:
         v.groupVisible = v.queryLabelVisible = true;

@@ -11,8 +11,9 @@
 
 struct SortingOrderPlan;
 
-// The steps of one order in a sorting run, in the order they run. Which copy
-// steps a tool runs is its SortingVariant's; the others run for every tool.
+// The steps of one order in a sorting run. Which of them a tool runs, and in
+// what order, is its SortingVariant's list; what each does is declared once,
+// in the run's table of steps (SortingRun::orderStep).
 enum class SortingStep {
     Goods,            // the back end's goods of the order: its products, the express page
     SaveFolder,       // the folder it goes into: the field's, or asked for

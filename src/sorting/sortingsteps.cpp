@@ -1,7 +1,8 @@
-// The pipeline of an order in a sorting run: the step driver, then the
-// steps up to the copies in the order they run (the goods, the save folder,
-// the order's plan, the copy steps and the product copies). The work sheet's
-// steps follow in sortingworksheet.cpp.
+// The pipeline of an order in a sorting run: each step declared once (what
+// it does, how it starts, how it takes its answers), the walk through the
+// tool's list of steps, then the steps up to the copies (the goods, the save
+// folder, the order's plan, the copy steps and the product copies). The work
+// sheet's steps follow in sortingworksheet.cpp.
 
 #include "sortingrun.h"
 
@@ -22,118 +23,173 @@
 #include "thumbnailpreload.h"
 #include "thumbnailthread.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // The bar's share of the steps after the copies: the product copies count
 // ten, the picture info and the photo marks one each, and two more are left
 // as room.
 const int kLaterStepsProgress = 14;
 const int kProductCopiesProgress = 10;
-
-// What the run does in a step of an order, as the ending window lists it;
-// the copy steps count their copies instead.
-const struct {
-    SortingStep step;
-    const char *words;
-} kStepWords[] = {{SortingStep::Goods, "查询产品信息"},         {SortingStep::SaveFolder, "等待选择分件保存路径"},
-                  {SortingStep::Plan, "正在创建分件文件夹"},     {SortingStep::PictureInfo, "查询裁剪信息"},
-                  {SortingStep::PhotoMarks, "读取照片标注"},     {SortingStep::Thumbnails, "写入制作单缩略图"},
-                  {SortingStep::OrderDetail, "查询订单信息"},    {SortingStep::Sheets, "写入制作单"}};
 } // namespace
 
-// --- The step driver -----------------------------------------------------------------
+// --- The steps, each declared once ------------------------------------------------
+
+// What each step of an order is: what the run does in it, as doing() names
+// it (none: a copy step, which counts its copies), how it starts, and how it
+// takes the answer of a pool job of it (none: it ends by its request's reply,
+// its group's join or the folder given). Where a step comes in a run, and
+// whether it runs at all, is the tool's list (SortingVariant::steps) alone;
+// a step that is over says so with stepDone(), and the run starts the one
+// after it in that list.
+const SortingRun::OrderStep &SortingRun::orderStep(SortingStep step)
+{
+    using S = SortingStep;
+    const auto copied = [](SortingRun &run, SortingStepResult &result) { run.copyAnswered(result); };
+    static const OrderStep steps[] = {
+        {S::Goods, "查询产品信息",
+         [](SortingRun &run) {
+             run.post("query product", run.m_session.actions.ordergoods20230521,
+                      SortingRequests::goodsBody(run.m_session, run.m_shop, run.m_order.row.orderPhotoId,
+                                                 run.m_variant.goodsIsQu),
+                      &SortingRun::queryProductsCallBack);
+         },
+         nullptr},
+        {S::SaveFolder, "等待选择分件保存路径",
+         [](SortingRun &run) {
+             if (run.m_saveFolderText.isEmpty())
+                 emit run.saveFolderNeeded();
+             else
+                 run.sortInto(run.m_saveFolderText);
+         },
+         nullptr},
+        {S::Plan, "正在创建分件文件夹", [](SortingRun &run) { run.startPlan(); },
+         [](SortingRun &run, SortingStepResult &result) {
+             // The order takes the claim over alone: an order that ends at
+             // once leaves no copy of it behind.
+             SortingOrderPlan plan = *result.plan;
+             result.plan.reset();
+             run.planReady(std::move(plan));
+         }},
+        {S::FinishedPhotos, nullptr,
+         [](SortingRun &run) {
+             const SortingOrder &o = run.m_order;
+             run.startCopies(S::FinishedPhotos, o.plan.finishedEntries, o.source(OrderFolderTree::finished),
+                             o.finishedFolder());
+         },
+         copied},
+        {S::RejectedPhotos, nullptr,
+         [](SortingRun &run) {
+             const SortingOrder &o = run.m_order;
+             run.startCopies(S::RejectedPhotos, o.plan.rejectedEntries, o.source(OrderFolderTree::rejected),
+                             o.destination + SeparateOutputTree::rejected);
+         },
+         copied},
+        {S::DesignImages, nullptr,
+         [](SortingRun &run) {
+             const SortingOrder &o = run.m_order;
+             run.startCopies(S::DesignImages, o.plan.designImages,
+                             o.source(OrderFolderTree::foldersOf(ImportKind::Design).thumb200),
+                             o.destination + SeparateOutputTree::design);
+         },
+         copied},
+        {S::MarkedAlbum, nullptr,
+         [](SortingRun &run) {
+             const SortingOrder &o = run.m_order;
+             if (!o.plan.markEntries.isEmpty())
+                 qCDebug(lcSorting) << "markPhotoList: " << o.plan.markEntries;
+             run.startCopies(S::MarkedAlbum, o.plan.markEntries, o.source(QStringLiteral("marks/")),
+                             o.marksFolder());
+         },
+         copied},
+        {S::ProductPhotos, nullptr, [](SortingRun &run) { run.startProductCopies(); },
+         [](SortingRun &run, SortingStepResult &result) { run.productAnswered(result); }},
+        {S::PictureInfo, "查询裁剪信息",
+         [](SortingRun &run) {
+             run.m_detail.resetForWorkSheet(run.m_variant.detail);
+             run.m_order.barcodeFile =
+                     SeparateOutputTree::sheetFile(run.m_order.destination, SeparateOutputTree::Barcode);
+             run.startDownloadBar();
+             run.postPicInfo();
+         },
+         nullptr},
+        {S::PhotoMarks, "读取照片标注",
+         [](SortingRun &run) {
+             // The job lists the order's finished photos with their marks
+             // and sends them back with its result.
+             run.m_pool->start(
+                     (new SeparateThread(run.m_steps.pictureMarks, run.stepAnswer()))->in(run.m_order.jobContext()));
+         },
+         [](SortingRun &run, SortingStepResult &result) {
+             run.m_order.fineImages = result.fineImages;
+             run.advance();
+             run.stepDone(S::PhotoMarks);
+         }},
+        {S::Thumbnails, "写入制作单缩略图",
+         [](SortingRun &run) {
+             auto *thumbnails = new ThumbnailThread(run.m_order.fineImages, run.m_order.destination,
+                                                    run.stepAnswer(), kThumbSize, run.m_thumbnails);
+             thumbnails->holdWhileRunning(run.m_order.claim);
+             run.m_pool->start(thumbnails);
+         },
+         [](SortingRun &run, SortingStepResult &result) {
+             for (const QString &line : qAsConst(result.unsaved)) {
+                 qCDebug(lcSorting) << "not written:" << line;
+                 run.m_report.order().unsavedFiles << line;
+             }
+             run.stepDone(S::Thumbnails);
+         }},
+        {S::OrderDetail, "查询订单信息",
+         [](SortingRun &run) {
+             run.post("postOrder", run.m_session.actions.orderdetail,
+                      SortingRequests::orderDetailBody(run.m_session, run.m_shop, run.m_order.row.orderPhotoId),
+                      &SortingRun::queryOrderInfoCallBack);
+         },
+         nullptr},
+        {S::Sheets, "写入制作单",
+         [](SortingRun &run) {
+             for (const SortingSheets::Write &sheet :
+                  SortingSheets::of(run.m_order, run.m_detail, run.m_variant, run.watch()))
+                 run.writeOutput(sheet.file, sheet.write);
+             // Nothing more is written: the order ends once every write and
+             // its barcode have answered (the group's join).
+             run.m_steps.output.close();
+         },
+         nullptr},
+    };
+    const auto *found = std::find_if(std::begin(steps), std::end(steps),
+                                     [step](const OrderStep &entry) { return entry.step == step; });
+    Q_ASSERT(found != std::end(steps));
+    return *found;
+}
+
+// --- The walk ----------------------------------------------------------------------
 
 void SortingRun::startStep(SortingStep step)
 {
     m_steps.step = step;
     sayDoing(step);
     emit progressed();
-    switch (step) {
-    case SortingStep::Goods:
-        post("query product", m_session.actions.ordergoods20230521,
-             SortingRequests::goodsBody(m_session, m_shop, m_order.row.orderPhotoId, m_variant.goodsIsQu),
-             &SortingRun::queryProductsCallBack);
-        break;
-    case SortingStep::SaveFolder:
-        if (!m_saveFolderText.isEmpty()) {
-            sortInto(m_saveFolderText);
-            break;
-        }
-        emit saveFolderNeeded();
-        break;
-    case SortingStep::Plan:
-        startPlan();
-        break;
-    case SortingStep::FinishedPhotos:
-        startCopies(step, m_order.plan.finishedEntries, m_order.source(OrderFolderTree::finished),
-                    m_order.finishedFolder());
-        break;
-    case SortingStep::RejectedPhotos:
-        startCopies(step, m_order.plan.rejectedEntries, m_order.source(OrderFolderTree::rejected),
-                    m_order.destination + SeparateOutputTree::rejected);
-        break;
-    case SortingStep::DesignImages:
-        startCopies(step, m_order.plan.designImages,
-                    m_order.source(OrderFolderTree::foldersOf(ImportKind::Design).thumb200),
-                    m_order.destination + SeparateOutputTree::design);
-        break;
-    case SortingStep::MarkedAlbum:
-        if (!m_order.plan.markEntries.isEmpty())
-            qCDebug(lcSorting) << "markPhotoList: " << m_order.plan.markEntries;
-        startCopies(step, m_order.plan.markEntries, m_order.source(QStringLiteral("marks/")), m_order.marksFolder());
-        break;
-    case SortingStep::ProductPhotos:
-        startProductCopies();
-        break;
-    case SortingStep::PictureInfo:
-        m_detail.resetForWorkSheet(m_variant.detail);
-        m_order.barcodeFile = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
-        startDownloadBar();
-        postPicInfo();
-        break;
-    case SortingStep::PhotoMarks:
-        // The job lists the order's finished photos with their marks and
-        // sends them back with its result.
-        m_pool->start((new SeparateThread(m_steps.pictureMarks, stepAnswer()))->in(m_order.jobContext()));
-        break;
-    case SortingStep::Thumbnails: {
-        auto *thumbnails = new ThumbnailThread(m_order.fineImages, m_order.destination, stepAnswer(), kThumbSize,
-                                               m_thumbnails);
-        thumbnails->holdWhileRunning(m_order.claim);
-        m_pool->start(thumbnails);
-        break;
-    }
-    case SortingStep::OrderDetail:
-        post("postOrder", m_session.actions.orderdetail,
-             SortingRequests::orderDetailBody(m_session, m_shop, m_order.row.orderPhotoId),
-             &SortingRun::queryOrderInfoCallBack);
-        break;
-    case SortingStep::Sheets:
-        for (const SortingSheets::Write &sheet : SortingSheets::of(m_order, m_detail, m_variant, watch()))
-            writeOutput(sheet.file, sheet.write);
-        // Nothing more is written: the order ends once every write and its
-        // barcode have answered (the group's join).
-        m_steps.output.close();
-        break;
-    }
+    orderStep(step).start(*this);
 }
 
 void SortingRun::stepDone(SortingStep step)
 {
-    // The order is done when its last step has answered.
-    if (step == m_variant.steps.last()) {
+    // The order is done when the tool's last step is.
+    const int next = m_variant.steps.indexOf(step) + 1;
+    if (next <= 0 || next >= m_variant.steps.size()) {
         endOrder(m_report.endOrder());
         return;
     }
-    startStep(m_variant.stepAfter(step));
+    startStep(m_variant.steps.at(next));
 }
 
 void SortingRun::sayDoing(SortingStep step)
 {
-    QString words = QStringLiteral("正在拷贝 %1/%2").arg(m_steps.copiesDone).arg(m_steps.copiesTotal);
-    for (const auto &named : kStepWords) {
-        if (named.step == step)
-            words = QString::fromUtf8(named.words);
-    }
+    const char *named = orderStep(step).doing;
+    const QString words = named ? QString::fromUtf8(named)
+                                : QStringLiteral("正在拷贝 %1/%2").arg(m_steps.copiesDone).arg(m_steps.copiesTotal);
     setDoing(m_order.row.orderPayForKey + QLatin1Char(' ') + words);
 }
 
@@ -144,39 +200,8 @@ void SortingRun::stepAnswered(SortingStepResult result)
         // The work sheet lists what was delivered.
         m_order.noteUndelivered(failed.source);
     }
-    switch (result.step) {
-    case SortingStep::Plan: {
-        // The order takes the claim over alone: an order that ends at once
-        // leaves no copy of it behind.
-        SortingOrderPlan plan = *result.plan;
-        result.plan.reset();
-        planReady(std::move(plan));
-        break;
-    }
-    case SortingStep::FinishedPhotos:
-    case SortingStep::RejectedPhotos:
-    case SortingStep::DesignImages:
-    case SortingStep::MarkedAlbum:
-        copyAnswered(result);
-        break;
-    case SortingStep::ProductPhotos:
-        productAnswered(result);
-        break;
-    case SortingStep::PhotoMarks:
-        m_order.fineImages = result.fineImages;
-        advance();
-        stepDone(SortingStep::PhotoMarks);
-        break;
-    case SortingStep::Thumbnails:
-        for (const QString &line : qAsConst(result.unsaved)) {
-            qCDebug(lcSorting) << "not written:" << line;
-            m_report.order().unsavedFiles << line;
-        }
-        stepDone(SortingStep::Thumbnails);
-        break;
-    default:
-        break;
-    }
+    if (const auto answered = orderStep(result.step).answered)
+        answered(*this, result);
 }
 
 // --- Goods ---------------------------------------------------------------------------

@@ -81,12 +81,6 @@ SortingVariant variantFor(Tool tool)
 
 } // namespace
 
-SortingStep SortingVariant::stepAfter(SortingStep step) const
-{
-    const int at = steps.indexOf(step);
-    return at >= 0 && at + 1 < steps.size() ? steps.at(at + 1) : SortingStep::Sheets;
-}
-
 SortingVariant SortingVariant::design()
 {
     return variantFor(Tool::Design);

@@ -31,7 +31,8 @@ struct SortingVariant
     GoodsReply::Rules goods;
 
     // The steps of an order, in run order: every tool's, with the copy steps
-    // of its own between Plan and PictureInfo; Sheets last.
+    // of its own between Plan and PictureInfo; Sheets last. The one place a
+    // step's turn is set: the run walks this list.
     QList<SortingStep> steps;
     // Folder listings of the copy steps include "." and "..". Such entries
     // count like photos; copying them fails and changes nothing.
@@ -63,8 +64,6 @@ struct SortingVariant
     bool offersSingleImport = false;
 
     bool runs(SortingStep step) const { return steps.contains(step); }
-    // The step that follows `step` in this tool's run.
-    SortingStep stepAfter(SortingStep step) const;
 
     static SortingVariant design();
     static SortingVariant afterSample();

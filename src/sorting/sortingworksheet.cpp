@@ -1,7 +1,7 @@
-// The work sheet's steps of an order in a sorting run, in the order they run:
-// the picture info (with the barcode's download), the photo marks, the
-// work-sheet thumbnails, the order details and the sheet files, whose writes
-// the order waits for.
+// The work sheet's side of an order in a sorting run (its steps are declared
+// in sortingsteps.cpp): the barcode's download, the order's writes, whose
+// answers the order waits for, and the picture-info and order-detail requests
+// with their replies.
 
 #include "sortingrun.h"
 
