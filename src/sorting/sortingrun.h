@@ -348,8 +348,9 @@ private:
     void productsDone();
 
     // The work sheet's steps (sortingworksheet.cpp).
-    void startDownloadBar();
-    void postPicInfo();
+    // PictureInfo: the barcode's download starts, a member of the order's
+    // output, and the picture-info request goes out.
+    void startPictureInfo();
     void queryPicInfoCallBack(const BackendReply &r);
     void queryOrderInfoCallBack(const BackendReply &r);
     void barcodeFinished(bool ok, const QString &failure);

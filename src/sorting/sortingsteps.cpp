@@ -105,15 +105,7 @@ const SortingRun::OrderStep &SortingRun::orderStep(SortingStep step)
          copied},
         {S::ProductPhotos, nullptr, [](SortingRun &run) { run.startProductCopies(); },
          [](SortingRun &run, SortingStepResult &result) { run.productAnswered(result); }},
-        {S::PictureInfo, "查询裁剪信息",
-         [](SortingRun &run) {
-             run.m_detail.resetForWorkSheet(run.m_variant.detail);
-             run.m_order.barcodeFile =
-                     SeparateOutputTree::sheetFile(run.m_order.destination, SeparateOutputTree::Barcode);
-             run.startDownloadBar();
-             run.postPicInfo();
-         },
-         nullptr},
+        {S::PictureInfo, "查询裁剪信息", [](SortingRun &run) { run.startPictureInfo(); }, nullptr},
         {S::PhotoMarks, "读取照片标注",
          [](SortingRun &run) {
              // The job lists the order's finished photos with their marks

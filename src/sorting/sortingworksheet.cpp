@@ -12,8 +12,10 @@
 #include "sortingrequests.h"
 #include "sortingsheets.h"
 
-void SortingRun::startDownloadBar()
+void SortingRun::startPictureInfo()
 {
+    m_detail.resetForWorkSheet(m_variant.detail);
+    m_order.barcodeFile = SeparateOutputTree::sheetFile(m_order.destination, SeparateOutputTree::Barcode);
     const QString url = SortingRequests::barcodeUrl(m_session, m_shop, m_order.row.orderPhotoId);
     // The order waits for its barcode (a member of its output): whether it
     // was saved goes into the report. An earlier one was hidden with the
@@ -24,6 +26,19 @@ void SortingRun::startDownloadBar()
     m_steps.barcode = download;
     listen(held, download, &BarcodeDownload::finished,
            [this](bool ok, const QString &failure) { barcodeFinished(ok, failure); });
+
+    // The picture-info request.
+    QStringList names;
+    if (m_variant.picInfoListsFinished) {
+        // Listed with the order's folders (the run copies from that folder
+        // and never into it): the photos delivered, not one whose copy failed.
+        names = m_order.deliveredFinishedPhotos();
+        qCDebug(lcSorting) << "成品照片数量是：" << names.size();
+    }
+    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId,
+                                                         m_order.barcodeFile, m_order.destination, names,
+                                                         m_order.deliveredDesignImages(), m_variant.picInfo);
+    post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
 void SortingRun::barcodeFinished(bool ok, const QString &failure)
@@ -47,21 +62,6 @@ void SortingRun::writeOutput(const QString &file, std::function<SeparateMessage(
                      m_report.order().unsavedFiles << line;
                  }
              });
-}
-
-void SortingRun::postPicInfo()
-{
-    QStringList names;
-    if (m_variant.picInfoListsFinished) {
-        // Listed with the order's folders (the run copies from that folder
-        // and never into it): the photos delivered, not one whose copy failed.
-        names = m_order.deliveredFinishedPhotos();
-        qCDebug(lcSorting) << "成品照片数量是：" << names.size();
-    }
-    const QByteArray body = SortingRequests::picInfoBody(m_session, m_shop, m_order.row.orderPhotoId,
-                                                         m_order.barcodeFile, m_order.destination, names,
-                                                         m_order.deliveredDesignImages(), m_variant.picInfo);
-    post("getPicInfo", m_session.actions.getorderpic, body, &SortingRun::queryPicInfoCallBack);
 }
 
 void SortingRun::queryPicInfoCallBack(const BackendReply &r)
