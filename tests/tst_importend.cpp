@@ -151,8 +151,15 @@ int endDuringAnImport(int argc, char **argv)
 
     std::unique_ptr<ImportOrderModel> order(studio.order());
     if (thumbnailHeld) {
-        const QString first = order->getImportImgNames(studio.photos(), ImportKind::Photos).value(0);
-        SimulatedShare::holdPath(studio.server + QStringLiteral("2023-05/21/A1-1/thumbnail100/") + first);
+        // The photos go side by side: the one the gate lets through first,
+        // whichever it is, is held at its thumbnail.
+        const QStringList names = order->getImportImgNames(studio.photos(), ImportKind::Photos);
+        const QString thumbnails = studio.server + QStringLiteral("2023-05/21/A1-1/thumbnail100/");
+        SimulatedShare::holdPath(thumbnails + names.value(0));
+        if (leftAtAThumbnail) {
+            for (const QString &name : names.mid(1))
+                SimulatedShare::holdPathToo(thumbnails + name);
+        }
     }
     auto *window = new importOrdersPhotoDlg(nullptr, ImportContext::shop(), ImportContext::session());
     window->show();

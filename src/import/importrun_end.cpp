@@ -25,6 +25,7 @@ void ImportRun::endOrderWithoutImport(int row, const QString &refusal)
 void ImportRun::nextOrder(int fromRow)
 {
     m_inWork.letGoOfRecord();
+    m_reports->leaveOrder();
     if (!startNextOrder(fromRow))
         toAnswers();
 }
@@ -44,6 +45,7 @@ void ImportRun::stopRun(void (ImportRun::*warning)(), const char *why)
     resultSoFar().end = Outcome::End::Stopped;
     stopOrderInWork();
     m_inWork.letGoOfRecord();
+    m_reports->leaveOrder();
     if (!hasWindow())
         qCWarning(lcImport) << "import run stops:" << why;
     emit(this->*warning)();
@@ -91,8 +93,10 @@ void ImportRun::closingJobDone(const ImportOrderThread::Result &result)
             stopped.backupFolder = result.folders.backupFolder();
         }
     }
-    if (!m_reports->closingDue())
+    if (!m_reports->closingDue()) {
+        m_reports->leaveOrder();
         return;
+    }
     const int stored = m_inWork.stored();
     if (stored == 0 || result.preparation.refusal != ImportJob::Refusal::None) {
         // No file was stored: the start report already says so.

@@ -94,30 +94,42 @@ ImportRunReports::Failure ImportRunReports::failureOf(const BackendReply &reply)
 
 // --- An order's start and finish -------------------------------------------------------
 
-void ImportRunReports::sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
-{
-    auto start = std::make_shared<StartReport>();
-    start->order = order.getOrderFolderName();
-    start->out = sendPicPath(piece, start->order, ImportReport::PicPathOrder::from(order, importType),
-                             importType, ImportReport::PicPathReport::Start, 0, 0, [start](const Failure &) {
-                                 // Answered or given up: what waited for it goes.
-                                 start->out = false;
-                                 for (const std::function<void()> &send : std::exchange(start->waiting, {}))
-                                     send();
-                             });
-    m_start = start;
-}
-
 // Every report goes over a connection of its own, and the back end keeps the
 // one it hears last: sent at once, a finish could overtake the order's start
-// report and leave the order recorded as just started with no photos. It
-// leaves once the start report is answered or given up.
+// report and leave the order recorded as just started with no photos. So the
+// start report is the one member of a group whose join lets the report after
+// it go, once the start report is answered or given up and the run has said
+// what follows (afterStartReport), or that nothing does (leaveOrder).
+void ImportRunReports::sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType)
+{
+    leaveOrder();
+    auto next = std::make_shared<std::function<void()>>();
+    m_start.order = order.getOrderFolderName();
+    m_start.next = next;
+    m_start.group = JobGroup(piece, [next] {
+        // What follows holds its own piece: it goes with its call.
+        if (const std::function<void()> send = std::exchange(*next, {}))
+            send();
+    });
+    sendPicPath(m_start.group.piece(JobPiece::OnStop::Finish), m_start.order,
+                ImportReport::PicPathOrder::from(order, importType), importType, ImportReport::PicPathReport::Start, 0,
+                0, [](const Failure &) {});
+}
+
 void ImportRunReports::afterStartReport(const QString &order, std::function<void()> send)
 {
-    if (m_start && m_start->out && m_start->order == order)
-        m_start->waiting << std::move(send);
-    else
+    if (!m_start.group.isOpen() || m_start.order != order) {
         send();
+        return;
+    }
+    *m_start.next = std::move(send);
+    leaveOrder();
+}
+
+void ImportRunReports::leaveOrder()
+{
+    m_start.group.close();
+    m_start.next.reset();
 }
 
 void ImportRunReports::boardCounted(const JobPiece &piece, const ImportOrder &order, ImportKind importType,
@@ -148,9 +160,9 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
 {
     const QString name = order.getOrderFolderName();
     if (importType == ImportKind::N8Dir) {
-        const int key = await(name, unrecordedLine(name, importType, -1), QString(), {});
+        const AwaitedReport awaited = await(name, unrecordedLine(name, importType, -1), QString(), {});
         qCDebug(lcImport) << "getOrderPath=" << order.getCurOrderPath();
-        const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis, QString());
+        const FinishAnswer answer = finishAnswer(piece, awaited, name, importType, basis, QString());
         post(piece, QStringLiteral("导入完成报告 ") + name, m_session.actions.saven8path,
              ImportReport::saveN8PathBody(m_shop, order.getOrderPhotoId(), order.getN8PathTop()),
              [answer](const Failure &failure) { answer(failure, nullptr); });
@@ -158,8 +170,9 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
     }
     // What a next start would send of it is what its records hold.
     const int owes = OwedReport::photoCount(basis.owed);
-    const int key = await(name, unrecordedLine(name, importType, owes), keptLine(name, importType, owes), basis.owed);
-    const FinishAnswer answer = finishAnswer(piece, key, name, importType, basis, order.getOrderPhotoId());
+    const AwaitedReport awaited =
+            await(name, unrecordedLine(name, importType, owes), keptLine(name, importType, owes), basis.owed);
+    const FinishAnswer answer = finishAnswer(piece, awaited, name, importType, basis, order.getOrderPhotoId());
     afterStartReport(name, [=] {
         boardCounted(
             piece, order, importType, basis.owed,
@@ -175,32 +188,29 @@ void ImportRunReports::sendFinish(const JobPiece &piece, const ImportOrder &orde
     });
 }
 
-int ImportRunReports::await(const QString &order, const QString &line, const QString &keptLine,
-                            const QList<std::shared_ptr<OwedReport>> &owed)
+ImportRunReports::AwaitedReport ImportRunReports::await(const QString &order, const QString &line,
+                                                        const QString &keptLine,
+                                                        const QList<std::shared_ptr<OwedReport>> &owed)
 {
-    const int key = m_nextKey++;
-    m_awaiting.append({key, order, line, keptLine, owed});
+    const auto awaited = std::make_shared<const Awaiting>(Awaiting{order, line, keptLine, owed});
+    m_awaiting.append(awaited);
     emit awaitingChanged();
-    return key;
+    return awaited;
 }
 
-void ImportRunReports::answered(int key)
+void ImportRunReports::answered(const AwaitedReport &awaited)
 {
-    for (int i = 0; i < m_awaiting.size(); ++i) {
-        if (m_awaiting.at(i).key == key) {
-            m_awaiting.removeAt(i);
-            emit awaitingChanged();
-            return;
-        }
-    }
+    if (m_awaiting.removeOne(awaited))
+        emit awaitingChanged();
 }
 
-ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &piece, int key, const QString &order,
+ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &piece, const AwaitedReport &awaited,
+                                                              const QString &order,
                                                               ImportKind importType,
                                                               const ImportOrder::Unrecorded &basis,
                                                               const QString &orderId)
 {
-    return [this, piece, key, order, importType, basis,
+    return [this, piece, awaited, order, importType, basis,
             orderId](const Failure &failure, const std::shared_ptr<OwedReport::Flight> &flight) {
         ImportOrder::Unrecorded answeredBasis = basis;
         answeredBasis.unanswered = failure.unanswered;
@@ -209,8 +219,8 @@ ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &pi
         if (flight)
             answeredBasis.owed = flight->records();
         landThen(piece, flight, failure.isEmpty(),
-                 [this, piece, key, order, importType, answeredBasis, failure, orderId] {
-                     answered(key);
+                 [this, piece, awaited, order, importType, answeredBasis, failure, orderId] {
+                     answered(awaited);
                      emit finishAnswered(order, importType, answeredBasis, failure.text);
                      if (!orderId.isEmpty())
                          sendOwedAfter(piece, orderId, importType);
@@ -221,9 +231,9 @@ ImportRunReports::FinishAnswer ImportRunReports::finishAnswer(const JobPiece &pi
 QStringList ImportRunReports::awaitingRecord() const
 {
     QStringList orders;
-    for (const Awaiting &awaiting : m_awaiting) {
-        if (!orders.contains(awaiting.order))
-            orders << awaiting.order;
+    for (const AwaitedReport &awaiting : m_awaiting) {
+        if (!orders.contains(awaiting->order))
+            orders << awaiting->order;
     }
     return orders;
 }
@@ -231,9 +241,9 @@ QStringList ImportRunReports::awaitingRecord() const
 QStringList ImportRunReports::awaitingKept() const
 {
     QStringList orders = awaitingRecord();
-    for (const Awaiting &awaiting : m_awaiting) {
-        if (!OwedReport::allKept(awaiting.owed))
-            orders.removeAll(awaiting.order);
+    for (const AwaitedReport &awaiting : m_awaiting) {
+        if (!OwedReport::allKept(awaiting->owed))
+            orders.removeAll(awaiting->order);
     }
     return orders;
 }
@@ -243,11 +253,11 @@ ImportRunReports::Unanswered ImportRunReports::unanswered() const
     Unanswered lines;
     // What is kept is what the records hold: the photos a next start
     // sends, also those placed while the rest of them waits on the share.
-    for (const Awaiting &awaiting : m_awaiting) {
-        if (OwedReport::allKept(awaiting.owed))
-            lines.kept << awaiting.keptLine;
+    for (const AwaitedReport &awaiting : m_awaiting) {
+        if (OwedReport::allKept(awaiting->owed))
+            lines.kept << awaiting->keptLine;
         else
-            lines.lost << awaiting.line;
+            lines.lost << awaiting->line;
     }
     if (m_closing.due) {
         if (OwedReport::allKept(m_closing.basis.owed))
@@ -329,6 +339,7 @@ void ImportRunReports::holdClosing(const ImportOrder &order, ImportKind importTy
 
 void ImportRunReports::closeWithoutReport()
 {
+    leaveOrder();
     answerClosing(JobPiece(), {}, nullptr);
 }
 

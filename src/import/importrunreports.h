@@ -62,8 +62,11 @@ public:
     ImportRunReports(const ShopContext &shop, const Session &session, QThreadPool *pool, QObject *parent);
 
     // The import of `order` starts: nothing is stored yet. Its finish report
-    // waits for this one's answer.
+    // (or closing report) waits for this one's answer.
     void sendStart(const JobPiece &piece, const ImportOrder &order, ImportKind importType);
+    // The run leaves the order in work (also without a report after its
+    // start report): nothing more waits for its start report.
+    void leaveOrder();
     // The report that makes an order done, of the photos `basis` owes (its
     // records; the clips it stored name them in pick order); finishAnswered
     // follows. Also for an imported order the back end has no record of.
@@ -153,19 +156,29 @@ private:
     bool sendPicPath(const JobPiece &piece, const QString &name, const ImportReport::PicPathOrder &report,
                      ImportKind importType, ImportReport::PicPathReport reportKind, int picnumber, int picbacknumber,
                      std::function<void(const Failure &failure)> answer);
-    // Runs `send` once the start report of `order` has its answer (at once
-    // when it has).
+    // Lets `send` go as the join of the start report of `order` (at once
+    // when there is none), and closes that group: once the start report has
+    // its answer.
     void afterStartReport(const QString &order, std::function<void()> send);
     // A report whose answer is awaited: its order, what it would leave
-    // unrecorded, and the records of what it owes. Returns its key.
-    int await(const QString &order, const QString &line, const QString &keptLine,
-              const QList<std::shared_ptr<OwedReport>> &owed);
+    // unrecorded, and the records of what it owes; the answer hands it back
+    // (answered).
+    struct Awaiting
+    {
+        QString order;
+        QString line;
+        QString keptLine;
+        QList<std::shared_ptr<OwedReport>> owed;
+    };
+    using AwaitedReport = std::shared_ptr<const Awaiting>;
+    AwaitedReport await(const QString &order, const QString &line, const QString &keptLine,
+                        const QList<std::shared_ptr<OwedReport>> &owed);
     // The report that carried `flight` (none: it carried no record) is
     // answered: its records go when `taken`, on the state folder's thread,
     // then `then`.
     void landThen(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, bool taken,
                   std::function<void()> then);
-    void answered(int key);
+    void answered(const AwaitedReport &awaited);
     // A report of `order`'s photos that `owed` records hold: counted and
     // boarded (OwedReportSend::board), then `send` posts it with what it
     // counted (a count a reset voided whole, or that cannot be read, is
@@ -179,7 +192,8 @@ private:
     // The answer to a finish report that carried `flight`, handed back once
     // what it owed has gone.
     using FinishAnswer = std::function<void(const Failure &, const std::shared_ptr<OwedReport::Flight> &)>;
-    FinishAnswer finishAnswer(const JobPiece &piece, int key, const QString &order, ImportKind importType,
+    FinishAnswer finishAnswer(const JobPiece &piece, const AwaitedReport &awaited, const QString &order,
+                              ImportKind importType,
                               const ImportOrder::Unrecorded &basis, const QString &orderId);
     // What earlier runs still owe for the order `orderId`'s kind, once the
     // run's own report of it has its answer.
@@ -196,26 +210,17 @@ private:
     const Session m_session;
     QThreadPool *const m_pool;
     QNetworkAccessManager *const m_manager;
-    struct Awaiting
-    {
-        int key = 0;
-        QString order;
-        QString line;
-        QString keptLine;
-        QList<std::shared_ptr<OwedReport>> owed;
-    };
     // The reports sent (or about to be) and not answered yet.
-    QList<Awaiting> m_awaiting;
-    int m_nextKey = 1;
-    // The start report of the order last started, until it is answered or
-    // given up: that order's finish report waits for it.
+    QList<AwaitedReport> m_awaiting;
+    // The start report of the order last started: a group of the run, its
+    // one member the report, open until the run says what follows it
+    // (`next`, the group's join) or leaves the order.
     struct StartReport
     {
         QString order;
-        bool out = false;
-        QList<std::function<void()>> waiting;
-    };
-    std::shared_ptr<StartReport> m_start;
+        JobGroup group;
+        std::shared_ptr<std::function<void()>> next;
+    } m_start;
     // The report of a stopped run's order in work.
     struct Closing
     {

@@ -98,6 +98,7 @@ void resetCounts() { call("simshare_reset_counts"); }
 void hold() { call("simshare_hold"); }
 void release() { call("simshare_release"); }
 void holdPath(const QString &path) { callWithFolder("simshare_hold_path", path); }
+void holdPathToo(const QString &path) { callWithFolder("simshare_hold_path_too", path); }
 
 int heldCalls()
 {

@@ -29,6 +29,8 @@ int heldCalls();                          //   fault fails an assertion instead 
 // Only the calls on `path` (either path of a rename or a link) from other
 // threads wait, until release(): one call that hangs while others answer.
 void holdPath(const QString &path);
+// These paths as well: held as one is, whichever call comes first.
+void holdPathToo(const QString &path);
 void failFlush(const QString &folder, int error = EIO);  // fsync/fdatasync of files there fail
 void failClose(const QString &folder, int error = EIO);  // close of files there fails (the fd is closed)
 // As on a share without the exclusive renames: under `folder` a rename that

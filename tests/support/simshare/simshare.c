@@ -102,7 +102,8 @@ static int flushError;
 static int closeError;
 static int removeError;
 static int holding;                   /* under lock */
-static char heldPath[PATH_MAX];       /* under lock; "" for none */
+enum { HELD_PATHS = 16 };
+static char heldPaths[HELD_PATHS][PATH_MAX]; /* under lock; "" for none */
 static int heldNow;                   /* under lock */
 
 static atomic_int delayMicroseconds;
@@ -257,7 +258,13 @@ static int isWindowThread(void)
 /* `path`, when not NULL, is one of the call's paths made absolute. */
 static int isHeldPath(const char *path)
 {
-    return path && heldPath[0] && strcmp(path, heldPath) == 0;
+    if (!path)
+        return 0;
+    for (int i = 0; i < HELD_PATHS && heldPaths[i][0]; ++i) {
+        if (strcmp(path, heldPaths[i]) == 0)
+            return 1;
+    }
+    return 0;
 }
 
 static void roundTrip(const char *path1, const char *path2)
@@ -537,9 +544,25 @@ EXPORT void simshare_hold_path(const char *path)
 {
     char absolute[PATH_CAP];
     pthread_mutex_lock(&lock);
-    heldPath[0] = '\0';
+    heldPaths[0][0] = '\0';
     if (path && absolutePath(AT_FDCWD, path, absolute) == 0 && strlen(absolute) < PATH_MAX)
-        strcpy(heldPath, absolute);
+        strcpy(heldPaths[0], absolute);
+    heldPaths[1][0] = '\0';
+    pthread_mutex_unlock(&lock);
+}
+
+/* One more path held beside those held already (up to HELD_PATHS). */
+EXPORT void simshare_hold_path_too(const char *path)
+{
+    char absolute[PATH_CAP];
+    pthread_mutex_lock(&lock);
+    int i = 0;
+    while (i < HELD_PATHS - 1 && heldPaths[i][0])
+        ++i;
+    if (i < HELD_PATHS - 1 && path && absolutePath(AT_FDCWD, path, absolute) == 0 && strlen(absolute) < PATH_MAX) {
+        strcpy(heldPaths[i], absolute);
+        heldPaths[i + 1][0] = '\0';
+    }
     pthread_mutex_unlock(&lock);
 }
 
@@ -547,7 +570,7 @@ EXPORT void simshare_release(void)
 {
     pthread_mutex_lock(&lock);
     holding = 0;
-    heldPath[0] = '\0';
+    heldPaths[0][0] = '\0';
     pthread_cond_broadcast(&released);
     pthread_mutex_unlock(&lock);
 }
