@@ -108,8 +108,10 @@ void sweepClaims(const QDir &folder, const QString &suffix)
                 // Taken only once its holder has let go.
                 if (const std::unique_ptr<FileLock> left = claim(record))
                     left->remove();
-            } else {
-                QFile::remove(folder.filePath(name));
+            } else if (!QFile::remove(folder.filePath(name))) {
+                // Left, it only keeps the next sign-in quiet about a record
+                // that is gone; the next sweep tries again.
+                qCWarning(lcServices) << "could not remove the mark of a record that is gone:" << folder.filePath(name);
             }
             letGo(record);
         }
