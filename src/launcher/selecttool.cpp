@@ -151,12 +151,8 @@ void SelectTool::switchAnswered(const QString &shopId, const BackendReply &r)
     m_switches.erase(waiting);
     showSwitches();
     qCDebug(lcLauncher).noquote() << "switch_shop" << r.logText();
-    if (r.showNetworkFailure(this, QStringLiteral("切换到分店“%1”").arg(done.shopName)) || !r.isObject)
+    if (r.showNetworkFailure(this, QStringLiteral("切换到分店“%1”").arg(done.shopName)) || !r.acceptOrTell(this))
         return;
-    if (r.refused()) {
-        AppMessageBox::warning(this, QStringLiteral("警告"), r.message);
-        return;
-    }
     const ShopContext shop = ShopContext::fromReply(r.object);
     sendOwedCounts(shop);
     QList<int> tools = done.tools;
