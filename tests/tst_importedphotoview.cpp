@@ -433,6 +433,22 @@ private slots:
         QCOMPARE(ImportCounts::selected(folder, ImportKind::Finished), 2);
     }
 
+    // Kept to files, a listing tells them by what it read (a look at each
+    // entry is a round trip on a share): a folder under a photo's name is
+    // none, a link to a photo is one.
+    void filesOnlyAreToldByTheListing()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("files-only/A1-1/"));
+        fillOrder(folder, 2, Qt::red);
+        QVERIFY(QDir().mkpath(folder + "成品/d.jpg"));
+        QVERIFY(QFile::link(folder + "成品/p000.jpg", folder + "成品/l.jpg"));
+        QStringList listed;
+        for (const QFileInfo &entry : OrderFolderTree::countedEntries(folder + "成品/", {}, QDir::Files))
+            listed << entry.fileName();
+        QCOMPARE(listed, QStringList({"l.jpg", "p000.jpg", "p001.jpg"}));
+        QCOMPARE(OrderFolderTree::countedEntries(folder + "成品/", {}).size(), 4);
+    }
+
     // "重新导片" empties the view while its pictures are being read: no more
     // of them are read, and the view stays empty.
     void reImportStopsReading()

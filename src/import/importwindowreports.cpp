@@ -45,10 +45,8 @@ VideoListing listVideos(const QString &orderFolder, ImportKind importType)
     listing.status = VideoListing::Listed;
     // A clip being stored right now is not in the folder yet, nor is an
     // empty file a placement cut short left under a clip's name.
-    for (const QFileInfo &entry : OrderFolderTree::countedEntries(dir.path(), {})) {
-        if (entry.isFile())
-            listing.names << entry.fileName();
-    }
+    for (const QFileInfo &entry : OrderFolderTree::countedEntries(dir.path(), {}, QDir::Files))
+        listing.names << entry.fileName();
     for (const QString &name : qAsConst(listing.names))
         listing.paths << dir.absoluteFilePath(name);
     return listing;

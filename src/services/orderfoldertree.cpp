@@ -84,6 +84,7 @@ OrderFolderTree::Counted OrderFolderTree::countedListing(const QString &folder, 
     const bool mayHoldLeftovers = EmptyLeftovers::mayHold(listing.names());
     const QDir::Filters added = shown == QDir::NoFilter ? QDir::Filters() : shown;
     const bool hiddenShown = added.testFlag(QDir::Hidden);
+    const bool filesOnly = added.testFlag(QDir::Files) && !added.testFlag(QDir::Dirs);
     const QDir dir(folder);
     counted.entries.reserve(listed.size());
     for (const Platform::FolderEntry &listedEntry : qAsConst(listed)) {
@@ -98,6 +99,8 @@ OrderFolderTree::Counted OrderFolderTree::countedListing(const QString &folder, 
         using Type = Platform::FolderEntry::Type;
         if (listedEntry.type == Type::Other
             || (listedEntry.type == Type::Unknown && !(entry.isFile() || entry.isDir())))
+            continue;
+        if (filesOnly && listedEntry.type != Type::File && !(listedEntry.type == Type::Unknown && entry.isFile()))
             continue;
         if (mayHoldLeftovers && EmptyLeftovers::isOne(entry))
             continue;

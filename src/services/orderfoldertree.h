@@ -60,7 +60,9 @@ public:
     // nothing on Windows, and jpegtran's output beside one ends in ".jpg"),
     // nor the empty file a placement cut short leaves under a name
     // (EmptyLeftovers). `shown` adds to what the listing shows (QDir::Hidden
-    // lists a dotted name as Windows does).
+    // lists a dotted name as Windows does) or keeps it to files
+    // (QDir::Files without QDir::Dirs: told by the listing, not by a look at
+    // each entry, a round trip on a share).
     // Listed through Platform::listFolder: whole, or not at all. `look`
     // says which; `entries` holds something only when the listing was
     // whole (Listable).

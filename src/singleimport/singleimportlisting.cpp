@@ -21,11 +21,11 @@ Listing read(const QString &orderFolder, const SingleImportKind &kind, bool askE
     // it is there, without asking first. An icon that is an empty file (a
     // placement cut short left it) is none.
     const QString icons = PathUtil::normalize(iconFolder);
-    const QFileInfoList entries = OrderFolderTree::countedEntries(icons, {});
+    const QFileInfoList entries = OrderFolderTree::countedEntries(icons, {}, QDir::Files);
     listing.hasIcons = !entries.isEmpty() || QDir(icons).exists();
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (entry.isFile() && listing.photos.files.contains(name.toLower()))
+        if (listing.photos.files.contains(name.toLower()))
             listing.icons << iconFolder + QLatin1Char('/') + name;
     }
     return listing;

@@ -22,10 +22,8 @@ QStringList countedFiles(const QString &folder, const QStringList &nameFilters)
     QStringList names;
     if (folder.isEmpty())
         return names;
-    for (const QFileInfo &entry : OrderFolderTree::countedEntries(PathUtil::normalize(folder), nameFilters)) {
-        if (entry.isFile())
-            names << entry.fileName();
-    }
+    for (const QFileInfo &entry : OrderFolderTree::countedEntries(PathUtil::normalize(folder), nameFilters, QDir::Files))
+        names << entry.fileName();
     return names;
 }
 
@@ -74,11 +72,11 @@ std::optional<int> countedJpgFiles(const QString &folder)
 {
     if (folder.isEmpty())
         return 0;
-    const CountedFolder::Listing listing = CountedFolder::list(PathUtil::normalize(folder), {QStringLiteral("*.jpg")});
+    const CountedFolder::Listing listing =
+        CountedFolder::list(PathUtil::normalize(folder), {QStringLiteral("*.jpg")}, QDir::Files);
     if (!listing.isKnown())
         return std::nullopt;
-    return int(std::count_if(listing.entries.cbegin(), listing.entries.cend(),
-                             [](const QFileInfo &entry) { return entry.isFile(); }));
+    return listing.entries.size();
 }
 
 KindFolderListing listKindFolder(const QString &folder)
