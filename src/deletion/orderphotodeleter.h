@@ -57,7 +57,7 @@ struct FailedLog
 
     // No answer came at all (the time limit, a connection closed or
     // refused): the back end may have the log or not.
-    bool unanswered() const { return reply.networkError && reply.httpStatus.isEmpty(); }
+    bool unanswered() const { return reply.unanswered(); }
 };
 
 // A folder the run removed, and what became of its log.

@@ -147,16 +147,14 @@ void SelectTool::switchAnswered(const QString &shopId, const BackendReply &r)
                                       [&shopId](const ShopSwitch &s) { return s.shopId == shopId; });
     if (waiting == m_switches.end())
         return;
-    const ShopSwitch done = *waiting;
+    ShopSwitch done = *waiting;
     m_switches.erase(waiting);
+    // The wait is over: its busy cursor goes before a box of the answer.
+    done.busy.reset();
     showSwitches();
     qCDebug(lcLauncher).noquote() << "switch_shop" << r.logText();
-    if (r.showNetworkFailure(this, QStringLiteral("切换到分店“%1”").arg(done.shopName)) || !r.isObject)
+    if (r.showNetworkFailure(this, QStringLiteral("切换到分店“%1”").arg(done.shopName)) || !r.acceptOrTell(this))
         return;
-    if (r.refused()) {
-        AppMessageBox::warning(this, QStringLiteral("警告"), r.message);
-        return;
-    }
     const ShopContext shop = ShopContext::fromReply(r.object);
     sendOwedCounts(shop);
     QList<int> tools = done.tools;

@@ -385,7 +385,7 @@ bool SortingRun::acceptedOrFailed(const BackendReply &r, const QString &what)
         return true;
     // No answer at all is not the back end's no: it may answer the next
     // order's request.
-    if (r.networkError && r.httpStatus.isEmpty())
+    if (r.unanswered())
         failOrder(what + QStringLiteral("：后台没有答复（%1）").arg(BackendReply::networkErrorCause(r.error)));
     else if (r.networkError)
         failOrder(what + QStringLiteral("：") + r.networkErrorText(QStringLiteral("网络请求错误 ")));
