@@ -60,8 +60,8 @@ struct ImportJob
     QString knownServer;
     QString knownBackup;
     bool foldersPending = false;
-    // The thread counts the type's files before storing (in the known
-    // folders) and after (in `folders`), for the run's reports.
+    // The order's work counts the type's files in `folders` once every file
+    // is stored (not after a stop), for the order's kept count.
     bool counts = false;
 
     // Why an order's job could not be made; nothing is written for it then.

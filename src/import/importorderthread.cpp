@@ -158,13 +158,15 @@ PhotoStore *ImportOrderThread::newStore(const ImportJob &job, bool pooled, Impor
     return new PhotoStore(options);
 }
 
-// What comes after the files: the thumbnails photos of an earlier import
-// lack (stopped, or the share failed, in between), unless stopped, and the
-// folders counted again where the job asks.
+// What comes after the files, unless stopped: the thumbnails photos of an
+// earlier import lack (stopped, or the share failed, in between), and the
+// folders counted again where the job asks. A stopped order's count is read
+// by nobody (its report counts its records), and would only hold up the
+// report and the program's end on a share that is slow to list.
 void ImportOrderThread::filesBack(const JobGroup &order)
 {
     const bool thumbnails = m_work->store && !m_work->stopped();
-    const bool counted = m_job.counts;
+    const bool counted = m_job.counts && !m_work->stopped();
     if (!thumbnails && !counted)
         return;
     Job::onPoolAs(
@@ -176,7 +178,7 @@ void ImportOrderThread::filesBack(const JobGroup &order)
                     qCWarning(lcImport) << "photos left without their thumbnails:" << without;
             }
             const ImportJob &job = work->job;
-            if (counted)
+            if (counted && !work->stopped())
                 work->result.after = ImportCounts::of(job.folders.serverFolder(), job.folders.backupFolder(), job.type);
         },
         [] {});

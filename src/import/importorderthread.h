@@ -30,7 +30,8 @@ class QThreadPool;
 //    pool lets them (a worker waiting for its jpegtran process counts as
 //    the core that process uses); once every one is back (the group's
 //    join), the thumbnails the photos of the kind's folder lack are written
-//    and the folders counted again where the job asks; or
+//    and the folders counted again where the job asks (neither after a
+//    stop); or
 //  - the copy of a picked N8 directory is planned (the run copies the files).
 // It reads nothing of the order but its job, writes nothing but the files,
 // and tells how the job ended once, last, with jobDone, when every piece of
@@ -72,7 +73,7 @@ public:
         // then a complete copy).
         bool n8DirExists = false;
         // How the job's folders were made, the folders, and (a job that
-        // counts) what they held of the type after it.
+        // counts, not stopped) what they held of the type after it.
         ImportJob::Preparation preparation;
         OrderFolderTree folders;
         ImportCounts::Counts after;

@@ -278,11 +278,8 @@ QString ImportRunReports::unrecordedLine(const QString &order, ImportKind import
 {
     if (importType == ImportKind::N8Dir)
         return QStringLiteral("%1 的N8路径不会提交到后台").arg(order);
-    if (count < 0)
-        return QStringLiteral("%1 的导入数量不会提交到后台").arg(order);
-    const QString counted = ImportKinds::isVideo(importType) ? QStringLiteral("%1个视频").arg(count)
-                                                             : QStringLiteral("%1张").arg(count);
-    return QStringLiteral("%1 的导入数量（%2）不会提交到后台").arg(order, counted);
+    // The count in the words of the count kept, which it is not.
+    return keptLine(order, importType, count) + QStringLiteral("不会提交到后台");
 }
 
 void ImportRunReports::landThen(const JobPiece &piece, const std::shared_ptr<OwedReport::Flight> &flight, bool taken,
@@ -294,7 +291,6 @@ void ImportRunReports::landThen(const JobPiece &piece, const std::shared_ptr<Owe
     }
     OwedReportSend::land(piece, flight, taken, std::move(then));
 }
-
 
 void ImportRunReports::sendOwed(const JobPiece &piece, const QList<ImportOrder> &orders, ImportKind importType,
                                 const QStringList &reported)
