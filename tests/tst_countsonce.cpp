@@ -17,11 +17,14 @@
 #include "importwindow.h"
 #include "importwindowtest.h"
 #include "jobtracker.h"
+#include "owedresets.h"
 #include "owedcountstest.h"
 #include "platform.h"
+#include "selecttool.h"
 #include "signin.h"
 #include "simulatedshare.h"
 #include "testenv.h"
+#include "wholefile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -248,6 +251,49 @@ private slots:
         QVERIFY(resetIn(w, backend));
         QVERIFY(SignIn::intoShop(*backend, shop(), session()));
         expectCountedOnce(*backend, s, 2, 1);
+    }
+
+    // "重新导片" leaves the order's photos owed again; the sign-in's report
+    // lists them, but the state folder takes no write of the order's
+    // resets as it boards: nothing goes and the count waits. The next
+    // sign-in, the state folder whole again, tells the three photos once.
+    void aBaseThatCannotBeKeptWaits()
+    {
+        Backend backend;
+        Studio s;
+        std::unique_ptr<ImportOrderModel> a(s.order("A1"));
+        QVERIFY(importAlone(a.get(), s.photos("a", 3)));
+        QVERIFY(!a->isUnrecordedOfType(ImportKind::Photos));
+        ImportWindow w;
+        w.open({a.get()});
+        QVERIFY(resetIn(w, backend));
+        const QString marks = OwedResets::marksFile({shop().shopId, QStringLiteral("id-A1"), ImportKind::Photos});
+        QTRY_VERIFY_WITH_TIMEOUT(FileFixture::read(marks).contains("\"base\""), 30000);
+
+        // The next write of the marks meets a folder in their place.
+        QByteArray kept;
+        std::atomic<bool> refused{false};
+        WholeFile::setWatcher([&](const QString &path) {
+            if (path != marks || refused)
+                return;
+            kept = FileFixture::read(marks);
+            refused = QFile::remove(marks) && QDir().mkdir(marks);
+        });
+        std::unique_ptr<SelectTool> launcher = startSignIn();
+        const bool ended = launcher && QTest::qWaitFor([] { return JobTracker::instance().isIdle(); }, 60000);
+        WholeFile::setWatcher({});
+        QVERIFY(ended);
+        QVERIFY(refused);
+        QVERIFY(TestEnv::requestsSettled());
+        QCOMPARE(counted(*backend).reports, 0);
+        QTRY_COMPARE(owedBoxes().size(), 1);
+        launcher.reset();
+
+        QVERIFY(QDir().rmdir(marks));
+        QVERIFY(FileFixture::write(marks, kept));
+        AppMessageBox::clearCalls();
+        QVERIFY(SignIn::intoShop(*backend, shop(), session()));
+        expectCountedOnce(*backend, s, 3, 1);
     }
 
     // Another program on the same state folder holds a count of the order

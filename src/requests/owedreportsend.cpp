@@ -32,6 +32,13 @@ void boardCounted(const JobPiece &piece, QObject *context, QThreadPool *pool, co
             case Flight::Boarding::Recount:
                 OwedReportSend::board(piece, context, pool, flight, folder, boarded);
                 return;
+            case Flight::Boarding::Unkept: {
+                // Told as a count that cannot be read now: the records wait whole.
+                OwedReportSend::Counted unkept;
+                unkept.unreadable = OwedResets::marksFile(flight->order());
+                boarded(unkept);
+                return;
+            }
             case Flight::Boarding::Busy:
                 QTimer::singleShot(kBoardAgainMs, context, [piece, context, pool, flight, folder, boarded, counted] {
                     boardCounted(piece, context, pool, flight, folder, boarded, counted);

@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -388,13 +386,10 @@ QList<std::shared_ptr<OwedReport>> OwedReport::bases(const QString &shopId, cons
     const QDir dir(folder());
     const auto wanted = [&](const Header &h) { return chosen(h, shopId, tools, orderIds, userId); };
     for (const QString &name : dir.entryList({QStringLiteral("*.resets")}, QDir::Files, QDir::Name)) {
-        QFile in(dir.filePath(name));
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonObject base = QJsonDocument::fromJson(in.readAll()).object().value(QStringLiteral("base")).toObject();
+        const std::optional<OwedResets::Marks> marks = OwedResets::readFile(dir.filePath(name));
         Header header;
         int seen = 0;
-        if (base.isEmpty() || !readHeader(base.value(QStringLiteral("header")).toObject(), &header, &seen)
+        if (!marks || !marks->base || !readHeader(marks->base->header, &header, &seen)
             || !header.kind || !wanted(header) || name != OwedResets::key(*header.order()) + QStringLiteral(".resets"))
             continue;
         records << std::make_shared<OwedReport>(header);

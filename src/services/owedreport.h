@@ -244,7 +244,10 @@ public:
     enum class Boarding {
         Aboard,   // the order's kind is held until land(); count() stands
         Busy,     // another report or reset of it is on its way: try again
-        Recount   // a reset since the count: count again, then board
+        Recount,  // a reset since the count: count again, then board
+        // The base a reset left could not be kept (the state folder takes no
+        // write): the report waits whole, as for marks that cannot be read.
+        Unkept
     };
     // For writer(): the records are brought up to the resets of their
     // order's kind, the base a reset left is kept as a record of its own.

@@ -168,12 +168,16 @@ OwedReport::Flight::Boarding OwedReport::Flight::board()
     }
     if (m_listedBase) {
         // The base becomes a record of its own, which this report carries;
-        // the resets take what it holds from the earlier records.
+        // the resets take what it holds from the earlier records. Both are
+        // on the disk before it boards: a base left pending would be listed
+        // (and counted) again by the next report, a base record not kept
+        // would be lost with the program.
+        std::shared_ptr<OwedReport> base;
         if (!m_base.isEmpty()) {
-            auto base = std::make_shared<OwedReport>(m_baseHeader);
+            base = std::make_shared<OwedReport>(m_baseHeader);
             base->keep(m_base, marks->seq);
-            m_records << base;
         }
+        const QString baseFailure = base ? base->failure() : QString();
         for (OwedResets::Reset &reset : marks->resets) {
             if (reset.seq == marks->base->seq) {
                 reset.listed = true;
@@ -182,11 +186,21 @@ OwedReport::Flight::Boarding OwedReport::Flight::board()
                 reset.backup = m_listedBackup;
             }
         }
-        qCInfo(lcServices) << "the photos a reset left owed for" << m_baseHeader.label << "go with this report:"
-                           << m_base.size() << "of" << m_listedServer.size() + m_listedBackup.size() << "copies";
         marks->base.reset();
         OwedResets::trim(*marks, oldestSeen(m_order));
-        OwedResets::write(m_order, *marks);
+        if (!baseFailure.isEmpty() || !OwedResets::write(m_order, *marks).isEmpty()) {
+            if (base)
+                base->drop();
+            if (m_hold)
+                m_hold->remove();
+            m_hold.reset();
+            m_unlocked = false;
+            return Boarding::Unkept;
+        }
+        qCInfo(lcServices) << "the photos a reset left owed for" << m_baseHeader.label << "go with this report:"
+                           << m_base.size() << "of" << m_listedServer.size() + m_listedBackup.size() << "copies";
+        if (base)
+            m_records << base;
         m_listedBase = false;
     }
     for (const std::shared_ptr<OwedReport> &record : qAsConst(m_records))

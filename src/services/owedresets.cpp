@@ -55,8 +55,13 @@ QString lockFile(const OwedOrder &order)
 
 std::optional<Marks> read(const OwedOrder &order)
 {
+    return readFile(marksFile(order));
+}
+
+std::optional<Marks> readFile(const QString &file)
+{
     Marks marks;
-    QFile in(marksFile(order));
+    QFile in(file);
     if (!in.exists())
         return marks;
     if (!in.open(QIODevice::ReadOnly) || in.size() > kLargestMarks) {

@@ -88,6 +88,8 @@ QString lockFile(const OwedOrder &order);
 // The marks of the order's kind (none yet: empty); nullopt when the file
 // cannot be read, which leaves every count owed for it waiting.
 std::optional<Marks> read(const OwedOrder &order);
+// The same for the marks' file `file` (those of an order not known yet).
+std::optional<Marks> readFile(const QString &file);
 // Writes them whole (a new version): empty when on the disk, else why not.
 QString write(const OwedOrder &order, Marks &marks);
 // Forgets the resets that no record of an earlier one is left to see
